@@ -1,0 +1,186 @@
+// Persistent objects, events, streams and the owning object list.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "platform/rtl/System.SysUtils.h"
+
+namespace System {
+
+class TPersistent;
+class TFiler;
+class TComponent;
+
+using TNotifyEvent = std::function<void(TObject* sender)>;
+
+enum class TOperation { opInsert, opRemove };
+
+// An object that can copy itself from another through Assign. Assign falls
+// back to the source's AssignTo, whose default raises EConvertError
+// "Cannot assign a %s to a %s".
+class TPersistent : public TObject {
+  KX_CLASS(TPersistent, TObject)
+public:
+  virtual void Assign(TPersistent* source);
+
+protected:
+  virtual void AssignTo(TPersistent* dest);
+  virtual void DefineProperties(TFiler* filer);
+  [[noreturn]] void AssignError(TPersistent* source);
+};
+
+// ---------------------------------------------------------------------------
+// Streams
+
+enum class TSeekOrigin { soBeginning, soCurrent, soEnd };
+
+class TStream : public TObject {
+  KX_CLASS(TStream, TObject)
+public:
+  // Reads up to count bytes; returns how many were read.
+  virtual int64_t Read(void* buffer, int64_t count) = 0;
+  // Writes up to count bytes; returns how many were written.
+  virtual int64_t Write(const void* buffer, int64_t count) = 0;
+  virtual int64_t Seek(int64_t offset, TSeekOrigin origin) = 0;
+
+  int64_t GetPosition() { return Seek(0, TSeekOrigin::soCurrent); }
+  void SetPosition(int64_t pos) { Seek(pos, TSeekOrigin::soBeginning); }
+  virtual int64_t GetSize();
+  virtual void SetSize(int64_t newSize);
+
+  // Raise EReadError "Stream read error" / EWriteError "Stream write error"
+  // when fewer bytes move than asked for.
+  void ReadBuffer(void* buffer, int64_t count);
+  void WriteBuffer(const void* buffer, int64_t count);
+  // Copies count bytes from source (all of it from its start when count is 0).
+  int64_t CopyFrom(TStream* source, int64_t count);
+};
+
+class TCustomMemoryStream : public TStream {
+  KX_CLASS(TCustomMemoryStream, TStream)
+public:
+  int64_t Read(void* buffer, int64_t count) override;
+  int64_t Seek(int64_t offset, TSeekOrigin origin) override;
+  int64_t GetSize() override { return FSize; }
+  const uint8_t* Memory() const { return FMemory; }
+  uint8_t* Memory() { return FMemory; }
+
+protected:
+  void SetPointer(uint8_t* ptr, int64_t size) { FMemory = ptr; FSize = size; }
+  uint8_t* FMemory = nullptr;
+  int64_t FSize = 0;
+  int64_t FPosition = 0;
+};
+
+class TMemoryStream : public TCustomMemoryStream {
+  KX_CLASS(TMemoryStream, TCustomMemoryStream)
+public:
+  int64_t Write(const void* buffer, int64_t count) override;
+  void SetSize(int64_t newSize) override;
+  void Clear();
+  void LoadFromStream(TStream* stream);
+  void SaveToStream(TStream* stream);
+  void LoadFromFile(const String& fileName);
+  void SaveToFile(const String& fileName);
+
+private:
+  std::vector<uint8_t> FBuffer;
+};
+
+// A read-only stream over memory that someone else owns.
+class TPointerStream : public TCustomMemoryStream {
+  KX_CLASS(TPointerStream, TCustomMemoryStream)
+public:
+  TPointerStream(const void* data, int64_t size) { SetPointer(static_cast<uint8_t*>(const_cast<void*>(data)), size); }
+  int64_t Write(const void*, int64_t) override { return 0; }
+};
+
+// Mode flags of TFileStream, as the platform composes them.
+constexpr uint16_t fmOpenRead = 0x0000;
+constexpr uint16_t fmOpenWrite = 0x0001;
+constexpr uint16_t fmOpenReadWrite = 0x0002;
+constexpr uint16_t fmShareDenyWrite = 0x0020;
+constexpr uint16_t fmShareDenyNone = 0x0040;
+constexpr uint16_t fmCreate = 0xFF00;
+
+class TFileStream : public TStream {
+  KX_CLASS(TFileStream, TStream)
+public:
+  // Raises EFOpenError "Cannot open file "%s". %s" or EFCreateError
+  // "Cannot create file "%s". %s" with the system's reason.
+  TFileStream(const String& fileName, uint16_t mode);
+  ~TFileStream() override;
+  int64_t Read(void* buffer, int64_t count) override;
+  int64_t Write(const void* buffer, int64_t count) override;
+  int64_t Seek(int64_t offset, TSeekOrigin origin) override;
+  void SetSize(int64_t newSize) override;
+  const String& FileName() const { return FFileName; }
+
+private:
+  String FFileName;
+  int FHandle = -1;
+};
+
+// ---------------------------------------------------------------------------
+// Lists
+
+// A list of objects it owns: removing an item frees it, Extract hands it
+// back. Clearing frees the items one by one from the end, so an item whose
+// destructor takes itself or another item out of the list is never freed twice.
+template <class T>
+class TObjectList {
+public:
+  explicit TObjectList(bool ownsObjects = true) : FOwnsObjects(ownsObjects) {}
+  TObjectList(const TObjectList&) = delete;
+  TObjectList& operator=(const TObjectList&) = delete;
+  ~TObjectList() { Clear(); }
+
+  int Count() const { return int(FItems.size()); }
+  T* operator[](int i) const { return FItems.at(std::size_t(i)); }
+  int Add(T* item) { FItems.push_back(item); return Count() - 1; }
+  void Insert(int index, T* item) { FItems.insert(FItems.begin() + index, item); }
+  int IndexOf(const T* item) const {
+    for (std::size_t i = 0; i < FItems.size(); ++i)
+      if (FItems[i] == item) return int(i);
+    return -1;
+  }
+  bool Contains(const T* item) const { return IndexOf(item) >= 0; }
+  // Takes the item out without freeing it; null when absent.
+  T* Extract(T* item) {
+    int i = IndexOf(item);
+    if (i < 0) return nullptr;
+    FItems.erase(FItems.begin() + i);
+    return item;
+  }
+  // Takes the item out and frees it when the list owns its items.
+  int Remove(T* item) {
+    int i = IndexOf(item);
+    if (i >= 0) Delete(i);
+    return i;
+  }
+  void Delete(int index) {
+    T* item = FItems.at(std::size_t(index));
+    FItems.erase(FItems.begin() + index);
+    if (FOwnsObjects) Free(item);
+  }
+  void Clear() {
+    while (!FItems.empty()) {
+      T* item = FItems.back();
+      FItems.pop_back();
+      if (FOwnsObjects) Free(item);
+    }
+  }
+  bool OwnsObjects() const { return FOwnsObjects; }
+  void SetOwnsObjects(bool v) { FOwnsObjects = v; }
+  auto begin() const { return FItems.begin(); }
+  auto end() const { return FItems.end(); }
+
+private:
+  std::vector<T*> FItems;
+  bool FOwnsObjects;
+};
+
+}  // namespace System

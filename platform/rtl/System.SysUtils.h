@@ -1,0 +1,163 @@
+// Exceptions, string helpers and number formatting with the platform's
+// semantics. Numbers are always read and written with fixed settings; the C
+// locale of the process is never consulted.
+#pragma once
+
+#include <cstdint>
+#include <exception>
+#include <initializer_list>
+#include <string>
+#include <variant>
+
+#include "platform/rtl/System.h"
+
+namespace System {
+
+// ---------------------------------------------------------------------------
+// Exceptions
+
+class Exception : public std::exception {
+public:
+  explicit Exception(String message) : FMessage(std::move(message)) {}
+  ~Exception() override = default;
+  const String& Message() const { return FMessage; }
+  void SetMessage(String m) { FMessage = std::move(m); FUtf8.clear(); }
+  const char* what() const noexcept override;
+  // Name of the exception class, for messages and tests.
+  virtual const char16_t* ClassName() const { return u"Exception"; }
+
+private:
+  String FMessage;
+  mutable std::string FUtf8;
+};
+
+#define KX_EXCEPTION(E, ParentE)                                 \
+  class E : public ParentE {                                     \
+  public:                                                        \
+    using ParentE::ParentE;                                      \
+    const char16_t* ClassName() const override { return u## #E; } \
+  };
+
+KX_EXCEPTION(EConvertError, Exception)
+KX_EXCEPTION(EArgumentException, Exception)
+KX_EXCEPTION(EArgumentOutOfRangeException, EArgumentException)
+KX_EXCEPTION(EInvalidOperation, Exception)
+KX_EXCEPTION(EInvalidPointer, Exception)
+KX_EXCEPTION(EAbstractError, Exception)
+KX_EXCEPTION(EListError, Exception)
+KX_EXCEPTION(EOutOfMemory, Exception)
+KX_EXCEPTION(ENotImplemented, Exception)
+KX_EXCEPTION(EStreamError, Exception)
+KX_EXCEPTION(EFileStreamError, EStreamError)
+KX_EXCEPTION(EFCreateError, EFileStreamError)
+KX_EXCEPTION(EFOpenError, EFileStreamError)
+KX_EXCEPTION(EReadError, EStreamError)
+KX_EXCEPTION(EWriteError, EStreamError)
+KX_EXCEPTION(EOSError, Exception)
+
+// ---------------------------------------------------------------------------
+// Format settings. Only the separators are kept; everything else is fixed.
+
+struct TFormatSettings {
+  Char DecimalSeparator = u'.';
+  Char ThousandSeparator = u',';
+};
+// '.' decimal separator and ',' thousands separator.
+extern const TFormatSettings InvariantFormatSettings;
+
+// ---------------------------------------------------------------------------
+// Format: the platform's format strings ("%s", "%d", "%5.2f", "%*d",
+// "%0:s", "%x", "%e", "%g", "%n", "%m", "%p", "%%").
+
+class TVarRec {
+public:
+  TVarRec(int v) : FValue(int64_t(v)) {}
+  TVarRec(long v) : FValue(int64_t(v)) {}
+  TVarRec(long long v) : FValue(int64_t(v)) {}
+  TVarRec(unsigned v) : FValue(int64_t(v)) {}
+  TVarRec(unsigned long v) : FValue(int64_t(v)) {}
+  TVarRec(unsigned long long v) : FValue(int64_t(v)) {}
+  TVarRec(double v) : FValue(v) {}
+  TVarRec(float v) : FValue(double(v)) {}
+  TVarRec(bool v) : FValue(int64_t(v)) {}
+  TVarRec(Char c) : FValue(String(1, c)) {}
+  TVarRec(const String& s) : FValue(s) {}
+  TVarRec(String&& s) : FValue(std::move(s)) {}
+  TVarRec(StringView s) : FValue(String(s)) {}
+  TVarRec(const Char* s) : FValue(String(s ? s : u"")) {}
+  TVarRec(const void* p) : FValue(p) {}
+
+  const std::variant<int64_t, double, String, const void*>& Value() const { return FValue; }
+
+private:
+  std::variant<int64_t, double, String, const void*> FValue;
+};
+
+// Raises EConvertError "Format '%s' invalid or incompatible with argument"
+// for a bad format or a wrong argument type.
+String Format(StringView fmt, std::initializer_list<TVarRec> args);
+String Format(StringView fmt, std::initializer_list<TVarRec> args, const TFormatSettings& fs);
+
+// ---------------------------------------------------------------------------
+// Numbers to text and back.
+
+// General format, 15 significant digits: "0.1", "1E-5", "1.5E20", "-0.25".
+String FloatToStr(double v);
+String FloatToStr(double v, const TFormatSettings& fs);
+
+enum class TFloatFormat { ffGeneral, ffExponent, ffFixed, ffNumber, ffCurrency };
+String FloatToStrF(double v, TFloatFormat format, int precision, int digits);
+String FloatToStrF(double v, TFloatFormat format, int precision, int digits, const TFormatSettings& fs);
+
+// Picture formats: "0", "0.###", "#,##0.00", "0.00E+00", sections split by ';'.
+String FormatFloat(StringView format, double v);
+String FormatFloat(StringView format, double v, const TFormatSettings& fs);
+
+// Reads [blanks][sign]digits[.digits][(E|e)[sign]digits][blanks]; also "INF",
+// "NAN". Raises EConvertError "'%s' is not a valid floating point value".
+double StrToFloat(StringView s);
+double StrToFloat(StringView s, const TFormatSettings& fs);
+bool TryStrToFloat(StringView s, double& value);
+bool TryStrToFloat(StringView s, double& value, const TFormatSettings& fs);
+bool TryStrToFloat(StringView s, float& value);
+double StrToFloatDef(StringView s, double def);
+
+String IntToStr(int64_t v);
+String IntToHex(uint64_t v, int digits);
+// Decimal, or hexadecimal with '$' or "0x"; raises EConvertError
+// "'%s' is not a valid integer value".
+int32_t StrToInt(StringView s);
+int64_t StrToInt64(StringView s);
+bool TryStrToInt(StringView s, int32_t& value);
+int32_t StrToIntDef(StringView s, int32_t def);
+String BoolToStr(bool b, bool useBoolStrs = false);
+
+// ---------------------------------------------------------------------------
+// String helpers.
+
+// Trim strips every character up to U+0020 from the ends.
+String Trim(StringView s);
+String TrimLeft(StringView s);
+String TrimRight(StringView s);
+// ASCII letters only, as the platform's UpperCase and LowerCase.
+String UpperCase(StringView s);
+String LowerCase(StringView s);
+int CompareText(StringView a, StringView b);
+bool SameText(StringView a, StringView b);
+bool SameStr(StringView a, StringView b);
+// 1-based index of Sub in S, 0 when absent; an empty Sub is never found.
+int Pos(StringView sub, StringView s, int offset = 1);
+// 1-based copy, clamped to the string.
+String Copy(StringView s, int index, int count);
+String StringReplace(StringView s, StringView oldPattern, StringView newPattern, bool all = true, bool ignoreCase = false);
+bool StartsText(StringView prefix, StringView s);
+bool EndsText(StringView suffix, StringView s);
+String QuotedStr(StringView s);
+
+// ---------------------------------------------------------------------------
+// System errors.
+
+int GetLastError();
+String SysErrorMessage(int code);
+
+}  // namespace System

@@ -1,0 +1,209 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <unistd.h>
+#include <vector>
+
+#include "platform/rtl/System.Classes.h"
+#include "platform/rtl/System.Math.Vectors.h"
+#include "platform/rtl/System.Math.h"
+
+using namespace System;
+
+namespace {
+
+TEST(StringConversion, RoundTripsEveryPlane) {
+  const std::string utf8 = "a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80z";  // a é € 😀 z
+  const String s = UTF8ToString(utf8);
+  EXPECT_EQ(s, u"a\u00E9\u20AC\U0001F600z");
+  EXPECT_EQ(StringToUTF8(s), utf8);
+}
+
+TEST(StringConversion, BadInputBecomesReplacementCharacters) {
+  EXPECT_EQ(UTF8ToString("\xC3"), u"\uFFFD");        // cut short
+  EXPECT_EQ(UTF8ToString("\xC0\xAF"), u"\uFFFD");        // overlong form of '/'
+  EXPECT_EQ(UTF8ToString("\xAFx"), u"\uFFFDx");         // stray continuation byte
+  EXPECT_EQ(StringToUTF8(String(1, Char(0xD800))), "\xEF\xBF\xBD");  // lone surrogate
+}
+
+enum class TColour { Red, Green, Blue };
+using TColours = TSet<TColour, 3>;
+
+TEST(Sets, BehaveLikeTheLanguagesSets) {
+  TColours a{TColour::Red, TColour::Blue};
+  TColours b{TColour::Blue};
+  EXPECT_TRUE(a.Contains(TColour::Red));
+  EXPECT_FALSE(a.Contains(TColour::Green));
+  EXPECT_EQ(a - b, TColours{TColour::Red});
+  EXPECT_EQ(a * b, b);
+  EXPECT_EQ(b + TColours{TColour::Green}, (TColours{TColour::Green, TColour::Blue}));
+  EXPECT_TRUE(b <= a);
+  EXPECT_FALSE(a <= b);
+  EXPECT_EQ(a.ToBits(), 0b101u);
+  EXPECT_EQ(TColours::FromBits(0b010), TColours{TColour::Green});
+  a.Exclude(TColour::Red).Exclude(TColour::Blue);
+  EXPECT_TRUE(a.Empty());
+}
+
+// A small class tree created through a class reference.
+class TAnimal;
+using TAnimalClassRef = TClassOf<TAnimal, int>;
+class TAnimal : public TPersistent {
+  KX_CLASS_REF(TAnimal, TPersistent, TAnimalClassRef)
+public:
+  explicit TAnimal(int legs) : Legs(legs) {}
+  void AfterConstruction() override { Constructed = Describe(); }
+  virtual String Describe() const { return u"animal"; }
+  int Legs;
+  String Constructed;
+};
+class TDog : public TAnimal {
+  KX_CLASS_REF(TDog, TAnimal, TAnimalClassRef)
+public:
+  using TAnimal::TAnimal;
+  String Describe() const override { return u"dog"; }
+};
+
+TEST(MetaClass, NamesInheritanceAndVirtualConstruction) {
+  const TAnimalClassRef* ref = TDog::StaticClass();
+  EXPECT_EQ(ref->ClassName(), u"TDog");
+  EXPECT_TRUE(ref->InheritsFrom(TAnimal::StaticClass()));
+  EXPECT_TRUE(ref->InheritsFrom(TObject::StaticClass()));
+  EXPECT_FALSE(TAnimal::StaticClass()->InheritsFrom(ref));
+
+  TAnimal* a = ref->Create(4);
+  EXPECT_EQ(a->ClassName(), u"TDog");
+  EXPECT_EQ(a->Legs, 4);
+  // AfterConstruction runs once the whole object exists, so it sees the override.
+  EXPECT_EQ(a->Constructed, u"dog");
+  EXPECT_TRUE(a->Is<TAnimal>());
+  Free(a);
+}
+
+TEST(Persistent, AssignWithoutSupportRaisesWithBothClassNames) {
+  TDog dog(4);
+  TAnimal animal(2);
+  try {
+    animal.Assign(&dog);
+    FAIL();
+  } catch (const EConvertError& e) {
+    EXPECT_EQ(e.Message(), u"Cannot assign a TDog to a TAnimal");
+    EXPECT_STREQ(e.what(), "Cannot assign a TDog to a TAnimal");
+  }
+  EXPECT_THROW(animal.Assign(nullptr), EConvertError);
+}
+
+// An item that takes other items out of the list when it is freed.
+struct Tracker {
+  std::vector<int> freed;
+};
+class TItem : public TObject {
+public:
+  TItem(int id, Tracker& t, TObjectList<TItem>* list) : Id(id), FTracker(t), FList(list) {}
+  ~TItem() override {
+    FTracker.freed.push_back(Id);
+    if (FList) {
+      FList->Extract(this);            // taking itself out is harmless
+      if (Victim) FList->Remove(Victim);  // and freeing another one frees it once
+    }
+  }
+  int Id;
+  TItem* Victim = nullptr;
+
+private:
+  Tracker& FTracker;
+  TObjectList<TItem>* FList;
+};
+
+TEST(ObjectList, ClearingSurvivesRemovalsByTheFreedItems) {
+  Tracker t;
+  {
+    TObjectList<TItem> list;
+    auto* a = new TItem(1, t, &list);
+    auto* b = new TItem(2, t, &list);
+    auto* c = new TItem(3, t, &list);
+    list.Add(a);
+    list.Add(b);
+    list.Add(c);
+    c->Victim = a;  // c goes first and frees a on its way out
+    list.Clear();
+    EXPECT_EQ(list.Count(), 0);
+  }
+  EXPECT_EQ(t.freed, (std::vector<int>{3, 1, 2}));
+}
+
+TEST(ObjectList, ExtractHandsBackWithoutFreeing) {
+  Tracker t;
+  TObjectList<TItem> list;
+  auto* a = new TItem(1, t, nullptr);
+  list.Add(a);
+  EXPECT_EQ(list.Extract(a), a);
+  EXPECT_EQ(list.Extract(a), nullptr);
+  EXPECT_TRUE(t.freed.empty());
+  delete a;
+}
+
+TEST(Streams, MemoryStreamReadsWritesAndSeeks) {
+  TMemoryStream m;
+  const char text[] = "hello, stream";
+  m.WriteBuffer(text, 5);
+  EXPECT_EQ(m.GetSize(), 5);
+  m.SetPosition(0);
+  char buf[8] = {};
+  EXPECT_EQ(m.Read(buf, 8), 5);
+  EXPECT_STREQ(buf, "hello");
+  m.SetPosition(0);
+  EXPECT_THROW(m.ReadBuffer(buf, 6), EReadError);
+  m.Seek(-2, TSeekOrigin::soEnd);
+  EXPECT_EQ(m.GetPosition(), 3);
+  m.Clear();
+  EXPECT_EQ(m.GetSize(), 0);
+}
+
+TEST(Streams, FileStreamWritesAndReadsBackAndReportsMissingFiles) {
+  const auto path = std::filesystem::temp_directory_path() / ("kxrtl-" + std::to_string(::getpid()) + ".bin");
+  const String name = UTF8ToString(path.string());
+  {
+    TFileStream f(name, fmCreate);
+    f.WriteBuffer("abcdef", 6);
+  }
+  {
+    TFileStream f(name, fmOpenRead | fmShareDenyWrite);
+    EXPECT_EQ(f.GetSize(), 6);
+    TMemoryStream m;
+    m.CopyFrom(&f, 0);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(m.Memory()), 6), "abcdef");
+  }
+  std::filesystem::remove(path);
+  try {
+    TFileStream f(name, fmOpenRead);
+    FAIL();
+  } catch (const EFOpenError& e) {
+    EXPECT_EQ(e.Message().rfind(u"Cannot open file \"" + name + u"\". ", 0), 0u) << StringToUTF8(e.Message());
+  }
+}
+
+TEST(Matrix, ProductAppliesTheLeftOperandFirst) {
+  const TMatrix a = TMatrix::CreateTranslation(10, 0);
+  const TMatrix b = TMatrix::CreateScaling(2, 2);
+  EXPECT_EQ(TPointF(1, 1) * (a * b), TPointF(22, 2));
+  const TPointF r = TPointF(1, 0) * TMatrix::CreateRotation(float(Pi / 2));
+  EXPECT_NEAR(r.X, 0, 1e-6);
+  EXPECT_NEAR(r.Y, 1, 1e-6);
+  const TMatrix m = a * TMatrix::CreateRotation(0.3f) * b;
+  const TPointF back = (TPointF(3, 4) * m) * m.Inverse();
+  EXPECT_NEAR(back.X, 3, 1e-4);
+  EXPECT_NEAR(back.Y, 4, 1e-4);
+  EXPECT_EQ(TMatrix::CreateScaling(0, 1).Inverse(), TMatrix::Identity());
+}
+
+TEST(Guids, TextRoundTripAndErrors) {
+  const String text = u"{29B77605-60C2-4986-96FD-FA0C806464DA}";
+  EXPECT_EQ(GUIDToString(StringToGUID(text)), text);
+  EXPECT_THROW(StringToGUID(u"{29B77605-60C2-4986-96FD-FA0C806464D}"), EConvertError);
+  EXPECT_THROW(StringToGUID(u"{29B77605+60C2-4986-96FD-FA0C806464DA}"), EConvertError);
+  EXPECT_FALSE(NewGUID() == NewGUID());
+}
+
+}  // namespace
