@@ -1,0 +1,30 @@
+// Pieces shared by the source files of the unit KxGraphics; not part of its
+// interface.
+#pragma once
+
+#include "common/KxGraphics.h"
+
+namespace Kx::Detail {
+
+// Holds a path data's update bracket open for a scope, so that a compound
+// operation fires one change, also when it leaves by an exception.
+class TUpdateScope {
+public:
+  explicit TUpdateScope(TKxPathData& Path) : FPath(Path) { FPath.BeginUpdate(); }
+  ~TUpdateScope() { FPath.EndUpdate(); }
+  TUpdateScope(const TUpdateScope&) = delete;
+  TUpdateScope& operator=(const TUpdateScope&) = delete;
+
+private:
+  TKxPathData& FPath;
+};
+
+// An elliptic arc in cubic curves from the current point: the ellipse has
+// the given centre and radii, its axes turned by Phi radians; the arc runs
+// over the parameter angles T0 to T0 + Sweep (radians) in segments of at
+// most a quarter turn. The caller has put the current point at the arc's
+// start; the last curve ends exactly at End.
+void AppendArcCurves(TKxPathData& Path, double CX, double CY, double RX, double RY, double Phi, double T0,
+                     double Sweep, const System::TPointF& End);
+
+}  // namespace Kx::Detail

@@ -1,0 +1,377 @@
+// SVG 1.1 path data: the reader (SetPathString) and the writer
+// (GetPathString) of TKxPathData.
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <string>
+#include <string_view>
+
+#include "common/KxGraphics.Internal.h"
+#include "platform/rtl/System.Math.h"
+
+using namespace System;
+
+namespace Kx {
+
+namespace {
+
+bool IsWhiteSpace(Char c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r'; }
+bool IsDigit(Char c) { return c >= u'0' && c <= u'9'; }
+bool IsCommand(Char c) {
+  switch (c) {
+    case u'M': case u'm': case u'Z': case u'z': case u'L': case u'l': case u'H': case u'h':
+    case u'V': case u'v': case u'C': case u'c': case u'S': case u's': case u'Q': case u'q':
+    case u'T': case u't': case u'A': case u'a':
+      return true;
+    default:
+      return false;
+  }
+}
+Char ToUpper(Char c) { return (c >= u'a' && c <= u'z') ? Char(c - (u'a' - u'A')) : c; }
+
+// The power of ten of the leading non-zero digit of a number text that
+// passed the grammar and whose mantissa is not zero; enough to tell a value
+// too small for a double from one too large.
+long DecimalMagnitude(std::string_view text) {
+  std::size_t i = (text[0] == '-') ? 1 : 0;
+  long digitsBeforePoint = 0, leadingZeros = 0;
+  bool seenPoint = false, seenNonZero = false;
+  for (; i < text.size() && text[i] != 'e' && text[i] != 'E'; ++i) {
+    if (text[i] == '.') {
+      seenPoint = true;
+      continue;
+    }
+    if (!seenPoint) ++digitsBeforePoint;
+    if (!seenNonZero && text[i] == '0') ++leadingZeros;
+    if (text[i] != '0') seenNonZero = true;
+  }
+  long exponent = 0;
+  if (i < text.size()) {
+    const bool negative = text[++i] == '-';
+    if (text[i] == '-' || text[i] == '+') ++i;
+    for (; i < text.size() && exponent < 100000000; ++i) exponent = exponent * 10 + (text[i] - '0');
+    if (negative) exponent = -exponent;
+  }
+  return digitsBeforePoint - leadingZeros - 1 + exponent;
+}
+
+// Converts the ASCII number text [begin, end), already checked against the
+// grammar, without consulting any locale. A value too small for a double
+// reads as 0; values that a Single cannot hold count as errors, so that no
+// infinity enters the path.
+bool ConvertNumber(const Char* begin, const Char* end, double& value) {
+  if (*begin == u'+') ++begin;  // from_chars takes no plus sign
+  char small[64];
+  std::string large;
+  char* text = small;
+  const std::size_t length = std::size_t(end - begin);
+  if (length > sizeof(small)) {
+    large.resize(length);
+    text = large.data();
+  }
+  for (std::size_t i = 0; i < length; ++i) text[i] = char(begin[i]);
+  const auto result = std::from_chars(text, text + length, value);
+  if (result.ec == std::errc::result_out_of_range && DecimalMagnitude({text, length}) < 0) {
+    value = 0;
+    return true;
+  }
+  return result.ec == std::errc() && result.ptr == text + length &&
+         std::fabs(value) <= std::numeric_limits<float>::max();
+}
+
+// Reads path data into a path. Every command is read whole before anything
+// is appended, so an error keeps exactly the commands before it.
+class TPathStringReader {
+public:
+  TPathStringReader(StringView text, TKxPathData& path)
+      : FPos(text.data()), FEnd(text.data() + text.size()), FPath(path) {}
+
+  void Read() {
+    SkipWhiteSpace();
+    if (FPos == FEnd || ToUpper(*FPos) != u'M') return;  // path data starts with a move
+    while (FPos < FEnd) {
+      Char command = *FPos++;
+      if (!IsCommand(command)) return;
+      SkipWhiteSpace();
+      if (ToUpper(command) == u'Z') {
+        Close();
+        continue;
+      }
+      // One or more coordinate groups; after a move they draw lines.
+      do {
+        if (!Segment(command)) return;
+        if (command == u'M') command = u'L';
+        if (command == u'm') command = u'l';
+      } while (AtNumber());
+    }
+  }
+
+private:
+  enum class TPrevious { None, Cubic, Quadratic };
+
+  // ---- scanning
+
+  void SkipWhiteSpace() {
+    while (FPos < FEnd && IsWhiteSpace(*FPos)) ++FPos;
+  }
+  // White space with at most one comma in it.
+  void SkipSeparator() {
+    SkipWhiteSpace();
+    if (FPos < FEnd && *FPos == u',') {
+      ++FPos;
+      SkipWhiteSpace();
+    }
+  }
+  bool AtNumber() const {
+    return FPos < FEnd && (IsDigit(*FPos) || *FPos == u'.' || *FPos == u'-' || *FPos == u'+');
+  }
+
+  // sign? (digits ('.' digits?)? | '.' digits) (('e' | 'E') sign? digits)?
+  // An 'e' without exponent digits is not part of the number.
+  bool Number(double& value) {
+    const Char* p = FPos;
+    if (p < FEnd && (*p == u'+' || *p == u'-')) ++p;
+    const Char* digits = p;
+    while (p < FEnd && IsDigit(*p)) ++p;
+    bool hasDigits = p > digits;
+    if (p < FEnd && *p == u'.') {
+      const Char* fraction = ++p;
+      while (p < FEnd && IsDigit(*p)) ++p;
+      hasDigits = hasDigits || p > fraction;
+    }
+    if (!hasDigits) return false;
+    if (p < FEnd && (*p == u'e' || *p == u'E')) {
+      const Char* e = p + 1;
+      if (e < FEnd && (*e == u'+' || *e == u'-')) ++e;
+      if (e < FEnd && IsDigit(*e)) {
+        p = e;
+        while (p < FEnd && IsDigit(*p)) ++p;
+      }
+    }
+    if (!ConvertNumber(FPos, p, value)) return false;
+    FPos = p;
+    SkipSeparator();
+    return true;
+  }
+  bool Pair(double& x, double& y) { return Number(x) && Number(y); }
+  // Arc flags are single characters and need no separator after them.
+  bool Flag(bool& value) {
+    if (FPos == FEnd || (*FPos != u'0' && *FPos != u'1')) return false;
+    value = *FPos++ == u'1';
+    SkipSeparator();
+    return true;
+  }
+
+  // ---- commands
+
+  // Reads and draws one coordinate group of the command; false on an error.
+  bool Segment(Char command) {
+    const bool relative = command >= u'a';
+    const double ox = relative ? FX : 0, oy = relative ? FY : 0;
+    double x = 0, y = 0, x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    switch (ToUpper(command)) {
+      case u'M':
+        if (!Pair(x, y)) return false;
+        Move(ox + x, oy + y);
+        return true;
+      case u'L':
+        if (!Pair(x, y)) return false;
+        Line(ox + x, oy + y);
+        return true;
+      case u'H':
+        if (!Number(x)) return false;
+        Line(ox + x, FY);
+        return true;
+      case u'V':
+        if (!Number(y)) return false;
+        Line(FX, oy + y);
+        return true;
+      case u'C':
+        if (!Pair(x1, y1) || !Pair(x2, y2) || !Pair(x, y)) return false;
+        Cubic(ox + x1, oy + y1, ox + x2, oy + y2, ox + x, oy + y);
+        return true;
+      case u'S':
+        if (!Pair(x2, y2) || !Pair(x, y)) return false;
+        Reflect(TPrevious::Cubic, x1, y1);
+        Cubic(x1, y1, ox + x2, oy + y2, ox + x, oy + y);
+        return true;
+      case u'Q':
+        if (!Pair(x1, y1) || !Pair(x, y)) return false;
+        Quadratic(ox + x1, oy + y1, ox + x, oy + y);
+        return true;
+      case u'T':
+        if (!Pair(x, y)) return false;
+        Reflect(TPrevious::Quadratic, x1, y1);
+        Quadratic(x1, y1, ox + x, oy + y);
+        return true;
+      case u'A': {
+        double rx = 0, ry = 0, rotation = 0;
+        bool largeArc = false, sweep = false;
+        if (!Pair(rx, ry) || !Number(rotation) || !Flag(largeArc) || !Flag(sweep) || !Pair(x, y)) return false;
+        Arc(rx, ry, rotation, largeArc, sweep, ox + x, oy + y);
+        return true;
+      }
+      default:
+        return false;
+    }
+  }
+
+  // The first control point of a smooth curve: the previous control point
+  // mirrored in the current point when the previous command drew a curve of
+  // the same family, else the current point.
+  void Reflect(TPrevious family, double& x, double& y) const {
+    const bool mirror = FPrevious == family;
+    x = mirror ? 2 * FX - FControlX : FX;
+    y = mirror ? 2 * FY - FControlY : FY;
+  }
+
+  void Move(double x, double y) {
+    FPath.MoveTo(ToPoint(x, y));
+    SetCurrent(x, y, TPrevious::None);
+    FStartX = x;
+    FStartY = y;
+  }
+  void Line(double x, double y) {
+    FPath.LineTo(ToPoint(x, y));
+    SetCurrent(x, y, TPrevious::None);
+  }
+  void Cubic(double x1, double y1, double x2, double y2, double x, double y) {
+    FPath.CurveTo(ToPoint(x1, y1), ToPoint(x2, y2), ToPoint(x, y));
+    FControlX = x2;
+    FControlY = y2;
+    SetCurrent(x, y, TPrevious::Cubic);
+  }
+  // The cubic with the same curve: its control points lie two thirds of the
+  // way from each end point to the quadratic control point.
+  void Quadratic(double qx, double qy, double x, double y) {
+    FPath.CurveTo(ToPoint(FX + 2.0 / 3 * (qx - FX), FY + 2.0 / 3 * (qy - FY)),
+                  ToPoint(x + 2.0 / 3 * (qx - x), y + 2.0 / 3 * (qy - y)), ToPoint(x, y));
+    FControlX = qx;
+    FControlY = qy;
+    SetCurrent(x, y, TPrevious::Quadratic);
+  }
+  void Close() {
+    FPath.ClosePath();
+    SetCurrent(FStartX, FStartY, TPrevious::None);
+  }
+
+  // Endpoint to centre parameterisation of the SVG implementation notes
+  // (F.6.5, with the radii correction of F.6.6).
+  void Arc(double rx, double ry, double rotation, bool largeArc, bool sweep, double x, double y) {
+    const double x1 = FX, y1 = FY;
+    if (x1 == x && y1 == y) {  // the arc is left out
+      FPrevious = TPrevious::None;
+      return;
+    }
+    rx = std::fabs(rx);
+    ry = std::fabs(ry);
+    if (rx == 0 || ry == 0) {  // a straight line
+      Line(x, y);
+      return;
+    }
+    const double phi = DegToRad(std::fmod(rotation, 360.0));
+    const double cosPhi = std::cos(phi), sinPhi = std::sin(phi);
+    const double dx = (x1 - x) / 2, dy = (y1 - y) / 2;
+    const double x1p = cosPhi * dx + sinPhi * dy;
+    const double y1p = -sinPhi * dx + cosPhi * dy;
+    const double lambda = (x1p * x1p) / (rx * rx) + (y1p * y1p) / (ry * ry);
+    if (lambda > 1) {  // radii too small to reach: grow them until they just do
+      rx *= std::sqrt(lambda);
+      ry *= std::sqrt(lambda);
+    }
+    const double rx2 = rx * rx, ry2 = ry * ry;
+    const double numerator = rx2 * ry2 - rx2 * y1p * y1p - ry2 * x1p * x1p;
+    const double denominator = rx2 * y1p * y1p + ry2 * x1p * x1p;
+    const double root = std::sqrt(std::max(0.0, numerator / denominator)) * (largeArc == sweep ? -1 : 1);
+    const double cxp = root * rx * y1p / ry;
+    const double cyp = -root * ry * x1p / rx;
+    const double cx = cosPhi * cxp - sinPhi * cyp + (x1 + x) / 2;
+    const double cy = sinPhi * cxp + cosPhi * cyp + (y1 + y) / 2;
+
+    const double ux = (x1p - cxp) / rx, uy = (y1p - cyp) / ry;
+    const double vx = (-x1p - cxp) / rx, vy = (-y1p - cyp) / ry;
+    const double theta1 = std::atan2(uy, ux);
+    double delta = std::atan2(ux * vy - uy * vx, ux * vx + uy * vy);
+    if (!sweep && delta > 0) delta -= 2 * Pi;
+    if (sweep && delta < 0) delta += 2 * Pi;
+
+    Detail::AppendArcCurves(FPath, cx, cy, rx, ry, phi, theta1, delta, ToPoint(x, y));
+    SetCurrent(x, y, TPrevious::None);
+  }
+
+  static TPointF ToPoint(double x, double y) { return TPointF(float(x), float(y)); }
+  void SetCurrent(double x, double y, TPrevious previous) {
+    FX = x;
+    FY = y;
+    FPrevious = previous;
+  }
+
+  const Char* FPos;
+  const Char* FEnd;
+  TKxPathData& FPath;
+  double FX = 0, FY = 0;            // current point
+  double FStartX = 0, FStartY = 0;  // start of the current figure
+  double FControlX = 0, FControlY = 0;  // last control point of the previous curve
+  TPrevious FPrevious = TPrevious::None;
+};
+
+// The shortest decimal that reads back to the same Single, as a double, so
+// that numbers are written as "0.1" and not as the widened 0.100000001490116.
+double ShortestDecimal(float v) {
+  if (!std::isfinite(v)) return v;
+  char text[32];
+  const auto written = std::to_chars(text, text + sizeof(text), v);
+  double result = v;
+  std::from_chars(text, written.ptr, result);
+  return result;
+}
+
+}  // namespace
+
+void TKxPathData::SetPathString(StringView S) {
+  Detail::TUpdateScope update(*this);
+  Clear();
+  TPathStringReader(S, *this).Read();
+}
+
+String TKxPathData::GetPathString() const {
+  String out;
+  auto number = [&](float v) {
+    const double d = ShortestDecimal(v);
+    const String text = FFormatStr.empty() ? FloatToStr(d, USFormatSettings) : FormatFloat(FFormatStr, d, USFormatSettings);
+    out += text.empty() ? String(u"0") : text;  // a picture such as "#" writes nothing for 0
+  };
+  auto point = [&](const TPointF& p) {
+    number(p.X);
+    out += u',';
+    number(p.Y);
+  };
+  for (std::size_t i = 0; i < FPoints.size(); ++i) {
+    if (i > 0) out += u' ';
+    switch (FPoints[i].Kind) {
+      case TKxPathPointKind::kpkMoveTo:
+        out += u'M';
+        point(FPoints[i].Point);
+        break;
+      case TKxPathPointKind::kpkLineTo:
+        out += u'L';
+        point(FPoints[i].Point);
+        break;
+      case TKxPathPointKind::kpkCurveTo:
+        out += u'C';
+        point(FPoints[i].Point);
+        out += u' ';
+        point(FPoints[i + 1].Point);
+        out += u' ';
+        point(FPoints[i + 2].Point);
+        i += 2;
+        break;
+      case TKxPathPointKind::kpkClose:
+        out += u'Z';
+        break;
+    }
+  }
+  return out;
+}
+
+}  // namespace Kx
