@@ -1,0 +1,423 @@
+// The flat functions whose libgdiplus form differs from GDI+, and the ones the
+// binding builds itself over other libgdiplus exports.
+
+#include <exception>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <vector>
+
+#include "platform/gdiplus/GdiPlusDispatch.h"
+
+namespace GdiPlus::Adapted {
+
+using Detail::CallChecked;
+using Detail::Table;
+
+// ---------------------------------------------------------------------------
+// Locked bitmaps
+//
+// libgdiplus fills a record larger than BitmapData (84 bytes on x86-64,
+// measured; it ORs flags into Reserved) and needs the same record back to
+// unlock. The binding lends it a private record that starts with the
+// documented fields, copies those to the caller, and keeps the private record
+// in Reserved until the bitmap is unlocked.
+//
+// For a writable lock of a rectangle that does not start at the origin,
+// libgdiplus hands out the bitmap's memory at the origin, not at the
+// rectangle, and the caller's writes land in the wrong place. Such a lock gets
+// a buffer of the binding instead (as ImageLockModeUserInputBuf), which
+// libgdiplus fills and copies back correctly.
+
+namespace {
+
+constexpr UINT kLockModeWrite = 2;
+constexpr UINT kLockModeUserInputBuf = 4;
+
+struct TNativeBitmapData {
+  BitmapData Documented;
+  unsigned char Private[256 - sizeof(BitmapData)];  // libgdiplus's own fields, with room to spare
+  std::vector<BYTE> Pixels;                          // the binding's buffer, when it lends one
+};
+
+std::mutex gLocksMutex;
+std::set<TNativeBitmapData*> gLiveLocks;
+
+// The private record behind data.Reserved, taken out of the live set, or null
+// when Reserved names none (the record did not come from GdipBitmapLockBits).
+std::unique_ptr<TNativeBitmapData> TakeLock(const BitmapData& data) {
+  std::lock_guard lock(gLocksMutex);
+  auto found = gLiveLocks.find(reinterpret_cast<TNativeBitmapData*>(data.Reserved));
+  if (found == gLiveLocks.end()) {
+    return nullptr;
+  }
+  std::unique_ptr<TNativeBitmapData> record(*found);
+  gLiveLocks.erase(found);
+  return record;
+}
+
+void KeepLock(std::unique_ptr<TNativeBitmapData> record) {
+  std::lock_guard lock(gLocksMutex);
+  gLiveLocks.insert(record.release());
+}
+
+// Whether rect is a non-empty rectangle inside the bitmap that does not start
+// at the origin.
+bool IsOffsetRectangleOf(GpBitmap* bitmap, const GpRect& rect) {
+  UINT width = 0;
+  UINT height = 0;
+  if (CallChecked(Table().GdipGetImageWidth, bitmap, &width) != Ok ||
+      CallChecked(Table().GdipGetImageHeight, bitmap, &height) != Ok) {
+    return false;
+  }
+  const bool inside = rect.X >= 0 && rect.Y >= 0 && rect.Width > 0 && rect.Height > 0 &&
+                      int64_t{rect.X} + rect.Width <= width && int64_t{rect.Y} + rect.Height <= height;
+  return inside && (rect.X != 0 || rect.Y != 0);
+}
+
+// Gives record a pixel buffer for rect in format, with rows padded to 4 bytes.
+void LendPixels(TNativeBitmapData& record, const GpRect& rect, PixelFormat format) {
+  const int64_t bitsPerPixel = (format >> 8) & 0xFF;
+  const int64_t stride = (rect.Width * bitsPerPixel + 31) / 32 * 4;
+  record.Pixels.resize(static_cast<size_t>(stride * rect.Height));
+  record.Documented.Width = static_cast<UINT>(rect.Width);
+  record.Documented.Height = static_cast<UINT>(rect.Height);
+  record.Documented.Stride = static_cast<INT>(stride);
+  record.Documented.PixelFormat = format;
+  record.Documented.Scan0 = record.Pixels.data();
+}
+
+}  // namespace
+
+GpStatus GdipBitmapLockBits(GpBitmap* bitmap, const GpRect* rect, UINT flags, PixelFormat format,
+                            BitmapData* lockedBitmapData) {
+  if (lockedBitmapData == nullptr) {
+    return CallChecked(Table().GdipBitmapLockBits, bitmap, rect, flags, format, nullptr);
+  }
+  auto record = std::make_unique<TNativeBitmapData>();
+  record->Documented = *lockedBitmapData;  // the caller's buffer, for ImageLockModeUserInputBuf
+  record->Documented.Reserved = 0;
+  if (rect != nullptr && (flags & kLockModeWrite) != 0 && (flags & kLockModeUserInputBuf) == 0 &&
+      IsOffsetRectangleOf(bitmap, *rect)) {
+    LendPixels(*record, *rect, format);
+    flags |= kLockModeUserInputBuf;
+  }
+  const GpStatus status = CallChecked(Table().GdipBitmapLockBits, bitmap, rect, flags, format, &record->Documented);
+  if (status != Ok) {
+    return status;
+  }
+  *lockedBitmapData = record->Documented;
+  lockedBitmapData->Reserved = reinterpret_cast<ULONG_PTR>(record.get());
+  KeepLock(std::move(record));
+  return Ok;
+}
+
+GpStatus GdipBitmapUnlockBits(GpBitmap* bitmap, BitmapData* lockedBitmapData) {
+  if (lockedBitmapData == nullptr) {
+    return CallChecked(Table().GdipBitmapUnlockBits, bitmap, nullptr);
+  }
+  // A record that no lock filled would make libgdiplus unlock whatever lock
+  // the bitmap has.
+  std::unique_ptr<TNativeBitmapData> record = TakeLock(*lockedBitmapData);
+  if (record == nullptr) {
+    return InvalidParameter;
+  }
+  const GpStatus status = CallChecked(Table().GdipBitmapUnlockBits, bitmap, &record->Documented);
+  if (status != Ok) {
+    KeepLock(std::move(record));  // still locked: a later unlock with this record may succeed
+    return status;
+  }
+  lockedBitmapData->Reserved = 0;
+  return Ok;
+}
+
+// ---------------------------------------------------------------------------
+// Streams
+//
+// libgdiplus reads and writes images through six callbacks without a context
+// argument, called on the thread of the load or save. The stream of the
+// current call is therefore kept in a thread-local variable. An exception of
+// the stream is caught in the callback (it must not cross libgdiplus), turns
+// the callback into a failure, and is thrown again once libgdiplus returned.
+//
+// The image starts at the stream's position when the call begins: libgdiplus
+// seeks as if it started at 0 (a TIFF is read and written by absolute
+// offsets), so positions are translated by that origin.
+
+namespace {
+
+struct TStreamCall {
+  explicit TStreamCall(IStreamAccess& stream) : Stream(&stream), Origin(stream.Seek(0, TSeekOrigin::Current)) {}
+
+  IStreamAccess* Stream;
+  int64_t Origin;
+  std::exception_ptr Error;
+};
+
+thread_local TStreamCall* tStreamCall = nullptr;
+
+// Makes call the current stream call of this thread for its lifetime.
+class TStreamCallScope {
+ public:
+  explicit TStreamCallScope(TStreamCall& call) : FPrevious(tStreamCall) { tStreamCall = &call; }
+  ~TStreamCallScope() { tStreamCall = FPrevious; }
+  TStreamCallScope(const TStreamCallScope&) = delete;
+  TStreamCallScope& operator=(const TStreamCallScope&) = delete;
+
+ private:
+  TStreamCall* FPrevious;
+};
+
+// Runs action on the current stream call; failure when there is none, when an
+// earlier callback failed, or when the action throws.
+template <typename T, typename F>
+T WithStream(T failure, F action) {
+  TStreamCall* call = tStreamCall;
+  if (call == nullptr || call->Error) {
+    return failure;
+  }
+  try {
+    return action(*call->Stream, call->Origin);
+  } catch (...) {
+    call->Error = std::current_exception();
+    return failure;
+  }
+}
+
+// Reads until size bytes are read or the stream ends.
+INT ReadFully(IStreamAccess& stream, BYTE* buffer, INT size) {
+  INT total = 0;
+  while (total < size) {
+    const int64_t read = stream.Read(buffer + total, size - total);
+    if (read <= 0) {
+      break;
+    }
+    total += static_cast<INT>(read);
+  }
+  return total;
+}
+
+// The bytes from the current position, which stays where it was: libgdiplus
+// reads them to tell the format and then reads the image from the same place.
+INT StreamGetHeader(BYTE* buffer, INT size) {
+  return WithStream<INT>(0, [&](IStreamAccess& stream, int64_t) {
+    if (size <= 0) {
+      return 0;
+    }
+    const int64_t start = stream.Seek(0, TSeekOrigin::Current);
+    const INT read = ReadFully(stream, buffer, size);
+    stream.Seek(start, TSeekOrigin::Beginning);
+    return read;
+  });
+}
+
+INT StreamGetBytes(BYTE* buffer, INT size, BOOL peek) {
+  return WithStream<INT>(0, [&](IStreamAccess& stream, int64_t) {
+    if (size <= 0) {
+      return 0;
+    }
+    const INT read = ReadFully(stream, buffer, size);
+    if (peek) {
+      stream.Seek(-static_cast<int64_t>(read), TSeekOrigin::Current);
+    }
+    return read;
+  });
+}
+
+INT StreamPutBytes(BYTE* buffer, INT size) {
+  return WithStream<INT>(0, [&](IStreamAccess& stream, int64_t) {
+    if (size <= 0) {
+      return 0;
+    }
+    return static_cast<INT>(stream.Write(buffer, size));
+  });
+}
+
+int64_t StreamSeek(INT offset, INT whence) {
+  return WithStream<int64_t>(-1, [&](IStreamAccess& stream, int64_t origin) -> int64_t {
+    switch (static_cast<TSeekOrigin>(whence)) {
+      case TSeekOrigin::Beginning:
+        return stream.Seek(origin + offset, TSeekOrigin::Beginning) - origin;
+      case TSeekOrigin::Current:
+      case TSeekOrigin::End:
+        return stream.Seek(offset, static_cast<TSeekOrigin>(whence)) - origin;
+    }
+    return -1;
+  });
+}
+
+void StreamClose() {
+  // The stream belongs to the caller; nothing to close.
+}
+
+int64_t StreamSize() {
+  return WithStream<int64_t>(-1, [](IStreamAccess& stream, int64_t origin) { return stream.Size() - origin; });
+}
+
+void DisposeQuietly(GpImage* image) { CallChecked(Table().GdipDisposeImage, image); }
+
+// A bitmap of the image's size with the image drawn into it: what a bitmap
+// made from a metafile is in GDI+.
+GpStatus RenderToBitmap(GpImage* image, GpBitmap** bitmap) {
+  UINT width = 0;
+  UINT height = 0;
+  GpStatus status = CallChecked(Table().GdipGetImageWidth, image, &width);
+  if (status == Ok) {
+    status = CallChecked(Table().GdipGetImageHeight, image, &height);
+  }
+  constexpr PixelFormat kPixelFormat32bppARGB = 0x26200A;
+  if (status == Ok) {
+    status = CallChecked(Table().GdipCreateBitmapFromScan0, static_cast<INT>(width), static_cast<INT>(height), 0,
+                         kPixelFormat32bppARGB, nullptr, bitmap);
+  }
+  if (status != Ok) {
+    return status;
+  }
+  GpGraphics* graphics = nullptr;
+  status = CallChecked(Table().GdipGetImageGraphicsContext, *bitmap, &graphics);
+  if (status == Ok) {
+    status = CallChecked(Table().GdipDrawImageRectI, graphics, image, 0, 0, static_cast<INT>(width),
+                         static_cast<INT>(height));
+    CallChecked(Table().GdipDeleteGraphics, graphics);
+  }
+  if (status != Ok) {
+    DisposeQuietly(*bitmap);
+    *bitmap = nullptr;
+  }
+  return status;
+}
+
+constexpr INT kImageTypeBitmap = 1;
+
+}  // namespace
+
+GpStatus GdipLoadImageFromStream(IStreamAccess* stream, GpImage** image) {
+  if (stream == nullptr || image == nullptr) {
+    return InvalidParameter;
+  }
+  *image = nullptr;
+  TStreamCall call(*stream);
+  GpStatus status;
+  {
+    TStreamCallScope scope(call);
+    status = CallChecked(Table().GdipLoadImageFromDelegate_linux, StreamGetHeader, StreamGetBytes, StreamPutBytes,
+                         StreamSeek, StreamClose, StreamSize, image);
+  }
+  if (call.Error) {
+    if (*image != nullptr) {
+      DisposeQuietly(*image);
+      *image = nullptr;
+    }
+    std::rethrow_exception(call.Error);
+  }
+  return status;
+}
+
+// libgdiplus applies no colour management, so the ICM form loads alike.
+GpStatus GdipLoadImageFromStreamICM(IStreamAccess* stream, GpImage** image) {
+  return Adapted::GdipLoadImageFromStream(stream, image);
+}
+
+GpStatus GdipCreateBitmapFromStream(IStreamAccess* stream, GpBitmap** bitmap) {
+  if (bitmap == nullptr) {
+    return InvalidParameter;
+  }
+  *bitmap = nullptr;
+  GpImage* image = nullptr;
+  GpStatus status = Adapted::GdipLoadImageFromStream(stream, &image);
+  if (status != Ok) {
+    return status;
+  }
+  INT type = 0;
+  status = CallChecked(Table().GdipGetImageType, image, &type);
+  if (status == Ok && type == kImageTypeBitmap) {
+    *bitmap = static_cast<GpBitmap*>(image);
+    return Ok;
+  }
+  if (status == Ok) {
+    status = RenderToBitmap(image, bitmap);
+  }
+  DisposeQuietly(image);
+  return status;
+}
+
+GpStatus GdipCreateBitmapFromStreamICM(IStreamAccess* stream, GpBitmap** bitmap) {
+  return Adapted::GdipCreateBitmapFromStream(stream, bitmap);
+}
+
+GpStatus GdipSaveImageToStream(GpImage* image, IStreamAccess* stream, const CLSID* clsidEncoder,
+                               const EncoderParameters* encoderParams) {
+  if (stream == nullptr) {
+    return InvalidParameter;
+  }
+  TStreamCall call(*stream);
+  GpStatus status;
+  {
+    TStreamCallScope scope(call);
+    status = CallChecked(Table().GdipSaveImageToDelegate_linux, image, StreamGetBytes, StreamPutBytes, StreamSeek,
+                         StreamClose, StreamSize, clsidEncoder, encoderParams);
+  }
+  if (call.Error) {
+    std::rethrow_exception(call.Error);
+  }
+  return status;
+}
+
+// ---------------------------------------------------------------------------
+// String formats
+
+namespace {
+
+// libgdiplus returns the same object on every call; callers change and delete
+// their format, so each gets its own copy.
+GpStatus CloneShared(GpStatus (*getShared)(GpStringFormat**), GpStringFormat** format) {
+  if (format == nullptr) {
+    return InvalidParameter;
+  }
+  *format = nullptr;
+  GpStringFormat* shared = nullptr;
+  const GpStatus status = CallChecked(getShared, &shared);
+  if (status != Ok) {
+    return status;
+  }
+  return CallChecked(Table().GdipCloneStringFormat, shared, format);
+}
+
+// libgdiplus rejects an empty list passed without an array; it gets this one.
+const REAL kNoTabStops[1] = {};
+const CharacterRange kNoRanges[1] = {};
+
+}  // namespace
+
+GpStatus GdipStringFormatGetGenericDefault(GpStringFormat** format) {
+  return CloneShared(Table().GdipStringFormatGetGenericDefault, format);
+}
+
+GpStatus GdipStringFormatGetGenericTypographic(GpStringFormat** format) {
+  return CloneShared(Table().GdipStringFormatGetGenericTypographic, format);
+}
+
+GpStatus GdipSetStringFormatTabStops(GpStringFormat* format, REAL firstTabOffset, INT count, const REAL* tabStops) {
+  if (count == 0 && tabStops == nullptr) {
+    tabStops = kNoTabStops;
+  }
+  return CallChecked(Table().GdipSetStringFormatTabStops, format, firstTabOffset, count, tabStops);
+}
+
+GpStatus GdipGetStringFormatTabStops(const GpStringFormat* format, INT count, REAL* firstTabOffset, REAL* tabStops) {
+  REAL none[1] = {};
+  if (count == 0 && tabStops == nullptr) {
+    tabStops = none;
+  }
+  return CallChecked(Table().GdipGetStringFormatTabStops, format, count, firstTabOffset, tabStops);
+}
+
+GpStatus GdipSetStringFormatMeasurableCharacterRanges(GpStringFormat* format, INT rangeCount,
+                                                      const CharacterRange* ranges) {
+  if (rangeCount == 0 && ranges == nullptr) {
+    ranges = kNoRanges;
+  }
+  return CallChecked(Table().GdipSetStringFormatMeasurableCharacterRanges, format, rangeCount, ranges);
+}
+
+}  // namespace GdiPlus::Adapted

@@ -1,0 +1,79 @@
+#include "platform/gdiplus/GdiPlusFlat.h"
+
+#include <dlfcn.h>
+
+#include <cstdio>
+
+#include "platform/gdiplus/GdiPlusDispatch.h"
+
+namespace GdiPlus {
+
+namespace {
+
+constexpr const char* kLibraryName = "libgdiplus.so.0";
+
+// Written once while the table loads, read-only afterwards. A plain buffer, so
+// that nothing here is destroyed at exit while GDI+ may still be called.
+char gLoadError[512] = "";
+
+void SetLoadError(const char* text) { std::snprintf(gLoadError, sizeof gLoadError, "%s", text); }
+
+void BindExports(void* library, Detail::TDispatchTable& table) {
+#define KX_GDIP(R, Name, Params, Args) table.Name = reinterpret_cast<decltype(table.Name)>(dlsym(library, #Name));
+#define KX_GDIP_ADAPTED(R, Name, Params, Args) KX_GDIP(R, Name, Params, Args)
+#define KX_GDIP_OWN(R, Name, Params, Args)
+#define KX_GDIP_ABSENT(R, Name, Params, Args)
+#include "platform/gdiplus/GdiPlusFlatList.h"
+}
+
+Detail::TDispatchTable LoadTable() {
+  Detail::TDispatchTable table;
+  // Never closed: libgdiplus stays loaded until the process ends.
+  void* library = dlopen(kLibraryName, RTLD_NOW | RTLD_LOCAL);
+  if (library == nullptr) {
+    SetLoadError(dlerror());
+    return table;
+  }
+  BindExports(library, table);
+  if (table.GdiplusStartup == nullptr) {
+    SetLoadError("libgdiplus.so.0 has no GdiplusStartup");
+    return table;
+  }
+  // libgdiplus is never shut down: its shutdown ends fontconfig, which aborts
+  // the process when a font is still alive, as one held by a static object
+  // destroyed after exit handlers would be. The system reclaims it all.
+  ULONG_PTR token = 0;
+  const GdiplusStartupInput input{1, nullptr, 0, 0};
+  const GpStatus status = table.GdiplusStartup(&token, &input, nullptr);
+  if (status != Ok) {
+    std::snprintf(gLoadError, sizeof gLoadError, "GdiplusStartup failed with status %d", static_cast<int>(status));
+    return table;
+  }
+  table.Started = true;
+  return table;
+}
+
+}  // namespace
+
+const Detail::TDispatchTable& Detail::Table() {
+  static const TDispatchTable table = LoadTable();
+  return table;
+}
+
+std::string LoadError() {
+  Detail::Table();
+  return gLoadError;
+}
+
+#define KX_GDIP_ARGS(...) __VA_ARGS__
+#define KX_GDIP(R, Name, Params, Args) \
+  R Name Params { return Detail::Invoke(#Name, Detail::Table().Name, KX_GDIP_ARGS Args); }
+#define KX_GDIP_ADAPTED(R, Name, Params, Args) \
+  R Name Params { return Detail::Invoke(#Name, &Adapted::Name, KX_GDIP_ARGS Args); }
+#define KX_GDIP_OWN(R, Name, Params, Args) KX_GDIP_ADAPTED(R, Name, Params, Args)
+#define KX_GDIP_ABSENT(R, Name, Params, Args) \
+  R Name Params { return Detail::Invoke(#Name, static_cast<R(*) Params>(nullptr), KX_GDIP_ARGS Args); }
+#include "platform/gdiplus/GdiPlusFlatList.h"
+#undef KX_GDIP_ARGS
+
+}  // namespace GdiPlus

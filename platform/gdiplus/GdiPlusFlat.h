@@ -1,0 +1,73 @@
+// The GDI+ flat functions, declared under the names of their exports and bound
+// at run time to libgdiplus.
+//
+// The library is loaded, and GdiplusStartup called, on the first call of any
+// function. It is never shut down (its shutdown aborts the process while a
+// font is alive), so callers never call GdiplusStartup or GdiplusShutdown
+// themselves. When libgdiplus cannot be
+// loaded or started, every function answers GdiplusNotInitialized (or nothing,
+// for the few that return no status) and LoadError() tells why. A function
+// this libgdiplus does not export answers NotImplemented.
+//
+// Where libgdiplus departs from GDI+ the binding mends it, so callers see GDI+:
+//  - GdipBitmapLockBits / GdipBitmapUnlockBits use the documented BitmapData;
+//    libgdiplus's larger record stays inside the binding, and writable locks
+//    of a rectangle away from the origin land where they should;
+//  - the stream functions take an IStreamAccess (below) in place of a COM
+//    stream; a bitmap made from a metafile stream is the metafile drawn at
+//    its size;
+//  - GdipStringFormatGetGenericDefault and GdipStringFormatGetGenericTypographic
+//    return a new format that the caller owns and deletes;
+//  - tab stops and measurable character ranges accept a count of 0 with no
+//    array.
+//
+// Every call can be watched, and made to fail, by a TCallRecorder
+// (GdiPlusRecorder.h).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "platform/gdiplus/GdiPlusTypes.h"
+
+namespace GdiPlus {
+
+enum class TSeekOrigin : int32_t { Beginning = 0, Current = 1, End = 2 };
+
+// A seekable byte stream that the stream functions read from and write to. The
+// functions read from, and write at, the current position. An exception thrown
+// by a method fails the GDI+ operation and then reaches the caller of the
+// function, once libgdiplus has been left.
+class IStreamAccess {
+ public:
+  virtual ~IStreamAccess() = default;
+  // Reads up to count bytes into buffer; returns how many were read (0 at the end).
+  virtual int64_t Read(void* buffer, int64_t count) = 0;
+  // Writes count bytes; returns how many were written.
+  virtual int64_t Write(const void* buffer, int64_t count) = 0;
+  // Moves the position; returns the new position from the beginning.
+  virtual int64_t Seek(int64_t offset, TSeekOrigin origin) = 0;
+  virtual int64_t Size() = 0;
+};
+
+// libgdiplus's stream callbacks. They carry no context pointer: the binding
+// finds the stream of the current call through a thread-local variable.
+using StreamGetHeaderCallback = INT (*)(BYTE* buffer, INT size);
+using StreamGetBytesCallback = INT (*)(BYTE* buffer, INT size, BOOL peek);
+using StreamPutBytesCallback = INT (*)(BYTE* buffer, INT size);
+using StreamSeekCallback = int64_t (*)(INT offset, INT whence);
+using StreamCloseCallback = void (*)();
+using StreamSizeCallback = int64_t (*)();
+
+#define KX_GDIP(R, Name, Params, Args) R Name Params;
+#define KX_GDIP_ADAPTED(R, Name, Params, Args) R Name Params;
+#define KX_GDIP_OWN(R, Name, Params, Args) R Name Params;
+#define KX_GDIP_ABSENT(R, Name, Params, Args) R Name Params;
+#include "platform/gdiplus/GdiPlusFlatList.h"
+
+// Why libgdiplus could not be loaded or started (UTF-8); empty when it works.
+// Loads the library when that has not been tried yet.
+std::string LoadError();
+
+}  // namespace GdiPlus

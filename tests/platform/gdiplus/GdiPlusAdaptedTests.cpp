@@ -1,0 +1,330 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <ostream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "tests/platform/gdiplus/GdiPlusTestSupport.h"
+
+namespace {
+
+using namespace GdiPlusTest;
+using testing::Each;
+
+// ---------------------------------------------------------------------------
+// Locked bitmaps
+
+// A BitmapData followed by bytes that must stay untouched.
+struct TGuardedBitmapData {
+  BitmapData Data{};
+  std::array<BYTE, 96> Canary{};
+
+  TGuardedBitmapData() { Canary.fill(0x5A); }
+};
+
+ARGB& PixelIn(const BitmapData& data, INT x, INT y) {
+  return reinterpret_cast<ARGB*>(static_cast<BYTE*>(data.Scan0) + y * data.Stride)[x];
+}
+
+TEST(GdiPlusLockBits, WritesThroughTheLockedRectangleAndReadsBack) {
+  GpBitmap* bitmap = NewBitmap(4, 3);
+  TGuardedBitmapData locked;
+  const GpRect rect{1, 1, 2, 2};
+  ASSERT_EQ(GdipBitmapLockBits(bitmap, &rect, kLockWrite, kFormat32bppARGB, &locked.Data), Ok);
+  EXPECT_THAT(locked.Canary, Each(0x5A));
+  EXPECT_EQ(locked.Data.Width, 2u);
+  EXPECT_EQ(locked.Data.Height, 2u);
+  EXPECT_GE(locked.Data.Stride, 8);
+  EXPECT_EQ(locked.Data.PixelFormat, kFormat32bppARGB);
+  for (INT y = 0; y < 2; ++y) {
+    for (INT x = 0; x < 2; ++x) {
+      PixelIn(locked.Data, x, y) = 0xFF000000u | static_cast<ARGB>(y * 16 + x + 1);
+    }
+  }
+  ASSERT_EQ(GdipBitmapUnlockBits(bitmap, &locked.Data), Ok);
+  EXPECT_EQ(locked.Data.Reserved, 0u);
+
+  EXPECT_EQ(PixelAt(bitmap, 1, 1), 0xFF000001u);
+  EXPECT_EQ(PixelAt(bitmap, 2, 2), 0xFF000012u);
+  EXPECT_EQ(PixelAt(bitmap, 0, 0), 0u);
+  EXPECT_EQ(PixelAt(bitmap, 3, 2), 0u);
+
+  TGuardedBitmapData both;
+  ASSERT_EQ(GdipBitmapLockBits(bitmap, &rect, kLockRead | kLockWrite, kFormat32bppARGB, &both.Data), Ok);
+  EXPECT_EQ(PixelIn(both.Data, 1, 0), 0xFF000002u);
+  EXPECT_EQ(PixelIn(both.Data, 0, 1), 0xFF000011u);
+  PixelIn(both.Data, 1, 1) = 0xFFABCDEFu;
+  ASSERT_EQ(GdipBitmapUnlockBits(bitmap, &both.Data), Ok);
+  EXPECT_EQ(PixelAt(bitmap, 2, 2), 0xFFABCDEFu);
+  EXPECT_EQ(PixelAt(bitmap, 1, 1), 0xFF000001u);
+
+  const GpRect whole{0, 0, 4, 3};
+  TGuardedBitmapData reading;
+  ASSERT_EQ(GdipBitmapLockBits(bitmap, &whole, kLockRead, kFormat32bppARGB, &reading.Data), Ok);
+  EXPECT_EQ(PixelIn(reading.Data, 2, 1), 0xFF000002u);
+  EXPECT_EQ(PixelIn(reading.Data, 1, 2), 0xFF000011u);
+  ASSERT_EQ(GdipBitmapUnlockBits(bitmap, &reading.Data), Ok);
+  EXPECT_EQ(GdipDisposeImage(bitmap), Ok);
+}
+
+TEST(GdiPlusLockBits, TakesTheCallersBufferOnRequest) {
+  GpBitmap* bitmap = NewBitmap(2, 2);
+  std::array<ARGB, 4> pixels = {0xFF0000FFu, 0xFF00FF00u, 0xFFFF0000u, 0x80FFFFFFu};
+  BitmapData locked{};
+  locked.Width = 2;
+  locked.Height = 2;
+  locked.Stride = 2 * sizeof(ARGB);
+  locked.PixelFormat = kFormat32bppARGB;
+  locked.Scan0 = pixels.data();
+  const GpRect whole{0, 0, 2, 2};
+  ASSERT_EQ(GdipBitmapLockBits(bitmap, &whole, kLockWrite | kLockUserInputBuffer, kFormat32bppARGB, &locked), Ok);
+  ASSERT_EQ(GdipBitmapUnlockBits(bitmap, &locked), Ok);
+
+  EXPECT_EQ(PixelAt(bitmap, 0, 0), 0xFF0000FFu);
+  EXPECT_EQ(PixelAt(bitmap, 1, 0), 0xFF00FF00u);
+  EXPECT_EQ(PixelAt(bitmap, 0, 1), 0xFFFF0000u);
+  EXPECT_EQ(PixelAt(bitmap, 1, 1), 0x80FFFFFFu);
+  EXPECT_EQ(GdipDisposeImage(bitmap), Ok);
+}
+
+TEST(GdiPlusLockBits, MisuseFailsWithoutHarm) {
+  GpBitmap* bitmap = NewBitmap(4, 4);
+  const GpRect whole{0, 0, 4, 4};
+  BitmapData first{};
+  ASSERT_EQ(GdipBitmapLockBits(bitmap, &whole, kLockRead, kFormat32bppARGB, &first), Ok);
+
+  BitmapData second{};
+  EXPECT_NE(GdipBitmapLockBits(bitmap, &whole, kLockRead, kFormat32bppARGB, &second), Ok);
+  EXPECT_EQ(second.Reserved, 0u);
+  BitmapData stranger{};
+  EXPECT_NE(GdipBitmapUnlockBits(bitmap, &stranger), Ok);
+
+  ASSERT_EQ(GdipBitmapUnlockBits(bitmap, &first), Ok);
+  EXPECT_NE(GdipBitmapUnlockBits(bitmap, &first), Ok);  // unlocked already
+  EXPECT_EQ(GdipDisposeImage(bitmap), Ok);
+}
+
+// ---------------------------------------------------------------------------
+// Streams
+
+// A 4 x 3 bitmap whose pixels all differ, some of them translucent.
+GpBitmap* NewPatternBitmap() {
+  GpBitmap* bitmap = NewBitmap(4, 3);
+  for (INT y = 0; y < 3; ++y) {
+    for (INT x = 0; x < 4; ++x) {
+      const ARGB alpha = (x + y) % 2 == 0 ? 0xFF000000u : 0x80000000u;
+      EXPECT_EQ(GdipBitmapSetPixel(bitmap, x, y, alpha | static_cast<ARGB>(0x102030 * (y * 4 + x + 1))), Ok);
+    }
+  }
+  return bitmap;
+}
+
+void ExpectSamePixels(GpBitmap* expected, GpImage* actual) {
+  auto* bitmap = static_cast<GpBitmap*>(actual);
+  for (INT y = 0; y < 3; ++y) {
+    for (INT x = 0; x < 4; ++x) {
+      EXPECT_EQ(PixelAt(bitmap, x, y), PixelAt(expected, x, y)) << "at " << x << ", " << y;
+    }
+  }
+}
+
+struct TRoundTripCase {
+  std::u16string MimeType;
+  int64_t Offset;  // where the image starts in the stream
+};
+
+std::string CaseName(const TRoundTripCase& roundTrip) {
+  return std::string(roundTrip.MimeType.begin() + 6, roundTrip.MimeType.end()) + "_at_" +
+         std::to_string(roundTrip.Offset);
+}
+
+void PrintTo(const TRoundTripCase& roundTrip, std::ostream* out) { *out << CaseName(roundTrip); }
+
+class GdiPlusStreamRoundTrip : public testing::TestWithParam<TRoundTripCase> {};
+
+TEST_P(GdiPlusStreamRoundTrip, SavesAndLoadsTheSamePixels) {
+  GpBitmap* original = NewPatternBitmap();
+  const CLSID encoder = EncoderFor(GetParam().MimeType);
+  TMemoryStream stream;
+  const std::vector<BYTE> junk(static_cast<size_t>(GetParam().Offset), 0xEE);
+  stream.Write(junk.data(), GetParam().Offset);
+  ASSERT_EQ(GdipSaveImageToStream(original, &stream, &encoder, nullptr), Ok);
+  EXPECT_TRUE(std::equal(junk.begin(), junk.end(), stream.Bytes().begin()));
+
+  stream.Seek(GetParam().Offset, TSeekOrigin::Beginning);
+  GpImage* image = nullptr;
+  ASSERT_EQ(GdipLoadImageFromStream(&stream, &image), Ok);
+  ExpectSamePixels(original, image);
+
+  stream.Seek(GetParam().Offset, TSeekOrigin::Beginning);
+  GpBitmap* bitmap = nullptr;
+  ASSERT_EQ(GdipCreateBitmapFromStream(&stream, &bitmap), Ok);
+  ExpectSamePixels(original, bitmap);
+
+  EXPECT_EQ(GdipDisposeImage(bitmap), Ok);
+  EXPECT_EQ(GdipDisposeImage(image), Ok);
+  EXPECT_EQ(GdipDisposeImage(original), Ok);
+}
+
+// TIFF is read and written by absolute offsets, so its offset case tests the
+// translation of positions.
+INSTANTIATE_TEST_SUITE_P(Formats, GdiPlusStreamRoundTrip,
+                         testing::Values(TRoundTripCase{u"image/png", 0}, TRoundTripCase{u"image/png", 5},
+                                         TRoundTripCase{u"image/tiff", 0}, TRoundTripCase{u"image/tiff", 7}),
+                         [](const testing::TestParamInfo<TRoundTripCase>& info) { return CaseName(info.param); });
+
+// A stream that throws once a number of reads or writes went through.
+class TFailingStream : public TMemoryStream {
+ public:
+  TFailingStream(std::vector<BYTE> bytes, int goodCalls) : TMemoryStream(std::move(bytes)), FGoodCalls(goodCalls) {}
+
+  int64_t Read(void* buffer, int64_t count) override {
+    Spend();
+    return TMemoryStream::Read(buffer, count);
+  }
+  int64_t Write(const void* buffer, int64_t count) override {
+    Spend();
+    return TMemoryStream::Write(buffer, count);
+  }
+
+ private:
+  void Spend() {
+    if (FGoodCalls-- == 0) {
+      throw std::runtime_error("stream broke");
+    }
+  }
+  int FGoodCalls;
+};
+
+class GdiPlusStreamFailure : public testing::TestWithParam<std::u16string> {};
+
+TEST_P(GdiPlusStreamFailure, AnExceptionOfTheStreamReachesTheCaller) {
+  GpBitmap* original = NewPatternBitmap();
+  const CLSID encoder = EncoderFor(GetParam());
+  TMemoryStream saved;
+  ASSERT_EQ(GdipSaveImageToStream(original, &saved, &encoder, nullptr), Ok);
+
+  TFailingStream failingWrite({}, 0);
+  EXPECT_THROW(GdipSaveImageToStream(original, &failingWrite, &encoder, nullptr), std::runtime_error);
+
+  TFailingStream failingRead(saved.Bytes(), 1);  // the header is read, the image is not
+  GpImage* image = nullptr;
+  EXPECT_THROW(GdipLoadImageFromStream(&failingRead, &image), std::runtime_error);
+  EXPECT_EQ(image, nullptr);
+
+  EXPECT_EQ(GdipDisposeImage(original), Ok);
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, GdiPlusStreamFailure,
+                         testing::Values(u"image/png", u"image/tiff", u"image/bmp", u"image/gif", u"image/jpeg"),
+                         [](const testing::TestParamInfo<std::u16string>& info) {
+                           return std::string(info.param.begin() + 6, info.param.end());  // after "image/"
+                         });
+
+TEST(GdiPlusStream, DataOfNoKnownFormatIsRefused) {
+  TMemoryStream stream(std::vector<BYTE>(64, 0x42));
+  GpImage* image = nullptr;
+  EXPECT_NE(GdipLoadImageFromStream(&stream, &image), Ok);
+  EXPECT_EQ(image, nullptr);
+
+  TMemoryStream empty;
+  GpBitmap* bitmap = nullptr;
+  EXPECT_NE(GdipCreateBitmapFromStream(&empty, &bitmap), Ok);
+  EXPECT_EQ(bitmap, nullptr);
+}
+
+// An empty placeable metafile of 100 x 50 units at 96 units per inch.
+std::vector<BYTE> TinyMetafile() {
+  return {0xD7, 0xCD, 0xC6, 0x9A, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x64, 0x00, 0x32, 0x00, 0x60, 0x00,
+          0x00, 0x00, 0x00, 0x00, 0x27, 0x57, 0x01, 0x00, 0x09, 0x00, 0x00, 0x03, 0x0C, 0x00, 0x00, 0x00,
+          0x00, 0x00, 0x03, 0x00, 0x00, 0x00, 0x00, 0x00, 0x03, 0x00, 0x00, 0x00, 0x00, 0x00};
+}
+
+TEST(GdiPlusStream, ABitmapFromAMetafileIsABitmapOfItsSize) {
+  constexpr INT kImageTypeBitmap = 1;
+  constexpr INT kImageTypeMetafile = 2;
+  TMemoryStream stream(TinyMetafile());
+  GpImage* metafile = nullptr;
+  ASSERT_EQ(GdipLoadImageFromStream(&stream, &metafile), Ok);
+  INT type = 0;
+  EXPECT_EQ(GdipGetImageType(metafile, &type), Ok);
+  EXPECT_EQ(type, kImageTypeMetafile);
+
+  stream.Seek(0, TSeekOrigin::Beginning);
+  GpBitmap* bitmap = nullptr;
+  ASSERT_EQ(GdipCreateBitmapFromStream(&stream, &bitmap), Ok);
+  EXPECT_EQ(GdipGetImageType(bitmap, &type), Ok);
+  EXPECT_EQ(type, kImageTypeBitmap);
+  UINT width = 0;
+  UINT height = 0;
+  EXPECT_EQ(GdipGetImageWidth(bitmap, &width), Ok);
+  EXPECT_EQ(GdipGetImageHeight(bitmap, &height), Ok);
+  EXPECT_EQ(width, 100u);
+  EXPECT_EQ(height, 50u);
+
+  EXPECT_EQ(GdipDisposeImage(bitmap), Ok);
+  EXPECT_EQ(GdipDisposeImage(metafile), Ok);
+}
+
+// ---------------------------------------------------------------------------
+// String formats
+
+INT AlignOf(GpStringFormat* format) {
+  INT align = -1;
+  EXPECT_EQ(GdipGetStringFormatAlign(format, &align), Ok);
+  return align;
+}
+
+TEST(GdiPlusStringFormat, GenericFormatsAreOwnedCopiesFreedInAnyOrder) {
+  std::array<int, 3> order = {0, 1, 2};
+  do {
+    std::array<GpStringFormat*, 3> formats{};
+    ASSERT_EQ(GdipStringFormatGetGenericDefault(&formats[0]), Ok);
+    ASSERT_EQ(GdipStringFormatGetGenericDefault(&formats[1]), Ok);
+    ASSERT_EQ(GdipStringFormatGetGenericTypographic(&formats[2]), Ok);
+    EXPECT_NE(formats[0], formats[1]);
+
+    ASSERT_EQ(GdipSetStringFormatAlign(formats[0], 2), Ok);
+    EXPECT_EQ(AlignOf(formats[1]), 0);  // a change to one copy stays in it
+    INT defaultFlags = -1;
+    INT typographicFlags = -1;
+    EXPECT_EQ(GdipGetStringFormatFlags(formats[1], &defaultFlags), Ok);
+    EXPECT_EQ(GdipGetStringFormatFlags(formats[2], &typographicFlags), Ok);
+    EXPECT_NE(defaultFlags, typographicFlags);
+
+    for (int index : order) {
+      EXPECT_EQ(GdipDeleteStringFormat(formats[static_cast<size_t>(index)]), Ok);
+    }
+  } while (std::next_permutation(order.begin(), order.end()));
+
+  GpStringFormat* fresh = nullptr;
+  ASSERT_EQ(GdipStringFormatGetGenericDefault(&fresh), Ok);
+  EXPECT_EQ(AlignOf(fresh), 0);
+  EXPECT_EQ(GdipDeleteStringFormat(fresh), Ok);
+}
+
+TEST(GdiPlusStringFormat, EmptyTabStopsAndRangesAreAccepted) {
+  GpStringFormat* format = nullptr;
+  ASSERT_EQ(GdipCreateStringFormat(0, 0, &format), Ok);
+
+  EXPECT_EQ(GdipSetStringFormatTabStops(format, 0, 0, nullptr), Ok);
+  INT count = -1;
+  EXPECT_EQ(GdipGetStringFormatTabStopCount(format, &count), Ok);
+  EXPECT_EQ(count, 0);
+  REAL firstTabOffset = -1;
+  EXPECT_EQ(GdipGetStringFormatTabStops(format, 0, &firstTabOffset, nullptr), Ok);
+
+  const CharacterRange ranges[2] = {{0, 1}, {2, 3}};
+  ASSERT_EQ(GdipSetStringFormatMeasurableCharacterRanges(format, 2, ranges), Ok);
+  EXPECT_EQ(GdipSetStringFormatMeasurableCharacterRanges(format, 0, nullptr), Ok);
+  EXPECT_EQ(GdipGetStringFormatMeasurableCharacterRangeCount(format, &count), Ok);
+  EXPECT_EQ(count, 0);
+
+  EXPECT_EQ(GdipDeleteStringFormat(format), Ok);
+}
+
+}  // namespace
