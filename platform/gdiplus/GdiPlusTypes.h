@@ -185,7 +185,9 @@ struct EncoderParameters {
 
 inline constexpr int LF_FACESIZE = 32;
 
-struct LOGFONTW {
+// The logical font record; the two forms differ only in the face name's characters.
+template <class TChar>
+struct TLogFont {
   INT lfHeight;
   INT lfWidth;
   INT lfEscapement;
@@ -199,25 +201,10 @@ struct LOGFONTW {
   BYTE lfClipPrecision;
   BYTE lfQuality;
   BYTE lfPitchAndFamily;
-  WCHAR lfFaceName[LF_FACESIZE];
+  TChar lfFaceName[LF_FACESIZE];
 };
-
-struct LOGFONTA {
-  INT lfHeight;
-  INT lfWidth;
-  INT lfEscapement;
-  INT lfOrientation;
-  INT lfWeight;
-  BYTE lfItalic;
-  BYTE lfUnderline;
-  BYTE lfStrikeOut;
-  BYTE lfCharSet;
-  BYTE lfOutPrecision;
-  BYTE lfClipPrecision;
-  BYTE lfQuality;
-  BYTE lfPitchAndFamily;
-  char lfFaceName[LF_FACESIZE];
-};
+using LOGFONTW = TLogFont<WCHAR>;
+using LOGFONTA = TLogFont<char>;
 
 // Points and point types of a path; the caller allocates both arrays with
 // Count elements before GdipGetPathData fills them.
