@@ -31,6 +31,151 @@ void TPersistent::AssignError(TPersistent* source) {
 }
 
 // ---------------------------------------------------------------------------
+// Collections
+
+void TCollectionItem::AfterConstruction() {
+  TPersistent::AfterConstruction();
+  SetCollection(std::exchange(FPendingCollection, nullptr));
+}
+
+void TCollectionItem::BeforeDestruction() {
+  SetCollection(nullptr);
+  TPersistent::BeforeDestruction();
+}
+
+// Only an item deleted without Free is still in its collection here.
+TCollectionItem::~TCollectionItem() { SetCollection(nullptr); }
+
+void TCollectionItem::SetCollection(TCollection* value) {
+  if (value == FCollection) return;
+  if (FCollection) FCollection->RemoveItem(this);
+  if (value) value->InsertItem(this);
+}
+
+int TCollectionItem::GetIndex() const { return FCollection ? FCollection->IndexOf(this) : -1; }
+
+void TCollectionItem::SetIndex(int value) {
+  const int current = GetIndex();
+  if (current < 0 || value == current) return;
+  auto& items = FCollection->FItems;
+  if (value < 0) value = 0;
+  if (value >= int(items.size())) value = int(items.size()) - 1;
+  items.erase(items.begin() + current);
+  items.insert(items.begin() + value, this);
+  Changed(true);
+}
+
+void TCollectionItem::Changed(bool allItems) {
+  if (FCollection && FCollection->FUpdateCount == 0) FCollection->Update(allItems ? nullptr : this);
+}
+
+TCollection::TCollection(TCollectionItemClass itemClass) : FItemClass(itemClass) {}
+
+TCollection::~TCollection() {
+  // Items leave quietly: descendants are already gone, so no hooks run.
+  FUpdateCount = 1;
+  while (!FItems.empty()) {
+    TCollectionItem* item = FItems.back();
+    FItems.pop_back();
+    item->FCollection = nullptr;
+    Free(item);
+  }
+}
+
+TCollectionItem* TCollection::Add() {
+  TCollectionItem* item = FItemClass->Create(this);
+  if (!item) throw EAbstractError(Format(u"Cannot create an instance of the abstract class %s", {FItemClass->ClassName()}));
+  return item;
+}
+
+TCollectionItem* TCollection::Insert(int index) {
+  TCollectionItem* item = Add();
+  item->SetIndex(index);
+  return item;
+}
+
+void TCollection::Delete(int index) {
+  TCollectionItem* item = GetItem(index);
+  Notify(item, TCollectionNotification::cnDeleting);
+  Free(item);
+}
+
+void TCollection::Clear() {
+  if (FItems.empty()) return;
+  BeginUpdate();
+  try {
+    while (!FItems.empty()) Free(FItems.back());
+  } catch (...) {
+    EndUpdate();
+    throw;
+  }
+  EndUpdate();
+}
+
+TCollectionItem* TCollection::GetItem(int index) const {
+  if (index < 0 || index >= Count())
+    throw EArgumentOutOfRangeException(u"Argument out of range");
+  return FItems[std::size_t(index)];
+}
+
+TCollectionItem* TCollection::FindItemID(int id) const {
+  for (TCollectionItem* item : FItems)
+    if (item->FID == id) return item;
+  return nullptr;
+}
+
+int TCollection::IndexOf(const TCollectionItem* item) const {
+  for (std::size_t i = 0; i < FItems.size(); ++i)
+    if (FItems[i] == item) return int(i);
+  return -1;
+}
+
+void TCollection::EndUpdate() {
+  if (FUpdateCount > 0 && --FUpdateCount == 0) Changed();
+}
+
+void TCollection::Assign(TPersistent* source) {
+  auto* other = dynamic_cast<TCollection*>(source);
+  if (!other) {
+    TPersistent::Assign(source);
+    return;
+  }
+  BeginUpdate();
+  try {
+    Clear();
+    for (TCollectionItem* item : other->FItems) Add()->Assign(item);
+  } catch (...) {
+    EndUpdate();
+    throw;
+  }
+  EndUpdate();
+}
+
+void TCollection::Update(TCollectionItem*) {}
+
+void TCollection::Notify(TCollectionItem*, TCollectionNotification) {}
+
+void TCollection::Changed() {
+  if (FUpdateCount == 0) Update(nullptr);
+}
+
+void TCollection::InsertItem(TCollectionItem* item) {
+  FItems.push_back(item);
+  item->FCollection = this;
+  item->FID = FNextID++;
+  Notify(item, TCollectionNotification::cnAdded);
+  Changed();
+}
+
+void TCollection::RemoveItem(TCollectionItem* item) {
+  Notify(item, TCollectionNotification::cnExtracting);
+  const int index = IndexOf(item);
+  if (index >= 0) FItems.erase(FItems.begin() + index);
+  item->FCollection = nullptr;
+  Changed();
+}
+
+// ---------------------------------------------------------------------------
 // TStream
 
 int64_t TStream::GetSize() {

@@ -33,6 +33,100 @@ protected:
 };
 
 // ---------------------------------------------------------------------------
+// Collections of persistent items
+
+enum class TCollectionNotification { cnAdded, cnExtracting, cnDeleting };
+
+class TCollection;
+class TCollectionItem;
+using TCollectionItemClassRef = TClassOf<TCollectionItem, TCollection*>;
+using TCollectionItemClass = const TCollectionItemClassRef*;
+
+// An item of a collection. It enters its collection once it is fully built
+// and leaves it before its destructors run, so the collection's hooks always
+// see a whole item: create items with System::New and free them with
+// System::Free.
+class TCollectionItem : public TPersistent {
+  KX_CLASS_REF(TCollectionItem, TPersistent, TCollectionItemClassRef)
+public:
+  explicit TCollectionItem(TCollection* collection) : FPendingCollection(collection) {}
+  void AfterConstruction() override;
+  void BeforeDestruction() override;
+  ~TCollectionItem() override;
+
+  TCollection* GetCollection() const { return FCollection; }
+  // Moves the item to another collection (or none).
+  void SetCollection(TCollection* value);
+  int GetIndex() const;
+  void SetIndex(int value);
+  int GetID() const { return FID; }
+  virtual String GetDisplayName() const { return ClassName(); }
+
+protected:
+  // Tells the collection the item changed (every item when allItems).
+  void Changed(bool allItems);
+
+private:
+  friend class TCollection;
+  TCollection* FPendingCollection;
+  TCollection* FCollection = nullptr;
+  int FID = 0;
+};
+
+// A list of items of one class that it owns. Update and Notify are the
+// hooks through which descendants hear of changes.
+class TCollection : public TPersistent {
+  KX_CLASS(TCollection, TPersistent)
+public:
+  explicit TCollection(TCollectionItemClass itemClass);
+  ~TCollection() override;
+
+  TCollectionItem* Add();
+  TCollectionItem* Insert(int index);
+  void Delete(int index);
+  void Clear();
+  int Count() const { return int(FItems.size()); }
+  TCollectionItem* GetItem(int index) const;
+  TCollectionItem* FindItemID(int id) const;
+  TCollectionItemClass ItemClass() const { return FItemClass; }
+  int IndexOf(const TCollectionItem* item) const;
+
+  void BeginUpdate() { ++FUpdateCount; }
+  void EndUpdate();
+  int UpdateCount() const { return FUpdateCount; }
+
+  // Copies the items of another collection (Assign of each new item).
+  void Assign(TPersistent* source) override;
+  virtual TPersistent* GetOwner() const { return nullptr; }
+
+protected:
+  // Called after items changed: with the item, or null for "everything".
+  virtual void Update(TCollectionItem* item);
+  virtual void Notify(TCollectionItem* item, TCollectionNotification action);
+  void Changed();
+
+private:
+  friend class TCollectionItem;
+  void InsertItem(TCollectionItem* item);
+  void RemoveItem(TCollectionItem* item);
+  TCollectionItemClass FItemClass;
+  std::vector<TCollectionItem*> FItems;
+  int FUpdateCount = 0;
+  int FNextID = 0;
+};
+
+// A collection with an owner, which is what streaming and editors ask for.
+class TOwnedCollection : public TCollection {
+  KX_CLASS(TOwnedCollection, TCollection)
+public:
+  TOwnedCollection(TPersistent* owner, TCollectionItemClass itemClass) : TCollection(itemClass), FOwner(owner) {}
+  TPersistent* GetOwner() const override { return FOwner; }
+
+private:
+  TPersistent* FOwner;
+};
+
+// ---------------------------------------------------------------------------
 // Streams
 
 enum class TSeekOrigin { soBeginning, soCurrent, soEnd };

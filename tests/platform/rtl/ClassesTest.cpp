@@ -207,3 +207,85 @@ TEST(Guids, TextRoundTripAndErrors) {
 }
 
 }  // namespace
+
+namespace {
+
+// A collection that logs its hooks, with items that carry a value.
+class TLogItem : public TCollectionItem {
+  KX_CLASS_REF(TLogItem, TCollectionItem, TCollectionItemClassRef)
+public:
+  using TCollectionItem::TCollectionItem;
+  int Value = 7;  // set before the collection hears of the item
+  void SetValue(int v) {
+    Value = v;
+    Changed(false);
+  }
+  void Assign(TPersistent* source) override {
+    if (auto* s = dynamic_cast<TLogItem*>(source))
+      Value = s->Value;
+    else
+      TCollectionItem::Assign(source);
+  }
+};
+
+class TLogCollection : public TOwnedCollection {
+public:
+  explicit TLogCollection(TPersistent* owner) : TOwnedCollection(owner, TLogItem::StaticClass()) {}
+  std::vector<std::string> Log;
+
+protected:
+  void Update(TCollectionItem* item) override {
+    Log.push_back(item ? "update " + std::to_string(static_cast<TLogItem*>(item)->Value) : "update all");
+  }
+  void Notify(TCollectionItem* item, TCollectionNotification action) override {
+    static const char* names[] = {"added", "extracting", "deleting"};
+    Log.push_back(std::string(names[int(action)]) + " " + std::to_string(static_cast<TLogItem*>(item)->Value));
+  }
+};
+
+TEST(Collections, HooksSeeWholeItemsAndBatchesFireOnce) {
+  TPersistent owner;
+  TLogCollection c(&owner);
+  EXPECT_EQ(c.GetOwner(), &owner);
+  auto* a = static_cast<TLogItem*>(c.Add());
+  EXPECT_EQ(c.Log, (std::vector<std::string>{"added 7", "update all"}));
+  a->SetValue(3);
+  EXPECT_EQ(c.Log.back(), "update 3");
+
+  c.Log.clear();
+  c.BeginUpdate();
+  c.Add();
+  c.Add();
+  a->SetValue(4);
+  c.EndUpdate();
+  EXPECT_EQ(c.Log, (std::vector<std::string>{"added 7", "added 7", "update all"}));
+
+  c.Log.clear();
+  c.Delete(0);
+  EXPECT_EQ(c.Log, (std::vector<std::string>{"deleting 4", "extracting 4", "update all"}));
+  EXPECT_EQ(c.Count(), 2);
+  EXPECT_THROW(c.GetItem(2), EArgumentOutOfRangeException);
+}
+
+TEST(Collections, ItemsLeaveWhenFreedOrMovedAndAssignCopies) {
+  TLogCollection a(nullptr), b(nullptr);
+  auto* x = static_cast<TLogItem*>(a.Add());
+  auto* y = static_cast<TLogItem*>(a.Add());
+  y->SetValue(9);
+  Free(x);  // an item freed by hand leaves its collection
+  EXPECT_EQ(a.Count(), 1);
+  y->SetCollection(&b);
+  EXPECT_EQ(a.Count(), 0);
+  EXPECT_EQ(b.GetItem(0), y);
+
+  a.Assign(&b);
+  ASSERT_EQ(a.Count(), 1);
+  EXPECT_EQ(static_cast<TLogItem*>(a.GetItem(0))->Value, 9);
+  EXPECT_NE(a.GetItem(0), y);
+  auto* z = static_cast<TLogItem*>(b.Insert(0));
+  EXPECT_EQ(z->GetIndex(), 0);
+  EXPECT_EQ(b.FindItemID(z->GetID()), z);
+  // Both collections free what is left in them.
+}
+
+}  // namespace
