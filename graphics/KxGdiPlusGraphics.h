@@ -1,102 +1,16 @@
-// The object model over the GDI+ flat interface: the base of every graphics
-// object and the canvas they register with.
+// The object model over the GDI+ flat interface (the unit KxGdiPlusGraphics):
+// graphics objects (paths, gradients, brushes, pens, fonts, string formats,
+// image attributes, line caps, images, regions) and the canvas they draw on.
+// Its classes refer to each other, so the unit is written in sections, each
+// naming the others through the declarations of the first.
 #pragma once
 
-#include <atomic>
-
-#include "graphics/KxGdiPlusGraphicsTypes.h"
-#include "platform/rtl/System.Classes.h"
-#include "platform/rtl/System.Types.h"
-
-namespace Kx {
-
-class TKxGPCanvas;
-class TKxGPGraphicsObject;
-
-// Class reference of graphics objects: its factory is the constructor that
-// takes the owner canvas (the "dynamic constructor" Clone goes through).
-using TKxGPGraphicsObjectClassRef = System::TClassOf<TKxGPGraphicsObject, TKxGPCanvas*>;
-using TKxGPGraphicsObjectClass = const TKxGPGraphicsObjectClassRef*;
-
-// Base of every object that wraps a GDI+ object: pens, brushes, fonts, string
-// formats, paths, regions, images, image attributes and line caps.
-//
-// Lifetime: an object created with an owner canvas registers with it and is
-// freed by it unless freed first; it may also be held through interfaces, in
-// which case the last reference frees it (the count starts at 0).
-//
-// Handles: a descendant that creates a GDI+ object overrides GetHandle and
-// ReleaseHandle, and calls ReleaseHandle from its own destructor, because a
-// base destructor cannot reach the descendant's override.
-class TKxGPGraphicsObject : public System::TPersistent, public System::IInterface {
-  KX_CLASS_REF(TKxGPGraphicsObject, System::TPersistent, TKxGPGraphicsObjectClassRef)
-public:
-  explicit TKxGPGraphicsObject(TKxGPCanvas* AOwner);
-  ~TKxGPGraphicsObject() override;
-
-  TKxGPGraphicsObjectClass GPClassType() const { return static_cast<TKxGPGraphicsObjectClass>(ClassType()); }
-
-  // The GDI+ object, created on first use by descendants.
-  virtual void* GetHandle();
-  void* Handle() { return GetHandle(); }
-  bool HandleAllocated() const { return FHandle != nullptr; }
-
-  // The canvas tells the object it no longer owns it.
-  virtual void Notification(TKxGPCanvas* Canvas);
-  // A new object of the same class and owner, assigned from this one. The
-  // caller frees it.
-  virtual TKxGPGraphicsObject* Clone();
-  // The object to draw with for a rectangle and an opacity; Self here.
-  virtual TKxGPGraphicsObject* Prepare(const System::TRectF& aRect, float Opacity);
-  // Pushes the properties into a freshly created GDI+ object.
-  virtual void Update();
-
-  TKxGPCanvas* GetOwner() const { return FOwner; }
-  const System::TNotifyEvent& GetOnChange() const { return FOnChange; }
-  void SetOnChange(System::TNotifyEvent e) { FOnChange = std::move(e); }
-  const System::TNotifyEvent& GetOnChanged() const { return FOnChange; }
-  void SetOnChanged(System::TNotifyEvent e) { FOnChange = std::move(e); }
-
-  // IInterface
-  System::HRESULT QueryInterface(const System::TGUID& iid, void** obj) override;
-  int32_t _AddRef() override;
-  int32_t _Release() override;
-  int32_t RefCount() const { return FRefCount.load(); }
-
-protected:
-  virtual void Changed();
-  virtual void ReleaseHandle();
-
-  void* FHandle = nullptr;
-
-private:
-  System::TNotifyEvent FOnChange;
-  TKxGPCanvas* FOwner;
-  std::atomic<int32_t> FRefCount{0};
-};
-
-// The drawing surface. This part holds the registry of the graphics objects
-// that name the canvas as their owner.
-class TKxGPCanvas : public System::TObject {
-  KX_CLASS(TKxGPCanvas, System::TObject)
-public:
-  TKxGPCanvas();
-  ~TKxGPCanvas() override;
-
-  // opInsert appends the object to the registry; opRemove takes it out
-  // without freeing it and tells the object it has no owner any more.
-  virtual void Notification(TKxGPGraphicsObject* Obj, System::TOperation Operation);
-
-  int GPObjectCount() const { return FGPObjects.Count(); }
-  bool OwnsGPObject(const TKxGPGraphicsObject* Obj) const { return FGPObjects.Contains(Obj); }
-
-protected:
-  // Frees every object still registered. One that is still held through an
-  // interface is only let go: its last reference frees it.
-  void ReleaseGPObjects();
-
-private:
-  System::TObjectList<TKxGPGraphicsObject> FGPObjects{false};
-};
-
-}  // namespace Kx
+#include "graphics/KxGdiPlusGraphics.Object.h"
+#include "graphics/KxGdiPlusGraphics.Path.h"
+#include "graphics/KxGdiPlusGraphics.Gradient.h"
+#include "graphics/KxGdiPlusGraphics.Brush.h"
+#include "graphics/KxGdiPlusGraphics.Pen.h"
+#include "graphics/KxGdiPlusGraphics.LineCap.h"
+#include "graphics/KxGdiPlusGraphics.Font.h"
+#include "graphics/KxGdiPlusGraphics.ImageAttributes.h"
+#include "graphics/KxGdiPlusGraphics.Canvas.h"

@@ -12,3 +12,5 @@ extern "C" const char* __lsan_default_suppressions() {
          "leak:EGifOpen\n"
          "leak:jinit_memory_mgr\n";
 }
+
+extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
