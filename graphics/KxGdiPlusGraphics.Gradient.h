@@ -1,0 +1,3 @@
+#pragma once
+
+#include "graphics/KxGdiPlusGraphics.Object.h"
