@@ -58,6 +58,14 @@ protected:
   }
 };
 
+// A canvas over no device context, freed at the end of the scope; it makes
+// no GDI+ call unless drawn on.
+struct TCanvasScope {
+  TKxGPCanvas* Canvas = New<TKxGPCanvas>(nullptr);
+  ~TCanvasScope() { Free(Canvas); }
+  TKxGPCanvas* operator->() const { return Canvas; }
+};
+
 class GraphicsObjectTest : public ::testing::Test {
 protected:
   void SetUp() override { counters = {}; }
@@ -65,36 +73,36 @@ protected:
 };
 
 TEST_F(GraphicsObjectTest, ObjectWithoutOwnerIsInNoListAndItsCloneHasNoOwner) {
-  TKxGPCanvas canvas;
+  TCanvasScope canvas;
   auto* obj = New<TTestObject>(nullptr, 7, 0xFF00FF00u);
   EXPECT_EQ(obj->GetOwner(), nullptr);
-  EXPECT_EQ(canvas.GPObjectCount(), 0);
+  EXPECT_EQ(canvas->GPObjectCount(), 0);
 
   auto* copy = obj->Clone();
   EXPECT_EQ(copy->GetOwner(), nullptr);
-  EXPECT_EQ(canvas.GPObjectCount(), 0);
+  EXPECT_EQ(canvas->GPObjectCount(), 0);
   Free(copy);
   Free(obj);
 }
 
 TEST_F(GraphicsObjectTest, FreeingAnOwnedObjectOnlyTakesItOutOfTheList) {
-  TKxGPCanvas canvas;
-  auto* a = New<TTestObject>(&canvas);
-  auto* b = New<TTestObject>(&canvas);
-  auto* c = New<TTestObject>(&canvas);
-  ASSERT_EQ(canvas.GPObjectCount(), 3);
+  TCanvasScope canvas;
+  auto* a = New<TTestObject>(canvas.Canvas);
+  auto* b = New<TTestObject>(canvas.Canvas);
+  auto* c = New<TTestObject>(canvas.Canvas);
+  ASSERT_EQ(canvas->GPObjectCount(), 3);
 
   Free(b);
-  EXPECT_EQ(canvas.GPObjectCount(), 2);
-  EXPECT_TRUE(canvas.OwnsGPObject(a));
-  EXPECT_TRUE(canvas.OwnsGPObject(c));
+  EXPECT_EQ(canvas->GPObjectCount(), 2);
+  EXPECT_TRUE(canvas->OwnsGPObject(a));
+  EXPECT_TRUE(canvas->OwnsGPObject(c));
   EXPECT_EQ(counters.alive, 2);
   // The canvas frees the two that are left.
 }
 
 TEST_F(GraphicsObjectTest, CanvasFreesWhatIsStillRegisteredInAnyOrder) {
   for (int order = 0; order < 3; ++order) {
-    auto* canvas = New<TKxGPCanvas>();
+    auto* canvas = New<TKxGPCanvas>(nullptr);
     TTestObject* objs[3];
     for (auto*& o : objs) o = New<TTestObject>(canvas);
     objs[0]->GetHandle();
@@ -107,13 +115,13 @@ TEST_F(GraphicsObjectTest, CanvasFreesWhatIsStillRegisteredInAnyOrder) {
 }
 
 TEST_F(GraphicsObjectTest, CloneGoesThroughTheDynamicConstructorAndKeepsOwner) {
-  TKxGPCanvas canvas;
-  auto* obj = New<TTestObject>(&canvas, 42, 0x80FF0000u);
+  TCanvasScope canvas;
+  auto* obj = New<TTestObject>(canvas.Canvas, 42, 0x80FF0000u);
   TKxGPGraphicsObject* copy = obj->Clone();
   ASSERT_NE(copy, nullptr);
   EXPECT_EQ(copy->ClassType(), TTestObject::StaticClass());
-  EXPECT_EQ(copy->GetOwner(), &canvas);
-  EXPECT_TRUE(canvas.OwnsGPObject(copy));
+  EXPECT_EQ(copy->GetOwner(), canvas.Canvas);
+  EXPECT_TRUE(canvas->OwnsGPObject(copy));
   EXPECT_EQ(static_cast<TTestObject*>(copy)->Value, 42);
   EXPECT_EQ(static_cast<TTestObject*>(copy)->Color, 0x80FF0000u);
   EXPECT_FALSE(copy->HandleAllocated());
@@ -133,8 +141,8 @@ TEST_F(GraphicsObjectTest, InterfaceHeldObjectOutlivesItsCanvas) {
   TIntfPtr<IInterface> ref;
   TTestObject* obj;
   {
-    TKxGPCanvas canvas;
-    obj = New<TTestObject>(&canvas);
+    TCanvasScope canvas;
+    obj = New<TTestObject>(canvas.Canvas);
     ref = obj;
   }
   // The canvas let go of the object instead of freeing it under the reference.
@@ -145,12 +153,12 @@ TEST_F(GraphicsObjectTest, InterfaceHeldObjectOutlivesItsCanvas) {
 }
 
 TEST_F(GraphicsObjectTest, OwnedObjectFreedByItsLastReferenceLeavesTheCanvas) {
-  TKxGPCanvas canvas;
+  TCanvasScope canvas;
   {
-    TIntfPtr<IInterface> ref(New<TTestObject>(&canvas));
-    EXPECT_EQ(canvas.GPObjectCount(), 1);
+    TIntfPtr<IInterface> ref(New<TTestObject>(canvas.Canvas));
+    EXPECT_EQ(canvas->GPObjectCount(), 1);
   }
-  EXPECT_EQ(canvas.GPObjectCount(), 0);
+  EXPECT_EQ(canvas->GPObjectCount(), 0);
 }
 
 TEST_F(GraphicsObjectTest, QueryInterfaceKnowsOnlyIInterface) {
