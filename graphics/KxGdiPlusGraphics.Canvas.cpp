@@ -54,10 +54,12 @@ void TKxGPCanvas::InitResources() {
   FPixelOffsetMode = TKxGPPixelOffsetMode::pomDefault;
   FPageScale = 1;
   FPageUnit = TKxGPUnit::uDisplay;
+  FClipRegion = New<TKxGPCanvasRegion>(this);
   FMatrix = KxIdentityMatrix;
 }
 
 TKxGPCanvas::~TKxGPCanvas() {
+  FreeAndNil(FClipRegion);
   ReleaseGPObjects();
   if (FHandle) GDIPCheck(GdipDeleteGraphics(std::exchange(FHandle, nullptr)));
 }
@@ -207,6 +209,10 @@ void TKxGPCanvas::RestoreCurrentState(GraphicsState State) {
   GDIPCheck(GdipRestoreGraphics(GetHandle(), State));
   InitProperties();
 }
+
+void TKxGPCanvas::SetClipRegion(TKxGPRegion* Value) { FClipRegion->Assign(Value); }
+
+TRect TKxGPCanvas::GetClipRect() { return KxRectToRect(FClipRegion->GetBounds()); }
 
 // ---------------------------------------------------------------------------
 // Registry of owned graphics objects

@@ -67,6 +67,12 @@ public:
   GdiPlus::GraphicsState SaveCurrentState();
   void RestoreCurrentState(GdiPlus::GraphicsState State);
 
+  // The clip of the graphics, seen as a region; setting it copies the region.
+  TKxGPRegion* GetClipRegion() const { return FClipRegion; }
+  void SetClipRegion(TKxGPRegion* Value);
+  // The clip's bounds, rounded to whole pixels.
+  virtual System::TRect GetClipRect();
+
   System::TPoint GetPenPos() const { return FPenPos; }
   void SetPenPos(System::TPoint Value) { FPenPos = Value; }
 
@@ -101,6 +107,7 @@ protected:
 
 private:
   System::TObjectList<TKxGPGraphicsObject> FGPObjects{false};
+  TKxGPRegion* FClipRegion = nullptr;
   System::TPoint FPenPos;
   TKxGPPixelOffsetMode FPixelOffsetMode{};
   TKxGPTextRenderingHint FTextRenderingHint{};

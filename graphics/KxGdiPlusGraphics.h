@@ -13,4 +13,6 @@
 #include "graphics/KxGdiPlusGraphics.LineCap.h"
 #include "graphics/KxGdiPlusGraphics.Font.h"
 #include "graphics/KxGdiPlusGraphics.ImageAttributes.h"
+#include "graphics/KxGdiPlusGraphics.Image.h"
+#include "graphics/KxGdiPlusGraphics.Region.h"
 #include "graphics/KxGdiPlusGraphics.Canvas.h"

@@ -1,6 +1,7 @@
 // The flat functions whose libgdiplus form differs from GDI+, and the ones the
 // binding builds itself over other libgdiplus exports.
 
+#include <cstring>
 #include <exception>
 #include <memory>
 #include <mutex>
@@ -414,10 +415,53 @@ GpStatus GdipGetStringFormatTabStops(const GpStringFormat* format, INT count, RE
 
 GpStatus GdipSetStringFormatMeasurableCharacterRanges(GpStringFormat* format, INT rangeCount,
                                                       const CharacterRange* ranges) {
-  if (rangeCount == 0 && ranges == nullptr) {
-    ranges = kNoRanges;
+  if (rangeCount == 0) {
+    // libgdiplus loses a block when a format that has no ranges is given none.
+    INT current = 0;
+    if (CallChecked(Table().GdipGetStringFormatMeasurableCharacterRangeCount, format, &current) == Ok && current == 0)
+      return Ok;
+    if (ranges == nullptr) ranges = kNoRanges;
   }
   return CallChecked(Table().GdipSetStringFormatMeasurableCharacterRanges, format, rangeCount, ranges);
+}
+
+// ---------------------------------------------------------------------------
+// Region data: libgdiplus serialises a region made of several rectangles as
+// its header followed by the rectangles, one after another, but reads only
+// the first of them back. Such data is rebuilt here as the union of all.
+
+namespace {
+
+constexpr uint32_t kRegionDataRects = 0x10000000;
+constexpr INT kRegionHeaderSize = 16;  // size, checksum, version, element count
+constexpr INT kRegionRectSize = 16;    // x, y, width, height as REAL
+
+}  // namespace
+
+GpStatus GdipCreateRegionRgnData(const BYTE* regionData, INT size, GpRegion** region) {
+  const INT rectsStart = kRegionHeaderSize + 4;
+  uint32_t tag = 0;
+  if (regionData && size >= rectsStart + 2 * kRegionRectSize)
+    std::memcpy(&tag, regionData + kRegionHeaderSize, sizeof tag);
+  if (tag != kRegionDataRects || (size - rectsStart) % kRegionRectSize != 0)
+    return CallChecked(Table().GdipCreateRegionRgnData, regionData, size, region);
+
+  auto rectAt = [&](INT offset) {
+    GpRectF r;
+    std::memcpy(&r, regionData + offset, sizeof r);
+    return r;
+  };
+  const GpRectF first = rectAt(rectsStart);
+  GpStatus status = CallChecked(Table().GdipCreateRegionRect, &first, region);
+  for (INT offset = rectsStart + kRegionRectSize; status == Ok && offset < size; offset += kRegionRectSize) {
+    const GpRectF r = rectAt(offset);
+    status = CallChecked(Table().GdipCombineRegionRect, *region, &r, 2 /* union */);
+  }
+  if (status != Ok && *region) {
+    CallChecked(Table().GdipDeleteRegion, *region);
+    *region = nullptr;
+  }
+  return status;
 }
 
 }  // namespace GdiPlus::Adapted

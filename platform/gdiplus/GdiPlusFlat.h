@@ -19,7 +19,13 @@
 //  - GdipStringFormatGetGenericDefault and GdipStringFormatGetGenericTypographic
 //    return a new format that the caller owns and deletes;
 //  - tab stops and measurable character ranges accept a count of 0 with no
-//    array.
+//    array;
+//  - GdipCreateFontFamilyFromName answers FontFamilyNotFound for a family
+//    that is not installed (libgdiplus substitutes another);
+//  - GdipWidenPath widens the path (libgdiplus leaves it unchanged);
+//  - GdipIsVisiblePathPoint answers for the point asked about (libgdiplus
+//    answers for one about a pixel away).
+// GdipWindingModeOutline answers NotImplemented, as libgdiplus does.
 //
 // Every call can be watched, and made to fail, by a TCallRecorder
 // (GdiPlusRecorder.h).

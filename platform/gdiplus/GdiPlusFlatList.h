@@ -126,7 +126,9 @@ KX_GDIP(GpStatus, GdipMeasureString, (GpGraphics* graphics, const WCHAR* string,
 KX_GDIP(GpStatus, GdipMeasureCharacterRanges, (GpGraphics* graphics, const WCHAR* string, INT length, const GpFont* font, const GpRectF* layoutRect, const GpStringFormat* stringFormat, INT regionCount, GpRegion* const* regions), (graphics, string, length, font, layoutRect, stringFormat, regionCount, regions))
 
 // Font families and fonts
-KX_GDIP(GpStatus, GdipCreateFontFamilyFromName, (const WCHAR* name, GpFontCollection* fontCollection, GpFontFamily** fontFamily), (name, fontCollection, fontFamily))
+// A family is found when it is installed or is a metric-compatible alias of an
+// installed one (GdiPlusFontFamilies.cpp); otherwise FontFamilyNotFound.
+KX_GDIP_ADAPTED(GpStatus, GdipCreateFontFamilyFromName, (const WCHAR* name, GpFontCollection* fontCollection, GpFontFamily** fontFamily), (name, fontCollection, fontFamily))
 KX_GDIP(GpStatus, GdipDeleteFontFamily, (GpFontFamily* fontFamily), (fontFamily))
 KX_GDIP(GpStatus, GdipCloneFontFamily, (GpFontFamily* fontFamily, GpFontFamily** clonedFontFamily), (fontFamily, clonedFontFamily))
 KX_GDIP(GpStatus, GdipGetGenericFontFamilySansSerif, (GpFontFamily** nativeFamily), (nativeFamily))
@@ -329,17 +331,20 @@ KX_GDIP(GpStatus, GdipAddPathPath, (GpPath* path, const GpPath* addingPath, BOOL
 KX_GDIP(GpStatus, GdipAddPathString, (GpPath* path, const WCHAR* string, INT length, const GpFontFamily* family, INT style, REAL emSize, const GpRectF* layoutRect, const GpStringFormat* format), (path, string, length, family, style, emSize, layoutRect, format))
 KX_GDIP(GpStatus, GdipFlattenPath, (GpPath* path, GpMatrix* matrix, REAL flatness), (path, matrix, flatness))
 KX_GDIP(GpStatus, GdipWindingModeOutline, (GpPath* path, GpMatrix* matrix, REAL flatness), (path, matrix, flatness))
-KX_GDIP(GpStatus, GdipWidenPath, (GpPath* nativePath, GpPen* pen, GpMatrix* matrix, REAL flatness), (nativePath, pen, matrix, flatness))
+// Built by the binding (GdiPlusPaths.cpp): libgdiplus leaves the path as it was.
+KX_GDIP_OWN(GpStatus, GdipWidenPath, (GpPath* nativePath, GpPen* pen, GpMatrix* matrix, REAL flatness), (nativePath, pen, matrix, flatness))
 KX_GDIP(GpStatus, GdipTransformPath, (GpPath* path, GpMatrix* matrix), (path, matrix))
 KX_GDIP(GpStatus, GdipGetPathWorldBounds, (GpPath* path, GpRectF* bounds, const GpMatrix* matrix, const GpPen* pen), (path, bounds, matrix, pen))
-KX_GDIP(GpStatus, GdipIsVisiblePathPoint, (GpPath* path, REAL x, REAL y, GpGraphics* graphics, BOOL* result), (path, x, y, graphics, result))
+// Built by the binding (GdiPlusPaths.cpp): libgdiplus answers for a point a
+// pixel or so away.
+KX_GDIP_OWN(GpStatus, GdipIsVisiblePathPoint, (GpPath* path, REAL x, REAL y, GpGraphics* graphics, BOOL* result), (path, x, y, graphics, result))
 KX_GDIP(GpStatus, GdipIsOutlineVisiblePathPoint, (GpPath* path, REAL x, REAL y, GpPen* pen, GpGraphics* graphics, BOOL* result), (path, x, y, pen, graphics, result))
 
 // Regions
 KX_GDIP(GpStatus, GdipCreateRegion, (GpRegion** region), (region))
 KX_GDIP(GpStatus, GdipCreateRegionRect, (const GpRectF* rect, GpRegion** region), (rect, region))
 KX_GDIP(GpStatus, GdipCreateRegionPath, (GpPath* path, GpRegion** region), (path, region))
-KX_GDIP(GpStatus, GdipCreateRegionRgnData, (const BYTE* regionData, INT size, GpRegion** region), (regionData, size, region))
+KX_GDIP_ADAPTED(GpStatus, GdipCreateRegionRgnData, (const BYTE* regionData, INT size, GpRegion** region), (regionData, size, region))
 KX_GDIP(GpStatus, GdipCreateRegionHrgn, (HRGN hRgn, GpRegion** region), (hRgn, region))
 KX_GDIP(GpStatus, GdipCloneRegion, (GpRegion* region, GpRegion** cloneRegion), (region, cloneRegion))
 KX_GDIP(GpStatus, GdipDeleteRegion, (GpRegion* region), (region))

@@ -31,10 +31,13 @@ private:
   mutable std::string FUtf8;
 };
 
-#define KX_EXCEPTION(E, ParentE)                                 \
-  class E : public ParentE {                                     \
-  public:                                                        \
-    using ParentE::ParentE;                                      \
+// Declares an exception class; ParentE may be qualified (System::Exception).
+#define KX_EXCEPTION(E, ParentE)                                  \
+  class E : public ParentE {                                      \
+    using TInheritedException = ParentE;                          \
+                                                                  \
+  public:                                                         \
+    using TInheritedException::TInheritedException;               \
     const char16_t* ClassName() const override { return u## #E; } \
   };
 

@@ -121,6 +121,8 @@ public:
   String ClassName() const { return ClassType()->ClassName(); }
   bool InheritsFrom(TClass c) const { return ClassType()->InheritsFrom(c); }
   template <class T> bool Is() const { return InheritsFrom(T::StaticClass()); }
+  // Whether Obj stands for the same thing; identity unless a class knows better.
+  virtual bool Equals(TObject* Obj) { return Obj == this; }
 
   // Two-phase life: called after the most-derived constructor has run and
   // before the destructor starts, so both may call virtual methods.

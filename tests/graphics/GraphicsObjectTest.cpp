@@ -62,7 +62,9 @@ protected:
 // no GDI+ call unless drawn on.
 struct TCanvasScope {
   TKxGPCanvas* Canvas = New<TKxGPCanvas>(nullptr);
+  const int OwnObjects = Canvas->GPObjectCount();  // the canvas's own tools
   ~TCanvasScope() { Free(Canvas); }
+  int Registered() const { return Canvas->GPObjectCount() - OwnObjects; }
   TKxGPCanvas* operator->() const { return Canvas; }
 };
 
@@ -76,11 +78,11 @@ TEST_F(GraphicsObjectTest, ObjectWithoutOwnerIsInNoListAndItsCloneHasNoOwner) {
   TCanvasScope canvas;
   auto* obj = New<TTestObject>(nullptr, 7, 0xFF00FF00u);
   EXPECT_EQ(obj->GetOwner(), nullptr);
-  EXPECT_EQ(canvas->GPObjectCount(), 0);
+  EXPECT_EQ(canvas.Registered(), 0);
 
   auto* copy = obj->Clone();
   EXPECT_EQ(copy->GetOwner(), nullptr);
-  EXPECT_EQ(canvas->GPObjectCount(), 0);
+  EXPECT_EQ(canvas.Registered(), 0);
   Free(copy);
   Free(obj);
 }
@@ -90,10 +92,10 @@ TEST_F(GraphicsObjectTest, FreeingAnOwnedObjectOnlyTakesItOutOfTheList) {
   auto* a = New<TTestObject>(canvas.Canvas);
   auto* b = New<TTestObject>(canvas.Canvas);
   auto* c = New<TTestObject>(canvas.Canvas);
-  ASSERT_EQ(canvas->GPObjectCount(), 3);
+  ASSERT_EQ(canvas.Registered(), 3);
 
   Free(b);
-  EXPECT_EQ(canvas->GPObjectCount(), 2);
+  EXPECT_EQ(canvas.Registered(), 2);
   EXPECT_TRUE(canvas->OwnsGPObject(a));
   EXPECT_TRUE(canvas->OwnsGPObject(c));
   EXPECT_EQ(counters.alive, 2);
@@ -156,9 +158,9 @@ TEST_F(GraphicsObjectTest, OwnedObjectFreedByItsLastReferenceLeavesTheCanvas) {
   TCanvasScope canvas;
   {
     TIntfPtr<IInterface> ref(New<TTestObject>(canvas.Canvas));
-    EXPECT_EQ(canvas->GPObjectCount(), 1);
+    EXPECT_EQ(canvas.Registered(), 1);
   }
-  EXPECT_EQ(canvas->GPObjectCount(), 0);
+  EXPECT_EQ(canvas.Registered(), 0);
 }
 
 TEST_F(GraphicsObjectTest, QueryInterfaceKnowsOnlyIInterface) {

@@ -1,0 +1,494 @@
+#include "graphics/KxGdiPlusGraphics.h"
+
+#include "platform/gdiplus/GdiPlusFlat.h"
+#include "platform/rtl/System.Math.h"
+
+namespace Kx {
+
+using namespace System;
+
+namespace {
+
+constexpr GdiPlus::INT GPWrapModeTile = 0;
+
+GdiPlus::INT GPWrapMode(TKxGPWrapMode Mode) { return static_cast<GdiPlus::INT>(Mode); }
+
+GdiPlus::GpPointF GPPointF(const TPointF& P) { return {P.X, P.Y}; }
+
+// Stop Index's colour, or Fallback for a gradient that has no such stop.
+TKxGPColor StopColor(const TKxGPGradient* Gradient, int Index, TKxGPColor Fallback) {
+  TKxGPGradientPoints* stops = Gradient->GetPoints();
+  return Index < stops->Count() ? stops->GetPoint(Index)->GetColor() : Fallback;
+}
+
+// ---------------------------------------------------------------------------
+// Preset blend, step by step
+
+struct TBlendEntry {
+  TKxGPColor Color;
+  float Position;
+};
+using TBlendEntries = std::vector<TBlendEntry>;
+
+// The stops in collection order, with the end colours repeated at 0 and 1
+// where the stops do not reach them.
+TBlendEntries RawBlend(const TKxGPGradientPoints* Stops) {
+  TBlendEntries raw;
+  const TKxGPGradientPoint* first = Stops->GetPoint(0);
+  if (first->GetOffset() != 0) raw.push_back({first->GetColor(), 0});
+  for (int i = 0; i < Stops->Count(); ++i) raw.push_back({Stops->GetPoint(i)->GetColor(), Stops->GetPoint(i)->GetOffset()});
+  if (raw.back().Position != 1) raw.push_back({raw.back().Color, 1});
+  return raw;
+}
+
+// Maps the offsets onto the gradient's direction: along one axis the
+// positions are coordinates; along a slant the length of the offset vector,
+// scaled by the direction's length (or its inverse beyond 1).
+void ApplyDirection(TBlendEntries& Entries, const TPointF& Start, const TPointF& Stop) {
+  const TPointF d = Stop - Start;
+  const float length = d.Length();
+  const float k = length <= 1 ? length : 1 / length;
+  for (TBlendEntry& entry : Entries) {
+    const float g = entry.Position;
+    if (d.X == 0)
+      entry.Position = Start.Y + g * d.Y;
+    else if (d.Y == 0)
+      entry.Position = Start.X + g * d.X;
+    else
+      entry.Position = std::fabs(g) * length * k;
+  }
+}
+
+// A direction that runs backwards is turned round; the colours keep their order.
+void TurnDecreasing(TBlendEntries& Entries) {
+  for (std::size_t i = 1; i < Entries.size(); ++i) {
+    if (Entries[i].Position == Entries[i - 1].Position) continue;
+    if (Entries[i].Position < Entries[i - 1].Position)
+      for (TBlendEntry& entry : Entries) entry.Position = 1 - entry.Position;
+    return;
+  }
+}
+
+// Keeps the positions inside (0, 1), and of those outside only the first
+// of each run, which the output turns into the colour at the edge.
+TBlendEntries ClipBlend(const TBlendEntries& Entries) {
+  TBlendEntries kept;
+  for (const TBlendEntry& entry : Entries) {
+    const float p = entry.Position;
+    const bool keep = (p > 0 && p < 1) || (p <= 0 && (kept.empty() || kept.back().Position > 0)) ||
+                      (p >= 1 && (kept.empty() || kept.back().Position < 1));
+    if (keep) kept.push_back(entry);
+  }
+  return kept;
+}
+
+TKxGPPresetBlend OutputBlend(const TBlendEntries& P) {
+  TKxGPPresetBlend blend;
+  const auto add = [&blend](TKxGPColor color, float position) {
+    blend.Colors.push_back(color);
+    blend.Positions.push_back(position);
+  };
+  if (P[0].Position > 0) add(P[0].Color, 0);
+  for (std::size_t i = 0; i < P.size(); ++i) {
+    if (P[i].Position < 0) {
+      // The colour where the segment to the next entry crosses 0; an entry
+      // below 0 with none after it stands for its own colour.
+      if (i + 1 < P.size())
+        add(InterpolateColor(P[i].Color, P[i + 1].Color, -P[i].Position / (P[i + 1].Position - P[i].Position)), 0);
+      else
+        add(P[i].Color, 0);
+    } else if (P[i].Position > 1) {
+      if (i == 0)
+        add(P[0].Color, 1);
+      else
+        add(InterpolateColor(P[i - 1].Color, P[i].Color,
+                             (1 - P[i - 1].Position) / (P[i].Position - P[i - 1].Position)),
+            1);
+    } else {
+      add(P[i].Color, P[i].Position);
+    }
+  }
+  if (P.back().Position < 1) add(P.back().Color, 1);
+  return blend;
+}
+
+}  // namespace
+
+TKxGPColor KxGPScaleAlpha(TKxGPColor Color, float Opacity) {
+  const auto alpha = uint32_t(Trunc(double(Color >> 24) * Opacity)) & 0xFF;
+  return (Color & 0x00FFFFFFu) | (alpha << 24);
+}
+
+TKxGPNativeMatrix::~TKxGPNativeMatrix() { GdiPlus::GdipDeleteMatrix(FMatrix); }
+
+TKxGPPresetBlend KxGPPresetBlend(const TKxGPGradient& Gradient, TKxGPColor Color) {
+  const TKxGPGradientPoints* stops = Gradient.GetPoints();
+  if (stops->Count() == 0) return {{Color, Color}, {0, 1}};
+  TBlendEntries entries = RawBlend(stops);
+  ApplyDirection(entries, Gradient.GetStartPosition()->GetPoint(), Gradient.GetStopPosition()->GetPoint());
+  TurnDecreasing(entries);
+  const TBlendEntries kept = ClipBlend(entries);
+  // Only positions that are not numbers leave nothing to keep.
+  if (kept.empty()) return {{entries[0].Color, entries[0].Color}, {0, 1}};
+  return OutputBlend(kept);
+}
+
+// ---------------------------------------------------------------------------
+// TKxGPBrush
+
+TKxGPBrush::TKxGPBrush(TKxGPCanvas* aOwner) : TKxGPGraphicsObject(aOwner), FGradient(New<TKxGPGradient>()) {
+  FGradient->SetOnChanged([this](TObject* Sender) { ObjectChanged(Sender); });
+}
+
+TKxGPBrush::TKxGPBrush(TKxGPCanvas* aOwner, TKxGPBrushKind ADefaultKind, TKxGPColor ADefaultColor)
+    : TKxGPBrush(aOwner) {
+  FKind = FDefaultKind = ADefaultKind;
+  FColor = FDefaultColor = ADefaultColor;
+}
+
+TKxGPBrush::~TKxGPBrush() {
+  ReleaseHandle();
+  FBitmap.Reset();
+  Free(FGradient);
+}
+
+bool TKxGPBrush::IsRadial() const { return FGradient->GetStyle() == TKxGPGradientStyle::gsRadial; }
+
+bool TKxGPBrush::IsTexture() const { return FKind == TKxGPBrushKind::bkBitmap && FBitmap; }
+
+bool TKxGPBrush::IsSolidFill() const {
+  return FKind == TKxGPBrushKind::bkSolid || (FKind == TKxGPBrushKind::bkBitmap && !FBitmap);
+}
+
+void TKxGPBrush::Assign(TPersistent* Source) {
+  if (auto* source = dynamic_cast<TKxGPBrush*>(Source)) {
+    AssignBrush(source);
+    return;
+  }
+  if (auto* vcl = dynamic_cast<Vcl::TBrush*>(Source)) {
+    AssignVclBrush(vcl);
+    return;
+  }
+  inherited::Assign(Source);
+}
+
+void TKxGPBrush::AssignVclBrush(const Vcl::TBrush* Source) {
+  FColor = FDefaultColor = TKxGPColorRec::FromColor(Source->GetColor()).Color;
+  FKind = FDefaultKind = KxGPKind(Source->GetStyle(), FHatchStyle);
+  ReleaseHandle();
+}
+
+void TKxGPBrush::AssignBrush(TKxGPBrush* Source) {
+  FGradient->Assign(Source->FGradient);
+  FDefaultColor = Source->FDefaultColor;
+  FColor = Source->FColor;
+  FMatrix = Source->FMatrix;
+  FHatchStyle = Source->FHatchStyle;
+  FBackColor = Source->FBackColor;
+  FBitmap = Source->FBitmap;
+  FBitmapSrcRect = Source->FBitmapSrcRect;
+  FDefaultKind = Source->FDefaultKind;
+  // The kind first: becoming a gradient brush resets the wrap mode, and the
+  // copy must paint with the source's.
+  SetKind(Source->FKind);
+  FWrapMode = Source->FWrapMode;
+  ReleaseHandle();
+}
+
+// ---------------------------------------------------------------------------
+// Setters
+
+void TKxGPBrush::SetColor(TKxGPColor Value) {
+  if (Value == FColor) return;
+  FColor = Value;
+  if (FHandle && IsSolidFill())
+    GDIPCheck(GdiPlus::GdipSetSolidFillColor(static_cast<GdiPlus::GpSolidFill*>(FHandle), FColor));
+  if (FGradient->GetPoints()->Count() >= 1) WriteStop(0, Value);
+  Changed();
+}
+
+void TKxGPBrush::SetBackColor(TKxGPColor Value) {
+  if (Value == FBackColor) return;
+  FBackColor = Value;
+  if (FGradient->GetPoints()->Count() > 1) WriteStop(1, Value);
+  Changed();
+}
+
+void TKxGPBrush::SetKind(TKxGPBrushKind Value) {
+  if (Value == FKind) return;
+  FKind = Value;
+  if (FKind == TKxGPBrushKind::bkGradient) FWrapMode = TKxGPWrapMode::wmClamp;
+  ReleaseHandle();
+  Changed();
+}
+
+void TKxGPBrush::SetHatchStyle(TKxGPHatchStyle Value) {
+  if (Value == FHatchStyle) return;
+  FHatchStyle = Value;
+  ReleaseHandle();
+  Changed();
+}
+
+void TKxGPBrush::SetWrapMode(TKxGPWrapMode Value) {
+  if (Value == FWrapMode) return;
+  FWrapMode = Value;
+  if (FHandle && IsTexture())
+    GDIPCheck(GdiPlus::GdipSetTextureWrapMode(static_cast<GdiPlus::GpTexture*>(FHandle), GPWrapMode(FWrapMode)));
+  Changed();
+}
+
+void TKxGPBrush::SetBitmap(TIntfPtr<IKxGPImage> Value) {
+  if (Value == FBitmap) return;
+  FBitmap = std::move(Value);
+  if (!FBitmap && FKind == TKxGPBrushKind::bkBitmap) FKind = TKxGPBrushKind::bkNone;
+  ReleaseHandle();
+  Changed();
+}
+
+void TKxGPBrush::SetBitmapSrcRect(const TRectF& Value) {
+  FBitmapSrcRect = Value;
+  ReleaseHandle();
+  Changed();
+}
+
+void TKxGPBrush::SetGradient(TKxGPGradient* Value) { FGradient->Assign(Value); }
+
+void TKxGPBrush::SetMatrix(const TMatrix& Value) {
+  FMatrix = Value;
+  if (!FHandle) return;
+  if (FKind == TKxGPBrushKind::bkGradient) {
+    TKxGPNativeMatrix matrix(FMatrix);
+    if (IsRadial())
+      GDIPCheck(GdiPlus::GdipSetPathGradientTransform(static_cast<GdiPlus::GpPathGradient*>(FHandle), matrix.Get()));
+    else
+      GDIPCheck(GdiPlus::GdipSetLineTransform(static_cast<GdiPlus::GpLineGradient*>(FHandle), matrix.Get()));
+  } else if (IsTexture()) {
+    TKxGPNativeMatrix matrix(FMatrix);
+    GDIPCheck(GdiPlus::GdipSetTextureTransform(static_cast<GdiPlus::GpTexture*>(FHandle), matrix.Get()));
+  }
+}
+
+// The brush's own write of one stop must not bring the other stop's colour
+// back over its other colour while the two are still out of step.
+void TKxGPBrush::WriteStop(int Index, TKxGPColor Value) {
+  FWritingStop = true;
+  try {
+    if (Index == 0)
+      FGradient->SetColor(Value);
+    else
+      FGradient->SetColor1(Value);
+  } catch (...) {
+    FWritingStop = false;
+    throw;
+  }
+  FWritingStop = false;
+}
+
+void TKxGPBrush::ObjectChanged(TObject* Sender) {
+  if (Sender == FGradient && !FWritingStop) {
+    TKxGPGradientPoints* stops = FGradient->GetPoints();
+    if (stops->Count() >= 1 && FColor != stops->GetPoint(0)->GetColor()) SetColor(stops->GetPoint(0)->GetColor());
+    if (stops->Count() > 1 && FBackColor != stops->GetPoint(1)->GetColor()) SetBackColor(stops->GetPoint(1)->GetColor());
+  }
+  Changed();
+}
+
+// ---------------------------------------------------------------------------
+// Native brush
+
+void TKxGPBrush::ReleaseHandle() {
+  if (FHandle) {
+    auto* brush = static_cast<GdiPlus::GpBrush*>(FHandle);
+    inherited::ReleaseHandle();
+    GDIPCheck(GdiPlus::GdipDeleteBrush(brush));
+  }
+}
+
+void* TKxGPBrush::GetHandle() {
+  if (!FHandle) {
+    FHandle = CreateNative();
+    Update();
+  }
+  return FHandle;
+}
+
+void* TKxGPBrush::CreateNative() {
+  switch (FKind) {
+    case TKxGPBrushKind::bkNone:
+      return nullptr;
+    case TKxGPBrushKind::bkSolid:
+      break;
+    case TKxGPBrushKind::bkGradient:
+      return IsRadial() ? CreatePlaceholderPathGradient() : CreateLineGradient();
+    case TKxGPBrushKind::bkBitmap:
+      if (FBitmap) return CreateTexture();
+      break;
+    case TKxGPBrushKind::bkHatchFill: {
+      GdiPlus::GpHatch* hatch = nullptr;
+      GDIPCheck(GdiPlus::GdipCreateHatchBrush(static_cast<GdiPlus::INT>(FHatchStyle), FColor, FBackColor, &hatch));
+      return hatch;
+    }
+  }
+  GdiPlus::GpSolidFill* solid = nullptr;
+  GDIPCheck(GdiPlus::GdipCreateSolidFill(FColor, &solid));
+  return solid;
+}
+
+// Stands in for a radial gradient until Prepare fits it to a shape.
+void* TKxGPBrush::CreatePlaceholderPathGradient() {
+  const GdiPlus::GpPointF square[] = {{0, 0}, {500, 0}, {500, 500}, {0, 500}, {0, 0}};
+  GdiPlus::GpPathGradient* gradient = nullptr;
+  GDIPCheck(GdiPlus::GdipCreatePathGradient(square, 5, GPWrapMode(FWrapMode), &gradient));
+  return gradient;
+}
+
+// A line gradient whose positions are drawing coordinates.
+void* TKxGPBrush::CreateLineGradient(GdiPlus::INT WrapMode) {
+  const GdiPlus::GpPointF start = GPPointF(FGradient->GetStartPosition()->GetPoint());
+  const GdiPlus::GpPointF stop = GPPointF(FGradient->GetStopPosition()->GetPoint());
+  GdiPlus::GpLineGradient* gradient = nullptr;
+  GDIPCheck(GdiPlus::GdipCreateLineBrush(&start, &stop, StopColor(FGradient, 0, FColor),
+                                         StopColor(FGradient, 1, FBackColor), WrapMode, &gradient));
+  return gradient;
+}
+
+void* TKxGPBrush::CreateTexture() {
+  auto* image = static_cast<GdiPlus::GpImage*>(FBitmap->GetHandle());
+  GdiPlus::GpTexture* texture = nullptr;
+  const TRectF& r = FBitmapSrcRect;
+  if (r.Width() == 0 && r.Height() == 0)
+    GDIPCheck(GdiPlus::GdipCreateTexture(image, GPWrapMode(FWrapMode), &texture));
+  else
+    GDIPCheck(GdiPlus::GdipCreateTexture2(image, GPWrapMode(FWrapMode), r.Left, r.Top, r.Width(), r.Height(), &texture));
+  return texture;
+}
+
+// ---------------------------------------------------------------------------
+// Prepare
+
+TKxGPGraphicsObject* TKxGPBrush::Prepare(const TRectF& aRect, float Opacity) {
+  if (Opacity < 1) {
+    SetColor(KxGPScaleAlpha(FColor, Opacity));
+    SetBackColor(KxGPScaleAlpha(FBackColor, Opacity));
+  }
+  if (FKind != TKxGPBrushKind::bkGradient) return this;
+  // A flat shape still gets a gradient that GDI+ can build.
+  TRectF bounds = aRect;
+  if (bounds.Width() == 0) bounds.Right = bounds.Left + 0.01f;
+  if (bounds.Height() == 0) bounds.Bottom = bounds.Top + 0.01f;
+  if (Opacity < 1) ScaleStopAlphas(Opacity);
+  ReleaseHandle();
+  if (IsRadial())
+    FHandle = CreateFittedPathGradient(aRect, bounds);
+  else
+    FHandle = CreateFittedLineGradient(bounds);
+  Update();
+  return this;
+}
+
+// Stops 0 and 1 follow Color and BackColor; the others are scaled here.
+void TKxGPBrush::ScaleStopAlphas(float Opacity) {
+  TKxGPGradientPoints* stops = FGradient->GetPoints();
+  for (int i = 2; i < stops->Count(); ++i) {
+    TKxGPGradientPoint* stop = stops->GetPoint(i);
+    stop->SetColor(KxGPScaleAlpha(stop->GetColor(), Opacity));
+  }
+}
+
+// In clamp mode the gradient spans the bounds in the direction start -> stop
+// (GDI+ line gradients have no clamp mode; the rectangle stands in for it).
+// Otherwise the positions are drawing coordinates and the bounds are unused.
+void* TKxGPBrush::CreateFittedLineGradient(const TRectF& Bounds) {
+  if (FWrapMode != TKxGPWrapMode::wmClamp) return CreateLineGradient(GPWrapMode(FWrapMode));
+  const TPointF d = FGradient->GetStopPosition()->GetPoint() - FGradient->GetStartPosition()->GetPoint();
+  const auto angle = float(RadToDeg(std::atan2(double(d.Y), double(d.X))));
+  const GdiPlus::GpRectF rect = GPRectF(Bounds);
+  GdiPlus::GpLineGradient* gradient = nullptr;
+  GDIPCheck(GdiPlus::GdipCreateLineBrushFromRectWithAngle(&rect, StopColor(FGradient, 0, FColor),
+                                                          StopColor(FGradient, 1, FBackColor), angle, false,
+                                                          GPWrapModeTile, &gradient));
+  return gradient;
+}
+
+// The gradient's ellipse, placed by its radial transform in fractions of
+// the bounds: centre at the rotation centre, radii by the scale, and the
+// focal point moved by the position.
+void* TKxGPBrush::CreateFittedPathGradient(const TRectF& aRect, const TRectF& Bounds) {
+  TKxTransform* transform = FGradient->GetRadialTransform();
+  const TPointF c = transform->GetRotationCenter()->GetPoint();
+  const TPointF s = transform->GetScale()->GetPoint();
+  const TPointF o = transform->GetPosition()->GetPoint();
+  const float w = Bounds.Width();
+  const float h = Bounds.Height();
+  const TPointF centre = Bounds.TopLeft() + TPointF(w * c.X, h * c.Y);
+  const TPointF radii(s.X * w / 2, s.Y * h / 2);
+
+  TKxGPPath* path = FGradient->NeedPath();
+  path->Clear();
+  path->AddEllipse(KxRect(centre - radii, centre + radii));
+  GdiPlus::GpPathGradient* gradient = nullptr;
+  GDIPCheck(GdiPlus::GdipCreatePathGradientFromPath(static_cast<GdiPlus::GpPath*>(path->GetHandle()), &gradient));
+  try {
+    const TPointF half = aRect.CenterPoint() - aRect.TopLeft();
+    const TPointF focus(centre.X + half.X - (0.5f - o.X) * w, centre.Y + half.Y - (0.5f - o.Y) * h);
+    const GdiPlus::GpPointF point = GPPointF(focus);
+    GDIPCheck(GdiPlus::GdipSetPathGradientCenterPoint(gradient, &point));
+  } catch (...) {
+    GdiPlus::GdipDeleteBrush(gradient);
+    throw;
+  }
+  return gradient;
+}
+
+// ---------------------------------------------------------------------------
+// Update
+
+void TKxGPBrush::Update() {
+  if (!FHandle) return;
+  if (IsSolidFill()) {
+    GDIPCheck(GdiPlus::GdipSetSolidFillColor(static_cast<GdiPlus::GpSolidFill*>(FHandle), FColor));
+  } else if (FKind == TKxGPBrushKind::bkGradient) {
+    TKxGPNativeMatrix matrix(FMatrix);
+    if (IsRadial())
+      UpdatePathGradient(matrix.Get());
+    else
+      UpdateLineGradient(matrix.Get());
+  } else if (IsTexture()) {
+    TKxGPNativeMatrix matrix(FMatrix);
+    auto* texture = static_cast<GdiPlus::GpTexture*>(FHandle);
+    GDIPCheck(GdiPlus::GdipSetTextureWrapMode(texture, GPWrapMode(FWrapMode)));
+    GDIPCheck(GdiPlus::GdipSetTextureTransform(texture, matrix.Get()));
+  }
+}
+
+void TKxGPBrush::UpdatePathGradient(GdiPlus::GpMatrix* Matrix) {
+  auto* gradient = static_cast<GdiPlus::GpPathGradient*>(FHandle);
+  GDIPCheck(GdiPlus::GdipSetPathGradientTransform(gradient, Matrix));
+  GDIPCheck(GdiPlus::GdipSetPathGradientGammaCorrection(gradient, FGradient->GetGammaCorrection()));
+  const TKxGPPresetBlend blend = KxGPPresetBlend(*FGradient, FColor);
+  GDIPCheck(GdiPlus::GdipSetPathGradientPresetBlend(gradient, blend.Colors.data(), blend.Positions.data(),
+                                                    GdiPlus::INT(blend.Colors.size())));
+  GDIPCheck(GdiPlus::GdipSetPathGradientWrapMode(gradient, GPWrapMode(FWrapMode)));
+}
+
+void TKxGPBrush::UpdateLineGradient(GdiPlus::GpMatrix* Matrix) {
+  auto* gradient = static_cast<GdiPlus::GpLineGradient*>(FHandle);
+  GDIPCheck(GdiPlus::GdipSetLineTransform(gradient, Matrix));
+  GDIPCheck(GdiPlus::GdipSetLineGammaCorrection(gradient, FGradient->GetGammaCorrection()));
+  const TKxGPPresetBlend blend = KxGPPresetBlend(*FGradient, FColor);
+  GDIPCheck(GdiPlus::GdipSetLinePresetBlend(gradient, blend.Colors.data(), blend.Positions.data(),
+                                            GdiPlus::INT(blend.Colors.size())));
+  switch (FGradient->GetShape()) {
+    case TKxGPLinearGradientShape::lgsNormal:
+      break;
+    case TKxGPLinearGradientShape::lgsBell:
+      GDIPCheck(GdiPlus::GdipSetLineSigmaBlend(gradient, FGradient->GetShapeFocus(), FGradient->GetShapeScale()));
+      break;
+    case TKxGPLinearGradientShape::lgsTriangular:
+      GDIPCheck(GdiPlus::GdipSetLineLinearBlend(gradient, FGradient->GetShapeFocus(), FGradient->GetShapeScale()));
+      break;
+  }
+  if (FWrapMode != TKxGPWrapMode::wmClamp) GDIPCheck(GdiPlus::GdipSetLineWrapMode(gradient, GPWrapMode(FWrapMode)));
+}
+
+}  // namespace Kx

@@ -1,0 +1,76 @@
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+
+#include "tests/platform/gdiplus/GdiPlusTestSupport.h"
+
+namespace {
+
+using namespace GdiPlusTest;
+
+struct TFamilyCase {
+  const char* Name;
+  std::u16string Family;
+  GpStatus Expected;
+};
+
+void PrintTo(const TFamilyCase& test, std::ostream* out) { *out << test.Name; }
+
+class GdiPlusFontFamilyFromName : public testing::TestWithParam<TFamilyCase> {};
+
+TEST_P(GdiPlusFontFamilyFromName, FindsOnlyAvailableFamilies) {
+  const TFamilyCase& test = GetParam();
+  GpFontFamily* family = reinterpret_cast<GpFontFamily*>(&family);  // not null, to see it cleared
+  ASSERT_EQ(GdipCreateFontFamilyFromName(test.Family.c_str(), nullptr, &family), test.Expected);
+  if (test.Expected == Ok) {
+    ASSERT_NE(family, nullptr);
+    EXPECT_EQ(GdipDeleteFontFamily(family), Ok);
+  } else {
+    EXPECT_EQ(family, nullptr);
+  }
+}
+
+// The setup script installs DejaVu and Liberation; fontconfig's configuration
+// declares Liberation metric-compatible with the common Windows families.
+INSTANTIATE_TEST_SUITE_P(
+    Families, GdiPlusFontFamilyFromName,
+    testing::Values(TFamilyCase{"Installed", u"DejaVu Sans", Ok},
+                    TFamilyCase{"InstalledInAnyCase", u"dEJAVU sANS", Ok},
+                    TFamilyCase{"InstalledLiberation", u"Liberation Serif", Ok},
+                    TFamilyCase{"MetricAliasArial", u"Arial", Ok},
+                    TFamilyCase{"MetricAliasTimesNewRoman", u"Times New Roman", Ok},
+                    TFamilyCase{"MetricAliasCourierNew", u"Courier New", Ok},
+                    TFamilyCase{"Unknown", u"No Such Font Family 123", FontFamilyNotFound},
+                    TFamilyCase{"GenericName", u"sans-serif", FontFamilyNotFound},
+                    TFamilyCase{"Empty", u"", FontFamilyNotFound}),
+    [](const testing::TestParamInfo<TFamilyCase>& info) { return std::string(info.param.Name); });
+
+TEST(GdiPlusFontFamily, AnAliasFamilyMakesFontsThatMeasureText) {
+  GpFontFamily* family = nullptr;
+  ASSERT_EQ(GdipCreateFontFamilyFromName(u"Arial", nullptr, &family), Ok);
+  GpFont* font = nullptr;
+  ASSERT_EQ(GdipCreateFont(family, 20, 0, 2 /* pixel */, &font), Ok);
+  EXPECT_EQ(GdipDeleteFontFamily(family), Ok);  // the font keeps what it needs
+
+  GpBitmap* bitmap = NewBitmap(4, 4);
+  GpGraphics* graphics = nullptr;
+  ASSERT_EQ(GdipGetImageGraphicsContext(bitmap, &graphics), Ok);
+  const GpRectF layout{0, 0, 1000, 1000};
+  GpRectF bounds{};
+  ASSERT_EQ(GdipMeasureString(graphics, u"Hello", 5, font, &layout, nullptr, &bounds, nullptr, nullptr), Ok);
+  EXPECT_GT(bounds.Width, 20);
+  EXPECT_GT(bounds.Height, 15);
+
+  EXPECT_EQ(GdipDeleteGraphics(graphics), Ok);
+  EXPECT_EQ(GdipDisposeImage(bitmap), Ok);
+  EXPECT_EQ(GdipDeleteFont(font), Ok);
+}
+
+TEST(GdiPlusFontFamily, MissingArgumentsAreRefused) {
+  GpFontFamily* family = nullptr;
+  EXPECT_EQ(GdipCreateFontFamilyFromName(nullptr, nullptr, &family), InvalidParameter);
+  EXPECT_EQ(GdipCreateFontFamilyFromName(u"DejaVu Sans", nullptr, nullptr), InvalidParameter);
+}
+
+}  // namespace

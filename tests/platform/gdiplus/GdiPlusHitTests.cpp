@@ -1,0 +1,98 @@
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <vector>
+
+#include "tests/platform/gdiplus/GdiPlusTestSupport.h"
+
+namespace {
+
+using namespace GdiPlusTest;
+
+constexpr INT kFillModeAlternate = 0;
+constexpr INT kFillModeWinding = 1;
+
+bool Contains(GpPath* path, REAL x, REAL y) {
+  BOOL result = -1;
+  EXPECT_EQ(GdipIsVisiblePathPoint(path, x, y, nullptr, &result), Ok);
+  return result != 0;
+}
+
+struct TProbe {
+  REAL X, Y;
+  bool Inside;
+};
+
+void PrintTo(const TProbe& probe, std::ostream* out) { *out << "(" << probe.X << ", " << probe.Y << ")"; }
+
+class GdiPlusHitTestBand : public testing::TestWithParam<TProbe> {};
+
+// Close to every edge of a band from (0, -5) to (100, 5), where libgdiplus's
+// own answer is a pixel or so off.
+TEST_P(GdiPlusHitTestBand, AnswersForThePointAskedAbout) {
+  GpPath* path = nullptr;
+  ASSERT_EQ(GdipCreatePath(kFillModeAlternate, &path), Ok);
+  ASSERT_EQ(GdipAddPathRectangle(path, 0, -5, 100, 10), Ok);
+  EXPECT_EQ(Contains(path, GetParam().X, GetParam().Y), GetParam().Inside);
+  EXPECT_EQ(GdipDeletePath(path), Ok);
+}
+
+INSTANTIATE_TEST_SUITE_P(Edges, GdiPlusHitTestBand,
+                         testing::Values(TProbe{50, 4.9f, true}, TProbe{50, 5.1f, false}, TProbe{50, -4.9f, true},
+                                         TProbe{50, -5.1f, false}, TProbe{0.1f, 0, true}, TProbe{-0.1f, 0, false},
+                                         TProbe{99.9f, 0, true}, TProbe{100.1f, 0, false}));
+
+TEST(GdiPlusHitTest, FollowsTheFillMode) {
+  // Two squares turning the same way, one inside the other.
+  GpPath* path = nullptr;
+  ASSERT_EQ(GdipCreatePath(kFillModeAlternate, &path), Ok);
+  ASSERT_EQ(GdipAddPathRectangle(path, 0, 0, 30, 30), Ok);
+  ASSERT_EQ(GdipAddPathRectangle(path, 10, 10, 10, 10), Ok);
+  EXPECT_TRUE(Contains(path, 5, 5));
+  EXPECT_FALSE(Contains(path, 15, 15)) << "alternate leaves a hole";
+  ASSERT_EQ(GdipSetPathFillMode(path, kFillModeWinding), Ok);
+  EXPECT_TRUE(Contains(path, 15, 15)) << "winding counts both squares";
+  EXPECT_FALSE(Contains(path, 35, 15));
+
+  // The inner square turned the other way is a hole under either rule.
+  ASSERT_EQ(GdipResetPath(path), Ok);
+  const GpPointF outer[] = {{0, 0}, {30, 0}, {30, 30}, {0, 30}};
+  const GpPointF inner[] = {{10, 10}, {10, 20}, {20, 20}, {20, 10}};
+  ASSERT_EQ(GdipAddPathPolygon(path, outer, 4), Ok);
+  ASSERT_EQ(GdipAddPathPolygon(path, inner, 4), Ok);
+  ASSERT_EQ(GdipSetPathFillMode(path, kFillModeWinding), Ok);
+  EXPECT_FALSE(Contains(path, 15, 15));
+  EXPECT_TRUE(Contains(path, 5, 15));
+  EXPECT_EQ(GdipDeletePath(path), Ok);
+}
+
+TEST(GdiPlusHitTest, CurvesAndOpenFiguresAreFilledAsDrawn) {
+  GpPath* path = nullptr;
+  ASSERT_EQ(GdipCreatePath(kFillModeAlternate, &path), Ok);
+  ASSERT_EQ(GdipAddPathEllipse(path, 0, 0, 100, 100), Ok);
+  // The circle crosses its diagonal at (14.64, 14.64).
+  EXPECT_TRUE(Contains(path, 50, 50));
+  EXPECT_TRUE(Contains(path, 15.5f, 15.5f));
+  EXPECT_FALSE(Contains(path, 13.5f, 13.5f));
+  EXPECT_TRUE(Contains(path, 0.5f, 50));
+
+  // An open figure is filled as if closed.
+  ASSERT_EQ(GdipResetPath(path), Ok);
+  const GpPointF corner[] = {{0, 0}, {100, 0}, {100, 100}};
+  ASSERT_EQ(GdipAddPathLine2(path, corner, 3), Ok);
+  EXPECT_TRUE(Contains(path, 80, 20));
+  EXPECT_FALSE(Contains(path, 20, 80));
+  EXPECT_EQ(GdipDeletePath(path), Ok);
+}
+
+TEST(GdiPlusHitTest, EmptyPathAndMissingArguments) {
+  GpPath* path = nullptr;
+  ASSERT_EQ(GdipCreatePath(kFillModeAlternate, &path), Ok);
+  EXPECT_FALSE(Contains(path, 0, 0));
+  BOOL result = 0;
+  EXPECT_EQ(GdipIsVisiblePathPoint(nullptr, 0, 0, nullptr, &result), InvalidParameter);
+  EXPECT_EQ(GdipIsVisiblePathPoint(path, 0, 0, nullptr, nullptr), InvalidParameter);
+  EXPECT_EQ(GdipDeletePath(path), Ok);
+}
+
+}  // namespace
