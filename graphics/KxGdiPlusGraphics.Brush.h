@@ -41,8 +41,9 @@ TKxGPPresetBlend KxGPPresetBlend(const TKxGPGradient& Gradient, TKxGPColor Color
 // radial, described by the owned Gradient), a texture image, or a hatch.
 //
 // Color is the solid colour and the hatch's fore colour, BackColor the hatch's
-// back colour; they are kept equal to the colours of the gradient's stops 0
-// and 1 once either side changes. Before each fill the canvas calls Prepare
+// back colour. Setting either writes the matching gradient stop (0 or 1), and
+// a change of the gradient copies both stops back, so the two sides are in
+// step once either changes. Before each fill the canvas calls Prepare
 // with the shape's bounds and the opacity: it scales the alphas and fits a new
 // gradient brush to the bounds.
 class TKxGPBrush : public TKxGPGraphicsObject {
@@ -53,9 +54,10 @@ public:
   TKxGPBrush(TKxGPCanvas* aOwner, TKxGPBrushKind ADefaultKind, TKxGPColor ADefaultColor);
   ~TKxGPBrush() override;
 
-  // From a brush: gradient, colours, matrix, hatch, wrap mode, image and
-  // kind. From a VCL TBrush: its colour (opaque) and kind.
+  // From a brush: gradient, colours, matrix, hatch, wrap mode, image, image
+  // rectangle and kind. From a VCL TBrush: its colour (opaque) and kind.
   void Assign(System::TPersistent* Source) override;
+  // Made on first use, with every setting pushed once; null for kind none.
   void* GetHandle() override;
   // Scales the alphas by Opacity (below 1) and, for a gradient, fits a new
   // GDI+ brush to aRect. Returns this brush.

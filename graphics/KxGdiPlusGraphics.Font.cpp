@@ -15,7 +15,6 @@ using namespace System;
 
 namespace {
 
-constexpr char16_t SArgumentOutOfRange[] = u"Argument out of range";
 
 const GdiPlus::WCHAR* NativeText(const String& Text) { return reinterpret_cast<const GdiPlus::WCHAR*>(Text.c_str()); }
 
@@ -425,12 +424,8 @@ void TKxGPStringFormat::PushTabStops() {
                                                    FRec.TabStops.data()));
 }
 
-// A native format holds the record's ranges or none at all: changing them
-// drops it, and a new one starts without. An empty list is therefore not
-// sent; libgdiplus would lose, not free, the empty array of a copied format
-// told to set none.
 void TKxGPStringFormat::PushMeasurableCharacterRanges() {
-  if (FHandle && !FRec.MeasurableCharacterRanges.empty())
+  if (FHandle)
     GDIPCheck(GdiPlus::GdipSetStringFormatMeasurableCharacterRanges(Native(), GetMeasurableCharacterRangeCount(),
                                                                     FRec.MeasurableCharacterRanges.data()));
 }

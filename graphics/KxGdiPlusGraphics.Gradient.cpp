@@ -212,7 +212,7 @@ TKxGPColor TKxGPGradient::InterpolateColor(float X, float Y) const {
 }
 
 TKxGPGradientPoint* TKxGPGradient::CheckedPoint(int Index) const {
-  if (Index < 0 || Index >= FPoints->Count()) throw EArgumentOutOfRangeException(u"Argument out of range");
+  if (Index < 0 || Index >= FPoints->Count()) throw EArgumentOutOfRangeException(SArgumentOutOfRange);
   return FPoints->GetPoint(Index);
 }
 

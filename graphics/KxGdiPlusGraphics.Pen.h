@@ -24,7 +24,7 @@ public:
   // source has made. From a VCL TPen: colour (opaque), kind, dash and width.
   // Fires no change event of its own.
   void Assign(System::TPersistent* Source) override;
-  // Null for a pen of kind none.
+  // Made on first use, with every setting pushed once; null for kind none.
   void* GetHandle() override;
   // Scales the alpha of the colour by Opacity (below 1) and prepares the
   // brush, when there is one. Returns this pen.

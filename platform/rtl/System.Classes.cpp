@@ -114,7 +114,7 @@ void TCollection::Clear() {
 
 TCollectionItem* TCollection::GetItem(int index) const {
   if (index < 0 || index >= Count())
-    throw EArgumentOutOfRangeException(u"Argument out of range");
+    throw EArgumentOutOfRangeException(SArgumentOutOfRange);
   return FItems[std::size_t(index)];
 }
 

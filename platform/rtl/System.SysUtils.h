@@ -58,6 +58,8 @@ KX_EXCEPTION(EReadError, EStreamError)
 KX_EXCEPTION(EWriteError, EStreamError)
 KX_EXCEPTION(EOSError, Exception)
 
+inline constexpr char16_t SArgumentOutOfRange[] = u"Argument out of range";
+
 // ---------------------------------------------------------------------------
 // Format settings. Only the separators are kept; everything else is fixed.
 

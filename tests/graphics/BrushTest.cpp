@@ -383,8 +383,38 @@ TEST(BrushTest, FailedPrepareLeavesNoNativeBrush) {
   EXPECT_EQ(brush->GetColor(), 0x7FFF0000u);  // scaled before the failure
 }
 
+TEST(BrushTest, TiledGradientWithoutLengthIsRefusedByGDIPlus) {
+  TPtr<TKxGPBrush> brush = NewBrush();
+  brush->SetKind(TKxGPBrushKind::bkGradient);
+  brush->SetWrapMode(TKxGPWrapMode::wmTile);
+  brush->GetGradient()->GetStopPosition()->SetPoint({0, 0});
+  try {
+    brush->Prepare(TRectF(0, 0, 10, 10), 1);
+    FAIL() << "Prepare did not raise";
+  } catch (const EGDIPException& e) {
+    EXPECT_STREQ(e.what(), "Out Of Memory in GDI+ layer");
+  }
+  EXPECT_FALSE(brush->HandleAllocated());
+}
+
 // ---------------------------------------------------------------------------
 // Ownership
+
+// A copy shares the image; whichever brush goes last lets it go.
+TEST(BrushTest, TextureImageLivesAsLongAsTheLastBrushHoldingIt) {
+  for (bool originalFirst : {true, false}) {
+    auto* brush = New<TKxGPBrush>(nullptr, TKxGPBrushKind::bkBitmap, Red);
+    brush->SetBitmap(NewImage(Blue));
+    auto* copy = static_cast<TKxGPBrush*>(brush->Clone());
+    EXPECT_EQ(copy->GetBitmap(), brush->GetBitmap());
+    TKxGPBrush* survivor = originalFirst ? copy : brush;
+    Free(originalFirst ? brush : copy);
+    TPixelSurface surface(4, 4);
+    ASSERT_EQ(surface.FillRect(survivor->GetHandle(), 0, 0, 4, 4), GdiPlus::Ok);
+    EXPECT_TRUE(ColorNear(surface.Pixel(1, 1), Blue));
+    Free(survivor);
+  }
+}
 
 TEST(BrushTest, OwnedBrushIsFreedWithItsCanvasInEitherOrder) {
   for (bool brushFirst : {true, false}) {

@@ -556,9 +556,9 @@ TEST(StringFormatTest, StartsTrimmingByCharacterWithEveryOtherSettingZero) {
     GdiPlus::TRecordingScope scope(recorder);
     format->Handle();
   }
-  // A new native format has no character ranges: an empty list is not sent.
   EXPECT_THAT(recorder.Names(),
-              ElementsAre("GdipStringFormatGetGenericDefault", "GdipSetStringFormatTabStops",
+              ElementsAre("GdipStringFormatGetGenericDefault", "GdipSetStringFormatMeasurableCharacterRanges",
+                          "GdipSetStringFormatTabStops",
                           "GdipSetStringFormatAlign", "GdipSetStringFormatDigitSubstitution",
                           "GdipSetStringFormatFlags", "GdipSetStringFormatHotkeyPrefix",
                           "GdipSetStringFormatLineAlign", "GdipSetStringFormatTrimming"));

@@ -150,11 +150,11 @@ private:
 };
 
 TKxGPColor DrawRedThrough(TKxGPImageAttributes* attributes, TKxGPColor background) {
+  const auto* native = static_cast<GdiPlus::GpImageAttributes*>(attributes->GetHandle());
   TBitmap source(Red);
   TBitmap target(background);
   GdiPlus::GpGraphics* graphics = nullptr;
   EXPECT_EQ(GdiPlus::GdipGetImageGraphicsContext(target.Image(), &graphics), GdiPlus::Ok);
-  const auto* native = attributes ? static_cast<GdiPlus::GpImageAttributes*>(attributes->GetHandle()) : nullptr;
   constexpr GdiPlus::INT UnitPixel = 2;
   EXPECT_EQ(GdiPlus::GdipDrawImageRectRect(graphics, source.Image(), 0, 0, 8, 8, 0, 0, 8, 8, UnitPixel, native,
                                            nullptr, nullptr),
