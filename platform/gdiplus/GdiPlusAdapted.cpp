@@ -465,3 +465,33 @@ GpStatus GdipCreateRegionRgnData(const BYTE* regionData, INT size, GpRegion** re
 }
 
 }  // namespace GdiPlus::Adapted
+
+// ---------------------------------------------------------------------------
+// Empty paths: libgdiplus crashes when an empty path is added to another, and
+// leaves the bounds of an empty path unset.
+
+namespace GdiPlus::Adapted {
+
+namespace {
+
+bool IsEmptyPath(const GpPath* path) {
+  INT count = 0;
+  return path && CallChecked(Table().GdipGetPointCount, const_cast<GpPath*>(path), &count) == Ok && count == 0;
+}
+
+}  // namespace
+
+GpStatus GdipAddPathPath(GpPath* path, const GpPath* addingPath, BOOL connect) {
+  if (path && IsEmptyPath(addingPath)) return Ok;
+  return CallChecked(Table().GdipAddPathPath, path, addingPath, connect);
+}
+
+GpStatus GdipGetPathWorldBounds(GpPath* path, GpRectF* bounds, const GpMatrix* matrix, const GpPen* pen) {
+  if (bounds && IsEmptyPath(path)) {
+    *bounds = GpRectF{0, 0, 0, 0};
+    return Ok;
+  }
+  return CallChecked(Table().GdipGetPathWorldBounds, path, bounds, matrix, pen);
+}
+
+}  // namespace GdiPlus::Adapted

@@ -327,14 +327,14 @@ KX_GDIP(GpStatus, GdipAddPathRectangle, (GpPath* path, REAL x, REAL y, REAL widt
 KX_GDIP(GpStatus, GdipAddPathEllipse, (GpPath* path, REAL x, REAL y, REAL width, REAL height), (path, x, y, width, height))
 KX_GDIP(GpStatus, GdipAddPathPie, (GpPath* path, REAL x, REAL y, REAL width, REAL height, REAL startAngle, REAL sweepAngle), (path, x, y, width, height, startAngle, sweepAngle))
 KX_GDIP(GpStatus, GdipAddPathPolygon, (GpPath* path, const GpPointF* points, INT count), (path, points, count))
-KX_GDIP(GpStatus, GdipAddPathPath, (GpPath* path, const GpPath* addingPath, BOOL connect), (path, addingPath, connect))
+KX_GDIP_ADAPTED(GpStatus, GdipAddPathPath, (GpPath* path, const GpPath* addingPath, BOOL connect), (path, addingPath, connect))
 KX_GDIP(GpStatus, GdipAddPathString, (GpPath* path, const WCHAR* string, INT length, const GpFontFamily* family, INT style, REAL emSize, const GpRectF* layoutRect, const GpStringFormat* format), (path, string, length, family, style, emSize, layoutRect, format))
 KX_GDIP(GpStatus, GdipFlattenPath, (GpPath* path, GpMatrix* matrix, REAL flatness), (path, matrix, flatness))
 KX_GDIP(GpStatus, GdipWindingModeOutline, (GpPath* path, GpMatrix* matrix, REAL flatness), (path, matrix, flatness))
 // Built by the binding (GdiPlusPaths.cpp): libgdiplus leaves the path as it was.
 KX_GDIP_OWN(GpStatus, GdipWidenPath, (GpPath* nativePath, GpPen* pen, GpMatrix* matrix, REAL flatness), (nativePath, pen, matrix, flatness))
 KX_GDIP(GpStatus, GdipTransformPath, (GpPath* path, GpMatrix* matrix), (path, matrix))
-KX_GDIP(GpStatus, GdipGetPathWorldBounds, (GpPath* path, GpRectF* bounds, const GpMatrix* matrix, const GpPen* pen), (path, bounds, matrix, pen))
+KX_GDIP_ADAPTED(GpStatus, GdipGetPathWorldBounds, (GpPath* path, GpRectF* bounds, const GpMatrix* matrix, const GpPen* pen), (path, bounds, matrix, pen))
 // Built by the binding (GdiPlusPaths.cpp): libgdiplus answers for a point a
 // pixel or so away.
 KX_GDIP_OWN(GpStatus, GdipIsVisiblePathPoint, (GpPath* path, REAL x, REAL y, GpGraphics* graphics, BOOL* result), (path, x, y, graphics, result))

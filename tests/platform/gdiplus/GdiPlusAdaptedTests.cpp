@@ -327,4 +327,43 @@ TEST(GdiPlusStringFormat, EmptyTabStopsAndRangesAreAccepted) {
   EXPECT_EQ(GdipDeleteStringFormat(format), Ok);
 }
 
+TEST(GdiPlusPaths, EmptyPathsAddNothingAndHaveEmptyBounds) {
+  GdiPlus::GpPath* path = nullptr;
+  GdiPlus::GpPath* empty = nullptr;
+  ASSERT_EQ(GdiPlus::GdipCreatePath(0, &path), GdiPlus::Ok);
+  ASSERT_EQ(GdiPlus::GdipCreatePath(0, &empty), GdiPlus::Ok);
+  GdiPlus::GpRectF bounds{1, 2, 3, 4};
+  EXPECT_EQ(GdiPlus::GdipGetPathWorldBounds(empty, &bounds, nullptr, nullptr), GdiPlus::Ok);
+  EXPECT_EQ(bounds.Width, 0);
+  EXPECT_EQ(bounds.Height, 0);
+  GdiPlus::GdipAddPathLine(path, 0, 0, 10, 0);
+  EXPECT_EQ(GdiPlus::GdipAddPathPath(path, empty, 1), GdiPlus::Ok);
+  GdiPlus::INT count = 0;
+  GdiPlus::GdipGetPointCount(path, &count);
+  EXPECT_EQ(count, 2);
+  GdiPlus::GdipDeletePath(empty);
+  GdiPlus::GdipDeletePath(path);
+}
+
+TEST(GdiPlusRegions, DataOfSeveralRectanglesReadsBackWhole) {
+  GdiPlus::GpRectF first{1, 2, 10, 20};
+  GdiPlus::GpRegion* region = nullptr;
+  ASSERT_EQ(GdiPlus::GdipCreateRegionRect(&first, &region), GdiPlus::Ok);
+  const GdiPlus::GpRect second{30, 30, 5, 5};
+  GdiPlus::GdipCombineRegionRectI(region, &second, 2 /* union */);
+  GdiPlus::UINT size = 0, filled = 0;
+  GdiPlus::GdipGetRegionDataSize(region, &size);
+  std::vector<GdiPlus::BYTE> data(size);
+  GdiPlus::GdipGetRegionData(region, data.data(), size, &filled);
+  GdiPlus::GpRegion* copy = nullptr;
+  ASSERT_EQ(GdiPlus::GdipCreateRegionRgnData(data.data(), GdiPlus::INT(size), &copy), GdiPlus::Ok);
+  GdiPlus::BOOL inside = 0;
+  GdiPlus::GdipIsVisibleRegionPoint(copy, 32, 32, nullptr, &inside);
+  EXPECT_TRUE(inside) << "the second rectangle survives the round trip";
+  GdiPlus::GdipIsVisibleRegionPoint(copy, 20, 2, nullptr, &inside);
+  EXPECT_FALSE(inside);
+  GdiPlus::GdipDeleteRegion(copy);
+  GdiPlus::GdipDeleteRegion(region);
+}
+
 }  // namespace
