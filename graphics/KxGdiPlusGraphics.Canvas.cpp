@@ -37,16 +37,66 @@ E ReadSetting(GpGraphics* g, Getter get) {
 }  // namespace
 
 // ---------------------------------------------------------------------------
+// TKxGPCanvasSaveState
+
+TKxGPCanvasSaveState::TKxGPCanvasSaveState(TKxGPCanvas* aCanvas) : FCanvas(aCanvas) {
+  FFont = New<TKxGPFont>(aCanvas);
+  FFill = New<TKxGPBrush>(aCanvas);
+  FStroke = New<TKxGPPen>(aCanvas);
+}
+
+TKxGPCanvasSaveState::~TKxGPCanvasSaveState() {
+  FreeAndNil(FFont);
+  FreeAndNil(FFill);
+  FreeAndNil(FStroke);
+}
+
+void TKxGPCanvasSaveState::Assign(TPersistent* Source) {
+  auto* canvas = dynamic_cast<TKxGPCanvas*>(Source);
+  if (!canvas) return inherited::Assign(Source);
+  FFill->Assign(canvas->GetBrush());
+  FStroke->Assign(canvas->GetPen());
+  FFont->Assign(canvas->GetFont());
+  FSaveState = canvas->SaveCurrentState();
+  // Only a state really saved takes the entry out of reuse.
+  FAssigned = true;
+}
+
+void TKxGPCanvasSaveState::AssignTo(TPersistent* Dest) {
+  auto* canvas = dynamic_cast<TKxGPCanvas*>(Dest);
+  if (!canvas) return inherited::AssignTo(Dest);
+  FAssigned = false;
+  canvas->SetBrush(FFill);
+  canvas->SetPen(FStroke);
+  canvas->SetFont(FFont);
+  canvas->RestoreCurrentState(FSaveState);
+}
+
+// ---------------------------------------------------------------------------
 // Construction and lifetime
 
 TKxGPCanvas::TKxGPCanvas(HDC aHandle) : FHdc(aHandle) {}
 
+// The VCL canvas's brush, pen and font are copied once the owned ones exist,
+// after InitResources.
+TKxGPCanvas::TKxGPCanvas(Vcl::TCanvas* Canvas) : TKxGPCanvas(Canvas->GetHandle()) { FInitialCanvas = Canvas; }
+
+TKxGPCanvas::TKxGPCanvas(TKxGPImage* Image) : FImage(static_cast<GpImage*>(Image->GetHandle())) {}
+
 void TKxGPCanvas::AfterConstruction() {
-  TObject::AfterConstruction();
+  inherited::AfterConstruction();
   InitResources();
+  if (Vcl::TCanvas* canvas = std::exchange(FInitialCanvas, nullptr)) {
+    FBrush->Assign(canvas->GetBrush());
+    FPen->Assign(canvas->GetPen());
+    FFont->Assign(canvas->GetFont());
+  }
 }
 
 void TKxGPCanvas::InitResources() {
+  FBrush = New<TKxGPBrush>(this);
+  FPen = New<TKxGPPen>(this);
+  FFont = New<TKxGPFont>(this);
   FCompositingQuality = TKxGPCompositingQuality::cqDefault;
   FTextRenderingHint = TKxGPTextRenderingHint::trhSystemDefault;
   FInterpolationMode = TKxGPInterpolationMode::imDefault;
@@ -54,14 +104,74 @@ void TKxGPCanvas::InitResources() {
   FPixelOffsetMode = TKxGPPixelOffsetMode::pomDefault;
   FPageScale = 1;
   FPageUnit = TKxGPUnit::uDisplay;
+  FStringFormat = New<TKxGPStringFormat>(this);
   FClipRegion = New<TKxGPCanvasRegion>(this);
   FMatrix = KxIdentityMatrix;
 }
 
 TKxGPCanvas::~TKxGPCanvas() {
+  FCanvasSaveData.Clear();
+  FreeAndNil(FPen);
+  FreeAndNil(FFont);
+  FreeAndNil(FBrush);
+  FreeAndNil(FStringFormat);
   FreeAndNil(FClipRegion);
   ReleaseGPObjects();
   if (FHandle) GDIPCheck(GdipDeleteGraphics(std::exchange(FHandle, nullptr)));
+}
+
+void TKxGPCanvas::RequiredState(const Vcl::TCanvasStates& ReqState) {
+  using Vcl::TCanvasState;
+  if (ReqState.Contains(TCanvasState::csHandleValid)) GetHandle();
+  if (ReqState.Contains(TCanvasState::csBrushValid)) FBrush->GetHandle();
+  if (ReqState.Contains(TCanvasState::csFontValid)) FFont->GetHandle();
+  if (ReqState.Contains(TCanvasState::csPenValid)) FPen->GetHandle();
+}
+
+// ---------------------------------------------------------------------------
+// Copying
+
+void TKxGPCanvas::Assign(TPersistent* Source) {
+  auto* source = dynamic_cast<TKxGPCanvas*>(Source);
+  if (!source) return inherited::Assign(Source);
+  FPixelOffsetMode = source->FPixelOffsetMode;
+  FTextRenderingHint = source->FTextRenderingHint;
+  FCompositingQuality = source->FCompositingQuality;
+  FSmoothingMode = source->FSmoothingMode;
+  FTextContrast = source->FTextContrast;
+  FCompositingMode = source->FCompositingMode;
+  FInterpolationMode = source->FInterpolationMode;
+  FMatrix = source->FMatrix;
+  FPageScale = source->FPageScale;
+  FPageUnit = source->FPageUnit;
+  FPenPos = source->GetPenPos();
+  FClipRegion->Assign(source->FClipRegion);
+  FStringFormat->Assign(source->FStringFormat);
+  FPen->Assign(source->FPen);
+  FFont->Assign(source->FFont);
+  FBrush->Assign(source->FBrush);
+}
+
+void TKxGPCanvas::Assign(GpGraphics* Source) {
+  // The clip goes into this canvas's graphics, which is not created for it:
+  // without one the copy is refused before any field changes.
+  if (!FHandle) GDIPCheck(InvalidParameter);
+  FPixelOffsetMode = ReadSetting<TKxGPPixelOffsetMode>(Source, GdipGetPixelOffsetMode);
+  FTextRenderingHint = ReadSetting<TKxGPTextRenderingHint>(Source, GdipGetTextRenderingHint);
+  FCompositingQuality = ReadSetting<TKxGPCompositingQuality>(Source, GdipGetCompositingQuality);
+  FSmoothingMode = ReadSetting<TKxGPSmoothingMode>(Source, GdipGetSmoothingMode);
+  UINT contrast = 0;
+  GDIPCheck(GdipGetTextContrast(Source, &contrast));
+  FTextContrast = TKxGPTextContrast(contrast);
+  FCompositingMode = ReadSetting<TKxGPCompositingMode>(Source, GdipGetCompositingMode);
+  FInterpolationMode = ReadSetting<TKxGPInterpolationMode>(Source, GdipGetInterpolationMode);
+  GDIPCheck(GdipGetPageScale(Source, &FPageScale));
+  FPageUnit = ReadSetting<TKxGPUnit>(Source, GdipGetPageUnit);
+  // Only the clip reaches this canvas's graphics.
+  GDIPCheck(GdipSetClipGraphics(FHandle, Source, INT(TKxGPRegionCombineMode::cmReplace)));
+  TTempMatrix m;
+  GDIPCheck(GdipGetWorldTransform(Source, m.Get()));
+  FMatrix = ToMatrix(m.Get());
 }
 
 // ---------------------------------------------------------------------------
@@ -210,9 +320,65 @@ void TKxGPCanvas::RestoreCurrentState(GraphicsState State) {
   InitProperties();
 }
 
+TKxGPBitmap* TKxGPCanvas::MakeScreenshot(int32_t Width, int32_t Height) {
+  auto* bitmap = New<TKxGPBitmap>(this);
+  try {
+    GpBitmap* native = nullptr;
+    GDIPCheck(GdipCreateBitmapFromGraphics(Width, Height, GetHandle(), &native));
+    bitmap->AttachNative(native);
+  } catch (...) {
+    Free(bitmap);
+    throw;
+  }
+  return bitmap;
+}
+
+TKxGPPath* TKxGPCanvas::KxGPPath(TKxPathData* Path) {
+  auto* path = New<TKxGPPath>(this);
+  try {
+    path->Assign(Path);
+  } catch (...) {
+    Free(path);
+    throw;
+  }
+  return path;
+}
+
+void TKxGPCanvas::SetBrush(TKxGPBrush* Value) { FBrush->Assign(Value); }
+void TKxGPCanvas::SetPen(TKxGPPen* Value) { FPen->Assign(Value); }
+void TKxGPCanvas::SetFont(TKxGPFont* Value) { FFont->Assign(Value); }
+void TKxGPCanvas::SetStringFormat(TKxGPStringFormat* Value) { FStringFormat->Assign(Value); }
 void TKxGPCanvas::SetClipRegion(TKxGPRegion* Value) { FClipRegion->Assign(Value); }
 
 TRect TKxGPCanvas::GetClipRect() { return KxRectToRect(FClipRegion->GetBounds()); }
+
+// ---------------------------------------------------------------------------
+// Save states
+
+TKxGPCanvasSaveState* TKxGPCanvas::CreateSaveState() { return New<TKxGPCanvasSaveState>(this); }
+
+TKxGPCanvasSaveState* TKxGPCanvas::SaveState() {
+  for (int i = 0; i < FCanvasSaveData.Count(); ++i) {
+    TKxGPCanvasSaveState* entry = FCanvasSaveData[i];
+    if (!entry->GetAssigned()) {
+      entry->Assign(this);
+      return entry;
+    }
+  }
+  TKxGPCanvasSaveState* entry = CreateSaveState();
+  try {
+    entry->Assign(this);
+  } catch (...) {
+    Free(entry);
+    throw;
+  }
+  FCanvasSaveData.Add(entry);
+  return entry;
+}
+
+void TKxGPCanvas::RestoreState(TKxGPCanvasSaveState* State) {
+  if (State && FCanvasSaveData.Contains(State)) Assign(State);
+}
 
 // ---------------------------------------------------------------------------
 // Registry of owned graphics objects

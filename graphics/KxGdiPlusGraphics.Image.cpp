@@ -205,10 +205,17 @@ HRESULT TKxGPImage::QueryInterface(const TGUID& iid, void** obj) {
 }
 
 void TKxGPImage::ReleaseHandle() {
+  // The canvas draws into the native image, so it goes first.
+  FreeAndNil(FCanvas);
   // Disposing of a live image cannot fail, and this runs from the
   // destructor, so the status is not checked.
   if (FHandle) GdiPlus::GdipDisposeImage(Native());
   inherited::ReleaseHandle();
+}
+
+TKxGPCanvas* TKxGPImage::GetCanvas() {
+  if (!FCanvas) FCanvas = New<TKxGPCanvas>(this);
+  return FCanvas;
 }
 
 void TKxGPImage::AttachNative(GdiPlus::GpImage* Image) {

@@ -115,6 +115,10 @@ public:
   // clockwise, 4-7 the same followed by a horizontal flip.
   void RotateFlip(int32_t Value) override;
 
+  // A canvas that draws into the image, made on first use and kept. It goes
+  // with the native image: a load, resize or release frees it.
+  TKxGPCanvas* GetCanvas();
+
   void LoadFromFile(const System::String& Filename) override;
   void LoadFromStream(System::TStream* Stream) override;
   // Saves with the first encoder whose extension list contains the file
@@ -173,6 +177,7 @@ private:
   friend class TKxGPCanvas;
 
   bool FEmbeddedColorManagement = false;
+  TKxGPCanvas* FCanvas = nullptr;
   // What the constructor was asked to load; run by AfterConstruction, where
   // the loader of the class made is reached.
   std::function<void()> FInitialLoad;

@@ -321,9 +321,20 @@ TKxGPPath* TKxGPPath::AddText(const TRectF& aRect, const String& Text, TKxGPFont
   return FigureAppended();
 }
 
+TKxGPPath* TKxGPPath::AddText(const TPointF& Pt, const String& Text, TKxGPFont* Font,
+                              TKxGPStringFormat* StringFormat) {
+  TRectF layout(Pt, Pt);
+  if (TKxGPCanvas* canvas = GetOwner() ? GetOwner() : Font->GetOwner()) {
+    canvas->MeasureText(layout, Text, StringFormat, Font);
+  } else {
+    layout.SetWidth(Font->GetSize() * static_cast<float>(Text.size()));
+    layout.SetHeight(Font->GetHeight());
+  }
+  return AddText(layout, Text, Font, StringFormat);
+}
+
 TKxGPPath* TKxGPPath::Append(TKxGPPath* Path, bool Connect) {
-  // libgdiplus crashes on adding an empty path, which adds nothing anyway.
-  if (Path->Count() > 0) GDIPCheck(GdiPlus::GdipAddPathPath(NativePath(), Path->NativePath(), Connect));
+  GDIPCheck(GdiPlus::GdipAddPathPath(NativePath(), Path->NativePath(), Connect));
   return FigureAppended();
 }
 
@@ -454,6 +465,13 @@ TKxGPPath* TKxGPPath::Flatten(float Flatness) {
   return FigureAppended();
 }
 
+TKxGPPath* TKxGPPath::Widen(float Flatness) {
+  if (!GetOwner()) RaiseNoOwner();
+  auto* pen = static_cast<GdiPlus::GpPen*>(GetOwner()->GetPen()->GetHandle());
+  GDIPCheck(GdiPlus::GdipWidenPath(NativePath(), pen, nullptr, Flatness));
+  return FigureAppended();
+}
+
 TKxGPPath* TKxGPPath::Outline(float Flatness) {
   if (!GetOwner()) RaiseNoOwner();
   GDIPCheck(GdiPlus::GdipWindingModeOutline(NativePath(), nullptr, Flatness));
@@ -466,8 +484,6 @@ TKxGPPath* TKxGPPath::Reverse() {
 }
 
 TRectF TKxGPPath::GetBounds() {
-  // libgdiplus leaves the rectangle unset for an empty path.
-  if (Count() == 0) return TRectF();
   GdiPlus::GpRectF bounds{};
   GDIPCheck(GdiPlus::GdipGetPathWorldBounds(NativePath(), &bounds, nullptr, nullptr));
   return RectF(bounds);
@@ -485,6 +501,11 @@ bool TKxGPPath::IsVisiblePathPoint(float x, float y, TKxGPCanvas* aCanvas) {
   GdiPlus::BOOL result = 0;
   GDIPCheck(GdiPlus::GdipIsVisiblePathPoint(NativePath(), x, y, aCanvas ? aCanvas->GetHandle() : nullptr, &result));
   return result != 0;
+}
+
+bool TKxGPPath::IsOutlineVisiblePathPoint(float x, float y) {
+  if (!GetOwner()) RaiseNoOwner();
+  return IsOutlineVisiblePathPoint(x, y, GetOwner()->GetPen(), GetOwner());
 }
 
 bool TKxGPPath::IsOutlineVisiblePathPoint(float x, float y, TKxGPPen* aPen, TKxGPCanvas* aCanvas) {

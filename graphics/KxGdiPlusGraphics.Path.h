@@ -203,6 +203,11 @@ public:
   // applied). StringFormat may be nil.
   TKxGPPath* AddText(const System::TRectF& aRect, const System::String& Text, TKxGPFont* Font,
                      TKxGPStringFormat* StringFormat);
+  // The same laid out from Pt, in a rectangle measured by the owner canvas,
+  // else by the font's owner canvas; with neither, the rectangle is estimated
+  // as Size units per character wide and the font's height high.
+  TKxGPPath* AddText(const System::TPointF& Pt, const System::String& Text, TKxGPFont* Font,
+                     TKxGPStringFormat* StringFormat);
   TKxGPPath* AddPath(TKxGPPath* Path) { return Append(Path, false); }
   // A copy of the other path's figures; with Connect its first figure joins
   // the current one.
@@ -220,6 +225,9 @@ public:
   void FitToRect(const System::TRectF& aRect);
   // Replaces curves by lines that stay within Flatness of them.
   TKxGPPath* Flatten(float Flatness);
+  // The outline of the area the owner canvas's pen paints when it strokes
+  // the path. Raises EGDIPException when the path has no owner canvas.
+  TKxGPPath* Widen(float Flatness);
   // The path's outline under the nonzero winding rule, overlaps removed.
   // Raises EGDIPException when the path has no owner canvas.
   TKxGPPath* Outline(float Flatness);
@@ -239,8 +247,12 @@ public:
   bool IsVisiblePathPoint(const System::TPointF& Pt, TKxGPCanvas* aCanvas) {
     return IsVisiblePathPoint(Pt.X, Pt.Y, aCanvas);
   }
-  // Whether the point lies on the stroke aPen draws; False for a pen of kind
-  // bkNone. The canvas is taken as above.
+  // Whether the point lies on the stroke a pen draws; False for a pen of kind
+  // bkNone. The forms without a pen use the owner canvas and its pen, and
+  // raise EGDIPException without an owner; the others take the canvas as
+  // above.
+  bool IsOutlineVisiblePathPoint(float x, float y);
+  bool IsOutlineVisiblePathPoint(const System::TPointF& Pt) { return IsOutlineVisiblePathPoint(Pt.X, Pt.Y); }
   bool IsOutlineVisiblePathPoint(float x, float y, TKxGPPen* aPen, TKxGPCanvas* aCanvas);
   bool IsOutlineVisiblePathPoint(const System::TPointF& Pt, TKxGPPen* aPen, TKxGPCanvas* aCanvas) {
     return IsOutlineVisiblePathPoint(Pt.X, Pt.Y, aPen, aCanvas);
@@ -299,7 +311,7 @@ private:
   // Records that a whole figure was appended: the current point is read back
   // on demand.
   TKxGPPath* FigureAppended();
-  void RaiseNoOwner();
+  [[noreturn]] void RaiseNoOwner();
 
   bool FIsModified = false;
   TKxGPPathData FPoints;

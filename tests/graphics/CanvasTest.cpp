@@ -6,6 +6,8 @@
 #include "graphics/KxGdiPlusGraphics.h"
 #include "platform/gdiplus/GdiPlusFlat.h"
 #include "platform/gdiplus/GdiPlusRecorder.h"
+#include "platform/vcl/Vcl.Consts.h"
+#include "platform/vcl/Vcl.Graphics.h"
 
 using namespace Kx;
 using namespace System;
@@ -143,13 +145,284 @@ TEST_F(CanvasTest, DrawsIntoTheBitmapOfItsDeviceContext) {
 }
 
 TEST(CanvasWithoutSurface, ANullDeviceContextFailsWhenTheGraphicsIsNeeded) {
-  TKxGPCanvas* canvas = New<TKxGPCanvas>(nullptr);
+  TKxGPCanvas* canvas = New<TKxGPCanvas>(static_cast<HDC>(nullptr));
   try {
     canvas->GetHandle();
     FAIL();
   } catch (const EGDIPException& e) {
     EXPECT_EQ(e.Message(), u"Out Of Memory in GDI+ layer");
   }
+  Free(canvas);
+}
+
+// ---------------------------------------------------------------------------
+// Construction, owned objects and copying
+
+TEST_F(CanvasTest, ANewCanvasOwnsItsDrawingObjectsWithTheirDefaults) {
+  TKxGPCanvas* canvas = NewCanvas();
+  for (TKxGPGraphicsObject* obj : std::vector<TKxGPGraphicsObject*>{
+           canvas->GetBrush(), canvas->GetPen(), canvas->GetFont(), canvas->GetStringFormat(),
+           canvas->GetClipRegion()})
+    EXPECT_TRUE(canvas->OwnsGPObject(obj));
+  EXPECT_EQ(canvas->GetBrush()->GetKind(), TKxGPBrushKind::bkSolid);
+  EXPECT_EQ(canvas->GetBrush()->GetColor(), 0xFFFFFFFFu);
+  EXPECT_EQ(canvas->GetPen()->GetColor(), 0xFF000000u);
+  EXPECT_EQ(canvas->GetPen()->GetThickness(), 1.0f);
+  EXPECT_EQ(canvas->GetFill(), canvas->GetBrush());
+  EXPECT_EQ(canvas->GetStroke(), canvas->GetPen());
+  EXPECT_EQ(canvas->GetMatrix(), TMatrix::Identity());
+  Free(canvas);
+}
+
+TEST(CanvasOverVclCanvas, TakesTheDeviceContextBrushPenAndFont) {
+  Vcl::TBitmap bitmap(16, 16);
+  Vcl::TCanvas* vcl = bitmap.GetCanvas();
+  vcl->GetBrush()->SetColor(Vcl::clRed);
+  vcl->GetPen()->SetColor(Vcl::clBlue);
+  vcl->GetPen()->SetWidth(3);
+  vcl->GetFont()->SetName(u"DejaVu Sans");
+  TKxGPCanvas* canvas = New<TKxGPCanvas>(vcl);
+  EXPECT_EQ(canvas->GetBrush()->GetColor(), 0xFFFF0000u);
+  EXPECT_EQ(canvas->GetPen()->GetColor(), 0xFF0000FFu);
+  EXPECT_EQ(canvas->GetPen()->GetThickness(), 3.0f);
+  EXPECT_EQ(canvas->GetFont()->GetName(), u"DejaVu Sans");
+  canvas->FillRect(TRectF(0, 0, 4, 4), 1.0f);
+  EXPECT_EQ(bitmap.Pixels(2, 2), 0xFFFF0000u);
+  Free(canvas);
+}
+
+TEST(CanvasOverImage, DrawsIntoTheImageAndGoesWithIt) {
+  auto* image = New<TKxGPBitmap>(8u, 8u, TKxGPPixelFormat::pf32bppARGB);
+  TKxGPCanvas* canvas = image->GetCanvas();
+  EXPECT_EQ(image->GetCanvas(), canvas);  // kept
+  canvas->Clear(0xFF00FF00u);
+  EXPECT_EQ(image->GetPixels(3, 3), 0xFF00FF00u);
+  // A new native image takes the canvas with the old one.
+  image->SetSize(4, 4);
+  EXPECT_NE(image->GetCanvas(), nullptr);
+  Free(image);  // frees the canvas made after the resize
+}
+
+TEST_F(CanvasTest, SettersCopyAndNeverTakeTheArgument) {
+  TKxGPCanvas* canvas = NewCanvas();
+  auto* brush = New<TKxGPBrush>(nullptr, TKxGPBrushKind::bkHatchFill, 0xFF112233u);
+  auto* pen = New<TKxGPPen>(nullptr, TKxGPBrushKind::bkSolid, 0xFF445566u);
+  canvas->SetFill(brush);
+  canvas->SetStroke(pen);
+  EXPECT_NE(canvas->GetBrush(), brush);
+  EXPECT_EQ(canvas->GetBrush()->GetKind(), TKxGPBrushKind::bkHatchFill);
+  EXPECT_EQ(canvas->GetBrush()->GetColor(), 0xFF112233u);
+  EXPECT_EQ(canvas->GetPen()->GetColor(), 0xFF445566u);
+  // Either may go first.
+  Free(canvas);
+  Free(brush);
+  Free(pen);
+}
+
+TEST_F(CanvasTest, AssignCopiesFieldsAndObjectsWithoutPushingSettings) {
+  TKxGPCanvas* source = NewCanvas();
+  TKxGPCanvas* target = NewCanvas();
+  source->SetSmoothingMode(TKxGPSmoothingMode::smAntiAlias);
+  source->SetMatrix(TMatrix::CreateScaling(2, 3));
+  source->SetPageUnit(TKxGPUnit::uPixel);
+  source->SetPenPos(TPoint(7, 9));
+  source->GetBrush()->SetColor(0xFF010203u);
+  source->GetPen()->SetThickness(4);
+  target->GetHandle();
+  TCallRecorder recorder;
+  {
+    TRecordingScope scope(recorder);
+    target->Assign(source);
+  }
+  EXPECT_TRUE(recorder.CallsTo("GdipSetSmoothingMode").empty());
+  EXPECT_TRUE(recorder.CallsTo("GdipSetWorldTransform").empty());
+  EXPECT_EQ(target->GetSmoothingMode(), TKxGPSmoothingMode::smAntiAlias);
+  EXPECT_EQ(target->GetMatrix(), TMatrix::CreateScaling(2, 3));
+  EXPECT_EQ(target->GetPageUnit(), TKxGPUnit::uPixel);
+  EXPECT_EQ(target->GetPenPos(), TPoint(7, 9));
+  EXPECT_EQ(target->GetBrush()->GetColor(), 0xFF010203u);
+  EXPECT_EQ(target->GetPen()->GetThickness(), 4.0f);
+  Free(source);
+  Free(target);
+}
+
+TEST_F(CanvasTest, AssignFromAGraphicsReadsItsSettingsClipAndTransform) {
+  TKxGPCanvas* canvas = NewCanvas();
+  canvas->GetHandle();
+  GpGraphics* other = nullptr;
+  ASSERT_EQ(GdipGetImageGraphicsContext(FBitmap, &other), Ok);
+  GdipSetSmoothingMode(other, 4);
+  GdipSetPageScale(other, 2);
+  GdipSetClipRect(other, 4, 4, 10, 10, 0);
+  GdipTranslateWorldTransform(other, 5, 6, 0);
+  canvas->Assign(other);
+  EXPECT_EQ(canvas->GetSmoothingMode(), TKxGPSmoothingMode::smAntiAlias);
+  EXPECT_EQ(canvas->GetPageScale(), 2.0f);
+  EXPECT_EQ(canvas->GetMatrix(), TMatrix::CreateTranslation(5, 6));
+  // The clip reached this canvas's own graphics.
+  EXPECT_EQ(canvas->GetClipRect(), TRect(4, 4, 14, 14));
+  // A canvas without a graphics of its own refuses and keeps its fields.
+  TKxGPCanvas* unused = NewCanvas();
+  EXPECT_THROW(unused->Assign(other), EGDIPException);
+  EXPECT_EQ(unused->GetPageScale(), 1.0f);
+  EXPECT_FALSE(unused->HandleAllocated());
+  Free(unused);
+  GdipDeleteGraphics(other);
+  Free(canvas);
+}
+
+TEST_F(CanvasTest, ScreenshotsAndPathsBelongToTheCanvas) {
+  TKxGPCanvas* canvas = NewCanvas();
+  TKxGPBitmap* shot = canvas->MakeScreenshot(5, 7);
+  EXPECT_EQ(shot->GetOwner(), canvas);
+  EXPECT_EQ(shot->GetWidth(), 5u);
+  EXPECT_EQ(shot->GetHeight(), 7u);
+  TKxPathData data;
+  data.MoveTo(TPointF(1, 2));
+  data.LineTo(TPointF(10, 2));
+  data.LineTo(TPointF(10, 12));
+  TKxGPPath* path = canvas->KxGPPath(&data);
+  EXPECT_EQ(path->GetOwner(), canvas);
+  EXPECT_EQ(path->Count(), 3);
+  Free(path);
+  Free(canvas);  // frees the screenshot left to it
+}
+
+TEST_F(CanvasTest, DestroyingTheCanvasFreesObjectsLeftRegisteredWithIt) {
+  static int destroyed = 0;
+  struct TCountedBrush : TKxGPBrush {
+    using TKxGPBrush::TKxGPBrush;
+    ~TCountedBrush() override { ++destroyed; }
+  };
+  destroyed = 0;
+  TKxGPCanvas* canvas = NewCanvas();
+  const int before = canvas->GPObjectCount();
+  auto* kept = New<TCountedBrush>(canvas);
+  auto* freed = New<TCountedBrush>(canvas);
+  EXPECT_EQ(canvas->GPObjectCount(), before + 2);
+  Free(freed);
+  EXPECT_EQ(destroyed, 1);
+  EXPECT_FALSE(canvas->OwnsGPObject(freed));
+  EXPECT_TRUE(canvas->OwnsGPObject(kept));
+  Free(canvas);
+  EXPECT_EQ(destroyed, 2);
+}
+
+TEST_F(CanvasTest, AnObjectHeldThroughAnInterfaceOutlivesItsCanvas) {
+  TKxGPCanvas* canvas = NewCanvas();
+  TIntfPtr<IKxGPImage> held(static_cast<IKxGPImage*>(canvas->MakeScreenshot(2, 2)));
+  Free(canvas);
+  EXPECT_EQ(held->GetWidth(), 2u);
+  EXPECT_EQ(static_cast<TKxGPBitmap*>(held.Get())->GetOwner(), nullptr);
+}
+
+TEST_F(CanvasTest, PixelAccessAndFloodFillAreInvalidOperations) {
+  TKxGPCanvas* canvas = NewCanvas();
+  const std::vector<std::function<void()>> calls = {
+      [&] { canvas->GetPixel(1, 1); },
+      [&] { canvas->SetPixel(1, 1, Vcl::clRed); },
+      [&] { canvas->FloodFill(1, 1, Vcl::clRed, Vcl::TFillStyle::fsSurface); },
+      [&] { canvas->GetCanvasOrientation(); },
+  };
+  for (const auto& call : calls) {
+    try {
+      call();
+      ADD_FAILURE() << "no exception";
+    } catch (const EInvalidOperation& e) {
+      EXPECT_EQ(e.Message(), Vcl::SInvalidCanvasOperation);
+    }
+  }
+  Free(canvas);
+}
+
+// ---------------------------------------------------------------------------
+// Save states
+
+TEST_F(CanvasTest, SaveStatesAreReusedFromThePoolInPoolOrder) {
+  TKxGPCanvas* canvas = NewCanvas();
+  canvas->GetBrush()->SetColor(0xFF0000FFu);
+  TKxGPCanvasSaveState* outer = canvas->SaveState();
+  canvas->GetBrush()->SetColor(0xFF00FF00u);
+  TKxGPCanvasSaveState* inner = canvas->SaveState();
+  EXPECT_NE(outer, inner);
+  EXPECT_TRUE(outer->GetAssigned());
+  canvas->GetBrush()->SetColor(0xFFFF0000u);
+  canvas->RestoreState(inner);
+  EXPECT_EQ(canvas->GetBrush()->GetColor(), 0xFF00FF00u);
+  canvas->RestoreState(outer);
+  EXPECT_EQ(canvas->GetBrush()->GetColor(), 0xFF0000FFu);
+  ASSERT_EQ(canvas->SaveStateCount(), 2);
+  EXPECT_FALSE(canvas->SaveStates(0)->GetAssigned());
+  EXPECT_FALSE(canvas->SaveStates(1)->GetAssigned());
+  EXPECT_EQ(canvas->SaveState(), outer);
+  EXPECT_EQ(canvas->SaveStateCount(), 2);
+  canvas->RestoreState(outer);
+  Free(canvas);
+}
+
+TEST_F(CanvasTest, RestoringNothingOrAnotherCanvasesStateDoesNothing) {
+  TKxGPCanvas* canvas = NewCanvas();
+  TKxGPCanvas* other = NewCanvas();
+  TKxGPCanvasSaveState* foreign = other->SaveState();
+  canvas->GetHandle();
+  TCallRecorder recorder;
+  {
+    TRecordingScope scope(recorder);
+    canvas->RestoreState(nullptr);
+    canvas->RestoreState(foreign);
+  }
+  EXPECT_TRUE(recorder.Names().empty());
+  EXPECT_TRUE(foreign->GetAssigned());
+  Free(other);
+  Free(canvas);
+}
+
+TEST_F(CanvasTest, RestoreStateBringsBackTheMatrixOfItsSave) {
+  TKxGPCanvas* canvas = NewCanvas();
+  const TMatrix saved = TMatrix::CreateTranslation(10, 20);
+  canvas->SetMatrix(saved);
+  TKxGPCanvasSaveState* state = canvas->SaveState();
+  canvas->SetMatrix(TMatrix::CreateScaling(3, 3));
+  canvas->RestoreState(state);
+  EXPECT_EQ(canvas->GetMatrix(), saved);
+  Free(canvas);
+}
+
+TEST_F(CanvasTest, AFailedSaveLeavesNoEntryInThePool) {
+  TKxGPCanvas* canvas = NewCanvas();
+  canvas->GetHandle();
+  TCallRecorder recorder;
+  recorder.InjectFailure("GdipSaveGraphics", OutOfMemory);
+  {
+    TRecordingScope scope(recorder);
+    EXPECT_THROW(canvas->SaveState(), EGDIPException);
+  }
+  EXPECT_EQ(canvas->SaveStateCount(), 0);
+  // A free entry whose save fails stays free.
+  canvas->RestoreState(canvas->SaveState());
+  {
+    TRecordingScope scope(recorder);
+    EXPECT_THROW(canvas->SaveState(), EGDIPException);
+  }
+  ASSERT_EQ(canvas->SaveStateCount(), 1);
+  EXPECT_FALSE(canvas->SaveStates(0)->GetAssigned());
+  Free(canvas);
+}
+
+// This GDI+ keeps at most 512 saved states per graphics; the save after
+// them fails and leaves the pool as it was.
+TEST_F(CanvasTest, SavesBeyondTheDepthOfGdiPlusRaise) {
+  TKxGPCanvas* canvas = NewCanvas();
+  std::vector<TKxGPCanvasSaveState*> states;
+  for (int i = 0; i < 512; ++i) states.push_back(canvas->SaveState());
+  try {
+    canvas->SaveState();
+    FAIL();
+  } catch (const EGDIPException& e) {
+    EXPECT_EQ(e.Message(), u"Out Of Memory in GDI+ layer");
+  }
+  EXPECT_EQ(canvas->SaveStateCount(), int(states.size()));
+  for (auto it = states.rbegin(); it != states.rend(); ++it) canvas->RestoreState(*it);
   Free(canvas);
 }
 

@@ -431,6 +431,8 @@ TEST(PathHitTest, WithoutOwnerTheOwnerFormsRaise) {
   } catch (const EGDIPException& e) {
     EXPECT_EQ(Utf8(e.Message()), "TKxGPPath has no owner");
   }
+  EXPECT_THROW(path->IsOutlineVisiblePathPoint(5, 0), EGDIPException);
+  EXPECT_THROW(path->Widen(0.25f), EGDIPException);
   EXPECT_THROW(path->Outline(0.25f), EGDIPException);
   EXPECT_EQ(path->Count(), 3) << "the path is unchanged";
 }
@@ -462,6 +464,70 @@ TEST_F(PathCanvasTest, OwnerFormsTestWithTheOwnerCanvas) {
   EXPECT_FALSE(path->IsVisiblePathPoint(TPointF(15, 5)));
   EXPECT_TRUE(path->IsVisiblePathPoint(5, 5, canvas));
   Free(canvas);  // frees the path with it
+}
+
+TEST_F(PathCanvasTest, OutlineHitTestUsesTheOwnerCanvasPen) {
+  TKxGPCanvas* canvas = New<TKxGPCanvas>(FDC);
+  auto* path = New<TKxGPPath>(canvas);
+  path->SetData(u"M0 0 L100 0");
+  canvas->GetPen()->SetThickness(4);
+  EXPECT_TRUE(path->IsOutlineVisiblePathPoint(50, 1.5f));
+  EXPECT_FALSE(path->IsOutlineVisiblePathPoint(TPointF(50, 3)));
+  canvas->GetPen()->SetKind(TKxGPBrushKind::bkNone);
+  EXPECT_FALSE(path->IsOutlineVisiblePathPoint(50, 0));
+  Free(path);
+  Free(canvas);
+}
+
+TEST_F(PathCanvasTest, WidenReplacesThePathByTheOutlineOfTheOwnerPenStroke) {
+  TKxGPCanvas* canvas = New<TKxGPCanvas>(FDC);
+  auto* path = New<TKxGPPath>(canvas);
+  path->SetData(u"M0 0 L100 0");
+  canvas->GetPen()->SetThickness(10);
+  path->Widen(0.25f);
+  const TRectF bounds = path->GetBounds();
+  EXPECT_NEAR(bounds.Top, -5, 0.01);
+  EXPECT_NEAR(bounds.Bottom, 5, 0.01);
+  EXPECT_NEAR(bounds.Left, 0, 0.01);
+  EXPECT_NEAR(bounds.Right, 100, 0.01);
+  for (const float y : {-4.5f, 0.0f, 4.5f}) EXPECT_TRUE(path->IsVisiblePathPoint(50, y, nullptr)) << y;
+  for (const float y : {-5.5f, 5.5f}) EXPECT_FALSE(path->IsVisiblePathPoint(50, y, nullptr)) << y;
+  ExpectPoint(path->LastPoint(), path->GetPoints(path->Count() - 1).Point.X,
+              path->GetPoints(path->Count() - 1).Point.Y);
+  Free(canvas);  // frees the path with it
+}
+
+TEST_F(PathCanvasTest, TextAtAPointIsLaidOutInTheMeasuredRectangle) {
+  TKxGPCanvas* canvas = New<TKxGPCanvas>(FDC);
+  auto* font = New<TKxGPFont>(nullptr);
+  font->SetName(u"DejaVu Sans");
+  font->SetSize(20);
+
+  // Measured by the owner canvas.
+  auto* measured = New<TKxGPPath>(canvas);
+  measured->AddText(TPointF(10, 10), u"Hi", font, nullptr);
+  TRectF expected(10, 10, 10, 10);
+  canvas->MeasureText(expected, u"Hi", nullptr, font);
+  ASSERT_GT(measured->Count(), 0);
+  TRectF bounds = measured->GetBounds();
+  EXPECT_GE(bounds.Left, expected.Left);
+  EXPECT_GE(bounds.Top, expected.Top);
+  EXPECT_LE(bounds.Right, expected.Right);
+  EXPECT_LE(bounds.Bottom, expected.Bottom);
+
+  // Without any canvas: Size per character wide, the font's height high.
+  auto* estimated = New<TKxGPPath>(nullptr);
+  estimated->AddText(TPointF(10, 10), u"Hi", font, nullptr);
+  ASSERT_GT(estimated->Count(), 0);
+  bounds = estimated->GetBounds();
+  EXPECT_GE(bounds.Left, 10);
+  EXPECT_GE(bounds.Top, 10);
+  EXPECT_LE(bounds.Right, 50);
+  EXPECT_LE(bounds.Bottom, 10 + font->GetHeight());
+
+  Free(estimated);
+  Free(font);
+  Free(canvas);  // frees the measured path
 }
 
 // ---------------------------------------------------------------------------
