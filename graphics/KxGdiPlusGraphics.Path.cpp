@@ -899,8 +899,18 @@ void TKxGPPath::SetPathString(const String& Value) {
 
 namespace {
 
-String Coordinates(const TPointF& P) {
-  return FloatToStr(double(P.X), USFormatSettings) + u"," + FloatToStr(double(P.Y), USFormatSettings);
+// Appends a command letter and its points: "L10,20 " or "C1,2 3,4 5,6 ".
+void AppendCommand(String& out, Char letter, std::initializer_list<TPointF> points) {
+  out += letter;
+  bool first = true;
+  for (const TPointF& p : points) {
+    if (!first) out += u' ';
+    first = false;
+    out += FloatToStr(double(p.X), USFormatSettings);
+    out += u',';
+    out += FloatToStr(double(p.Y), USFormatSettings);
+  }
+  out += u' ';
 }
 
 }  // namespace
@@ -913,15 +923,14 @@ String TKxGPPath::GetPathString() {
   for (int32_t i = 0; i < count; ++i) {
     switch (data.Kinds[i].GetKind()) {
       case TKxGPPathPointMoveKind::ppMoveTo:
-        result += u"M" + Coordinates(data.Points[i]) + u" ";
+        AppendCommand(result, u'M', {data.Points[i]});
         break;
       case TKxGPPathPointMoveKind::ppLineTo:
-        result += u"L" + Coordinates(data.Points[i]) + u" ";
+        AppendCommand(result, u'L', {data.Points[i]});
         break;
       case TKxGPPathPointMoveKind::ppCurveTo:
         if (i + 2 >= count) return result;  // a truncated curve ends the text
-        result += u"C" + Coordinates(data.Points[i]) + u" " + Coordinates(data.Points[i + 1]) + u" " +
-                  Coordinates(data.Points[i + 2]) + u" ";
+        AppendCommand(result, u'C', {data.Points[i], data.Points[i + 1], data.Points[i + 2]});
         i += 2;
         break;
       case TKxGPPathPointMoveKind::ppUnused:
