@@ -261,7 +261,7 @@ TKxGPImage* TKxGPImage::Clone() {
   return result;
 }
 
-TIntfPtr<IKxGPImage> TKxGPImage::CloneI() { return TKxGPImage::Clone(); }
+TIntfPtr<IKxGPImage> TKxGPImage::CloneI() { return TIntfPtr<IKxGPImage>(TKxGPImage::Clone()); }
 
 TKxGPImage* TKxGPImage::GetThumbnail(uint32_t Width, uint32_t Height) {
   return GetThumbnail(Width, Height, nullptr, nullptr);
@@ -278,12 +278,12 @@ TKxGPImage* TKxGPImage::GetThumbnail(uint32_t Width, uint32_t Height, TKxGPThumb
 }
 
 TIntfPtr<IKxGPImage> TKxGPImage::GetThumbnailI(uint32_t Width, uint32_t Height) {
-  return GetThumbnail(Width, Height);
+  return TIntfPtr<IKxGPImage>(GetThumbnail(Width, Height));
 }
 
 TIntfPtr<IKxGPImage> TKxGPImage::GetThumbnailAbort(uint32_t Width, uint32_t Height, TKxGPThumbnailAbort AbortFunction,
                                                    void* AbortData) {
-  return GetThumbnail(Width, Height, AbortFunction, AbortData);
+  return TIntfPtr<IKxGPImage>(GetThumbnail(Width, Height, AbortFunction, AbortData));
 }
 
 void TKxGPImage::RotateFlip(int32_t Value) { GDIPCheck(GdiPlus::GdipImageRotateFlip(Native(), Value)); }

@@ -236,7 +236,9 @@ class TIntfPtr {
 public:
   TIntfPtr() = default;
   TIntfPtr(std::nullptr_t) {}
-  TIntfPtr(I* p) : FPtr(p) { if (FPtr) FPtr->_AddRef(); }
+  // Takes a count on the object: an object whose count was 0 is then freed
+  // by the last pointer that lets it go, so the conversion is never implicit.
+  explicit TIntfPtr(I* p) : FPtr(p) { if (FPtr) FPtr->_AddRef(); }
   TIntfPtr(const TIntfPtr& o) : FPtr(o.FPtr) { if (FPtr) FPtr->_AddRef(); }
   TIntfPtr(TIntfPtr&& o) noexcept : FPtr(std::exchange(o.FPtr, nullptr)) {}
   template <class J, class = std::enable_if_t<std::is_convertible_v<J*, I*>>>

@@ -145,7 +145,7 @@ TEST_F(GraphicsObjectTest, InterfaceHeldObjectOutlivesItsCanvas) {
   {
     TCanvasScope canvas;
     obj = New<TTestObject>(canvas.Canvas);
-    ref = obj;
+    ref = TIntfPtr<IInterface>(obj);
   }
   // The canvas let go of the object instead of freeing it under the reference.
   EXPECT_EQ(counters.alive, 1);
