@@ -346,13 +346,7 @@ void* TKxGPStringFormat::GetHandle() {
   if (!FHandle) {
     GdiPlus::GpStringFormat* format = nullptr;
     GDIPCheck(GdiPlus::GdipStringFormatGetGenericDefault(&format));
-    FHandle = format;
-    try {
-      Update();
-    } catch (...) {
-      ReleaseHandle();
-      throw;
-    }
+    AttachHandle(format);
   }
   return FHandle;
 }

@@ -49,14 +49,7 @@ void* TKxGPCustomLineCap::GetHandle() {
     GdiPlus::GpCustomLineCap* cap = nullptr;
     GDIPCheck(GdiPlus::GdipCreateCustomLineCap(FUsePathAsFill ? path : nullptr, FUsePathAsFill ? nullptr : path,
                                                NativeLineCap(FBaseCap), FBaseInset, &cap));
-    FHandle = cap;
-    try {
-      Update();
-    } catch (...) {
-      // A cap without all its values is not handed out.
-      ReleaseHandle();
-      throw;
-    }
+    AttachHandle(cap);
   }
   return FHandle;
 }

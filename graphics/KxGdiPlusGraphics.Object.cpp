@@ -44,6 +44,17 @@ void TKxGPGraphicsObject::Changed() {
 
 void TKxGPGraphicsObject::ReleaseHandle() { FHandle = nullptr; }
 
+void* TKxGPGraphicsObject::AttachHandle(void* Handle) {
+  FHandle = Handle;
+  try {
+    Update();
+  } catch (...) {
+    ReleaseHandle();
+    throw;
+  }
+  return FHandle;
+}
+
 HRESULT TKxGPGraphicsObject::QueryInterface(const TGUID& iid, void** obj) {
   if (iid == IID_IInterface) {
     *obj = static_cast<IInterface*>(this);

@@ -78,6 +78,10 @@ public:
 protected:
   virtual void Changed();
   virtual void ReleaseHandle();
+  // Takes a GDI+ object just created as the handle and pushes the properties
+  // into it with Update; when that fails the object is released again, so a
+  // half-set object is never handed out.
+  void* AttachHandle(void* Handle);
 
   void* FHandle = nullptr;
 
