@@ -300,15 +300,12 @@ void TKxGPBrush::ReleaseHandle() {
   if (FHandle) {
     auto* brush = static_cast<GdiPlus::GpBrush*>(FHandle);
     inherited::ReleaseHandle();
-    GDIPCheck(GdiPlus::GdipDeleteBrush(brush));
+    GdiPlus::GdipDeleteBrush(brush);  // runs from destructors: nothing to report
   }
 }
 
 void* TKxGPBrush::GetHandle() {
-  if (!FHandle) {
-    FHandle = CreateNative();
-    Update();
-  }
+  if (!FHandle) AttachHandle(CreateNative());
   return FHandle;
 }
 
@@ -378,11 +375,7 @@ TKxGPGraphicsObject* TKxGPBrush::Prepare(const TRectF& aRect, float Opacity) {
   if (bounds.Height() == 0) bounds.Bottom = bounds.Top + 0.01f;
   if (Opacity < 1) ScaleStopAlphas(Opacity);
   ReleaseHandle();
-  if (IsRadial())
-    FHandle = CreateFittedPathGradient(aRect, bounds);
-  else
-    FHandle = CreateFittedLineGradient(bounds);
-  Update();
+  AttachHandle(IsRadial() ? CreateFittedPathGradient(aRect, bounds) : CreateFittedLineGradient(bounds));
   return this;
 }
 

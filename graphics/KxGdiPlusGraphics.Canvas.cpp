@@ -117,7 +117,8 @@ TKxGPCanvas::~TKxGPCanvas() {
   FreeAndNil(FStringFormat);
   FreeAndNil(FClipRegion);
   ReleaseGPObjects();
-  if (FHandle) GDIPCheck(GdipDeleteGraphics(std::exchange(FHandle, nullptr)));
+  // A destructor has nobody to report a failed delete to.
+  if (FHandle) GdipDeleteGraphics(std::exchange(FHandle, nullptr));
 }
 
 void TKxGPCanvas::RequiredState(const Vcl::TCanvasStates& ReqState) {

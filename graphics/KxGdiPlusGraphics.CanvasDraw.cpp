@@ -525,11 +525,11 @@ void TKxGPCanvas::DoFillText(const TRectF& R, const String& Text, TKxGPStringFor
   RequiredState({TCanvasState::csHandleValid});
   const GpRectF layout = GPRectF(FixRect(R));
   const TKxGPTextRenderingHint hint = FTextRenderingHint;
-  if (Font->GetQuality() != Vcl::TFontQuality::fqDefault)
-    SetTextRenderingHint(KxGPFontQualityConversion[Font->GetQuality()]);
   TOwned<TKxGPBrush> copy;
   TryFinally(
       [&] {
+        if (Font->GetQuality() != Vcl::TFontQuality::fqDefault)
+          SetTextRenderingHint(KxGPFontQualityConversion[Font->GetQuality()]);
         GpBrush* brush = nullptr;
         if (Opacity < 1) {
           copy.reset(static_cast<TKxGPBrush*>(Font->GetBrush()->Clone()));

@@ -153,6 +153,7 @@ void TKxGPFont::Assign(GdiPlus::GpFont* Source) {
   FStyle = GetFontStyle(style);
   FSize = size;
   FFontUnit = static_cast<TKxGPUnit>(unit);
+  ReleaseHandle();  // the native font was made with the old values
 }
 
 void* TKxGPFont::GetHandle() {

@@ -164,9 +164,9 @@ bool TKxGPGradient::Equal(const TKxGPGradient* AGradient) const {
   return true;
 }
 
-bool TKxGPGradient::Equals(const TObject* Obj) const {
+bool TKxGPGradient::Equals(TObject* Obj) {
   if (auto* gradient = dynamic_cast<const TKxGPGradient*>(Obj)) return Equal(gradient);
-  return Obj == this;
+  return TPersistent::Equals(Obj);
 }
 
 TKxGPColor TKxGPGradient::InterpolateColor(float Offset) const {

@@ -72,7 +72,7 @@ public:
   // compared.
   bool Equal(const TKxGPGradient* AGradient) const;
   // Equal for a gradient, identity for anything else.
-  bool Equals(const System::TObject* Obj) const;
+  bool Equals(System::TObject* Obj) override;
 
   // The colour at an offset along the stops (clamped to [0, 1]); transparent
   // black with fewer than two stops.

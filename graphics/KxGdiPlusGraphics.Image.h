@@ -26,6 +26,8 @@ public:
   virtual Vcl::TBitmap* CreateBitmap(const System::TRectF& aRect) = 0;
   virtual bool GetEmbeddedColorManagement() const = 0;
   virtual void SetEmbeddedColorManagement(bool Value) = 0;
+  // The image's own canvas, made on first request and kept with the image.
+  virtual TKxGPCanvas* GetCanvas() = 0;
   // The native image, or null.
   virtual void* GetHandle() = 0;
   virtual int32_t GetBitsPerPixel() const = 0;
@@ -117,7 +119,7 @@ public:
 
   // A canvas that draws into the image, made on first use and kept. It goes
   // with the native image: a load, resize or release frees it.
-  TKxGPCanvas* GetCanvas();
+  TKxGPCanvas* GetCanvas() override;
 
   void LoadFromFile(const System::String& Filename) override;
   void LoadFromStream(System::TStream* Stream) override;

@@ -306,7 +306,7 @@ void TKxGPPen::ReleaseHandle() {
   if (FHandle) {
     GdiPlus::GpPen* pen = Native();
     inherited::ReleaseHandle();
-    GDIPCheck(GdiPlus::GdipDeletePen(pen));
+    GdiPlus::GdipDeletePen(pen);  // runs from destructors: nothing to report
   }
   if (FBrush) FBrush->ReleaseHandle();
 }
@@ -322,8 +322,7 @@ void* TKxGPPen::GetHandle() {
       GDIPCheck(GdiPlus::GdipCreatePen2(static_cast<GdiPlus::GpBrush*>(brush->GetHandle()), FThickness, GPUnitWorld,
                                         &pen));
     }
-    FHandle = pen;
-    Update();
+    AttachHandle(pen);
   }
   return FHandle;
 }

@@ -65,23 +65,29 @@ TKxGPRegion::TKxGPRegion(TKxGPCanvas* AOwner, const TRect& aRect) : TKxGPGraphic
 
 TKxGPRegion::TKxGPRegion(TKxGPCanvas* AOwner, const TRectF& aRect) : TKxGPGraphicsObject(AOwner) {
   CheckOwner();
-  GetHandle();
-  TKxGPRegion::Combine(aRect, TKxGPRegionCombineMode::cmReplace);
+  Build([&] { TKxGPRegion::Combine(aRect, TKxGPRegionCombineMode::cmReplace); });
 }
 
 TKxGPRegion::TKxGPRegion(TKxGPCanvas* AOwner, TKxGPPath* aPath) : TKxGPGraphicsObject(AOwner) {
   CheckOwner();
-  GetHandle();
-  TKxGPRegion::Combine(aPath, TKxGPRegionCombineMode::cmReplace);
+  Build([&] { TKxGPRegion::Combine(aPath, TKxGPRegionCombineMode::cmReplace); });
 }
 
 TKxGPRegion::TKxGPRegion(TKxGPCanvas* AOwner, GpRegion* aRegion) : TKxGPGraphicsObject(AOwner) {
   CheckOwner();
-  if (aRegion) {
+  if (aRegion)
     TKxGPRegion::Assign(aRegion);
-  } else {
-    GetHandle();
-    GDIPCheck(GdipGetClip(AOwner->GetHandle(), RegionHandle()));
+  else
+    Build([&] { GDIPCheck(GdipGetClip(AOwner->GetHandle(), RegionHandle())); });
+}
+
+void TKxGPRegion::Build(const std::function<void()>& Shape) {
+  GetHandle();
+  try {
+    Shape();
+  } catch (...) {
+    TKxGPRegion::ReleaseHandle();  // no destructor of this class runs for a failed constructor
+    throw;
   }
 }
 

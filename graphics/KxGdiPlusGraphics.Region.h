@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "graphics/KxGdiPlusGraphics.Object.h"
@@ -74,6 +75,10 @@ protected:
   GdiPlus::GpGraphics* OwnerGraphics();
   // Replaces the native region by the given one, which the region now owns.
   void TakeRegion(GdiPlus::GpRegion* aRegion);
+
+private:
+  // Creates the native region and shapes it; releases it when shaping fails.
+  void Build(const std::function<void()>& Shape);
 };
 
 // The clip of the owner canvas seen as a region: every operation acts on the

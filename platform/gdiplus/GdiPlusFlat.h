@@ -24,7 +24,13 @@
 //    that is not installed (libgdiplus substitutes another);
 //  - GdipWidenPath widens the path (libgdiplus leaves it unchanged);
 //  - GdipIsVisiblePathPoint answers for the point asked about (libgdiplus
-//    answers for one about a pixel away).
+//    answers for one about a pixel away);
+//  - custom caps made from paths are drawn, and a pen's end cap is drawn at
+//    the end of an open figure (libgdiplus repeats the start cap there), by
+//    the functions that stroke open figures: GdipDrawLine, GdipDrawLines,
+//    GdipDrawArc, GdipDrawBeziers, GdipDrawCurve and GdipDrawPath;
+//  - GdipGetPenCustomStartCap / EndCap return a new cap that the caller
+//    deletes (or null when the end has none).
 // GdipWindingModeOutline answers NotImplemented, as libgdiplus does.
 //
 // Every call can be watched, and made to fail, by a TCallRecorder

@@ -90,23 +90,24 @@ KX_GDIP(GpStatus, GdipIsVisiblePointI, (GpGraphics* graphics, INT x, INT y, BOOL
 KX_GDIP(GpStatus, GdipIsVisibleRect, (GpGraphics* graphics, REAL x, REAL y, REAL width, REAL height, BOOL* result), (graphics, x, y, width, height, result))
 KX_GDIP(GpStatus, GdipIsVisibleRectI, (GpGraphics* graphics, INT x, INT y, INT width, INT height, BOOL* result), (graphics, x, y, width, height, result))
 
-// Drawing and filling
-KX_GDIP(GpStatus, GdipDrawLine, (GpGraphics* graphics, GpPen* pen, REAL x1, REAL y1, REAL x2, REAL y2), (graphics, pen, x1, y1, x2, y2))
-KX_GDIP(GpStatus, GdipDrawLines, (GpGraphics* graphics, GpPen* pen, const GpPointF* points, INT count), (graphics, pen, points, count))
-KX_GDIP(GpStatus, GdipDrawArc, (GpGraphics* graphics, GpPen* pen, REAL x, REAL y, REAL width, REAL height, REAL startAngle, REAL sweepAngle), (graphics, pen, x, y, width, height, startAngle, sweepAngle))
-KX_GDIP(GpStatus, GdipDrawBeziers, (GpGraphics* graphics, GpPen* pen, const GpPointF* points, INT count), (graphics, pen, points, count))
+// Drawing and filling. The functions that stroke open figures draw the pen's
+// custom caps and distinct start and end caps (GdiPlusLineCaps.cpp).
+KX_GDIP_ADAPTED(GpStatus, GdipDrawLine, (GpGraphics* graphics, GpPen* pen, REAL x1, REAL y1, REAL x2, REAL y2), (graphics, pen, x1, y1, x2, y2))
+KX_GDIP_ADAPTED(GpStatus, GdipDrawLines, (GpGraphics* graphics, GpPen* pen, const GpPointF* points, INT count), (graphics, pen, points, count))
+KX_GDIP_ADAPTED(GpStatus, GdipDrawArc, (GpGraphics* graphics, GpPen* pen, REAL x, REAL y, REAL width, REAL height, REAL startAngle, REAL sweepAngle), (graphics, pen, x, y, width, height, startAngle, sweepAngle))
+KX_GDIP_ADAPTED(GpStatus, GdipDrawBeziers, (GpGraphics* graphics, GpPen* pen, const GpPointF* points, INT count), (graphics, pen, points, count))
 KX_GDIP(GpStatus, GdipDrawRectangle, (GpGraphics* graphics, GpPen* pen, REAL x, REAL y, REAL width, REAL height), (graphics, pen, x, y, width, height))
 KX_GDIP(GpStatus, GdipDrawEllipse, (GpGraphics* graphics, GpPen* pen, REAL x, REAL y, REAL width, REAL height), (graphics, pen, x, y, width, height))
 KX_GDIP(GpStatus, GdipDrawPie, (GpGraphics* graphics, GpPen* pen, REAL x, REAL y, REAL width, REAL height, REAL startAngle, REAL sweepAngle), (graphics, pen, x, y, width, height, startAngle, sweepAngle))
 KX_GDIP(GpStatus, GdipDrawPolygon, (GpGraphics* graphics, GpPen* pen, const GpPointF* points, INT count), (graphics, pen, points, count))
-KX_GDIP(GpStatus, GdipDrawPath, (GpGraphics* graphics, GpPen* pen, GpPath* path), (graphics, pen, path))
-KX_GDIP(GpStatus, GdipDrawCurve, (GpGraphics* graphics, GpPen* pen, const GpPointF* points, INT count), (graphics, pen, points, count))
-KX_GDIP(GpStatus, GdipFillRectangle, (GpGraphics* graphics, GpBrush* brush, REAL x, REAL y, REAL width, REAL height), (graphics, brush, x, y, width, height))
-KX_GDIP(GpStatus, GdipFillPolygon, (GpGraphics* graphics, GpBrush* brush, const GpPointF* points, INT count, INT fillMode), (graphics, brush, points, count, fillMode))
-KX_GDIP(GpStatus, GdipFillEllipse, (GpGraphics* graphics, GpBrush* brush, REAL x, REAL y, REAL width, REAL height), (graphics, brush, x, y, width, height))
-KX_GDIP(GpStatus, GdipFillPie, (GpGraphics* graphics, GpBrush* brush, REAL x, REAL y, REAL width, REAL height, REAL startAngle, REAL sweepAngle), (graphics, brush, x, y, width, height, startAngle, sweepAngle))
-KX_GDIP(GpStatus, GdipFillPath, (GpGraphics* graphics, GpBrush* brush, GpPath* path), (graphics, brush, path))
-KX_GDIP(GpStatus, GdipFillRegion, (GpGraphics* graphics, GpBrush* brush, GpRegion* region), (graphics, brush, region))
+KX_GDIP_ADAPTED(GpStatus, GdipDrawPath, (GpGraphics* graphics, GpPen* pen, GpPath* path), (graphics, pen, path))
+KX_GDIP_ADAPTED(GpStatus, GdipDrawCurve, (GpGraphics* graphics, GpPen* pen, const GpPointF* points, INT count), (graphics, pen, points, count))
+KX_GDIP_ADAPTED(GpStatus, GdipFillRectangle, (GpGraphics* graphics, GpBrush* brush, REAL x, REAL y, REAL width, REAL height), (graphics, brush, x, y, width, height))
+KX_GDIP_ADAPTED(GpStatus, GdipFillPolygon, (GpGraphics* graphics, GpBrush* brush, const GpPointF* points, INT count, INT fillMode), (graphics, brush, points, count, fillMode))
+KX_GDIP_ADAPTED(GpStatus, GdipFillEllipse, (GpGraphics* graphics, GpBrush* brush, REAL x, REAL y, REAL width, REAL height), (graphics, brush, x, y, width, height))
+KX_GDIP_ADAPTED(GpStatus, GdipFillPie, (GpGraphics* graphics, GpBrush* brush, REAL x, REAL y, REAL width, REAL height, REAL startAngle, REAL sweepAngle), (graphics, brush, x, y, width, height, startAngle, sweepAngle))
+KX_GDIP_ADAPTED(GpStatus, GdipFillPath, (GpGraphics* graphics, GpBrush* brush, GpPath* path), (graphics, brush, path))
+KX_GDIP_ADAPTED(GpStatus, GdipFillRegion, (GpGraphics* graphics, GpBrush* brush, GpRegion* region), (graphics, brush, region))
 
 // Drawing images
 KX_GDIP(GpStatus, GdipDrawImage, (GpGraphics* graphics, GpImage* image, REAL x, REAL y), (graphics, image, x, y))
@@ -181,26 +182,28 @@ KX_GDIP(GpStatus, GdipGetStringFormatMeasurableCharacterRangeCount, (const GpStr
 // Pens. Unlike GDI+, libgdiplus's GdipSetPenBrushFill does not copy the brush:
 // the pen keeps using the caller's brush, which must outlive it (and the brush
 // the pen had before is never freed). GdipCreatePen2 copies, as in GDI+.
+// The binding keeps each pen's custom caps (GdiPlusLineCaps.cpp): the getters
+// return a new cap that the caller deletes.
 KX_GDIP(GpStatus, GdipCreatePen1, (ARGB color, REAL width, INT unit, GpPen** pen), (color, width, unit, pen))
 KX_GDIP(GpStatus, GdipCreatePen2, (GpBrush* brush, REAL width, INT unit, GpPen** pen), (brush, width, unit, pen))
-KX_GDIP(GpStatus, GdipClonePen, (GpPen* pen, GpPen** clonepen), (pen, clonepen))
-KX_GDIP(GpStatus, GdipDeletePen, (GpPen* pen), (pen))
+KX_GDIP_ADAPTED(GpStatus, GdipClonePen, (GpPen* pen, GpPen** clonepen), (pen, clonepen))
+KX_GDIP_ADAPTED(GpStatus, GdipDeletePen, (GpPen* pen), (pen))
 KX_GDIP(GpStatus, GdipSetPenWidth, (GpPen* pen, REAL width), (pen, width))
 KX_GDIP(GpStatus, GdipGetPenWidth, (GpPen* pen, REAL* width), (pen, width))
 KX_GDIP(GpStatus, GdipSetPenUnit, (GpPen* pen, INT unit), (pen, unit))
 KX_GDIP(GpStatus, GdipGetPenUnit, (GpPen* pen, INT* unit), (pen, unit))
-KX_GDIP(GpStatus, GdipSetPenStartCap, (GpPen* pen, INT startCap), (pen, startCap))
+KX_GDIP_ADAPTED(GpStatus, GdipSetPenStartCap, (GpPen* pen, INT startCap), (pen, startCap))
 KX_GDIP(GpStatus, GdipGetPenStartCap, (GpPen* pen, INT* startCap), (pen, startCap))
-KX_GDIP(GpStatus, GdipSetPenEndCap, (GpPen* pen, INT endCap), (pen, endCap))
+KX_GDIP_ADAPTED(GpStatus, GdipSetPenEndCap, (GpPen* pen, INT endCap), (pen, endCap))
 KX_GDIP(GpStatus, GdipGetPenEndCap, (GpPen* pen, INT* endCap), (pen, endCap))
 KX_GDIP(GpStatus, GdipSetPenDashCap197819, (GpPen* pen, INT dashCap), (pen, dashCap))
 KX_GDIP(GpStatus, GdipGetPenDashCap197819, (GpPen* pen, INT* dashCap), (pen, dashCap))
 KX_GDIP(GpStatus, GdipSetPenLineJoin, (GpPen* pen, INT lineJoin), (pen, lineJoin))
 KX_GDIP(GpStatus, GdipGetPenLineJoin, (GpPen* pen, INT* lineJoin), (pen, lineJoin))
-KX_GDIP(GpStatus, GdipSetPenCustomStartCap, (GpPen* pen, GpCustomLineCap* customCap), (pen, customCap))
-KX_GDIP(GpStatus, GdipGetPenCustomStartCap, (GpPen* pen, GpCustomLineCap** customCap), (pen, customCap))
-KX_GDIP(GpStatus, GdipSetPenCustomEndCap, (GpPen* pen, GpCustomLineCap* customCap), (pen, customCap))
-KX_GDIP(GpStatus, GdipGetPenCustomEndCap, (GpPen* pen, GpCustomLineCap** customCap), (pen, customCap))
+KX_GDIP_ADAPTED(GpStatus, GdipSetPenCustomStartCap, (GpPen* pen, GpCustomLineCap* customCap), (pen, customCap))
+KX_GDIP_OWN(GpStatus, GdipGetPenCustomStartCap, (GpPen* pen, GpCustomLineCap** customCap), (pen, customCap))
+KX_GDIP_ADAPTED(GpStatus, GdipSetPenCustomEndCap, (GpPen* pen, GpCustomLineCap* customCap), (pen, customCap))
+KX_GDIP_OWN(GpStatus, GdipGetPenCustomEndCap, (GpPen* pen, GpCustomLineCap** customCap), (pen, customCap))
 KX_GDIP(GpStatus, GdipSetPenMiterLimit, (GpPen* pen, REAL miterLimit), (pen, miterLimit))
 KX_GDIP(GpStatus, GdipGetPenMiterLimit, (GpPen* pen, REAL* miterLimit), (pen, miterLimit))
 KX_GDIP(GpStatus, GdipSetPenMode, (GpPen* pen, INT penMode), (pen, penMode))
@@ -224,8 +227,8 @@ KX_GDIP(GpStatus, GdipSetPenCompoundArray, (GpPen* pen, const REAL* dash, INT co
 KX_GDIP(GpStatus, GdipGetPenCompoundArray, (GpPen* pen, REAL* dash, INT count), (pen, dash, count))
 
 // Brushes
-KX_GDIP(GpStatus, GdipCloneBrush, (GpBrush* brush, GpBrush** cloneBrush), (brush, cloneBrush))
-KX_GDIP(GpStatus, GdipDeleteBrush, (GpBrush* brush), (brush))
+KX_GDIP_ADAPTED(GpStatus, GdipCloneBrush, (GpBrush* brush, GpBrush** cloneBrush), (brush, cloneBrush))
+KX_GDIP_ADAPTED(GpStatus, GdipDeleteBrush, (GpBrush* brush), (brush))
 KX_GDIP(GpStatus, GdipGetBrushType, (GpBrush* brush, INT* type), (brush, type))
 KX_GDIP(GpStatus, GdipCreateSolidFill, (ARGB color, GpSolidFill** brush), (color, brush))
 KX_GDIP(GpStatus, GdipSetSolidFillColor, (GpSolidFill* brush, ARGB color), (brush, color))
@@ -259,8 +262,8 @@ KX_GDIP(GpStatus, GdipSetLineTransform, (GpLineGradient* brush, const GpMatrix* 
 KX_GDIP(GpStatus, GdipGetLineTransform, (GpLineGradient* brush, GpMatrix* matrix), (brush, matrix))
 
 // Path gradients
-KX_GDIP(GpStatus, GdipCreatePathGradient, (const GpPointF* points, INT count, INT wrapMode, GpPathGradient** polyGradient), (points, count, wrapMode, polyGradient))
-KX_GDIP(GpStatus, GdipCreatePathGradientFromPath, (const GpPath* path, GpPathGradient** polyGradient), (path, polyGradient))
+KX_GDIP_ADAPTED(GpStatus, GdipCreatePathGradient, (const GpPointF* points, INT count, INT wrapMode, GpPathGradient** polyGradient), (points, count, wrapMode, polyGradient))
+KX_GDIP_ADAPTED(GpStatus, GdipCreatePathGradientFromPath, (const GpPath* path, GpPathGradient** polyGradient), (path, polyGradient))
 KX_GDIP(GpStatus, GdipSetPathGradientCenterColor, (GpPathGradient* brush, ARGB colors), (brush, colors))
 KX_GDIP(GpStatus, GdipGetPathGradientCenterColor, (GpPathGradient* brush, ARGB* colors), (brush, colors))
 KX_GDIP(GpStatus, GdipSetPathGradientSurroundColorsWithCount, (GpPathGradient* brush, const ARGB* color, INT* count), (brush, color, count))
@@ -438,10 +441,11 @@ KX_GDIP(GpStatus, GdipSetImageAttributesOutputChannelColorProfile, (GpImageAttri
 KX_GDIP(GpStatus, GdipSetImageAttributesRemapTable, (GpImageAttributes* imageattr, INT type, BOOL enableFlag, UINT mapSize, const ColorMap* map), (imageattr, type, enableFlag, mapSize, map))
 KX_GDIP(GpStatus, GdipSetImageAttributesWrapMode, (GpImageAttributes* imageattr, INT wrap, ARGB argb, BOOL clamp), (imageattr, wrap, argb, clamp))
 
-// Custom line caps
-KX_GDIP(GpStatus, GdipCreateCustomLineCap, (GpPath* fillPath, GpPath* strokePath, INT baseCap, REAL baseInset, GpCustomLineCap** customCap), (fillPath, strokePath, baseCap, baseInset, customCap))
-KX_GDIP(GpStatus, GdipDeleteCustomLineCap, (GpCustomLineCap* customCap), (customCap))
-KX_GDIP(GpStatus, GdipCloneCustomLineCap, (GpCustomLineCap* customCap, GpCustomLineCap** clonedCap), (customCap, clonedCap))
+// Custom line caps. The binding keeps the shape of each cap made from paths
+// (libgdiplus does not draw it).
+KX_GDIP_ADAPTED(GpStatus, GdipCreateCustomLineCap, (GpPath* fillPath, GpPath* strokePath, INT baseCap, REAL baseInset, GpCustomLineCap** customCap), (fillPath, strokePath, baseCap, baseInset, customCap))
+KX_GDIP_ADAPTED(GpStatus, GdipDeleteCustomLineCap, (GpCustomLineCap* customCap), (customCap))
+KX_GDIP_ADAPTED(GpStatus, GdipCloneCustomLineCap, (GpCustomLineCap* customCap, GpCustomLineCap** clonedCap), (customCap, clonedCap))
 KX_GDIP(GpStatus, GdipGetCustomLineCapType, (GpCustomLineCap* customCap, INT* capType), (customCap, capType))
 KX_GDIP(GpStatus, GdipSetCustomLineCapStrokeCaps, (GpCustomLineCap* customCap, INT startCap, INT endCap), (customCap, startCap, endCap))
 KX_GDIP(GpStatus, GdipGetCustomLineCapStrokeCaps, (GpCustomLineCap* customCap, INT* startCap, INT* endCap), (customCap, startCap, endCap))

@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "platform/gdiplus/GdiPlusDispatch.h"
+#include "platform/gdiplus/GdiPlusFigures.h"
 
 namespace GdiPlus::Adapted {
 
@@ -36,11 +37,6 @@ using Detail::CallChecked;
 using Detail::Table;
 
 namespace {
-
-struct TVector {
-  double X = 0;
-  double Y = 0;
-};
 
 TVector operator+(TVector a, TVector b) { return {a.X + b.X, a.Y + b.Y}; }
 TVector operator-(TVector a, TVector b) { return {a.X - b.X, a.Y - b.Y}; }
@@ -66,15 +62,12 @@ bool DirectionOf(TVector a, TVector b, TVector& direction) {
   return true;
 }
 
-using TPolyline = std::vector<TVector>;
-
 // The GDI+ values of the pen's settings.
 enum TCap : INT { CapFlat = 0, CapSquare = 1, CapRound = 2, CapTriangle = 3 };
 enum TJoin : INT { JoinMiter = 0, JoinBevel = 1, JoinRound = 2, JoinMiterClipped = 3 };
 constexpr INT kDashStyleSolid = 0;
 constexpr INT kFillModeAlternate = 0;
 constexpr INT kFillModeWinding = 1;
-constexpr REAL kDefaultFlatness = 0.25f;
 
 // Beyond this many repeats of the dash pattern along one figure (a pen of
 // almost no width), the figure is stroked solid rather than cut into millions
@@ -185,55 +178,6 @@ GpStatus ReadPen(GpPen* pen, TPenShape& shape) {
   shape.EndCap = CapOf(endCap);
   shape.DashCap = CapOf(dashCap);
   return shape.HalfWidth > 0 ? ReadDashes(pen, 2 * shape.HalfWidth, shape) : Ok;
-}
-
-// ---------------------------------------------------------------------------
-// The figures of the flattened path
-
-struct TFigure {
-  TPolyline Points;
-  bool Closed = false;
-};
-
-constexpr BYTE kPathPointTypeMask = 0x07;
-constexpr BYTE kPathPointTypeStart = 0x00;
-constexpr BYTE kPathPointTypeCloseSubpath = 0x80;
-
-// Reads the figures of path, flattened with matrix and flatness; the path
-// itself stays unchanged.
-GpStatus ReadFlattenedFigures(GpPath* path, GpMatrix* matrix, REAL flatness, std::vector<TFigure>& figures) {
-  GpPath* flat = nullptr;
-  GpStatus status = CallChecked(Table().GdipClonePath, path, &flat);
-  if (status != Ok) {
-    return status;
-  }
-  INT count = 0;
-  status = CallChecked(Table().GdipFlattenPath, flat, matrix, flatness);
-  if (status == Ok) {
-    status = CallChecked(Table().GdipGetPointCount, flat, &count);
-  }
-  std::vector<GpPointF> points(static_cast<size_t>(std::max(count, 0)));
-  std::vector<BYTE> types(points.size());
-  if (status == Ok && count > 0) {
-    status = CallChecked(Table().GdipGetPathPoints, flat, points.data(), count);
-  }
-  if (status == Ok && count > 0) {
-    status = CallChecked(Table().GdipGetPathTypes, flat, types.data(), count);
-  }
-  CallChecked(Table().GdipDeletePath, flat);
-  if (status != Ok) {
-    return status;
-  }
-  for (size_t i = 0; i < points.size(); ++i) {
-    if ((types[i] & kPathPointTypeMask) == kPathPointTypeStart || figures.empty()) {
-      figures.emplace_back();
-    }
-    figures.back().Points.push_back({points[i].X, points[i].Y});
-    if ((types[i] & kPathPointTypeCloseSubpath) != 0) {
-      figures.back().Closed = true;
-    }
-  }
-  return Ok;
 }
 
 // The finite points of line without repeats (a closed line also loses a last
@@ -658,6 +602,48 @@ GpStatus RebuildPath(GpPath* path, const TOutline& rings) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------------------
+// The figures of the flattened path
+
+constexpr BYTE kPathPointTypeMask = 0x07;
+constexpr BYTE kPathPointTypeStart = 0x00;
+constexpr BYTE kPathPointTypeCloseSubpath = 0x80;
+
+GpStatus ReadFlattenedFigures(GpPath* path, GpMatrix* matrix, REAL flatness, std::vector<TFigure>& figures) {
+  GpPath* flat = nullptr;
+  GpStatus status = CallChecked(Table().GdipClonePath, path, &flat);
+  if (status != Ok) {
+    return status;
+  }
+  INT count = 0;
+  status = CallChecked(Table().GdipFlattenPath, flat, matrix, flatness);
+  if (status == Ok) {
+    status = CallChecked(Table().GdipGetPointCount, flat, &count);
+  }
+  std::vector<GpPointF> points(static_cast<size_t>(std::max(count, 0)));
+  std::vector<BYTE> types(points.size());
+  if (status == Ok && count > 0) {
+    status = CallChecked(Table().GdipGetPathPoints, flat, points.data(), count);
+  }
+  if (status == Ok && count > 0) {
+    status = CallChecked(Table().GdipGetPathTypes, flat, types.data(), count);
+  }
+  CallChecked(Table().GdipDeletePath, flat);
+  if (status != Ok) {
+    return status;
+  }
+  for (size_t i = 0; i < points.size(); ++i) {
+    if ((types[i] & kPathPointTypeMask) == kPathPointTypeStart || figures.empty()) {
+      figures.emplace_back();
+    }
+    figures.back().Points.push_back({points[i].X, points[i].Y});
+    if ((types[i] & kPathPointTypeCloseSubpath) != 0) {
+      figures.back().Closed = true;
+    }
+  }
+  return Ok;
+}
 
 GpStatus GdipIsVisiblePathPoint(GpPath* path, REAL x, REAL y, GpGraphics*, BOOL* result) {
   if (path == nullptr || result == nullptr) {

@@ -10,10 +10,18 @@ namespace System {
 
 constexpr double Pi = 3.1415926535897932384626433832795;
 
+// A whole number as an integer; NaN becomes 0 and values beyond the range
+// saturate (the platform raises there; drawing code must not stop on it).
+inline int64_t ToInt64Saturated(double whole) {
+  if (std::isnan(whole)) return 0;
+  if (whole >= 9223372036854775807.0) return std::numeric_limits<int64_t>::max();
+  if (whole <= -9223372036854775808.0) return std::numeric_limits<int64_t>::min();
+  return static_cast<int64_t>(whole);
+}
 // Rounds half to even, as the platform's Round does.
-inline int64_t Round(double x) { return static_cast<int64_t>(std::nearbyint(x)); }
+inline int64_t Round(double x) { return ToInt64Saturated(std::nearbyint(x)); }
 // Rounds toward zero.
-inline int64_t Trunc(double x) { return static_cast<int64_t>(x); }
+inline int64_t Trunc(double x) { return ToInt64Saturated(std::trunc(x)); }
 
 inline bool IsNan(double x) { return std::isnan(x); }
 inline bool IsInfinite(double x) { return std::isinf(x); }

@@ -267,8 +267,8 @@ TEST(BrushTest, RadialGradientHasTheLastStopAtItsCentre) {
   ASSERT_EQ(surface.FillRect(brush->GetHandle(), 0, 0, 100, 100), GdiPlus::Ok);
   EXPECT_TRUE(ColorNear(surface.Pixel(50, 50), Blue, 16));
   EXPECT_TRUE(ColorNear(surface.Pixel(50, 2), Red, 40));
-  // Outside the ellipse libgdiplus paints the boundary colour.
-  EXPECT_TRUE(ColorNear(surface.Pixel(1, 1), Red, 16));
+  // Outside the ellipse a path gradient paints nothing.
+  EXPECT_EQ(surface.Pixel(1, 1), 0u);
 
   // Before it is fitted, a radial brush stands on a placeholder.
   TPtr<TKxGPBrush> unfitted = NewBrush();

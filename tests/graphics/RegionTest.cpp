@@ -199,3 +199,15 @@ TEST_F(RegionTest, TheCanvasClipIsARegionView) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(RegionWithoutGraphics, AFailedCopyOfTheClipLeavesNothingBehind) {
+  // A canvas whose graphics cannot be made: copying its clip fails.
+  TKxGPCanvas* canvas = New<TKxGPCanvas>(nullptr);
+  EXPECT_THROW(New<TKxGPRegion>(canvas, static_cast<GpRegion*>(nullptr)), EGDIPException);
+  EXPECT_THROW(canvas->GetClipRegion()->GetData(), EGDIPException);
+  Free(canvas);
+}
+
+}  // namespace

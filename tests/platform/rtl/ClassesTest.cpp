@@ -289,3 +289,17 @@ TEST(Collections, ItemsLeaveWhenFreedOrMovedAndAssignCopies) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Rounding, HalvesGoToEvenAndOddValuesSaturate) {
+  EXPECT_EQ(Round(0.5), 0);
+  EXPECT_EQ(Round(1.5), 2);
+  EXPECT_EQ(Round(-2.5), -2);
+  EXPECT_EQ(Trunc(-2.7), -2);
+  EXPECT_EQ(Trunc(std::nan("")), 0);
+  EXPECT_EQ(Round(1e300), std::numeric_limits<int64_t>::max());
+  EXPECT_EQ(Trunc(-1e300), std::numeric_limits<int64_t>::min());
+}
+
+}  // namespace

@@ -1,0 +1,30 @@
+// Inside the binding: a path read back as the polylines of its flattened
+// figures, for the functions the binding builds over libgdiplus's paths.
+#pragma once
+
+#include <vector>
+
+#include "platform/gdiplus/GdiPlusTypes.h"
+
+namespace GdiPlus::Adapted {
+
+struct TVector {
+  double X = 0;
+  double Y = 0;
+};
+
+using TPolyline = std::vector<TVector>;
+
+struct TFigure {
+  TPolyline Points;
+  bool Closed = false;
+};
+
+// The flatness GDI+ uses when a caller gives none.
+inline constexpr REAL kDefaultFlatness = 0.25f;
+
+// Reads the figures of path, flattened with matrix (may be null) and flatness;
+// the path itself stays unchanged.
+GpStatus ReadFlattenedFigures(GpPath* path, GpMatrix* matrix, REAL flatness, std::vector<TFigure>& figures);
+
+}  // namespace GdiPlus::Adapted
