@@ -4,8 +4,8 @@
 // The library is loaded, and GdiplusStartup called, on the first call of any
 // function. It is never shut down (its shutdown aborts the process while a
 // font is alive), so callers never call GdiplusStartup or GdiplusShutdown
-// themselves. When libgdiplus cannot be
-// loaded or started, every function answers GdiplusNotInitialized (or nothing,
+// themselves. When libgdiplus cannot be loaded or started, every function
+// answers GdiplusNotInitialized (or nothing,
 // for the few that return no status) and LoadError() tells why. A function
 // this libgdiplus does not export answers NotImplemented.
 //
@@ -30,7 +30,14 @@
 //    the functions that stroke open figures: GdipDrawLine, GdipDrawLines,
 //    GdipDrawArc, GdipDrawBeziers, GdipDrawCurve and GdipDrawPath;
 //  - GdipGetPenCustomStartCap / EndCap return a new cap that the caller
-//    deletes (or null when the end has none).
+//    deletes (or null when the end has none);
+//  - a path-gradient brush paints only inside its boundary path (libgdiplus
+//    paints the whole filled area);
+//  - a linear-gradient brush keeps its direction when its transform is set,
+//    and GdipGetLineTransform answers the transform that was set (libgdiplus
+//    keeps the direction in the transform and loses it);
+//  - region data of several rectangles reads back whole (libgdiplus keeps
+//    only the first), and an empty path can be added to another or measured.
 // GdipWindingModeOutline answers NotImplemented, as libgdiplus does.
 //
 // Every call can be watched, and made to fail, by a TCallRecorder

@@ -244,9 +244,9 @@ KX_GDIP(GpStatus, GdipSetTextureTransform, (GpTexture* brush, const GpMatrix* ma
 KX_GDIP(GpStatus, GdipGetTextureTransform, (GpTexture* brush, GpMatrix* matrix), (brush, matrix))
 
 // Linear gradients
-KX_GDIP(GpStatus, GdipCreateLineBrush, (const GpPointF* point1, const GpPointF* point2, ARGB color1, ARGB color2, INT wrapMode, GpLineGradient** lineGradient), (point1, point2, color1, color2, wrapMode, lineGradient))
-KX_GDIP(GpStatus, GdipCreateLineBrushFromRect, (const GpRectF* rect, ARGB color1, ARGB color2, INT mode, INT wrapMode, GpLineGradient** lineGradient), (rect, color1, color2, mode, wrapMode, lineGradient))
-KX_GDIP(GpStatus, GdipCreateLineBrushFromRectWithAngle, (const GpRectF* rect, ARGB color1, ARGB color2, REAL angle, BOOL isAngleScalable, INT wrapMode, GpLineGradient** lineGradient), (rect, color1, color2, angle, isAngleScalable, wrapMode, lineGradient))
+KX_GDIP_ADAPTED(GpStatus, GdipCreateLineBrush, (const GpPointF* point1, const GpPointF* point2, ARGB color1, ARGB color2, INT wrapMode, GpLineGradient** lineGradient), (point1, point2, color1, color2, wrapMode, lineGradient))
+KX_GDIP_ADAPTED(GpStatus, GdipCreateLineBrushFromRect, (const GpRectF* rect, ARGB color1, ARGB color2, INT mode, INT wrapMode, GpLineGradient** lineGradient), (rect, color1, color2, mode, wrapMode, lineGradient))
+KX_GDIP_ADAPTED(GpStatus, GdipCreateLineBrushFromRectWithAngle, (const GpRectF* rect, ARGB color1, ARGB color2, REAL angle, BOOL isAngleScalable, INT wrapMode, GpLineGradient** lineGradient), (rect, color1, color2, angle, isAngleScalable, wrapMode, lineGradient))
 KX_GDIP(GpStatus, GdipSetLineColors, (GpLineGradient* brush, ARGB color1, ARGB color2), (brush, color1, color2))
 KX_GDIP(GpStatus, GdipGetLineColors, (GpLineGradient* brush, ARGB* colors), (brush, colors))
 KX_GDIP(GpStatus, GdipGetLineRect, (GpLineGradient* brush, GpRectF* rect), (brush, rect))
@@ -258,8 +258,8 @@ KX_GDIP(GpStatus, GdipSetLineSigmaBlend, (GpLineGradient* brush, REAL focus, REA
 KX_GDIP(GpStatus, GdipSetLineLinearBlend, (GpLineGradient* brush, REAL focus, REAL scale), (brush, focus, scale))
 KX_GDIP(GpStatus, GdipSetLineWrapMode, (GpLineGradient* brush, INT wrapmode), (brush, wrapmode))
 KX_GDIP(GpStatus, GdipGetLineWrapMode, (GpLineGradient* brush, INT* wrapmode), (brush, wrapmode))
-KX_GDIP(GpStatus, GdipSetLineTransform, (GpLineGradient* brush, const GpMatrix* matrix), (brush, matrix))
-KX_GDIP(GpStatus, GdipGetLineTransform, (GpLineGradient* brush, GpMatrix* matrix), (brush, matrix))
+KX_GDIP_ADAPTED(GpStatus, GdipSetLineTransform, (GpLineGradient* brush, const GpMatrix* matrix), (brush, matrix))
+KX_GDIP_ADAPTED(GpStatus, GdipGetLineTransform, (GpLineGradient* brush, GpMatrix* matrix), (brush, matrix))
 
 // Path gradients
 KX_GDIP_ADAPTED(GpStatus, GdipCreatePathGradient, (const GpPointF* points, INT count, INT wrapMode, GpPathGradient** polyGradient), (points, count, wrapMode, polyGradient))

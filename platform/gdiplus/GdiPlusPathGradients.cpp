@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "platform/gdiplus/GdiPlusDispatch.h"
+#include "platform/gdiplus/GdiPlusLineGradients.h"
 
 namespace GdiPlus::Adapted {
 
@@ -176,6 +177,7 @@ GpStatus GdipCreatePathGradientFromPath(const GpPath* path, GpPathGradient** pol
 
 GpStatus GdipCloneBrush(GpBrush* brush, GpBrush** cloneBrush) {
   const GpStatus status = CallChecked(Table().GdipCloneBrush, brush, cloneBrush);
+  if (status == Ok && cloneBrush) CopyLineGradientEntry(brush, *cloneBrush);
   if (status != Ok || !Boundaries().Any()) return status;
   GpStatus boundaryStatus = Ok;
   TNative<GpPath> boundary = Boundaries().CopyOf(brush, boundaryStatus);
@@ -187,6 +189,7 @@ GpStatus GdipDeleteBrush(GpBrush* brush) {
   // Forgotten first: once libgdiplus frees the brush, a new one may take its
   // address.
   if (Boundaries().Any()) Boundaries().Remove(brush);
+  ForgetLineGradient(brush);
   return CallChecked(Table().GdipDeleteBrush, brush);
 }
 

@@ -111,14 +111,36 @@ TEST_F(CanvasDrawTest, HalfOpacityFillsWithAPreparedCopy) {
   EXPECT_EQ(FCanvas->GPObjectCount(), objects);  // the copy is gone
 }
 
-TEST_F(CanvasDrawTest, LinearGradientRunsFromFirstToLastStopAcrossTheShape) {
+// A linear gradient keeps the direction from its start to its stop position
+// (fractions of the shape's bounds) when it is fitted to a shape.
+struct GradientDirection {
+  TPointF Stop;
+  TPoint RedAt, BlueAt, MiddleAt;
+};
+
+class CanvasGradientDirectionTest : public CanvasDrawTest, public ::testing::WithParamInterface<GradientDirection> {};
+
+TEST_P(CanvasGradientDirectionTest, RunsFromStartToStop) {
+  const GradientDirection& d = GetParam();
   TKxGPBrush* brush = FCanvas->GetBrush();
   brush->SetKind(TKxGPBrushKind::bkGradient);
   SetStops(brush->GetGradient(), Red, Blue);
-  FCanvas->FillRect(TRectF(0, 0, 100, 20), 1.0f);
-  EXPECT_TRUE(ColorNear(Pixel(2, 10), Red, 16));
-  EXPECT_TRUE(ColorNear(Pixel(97, 10), Blue, 16));
+  brush->GetGradient()->GetStartPosition()->SetPoint(TPointF(0, 0));
+  brush->GetGradient()->GetStopPosition()->SetPoint(d.Stop);
+  FCanvas->FillRect(TRectF(0, 0, 80, 80), 1.0f);
+  EXPECT_TRUE(ColorNear(Pixel(d.RedAt.X, d.RedAt.Y), Red, 24)) << std::hex << Pixel(d.RedAt.X, d.RedAt.Y);
+  EXPECT_TRUE(ColorNear(Pixel(d.BlueAt.X, d.BlueAt.Y), Blue, 24)) << std::hex << Pixel(d.BlueAt.X, d.BlueAt.Y);
+  // Halfway the two colours are mixed.
+  const uint32_t middle = Pixel(d.MiddleAt.X, d.MiddleAt.Y);
+  EXPECT_GT((middle >> 16) & 0xFF, 0x40u) << std::hex << middle;
+  EXPECT_GT(middle & 0xFF, 0x40u) << std::hex << middle;
 }
+
+INSTANTIATE_TEST_SUITE_P(Directions, CanvasGradientDirectionTest,
+                         ::testing::Values(GradientDirection{TPointF(1, 0), TPoint(2, 40), TPoint(77, 40), TPoint(40, 5)},
+                                           GradientDirection{TPointF(0, 1), TPoint(40, 2), TPoint(40, 77), TPoint(5, 40)},
+                                           GradientDirection{TPointF(1, 1), TPoint(2, 2), TPoint(77, 77),
+                                                             TPoint(70, 10)}));
 
 TEST_F(CanvasDrawTest, HatchFillShowsForeAndBackColours) {
   TKxGPBrush* brush = FCanvas->GetBrush();

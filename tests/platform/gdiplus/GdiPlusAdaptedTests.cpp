@@ -366,4 +366,36 @@ TEST(GdiPlusRegions, DataOfSeveralRectanglesReadsBackWhole) {
   GdiPlus::GdipDeleteRegion(region);
 }
 
+TEST(GdiPlusLineGradients, ATransformPlacesTheGradientWithoutTurningIt) {
+  GdiPlus::GpBitmap* bitmap = nullptr;
+  ASSERT_EQ(GdiPlus::GdipCreateBitmapFromScan0(100, 100, 0, 0x0026200A, nullptr, &bitmap), GdiPlus::Ok);
+  GdiPlus::GpGraphics* graphics = nullptr;
+  GdiPlus::GdipGetImageGraphicsContext(bitmap, &graphics);
+  const GdiPlus::GpRectF rect{0, 0, 100, 100};
+  GdiPlus::GpLineGradient* brush = nullptr;
+  ASSERT_EQ(GdiPlus::GdipCreateLineBrushFromRectWithAngle(&rect, 0xFFFF0000, 0xFF0000FF, 90, 0, 0, &brush),
+            GdiPlus::Ok);
+  GdiPlus::GpMatrix* shift = nullptr;
+  GdiPlus::GdipCreateMatrix2(1, 0, 0, 1, 0, 0, &shift);
+  EXPECT_EQ(GdiPlus::GdipSetLineTransform(brush, shift), GdiPlus::Ok);
+  GdiPlus::GpBrush* copy = nullptr;
+  GdiPlus::GdipCloneBrush(brush, &copy);
+  GdiPlus::GdipDeleteBrush(brush);  // the copy keeps the direction
+  GdiPlus::GdipFillRectangle(graphics, copy, 0, 0, 100, 100);
+  GdiPlus::ARGB top = 0, bottom = 0;
+  GdiPlus::GdipBitmapGetPixel(bitmap, 50, 2, &top);
+  GdiPlus::GdipBitmapGetPixel(bitmap, 50, 97, &bottom);
+  EXPECT_GT((top >> 16) & 0xFF, 0xE0u) << std::hex << top;
+  EXPECT_GT(bottom & 0xFF, 0xE0u) << std::hex << bottom;
+  // Reading the transform gives back what was set.
+  GdiPlus::REAL elements[6] = {};
+  GdiPlus::GdipGetLineTransform(reinterpret_cast<GdiPlus::GpLineGradient*>(copy), shift);
+  GdiPlus::GdipGetMatrixElements(shift, elements);
+  EXPECT_THAT(elements, testing::ElementsAre(1, 0, 0, 1, 0, 0));
+  GdiPlus::GdipDeleteMatrix(shift);
+  GdiPlus::GdipDeleteBrush(copy);
+  GdiPlus::GdipDeleteGraphics(graphics);
+  GdiPlus::GdipDisposeImage(bitmap);
+}
+
 }  // namespace
