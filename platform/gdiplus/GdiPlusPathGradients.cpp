@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "platform/gdiplus/GdiPlusDispatch.h"
+#include "platform/gdiplus/GdiPlusFills.h"
 #include "platform/gdiplus/GdiPlusLineGradients.h"
 
 namespace GdiPlus::Adapted {
@@ -219,7 +220,7 @@ GpStatus GdipFillPie(GpGraphics* graphics, GpBrush* brush, REAL x, REAL y, REAL 
 }
 
 GpStatus GdipFillPath(GpGraphics* graphics, GpBrush* brush, GpPath* path) {
-  return FillWithin(graphics, brush, [&] { return CallChecked(Table().GdipFillPath, graphics, brush, path); });
+  return FillWithin(graphics, brush, [&] { return FillPathOnce(graphics, brush, path); });
 }
 
 GpStatus GdipFillRegion(GpGraphics* graphics, GpBrush* brush, GpRegion* region) {

@@ -217,9 +217,8 @@ protected:
 // A canvas over a device context, drawing with GDI+ in the manner of GDI:
 // the brush fills, the pen outlines (through the middle of the shape's edge
 // pixels, so a shape keeps inside its rectangle), text is drawn in the font's
-// colour over a box in the brush's colour unless the brush is clear. Unlike
-// GDI, a shape with a clear pen fills the pixels its outline would have
-// covered, and the rendering settings are those of the device context.
+// colour over a box in the brush's colour unless the brush is clear. The
+// rendering settings are those of the device context.
 // The brush, pen and font are owned; their GDI+ counterparts are made when a
 // drawing call needs them and dropped when they change.
 class TCanvas : public TCustomCanvas {

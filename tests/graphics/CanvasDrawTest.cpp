@@ -185,10 +185,9 @@ TEST_F(RadialFillTest, PathsAndOpacityBelowOneGetTheOutsideFillToo) {
   TPtr<TKxGPPath> path(New<TKxGPPath>(FCanvas));
   path->AddRectangle(TRectF(0, 0, 80, 80));
   FCanvas->FillPath(path.get(), 0.5f);
-  // Red at least half opaque: this GDI+ paints a path gradient outside its
-  // ellipse as well, over the solid outside fill.
-  EXPECT_EQ(Pixel(1, 1) & 0x00FFFFFFu, 0x00FF0000u);
-  EXPECT_GE(int(Pixel(1, 1) >> 24), 0x7D);
+  // The corners show the first stop's colour at half opacity, painted once.
+  for (const TPoint& corner : {TPoint(0, 0), TPoint(1, 1), TPoint(78, 1), TPoint(1, 78), TPoint(79, 79)})
+    EXPECT_TRUE(ColorNear(Pixel(corner.X, corner.Y), 0x7FFF0000u, 2)) << std::hex << Pixel(corner.X, corner.Y);
   EXPECT_EQ(FCanvas->GetBrush()->GetColor(), Red);
   EXPECT_EQ(FCanvas->GetClipRect(), TRect(0, 0, 90, 90));
 }

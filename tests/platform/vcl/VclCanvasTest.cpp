@@ -59,8 +59,8 @@ TEST_F(VclCanvas, ClearPenAndBrushDrawNothingOfTheirOwn) {
   Canvas->GetPen()->SetStyle(TPenStyle::psClear);
   Canvas->Rectangle(2, 2, 10, 10);
   EXPECT_EQ(Count(kRed), 0);
-  // The fill covers what the outline would (GDI's is one pixel smaller).
-  EXPECT_EQ(BoundsOf(kWhite), TRect(2, 2, 10, 10));
+  // As in GDI, the fill alone is one pixel smaller than the outline.
+  EXPECT_EQ(BoundsOf(kWhite), TRect(2, 2, 9, 9));
   Canvas->GetBrush()->SetStyle(TBrushStyle::bsClear);
   Canvas->GetPen()->SetStyle(TPenStyle::psSolid);
   Canvas->Rectangle(20, 20, 30, 30);

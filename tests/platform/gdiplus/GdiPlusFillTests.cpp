@@ -1,0 +1,103 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "platform/gdiplus/GdiPlusFlat.h"
+
+using namespace GdiPlus;
+
+namespace {
+
+// A transparent 60 x 60 bitmap and a graphics over it.
+class GdiPlusFillPath : public ::testing::TestWithParam<INT> {
+protected:
+  void SetUp() override {
+    ASSERT_EQ(GdipCreateBitmapFromScan0(60, 60, 0, 0x0026200A, nullptr, &FBitmap), Ok);
+    ASSERT_EQ(GdipGetImageGraphicsContext(FBitmap, &FGraphics), Ok);
+    GdipSetSmoothingMode(FGraphics, GetParam());
+    GdipCreateSolidFill(0x80FF0000, &FBrush);
+    GdipCreatePath(0, &FPath);
+  }
+  void TearDown() override {
+    GdipDeletePath(FPath);
+    GdipDeleteBrush(FBrush);
+    GdipDeleteGraphics(FGraphics);
+    GdipDisposeImage(FBitmap);
+  }
+  ARGB Pixel(int x, int y) {
+    ARGB c = 0;
+    GdipBitmapGetPixel(FBitmap, x, y, &c);
+    return c;
+  }
+  void Fill() { ASSERT_EQ(GdipFillPath(FGraphics, FBrush, FPath), Ok); }
+
+  GpBitmap* FBitmap = nullptr;
+  GpGraphics* FGraphics = nullptr;
+  GpSolidFill* FBrush = nullptr;
+  GpPath* FPath = nullptr;
+};
+
+TEST_P(GdiPlusFillPath, PaintsEdgePixelsOnce) {
+  GdipAddPathRectangle(FPath, 2, 2, 10, 10);
+  Fill();
+  EXPECT_EQ(Pixel(2, 5), 0x80FF0000u);
+  EXPECT_EQ(Pixel(5, 2), 0x80FF0000u);
+  EXPECT_EQ(Pixel(6, 6), 0x80FF0000u);
+  EXPECT_EQ(Pixel(1, 5), 0u);
+}
+
+TEST_P(GdiPlusFillPath, SeparateFiguresLeaveTheSpaceBetweenThemEmpty) {
+  for (INT fillMode : {0, 1}) {
+    GdipResetPath(FPath);
+    GdipSetPathFillMode(FPath, fillMode);
+    GdipAddPathRectangle(FPath, 5, 5, 10, 10);
+    GdipAddPathEllipse(FPath, 40, 40, 10, 10);
+    GdipAddPathRectangle(FPath, 5, 40, 10, 10);
+    GdipGraphicsClear(FGraphics, 0);
+    Fill();
+    EXPECT_EQ(Pixel(10, 10), 0x80FF0000u);
+    EXPECT_EQ(Pixel(45, 45), 0x80FF0000u);
+    EXPECT_EQ(Pixel(10, 45), 0x80FF0000u);
+    // On the way between the figures.
+    EXPECT_EQ(Pixel(27, 27), 0u) << "fill mode " << fillMode;
+    EXPECT_EQ(Pixel(10, 27), 0u) << "fill mode " << fillMode;
+  }
+}
+
+TEST_P(GdiPlusFillPath, HolesFollowTheFillMode) {
+  const GpPointF outer[] = {{5, 5}, {55, 5}, {55, 55}, {5, 55}};
+  const GpPointF innerSame[] = {{20, 20}, {40, 20}, {40, 40}, {20, 40}};
+  GdipAddPathPolygon(FPath, outer, 4);
+  GdipAddPathPolygon(FPath, innerSame, 4);
+  GdipSetPathFillMode(FPath, 0);  // alternate: a hole
+  Fill();
+  EXPECT_EQ(Pixel(30, 30), 0u);
+  EXPECT_EQ(Pixel(10, 10), 0x80FF0000u);
+  GdipGraphicsClear(FGraphics, 0);
+  GdipSetPathFillMode(FPath, 1);  // winding, same direction: filled
+  Fill();
+  EXPECT_EQ(Pixel(30, 30), 0x80FF0000u);
+}
+
+TEST_P(GdiPlusFillPath, CurvesStaySmoothUnderAMagnifyingTransform) {
+  GdipAddPathEllipse(FPath, -0.25f, -0.25f, 0.5f, 0.5f);  // radius 0.25
+  GdipScaleWorldTransform(FGraphics, 100, 100, 0);
+  GdipTranslateWorldTransform(FGraphics, 30, 30, 1);     // centre (30, 30), radius 25
+  Fill();
+  const double r = 25;
+  for (double angle = 0.1; angle < 6.2; angle += 0.7) {
+    const int xin = int(std::lround(30 + (r - 2) * std::cos(angle))), yin = int(std::lround(30 + (r - 2) * std::sin(angle)));
+    const int xout = int(std::lround(30 + (r + 2) * std::cos(angle))), yout = int(std::lround(30 + (r + 2) * std::sin(angle)));
+    EXPECT_EQ(Pixel(xin, yin), 0x80FF0000u) << angle;
+    EXPECT_EQ(Pixel(xout, yout), 0u) << angle;
+  }
+}
+
+TEST_P(GdiPlusFillPath, AnEmptyPathPaintsNothing) {
+  Fill();
+  EXPECT_EQ(Pixel(30, 30), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Smoothing, GdiPlusFillPath, ::testing::Values(3, 4));
+
+}  // namespace
