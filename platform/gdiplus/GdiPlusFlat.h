@@ -37,7 +37,11 @@
 //    and GdipGetLineTransform answers the transform that was set (libgdiplus
 //    keeps the direction in the transform and loses it);
 //  - region data of several rectangles reads back whole (libgdiplus keeps
-//    only the first), and an empty path can be added to another or measured.
+//    only the first), and an empty path can be added to another or measured;
+//  - GdipFillPath paints every pixel once (libgdiplus paints the top and left
+//    edges twice, which shows on translucent fills);
+//  - a singular or non-finite world, pen or brush transform is accepted and
+//    draws nothing (libgdiplus refuses it and draws untransformed).
 // GdipWindingModeOutline answers NotImplemented, as libgdiplus does.
 //
 // Every call can be watched, and made to fail, by a TCallRecorder

@@ -96,7 +96,7 @@ GpStatus WriteTransform(GpLineGradient* brush, const TAffine& t) {
   GpMatrix* matrix = nullptr;
   GpStatus status = CallChecked(Table().GdipCreateMatrix2, t.M[0], t.M[1], t.M[2], t.M[3], t.M[4], t.M[5], &matrix);
   if (status != Ok) return status;
-  status = CallChecked(Table().GdipSetLineTransform, brush, static_cast<const GpMatrix*>(matrix));
+  status = SetRegularLineTransform(brush, matrix);
   CallChecked(Table().GdipDeleteMatrix, matrix);
   return status;
 }
@@ -150,7 +150,7 @@ GpStatus GdipCreateLineBrushFromRectWithAngle(const GpRectF* rect, ARGB color1, 
 GpStatus GdipSetLineTransform(GpLineGradient* brush, const GpMatrix* matrix) {
   TEntry entry;
   if (!matrix || !LineGradients().Any() || !LineGradients().Find(brush, entry))
-    return CallChecked(Table().GdipSetLineTransform, brush, matrix);
+    return SetRegularLineTransform(brush, matrix);
   TAffine caller;
   GpStatus status = CallChecked(Table().GdipGetMatrixElements, matrix, caller.M);
   if (status != Ok) return status;

@@ -10,5 +10,7 @@ namespace GdiPlus::Adapted {
 void CopyLineGradientEntry(const GpBrush* from, const GpBrush* to);
 // A deleted brush is forgotten before libgdiplus frees it.
 void ForgetLineGradient(const GpBrush* brush);
+// Sets a line brush's transform, made invertible first (GdiPlusTransforms.cpp).
+GpStatus SetRegularLineTransform(GpLineGradient* brush, const GpMatrix* matrix);
 
 }  // namespace GdiPlus::Adapted

@@ -100,4 +100,43 @@ TEST_P(GdiPlusFillPath, AnEmptyPathPaintsNothing) {
 
 INSTANTIATE_TEST_SUITE_P(Smoothing, GdiPlusFillPath, ::testing::Values(3, 4));
 
+// A transform that collapses the plane draws nothing, whatever its matrix.
+TEST(GdiPlusTransforms, SingularAndNonFiniteMatricesDrawNothing) {
+  GpBitmap* bitmap = nullptr;
+  ASSERT_EQ(GdipCreateBitmapFromScan0(40, 40, 0, 0x0026200A, nullptr, &bitmap), Ok);
+  GpGraphics* graphics = nullptr;
+  GdipGetImageGraphicsContext(bitmap, &graphics);
+  GpSolidFill* brush = nullptr;
+  GdipCreateSolidFill(0xFFFF0000, &brush);
+  const REAL cases[][6] = {{0, 0, 0, 0, 10, 10}, {1, 0, 0, 0, 0, 0}, {2, 2, 1, 1, 0, 0}, {NAN, 0, 0, 1, 0, 0},
+                           {INFINITY, 0, 0, 1, 0, 0}};
+  for (const auto& c : cases) {
+    GpMatrix* matrix = nullptr;
+    GdipCreateMatrix2(c[0], c[1], c[2], c[3], c[4], c[5], &matrix);
+    EXPECT_EQ(GdipSetWorldTransform(graphics, matrix), Ok);
+    GdipFillRectangle(graphics, brush, 0, 0, 30, 30);
+    int inked = 0;
+    for (int y = 0; y < 40; ++y)
+      for (int x = 0; x < 40; ++x) {
+        ARGB p = 0;
+        GdipBitmapGetPixel(bitmap, x, y, &p);
+        inked += (p >> 24) != 0;
+      }
+    EXPECT_EQ(inked, 0) << c[0] << " " << c[1] << " " << c[2] << " " << c[3];
+    GdipDeleteMatrix(matrix);
+  }
+  // An invertible matrix is passed on as it is.
+  GpMatrix* shift = nullptr;
+  GdipCreateMatrix2(1, 0, 0, 1, 5, 0, &shift);
+  GdipSetWorldTransform(graphics, shift);
+  GdipGetWorldTransform(graphics, shift);
+  REAL e[6] = {};
+  GdipGetMatrixElements(shift, e);
+  EXPECT_EQ(e[4], 5);
+  GdipDeleteMatrix(shift);
+  GdipDeleteBrush(brush);
+  GdipDeleteGraphics(graphics);
+  GdipDisposeImage(bitmap);
+}
+
 }  // namespace
