@@ -49,14 +49,9 @@ using Detail::Table;
 
 namespace {
 
-constexpr INT kCapFlat = 0;
-constexpr INT kCapTriangle = 3;
-constexpr INT kFillModeAlternate = 0;
-constexpr INT kFillModeWinding = 1;
-constexpr INT kDashStyleSolid = 0;
 
 // Flat, square, round and triangle: the caps libgdiplus puts on both ends.
-bool IsStandardCap(INT cap) { return cap >= kCapFlat && cap <= kCapTriangle; }
+bool IsStandardCap(INT cap) { return cap >= CapFlat && cap <= CapTriangle; }
 
 // A cap's path, as its points and point types.
 struct TCapShape {
@@ -75,7 +70,7 @@ struct TPenCaps {
 struct TCapDrawing {
   TCapShape Shape;
   REAL WidthScale = 1;
-  INT BaseCap = kCapFlat;
+  INT BaseCap = CapFlat;
 };
 
 struct TPenDrawing {
@@ -137,8 +132,8 @@ bool NeedsOwnDrawingLocked(const TPenCaps& caps) {
 }
 
 bool HasDistinctStandardCaps(GpPen* pen) {
-  INT start = kCapFlat;
-  INT end = kCapFlat;
+  INT start = CapFlat;
+  INT end = CapFlat;
   return CallChecked(Table().GdipGetPenStartCap, pen, &start) == Ok &&
          CallChecked(Table().GdipGetPenEndCap, pen, &end) == Ok && IsStandardCap(start) && IsStandardCap(end) &&
          start != end;
@@ -180,7 +175,7 @@ GpStatus SetCustomCap(GpPen* pen, GpCustomLineCap* cap, bool atStart) {
     if (slot != nullptr) {
       // libgdiplus loses its copy of a custom cap that another replaces, but
       // frees it for a standard cap.
-      CallChecked(setStandard, pen, kCapFlat);
+      CallChecked(setStandard, pen, CapFlat);
       DeleteCapLocked(std::exchange(slot, nullptr));
     }
     status = CallChecked(setCustom, pen, cap);
@@ -267,8 +262,8 @@ GpStatus SetCaps(GpPen* pen, INT start, INT end) {
 
 // Ends that carry a custom cap from paths are stroked with its base cap.
 GpStatus SetBaseCaps(GpPen* pen, const TPenDrawing& drawing) {
-  INT start = kCapFlat;
-  INT end = kCapFlat;
+  INT start = CapFlat;
+  INT end = CapFlat;
   GpStatus status = CallChecked(Table().GdipGetPenStartCap, pen, &start);
   if (status == Ok) {
     status = CallChecked(Table().GdipGetPenEndCap, pen, &end);
@@ -361,7 +356,7 @@ GpStatus DrawCustomCaps(GpGraphics* graphics, GpPen* capPen, GpPath* path, const
   REAL width = 0;
   GpStatus status = ReadFlattenedFigures(path, nullptr, kDefaultFlatness, figures);
   if (status == Ok) status = CallChecked(Table().GdipGetPenWidth, capPen, &width);
-  if (status == Ok) status = SetCaps(capPen, kCapFlat, kCapFlat);
+  if (status == Ok) status = SetCaps(capPen, CapFlat, CapFlat);
   if (status == Ok) status = CallChecked(Table().GdipSetPenDashStyle, capPen, kDashStyleSolid);
   GpBrush* brush = nullptr;
   if (status == Ok) status = CallChecked(Table().GdipGetPenBrushFill, capPen, &brush);

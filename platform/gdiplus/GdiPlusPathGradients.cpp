@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "platform/gdiplus/GdiPlusDispatch.h"
+#include "platform/gdiplus/GdiPlusFigures.h"
 #include "platform/gdiplus/GdiPlusFills.h"
 #include "platform/gdiplus/GdiPlusLineGradients.h"
 
@@ -33,11 +34,6 @@ using Detail::Table;
 
 namespace {
 
-constexpr BYTE kPathPointStart = 0;
-constexpr BYTE kPathPointLine = 1;
-constexpr BYTE kPathPointCloseSubpath = 0x80;
-constexpr INT kFillModeAlternate = 0;
-constexpr INT kCombineModeIntersect = 1;
 
 // Deletes a path or matrix of libgdiplus when its owner goes.
 struct TDeleteNative {
@@ -97,9 +93,9 @@ TBoundaries& Boundaries() {
 
 // The closed polygon through count points.
 GpStatus NewPolygonPath(const GpPointF* points, INT count, TNative<GpPath>& path) {
-  std::vector<BYTE> types(static_cast<size_t>(count), kPathPointLine);
-  types.front() = kPathPointStart;
-  types.back() |= kPathPointCloseSubpath;
+  std::vector<BYTE> types(static_cast<size_t>(count), kPathPointTypeLine);
+  types.front() = kPathPointTypeStart;
+  types.back() |= kPathPointTypeCloseSubpath;
   GpPath* created = nullptr;
   const GpStatus status =
       CallChecked(Table().GdipCreatePath2, points, types.data(), count, kFillModeAlternate, &created);

@@ -62,12 +62,6 @@ bool DirectionOf(TVector a, TVector b, TVector& direction) {
   return true;
 }
 
-// The GDI+ values of the pen's settings.
-enum TCap : INT { CapFlat = 0, CapSquare = 1, CapRound = 2, CapTriangle = 3 };
-enum TJoin : INT { JoinMiter = 0, JoinBevel = 1, JoinRound = 2, JoinMiterClipped = 3 };
-constexpr INT kDashStyleSolid = 0;
-constexpr INT kFillModeAlternate = 0;
-constexpr INT kFillModeWinding = 1;
 
 // Beyond this many repeats of the dash pattern along one figure (a pen of
 // almost no width), the figure is stroked solid rather than cut into millions
@@ -606,9 +600,6 @@ GpStatus RebuildPath(GpPath* path, const TOutline& rings) {
 // ---------------------------------------------------------------------------
 // The figures of the flattened path
 
-constexpr BYTE kPathPointTypeMask = 0x07;
-constexpr BYTE kPathPointTypeStart = 0x00;
-constexpr BYTE kPathPointTypeCloseSubpath = 0x80;
 
 GpStatus ReadFlattenedFigures(GpPath* path, GpMatrix* matrix, REAL flatness, std::vector<TFigure>& figures) {
   GpPath* flat = nullptr;
