@@ -475,6 +475,7 @@ protected:
   GdiPlus::GpImage* FImage = nullptr;
 
 private:
+  void StrokeBeziers(const std::vector<System::TPoint>& Points, bool Relative);
   // Sets the canvas's string format for the one-line and word-wrap forms.
   void SetTextLayout(bool WordWrap, TKxGPStringAlignment ATextAlign, TKxGPStringAlignment AVTextAlign);
   // Draws a VCL bitmap or icon through a temporary bitmap; other graphics

@@ -972,23 +972,25 @@ void TKxGPCanvas::Polyline(const std::vector<TPoint>& Points) {
   DrawPath(path.get(), 1.0f);
 }
 
-void TKxGPCanvas::PolyBezier(const std::vector<TPoint>& Points) {
+// Strokes the first curve of four points and every further complete group of
+// three, absolute or relative to the path's current point.
+void TKxGPCanvas::StrokeBeziers(const std::vector<TPoint>& Points, bool Relative) {
   if (Points.size() < 4) return;
   TOwned<TKxGPPath> path(New<TKxGPPath>(this));
   path->AddBezier(KxPoint(Points[0]), KxPoint(Points[1]), KxPoint(Points[2]), KxPoint(Points[3]));
-  for (std::size_t i = 4; i + 2 < Points.size(); i += 3)
-    path->CurveTo(KxPoint(Points[i]), KxPoint(Points[i + 1]), KxPoint(Points[i + 2]));
+  for (std::size_t i = 4; i + 2 < Points.size(); i += 3) {
+    const TPointF c1 = KxPoint(Points[i]), c2 = KxPoint(Points[i + 1]), end = KxPoint(Points[i + 2]);
+    if (Relative)
+      path->CurveToRel(c1, c2, end);
+    else
+      path->CurveTo(c1, c2, end);
+  }
   DrawPath(path.get(), 1.0f);
 }
 
-void TKxGPCanvas::PolyBezierTo(const std::vector<TPoint>& Points) {
-  if (Points.size() < 4) return;
-  TOwned<TKxGPPath> path(New<TKxGPPath>(this));
-  path->AddBezier(KxPoint(Points[0]), KxPoint(Points[1]), KxPoint(Points[2]), KxPoint(Points[3]));
-  for (std::size_t i = 4; i + 2 < Points.size(); i += 3)
-    path->CurveToRel(KxPoint(Points[i]), KxPoint(Points[i + 1]), KxPoint(Points[i + 2]));
-  DrawPath(path.get(), 1.0f);
-}
+void TKxGPCanvas::PolyBezier(const std::vector<TPoint>& Points) { StrokeBeziers(Points, false); }
+
+void TKxGPCanvas::PolyBezierTo(const std::vector<TPoint>& Points) { StrokeBeziers(Points, true); }
 
 void TKxGPCanvas::Rectangle(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2) {
   const TRectF r = KxRect(float(X1), float(Y1), float(X2), float(Y2));
