@@ -1,0 +1,235 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
+#include "platform/xml/Xml.XMLDoc.h"
+
+using namespace Xml;
+using System::String;
+
+namespace {
+
+IXMLDocumentPtr Load(const std::string& utf8) {
+  IXMLDocumentPtr doc = NewXMLDocument();
+  doc->LoadFromXML(System::UTF8ToString(utf8));
+  return doc;
+}
+
+std::string Utf8(const String& s) { return System::StringToUTF8(s); }
+
+// The message of the EXMLDocError that loading text raises; empty when none.
+std::string LoadError(const std::string& utf8) {
+  try {
+    Load(utf8);
+  } catch (const EXMLDocError& e) {
+    return e.what();
+  }
+  return std::string();
+}
+
+// The kinds and names of a node's children, "ntText:" and "ntElement:tspan".
+std::vector<std::string> ChildKinds(const IXMLNodePtr& node) {
+  std::vector<std::string> kinds;
+  IXMLNodeListPtr children = node->GetChildNodes();
+  for (int i = 0; i < children->GetCount(); ++i) {
+    IXMLNodePtr child = children->Get(i);
+    kinds.push_back(Utf8(NodeTypeName(child->GetNodeType())) + ":" + Utf8(child->GetLocalName()));
+  }
+  return kinds;
+}
+
+}  // namespace
+
+TEST(XmlLoad, ElementsAttributesAndNamespaces) {
+  IXMLDocumentPtr doc = Load(
+      "<svg xmlns='http://www.w3.org/2000/svg' xmlns:xlink='http://www.w3.org/1999/xlink' width='10' height='5'>"
+      "<use xlink:href='#a' x='1'/></svg>");
+  IXMLNodePtr svg = doc->GetDocumentElement();
+  ASSERT_TRUE(svg);
+  EXPECT_EQ(svg->GetLocalName(), u"svg");
+  EXPECT_EQ(svg->GetNamespaceURI(), u"http://www.w3.org/2000/svg");
+  EXPECT_EQ(svg->GetAttribute(u"width"), u"10");
+  IXMLNodePtr use = svg->GetChildNodes()->Get(0);
+  EXPECT_EQ(use->GetNodeType(), TNodeType::ntElement);
+  EXPECT_TRUE(use->HasAttribute(u"xlink:href"));
+  EXPECT_FALSE(use->HasAttribute(u"href"));
+  EXPECT_EQ(use->FindNamespaceURI(u"xlink"), u"http://www.w3.org/1999/xlink");
+  EXPECT_TRUE(use->HasAttribute(u"href", u"http://www.w3.org/1999/xlink"));
+  EXPECT_EQ(use->GetAttributeNS(u"href", u"http://www.w3.org/1999/xlink"), u"#a");
+  EXPECT_FALSE(use->HasAttribute(u"x", u"http://www.w3.org/1999/xlink"));
+  EXPECT_EQ(use->FindNamespaceURI(u"nope"), u"");
+  EXPECT_EQ(use->FindNamespaceURI(u"xml"), u"http://www.w3.org/XML/1998/namespace");
+}
+
+TEST(XmlLoad, AttributesInDocumentOrderWithDeclarationsListed) {
+  IXMLDocumentPtr doc = Load("<svg xmlns='urn:s' b='1' a='2' c='x&amp;&#65;&lt;'/>");
+  IXMLNodeListPtr attributes = doc->GetDocumentElement()->GetAttributeNodes();
+  ASSERT_EQ(attributes->GetCount(), 4);
+  const char16_t* names[] = {u"xmlns", u"b", u"a", u"c"};
+  const char16_t* values[] = {u"urn:s", u"1", u"2", u"x&A<"};
+  for (int i = 0; i < 4; ++i) {
+    IXMLNodePtr a = attributes->Get(i);
+    EXPECT_EQ(a->GetNodeType(), TNodeType::ntAttribute);
+    EXPECT_EQ(a->GetNodeName(), names[i]);
+    EXPECT_EQ(a->GetText(), values[i]);
+  }
+  EXPECT_EQ(attributes->Get(0)->GetNamespaceURI(), u"http://www.w3.org/2000/xmlns/");
+  EXPECT_THROW(attributes->Get(4), EXMLDocError);
+  EXPECT_THROW(attributes->Get(-1), EXMLDocError);
+}
+
+TEST(XmlLoad, UndeclaredPrefixIsAcceptedAndFoundByLocalName) {
+  IXMLDocumentPtr doc = Load("<svg><use xlink:href='#a'/></svg>");
+  IXMLNodePtr use = doc->GetDocumentElement()->GetChildNodes()->Get(0);
+  EXPECT_EQ(use->FindNamespaceURI(u"xlink"), u"");
+  EXPECT_TRUE(use->HasAttribute(u"xlink:href"));
+  // The reader resolves the prefix to "" and then asks by local name.
+  EXPECT_TRUE(use->HasAttribute(u"href", u""));
+  EXPECT_EQ(use->GetAttributeNS(u"href", u""), u"#a");
+}
+
+TEST(XmlLoad, InternalSubsetEntitiesExpandInNamespacesAttributesAndContent) {
+  IXMLDocumentPtr doc = Load(
+      "<?xml version='1.0'?>\n"
+      "<!DOCTYPE svg [\n"
+      "  <!ENTITY ns_svg 'http://www.w3.org/2000/svg'>\n"
+      "  <!ENTITY ns_xlink 'http://www.w3.org/1999/xlink'>\n"
+      "  <!ENTITY colour 'red'>\n"
+      "  <!ENTITY fill '&colour;'>\n"
+      "  <!ENTITY shapes '<rect width=\"1\"/><circle r=\"&colour;\"/>'>\n"
+      "]>\n"
+      "<svg xmlns='&ns_svg;' xmlns:xlink='&ns_xlink;'><g fill='&fill; &amp; x'>&shapes;</g></svg>");
+  IXMLNodePtr svg = doc->GetDocumentElement();
+  EXPECT_EQ(svg->GetNamespaceURI(), u"http://www.w3.org/2000/svg");
+  EXPECT_EQ(svg->FindNamespaceURI(u"xlink"), u"http://www.w3.org/1999/xlink");
+  IXMLNodePtr g = svg->GetChildNodes()->Get(0);
+  EXPECT_EQ(g->GetAttribute(u"fill"), u"red & x");
+  // The reference stays a node without local name whose children are the expansion.
+  EXPECT_EQ(ChildKinds(g), (std::vector<std::string>{"ntEntityRef:"}));
+  IXMLNodePtr ref = g->GetChildNodes()->Get(0);
+  EXPECT_EQ(ref->GetNodeName(), u"shapes");
+  EXPECT_EQ(ChildKinds(ref), (std::vector<std::string>{"ntElement:rect", "ntElement:circle"}));
+  EXPECT_EQ(ref->GetChildNodes()->Get(1)->GetAttribute(u"r"), u"red");
+  EXPECT_EQ(ref->GetChildNodes()->Get(0)->GetNamespaceURI(), u"http://www.w3.org/2000/svg");
+}
+
+TEST(XmlLoad, WhitespaceOnlyTextIsDroppedUnlessPreserved) {
+  IXMLNodePtr text = Load("<svg>\n  <text><tspan>A</tspan> <tspan>B</tspan></text>\n</svg>")
+                         ->GetDocumentElement()->GetChildNodes()->Get(0);
+  EXPECT_EQ(ChildKinds(text), (std::vector<std::string>{"ntElement:tspan", "ntElement:tspan"}));
+
+  IXMLNodePtr kept = Load("<svg xml:space='preserve'><text><tspan>A</tspan> <tspan>B</tspan></text></svg>")
+                         ->GetDocumentElement()->GetChildNodes()->Get(0);
+  EXPECT_EQ(ChildKinds(kept), (std::vector<std::string>{"ntElement:tspan", "ntText:", "ntElement:tspan"}));
+  EXPECT_EQ(kept->GetChildNodes()->Get(1)->GetText(), u" ");
+
+  IXMLNodePtr reset = Load("<svg xml:space='preserve'><text xml:space='default'><a/> <a/></text></svg>")
+                          ->GetDocumentElement()->GetChildNodes()->Get(0);
+  EXPECT_EQ(reset->GetChildNodes()->GetCount(), 2);
+
+  // Text with other content keeps its blanks.
+  EXPECT_EQ(Load("<t> a  b </t>")->GetDocumentElement()->GetText(), u" a  b ");
+}
+
+TEST(XmlLoad, TextCDataAndMixedContent) {
+  IXMLNodePtr svg = Load(
+      "<svg><style><![CDATA[.a{fill:red}]]></style><title>T<!-- c -->itle</title><desc/><p>x<b/>y</p>"
+      "<?pi data?></svg>")->GetDocumentElement();
+  IXMLNodeListPtr children = svg->GetChildNodes();
+  IXMLNodePtr style = children->Get(0);
+  EXPECT_EQ(ChildKinds(style), (std::vector<std::string>{"ntCData:"}));
+  EXPECT_TRUE(style->IsTextElement());
+  EXPECT_EQ(style->GetText(), u".a{fill:red}");
+  IXMLNodePtr title = children->Get(1);
+  EXPECT_EQ(ChildKinds(title), (std::vector<std::string>{"ntText:", "ntComment:", "ntText:"}));
+  EXPECT_FALSE(title->IsTextElement());
+  EXPECT_EQ(title->GetText(), u"Title");
+  EXPECT_EQ(children->Get(2)->GetText(), u"");
+  EXPECT_FALSE(children->Get(2)->IsTextElement());
+  EXPECT_EQ(children->Get(3)->GetText(), u"xy");
+  IXMLNodePtr pi = children->Get(4);
+  EXPECT_EQ(pi->GetNodeType(), TNodeType::ntProcessingInstr);
+  EXPECT_EQ(pi->GetLocalName(), u"");
+  EXPECT_EQ(pi->GetNodeName(), u"pi");
+  EXPECT_EQ(children->FindNode(u"desc").Get(), children->Get(2).Get());
+  EXPECT_FALSE(children->FindNode(u"nothing"));
+}
+
+TEST(XmlLoad, NonAsciiTextSurvivesUtf16AndDeclaredEncodings) {
+  const String text = u"\u00e9t\u00e9 \u4e2d\u6587 \U0001F600";
+  IXMLDocumentPtr doc = NewXMLDocument();
+  // A declaration inside a string cannot change how the string is read.
+  doc->LoadFromXML(u"<?xml version='1.0' encoding='ISO-8859-1'?><t a='" + text + u"'>" + text + u"</t>");
+  EXPECT_EQ(doc->GetDocumentElement()->GetText(), text);
+  EXPECT_EQ(doc->GetDocumentElement()->GetAttribute(u"a"), text);
+
+  // Bytes: Latin-1 by declaration, and UTF-16 by byte order mark.
+  std::string latin1 = "<?xml version='1.0' encoding='ISO-8859-1'?><t>\xe9t\xe9</t>";
+  System::TPointerStream latinStream(latin1.data(), int64_t(latin1.size()));
+  doc->LoadFromStream(&latinStream);
+  EXPECT_EQ(doc->GetDocumentElement()->GetText(), u"\u00e9t\u00e9");
+
+  String utf16 = u"\ufeff<t>" + text + u"</t>";
+  System::TPointerStream utf16Stream(utf16.data(), int64_t(utf16.size() * 2));
+  doc->LoadFromStream(&utf16Stream);
+  EXPECT_EQ(doc->GetDocumentElement()->GetText(), text);
+}
+
+TEST(XmlLoad, StreamIsReadFromItsCurrentPosition) {
+  std::string bytes = "garbage<a>x</a>";
+  System::TPointerStream stream(bytes.data(), int64_t(bytes.size()));
+  stream.SetPosition(7);
+  IXMLDocumentPtr doc = NewXMLDocument();
+  doc->LoadFromStream(&stream);
+  EXPECT_EQ(doc->GetDocumentElement()->GetText(), u"x");
+}
+
+TEST(XmlLoad, MalformedInputNamesLineAndColumn) {
+  struct Case {
+    const char* xml;
+    const char* where;
+  } cases[] = {
+      {"<svg>\n  <rect>\n</svg>", "line 3, column"},
+      {"<svg a='1' a='2'/>", "line 1, column"},
+      {"<svg>&undeclared;</svg>", "line 1, column"},
+      {"", "line 1, column 1"},
+      {"<a></a><b/>", "line 1, column"},
+  };
+  for (const Case& c : cases) {
+    std::string message = LoadError(c.xml);
+    EXPECT_NE(message.find("XML parse error at " + std::string(c.where)), std::string::npos) << c.xml << " -> " << message;
+  }
+}
+
+TEST(XmlLoad, FailedLoadLeavesTheDocumentAsItWas) {
+  IXMLDocumentPtr doc = Load("<old/>");
+  IXMLNodePtr old = doc->GetDocumentElement();
+  EXPECT_THROW(doc->LoadFromXML(u"<new>"), EXMLDocError);
+  EXPECT_EQ(doc->GetDocumentElement()->GetLocalName(), u"old");
+  // A successful load replaces the tree; nodes held from before stay usable.
+  doc->LoadFromXML(u"<new/>");
+  EXPECT_EQ(doc->GetDocumentElement()->GetLocalName(), u"new");
+  EXPECT_EQ(old->GetLocalName(), u"old");
+}
+
+TEST(XmlLoad, FilesLoadAndMissingFilesRaise) {
+  std::string path = ::testing::TempDir() + "xml_load_test.svg";
+  std::ofstream(path) << "<svg><g/></svg>";
+  IXMLDocumentPtr doc = NewXMLDocument();
+  doc->LoadFromFile(System::UTF8ToString(path));
+  EXPECT_EQ(doc->GetDocumentElement()->GetChildNodes()->GetCount(), 1);
+  std::remove(path.c_str());
+  EXPECT_THROW(doc->LoadFromFile(System::UTF8ToString(path)), System::Exception);
+}
+
+TEST(XmlLoad, DocumentsAboveTenMillionBytesLoad) {
+  std::string text = "<svg>";
+  const std::string paragraph = "<p>" + std::string(1000, 'x') + "</p>";
+  while (text.size() < 10500000) text += paragraph;
+  text += "</svg>";
+  IXMLDocumentPtr doc = NewXMLDocument();
+  System::TPointerStream stream(text.data(), int64_t(text.size()));
+  doc->LoadFromStream(&stream);
+  EXPECT_EQ(doc->GetDocumentElement()->GetChildNodes()->GetCount(), int((text.size() - 11) / paragraph.size()));
+}
