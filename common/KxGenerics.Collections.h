@@ -1,0 +1,793 @@
+// Generic collections of the outside package KxCommon: open-addressing hash
+// tables keyed by anything the equality comparer can hash (strings above all),
+// with typed notifications, a change event with update batching, access by
+// index through a cached cursor and interface iterators; and a list with
+// Assign.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "common/CommonInterfaces.h"
+#include "common/DataStructures.h"
+#include "common/HelperFunctions.h"
+#include "platform/rtl/System.Classes.h"
+#include "platform/rtl/System.SysUtils.h"
+
+namespace Kx {
+
+// ---------------------------------------------------------------------------
+// Building blocks of the generic collections.
+
+inline constexpr char16_t SGenericDuplicateItem[] = u"Duplicates not allowed";
+inline constexpr char16_t SGenericItemNotFound[] = u"Item not found";
+inline constexpr char16_t SListIndexError[] = u"List index out of bounds (%d)";
+inline constexpr char16_t SOutOfMemory[] = u"Out of memory";
+
+// What happened to an item of a generic collection.
+enum class TKxCollectionNotification { cnAdded, cnRemoved, cnExtracted };
+
+template <class T>
+using TCollectionNotifyEvent =
+    std::function<void(System::TObject* Sender, const T& Item, TKxCollectionNotification Action)>;
+
+template <class TKey, class TValue>
+struct TPair {
+  TKey Key;
+  TValue Value;
+  friend bool operator==(const TPair&, const TPair&) = default;
+};
+
+// Walks a sequence: MoveNext before the first Current.
+template <class T>
+class TEnumerator : public System::TObject {
+public:
+  virtual T Current() const = 0;
+  virtual bool MoveNext() = 0;
+};
+
+// Equality and hashing of keys.
+template <class T>
+class IEqualityComparer : public System::IInterface {
+public:
+  virtual bool Equals(const T& Left, const T& Right) = 0;
+  virtual int32_t GetHashCode(const T& Value) = 0;
+
+protected:
+  ~IEqualityComparer() = default;
+};
+
+// FNV-1a over the UTF-16 code units, then a final mix so that every bit of
+// every code unit reaches the low bits that pick a slot.
+inline int32_t KxHashString(System::StringView S) {
+  uint32_t h = 2166136261u;
+  for (char16_t c : S) {
+    h ^= c;
+    h *= 16777619u;
+  }
+  h ^= h >> 16;
+  h *= 0x85EBCA6Bu;
+  h ^= h >> 13;
+  h *= 0xC2B2AE35u;
+  h ^= h >> 16;
+  return int32_t(h);
+}
+
+// The default comparer: ordinal, case-sensitive text for strings, operator==
+// and std::hash for everything else.
+template <class T>
+class TDefaultEqualityComparer : public System::TInterfacedObject, public IEqualityComparer<T> {
+public:
+  System::HRESULT QueryInterface(const System::TGUID& iid, void** obj) override {
+    return TInterfacedObject::QueryInterface(iid, obj);
+  }
+  int32_t _AddRef() override { return TInterfacedObject::_AddRef(); }
+  int32_t _Release() override { return TInterfacedObject::_Release(); }
+
+  bool Equals(const T& Left, const T& Right) override { return Left == Right; }
+  int32_t GetHashCode(const T& Value) override {
+    if constexpr (std::is_same_v<T, System::String>)
+      return KxHashString(Value);
+    else
+      return int32_t(uint32_t(std::hash<T>{}(Value)));
+  }
+};
+
+template <class T>
+System::TIntfPtr<IEqualityComparer<T>> DefaultEqualityComparer() {
+  return System::TIntfPtr<IEqualityComparer<T>>(new TDefaultEqualityComparer<T>());
+}
+
+// ---------------------------------------------------------------------------
+// TKxEnumerable
+
+// A sequence that hands out enumerators; range-for walks it too.
+template <class T>
+class TKxEnumerable : public System::TPersistent {
+public:
+  using inherited = System::TPersistent;
+
+  // A new enumerator, owned by the caller.
+  std::unique_ptr<TEnumerator<T>> GetEnumerator() { return DoGetEnumerator(); }
+
+  virtual std::vector<T> ToArray() {
+    std::vector<T> result;
+    result.reserve(10);
+    auto e = GetEnumerator();
+    while (e->MoveNext()) result.push_back(e->Current());
+    return result;
+  }
+
+  // Adapts an enumerator to range-for.
+  class TIterator {
+  public:
+    explicit TIterator(std::unique_ptr<TEnumerator<T>> e) : FEnumerator(std::move(e)) { Advance(); }
+    TIterator() = default;
+    T operator*() const { return FEnumerator->Current(); }
+    TIterator& operator++() {
+      Advance();
+      return *this;
+    }
+    bool operator==(const TIterator& other) const { return FEnumerator == other.FEnumerator; }
+
+  private:
+    void Advance() {
+      if (FEnumerator && !FEnumerator->MoveNext()) FEnumerator.reset();
+    }
+    std::unique_ptr<TEnumerator<T>> FEnumerator;  // null at the end
+  };
+  TIterator begin() { return TIterator(GetEnumerator()); }
+  TIterator end() { return TIterator(); }
+
+protected:
+  virtual std::unique_ptr<TEnumerator<T>> DoGetEnumerator() = 0;
+};
+
+// ---------------------------------------------------------------------------
+// TKxDictionary
+
+// Open addressing with linear probing over a power-of-two slot array, filled
+// to at most three quarters. Removal shifts the rest of a probe chain back, so
+// no tombstones are needed and chains stay short.
+template <class TKey, class TValue>
+class TKxDictionary : public TKxEnumerable<TPair<TKey, TValue>> {
+public:
+  using inherited = TKxEnumerable<TPair<TKey, TValue>>;
+  using TKeyValuePair = TPair<TKey, TValue>;
+  using TComparer = System::TIntfPtr<IEqualityComparer<TKey>>;
+
+  class TKeyCollection;
+  class TValueCollection;
+
+protected:
+  struct TItem {
+    int32_t HashCode;  // kEmpty marks a free slot
+    TKey Key;
+    TValue Value;
+  };
+  static constexpr int32_t kEmpty = -1;
+
+public:
+  explicit TKxDictionary(int ACapacity = 0, TComparer AComparer = nullptr) : FComparer(std::move(AComparer)) {
+    if (ACapacity < 0) throw System::EArgumentOutOfRangeException(System::SArgumentOutOfRange);
+    if (!FComparer) FComparer = DefaultEqualityComparer<TKey>();
+    SetCapacity(ACapacity);
+  }
+  explicit TKxDictionary(TComparer AComparer) : TKxDictionary(0, std::move(AComparer)) {}
+  // Every pair of Collection in its order, a later pair replacing an earlier one.
+  explicit TKxDictionary(TKxEnumerable<TKeyValuePair>* Collection, TComparer AComparer = nullptr)
+      : TKxDictionary(0, std::move(AComparer)) {
+    for (const TKeyValuePair& pair : *Collection) AddOrSetValue(pair.Key, pair.Value);
+  }
+
+  ~TKxDictionary() override { Clear(); }
+
+  int Count() const { return FCount; }
+
+  // Raises EListError "Duplicates not allowed" when the key is present. The
+  // table grows before the test, so a rejected key may still enlarge it.
+  void Add(const TKey& Key, const TValue& Value) {
+    if (FCount >= FGrowThreshold) Grow();
+    int32_t hc = Hash(Key);
+    int index = GetBucketIndex(Key, hc);
+    if (index >= 0) throw System::EListError(SGenericDuplicateItem);
+    DoAdd(hc, ~index, Key, Value);
+  }
+
+  void AddOrSetValue(const TKey& Key, const TValue& Value) {
+    if (FCount >= FGrowThreshold) Grow();
+    int32_t hc = Hash(Key);
+    int index = GetBucketIndex(Key, hc);
+    if (index >= 0)
+      DoSetValue(index, Value);
+    else
+      DoAdd(hc, ~index, Key, Value);
+  }
+
+  // The removed value, or the default value when the key is absent.
+  TValue Remove(const TKey& Key) { return DoRemove(Key, Hash(Key), TKxCollectionNotification::cnRemoved); }
+
+  // Takes the pair out with cnExtracted; (Key, default value) when absent.
+  TKeyValuePair ExtractPair(const TKey& Key) {
+    int32_t hc = Hash(Key);
+    if (GetBucketIndex(Key, hc) < 0) return {Key, TValue()};
+    TKey key = Key;  // Key may refer into the slot that goes
+    TValue value = DoRemove(key, hc, TKxCollectionNotification::cnExtracted);
+    return {std::move(key), std::move(value)};
+  }
+
+  virtual void Clear() {
+    std::vector<TItem> old = std::move(FItems);
+    FItems.clear();
+    FCount = 0;
+    FGrowThreshold = 0;
+    for (const TItem& item : old) {
+      if (item.HashCode == kEmpty) continue;
+      KeyNotify(item.Key, TKxCollectionNotification::cnRemoved);
+      ValueNotify(item.Value, TKxCollectionNotification::cnRemoved);
+    }
+  }
+
+  bool TryGetValue(const TKey& Key, TValue& Value) const {
+    int index = GetBucketIndex(Key, Hash(Key));
+    if (index < 0) {
+      Value = TValue();
+      return false;
+    }
+    Value = FItems[std::size_t(index)].Value;
+    return true;
+  }
+  bool ContainsKey(const TKey& Key) const { return GetBucketIndex(Key, Hash(Key)) >= 0; }
+  // Object identity for pointers, ordinal text for strings.
+  bool ContainsValue(const TValue& Value) const {
+    for (const TItem& item : FItems)
+      if (item.HashCode != kEmpty && item.Value == Value) return true;
+    return false;
+  }
+
+  // Items[Key]; both raise EListError "Item not found" for an absent key.
+  TValue GetItem(const TKey& Key) const {
+    int index = GetBucketIndex(Key, Hash(Key));
+    if (index < 0) throw System::EListError(SGenericItemNotFound);
+    return FItems[std::size_t(index)].Value;
+  }
+  void SetItem(const TKey& Key, const TValue& Value) {
+    int index = GetBucketIndex(Key, Hash(Key));
+    if (index < 0) throw System::EListError(SGenericItemNotFound);
+    DoSetValue(index, Value);
+  }
+
+  // N below Count raises EArgumentOutOfRangeException; 0 drops every slot of
+  // an empty table. The slot count is a power of two of at least 4 and always
+  // leaves a slot free, so a probe for an absent key ends.
+  void SetCapacity(int N) {
+    if (N < FCount) throw System::EArgumentOutOfRangeException(System::SArgumentOutOfRange);
+    if (N == 0) {
+      Rehash(0);
+      return;
+    }
+    int length = 4;
+    while (length < N || length <= FCount) {
+      if (length > (INT32_MAX >> 1)) throw System::EOutOfMemory(SOutOfMemory);
+      length *= 2;
+    }
+    Rehash(length);
+  }
+  void TrimExcess() { SetCapacity(FCount + 1); }
+
+  void Assign(System::TPersistent* Source) override {
+    auto* source = dynamic_cast<TKxDictionary*>(Source);
+    if (!source) {
+      inherited::Assign(Source);
+      return;
+    }
+    if (source == this) return;  // clearing first would lose every pair
+    Clear();
+    for (const TKeyValuePair& pair : *source) Add(pair.Key, pair.Value);
+  }
+
+  std::vector<TKeyValuePair> ToArray() override {
+    std::vector<TKeyValuePair> result;
+    result.reserve(std::size_t(FCount));
+    for (const TItem& item : FItems)
+      if (item.HashCode != kEmpty) result.push_back({item.Key, item.Value});
+    return result;
+  }
+
+  TKeyCollection* Keys() {
+    if (!FKeyCollection) FKeyCollection = std::make_unique<TKeyCollection>(this);
+    return FKeyCollection.get();
+  }
+  TValueCollection* Values() {
+    if (!FValueCollection) FValueCollection = std::make_unique<TValueCollection>(this);
+    return FValueCollection.get();
+  }
+
+  const TCollectionNotifyEvent<TKey>& GetOnKeyNotify() const { return FOnKeyNotify; }
+  void SetOnKeyNotify(TCollectionNotifyEvent<TKey> Value) { FOnKeyNotify = std::move(Value); }
+  const TCollectionNotifyEvent<TValue>& GetOnValueNotify() const { return FOnValueNotify; }
+  void SetOnValueNotify(TCollectionNotifyEvent<TValue> Value) { FOnValueNotify = std::move(Value); }
+
+  // -------------------------------------------------------------------------
+  // Enumerators walk the slots from 0 upwards and yield the used ones. They
+  // are valid until the table changes; a table that shrank ends them early.
+
+  template <class T>
+  class TSlotEnumerator : public TEnumerator<T> {
+  public:
+    explicit TSlotEnumerator(TKxDictionary* ADictionary) : FDictionary(ADictionary) {}
+    bool MoveNext() override {
+      FIndex = FDictionary->NextUsedSlot(FIndex);
+      return FIndex < FDictionary->SlotCount();
+    }
+
+  protected:
+    const TItem& Slot() const { return FDictionary->FItems[std::size_t(FIndex)]; }
+    TKxDictionary* FDictionary;
+    int FIndex = -1;
+  };
+  class TPairEnumerator : public TSlotEnumerator<TKeyValuePair> {
+  public:
+    using TSlotEnumerator<TKeyValuePair>::TSlotEnumerator;
+    TKeyValuePair Current() const override { return {this->Slot().Key, this->Slot().Value}; }
+  };
+  class TKeyEnumerator : public TSlotEnumerator<TKey> {
+  public:
+    using TSlotEnumerator<TKey>::TSlotEnumerator;
+    TKey Current() const override { return this->Slot().Key; }
+  };
+  class TValueEnumerator : public TSlotEnumerator<TValue> {
+  public:
+    using TSlotEnumerator<TValue>::TSlotEnumerator;
+    TValue Current() const override { return this->Slot().Value; }
+  };
+
+  // The keys or values of the dictionary as a sequence of their own.
+  template <class T, class TItemEnumerator>
+  class TItemCollection : public TKxEnumerable<T> {
+  public:
+    explicit TItemCollection(TKxDictionary* ADictionary) : FDictionary(ADictionary) {}
+    int Count() const { return FDictionary->Count(); }
+    std::vector<T> ToArray() override {
+      std::vector<T> result;
+      result.reserve(std::size_t(Count()));
+      TItemEnumerator e(FDictionary);
+      while (e.MoveNext()) result.push_back(e.Current());
+      return result;
+    }
+
+  protected:
+    std::unique_ptr<TEnumerator<T>> DoGetEnumerator() override {
+      return std::make_unique<TItemEnumerator>(FDictionary);
+    }
+
+  private:
+    TKxDictionary* FDictionary;
+  };
+  class TKeyCollection : public TItemCollection<TKey, TKeyEnumerator> {
+  public:
+    using TItemCollection<TKey, TKeyEnumerator>::TItemCollection;
+  };
+  class TValueCollection : public TItemCollection<TValue, TValueEnumerator> {
+  public:
+    using TItemCollection<TValue, TValueEnumerator>::TItemCollection;
+  };
+
+protected:
+  std::unique_ptr<TEnumerator<TKeyValuePair>> DoGetEnumerator() override {
+    return std::make_unique<TPairEnumerator>(this);
+  }
+
+  virtual void DoAdd(int32_t HashCode, int Index, const TKey& Key, const TValue& Value) {
+    TItem& item = FItems[std::size_t(Index)];
+    item.HashCode = HashCode;
+    item.Key = Key;
+    item.Value = Value;
+    ++FCount;
+    KeyNotify(Key, TKxCollectionNotification::cnAdded);
+    ValueNotify(Value, TKxCollectionNotification::cnAdded);
+  }
+
+  virtual void DoSetValue(int Index, const TValue& Value) {
+    TValue old = std::exchange(FItems[std::size_t(Index)].Value, Value);
+    ValueNotify(old, TKxCollectionNotification::cnRemoved);
+    ValueNotify(Value, TKxCollectionNotification::cnAdded);
+  }
+
+  // Backward-shift deletion: every item after the gap that could live in it
+  // (its home slot is not in the range after the gap up to itself) moves back.
+  virtual TValue DoRemove(const TKey& Key, int32_t HashCode, TKxCollectionNotification Notification) {
+    int index = GetBucketIndex(Key, HashCode);
+    if (index < 0) return TValue();
+    TKey key = std::move(FItems[std::size_t(index)].Key);
+    TValue value = std::move(FItems[std::size_t(index)].Value);
+    FItems[std::size_t(index)].HashCode = kEmpty;
+    const int mask = SlotCount() - 1;
+    int gap = index;
+    for (int i = (gap + 1) & mask; FItems[std::size_t(i)].HashCode != kEmpty; i = (i + 1) & mask) {
+      TItem& item = FItems[std::size_t(i)];
+      if (InCircularRange(gap, item.HashCode & mask, i)) continue;
+      FItems[std::size_t(gap)] = std::move(item);
+      item.HashCode = kEmpty;
+      gap = i;
+    }
+    FItems[std::size_t(gap)].Key = TKey();
+    FItems[std::size_t(gap)].Value = TValue();
+    --FCount;
+    KeyNotify(key, Notification);
+    ValueNotify(value, Notification);
+    return value;
+  }
+
+  virtual void KeyNotify(const TKey& Key, TKxCollectionNotification Action) {
+    if (FOnKeyNotify) FOnKeyNotify(this, Key, Action);
+  }
+  virtual void ValueNotify(const TValue& Value, TKxCollectionNotification Action) {
+    if (FOnValueNotify) FOnValueNotify(this, Value, Action);
+  }
+  // Called after the items moved to other slots without notifications.
+  virtual void Rehashed() {}
+
+  // The slot array, for walks in slot order.
+  int SlotCount() const { return int(FItems.size()); }
+  bool SlotUsed(int Index) const { return FItems[std::size_t(Index)].HashCode != kEmpty; }
+  const TItem& SlotItem(int Index) const { return FItems[std::size_t(Index)]; }
+  // The first used slot after Index, or SlotCount() when there is none.
+  int NextUsedSlot(int Index) const {
+    int n = SlotCount();
+    for (++Index; Index < n; ++Index)
+      if (FItems[std::size_t(Index)].HashCode != kEmpty) return Index;
+    return n;
+  }
+
+private:
+  // Never -1, so a hash code never looks like a free slot.
+  int32_t Hash(const TKey& Key) const {
+    uint32_t h = uint32_t(FComparer->GetHashCode(Key));
+    return int32_t(((h & 0x7FFFFFFFu) + 1) & 0x7FFFFFFFu);
+  }
+
+  // The key's slot, or the complement (negative) of the free slot where it
+  // would go; -1 when there are no slots at all.
+  int GetBucketIndex(const TKey& Key, int32_t HashCode) const {
+    if (FItems.empty()) return ~0;
+    const int mask = SlotCount() - 1;
+    int index = HashCode & mask;
+    for (;;) {
+      const TItem& item = FItems[std::size_t(index)];
+      if (item.HashCode == kEmpty) return ~index;
+      if (item.HashCode == HashCode && FComparer->Equals(item.Key, Key)) return index;
+      index = (index + 1) & mask;
+    }
+  }
+
+  void Rehash(int N) {
+    if (N == SlotCount()) return;
+    if (N < 0) throw System::EOutOfMemory(SOutOfMemory);
+    std::vector<TItem> old = std::exchange(FItems, std::vector<TItem>(std::size_t(N), TItem{kEmpty, TKey(), TValue()}));
+    FGrowThreshold = N / 2 + N / 4;
+    const int mask = N - 1;
+    for (TItem& item : old) {
+      if (item.HashCode == kEmpty) continue;
+      int index = item.HashCode & mask;
+      while (FItems[std::size_t(index)].HashCode != kEmpty) index = (index + 1) & mask;
+      FItems[std::size_t(index)] = std::move(item);
+    }
+    Rehashed();
+  }
+
+  void Grow() {
+    int length = SlotCount();
+    if (length > (INT32_MAX >> 1)) throw System::EOutOfMemory(SOutOfMemory);
+    Rehash(length == 0 ? 4 : length * 2);
+  }
+
+  int FCount = 0;
+  TComparer FComparer;
+  int FGrowThreshold = 0;
+  std::vector<TItem> FItems;
+  TCollectionNotifyEvent<TKey> FOnKeyNotify;
+  TCollectionNotifyEvent<TValue> FOnValueNotify;
+  std::unique_ptr<TKeyCollection> FKeyCollection;
+  std::unique_ptr<TValueCollection> FValueCollection;
+};
+
+// ---------------------------------------------------------------------------
+// TKxHashTable
+
+// A dictionary with a change event batched by BeginUpdate/EndUpdate and access
+// by index through a cursor that makes ordered walks by index linear.
+template <class TKey, class TValue>
+class TKxHashTable : public TKxDictionary<TKey, TValue> {
+public:
+  using inherited = TKxDictionary<TKey, TValue>;
+  using typename inherited::TComparer;
+  using typename inherited::TKeyValuePair;
+
+  explicit TKxHashTable(int ACapacity = 0, TComparer AComparer = nullptr)
+      : inherited(ACapacity, std::move(AComparer)) {}
+  explicit TKxHashTable(TComparer AComparer) : inherited(std::move(AComparer)) {}
+
+  // Destruction sends no events: the table empties itself while updating.
+  ~TKxHashTable() override {
+    ++FUpdating;
+    Clear();
+  }
+
+  virtual void BeginUpdate() { ++FUpdating; }
+  // The outermost EndUpdate fires OnChange once; an unmatched one does nothing.
+  virtual void EndUpdate() {
+    if (FUpdating <= 0) return;
+    if (--FUpdating == 0) Change();
+  }
+
+  // One OnChange, and no per-item notification reaches the handlers.
+  void Clear() override {
+    BeginUpdate();
+    inherited::Clear();
+    EndUpdate();
+  }
+
+  bool Empty() const { return this->Count() == 0; }
+  bool ContainsItem(const TValue& Value) const { return this->ContainsValue(Value); }
+  using inherited::ContainsKey;
+  bool ContainsKey(const TKey& Key, TValue& FoundItem) const { return this->TryGetValue(Key, FoundItem); }
+  // Raises EListError "Item not found" when absent.
+  TValue Get(const TKey& Key) const { return this->GetItem(Key); }
+  // The previous value (default when absent), then the new one is stored.
+  TValue Put(const TKey& Key, const TValue& Value) {
+    TValue previous;
+    this->TryGetValue(Key, previous);
+    this->AddOrSetValue(Key, Value);
+    return previous;
+  }
+  // Writing Items[Key] adds an absent key.
+  void SetItem(const TKey& Key, const TValue& Value) { this->AddOrSetValue(Key, Value); }
+
+  // The Index-th value and key in slot order; raise EListError
+  // "List index out of bounds (%d)" outside [0, Count).
+  TValue GetItemByIndex(int Index) { return SlotAtIndex(Index).Value; }
+  TKey GetKeyByIndex(int Index) { return SlotAtIndex(Index).Key; }
+
+  const System::TNotifyEvent& GetOnChange() const { return FOnChange; }
+  void SetOnChange(System::TNotifyEvent Value) { FOnChange = std::move(Value); }
+
+protected:
+  using typename inherited::TItem;
+
+  virtual void Change() {
+    if (FUpdating <= 0 && FOnChange) FOnChange(this);
+  }
+
+  void DoAdd(int32_t HashCode, int Index, const TKey& Key, const TValue& Value) override {
+    inherited::DoAdd(HashCode, Index, Key, Value);
+    Change();
+  }
+  void DoSetValue(int Index, const TValue& Value) override {
+    inherited::DoSetValue(Index, Value);
+    Change();
+  }
+  // Raises EGHashtableError on an empty table; an absent key still fires OnChange.
+  TValue DoRemove(const TKey& Key, int32_t HashCode, TKxCollectionNotification Notification) override {
+    if (this->Count() == 0) throw EGHashtableError(STableEmpty);
+    TValue value = inherited::DoRemove(Key, HashCode, Notification);
+    Change();
+    return value;
+  }
+  // While updating, notifications are dropped, not queued.
+  void KeyNotify(const TKey& Key, TKxCollectionNotification Action) override {
+    FCachedIndex = -1;
+    if (FUpdating <= 0) inherited::KeyNotify(Key, Action);
+  }
+  void ValueNotify(const TValue& Value, TKxCollectionNotification Action) override {
+    if (FUpdating <= 0) inherited::ValueNotify(Value, Action);
+  }
+  void Rehashed() override { FCachedIndex = -1; }
+
+private:
+  // The cursor is (ordinal among used slots, slot). Neighbouring indices step
+  // it one used slot forward or back; any other index walks from the start.
+  const TItem& SlotAtIndex(int Index) {
+    if (Index < 0 || Index >= this->Count()) throw System::EListError(System::Format(SListIndexError, {Index}));
+    if (FCachedIndex < 0 || Index < FCachedIndex - 1 || Index > FCachedIndex + 1) {
+      FCachedIndex = 0;
+      FCachedItemIndex = this->NextUsedSlot(-1);
+    }
+    if (Index < FCachedIndex) {
+      do --FCachedItemIndex;
+      while (!this->SlotUsed(FCachedItemIndex));
+      FCachedIndex = Index;
+    }
+    while (FCachedIndex < Index) {
+      FCachedItemIndex = this->NextUsedSlot(FCachedItemIndex);
+      ++FCachedIndex;
+    }
+    return this->SlotItem(FCachedItemIndex);
+  }
+
+  System::TNotifyEvent FOnChange;
+  int FUpdating = 0;
+  int FCachedIndex = -1;
+  int FCachedItemIndex = 0;
+};
+
+// ---------------------------------------------------------------------------
+// String-keyed tables
+
+template <class TValue>
+class TKxStringHashTable : public TKxHashTable<System::String, TValue> {
+public:
+  using inherited = TKxHashTable<System::String, TValue>;
+  using inherited::inherited;
+
+  // aName, or the first name not in the table of: "aName Append",
+  // "aName Append (1)", "aName Append (2)", ...
+  System::String GetUniqueName(const System::String& aName, const System::String& Append) const {
+    System::String result = aName;
+    int i = 0;
+    while (this->ContainsKey(result)) {
+      int p = System::Pos(Append, result);
+      if (p > 0) {
+        ++i;
+        result = System::Copy(result, 1, p - 1) + Append + u" (" + System::IntToStr(i) + u")";
+      } else {
+        result += u" " + Append;
+      }
+    }
+    return result;
+  }
+
+  // A new iterator over the keys in slot order.
+  System::TIntfPtr<IStringIterator> Indices() { return System::TIntfPtr<IStringIterator>(new TStringIterator(this)); }
+
+protected:
+  // Shared walk of the interface iterators: FIndex is the slot last given,
+  // FElementCount how many were given.
+  template <class TTable, class TIntf>
+  class TSlotIterator : public System::TInterfacedObject, public TIntf {
+  public:
+    System::HRESULT QueryInterface(const System::TGUID& iid, void** obj) override {
+      if (iid == IntfGUID()) {
+        *obj = static_cast<TIntf*>(this);
+        _AddRef();
+        return System::S_OK;
+      }
+      return TInterfacedObject::QueryInterface(iid, obj);
+    }
+    int32_t _AddRef() override { return TInterfacedObject::_AddRef(); }
+    int32_t _Release() override { return TInterfacedObject::_Release(); }
+
+    int GetCount() override { return FTable->Count(); }
+    bool HasMoreElements() override { return FElementCount < FTable->Count(); }
+    void Reset() override {
+      FIndex = -1;
+      FElementCount = 0;
+    }
+
+  protected:
+    explicit TSlotIterator(TTable* ATable) : FTable(ATable) {}
+    static const System::TGUID& IntfGUID() {
+      if constexpr (std::is_same_v<TIntf, IStringIterator>)
+        return IID_IStringIterator;
+      else
+        return IID_IObjectIterator;
+    }
+    // Steps to the next used slot, or to the last slot when there is none.
+    void Step() {
+      int n = FTable->SlotCount();
+      int next = FTable->NextUsedSlot(FIndex);
+      FIndex = next < n ? next : n - 1;
+      ++FElementCount;
+    }
+    // The item at FIndex; null before the first step or on a free slot.
+    const typename TTable::TItem* Current() const {
+      if (FIndex < 0 || FIndex >= FTable->SlotCount() || !FTable->SlotUsed(FIndex)) return nullptr;
+      return &FTable->SlotItem(FIndex);
+    }
+    TTable* FTable;
+    int FIndex = -1;
+    int FElementCount = 0;
+  };
+
+  class TStringIterator : public TSlotIterator<TKxStringHashTable, IStringIterator> {
+  public:
+    explicit TStringIterator(TKxStringHashTable* ATable) : TSlotIterator<TKxStringHashTable, IStringIterator>(ATable) {}
+    System::String CurrentElement() override {
+      auto* item = this->Current();
+      return item ? item->Key : System::String();
+    }
+    System::String NextElement() override {
+      this->Step();
+      return CurrentElement();
+    }
+  };
+};
+
+// A string table of objects it does not own: removing or clearing never frees
+// a value.
+template <class T>
+class TKxStringObjectHashTable : public TKxStringHashTable<T*> {
+public:
+  using inherited = TKxStringHashTable<T*>;
+  using inherited::inherited;
+
+  // A new iterator over the values in slot order.
+  System::TIntfPtr<IObjectIterator> Elements() { return System::TIntfPtr<IObjectIterator>(new TObjectIterator(this)); }
+
+protected:
+  class TObjectIterator : public inherited::template TSlotIterator<TKxStringObjectHashTable, IObjectIterator> {
+    using TBase = typename inherited::template TSlotIterator<TKxStringObjectHashTable, IObjectIterator>;
+
+  public:
+    explicit TObjectIterator(TKxStringObjectHashTable* ATable) : TBase(ATable) {}
+    System::TObject* CurrentElement() override {
+      static_assert(std::is_base_of_v<System::TObject, T>, "the values are objects");
+      auto* item = this->Current();
+      return item ? item->Value : nullptr;
+    }
+    System::TObject* NextElement() override {
+      this->Step();
+      return CurrentElement();
+    }
+  };
+};
+
+// ---------------------------------------------------------------------------
+// TKxAssignList
+
+// A list that copies another with Assign. Copying a counted interface pointer
+// takes a count.
+template <class T>
+class TKxAssignList : public System::TObject {
+public:
+  int Count() const { return int(FItems.size()); }
+  // Items[Index]; raises EArgumentOutOfRangeException outside [0, Count).
+  const T& GetItem(int Index) const { return FItems[CheckIndex(Index)]; }
+  void SetItem(int Index, const T& Value) { FItems[CheckIndex(Index)] = Value; }
+  const T& operator[](int Index) const { return GetItem(Index); }
+
+  int Add(const T& Item) {
+    FItems.push_back(Item);
+    return Count() - 1;
+  }
+  void Insert(int Index, const T& Item) {
+    if (Index < 0 || Index > Count()) throw System::EArgumentOutOfRangeException(System::SArgumentOutOfRange);
+    FItems.insert(FItems.begin() + Index, Item);
+  }
+  void Delete(int Index) { FItems.erase(FItems.begin() + std::ptrdiff_t(CheckIndex(Index))); }
+  // The index the item had, or -1 when absent.
+  int Remove(const T& Item) {
+    int index = IndexOf(Item);
+    if (index >= 0) Delete(index);
+    return index;
+  }
+  int IndexOf(const T& Item) const {
+    for (std::size_t i = 0; i < FItems.size(); ++i)
+      if (FItems[i] == Item) return int(i);
+    return -1;
+  }
+  bool Contains(const T& Item) const { return IndexOf(Item) >= 0; }
+  void Clear() { FItems.clear(); }
+
+  // Clear, then every item of Source in order.
+  void Assign(const TKxAssignList& Source) {
+    if (&Source == this) return;
+    FItems.assign(Source.FItems.begin(), Source.FItems.end());
+  }
+
+  auto begin() const { return FItems.begin(); }
+  auto end() const { return FItems.end(); }
+
+private:
+  std::size_t CheckIndex(int Index) const {
+    if (Index < 0 || Index >= Count()) throw System::EArgumentOutOfRangeException(System::SArgumentOutOfRange);
+    return std::size_t(Index);
+  }
+  std::vector<T> FItems;
+};
+
+}  // namespace Kx
