@@ -37,13 +37,13 @@ private:
   uint64_t FState = 42;
 };
 
-using TPathList = std::vector<std::unique_ptr<TKxGPPath, TKxFreeObject>>;
+using TPathList = std::vector<System::TObjectPtr<TKxGPPath>>;
 
 TPathList MakeShapes() {
   TRandom random;
   TPathList paths;
   for (int i = 0; i < kShapes; ++i) {
-    std::unique_ptr<TKxGPPath, TKxFreeObject> path(New<TKxGPPath>());
+    System::TObjectPtr<TKxGPPath> path(New<TKxGPPath>());
     const float x = random.Next(0, kSize - 60), y = random.Next(0, kSize - 60);
     if (i % 2 == 0) {
       path->MoveTo(x, y)->LineTo(x + random.Next(10, 60), y + random.Next(0, 60))->LineTo(x, y + random.Next(10, 60));
@@ -63,7 +63,7 @@ const TPathList& Shapes() {
 }
 
 void BM_Canvas(benchmark::State& state) {
-  std::unique_ptr<TKxGPBitmap, TKxFreeObject> bitmap(
+  System::TObjectPtr<TKxGPBitmap> bitmap(
       New<TKxGPBitmap>(uint32_t(kSize), uint32_t(kSize), TKxGPPixelFormat::pf32bppARGB));
   TKxGPCanvas* canvas = bitmap->GetCanvas();
   TKxGPBrush* brush = canvas->GetBrush();

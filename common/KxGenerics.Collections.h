@@ -16,17 +16,22 @@
 #include "common/DataStructures.h"
 #include "common/HelperFunctions.h"
 #include "platform/rtl/System.Classes.h"
+#include "platform/rtl/System.Generics.h"
 #include "platform/rtl/System.SysUtils.h"
 
 namespace Kx {
 
 // ---------------------------------------------------------------------------
-// Building blocks of the generic collections.
+// Notifications; the other building blocks come from the run-time library.
 
-inline constexpr char16_t SGenericDuplicateItem[] = u"Duplicates not allowed";
-inline constexpr char16_t SGenericItemNotFound[] = u"Item not found";
-inline constexpr char16_t SListIndexError[] = u"List index out of bounds (%d)";
-inline constexpr char16_t SOutOfMemory[] = u"Out of memory";
+using System::DefaultEqualityComparer;
+using System::IEqualityComparer;
+using System::SGenericDuplicateItem;
+using System::SGenericItemNotFound;
+using System::SListIndexError;
+using System::SOutOfMemory;
+using System::TEnumerator;
+using System::TPair;
 
 // What happened to an item of a generic collection.
 enum class TKxCollectionNotification { cnAdded, cnRemoved, cnExtracted };
@@ -34,73 +39,6 @@ enum class TKxCollectionNotification { cnAdded, cnRemoved, cnExtracted };
 template <class T>
 using TCollectionNotifyEvent =
     std::function<void(System::TObject* Sender, const T& Item, TKxCollectionNotification Action)>;
-
-template <class TKey, class TValue>
-struct TPair {
-  TKey Key;
-  TValue Value;
-  friend bool operator==(const TPair&, const TPair&) = default;
-};
-
-// Walks a sequence: MoveNext before the first Current.
-template <class T>
-class TEnumerator : public System::TObject {
-public:
-  virtual T Current() const = 0;
-  virtual bool MoveNext() = 0;
-};
-
-// Equality and hashing of keys.
-template <class T>
-class IEqualityComparer : public System::IInterface {
-public:
-  virtual bool Equals(const T& Left, const T& Right) = 0;
-  virtual int32_t GetHashCode(const T& Value) = 0;
-
-protected:
-  ~IEqualityComparer() = default;
-};
-
-// FNV-1a over the UTF-16 code units, then a final mix so that every bit of
-// every code unit reaches the low bits that pick a slot.
-inline int32_t KxHashString(System::StringView S) {
-  uint32_t h = 2166136261u;
-  for (char16_t c : S) {
-    h ^= c;
-    h *= 16777619u;
-  }
-  h ^= h >> 16;
-  h *= 0x85EBCA6Bu;
-  h ^= h >> 13;
-  h *= 0xC2B2AE35u;
-  h ^= h >> 16;
-  return int32_t(h);
-}
-
-// The default comparer: ordinal, case-sensitive text for strings, operator==
-// and std::hash for everything else.
-template <class T>
-class TDefaultEqualityComparer : public System::TInterfacedObject, public IEqualityComparer<T> {
-public:
-  System::HRESULT QueryInterface(const System::TGUID& iid, void** obj) override {
-    return TInterfacedObject::QueryInterface(iid, obj);
-  }
-  int32_t _AddRef() override { return TInterfacedObject::_AddRef(); }
-  int32_t _Release() override { return TInterfacedObject::_Release(); }
-
-  bool Equals(const T& Left, const T& Right) override { return Left == Right; }
-  int32_t GetHashCode(const T& Value) override {
-    if constexpr (std::is_same_v<T, System::String>)
-      return KxHashString(Value);
-    else
-      return int32_t(uint32_t(std::hash<T>{}(Value)));
-  }
-};
-
-template <class T>
-System::TIntfPtr<IEqualityComparer<T>> DefaultEqualityComparer() {
-  return System::TIntfPtr<IEqualityComparer<T>>(new TDefaultEqualityComparer<T>());
-}
 
 // ---------------------------------------------------------------------------
 // TKxEnumerable

@@ -34,8 +34,8 @@ void TKxPosition::DoChange() {
 TKxTransform::TKxTransform()
     : FRotationCenter(NewPosition({0.5f, 0.5f})), FScale(NewPosition({1, 1})), FPosition(NewPosition({0, 0})) {}
 
-std::unique_ptr<TKxPosition, TKxFreeObject> TKxTransform::NewPosition(const TPointF& P) {
-  std::unique_ptr<TKxPosition, TKxFreeObject> position(New<TKxPosition>(P));
+System::TObjectPtr<TKxPosition> TKxTransform::NewPosition(const TPointF& P) {
+  System::TObjectPtr<TKxPosition> position(New<TKxPosition>(P));
   position->SetOnChange([this](TObject*) { DoChange(); });
   return position;
 }

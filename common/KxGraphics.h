@@ -280,11 +280,6 @@ private:
 // ---------------------------------------------------------------------------
 // Persistent geometry objects
 
-// Frees an rtl object held by a std::unique_ptr.
-struct TKxFreeObject {
-  void operator()(System::TObject* Obj) const { System::Free(Obj); }
-};
-
 // A point that reports its changes.
 class TKxPosition : public System::TPersistent {
   KX_CLASS(TKxPosition, System::TPersistent)
@@ -353,12 +348,12 @@ protected:
   virtual System::TRectF DoGetShapeRect() const;
 
 private:
-  std::unique_ptr<TKxPosition, TKxFreeObject> NewPosition(const System::TPointF& P);
+  System::TObjectPtr<TKxPosition> NewPosition(const System::TPointF& P);
 
   float FRotationAngle = 0;
-  std::unique_ptr<TKxPosition, TKxFreeObject> FRotationCenter;
-  std::unique_ptr<TKxPosition, TKxFreeObject> FScale;
-  std::unique_ptr<TKxPosition, TKxFreeObject> FPosition;
+  System::TObjectPtr<TKxPosition> FRotationCenter;
+  System::TObjectPtr<TKxPosition> FScale;
+  System::TObjectPtr<TKxPosition> FPosition;
   // Assign collects the changes of its parts into one.
   bool FAssigning = false;
   bool FChangedWhileAssigning = false;

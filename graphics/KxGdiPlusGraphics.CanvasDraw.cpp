@@ -27,11 +27,8 @@ void TryFinally(Body&& body, Cleanup&& cleanup) {
   cleanup();
 }
 
-struct TObjectFree {
-  void operator()(TObject* obj) const { Free(obj); }
-};
 template <class T>
-using TOwned = std::unique_ptr<T, TObjectFree>;
+using TOwned = TObjectPtr<T>;
 
 // The pen or brush to draw with: below opacity 1 a copy, freed afterwards, so
 // that the caller's object stays as it was.

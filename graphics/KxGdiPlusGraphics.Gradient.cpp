@@ -102,8 +102,8 @@ TKxGPGradient::~TKxGPGradient() {
   Free(FPath);
 }
 
-std::unique_ptr<TKxPosition, TKxFreeObject> TKxGPGradient::NewPosition(const TPointF& P) {
-  std::unique_ptr<TKxPosition, TKxFreeObject> position(New<TKxPosition>(P));
+System::TObjectPtr<TKxPosition> TKxGPGradient::NewPosition(const TPointF& P) {
+  System::TObjectPtr<TKxPosition> position(New<TKxPosition>(P));
   position->SetOnChange([this](TObject* Sender) { PositionChanged(Sender); });
   return position;
 }

@@ -136,14 +136,14 @@ private:
   void SetColor(int Index, TKxGPColor Value);
   TKxGPGradientPoint* CheckedPoint(int Index) const;
   void PositionChanged(System::TObject* Sender);
-  std::unique_ptr<TKxPosition, TKxFreeObject> NewPosition(const System::TPointF& P);
+  System::TObjectPtr<TKxPosition> NewPosition(const System::TPointF& P);
 
-  std::unique_ptr<TKxGPGradientPoints, TKxFreeObject> FPoints;
+  System::TObjectPtr<TKxGPGradientPoints> FPoints;
   System::TNotifyEvent FOnChanged;
-  std::unique_ptr<TKxPosition, TKxFreeObject> FStartPosition;
-  std::unique_ptr<TKxPosition, TKxFreeObject> FStopPosition;
+  System::TObjectPtr<TKxPosition> FStartPosition;
+  System::TObjectPtr<TKxPosition> FStopPosition;
   TKxGPGradientStyle FStyle = TKxGPGradientStyle::gsLinear;
-  std::unique_ptr<TKxTransform, TKxFreeObject> FRadialTransform;
+  System::TObjectPtr<TKxTransform> FRadialTransform;
   bool FGammaCorrection = false;
   TKxGPLinearGradientShape FShape = TKxGPLinearGradientShape::lgsNormal;
   float FShapeScale = 1;

@@ -6,6 +6,7 @@
 #include <bitset>
 #include <cstdint>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -149,6 +150,14 @@ inline void Free(TObject* obj) {
   obj->BeforeDestruction();
   delete obj;
 }
+// Frees an object held by a std::unique_ptr.
+struct TObjectDeleter {
+  void operator()(TObject* obj) const { Free(obj); }
+};
+// Sole ownership of an object, freed with Free.
+template <class T>
+using TObjectPtr = std::unique_ptr<T, TObjectDeleter>;
+
 // Frees the object and sets the pointer to null.
 template <class T>
 void FreeAndNil(T*& obj) {

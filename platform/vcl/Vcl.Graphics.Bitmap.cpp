@@ -14,6 +14,8 @@
 namespace Vcl {
 
 using namespace GdiPlus;
+using Internal::kCombineModeIntersect;
+using Internal::kUnitPixel;
 using System::TPersistent;
 using System::TRect;
 using System::TStream;
@@ -21,10 +23,8 @@ using System::TStream;
 namespace {
 
 constexpr PixelFormat kPixelFormat32bppPARGB = 0xE200B;
-constexpr INT kUnitPixel = 2;
 constexpr INT kColorAdjustTypeBitmap = 1;
 constexpr UINT kImageLockModeRead = 1;
-constexpr INT kCombineModeIntersect = 1;
 
 using TImagePtr = Internal::TGdipPtr<GpImage, GdipDisposeImage>;
 using TAttributesPtr = Internal::TGdipPtr<GpImageAttributes, GdipDisposeImageAttributes>;

@@ -13,6 +13,8 @@
 namespace Vcl {
 
 using namespace GdiPlus;
+using Internal::kCombineModeIntersect;
+using Internal::kUnitPixel;
 using System::String;
 using System::TPoint;
 using System::TRect;
@@ -20,9 +22,7 @@ using System::TSize;
 
 namespace {
 
-constexpr INT kUnitPixel = 2;
 constexpr INT kFillModeAlternate = 0;
-constexpr INT kCombineModeIntersect = 1;
 constexpr INT kStringAlignmentNear = 0;
 constexpr INT kStringAlignmentCenter = 1;
 constexpr INT kStringAlignmentFar = 2;

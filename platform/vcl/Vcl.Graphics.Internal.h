@@ -3,6 +3,8 @@
 
 #include <memory>
 
+#include "platform/gdiplus/GdiPlusTypes.h"
+
 namespace Vcl::Internal {
 
 // Owns a GDI+ object and releases it with the GDI+ function Release.
@@ -15,5 +17,9 @@ struct TGdipRelease {
 };
 template <class T, auto Release>
 using TGdipPtr = std::unique_ptr<T, TGdipRelease<Release>>;
+
+// Values of the GDI+ enumerations that both sources pass.
+inline constexpr GdiPlus::INT kUnitPixel = 2;
+inline constexpr GdiPlus::INT kCombineModeIntersect = 1;
 
 }  // namespace Vcl::Internal

@@ -15,10 +15,7 @@ namespace {
 
 using Kind = TKxPathPointKind;
 
-struct FreePath {
-  void operator()(TKxPathData* p) const { Free(p); }
-};
-using PathPtr = std::unique_ptr<TKxPathData, FreePath>;
+using PathPtr = TObjectPtr<TKxPathData>;
 PathPtr NewPath() { return PathPtr(New<TKxPathData>()); }
 
 void ExpectPointNear(const TPointF& actual, const TPointF& expected, float eps = 1e-4f) {
@@ -406,7 +403,7 @@ TEST(KxPathData, AssignCopiesFiguresAndFillModeDeeply) {
 
 TEST(KxPathData, AssignFromOtherClassesRaises) {
   auto path = NewPath();
-  std::unique_ptr<TKxPosition, TKxFreeObject> position(New<TKxPosition>());
+  System::TObjectPtr<TKxPosition> position(New<TKxPosition>());
   EXPECT_THROW(path->Assign(position.get()), EConvertError);
   EXPECT_THROW(path->Assign(nullptr), EConvertError);
 }

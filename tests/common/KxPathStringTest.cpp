@@ -17,10 +17,7 @@ namespace {
 using Kind = TKxPathPointKind;
 using Points = std::vector<TKxPathPoint>;
 
-struct FreePath {
-  void operator()(TKxPathData* p) const { Free(p); }
-};
-using PathPtr = std::unique_ptr<TKxPathData, FreePath>;
+using PathPtr = TObjectPtr<TKxPathData>;
 PathPtr NewPath() { return PathPtr(New<TKxPathData>()); }
 
 // Expected points, written like the commands that make them.

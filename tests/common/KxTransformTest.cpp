@@ -13,7 +13,7 @@ using namespace Kx;
 namespace {
 
 template <class T>
-using Owned = std::unique_ptr<T, TKxFreeObject>;
+using Owned = System::TObjectPtr<T>;
 
 void ExpectPointNear(const TPointF& actual, const TPointF& expected, float eps = 1e-4f) {
   EXPECT_NEAR(actual.X, expected.X, eps);

@@ -22,7 +22,7 @@ constexpr TKxGPColor Black = 0xFF000000u;
 constexpr TKxGPColor White = 0xFFFFFFFFu;
 
 template <class T>
-using TPtr = std::unique_ptr<T, TKxFreeObject>;
+using TPtr = System::TObjectPtr<T>;
 
 TPtr<TKxGPBrush> NewBrush() { return TPtr<TKxGPBrush>(New<TKxGPBrush>(nullptr)); }
 

@@ -25,7 +25,7 @@ constexpr TKxGPColor Blue = 0xFF0000FFu;
 constexpr TKxGPColor Black = 0xFF000000u;
 
 template <class T>
-using TPtr = std::unique_ptr<T, TKxFreeObject>;
+using TPtr = System::TObjectPtr<T>;
 
 const TKxCorners AllCorners{TKxCorner::kcTopLeft, TKxCorner::kcTopRight, TKxCorner::kcBottomLeft,
                             TKxCorner::kcBottomRight};

@@ -18,7 +18,7 @@ constexpr TKxGPColor Blue = 0xFF0000FFu;
 constexpr TKxGPColor Black = 0xFF000000u;
 constexpr TKxGPColor White = 0xFFFFFFFFu;
 
-using TGradientPtr = std::unique_ptr<TKxGPGradient, TKxFreeObject>;
+using TGradientPtr = System::TObjectPtr<TKxGPGradient>;
 
 struct TStop {
   TKxGPColor Color;
@@ -240,7 +240,7 @@ TEST(GradientTest, EqualComparesStopsAndPositionsOnly) {
 
 TEST(GradientTest, PathBelongsToTheGradientAlone) {
   // A canvas over no device context makes no GDI+ call.
-  std::unique_ptr<TKxGPCanvas, TKxFreeObject> canvas(New<TKxGPCanvas>(GdiPlus::HDC(nullptr)));
+  System::TObjectPtr<TKxGPCanvas> canvas(New<TKxGPCanvas>(GdiPlus::HDC(nullptr)));
   const int registered = canvas->GPObjectCount();
   TGradientPtr gradient(New<TKxGPGradient>());
   TKxGPPath* path = gradient->NeedPath();
