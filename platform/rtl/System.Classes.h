@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/rtl/System.SysUtils.h"
+#include "platform/rtl/System.TypInfo.h"
 
 namespace System {
 

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 namespace System {
 
@@ -89,9 +90,15 @@ class TObject;
 // What a class reference knows of its class: its name and its parent. A class
 // hierarchy that creates objects through class references derives a
 // TClassOf<> with the signature of its virtual constructor.
+struct TPropInfo;
+template <class T> class TPublished;
+// The published properties a class declares itself (its parents' come first).
+using TOwnPublishedFn = const std::vector<TPropInfo>& (*)();
+
 struct TMetaClass {
   const char16_t* Name;
   const TMetaClass* Parent;
+  TOwnPublishedFn OwnPublished = nullptr;
 
   String ClassName() const { return Name; }
   bool InheritsFrom(const TMetaClass* other) const {
@@ -166,12 +173,30 @@ void FreeAndNil(T*& obj) {
   Free(p);
 }
 
+// A class publishes properties by declaring
+//   static void DeclarePublished(System::TPublished<T>& p);
+// (System.TypInfo.h); its metaclass then lists them after its parents'.
+template <class T>
+const std::vector<TPropInfo>& OwnPublishedList();  // System.TypInfo.h
+template <class T>
+constexpr TOwnPublishedFn PublishedOf() {
+  if constexpr (requires { &T::DeclarePublished; }) {
+    if constexpr (std::is_same_v<decltype(&T::DeclarePublished), void (*)(TPublished<T>&)>)
+      return &OwnPublishedList<T>;
+    else
+      return nullptr;
+  } else {
+    return nullptr;
+  }
+}
+
 // Declares the metaclass of a class that has no virtual constructor.
 #define KX_CLASS(T, ParentT)                                                        \
 public:                                                                             \
   using inherited = ParentT;                                                        \
   static const ::System::TMetaClass* StaticClass() {                                \
-    static const ::System::TMetaClass meta{u## #T, ParentT::StaticClass()};         \
+    static const ::System::TMetaClass meta{u## #T, ParentT::StaticClass(),          \
+                                           ::System::PublishedOf<T>()};             \
     return &meta;                                                                   \
   }                                                                                 \
   const ::System::TMetaClass* ClassType() const override { return StaticClass(); } \
@@ -198,6 +223,7 @@ TClassOf<Base, Args...> MakeClassRefImpl(const char16_t* name, const TMetaClass*
   TClassOf<Base, Args...> ref{};
   ref.Name = name;
   ref.Parent = parent;
+  ref.OwnPublished = PublishedOf<T>();
   if constexpr (!std::is_abstract_v<T> && std::is_constructible_v<T, Args...>)
     ref.Factory = [](Args... args) -> Base* { return New<T>(std::forward<Args>(args)...); };
   else

@@ -1,0 +1,6 @@
+// Presentation property parsers.
+#pragma once
+
+#include "svg/types/KxSVGTypes.h"
+
+namespace KX_SVG_NAMESPACE {}

@@ -1,0 +1,6 @@
+// The CSS selector tokenizer.
+#pragma once
+
+#include "svg/types/KxSVGTypes.h"
+
+namespace KX_SVG_NAMESPACE {}
