@@ -15,6 +15,7 @@
 #include "common/CommonInterfaces.h"
 #include "common/DataStructures.h"
 #include "common/HelperFunctions.h"
+#include "platform/rtl/System.Classes.Filer.h"
 #include "platform/rtl/System.Classes.h"
 #include "platform/rtl/System.Generics.h"
 #include "platform/rtl/System.SysUtils.h"
@@ -526,6 +527,15 @@ protected:
   }
   void Rehashed() override { FCachedIndex = -1; }
 
+  // Streams of an earlier format hold "LoadFactor" (a float), "HashType" and
+  // "Capacity" (integers): they are read and dropped, and never written.
+  void DefineProperties(System::TFiler* Filer) override {
+    inherited::DefineProperties(Filer);
+    Filer->DefineProperty(u"LoadFactor", [](System::TReader* Reader) { Reader->ReadFloat(); }, nullptr, false);
+    Filer->DefineProperty(u"HashType", [](System::TReader* Reader) { Reader->ReadInteger(); }, nullptr, false);
+    Filer->DefineProperty(u"Capacity", [](System::TReader* Reader) { Reader->ReadInteger(); }, nullptr, false);
+  }
+
 private:
   // The cursor is (ordinal among used slots, slot). Neighbouring indices step
   // it one used slot forward or back; any other index walks from the start.
@@ -581,6 +591,72 @@ public:
 
   // A new iterator over the keys in slot order.
   System::TIntfPtr<IStringIterator> Indices() { return System::TIntfPtr<IStringIterator>(new TStringIterator(this)); }
+
+  // From a string list: its lines become the keys, with default values; a
+  // repeated line raises EListError "Duplicates not allowed" and leaves the
+  // lines before it. Other sources as the dictionary.
+  void Assign(System::TPersistent* Source) override {
+    if (auto* lines = dynamic_cast<System::TStrings*>(Source)) {
+      AssignLines(lines, [](System::TStrings*, int) { return TValue(); });
+      return;
+    }
+    inherited::Assign(Source);
+  }
+
+protected:
+  // A string list receives the keys in slot order; any other Dest with a
+  // published string property "Text" receives them as text, one per line.
+  void AssignTo(System::TPersistent* Dest) override {
+    if (AssignKeysTo(Dest, &NoObject)) return;
+    inherited::AssignTo(Dest);
+  }
+
+  // Clear, then Add(line, ValueOf(Lines, index)) for every line, as one update.
+  template <class F>
+  void AssignLines(System::TStrings* Lines, F ValueOf) {
+    this->BeginUpdate();
+    try {
+      this->Clear();
+      for (int i = 0; i < Lines->Count(); ++i) this->Add(Lines->GetStrings(i), ValueOf(Lines, i));
+    } catch (...) {
+      this->EndUpdate();
+      throw;
+    }
+    this->EndUpdate();
+  }
+
+  // Fills a string list (as one update) with the keys in slot order, each with
+  // ObjectOf(value), or sets the "Text" property of Dest to the keys, one per
+  // line. False when Dest is neither.
+  template <class F>
+  bool AssignKeysTo(System::TPersistent* Dest, F ObjectOf) {
+    if (auto* lines = dynamic_cast<System::TStrings*>(Dest)) {
+      FillKeys(lines, ObjectOf);
+      return true;
+    }
+    const System::TPropInfo* text = Dest ? System::GetPropInfo(Dest->ClassType(), u"Text") : nullptr;
+    if (!text || text->Kind != System::TTypeKind::tkString || !text->SetStr) return false;
+    System::TStringList keys;
+    FillKeys(&keys, &NoObject);
+    text->SetStr(Dest, keys.GetText());
+    return true;
+  }
+  static System::TObject* NoObject(const TValue&) { return nullptr; }
+
+private:
+  template <class F>
+  void FillKeys(System::TStrings* Lines, F ObjectOf) {
+    Lines->BeginUpdate();
+    try {
+      Lines->Clear();
+      for (int i = this->NextUsedSlot(-1); i < this->SlotCount(); i = this->NextUsedSlot(i))
+        Lines->AddObject(this->SlotItem(i).Key, ObjectOf(this->SlotItem(i).Value));
+    } catch (...) {
+      Lines->EndUpdate();
+      throw;
+    }
+    Lines->EndUpdate();
+  }
 
 protected:
   // Shared walk of the interface iterators: FIndex is the slot last given,
@@ -656,7 +732,29 @@ public:
   // A new iterator over the values in slot order.
   System::TIntfPtr<IObjectIterator> Elements() { return System::TIntfPtr<IObjectIterator>(new TObjectIterator(this)); }
 
+  // As the string table, with each line's object as its value. An object that
+  // is not a T raises EConvertError "Invalid class typecast".
+  void Assign(System::TPersistent* Source) override {
+    auto* lines = dynamic_cast<System::TStrings*>(Source);
+    if (!lines) {
+      inherited::Assign(Source);
+      return;
+    }
+    this->AssignLines(lines, [](System::TStrings* Lines, int Index) -> T* {
+      System::TObject* object = Lines->GetObjects(Index);
+      T* value = dynamic_cast<T*>(object);
+      if (object && !value) throw System::EConvertError(u"Invalid class typecast");
+      return value;
+    });
+  }
+
 protected:
+  // As the string table; a string list also receives the values as its objects.
+  void AssignTo(System::TPersistent* Dest) override {
+    if (this->AssignKeysTo(Dest, [](T* Value) -> System::TObject* { return Value; })) return;
+    inherited::AssignTo(Dest);
+  }
+
   class TObjectIterator : public inherited::template TSlotIterator<TKxStringObjectHashTable, IObjectIterator> {
     using TBase = typename inherited::template TSlotIterator<TKxStringObjectHashTable, IObjectIterator>;
 

@@ -15,6 +15,7 @@
 #include "platform/rtl/System.Math.Vectors.h"
 #include "platform/rtl/System.SysUtils.h"
 #include "platform/rtl/System.Types.h"
+#include "platform/rtl/System.TypInfo.h"
 #include "platform/rtl/System.h"
 #include "platform/vcl/Vcl.Graphics.h"
 
@@ -394,33 +395,24 @@ inline constexpr System::TGUID ImageFormatIcon{0xb96b3cb5, 0x0728, 0x11d3, {0x9d
 // ===========================================================================
 // Pens and brushes
 
-enum class TKxGPLineCap {
-  lcFlat,
-  lcSquare,
-  lcRound,
-  lcTriangle,
-  lcNoAnchor,
-  lcSquareAnchor,
-  lcRoundAnchor,
-  lcDiamondAnchor,
-  lcArrowAnchor,
-  lcCustom
-};
+// Enumerations that SVG values publish are declared with their identifiers.
+KX_ENUM(TKxGPLineCap, lcFlat, lcSquare, lcRound, lcTriangle, lcNoAnchor, lcSquareAnchor, lcRoundAnchor,
+        lcDiamondAnchor, lcArrowAnchor, lcCustom)
 using TKxGPLineCapConversion = TKxGPEnumArray<TKxGPLineCap, uint8_t, 10>;
 // The GDI+ LineCap code of each cap.
 inline constexpr TKxGPLineCapConversion KxGPLineCapConversion{{0x00, 0x01, 0x02, 0x03, 0x10, 0x11, 0x12, 0x13, 0x14, 0xFF}};
 
 enum class TKxGPCustomLineCapType { lctDefault, lctAdjustableArrow };
 // The GDI+ DashCap codes 0-3.
-enum class TKxGPDashCap { dcFlat, dcUnused, dcRound, dcTriangle };
-enum class TKxGPStrokeJoin { sjMiter, sjBevel, sjRound, sjMiterClipped };
+KX_ENUM(TKxGPDashCap, dcFlat, dcUnused, dcRound, dcTriangle)
+KX_ENUM(TKxGPStrokeJoin, sjMiter, sjBevel, sjRound, sjMiterClipped)
 // GDI+ DashStyle order.
-enum class TKxGPStrokeDash { sdSolid, sdDash, sdDot, sdDashDot, sdDashDotDot, sdCustom };
+KX_ENUM(TKxGPStrokeDash, sdSolid, sdDash, sdDot, sdDashDot, sdDashDotDot, sdCustom)
 enum class TKxGPPenAlignment { paCenter, paInset };
 using TKxGPDashArray = std::vector<float>;
 
 // The kind of a brush, and of a pen.
-enum class TKxGPBrushKind { bkNone, bkSolid, bkGradient, bkBitmap, bkHatchFill };
+KX_ENUM(TKxGPBrushKind, bkNone, bkSolid, bkGradient, bkBitmap, bkHatchFill)
 
 // GDI+ HatchStyle order.
 enum class TKxGPHatchStyle {

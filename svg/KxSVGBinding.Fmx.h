@@ -3,7 +3,20 @@
 // graphics layer's types.
 #pragma once
 
+#include "platform/fmx/FMX.Graphics.h"
+#include "platform/fmx/FMX.Platform.h"
+#include "platform/fmx/FMX.Types.h"
+
 #define KX_SVG_NAMESPACE KxFmx
 #define KX_SVG_BUILD_NAME u"FMX"
 
-namespace KxFmx {}
+namespace KxFmx {
+
+using TSVGCanvas = Fmx::TCanvas;
+using TSVGBitmap = Fmx::TBitmap;
+using TSVGColor = Fmx::TAlphaColor;
+using TSVGBrushBase = Fmx::TBrush;
+using TSVGPenBase = Fmx::TStrokeBrush;
+using TSVGFontBase = Fmx::TFont;
+
+}  // namespace KxFmx

@@ -279,3 +279,5 @@ private:
 };
 
 }  // namespace System
+#include "platform/rtl/System.Classes.Strings.h"
+#include "platform/rtl/System.Classes.Filer.h"

@@ -57,6 +57,7 @@ KX_EXCEPTION(EFOpenError, EFileStreamError)
 KX_EXCEPTION(EReadError, EStreamError)
 KX_EXCEPTION(EWriteError, EStreamError)
 KX_EXCEPTION(EOSError, Exception)
+KX_EXCEPTION(EAssertionFailed, Exception)
 
 inline constexpr char16_t SArgumentOutOfRange[] = u"Argument out of range";
 

@@ -60,7 +60,7 @@ uint32_t ColorToARGB(TColor Color);
 enum class TBrushStyle { bsSolid, bsClear, bsHorizontal, bsVertical, bsFDiagonal, bsBDiagonal, bsCross, bsDiagCross };
 enum class TPenStyle { psSolid, psDash, psDot, psDashDot, psDashDotDot, psClear, psInsideFrame, psUserStyle, psAlternate };
 enum class TFontQuality { fqDefault, fqDraft, fqProof, fqNonAntialiased, fqAntialiased, fqClearType, fqClearTypeNatural };
-enum class TFontStyle { fsBold, fsItalic, fsUnderline, fsStrikeOut };
+KX_ENUM(TFontStyle, fsBold, fsItalic, fsUnderline, fsStrikeOut)
 using TFontStyles = System::TSet<TFontStyle, 4>;
 
 // ---------------------------------------------------------------------------

@@ -1,6 +1,314 @@
-// Fill, stroke and font values.
+// Fill, stroke and font values: the build's brush, pen and font extended with
+// what SVG adds to them (opacity apart from the colour, a paint-server
+// reference, dash arrays with units, font family lists, weights and
+// decorations) and with the question whether each property is inherited,
+// which the owning element answers through OnIsInherited.
+//
+// The VCL build derives from the graphics layer's TKxGPBrush, TKxGPPen and
+// TKxGPFont; the FMX build from the FMX substitute's TBrush, TStrokeBrush and
+// TFont. Setters notify through the base object's Changed.
 #pragma once
 
-#include "svg/KxSVGBinding.h"
+#include <vector>
 
-namespace KX_SVG_NAMESPACE {}
+#include "platform/rtl/System.Classes.Strings.h"
+#include "platform/rtl/System.TypInfo.h"
+#include "svg/KxSVGBinding.h"
+#include "svg/types/KxSVGTypes.Keywords.h"
+#include "svg/types/KxSVGTypes.Lengths.h"
+#include "svg/types/KxSVGTypes.Values.h"
+
+namespace KX_SVG_NAMESPACE {
+
+// ---------------------------------------------------------------------------
+// Font styles that the platform font has no flag for
+
+KX_ENUM(TExtendedFontStyle, fsOverline, fsBlink)
+using TExtendedFontStyles = System::TSet<TExtendedFontStyle, 2>;
+
+// ---------------------------------------------------------------------------
+// TSVGBrush
+
+// The fill of an element: a brush with an opacity of its own (0..1, kept
+// apart from the colour's alpha) and the id of a paint server (gradient or
+// pattern) in URI.
+class TSVGBrush : public TSVGBrushBase {
+#if defined(KX_FMX)
+  KX_CLASS(TSVGBrush, TSVGBrushBase)
+#else
+  KX_CLASS_REF(TSVGBrush, TSVGBrushBase, Kx::TKxGPGraphicsObjectClassRef)
+#endif
+public:
+#if defined(KX_FMX)
+  // Opacity and DefaultOpacity 1.
+  TSVGBrush(Fmx::TBrushKind ADefaultKind, Fmx::TAlphaColor ADefaultColor);
+#else
+  // A solid white brush (the graphics brush's defaults); the constructor that
+  // Clone goes through.
+  explicit TSVGBrush(Kx::TKxGPCanvas* aOwner);
+  // Opacity and DefaultOpacity 1.
+  TSVGBrush(Kx::TKxGPCanvas* aOwner, Kx::TKxGPBrushKind ADefaultKind, Kx::TKxGPColor ADefaultColor);
+#endif
+
+  static void DeclarePublished(System::TPublished<TSVGBrush>& p);
+
+  // From a TSVGBrush: DefaultOpacity, Opacity and URI; then the brush's own
+  // assignment (colour, kind and the rest).
+  void Assign(System::TPersistent* Source) override;
+
+  // Opaque black, no URI, Opacity := DefaultOpacity, solid.
+  virtual void Clear();
+  // Puts Opacity into the colour's alpha byte: Round(Opacity * 255).
+  void UpdateColorOpacity();
+
+  float GetOpacity() const { return FOpacity; }
+  // Negative values and NaN become 0, values above 1 become 1.
+  void SetOpacity(float Value);
+  float GetDefaultOpacity() const { return FDefaultOpacity; }
+  // Clamped as Opacity; no change notification.
+  void SetDefaultOpacity(float Value);
+  const System::String& GetURI() const { return FURI; }
+  void SetURI(const System::String& Value);
+  // The kinds none and solid clear URI.
+#if defined(KX_FMX)
+  void SetKind(Fmx::TBrushKind Value);
+#else
+  void SetKind(Kx::TKxGPBrushKind Value);
+#endif
+
+  const TSVGIsInheritedEvent& GetOnIsInherited() const { return FOnIsInherited; }
+  void SetOnIsInherited(TSVGIsInheritedEvent Value) { FOnIsInherited = std::move(Value); }
+  // The owner's answer through OnIsInherited; False without a handler.
+  bool GetIsInherited(TSVGStyleProperty aProperty) const;
+  bool GetParentColor() const { return GetIsInherited(TSVGStyleProperty::ipFill); }
+  bool GetParentOpacity() const { return GetIsInherited(TSVGStyleProperty::ipFillOpacity); }
+
+private:
+  float FOpacity = 1;
+  System::String FURI;
+  float FDefaultOpacity = 1;
+  TSVGIsInheritedEvent FOnIsInherited;
+};
+
+// ---------------------------------------------------------------------------
+// TSVGPen
+
+// The stroke of an element: a pen with an opacity of its own, a paint-server
+// URI, the units its thickness and dashes were written in, and the dash
+// offset as a length. Dash lengths are kept in pixels.
+class TSVGPen : public TSVGPenBase {
+#if defined(KX_FMX)
+  KX_CLASS(TSVGPen, TSVGPenBase)
+#else
+  KX_CLASS_REF(TSVGPen, TSVGPenBase, Kx::TKxGPGraphicsObjectClassRef)
+#endif
+public:
+#if defined(KX_FMX)
+  // Opacity, DefaultOpacity and Thickness 1, MiterLimit 4, a dash offset of 0.
+  TSVGPen(Fmx::TBrushKind ADefaultKind, Fmx::TAlphaColor ADefaultColor);
+#else
+  // A solid black pen (the graphics pen's defaults); the constructor that
+  // Clone goes through.
+  explicit TSVGPen(Kx::TKxGPCanvas* aOwner);
+  // Opacity, DefaultOpacity and Thickness 1, MiterLimit 4 (the SVG initial
+  // value), a dash offset of 0.
+  TSVGPen(Kx::TKxGPCanvas* aOwner, Kx::TKxGPBrushKind ADefaultKind, Kx::TKxGPColor ADefaultColor);
+#endif
+  ~TSVGPen() override;
+
+  static void DeclarePublished(System::TPublished<TSVGPen>& p);
+
+  // From a TSVGPen: DefaultOpacity, Opacity, URI, the dash offset, the
+  // thickness unit and percent flag and both dash unit arrays; then the
+  // pen's own assignment.
+  void Assign(System::TPersistent* Source) override;
+
+  // No stroke (kind none), opaque black, solid, thickness 1 without unit,
+  // flat caps, miter joins with limit 4, no dash offset or dash units, no
+  // URI, Opacity := DefaultOpacity.
+  virtual void Clear();
+  // The dash pattern as SVG text ("none" when solid). The standard styles are
+  // written in multiples of the thickness; the custom style as
+  // CustomDashArray. This hides the base pen's numeric dash array, which
+  // stays reachable as the base class's GetDashArray.
+  virtual System::String GetDashArray();
+  // The owner's factors through OnUnitFactors, else SVGUnitFactors.
+  virtual TSVGUnitFactors GetUnitFactors();
+  // Puts Opacity into the colour's alpha byte: Round(Opacity * 255).
+  void UpdateColorOpacity();
+
+  float GetOpacity() const { return FOpacity; }
+  // Negative values and NaN become 0, values above 1 become 1.
+  void SetOpacity(float Value);
+  float GetDefaultOpacity() const { return FDefaultOpacity; }
+  // Clamped as Opacity; no change notification.
+  void SetDefaultOpacity(float Value);
+  const System::String& GetURI() const { return FURI; }
+  void SetURI(const System::String& Value);
+  // The kinds none and solid clear URI.
+#if defined(KX_FMX)
+  void SetKind(Fmx::TBrushKind Value);
+#else
+  void SetKind(Kx::TKxGPBrushKind Value);
+#endif
+
+  bool GetThicknessIsPercent() const { return FThicknessIsPercent; }
+  void SetThicknessIsPercent(bool Value) { FThicknessIsPercent = Value; }
+  TSVGUnit GetThicknessPreferredUnit() const { return FThicknessPreferredUnit; }
+  void SetThicknessPreferredUnit(TSVGUnit Value) { FThicknessPreferredUnit = Value; }
+  // Per dash entry: whether it was a percentage, and the unit it was written
+  // in. The setters copy.
+  const std::vector<bool>& GetDashArrayIsPercent() const { return FDashArrayIsPercent; }
+  void SetDashArrayIsPercent(const std::vector<bool>& Value) { FDashArrayIsPercent = Value; }
+  const TSVGUnits& GetDashArrayPreferredUnits() const { return FDashArrayPreferredUnits; }
+  void SetDashArrayPreferredUnits(const TSVGUnits& Value) { FDashArrayPreferredUnits = Value; }
+
+  // The dash offset, owned by the pen; its changes are the pen's. The
+  // setter assigns into it.
+  TSVGLength* GetSVGDashOffset() const { return FSVGDashOffset; }
+  void SetSVGDashOffset(TSVGLength* Value);
+
+  // The custom dash pattern as SVG text: "none" unless the dash style is
+  // custom, else each dash in the unit it was written in. Setting it reads a
+  // dash list (lengths or percentages, an odd list doubled); "none" or an
+  // empty list makes the pen solid, and a list with an entry of 0 or below
+  // leaves the dash style as it was.
+  System::String GetCustomDashArray();
+  void SetCustomDashArray(const System::String& Value);
+
+  const TSVGUnitFactorsEvent& GetOnUnitFactors() const { return FOnUnitFactors; }
+  void SetOnUnitFactors(TSVGUnitFactorsEvent Value) { FOnUnitFactors = std::move(Value); }
+  const TSVGIsInheritedEvent& GetOnIsInherited() const { return FOnIsInherited; }
+  void SetOnIsInherited(TSVGIsInheritedEvent Value) { FOnIsInherited = std::move(Value); }
+  // The owner's answer through OnIsInherited; False without a handler.
+  bool GetIsInherited(TSVGStyleProperty aProperty) const;
+  bool GetParentColor() const { return GetIsInherited(TSVGStyleProperty::ipStroke); }
+  bool GetParentOpacity() const { return GetIsInherited(TSVGStyleProperty::ipStrokeOpacity); }
+  bool GetParentDasharray() const { return GetIsInherited(TSVGStyleProperty::ipStrokeDasharray); }
+  bool GetParentDashOffset() const { return GetIsInherited(TSVGStyleProperty::ipStrokeDashOffset); }
+  bool GetParentLinecap() const { return GetIsInherited(TSVGStyleProperty::ipStrokeLinecap); }
+  bool GetParentLineJoin() const { return GetIsInherited(TSVGStyleProperty::ipStrokeLineJoin); }
+  bool GetParentMiterLimit() const { return GetIsInherited(TSVGStyleProperty::ipStrokeMiterLimit); }
+  bool GetParentThickness() const { return GetIsInherited(TSVGStyleProperty::ipStrokeWidth); }
+
+private:
+  // The stroke-dasharray reader (KxSVGUtils.Properties.h) sets the dash
+  // style directly.
+  friend TSVGPen* ParseDashArray(System::StringView S, System::StringView OffsetS, TSVGPen* Pen,
+                                 TSVGStylePropertiesSet* Inherits, const TSVGUnitFactors& UnitFactors);
+
+  // The dash styles by meaning, whatever the build calls them.
+  bool IsCustomDash() const;
+  void SetSolidDash();
+  // The dashes of the base pen, in pixels.
+  const std::vector<float>& BaseDashArray() const { return TSVGPenBase::GetDashArray(); }
+
+  float FOpacity = 1;
+  System::String FURI;
+  bool FThicknessIsPercent = false;
+  TSVGUnit FThicknessPreferredUnit = TSVGUnit::suNone;
+  std::vector<bool> FDashArrayIsPercent;
+  TSVGUnits FDashArrayPreferredUnits;
+  TSVGUnitFactorsEvent FOnUnitFactors;
+  float FDefaultOpacity = 1;
+  TSVGIsInheritedEvent FOnIsInherited;
+  TSVGLength* FSVGDashOffset = nullptr;
+};
+
+// ---------------------------------------------------------------------------
+// TSVGFont
+
+// The font of an element: the build's font with the family list it was
+// given, overline and blink, the font variant, the weight (which keeps the
+// bold style in step) and the unit its size was written in.
+class TSVGFont : public TSVGFontBase {
+#if defined(KX_FMX)
+  KX_CLASS(TSVGFont, TSVGFontBase)
+#else
+  KX_CLASS_REF(TSVGFont, TSVGFontBase, Kx::TKxGPGraphicsObjectClassRef)
+#endif
+public:
+#if defined(KX_FMX)
+  // The framework's default family and size; normal variant and weight, no
+  // families.
+  TSVGFont();
+#else
+  // "Tahoma" at 11; normal variant and weight, no families.
+  explicit TSVGFont(Kx::TKxGPCanvas* AOwner);
+#endif
+  ~TSVGFont() override;
+
+  static void DeclarePublished(System::TPublished<TSVGFont>& p);
+
+  // From a TSVGFont: ExtendStyles, FontVariant, Weight, SizePreferredUnit and
+  // Families; from a platform font the weight its bold style stands for.
+  // Then the font's own assignment.
+  void Assign(System::TPersistent* Source) override;
+
+  // Gives the font the first family of Families that is available; when
+  // none is, the font keeps its family.
+  virtual void FamiliesChanged(System::TObject* Sender);
+  // No extended styles, no style, size 11, normal variant, no size unit, no
+  // families (the font's family and the weight stay).
+  virtual void Clear();
+  // The families joined by ", ", each name in single quotes when it is not a
+  // plain CSS identifier (double quotes when it holds a single quote); a
+  // name already in matching quotes is written as it stands.
+  virtual System::String FamiliesToString();
+
+  TExtendedFontStyles GetExtendStyles() const { return FExtendStyles; }
+  void SetExtendStyles(const TExtendedFontStyles& Value);
+  TSVGUnit GetSizePreferredUnit() const { return FSizePreferredUnit; }
+  void SetSizePreferredUnit(TSVGUnit Value) { FSizePreferredUnit = Value; }
+  // The family list, owned by the font; the setter assigns into it.
+  System::TStrings* GetFamilies() const { return FFamilies; }
+  void SetFamilies(System::TStrings* Value);
+  TSVGFontVariant GetFontVariant() const { return FFontVariant; }
+  void SetFontVariant(TSVGFontVariant Value);
+  TSVGFontWeight GetWeight() const { return FWeight; }
+  // Bold, bolder and 600 to 900 add the bold style; normal, lighter and 100
+  // to 500 remove it; fwNone leaves the style.
+  void SetWeight(TSVGFontWeight Value);
+
+  // Underline or strike-out in Style, or overline in ExtendStyles.
+  bool IsDecorated() const;
+
+#if defined(KX_FMX)
+  // GetFamily is the framework font's. "serif", "sans-serif" and
+  // "monospace" (any case) become the faces of SVGGenericFont; other names
+  // are stored as they are.
+  void SetFamily(const Fmx::TFontName& Value);
+  // The family differs from the framework's default family and is not
+  // inherited.
+  bool IsFamilyStored() const;
+  // True for the generic names (any case), else whether the family is
+  // installed.
+  static bool IsFontFamilyAvailable(const System::String& Family);
+#endif
+
+  const TSVGIsInheritedEvent& GetOnIsInherited() const { return FOnIsInherited; }
+  void SetOnIsInherited(TSVGIsInheritedEvent Value) { FOnIsInherited = std::move(Value); }
+  // The owner's answer through OnIsInherited; False without a handler.
+  bool GetIsInherited(TSVGStyleProperty aProperty) const;
+  bool GetParentFamily() const { return GetIsInherited(TSVGStyleProperty::ipFontFamily); }
+  bool GetParentFontVariant() const { return GetIsInherited(TSVGStyleProperty::ipFontVariant); }
+  bool GetParentSize() const { return GetIsInherited(TSVGStyleProperty::ipFontSize); }
+  bool GetParentStyle() const { return GetIsInherited(TSVGStyleProperty::ipFontStyle); }
+  bool GetParentDecorated() const { return GetIsInherited(TSVGStyleProperty::ipTextDecoration); }
+  bool GetParentWeight() const { return GetIsInherited(TSVGStyleProperty::ipFontWeight); }
+
+private:
+  // Gives the font the family Name (the build's family setter).
+  void UseFamily(const System::String& Name);
+  // Whether a family may be used: the build's availability test.
+  static bool FamilyAvailable(const System::String& Name);
+
+  TExtendedFontStyles FExtendStyles;
+  TSVGUnit FSizePreferredUnit = TSVGUnit::suNone;
+  System::TStringList* FFamilies = nullptr;
+  TSVGFontVariant FFontVariant = TSVGFontVariant::fvNormal;
+  TSVGFontWeight FWeight = TSVGFontWeight::fwNormal;
+  TSVGIsInheritedEvent FOnIsInherited;
+};
+
+}  // namespace KX_SVG_NAMESPACE

@@ -1,6 +1,167 @@
-// Presentation property parsers.
+// Presentation property parsers: one function per presentation attribute or
+// CSS declaration, turning its value text into the property's enumeration,
+// number, set or value object.
+//
+// Every parser trims the text first. Those that take IsInherit follow the
+// inherit convention: IsInherit := (text = "inherit") or (IsInherit and
+// text = ""); an inherited or empty text gives the Default (or leaves the
+// object as it is). Keywords are compared case-sensitively. No parser raises
+// for malformed text: each falls back as it says. Numbers are read with '.'
+// as the decimal separator; a number beyond the range of Single, "INF" or
+// "NAN" does not convert.
 #pragma once
 
-#include "svg/types/KxSVGTypes.h"
+#include "platform/rtl/System.Classes.Strings.h"
+#include "platform/rtl/System.Types.h"
+#include "platform/rtl/System.UITypes.h"
+#include "svg/types/KxSVGTypes.Keywords.h"
+#include "svg/types/KxSVGTypes.Lengths.h"
+#include "svg/types/KxSVGTypes.Paint.h"
+#include "svg/types/KxSVGTypes.Values.h"
 
-namespace KX_SVG_NAMESPACE {}
+namespace KX_SVG_NAMESPACE {
+
+// ---------------------------------------------------------------------------
+// Keyword properties: the keyword's value from its table; a keyword that is
+// not in the table gives the "none" value (ordinal 0), not Default.
+
+TSVGAlignmentBaseline ParseAlignmentBaseline(System::StringView S, TSVGAlignmentBaseline Default, bool& IsInherit);
+TSVGDominantBaseline ParseDominantBaseline(System::StringView S, TSVGDominantBaseline Default, bool& IsInherit);
+TSVGColorInterpolation ParseColorInterpolation(System::StringView S, TSVGColorInterpolation Default, bool& IsInherit);
+TSVGColorRendering ParseColorRendering(System::StringView S, TSVGColorRendering Default, bool& IsInherit);
+TSVGShapeRendering ParseShapeRendering(System::StringView S, TSVGShapeRendering Default, bool& IsInherit);
+TSVGTextRendering ParseTextRendering(System::StringView S, TSVGTextRendering Default, bool& IsInherit);
+TSVGDirection ParseDirection(System::StringView S, TSVGDirection Default, bool& IsInherit);
+// An angle in degrees ("90" or "90deg") nearest to a quarter turn.
+TSVGGlyphOrientationHorizontal ParseGlyphOrientationHorizontal(System::StringView S,
+                                                               TSVGGlyphOrientationHorizontal Default,
+                                                               bool& IsInherit);
+// "auto" or an angle as above.
+TSVGGlyphOrientationVertical ParseGlyphOrientationVertical(System::StringView S, TSVGGlyphOrientationVertical Default,
+                                                           bool& IsInherit);
+TSVGWritingMode ParseWritingMode(System::StringView S, TSVGWritingMode Default, bool& IsInherit);
+TSVGPointerEvents ParsePointerEvents(System::StringView S, TSVGPointerEvents Default, bool& IsInherit);
+// fill-rule and clip-rule.
+TSVGFillRule ParseFillRule(System::StringView S, TSVGFillRule Default, bool& IsInherit);
+TSVGVectorEffect ParseVectorEffect(System::StringView S, TSVGVectorEffect Default, bool& IsInherit);
+TSVGFontVariant ParseFontVariant(System::StringView S, TSVGFontVariant Default, bool& IsInherit);
+TSVGFontWeight ParseFontWeight(System::StringView S, TSVGFontWeight Default, bool& IsInherit);
+
+// ---------------------------------------------------------------------------
+// Keyword attributes that are not inherited: an empty text gives Default.
+
+// A keyword not in the table gives tpmNone.
+TSVGTextPathMethod ParseTextPathMethod(System::StringView S, TSVGTextPathMethod Default);
+// A keyword not in the table gives tpsNone.
+TSVGTextPathSpacing ParseTextPathSpacing(System::StringView S, TSVGTextPathSpacing Default);
+// A keyword not in the table keeps Default.
+TSVGMarkerUnit ParseMarkerUnit(System::StringView S, TSVGMarkerUnit Default);
+// gradientUnits, patternUnits and patternContentUnits; a keyword not in the
+// table keeps Default.
+TSVGCoordinateSystemUnit ParseCoordinateSystemUnit(System::StringView S, TSVGCoordinateSystemUnit Default);
+// A keyword not in the table keeps Default.
+TSVGGradientSpread ParseGradientSpread(System::StringView S, TSVGGradientSpread Default);
+
+// ---------------------------------------------------------------------------
+// Properties with rules of their own (all with the inherit convention
+// unless they say otherwise)
+
+// False for "none", True for any other text.
+bool ParseDisplay(System::StringView S, bool Default, bool& IsInherit);
+// True for "visible" only.
+bool ParseVisible(System::StringView S, bool Default, bool& IsInherit);
+// True for "visible" and "auto", False for any other text.
+bool ParseOverflow(System::StringView S, bool Default, bool& IsInherit);
+// False for "accumulate", True for any other text. A text that starts with
+// "new " (any case) also reads the four numbers after "new" into Rect
+// (the empty rectangle unless there are exactly four).
+bool ParseEnableBackground(System::StringView S, bool Default, System::TRectF& Rect, bool& IsInherit,
+                           const TSVGUnitFactors& UnitFactors);
+// The number; Default when it does not convert.
+float ParseMiterLimit(System::StringView S, float Default, bool& IsInherit);
+
+#if defined(KX_FMX)
+// "round" gives Round, any other text Flat (the stroke brush has no square cap).
+Fmx::TStrokeCap ParseLineCap(System::StringView S, Fmx::TStrokeCap Default, bool& IsInherit);
+// "bevel" gives Bevel, "round" Round, any other text Miter.
+Fmx::TStrokeJoin ParseLineJoin(System::StringView S, Fmx::TStrokeJoin Default, bool& IsInherit);
+// "italic" and "oblique" add fsItalic to Default, any other text removes it;
+// the other styles stay.
+Fmx::TFontStyles ParseFontStyle(System::StringView S, Fmx::TFontStyles Default, bool& IsInherit);
+#else
+// "round" gives lcRound, "square" lcSquare, any other text lcFlat.
+Kx::TKxGPLineCap ParseLineCap(System::StringView S, Kx::TKxGPLineCap Default, bool& IsInherit);
+// "bevel" gives sjBevel, "round" sjRound, any other text sjMiter.
+Kx::TKxGPStrokeJoin ParseLineJoin(System::StringView S, Kx::TKxGPStrokeJoin Default, bool& IsInherit);
+// "italic" and "oblique" add fsItalic to Default, any other text removes it;
+// the other styles stay.
+Vcl::TFontStyles ParseFontStyle(System::StringView S, Vcl::TFontStyles Default, bool& IsInherit);
+#endif
+
+// "middle" gives staCenter, "end" staTrailing, any other text staLeading.
+TSVGTextAlign ParseTextAnchor(System::StringView S, TSVGTextAlign Default, bool& IsInherit);
+
+// Replaces the lines of Strings, in one update, with the family names of S:
+// the text is split at the commas that are not inside quotes, and each name
+// is trimmed and loses one pair of matching single or double quotes around
+// it ("'Times New Roman', serif" gives Times New Roman and serif). A quote
+// without a matching one later in the text counts as an ordinary character.
+// Returns Strings.
+System::TStrings* ParseFontFamily(System::StringView S, System::TStrings* Strings, bool& IsInherit);
+
+// One text-decoration keyword into the font's style and extended styles:
+// "underline" sets underline, "line-through" strike-out, "overline"
+// ExtendStyles [fsOverline], "blink" underline with ExtendStyles [fsBlink];
+// "none" and any other text (a list of keywords too) clear all of them.
+void ParseTextDecoration(System::StringView S, TSVGFont* Font, bool& IsInherit);
+
+// The platform cursor of the keyword; for a text that starts with 'url("'
+// (any case) the keyword is the last entry of its comma-separated list. A
+// keyword not in the table gives crNone.
+System::TCursor ParseCursor(System::StringView S, System::TCursor Default, bool& IsInherit);
+
+// "auto" gives the rectangle (0, 0, 0, 0); "rect(top right bottom left)"
+// ("rect(" in any case; entries separated by spaces, each a length that
+// reads as 0 when it does not convert, missing ones 0) gives those edges;
+// any other text gives Default.
+System::TRectF ParseClipRect(System::StringView S, const System::TRectF& Default, bool& IsInherit,
+                             const TSVGUnitFactors& UnitFactors);
+
+// The orient attribute of markers, in radians: IsAuto := (S = "auto") for a
+// text that is not empty; otherwise the first blank-separated entry is a
+// number of degrees, or of grads or radians when the second entry is "grad"
+// or "rad" (any case). A number that does not convert gives Default, and so
+// does an empty text (which leaves IsAuto). No inherit convention.
+float ParseAngle(System::StringView S, float Default, bool& IsAuto);
+
+// The font size in pixels: an absolute size keyword ("xx-small" to
+// "xx-large"), "larger" (ParentSize * 1.2), "smaller" (ParentSize / 1.2) or
+// a number, else Default; then "em" multiplies by ParentSize and every other
+// unit by its factor (so "%" too).
+float ParseFontSize(System::StringView S, float Default, float ParentSize, bool& IsInherit,
+                    const TSVGUnitFactors& UnitFactors);
+
+// kerning ("auto" is automatic) and letter-spacing and word-spacing
+// ("normal" is automatic) into Length: ParentValue follows the inherit
+// convention; any other text is read as a length. Returns Length.
+TSVGStylePropertyAutoLength* ParseKerning(System::StringView S, TSVGStylePropertyAutoLength* Length,
+                                          const TSVGUnitFactors& UnitFactors);
+TSVGStylePropertyAutoLength* ParseSpacing(System::StringView S, TSVGStylePropertyAutoLength* Length,
+                                          const TSVGUnitFactors& UnitFactors);
+
+// baseline-shift into Length: "baseline", "sub" and "super" set the shift;
+// any other text is read as a length or percentage (0..1) and gives
+// bsPercentage or bsLength. ParentValue follows the inherit convention.
+// Returns Length.
+TSVGBaselineShiftLength* ParseBaselineShift(System::StringView S, TSVGBaselineShiftLength* Length);
+
+// stroke-dasharray S and stroke-dashoffset OffsetS together into Pen, each
+// with its inherit flag in Inherits (read and written back): the offset is
+// read into the pen's SVGDashOffset; "none" makes the pen solid; a dash list
+// makes it solid, then, when every value is above 0, custom with those
+// dashes (in pixels), the offset, and the list's units and percent flags.
+// Returns Pen.
+TSVGPen* ParseDashArray(System::StringView S, System::StringView OffsetS, TSVGPen* Pen,
+                        TSVGStylePropertiesSet* Inherits, const TSVGUnitFactors& UnitFactors);
+
+}  // namespace KX_SVG_NAMESPACE

@@ -8,4 +8,5 @@
 #include "svg/types/KxSVGUtils.Properties.h"
 #include "svg/types/KxSVGUtils.Selectors.h"
 #include "svg/types/KxSVGUtils.Writers.h"
+#include "svg/types/KxSVGUtils.Attributes.h"
 #include "svg/types/KxSVGUtils.Images.h"

@@ -1,0 +1,540 @@
+// TCanvas: the FMX drawing calls on a bitmap, carried out with GDI+.
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <utility>
+#include <vector>
+
+#include "platform/fmx/FMX.Graphics.Internal.h"
+#include "platform/fmx/FMX.Graphics.h"
+#include "platform/gdiplus/GdiPlusFlat.h"
+
+namespace Fmx {
+
+using namespace GdiPlus;
+using Internal::ScaleAlpha;
+using Internal::TGdipPtr;
+using System::String;
+using System::TPointF;
+using System::TRectF;
+
+namespace {
+
+constexpr INT kUnitWorld = 0;
+constexpr INT kUnitPixel = 2;
+constexpr INT kFillModeAlternate = 0;
+constexpr INT kSmoothingModeAntiAlias = 4;
+constexpr INT kTextRenderingHintAntiAlias = 4;
+constexpr INT kWrapModeTileFlipX = 1;
+constexpr INT kLineCapFlat = 0;
+constexpr INT kLineCapRound = 2;
+constexpr INT kDashCapFlat = 0;
+constexpr INT kDashCapRound = 2;
+constexpr INT kLineJoinMiter = 0;
+constexpr INT kLineJoinBevel = 1;
+constexpr INT kLineJoinRound = 2;
+constexpr INT kStringFormatFlagsMeasureTrailingSpaces = 0x0800;
+
+using TBrushPtr = TGdipPtr<GpBrush, GdipDeleteBrush>;
+using TPenPtr = TGdipPtr<GpPen, GdipDeletePen>;
+using TPathPtr = TGdipPtr<GpPath, GdipDeletePath>;
+using TMatrixPtr = TGdipPtr<GpMatrix, GdipDeleteMatrix>;
+using TFamilyPtr = TGdipPtr<GpFontFamily, GdipDeleteFontFamily>;
+using TFontPtr = TGdipPtr<GpFont, GdipDeleteFont>;
+using TFormatPtr = TGdipPtr<GpStringFormat, GdipDeleteStringFormat>;
+
+bool IsFinite(const TRectF& R) {
+  return std::isfinite(R.Left) && std::isfinite(R.Top) && std::isfinite(R.Right) && std::isfinite(R.Bottom);
+}
+
+TPathPtr NewPath() {
+  GpPath* path = nullptr;
+  GdipCreatePath(kFillModeAlternate, &path);
+  return TPathPtr(path);
+}
+
+// The stops of a gradient sorted by offset, offsets kept within 0 to 1.
+std::vector<TGradientPoint> SortedStops(const TGradient& Gradient) {
+  std::vector<TGradientPoint> stops = Gradient.GetPoints();
+  for (TGradientPoint& stop : stops) stop.Offset = stop.Offset > 0 ? std::min(stop.Offset, 1.0f) : 0.0f;
+  std::stable_sort(stops.begin(), stops.end(),
+                   [](const TGradientPoint& a, const TGradientPoint& b) { return a.Offset < b.Offset; });
+  return stops;
+}
+
+TBrushPtr SolidBrush(TAlphaColor Color) {
+  GpSolidFill* fill = nullptr;
+  GdipCreateSolidFill(Color, &fill);
+  return TBrushPtr(fill);
+}
+
+// Colours and positions of a GDI+ preset blend, which runs from position 0
+// to position 1.
+struct TBlend {
+  std::vector<ARGB> Colors;
+  std::vector<REAL> Positions;
+  void Add(TAlphaColor Color, float Position) {
+    Colors.push_back(Color);
+    Positions.push_back(Position);
+  }
+  // The first colour from 0 and the last one up to 1.
+  void Pad() {
+    if (Positions.front() > 0) {
+      Colors.insert(Colors.begin(), Colors.front());
+      Positions.insert(Positions.begin(), 0.0f);
+    }
+    if (Positions.back() < 1) Add(Colors.back(), 1);
+  }
+};
+
+[[noreturn]] void GradientFailed() { throw EInvalidCallingConditions(u"Cannot make a gradient brush"); }
+
+// A linear gradient whose axis is stretched until it spans every corner of
+// Bounds, so that the end colours continue past the stops.
+TBrushPtr LinearBrush(const TGradient& Gradient, const std::vector<TGradientPoint>& Stops, const TRectF& Bounds,
+                      float Opacity) {
+  const TPointF size(Bounds.Width(), Bounds.Height());
+  const TPointF start(Bounds.Left + Gradient.GetStartPosition().X * size.X,
+                      Bounds.Top + Gradient.GetStartPosition().Y * size.Y);
+  const TPointF stop(Bounds.Left + Gradient.GetStopPosition().X * size.X,
+                     Bounds.Top + Gradient.GetStopPosition().Y * size.Y);
+  const TPointF axis = stop - start;
+  const double length2 = double(axis.X) * axis.X + double(axis.Y) * axis.Y;
+  // No direction: everything lies past the end.
+  if (!(length2 > 0) || !std::isfinite(length2)) return SolidBrush(ScaleAlpha(Stops.back().Color, Opacity));
+  double low = 0, high = 1;
+  for (const TPointF corner : {Bounds.TopLeft(), Bounds.BottomRight(), TPointF(Bounds.Right, Bounds.Top),
+                               TPointF(Bounds.Left, Bounds.Bottom)}) {
+    const double t = ((double(corner.X) - start.X) * axis.X + (double(corner.Y) - start.Y) * axis.Y) / length2;
+    low = std::min(low, t);
+    high = std::max(high, t);
+  }
+  const GpPointF from{float(start.X + axis.X * low), float(start.Y + axis.Y * low)};
+  const GpPointF to{float(start.X + axis.X * high), float(start.Y + axis.Y * high)};
+  TBlend blend;
+  for (const TGradientPoint& stop : Stops)
+    blend.Add(ScaleAlpha(stop.Color, Opacity), float((stop.Offset - low) / (high - low)));
+  blend.Pad();
+  GpLineGradient* brush = nullptr;
+  if (GdipCreateLineBrush(&from, &to, blend.Colors.front(), blend.Colors.back(), kWrapModeTileFlipX, &brush) != Ok ||
+      !brush)
+    GradientFailed();
+  TBrushPtr result(brush);
+  if (GdipSetLinePresetBlend(brush, blend.Colors.data(), blend.Positions.data(), INT(blend.Colors.size())) != Ok)
+    GradientFailed();
+  return result;
+}
+
+// A radial gradient from the centre of Bounds (offset 0) to the ellipse
+// inscribed in Bounds (offset 1). The GDI+ path gradient runs over the
+// ellipse √2 times as large, which covers all of Bounds, and paints the last
+// colour beyond offset 1.
+TBrushPtr RadialBrush(const std::vector<TGradientPoint>& Stops, const TRectF& Bounds, float Opacity) {
+  if (!(Bounds.Width() > 0) || !(Bounds.Height() > 0)) return SolidBrush(ScaleAlpha(Stops.back().Color, Opacity));
+  const float scale = std::numbers::sqrt2_v<float>;
+  const TPointF centre = Bounds.CenterPoint();
+  const float rx = Bounds.Width() / 2 * scale, ry = Bounds.Height() / 2 * scale;
+  TPathPtr path = NewPath();
+  if (!path) GradientFailed();
+  GdipAddPathEllipse(path.get(), centre.X - rx, centre.Y - ry, 2 * rx, 2 * ry);
+  GpPathGradient* brush = nullptr;
+  if (GdipCreatePathGradientFromPath(path.get(), &brush) != Ok || !brush) GradientFailed();
+  TBrushPtr result(brush);
+  const GpPointF centrePoint{centre.X, centre.Y};
+  GdipSetPathGradientCenterPoint(brush, &centrePoint);
+  // GDI+ blend positions run from the boundary (0) to the centre (1).
+  TBlend blend;
+  for (auto stop = Stops.rbegin(); stop != Stops.rend(); ++stop)
+    blend.Add(ScaleAlpha(stop->Color, Opacity), 1 - stop->Offset / scale);
+  blend.Pad();
+  if (GdipSetPathGradientPresetBlend(brush, blend.Colors.data(), blend.Positions.data(), INT(blend.Colors.size())) !=
+      Ok)
+    GradientFailed();
+  return result;
+}
+
+// The GDI+ brush that paints Brush over Bounds at Opacity; null when the
+// brush paints nothing.
+TBrushPtr MakeBrush(const TBrush& Brush, const TRectF& Bounds, float Opacity) {
+  if (Internal::ClampOpacity(Opacity) <= 0) return nullptr;
+  switch (Brush.GetKind()) {
+    case TBrushKind::Solid:
+      return SolidBrush(ScaleAlpha(Brush.GetColor(), Opacity));
+    case TBrushKind::Gradient: {
+      const std::vector<TGradientPoint> stops = SortedStops(*Brush.GetGradient());
+      if (stops.empty()) return nullptr;
+      if (Brush.GetGradient()->GetStyle() == TGradientStyle::Radial) return RadialBrush(stops, Bounds, Opacity);
+      return LinearBrush(*Brush.GetGradient(), stops, Bounds, Opacity);
+    }
+    default:
+      return nullptr;
+  }
+}
+
+// A pen for Stroke, with the brush it paints with (kept alive with it).
+struct TStrokePen {
+  TBrushPtr Brush;
+  TPenPtr Pen;
+};
+
+TStrokePen MakePen(const TStrokeBrush& Stroke, const TRectF& Bounds, float Opacity) {
+  TStrokePen result;
+  const float thickness = Stroke.GetThickness();
+  if (!(thickness > 0) || !std::isfinite(thickness)) return result;
+  result.Brush = MakeBrush(Stroke, Bounds, Opacity);
+  if (!result.Brush) return result;
+  GpPen* pen = nullptr;
+  GdipCreatePen2(result.Brush.get(), thickness, kUnitWorld, &pen);
+  result.Pen.reset(pen);
+  if (!pen) return result;
+  const bool round = Stroke.GetCap() == TStrokeCap::Round;
+  GdipSetPenStartCap(pen, round ? kLineCapRound : kLineCapFlat);
+  GdipSetPenEndCap(pen, round ? kLineCapRound : kLineCapFlat);
+  GdipSetPenDashCap197819(pen, round ? kDashCapRound : kDashCapFlat);
+  switch (Stroke.GetJoin()) {
+    case TStrokeJoin::Miter: GdipSetPenLineJoin(pen, kLineJoinMiter); break;
+    case TStrokeJoin::Round: GdipSetPenLineJoin(pen, kLineJoinRound); break;
+    case TStrokeJoin::Bevel: GdipSetPenLineJoin(pen, kLineJoinBevel); break;
+  }
+  if (std::isfinite(Stroke.GetMiterLimit())) GdipSetPenMiterLimit(pen, Stroke.GetMiterLimit());
+  // Dashes GDI+ refuses (an entry that is not positive) or that are not
+  // finite leave the line solid.
+  const TDashArray& dashes = Stroke.GetDashArray();
+  const bool finite = std::all_of(dashes.begin(), dashes.end(), [](float d) { return std::isfinite(d); });
+  if (Stroke.GetDash() != TStrokeDash::Solid && !dashes.empty() && finite &&
+      GdipSetPenDashArray(pen, dashes.data(), INT(dashes.size())) == Ok && std::isfinite(Stroke.GetDashOffset()))
+    GdipSetPenDashOffset(pen, Stroke.GetDashOffset());
+  return result;
+}
+
+// The GDI+ path of path data: figures of lines and Béziers.
+TPathPtr MakePath(const TPathData& Data) {
+  TPathPtr path = NewPath();
+  if (!path) return path;
+  const std::vector<TPathPoint>& points = Data.GetPoints();
+  GpPointF current{0, 0};
+  for (size_t i = 0; i < points.size(); ++i) {
+    const GpPointF p{points[i].Point.X, points[i].Point.Y};
+    switch (points[i].Kind) {
+      case TPathPointKind::MoveTo:
+        GdipStartPathFigure(path.get());
+        current = p;
+        break;
+      case TPathPointKind::LineTo:
+        GdipAddPathLine(path.get(), current.X, current.Y, p.X, p.Y);
+        current = p;
+        break;
+      case TPathPointKind::CurveTo: {
+        if (i + 2 >= points.size()) return path;
+        const GpPointF c2{points[i + 1].Point.X, points[i + 1].Point.Y};
+        const GpPointF end{points[i + 2].Point.X, points[i + 2].Point.Y};
+        GdipAddPathBezier(path.get(), current.X, current.Y, p.X, p.Y, c2.X, c2.Y, end.X, end.Y);
+        current = end;
+        i += 2;
+        break;
+      }
+      case TPathPointKind::Close:
+        GdipClosePathFigure(path.get());
+        current = p;
+        break;
+    }
+  }
+  return path;
+}
+
+TRectF PathBounds(GpPath* Path) {
+  GpRectF box{};
+  GdipGetPathWorldBounds(Path, &box, nullptr, nullptr);
+  return TRectF(box.X, box.Y, box.X + box.Width, box.Y + box.Height);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Life, scenes and settings
+
+TCanvas::TCanvas(TBitmap* ABitmap) : FBitmap(ABitmap) {
+  FFill = System::New<TBrush>(TBrushKind::Solid, TAlphaColors::Black);
+  FStroke = System::New<TStrokeBrush>(TBrushKind::Solid, TAlphaColors::Black);
+  FFont = System::New<TFont>();
+}
+
+TCanvas::~TCanvas() {
+  FreeGraphics();
+  System::Free(FFont);
+  System::Free(FStroke);
+  System::Free(FFill);
+}
+
+GpGraphics* TCanvas::Graphics() {
+  if (FGraphics) return FGraphics;
+  GpGraphics* graphics = nullptr;
+  GdipGetImageGraphicsContext(FBitmap->Surface(), &graphics);
+  if (!graphics) return nullptr;
+  FGraphics = graphics;
+  GdipSetSmoothingMode(graphics, kSmoothingModeAntiAlias);
+  GdipSetTextRenderingHint(graphics, kTextRenderingHintAntiAlias);
+  ApplyMatrix();
+  return graphics;
+}
+
+void TCanvas::FreeGraphics() {
+  if (FGraphics) GdipDeleteGraphics(std::exchange(FGraphics, nullptr));
+}
+
+void TCanvas::ApplyMatrix() {
+  if (!FGraphics) return;
+  GpMatrix* matrix = nullptr;
+  GdipCreateMatrix2(FMatrix.m11, FMatrix.m12, FMatrix.m21, FMatrix.m22, FMatrix.m31, FMatrix.m32, &matrix);
+  TMatrixPtr owner(matrix);
+  if (matrix) GdipSetWorldTransform(FGraphics, matrix);
+}
+
+bool TCanvas::BeginScene() {
+  ++FSceneCount;
+  return true;
+}
+
+void TCanvas::EndScene() {
+  if (FSceneCount == 0) return;
+  if (--FSceneCount > 0) return;
+  if (FGraphics) GdipFlush(FGraphics, 0);
+  FBitmap->Changed();
+}
+
+void TCanvas::SetMatrix(const System::TMatrix& M) {
+  FMatrix = M;
+  ApplyMatrix();
+}
+
+// ---------------------------------------------------------------------------
+// Drawing
+
+void TCanvas::Clear(TAlphaColor Color) {
+  if (GpGraphics* graphics = Graphics()) GdipGraphicsClear(graphics, Color);
+}
+
+void TCanvas::FillGpPath(GpPath* Path, const TRectF& Bounds, float Opacity) {
+  GpGraphics* graphics = Graphics();
+  if (!graphics || !Path) return;
+  TBrushPtr brush = MakeBrush(*FFill, Bounds, Opacity);
+  if (brush) GdipFillPath(graphics, brush.get(), Path);
+}
+
+void TCanvas::DrawGpPath(GpPath* Path, const TRectF& Bounds, float Opacity) {
+  GpGraphics* graphics = Graphics();
+  if (!graphics || !Path) return;
+  TStrokePen pen = MakePen(*FStroke, Bounds, Opacity);
+  if (!pen.Pen) return;
+  // While the world transform leaves the scale at 1, libgdiplus moves every
+  // stroked point half a pixel right and down (after GDI+'s pixel centres);
+  // fills it does not move. The half pixel is taken back, so that a stroke
+  // lies where its geometry says, on the same pixel grid as the fills.
+  if (FMatrix.m11 == 1 && FMatrix.m22 == 1) {
+    GpMatrix* shift = nullptr;
+    GdipCreateMatrix2(1, 0, 0, 1, -0.5f, -0.5f, &shift);
+    TMatrixPtr owner(shift);
+    if (shift) GdipTransformPath(Path, shift);
+  }
+  GdipDrawPath(graphics, pen.Pen.get(), Path);
+}
+
+void TCanvas::FillRect(const TRectF& ARect, float AOpacity) {
+  const TRectF r = ARect.Normalize();
+  if (!IsFinite(r) || r.IsEmpty()) return;
+  TPathPtr path = NewPath();
+  if (path) GdipAddPathRectangle(path.get(), r.Left, r.Top, r.Width(), r.Height());
+  FillGpPath(path.get(), r, AOpacity);
+}
+
+void TCanvas::DrawRect(const TRectF& ARect, float AOpacity) {
+  const TRectF r = ARect.Normalize();
+  if (!IsFinite(r)) return;
+  TPathPtr path = NewPath();
+  if (path) GdipAddPathRectangle(path.get(), r.Left, r.Top, r.Width(), r.Height());
+  DrawGpPath(path.get(), r, AOpacity);
+}
+
+void TCanvas::FillPath(const TPathData* APath, float AOpacity) {
+  if (!APath || APath->IsEmpty()) return;
+  TPathPtr path = MakePath(*APath);
+  if (path) FillGpPath(path.get(), PathBounds(path.get()), AOpacity);
+}
+
+void TCanvas::DrawPath(const TPathData* APath, float AOpacity) {
+  if (!APath || APath->IsEmpty()) return;
+  TPathPtr path = MakePath(*APath);
+  if (path) DrawGpPath(path.get(), PathBounds(path.get()), AOpacity);
+}
+
+namespace {
+
+// A sample of a bitmap's premultiplied pixels, kept within the columns
+// [X0, X1) and rows [Y0, Y1) (the source rectangle), whose edge pixels
+// continue outward.
+struct TPixelSource {
+  const uint32_t* Pixels;
+  int32_t Stride;
+  int32_t X0, Y0, X1, Y1;
+
+  uint32_t At(int32_t X, int32_t Y) const {
+    X = std::clamp(X, X0, X1 - 1);
+    Y = std::clamp(Y, Y0, Y1 - 1);
+    return Pixels[size_t(Y) * size_t(Stride) + size_t(X)];
+  }
+  uint32_t Nearest(double X, double Y) const { return At(int32_t(std::floor(X)), int32_t(std::floor(Y))); }
+  // Bilinear between the four pixel centres around (X, Y).
+  uint32_t Bilinear(double X, double Y) const {
+    const double fx = X - 0.5, fy = Y - 0.5;
+    const double left = std::floor(fx), top = std::floor(fy);
+    const double tx = fx - left, ty = fy - top;
+    const int32_t ix = int32_t(left), iy = int32_t(top);
+    const uint32_t p00 = At(ix, iy), p10 = At(ix + 1, iy), p01 = At(ix, iy + 1), p11 = At(ix + 1, iy + 1);
+    uint32_t result = 0;
+    for (int shift = 0; shift < 32; shift += 8) {
+      const double upper = ((p00 >> shift) & 0xFF) * (1 - tx) + ((p10 >> shift) & 0xFF) * tx;
+      const double lower = ((p01 >> shift) & 0xFF) * (1 - tx) + ((p11 >> shift) & 0xFF) * tx;
+      result |= uint32_t(std::lround(upper * (1 - ty) + lower * ty)) << shift;
+    }
+    return result;
+  }
+};
+
+// Every channel of a premultiplied pixel times Factor (0 to 1).
+uint32_t ScalePixel(uint32_t Pixel, double Factor) {
+  if (Factor >= 1) return Pixel;
+  uint32_t result = 0;
+  for (int shift = 0; shift < 32; shift += 8)
+    result |= uint32_t(std::lround(((Pixel >> shift) & 0xFF) * Factor)) << shift;
+  return result;
+}
+
+}  // namespace
+
+// GDI+ here neither keeps a stretched picture's edges (they fade into
+// transparency), nor honours the interpolation mode, nor scales the alpha
+// right through a colour matrix. So the canvas resamples the picture itself
+// into the device pixels it covers, with the opacity and the coverage of
+// the edge pixels applied, and GDI+ blends that unscaled over the surface.
+void TCanvas::DrawBitmap(TBitmap* ABitmap, const TRectF& SrcRect, const TRectF& DstRect, float AOpacity,
+                         bool HighSpeed) {
+  const float opacity = Internal::ClampOpacity(AOpacity);
+  if (!ABitmap || ABitmap->IsEmpty() || opacity <= 0 || !IsFinite(SrcRect) || !IsFinite(DstRect)) return;
+  const TRectF src = SrcRect.Normalize();
+  const double dstWidth = DstRect.Width(), dstHeight = DstRect.Height();
+  if (src.IsEmpty() || dstWidth == 0 || dstHeight == 0) return;
+  // Clamped while still floating, so that no coordinate overflows an integer.
+  auto within = [](double Value, int32_t Limit) { return int32_t(std::clamp(Value, 0.0, double(Limit))); };
+  const int32_t bitmapWidth = ABitmap->GetWidth(), bitmapHeight = ABitmap->GetHeight();
+  TPixelSource source{ABitmap->FPixels.data(), bitmapWidth,
+                      within(std::floor(src.Left), bitmapWidth), within(std::floor(src.Top), bitmapHeight),
+                      within(std::ceil(src.Right), bitmapWidth), within(std::ceil(src.Bottom), bitmapHeight)};
+  if (source.X1 <= source.X0 || source.Y1 <= source.Y0) return;
+  const System::TMatrix& m = FMatrix;
+  const double det = double(m.m11) * m.m22 - double(m.m12) * m.m21;
+  if (!(std::abs(det) > 0) || !std::isfinite(det)) return;
+
+  // The device pixels the destination covers, within the surface.
+  double left = INFINITY, top = INFINITY, right = -INFINITY, bottom = -INFINITY;
+  for (const TPointF corner : {DstRect.TopLeft(), DstRect.BottomRight(), TPointF(DstRect.Right, DstRect.Top),
+                               TPointF(DstRect.Left, DstRect.Bottom)}) {
+    const TPointF p = corner * m;
+    left = std::min(left, double(p.X));
+    top = std::min(top, double(p.Y));
+    right = std::max(right, double(p.X));
+    bottom = std::max(bottom, double(p.Y));
+  }
+  if (!std::isfinite(left) || !std::isfinite(top) || !std::isfinite(right) || !std::isfinite(bottom)) return;
+  const int32_t x0 = within(std::floor(left), GetWidth()), y0 = within(std::floor(top), GetHeight());
+  const int32_t x1 = within(std::ceil(right), GetWidth()), y1 = within(std::ceil(bottom), GetHeight());
+  if (x1 <= x0 || y1 <= y0) return;
+  GpGraphics* graphics = Graphics();
+  if (!graphics) return;
+
+  // Device point -> (u, v), the place in the destination from (0, 0) at its
+  // left-top to (1, 1) at its right-bottom.
+  const double i11 = m.m22 / det, i12 = -m.m12 / det, i21 = -m.m21 / det, i22 = m.m11 / det;
+  const double i31 = (double(m.m21) * m.m32 - double(m.m22) * m.m31) / det;
+  const double i32 = (double(m.m12) * m.m31 - double(m.m11) * m.m32) / det;
+  auto toDestination = [&](double X, double Y, double& U, double& V) {
+    U = (X * i11 + Y * i21 + i31 - DstRect.Left) / dstWidth;
+    V = (X * i12 + Y * i22 + i32 - DstRect.Top) / dstHeight;
+  };
+  auto inside = [](double U, double V) { return U >= 0 && U <= 1 && V >= 0 && V <= 1; };
+
+  const int32_t width = x1 - x0, height = y1 - y0;
+  std::vector<uint32_t> pixels(size_t(width) * size_t(height), 0);
+  for (int32_t y = 0; y < height; ++y) {
+    for (int32_t x = 0; x < width; ++x) {
+      const double dx = x0 + x, dy = y0 + y;
+      // The share of the pixel inside the destination: whole when its four
+      // corners are, else counted on a 4 x 4 grid.
+      double coverage = 1;
+      double u, v;
+      bool allInside = true;
+      for (const auto& [cx, cy] : {std::pair{0.0, 0.0}, {1.0, 0.0}, {0.0, 1.0}, {1.0, 1.0}}) {
+        toDestination(dx + cx, dy + cy, u, v);
+        allInside = allInside && inside(u, v);
+      }
+      if (!allInside) {
+        int hits = 0;
+        for (int sy = 0; sy < 4; ++sy)
+          for (int sx = 0; sx < 4; ++sx) {
+            toDestination(dx + (sx + 0.5) / 4, dy + (sy + 0.5) / 4, u, v);
+            hits += inside(u, v);
+          }
+        if (hits == 0) continue;
+        coverage = hits / 16.0;
+      }
+      toDestination(dx + 0.5, dy + 0.5, u, v);
+      const double sxf = src.Left + std::clamp(u, 0.0, 1.0) * src.Width();
+      const double syf = src.Top + std::clamp(v, 0.0, 1.0) * src.Height();
+      const uint32_t sample = HighSpeed ? source.Nearest(sxf, syf) : source.Bilinear(sxf, syf);
+      pixels[size_t(y) * size_t(width) + size_t(x)] = ScalePixel(sample, coverage * opacity);
+    }
+  }
+
+  constexpr PixelFormat kPixelFormat32bppPARGB = 0xE200B;
+  GpBitmap* image = nullptr;
+  GdipCreateBitmapFromScan0(width, height, width * 4, kPixelFormat32bppPARGB, reinterpret_cast<BYTE*>(pixels.data()),
+                            &image);
+  if (!image) return;
+  GraphicsState state = 0;
+  GdipSaveGraphics(graphics, &state);
+  GdipResetWorldTransform(graphics);
+  GdipDrawImageRectRectI(graphics, image, x0, y0, width, height, 0, 0, width, height, kUnitPixel, nullptr, nullptr,
+                         nullptr);
+  GdipRestoreGraphics(graphics, state);
+  GdipDisposeImage(image);
+}
+
+float TCanvas::TextWidth(const String& Text) {
+  const float size = FFont->GetSize();
+  if (Text.empty() || !(size > 0) || !std::isfinite(size)) return 0;
+  GpGraphics* graphics = Graphics();
+  if (!graphics) return 0;
+  GpFontFamily* family = nullptr;
+  if (GdipCreateFontFamilyFromName(FFont->GetFamily().c_str(), nullptr, &family) != Ok || !family) {
+    family = nullptr;
+    GdipGetGenericFontFamilySansSerif(&family);
+  }
+  TFamilyPtr familyOwner(family);
+  if (!family) return 0;
+  GpFont* font = nullptr;
+  // GDI+ numbers bold, italic, underline and strike-out in the same order.
+  GdipCreateFont(family, size, INT(FFont->GetStyle().ToBits()), kUnitPixel, &font);
+  TFontPtr fontOwner(font);
+  if (!font) return 0;
+  GpStringFormat* format = nullptr;
+  GdipStringFormatGetGenericTypographic(&format);
+  TFormatPtr formatOwner(format);
+  if (format) GdipSetStringFormatFlags(format, kStringFormatFlagsMeasureTrailingSpaces);
+  const GpRectF layout{0, 0, 0, 0};
+  GpRectF box{};
+  INT fitted = 0, lines = 0;
+  if (GdipMeasureString(graphics, Text.c_str(), INT(Text.size()), font, &layout, format, &box, &fitted, &lines) != Ok)
+    return 0;
+  return box.Width;
+}
+
+}  // namespace Fmx

@@ -1,0 +1,419 @@
+// The graphics unit of the FMX substitute: brushes (with gradients), stroke
+// brushes, fonts, path data, bitmaps and the canvas that draws on a bitmap.
+//
+// Drawing goes through GDI+: a TBitmap keeps its pixels in one buffer of
+// premultiplied 0xAARRGGBB words that a GDI+ bitmap (PixelFormat32bppPARGB)
+// shares, and its canvas is a GDI+ graphics over that bitmap. Every drawing
+// call takes an opacity from 0 to 1 that multiplies the alpha of what it
+// draws; the caller's brush is never changed by it.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/fmx/FMX.Types.h"
+#include "platform/rtl/System.Classes.h"
+#include "platform/rtl/System.Math.Vectors.h"
+#include "platform/rtl/System.Types.h"
+
+namespace GdiPlus {
+struct GpGraphics;
+struct GpBitmap;
+struct GpBrush;
+struct GpPen;
+struct GpPath;
+}  // namespace GdiPlus
+
+namespace Fmx {
+
+// ---------------------------------------------------------------------------
+// Enumerations of the brush, stroke and font values
+
+KX_ENUM(TBrushKind, None, Solid, Gradient, Bitmap, Resource)
+KX_ENUM(TGradientStyle, Linear, Radial)
+KX_ENUM(TStrokeCap, Flat, Round)
+KX_ENUM(TStrokeJoin, Miter, Round, Bevel)
+KX_ENUM(TStrokeDash, Solid, Dash, Dot, DashDot, DashDotDot, Custom)
+KX_ENUM(TFontStyle, fsBold, fsItalic, fsUnderline, fsStrikeOut)
+using TFontStyles = System::TSet<TFontStyle, 4>;
+
+using TFontName = System::String;
+using TDashArray = std::vector<float>;
+
+// ---------------------------------------------------------------------------
+// Gradient
+
+// One colour stop: Offset runs from 0 (start) to 1 (stop).
+struct TGradientPoint {
+  TAlphaColor Color = 0;
+  float Offset = 0;
+  friend bool operator==(const TGradientPoint&, const TGradientPoint&) = default;
+};
+
+// A colour gradient over the box of the shape it fills. A linear gradient
+// runs from StartPosition to StopPosition, both relative to that box ((0, 0)
+// its top-left, (1, 1) its bottom-right corner); a radial one runs from the
+// box's centre (offset 0) to the ellipse inscribed in the box (offset 1).
+// Before the first and after the last stop the end colours continue.
+// A new gradient runs from opaque black at 0 to opaque white at 1, top to
+// bottom.
+class TGradient : public System::TPersistent {
+  KX_CLASS(TGradient, System::TPersistent)
+public:
+  TGradient();
+
+  // From a gradient: style, stops and positions; one change.
+  void Assign(System::TPersistent* Source) override;
+
+  TGradientStyle GetStyle() const { return FStyle; }
+  void SetStyle(TGradientStyle Value);
+  const std::vector<TGradientPoint>& GetPoints() const { return FPoints; }
+  // Stops in any order; they are drawn sorted by offset.
+  void SetPoints(const std::vector<TGradientPoint>& Value);
+  int32_t GetPointCount() const { return int32_t(FPoints.size()); }
+  // Appends a stop.
+  void AddPoint(TAlphaColor Color, float Offset);
+  void ClearPoints();
+  const System::TPointF& GetStartPosition() const { return FStartPosition; }
+  void SetStartPosition(const System::TPointF& Value);
+  const System::TPointF& GetStopPosition() const { return FStopPosition; }
+  void SetStopPosition(const System::TPointF& Value);
+
+  // The colour at Offset, interpolated between the stops (channel by channel,
+  // not premultiplied); 0 without stops.
+  TAlphaColor InterpolateColor(float Offset) const;
+
+  System::TNotifyEvent OnChanged;
+
+protected:
+  virtual void Changed();
+
+private:
+  TGradientStyle FStyle = TGradientStyle::Linear;
+  std::vector<TGradientPoint> FPoints;
+  System::TPointF FStartPosition{0, 0};
+  System::TPointF FStopPosition{0, 1};
+};
+
+// ---------------------------------------------------------------------------
+// Brush, stroke brush and font: value objects that fire OnChanged on every
+// change (Assign fires once).
+
+// A fill: nothing, a solid colour or a gradient. Kinds Bitmap and Resource
+// are kept but fill nothing.
+class TBrush : public System::TPersistent {
+  KX_CLASS(TBrush, System::TPersistent)
+public:
+  TBrush(TBrushKind ADefaultKind, TAlphaColor ADefaultColor);
+  ~TBrush() override;
+
+  // From a brush: kind, colour and gradient (the defaults stay); one change.
+  void Assign(System::TPersistent* Source) override;
+
+  TBrushKind GetKind() const { return FKind; }
+  void SetKind(TBrushKind Value);
+  TAlphaColor GetColor() const { return FColor; }
+  void SetColor(TAlphaColor Value);
+  // Owned; a change of the gradient is a change of the brush.
+  TGradient* GetGradient() const { return FGradient; }
+  // Copies the gradient in.
+  void SetGradient(TGradient* Value);
+
+  TBrushKind GetDefaultKind() const { return FDefaultKind; }
+  void SetDefaultKind(TBrushKind Value) { FDefaultKind = Value; }
+  TAlphaColor GetDefaultColor() const { return FDefaultColor; }
+  void SetDefaultColor(TAlphaColor Value) { FDefaultColor = Value; }
+
+  System::TNotifyEvent OnChanged;
+
+protected:
+  virtual void Changed();
+
+private:
+  TBrushKind FKind;
+  TAlphaColor FColor;
+  TBrushKind FDefaultKind;
+  TAlphaColor FDefaultColor;
+  TGradient* FGradient = nullptr;
+  bool FAssigning = false;  // the gradient's change is part of Assign's
+};
+
+// A stroke: a brush with a thickness, one cap (for both ends and every
+// dash), a join, a miter limit and dashes. The dashes of the dash styles are those
+// of GDI+ (Dash 3 1, Dot 1 1, DashDot 3 1 1 1, DashDotDot 3 1 1 1 1 1); all
+// dash lengths, custom ones included, are in multiples of the thickness.
+class TStrokeBrush : public TBrush {
+  KX_CLASS(TStrokeBrush, TBrush)
+public:
+  // Thickness 1, flat caps, miter joins with limit 4, solid.
+  TStrokeBrush(TBrushKind ADefaultKind, TAlphaColor ADefaultColor);
+
+  // From a stroke brush: everything above and the brush's own; from a plain
+  // brush only the brush's own. One change.
+  void Assign(System::TPersistent* Source) override;
+
+  float GetThickness() const { return FThickness; }
+  void SetThickness(float Value);
+  TStrokeCap GetCap() const { return FCap; }
+  void SetCap(TStrokeCap Value);
+  TStrokeJoin GetJoin() const { return FJoin; }
+  void SetJoin(TStrokeJoin Value);
+  TStrokeDash GetDash() const { return FDash; }
+  // The dash array of a standard style; Custom keeps the current array.
+  void SetDash(TStrokeDash Value);
+  float GetMiterLimit() const { return FMiterLimit; }
+  void SetMiterLimit(float Value);
+  // The current dash array (empty when solid) and its offset.
+  const TDashArray& GetDashArray() const { return FDashArray; }
+  float GetDashOffset() const { return FDashOffset; }
+  // Dash becomes Custom with these dashes; an empty array makes it Solid.
+  void SetCustomDash(const TDashArray& Dash, float Offset);
+
+private:
+  float FThickness = 1;
+  TStrokeCap FCap = TStrokeCap::Flat;
+  TStrokeJoin FJoin = TStrokeJoin::Miter;
+  TStrokeDash FDash = TStrokeDash::Solid;
+  float FMiterLimit = 4;
+  TDashArray FDashArray;
+  float FDashOffset = 0;
+};
+
+// A font: family, size (the em height in pixels) and style.
+class TFont : public System::TPersistent {
+  KX_CLASS(TFont, System::TPersistent)
+public:
+  // The default family, size 12, no style.
+  TFont();
+
+  // From a font: family, size and style; one change.
+  void Assign(System::TPersistent* Source) override;
+
+  const TFontName& GetFamily() const { return FFamily; }
+  void SetFamily(const TFontName& Value);
+  float GetSize() const { return FSize; }
+  void SetSize(float Value);
+  TFontStyles GetStyle() const { return FStyle; }
+  void SetStyle(const TFontStyles& Value);
+  // The family of a new font: "DejaVu Sans", the platform's user-interface face.
+  const TFontName& GetDefaultFamily() const;
+  static constexpr float DefaultSize = 12;
+
+  System::TNotifyEvent OnChanged;
+
+protected:
+  virtual void Changed();
+
+private:
+  TFontName FFamily;
+  float FSize = DefaultSize;
+  TFontStyles FStyle;
+};
+
+// ---------------------------------------------------------------------------
+// Path data
+
+KX_ENUM(TPathPointKind, MoveTo, LineTo, CurveTo, Close)
+
+struct TPathPoint {
+  TPathPointKind Kind = TPathPointKind::MoveTo;
+  System::TPointF Point;
+};
+
+// Figures of lines and cubic Béziers. A curve is three points of kind
+// CurveTo (two control points and the end point); a Close point repeats the
+// figure's start point.
+class TPathData : public System::TPersistent {
+  KX_CLASS(TPathData, System::TPersistent)
+public:
+  void Assign(System::TPersistent* Source) override;
+
+  void MoveTo(const System::TPointF& P);
+  // A line or curve with no figure open first opens one where the last
+  // closed figure started (the origin in an empty path).
+  void LineTo(const System::TPointF& P);
+  void CurveTo(const System::TPointF& C1, const System::TPointF& C2, const System::TPointF& P);
+  // Closes the open figure; nothing without one.
+  void ClosePath();
+  void Clear();
+
+  bool IsEmpty() const { return FPoints.empty(); }
+  int32_t GetCount() const { return int32_t(FPoints.size()); }
+  const TPathPoint& GetPoint(int32_t Index) const { return FPoints.at(size_t(Index)); }
+  const std::vector<TPathPoint>& GetPoints() const { return FPoints; }
+  // The box of all points (control points included); empty for no points.
+  System::TRectF GetBounds() const;
+
+  System::TNotifyEvent OnChanged;
+
+protected:
+  virtual void Changed();
+
+private:
+  void OpenFigure();
+
+  std::vector<TPathPoint> FPoints;
+  System::TPointF FStart;  // start of the open figure
+  bool FFigureOpen = false;
+};
+
+// ---------------------------------------------------------------------------
+// Bitmap and canvas
+
+class TCanvas;
+class TBitmap;
+
+enum class TMapAccess { Read, Write, ReadWrite };
+
+// The pixels of a mapped bitmap: Height rows of Width premultiplied
+// 0xAARRGGBB words, Pitch bytes apart.
+struct TBitmapData {
+  int32_t Width = 0;
+  int32_t Height = 0;
+  int32_t Pitch = 0;
+  void* Data = nullptr;
+
+  void* GetScanline(int32_t Row) const;
+  // The colour at (X, Y), not premultiplied; 0 outside.
+  TAlphaColor GetPixel(int32_t X, int32_t Y) const;
+  // Stores Color premultiplied; nothing outside.
+  void SetPixel(int32_t X, int32_t Y, TAlphaColor Color);
+
+private:
+  friend class TBitmap;
+  TMapAccess FAccess = TMapAccess::Read;
+};
+
+KX_EXCEPTION(EBitmapSizeTooBig, System::Exception)
+
+// A 32-bit bitmap with alpha; a new one is transparent.
+//
+// Resizing makes a new pixel buffer: the canvas takes a new GDI+ graphics
+// when it next draws. Mapped data must be unmapped before the bitmap is
+// resized or freed.
+class TBitmap : public System::TPersistent {
+  KX_CLASS(TBitmap, System::TPersistent)
+public:
+  TBitmap() = default;
+  TBitmap(int32_t AWidth, int32_t AHeight);
+  ~TBitmap() override;
+
+  // From a bitmap: size and pixels; null empties the bitmap.
+  void Assign(System::TPersistent* Source) override;
+
+  int32_t GetWidth() const { return FWidth; }
+  int32_t GetHeight() const { return FHeight; }
+  void SetWidth(int32_t Value) { SetSize(Value, FHeight); }
+  void SetHeight(int32_t Value) { SetSize(FWidth, Value); }
+  // Negative sizes count as 0. A new size makes every pixel transparent
+  // (none is kept). Raises EBitmapSizeTooBig, with nothing changed, for
+  // more pixels than a bitmap may hold (2^28).
+  void SetSize(int32_t AWidth, int32_t AHeight);
+  bool IsEmpty() const { return FWidth == 0 || FHeight == 0; }
+  // Every pixel becomes Color.
+  void Clear(TAlphaColor Color);
+
+  // The canvas that draws on the bitmap; owned by the bitmap.
+  TCanvas* GetCanvas();
+  TCanvas* Canvas() { return GetCanvas(); }
+
+  // Maps the pixels for access; false for an empty bitmap. Unmap after a
+  // write access fires OnChange.
+  bool Map(TMapAccess Access, TBitmapData& Data);
+  void Unmap(TBitmapData& Data);
+
+  // The GDI+ bitmap over the pixels (never null), for the canvases.
+  GdiPlus::GpBitmap* Surface();
+
+  // Fired when the size or the pixels changed (Assign, SetSize, Clear, a
+  // write through Map, the end of a canvas scene).
+  System::TNotifyEvent OnChange;
+
+private:
+  friend class TCanvas;
+  void Rebuild(int32_t AWidth, int32_t AHeight, const uint32_t* Source);
+  void Changed();
+
+  int32_t FWidth = 0;
+  int32_t FHeight = 0;
+  // At least one pixel, so that even an empty bitmap has a surface.
+  std::vector<uint32_t> FPixels;
+  GdiPlus::GpBitmap* FSurface = nullptr;
+  TCanvas* FCanvas = nullptr;
+};
+
+// The canvas of a bitmap. Fill, Stroke and Font are owned (the setters copy);
+// Brush and Pen are the same objects under the names of the graphics layer.
+// Drawing is antialiased, with pixel (x, y) covering the square from (x, y)
+// to (x + 1, y + 1), transformed by Matrix (row vectors, p' = p x M).
+// Drawing outside BeginScene / EndScene works too; EndScene of the outermost
+// scene tells the bitmap its pixels changed.
+class TCanvas : public System::TObject {
+  KX_CLASS(TCanvas, System::TObject)
+public:
+  explicit TCanvas(TBitmap* ABitmap);
+  ~TCanvas() override;
+
+  TBitmap* GetBitmap() const { return FBitmap; }
+  int32_t GetWidth() const { return FBitmap->GetWidth(); }
+  int32_t GetHeight() const { return FBitmap->GetHeight(); }
+
+  // Scenes nest; BeginScene answers True.
+  bool BeginScene();
+  void EndScene();
+  int32_t GetBeginSceneCount() const { return FSceneCount; }
+
+  TBrush* GetFill() const { return FFill; }
+  void SetFill(TBrush* Value) { FFill->Assign(Value); }
+  TStrokeBrush* GetStroke() const { return FStroke; }
+  void SetStroke(TStrokeBrush* Value) { FStroke->Assign(Value); }
+  TBrush* GetBrush() const { return FFill; }
+  void SetBrush(TBrush* Value) { SetFill(Value); }
+  TStrokeBrush* GetPen() const { return FStroke; }
+  void SetPen(TStrokeBrush* Value) { SetStroke(Value); }
+  TFont* GetFont() const { return FFont; }
+  void SetFont(TFont* Value) { FFont->Assign(Value); }
+
+  const System::TMatrix& GetMatrix() const { return FMatrix; }
+  // A matrix with a non-finite element draws nothing until replaced.
+  void SetMatrix(const System::TMatrix& M);
+
+  // Every pixel becomes Color (no blending, no matrix).
+  void Clear(TAlphaColor Color);
+  void FillRect(const System::TRectF& ARect, float AOpacity);
+  // Strokes the rectangle's outline (centred on its edges).
+  void DrawRect(const System::TRectF& ARect, float AOpacity);
+  // Fills with the even-odd rule; a null or empty path draws nothing.
+  void FillPath(const TPathData* APath, float AOpacity);
+  void DrawPath(const TPathData* APath, float AOpacity);
+  // Draws SrcRect of ABitmap (in its pixels) stretched over DstRect.
+  // HighSpeed picks the nearest pixel, otherwise pixels are interpolated.
+  void DrawBitmap(TBitmap* ABitmap, const System::TRectF& SrcRect, const System::TRectF& DstRect, float AOpacity,
+                  bool HighSpeed = false);
+
+  // The advance width of Text in the current font, in pixels (before the
+  // matrix). A family that is not installed measures as the generic
+  // sans-serif family.
+  float TextWidth(const System::String& Text);
+
+private:
+  friend class TBitmap;
+  GdiPlus::GpGraphics* Graphics();
+  // The bitmap drops its pixel buffer: the graphics goes with it.
+  void FreeGraphics();
+  void ApplyMatrix();
+  // Fills or strokes Path (in canvas coordinates, its box Bounds); the
+  // stroke may move the path.
+  void FillGpPath(GdiPlus::GpPath* Path, const System::TRectF& Bounds, float Opacity);
+  void DrawGpPath(GdiPlus::GpPath* Path, const System::TRectF& Bounds, float Opacity);
+
+  TBitmap* FBitmap;
+  GdiPlus::GpGraphics* FGraphics = nullptr;
+  TBrush* FFill = nullptr;
+  TStrokeBrush* FStroke = nullptr;
+  TFont* FFont = nullptr;
+  System::TMatrix FMatrix;
+  int32_t FSceneCount = 0;
+};
+
+}  // namespace Fmx

@@ -1,0 +1,69 @@
+// The list of installed font families, from fontconfig.
+#include "platform/fmx/FMX.Platform.h"
+
+#include <fontconfig/fontconfig.h>
+
+#include <algorithm>
+#include <numeric>
+#include <string>
+#include <unordered_set>
+
+#include "platform/rtl/System.SysUtils.h"
+
+namespace Fmx {
+
+using System::String;
+using System::StringView;
+
+namespace {
+
+// Every family name of every installed font, once each (compared exactly).
+std::vector<String> ListInstalledFamilies() {
+  std::vector<String> families;
+  std::unordered_set<std::string> seen;
+  FcPattern* pattern = FcPatternCreate();
+  FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, nullptr);
+  FcFontSet* fonts = pattern != nullptr && objects != nullptr ? FcFontList(nullptr, pattern, objects) : nullptr;
+  for (int i = 0; fonts != nullptr && i < fonts->nfont; ++i) {
+    FcChar8* family = nullptr;
+    for (int id = 0; FcPatternGetString(fonts->fonts[i], FC_FAMILY, id, &family) == FcResultMatch; ++id) {
+      std::string name(reinterpret_cast<const char*>(family));
+      if (!name.empty() && seen.insert(name).second) families.push_back(System::UTF8ToString(name));
+    }
+  }
+  if (fonts != nullptr) FcFontSetDestroy(fonts);
+  if (objects != nullptr) FcObjectSetDestroy(objects);
+  if (pattern != nullptr) FcPatternDestroy(pattern);
+  return families;
+}
+
+}  // namespace
+
+TFontFamilyList::TFontFamilyList(std::vector<String> Families) {
+  // Sorted without regard to case; names that differ only in case count once.
+  std::vector<String> keys;
+  keys.reserve(Families.size());
+  for (const String& family : Families) keys.push_back(System::LowerCase(family));
+  std::vector<size_t> order(Families.size());
+  std::iota(order.begin(), order.end(), size_t(0));
+  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return keys[a] < keys[b]; });
+  for (size_t i : order) {
+    if (!FKeys.empty() && FKeys.back() == keys[i]) continue;
+    FKeys.push_back(keys[i]);
+    FFamilies.push_back(std::move(Families[i]));
+  }
+}
+
+int32_t TFontFamilyList::IndexOf(StringView Name) const {
+  const String key = System::LowerCase(Name);
+  const auto found = std::lower_bound(FKeys.begin(), FKeys.end(), key);
+  if (found == FKeys.end() || *found != key) return -1;
+  return int32_t(found - FKeys.begin());
+}
+
+const TFontFamilyList& FontFamilyList() {
+  static const TFontFamilyList list(ListInstalledFamilies());
+  return list;
+}
+
+}  // namespace Fmx

@@ -1,0 +1,33 @@
+// Platform services of the FMX substitute: the list of installed font
+// families, read from fontconfig.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/rtl/System.h"
+
+namespace Fmx {
+
+// The family names of the installed fonts (every name a font gives itself,
+// once each), sorted without regard to case.
+class TFontFamilyList {
+public:
+  explicit TFontFamilyList(std::vector<System::String> Families);
+
+  int32_t Count() const { return int32_t(FFamilies.size()); }
+  const System::String& Family(int32_t Index) const { return FFamilies.at(size_t(Index)); }
+  const std::vector<System::String>& Families() const { return FFamilies; }
+  // The index of Name (compared without regard to ASCII case); -1 when no
+  // installed font has that family name.
+  int32_t IndexOf(System::StringView Name) const;
+
+private:
+  std::vector<System::String> FFamilies;
+  std::vector<System::String> FKeys;  // lower-case, in the same order
+};
+
+// The installed families, read once on first use (thread-safe).
+const TFontFamilyList& FontFamilyList();
+
+}  // namespace Fmx

@@ -1,0 +1,237 @@
+#include "svg/types/KxSVGTypes.Paint.h"
+
+#include <cstdint>
+
+#include "platform/rtl/System.Math.h"
+#include "svg/types/KxSVGUtils.Numbers.h"
+#include "svg/types/KxSVGUtils.Writers.h"
+
+namespace KX_SVG_NAMESPACE {
+
+using System::String;
+using System::StringView;
+
+namespace {
+
+// Opacities are kept within 0..1; NaN counts as fully transparent.
+float ClampOpacity(float Value) {
+  if (!(Value >= 0)) return 0;
+  return Value > 1 ? 1 : Value;
+}
+
+// Color with its alpha byte replaced by Round(Opacity * 255); Opacity is
+// within 0..1 already.
+uint32_t ColorWithOpacity(uint32_t Color, float Opacity) {
+  return (uint32_t(System::Round(double(Opacity) * 255)) << 24) | (Color & 0x00FFFFFFu);
+}
+
+bool IsQuote(System::Char C) { return C == u'\'' || C == u'"'; }
+
+// Whether a family name is already written between a matching pair of quotes.
+bool IsQuotedName(StringView Name) { return Name.size() >= 2 && IsQuote(Name.front()) && Name.back() == Name.front(); }
+
+// Whether a family name reads back unchanged without quotes: a CSS
+// identifier of letters, digits, '-' and '_' (and any character beyond
+// ASCII) that starts with neither a digit nor '-' and a digit. An empty name
+// stays empty either way.
+bool IsPlainName(StringView Name) {
+  for (System::Char c : Name) {
+    const bool plain = (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'-' ||
+                       c == u'_' || c >= 0x80;
+    if (!plain) return false;
+  }
+  const auto isDigit = [](System::Char c) { return c >= u'0' && c <= u'9'; };
+  if (!Name.empty() && isDigit(Name[0])) return false;
+  if (Name.size() >= 2 && Name[0] == u'-' && isDigit(Name[1])) return false;
+  return true;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// TSVGBrush
+
+void TSVGBrush::Assign(System::TPersistent* Source) {
+  if (auto* src = dynamic_cast<TSVGBrush*>(Source)) {
+    FDefaultOpacity = src->FDefaultOpacity;
+    FOpacity = src->FOpacity;
+    FURI = src->FURI;
+  }
+  inherited::Assign(Source);
+}
+
+void TSVGBrush::UpdateColorOpacity() { SetColor(ColorWithOpacity(GetColor(), FOpacity)); }
+
+void TSVGBrush::SetOpacity(float Value) {
+  if (Value == FOpacity) return;
+  FOpacity = ClampOpacity(Value);
+  Changed();
+}
+
+void TSVGBrush::SetDefaultOpacity(float Value) { FDefaultOpacity = ClampOpacity(Value); }
+
+void TSVGBrush::SetURI(const String& Value) {
+  if (Value == FURI) return;
+  FURI = Value;
+  Changed();
+}
+
+bool TSVGBrush::GetIsInherited(TSVGStyleProperty aProperty) const {
+  bool result = false;
+  if (FOnIsInherited) FOnIsInherited(const_cast<TSVGBrush*>(this), aProperty, result);
+  return result;
+}
+
+// ---------------------------------------------------------------------------
+// TSVGPen
+
+TSVGPen::~TSVGPen() { System::Free(FSVGDashOffset); }
+
+void TSVGPen::Assign(System::TPersistent* Source) {
+  if (auto* src = dynamic_cast<TSVGPen*>(Source)) {
+    FDefaultOpacity = src->FDefaultOpacity;
+    FOpacity = src->FOpacity;
+    FURI = src->FURI;
+    FSVGDashOffset->Assign(src->FSVGDashOffset);
+    FThicknessIsPercent = src->FThicknessIsPercent;
+    FThicknessPreferredUnit = src->FThicknessPreferredUnit;
+    FDashArrayIsPercent = src->FDashArrayIsPercent;
+    FDashArrayPreferredUnits = src->FDashArrayPreferredUnits;
+  }
+  inherited::Assign(Source);
+}
+
+TSVGUnitFactors TSVGPen::GetUnitFactors() {
+  TSVGUnitFactors factors = SVGUnitFactors;
+  if (FOnUnitFactors) FOnUnitFactors(this, factors);
+  return factors;
+}
+
+void TSVGPen::UpdateColorOpacity() { SetColor(ColorWithOpacity(GetColor(), FOpacity)); }
+
+void TSVGPen::SetOpacity(float Value) {
+  if (Value == FOpacity) return;
+  FOpacity = ClampOpacity(Value);
+  Changed();
+}
+
+void TSVGPen::SetDefaultOpacity(float Value) { FDefaultOpacity = ClampOpacity(Value); }
+
+void TSVGPen::SetURI(const String& Value) {
+  if (Value == FURI) return;
+  FURI = Value;
+  Changed();
+}
+
+void TSVGPen::SetSVGDashOffset(TSVGLength* Value) { FSVGDashOffset->Assign(Value); }
+
+String TSVGPen::GetCustomDashArray() {
+  if (!IsCustomDash()) return u"none";
+  const std::vector<float>& dashes = BaseDashArray();
+  const TSVGUnitFactors factors = GetUnitFactors();
+  String result;
+  for (std::size_t i = 0; i < dashes.size(); ++i) {
+    const TSVGUnit unit = i < FDashArrayPreferredUnits.size() ? FDashArrayPreferredUnits[i] : TSVGUnit::suNone;
+    if (i > 0) result += u' ';
+    result += SVGNumberToString(PixelsToSVGUnit(dashes[i], unit, factors), unit, u"0.###");
+  }
+  return result;
+}
+
+void TSVGPen::SetCustomDashArray(const String& Value) {
+  FDashArrayIsPercent.clear();
+  FDashArrayPreferredUnits.clear();
+  if (Value.empty() || Value == u"none") {
+    SetSolidDash();
+    return;
+  }
+  const std::vector<float> dashes =
+      ParseDashes(Value, FDashArrayIsPercent, FDashArrayPreferredUnits, GetUnitFactors(), 0, 1);
+  if (dashes.empty()) {
+    SetSolidDash();
+    return;
+  }
+  // The base pen takes positive dashes only: any other list leaves the dash
+  // style as it is.
+  for (float dash : dashes)
+    if (!(dash > 0)) return;
+  SetCustomDash(dashes, FSVGDashOffset->GetValue());
+}
+
+bool TSVGPen::GetIsInherited(TSVGStyleProperty aProperty) const {
+  bool result = false;
+  if (FOnIsInherited) FOnIsInherited(const_cast<TSVGPen*>(this), aProperty, result);
+  return result;
+}
+
+// ---------------------------------------------------------------------------
+// TSVGFont
+
+TSVGFont::~TSVGFont() { System::Free(FFamilies); }
+
+void TSVGFont::FamiliesChanged(System::TObject*) {
+  for (int i = 0; i < FFamilies->Count(); ++i) {
+    const String family = FFamilies->GetStrings(i);
+    if (FamilyAvailable(family)) {
+      UseFamily(family);
+      return;
+    }
+  }
+}
+
+void TSVGFont::Clear() {
+  SetExtendStyles({});
+  SetStyle({});
+  SetSize(11);
+  SetFontVariant(TSVGFontVariant::fvNormal);
+  FSizePreferredUnit = TSVGUnit::suNone;
+  // Emptying the list must not choose a family: the font keeps its own.
+  System::TNotifyEvent onChange = FFamilies->GetOnChange();
+  FFamilies->SetOnChange(nullptr);
+  try {
+    FFamilies->Clear();
+  } catch (...) {
+    FFamilies->SetOnChange(std::move(onChange));
+    throw;
+  }
+  FFamilies->SetOnChange(std::move(onChange));
+}
+
+String TSVGFont::FamiliesToString() {
+  String result;
+  for (int i = 0; i < FFamilies->Count(); ++i) {
+    const String family = FFamilies->GetStrings(i);
+    if (i > 0) result += u", ";
+    if (IsQuotedName(family) || IsPlainName(family)) {
+      result += family;
+    } else {
+      const System::Char quote = family.find(u'\'') == String::npos ? u'\'' : u'"';
+      result += quote;
+      result += family;
+      result += quote;
+    }
+  }
+  return result;
+}
+
+void TSVGFont::SetExtendStyles(const TExtendedFontStyles& Value) {
+  if (Value == FExtendStyles) return;
+  FExtendStyles = Value;
+  Changed();
+}
+
+void TSVGFont::SetFamilies(System::TStrings* Value) { FFamilies->Assign(Value); }
+
+void TSVGFont::SetFontVariant(TSVGFontVariant Value) {
+  if (Value == FFontVariant) return;
+  FFontVariant = Value;
+  Changed();
+}
+
+bool TSVGFont::GetIsInherited(TSVGStyleProperty aProperty) const {
+  bool result = false;
+  if (FOnIsInherited) FOnIsInherited(const_cast<TSVGFont*>(this), aProperty, result);
+  return result;
+}
+
+}  // namespace KX_SVG_NAMESPACE

@@ -1,0 +1,233 @@
+#include "svg/types/KxSVGTypes.Paint.h"
+
+#include "common/KxGraphics.h"
+#include "platform/fmx/FMX.Platform.h"
+
+namespace KX_SVG_NAMESPACE {
+
+using Fmx::TAlphaColor;
+using Fmx::TBrushKind;
+using Fmx::TFontStyle;
+using Fmx::TStrokeCap;
+using Fmx::TStrokeDash;
+using Fmx::TStrokeJoin;
+using System::String;
+
+// ---------------------------------------------------------------------------
+// TSVGBrush
+
+TSVGBrush::TSVGBrush(TBrushKind ADefaultKind, TAlphaColor ADefaultColor) : Fmx::TBrush(ADefaultKind, ADefaultColor) {}
+
+void TSVGBrush::DeclarePublished(System::TPublished<TSVGBrush>& p) {
+  p.Property(u"Color", &Fmx::TBrush::GetColor, &Fmx::TBrush::SetColor).Stored([](TSVGBrush* b) {
+    return b->GetColor() != b->GetDefaultColor() && !b->GetParentColor();
+  });
+  p.Property(u"Opacity", &TSVGBrush::GetOpacity, &TSVGBrush::SetOpacity).Stored([](TSVGBrush* b) {
+    return b->FOpacity != b->FDefaultOpacity && !b->GetParentOpacity();
+  });
+  p.Property(u"Kind", &Fmx::TBrush::GetKind, &TSVGBrush::SetKind).Stored([](TSVGBrush* b) {
+    return b->GetKind() != b->GetDefaultKind();
+  });
+  p.Property(u"URI", &TSVGBrush::GetURI, &TSVGBrush::SetURI);
+}
+
+void TSVGBrush::SetKind(TBrushKind Value) {
+  if (Value == GetKind()) return;
+  if (Value == TBrushKind::None || Value == TBrushKind::Solid) FURI.clear();
+  inherited::SetKind(Value);
+}
+
+void TSVGBrush::Clear() {
+  SetColor(0xFF000000u);
+  SetURI(String());
+  SetOpacity(FDefaultOpacity);
+  SetKind(TBrushKind::Solid);
+}
+
+// ---------------------------------------------------------------------------
+// TSVGPen
+
+TSVGPen::TSVGPen(TBrushKind ADefaultKind, TAlphaColor ADefaultColor)
+    : Fmx::TStrokeBrush(ADefaultKind, ADefaultColor), FSVGDashOffset(System::New<TSVGLength>()) {
+  FSVGDashOffset->SetOnChange([this](System::TObject*) { Changed(); });
+  SetThickness(1);
+  SetMiterLimit(4);
+}
+
+void TSVGPen::DeclarePublished(System::TPublished<TSVGPen>& p) {
+  using Fmx::TStrokeBrush;
+  p.Property(u"Kind", &TStrokeBrush::GetKind, &TSVGPen::SetKind).Stored([](TSVGPen* s) {
+    return s->GetKind() != s->GetDefaultKind();
+  });
+  p.Property(u"Cap", &TStrokeBrush::GetCap, &TStrokeBrush::SetCap).Default(TStrokeCap::Flat).Stored([](TSVGPen* s) {
+    return !s->GetParentLinecap();
+  });
+  p.Property(u"Join", &TStrokeBrush::GetJoin, &TStrokeBrush::SetJoin)
+      .Default(TStrokeJoin::Miter)
+      .Stored([](TSVGPen* s) { return !s->GetParentLineJoin(); });
+  p.Property(u"Dash", &TStrokeBrush::GetDash, &TStrokeBrush::SetDash)
+      .Default(TStrokeDash::Solid)
+      .Stored([](TSVGPen* s) { return !s->GetParentDasharray(); });
+  p.Property(u"MiterLimit", &TStrokeBrush::GetMiterLimit, &TStrokeBrush::SetMiterLimit).Stored([](TSVGPen* s) {
+    return s->GetMiterLimit() != 4 && !s->GetParentMiterLimit();
+  });
+  p.Property(u"Color", &TStrokeBrush::GetColor, &TStrokeBrush::SetColor).Stored([](TSVGPen* s) {
+    return s->GetColor() != s->GetDefaultColor() && !s->GetParentColor();
+  });
+  p.Property(u"Thickness", &TStrokeBrush::GetThickness, &TStrokeBrush::SetThickness).Stored([](TSVGPen* s) {
+    return s->GetThickness() != 1 && !s->GetParentThickness();
+  });
+  p.Property(u"Opacity", &TSVGPen::GetOpacity, &TSVGPen::SetOpacity).Stored([](TSVGPen* s) {
+    return s->FOpacity != s->FDefaultOpacity && !s->GetParentOpacity();
+  });
+  p.Property(u"ThicknessIsPercent", &TSVGPen::GetThicknessIsPercent, &TSVGPen::SetThicknessIsPercent);
+  p.Property(u"ThicknessPreferredUnit", &TSVGPen::GetThicknessPreferredUnit, &TSVGPen::SetThicknessPreferredUnit);
+  p.Property(u"URI", &TSVGPen::GetURI, &TSVGPen::SetURI);
+  p.Property(u"SVGDashOffset", &TSVGPen::GetSVGDashOffset, &TSVGPen::SetSVGDashOffset).Stored([](TSVGPen* s) {
+    return s->FSVGDashOffset->GetRaw() != 0 && !s->GetParentDashOffset();
+  });
+  p.Property(u"CustomDashArray", &TSVGPen::GetCustomDashArray, &TSVGPen::SetCustomDashArray).Stored([](TSVGPen* s) {
+    return s->GetCustomDashArray() != u"none";
+  });
+}
+
+void TSVGPen::SetKind(TBrushKind Value) {
+  if (Value == GetKind()) return;
+  if (Value == TBrushKind::None || Value == TBrushKind::Solid) FURI.clear();
+  inherited::SetKind(Value);
+}
+
+bool TSVGPen::IsCustomDash() const { return GetDash() == TStrokeDash::Custom; }
+
+// A solid stroke brush has no dashes and a dash offset of 0.
+void TSVGPen::SetSolidDash() { SetDash(TStrokeDash::Solid); }
+
+String TSVGPen::GetDashArray() {
+  const float w = GetThickness();
+  const auto n = [](float v) { return System::FormatFloat(u"0.##", v, Kx::USFormatSettings); };
+  switch (GetDash()) {
+    case TStrokeDash::Solid: return u"none";
+    case TStrokeDash::Dash: return n(3 * w) + u" " + n(w);
+    case TStrokeDash::Dot: return n(w) + u" " + n(w);
+    case TStrokeDash::DashDot: return n(3 * w) + u" " + n(w) + u" " + n(w) + u" " + n(w);
+    case TStrokeDash::DashDotDot: return n(3 * w) + u" " + n(w) + u" " + n(w) + u" " + n(w) + u" " + n(w) + u" " + n(w);
+    case TStrokeDash::Custom: return GetCustomDashArray();
+  }
+  return u"none";
+}
+
+void TSVGPen::Clear() {
+  SetKind(TBrushKind::None);
+  SetColor(0xFF000000u);
+  // The stroke brush keeps no dash offset apart from its dashes: becoming
+  // solid sets it to 0.
+  SetSolidDash();
+  FThicknessPreferredUnit = TSVGUnit::suNone;
+  FThicknessIsPercent = false;
+  SetThickness(1);
+  SetCap(TStrokeCap::Flat);
+  SetMiterLimit(4);
+  FSVGDashOffset->Clear();
+  FDashArrayIsPercent.clear();
+  FDashArrayPreferredUnits.clear();
+  SetJoin(TStrokeJoin::Miter);
+  SetURI(String());
+  SetOpacity(FDefaultOpacity);
+}
+
+// ---------------------------------------------------------------------------
+// TSVGFont
+
+TSVGFont::TSVGFont() : FFamilies(System::New<System::TStringList>()) {
+  FFamilies->SetOnChange([this](System::TObject* Sender) { FamiliesChanged(Sender); });
+}
+
+void TSVGFont::DeclarePublished(System::TPublished<TSVGFont>& p) {
+  p.Property(u"Family", &Fmx::TFont::GetFamily, &TSVGFont::SetFamily).Stored(&TSVGFont::IsFamilyStored);
+  p.Property(u"ExtendStyles", &TSVGFont::GetExtendStyles, &TSVGFont::SetExtendStyles);
+  p.Property(u"SizePreferredUnit", &TSVGFont::GetSizePreferredUnit, &TSVGFont::SetSizePreferredUnit);
+  p.Property(u"FontVariant", &TSVGFont::GetFontVariant, &TSVGFont::SetFontVariant)
+      .Default(TSVGFontVariant::fvNormal)
+      .Stored([](TSVGFont* f) { return !f->GetParentFontVariant(); });
+  p.Property(u"Families", &TSVGFont::GetFamilies, &TSVGFont::SetFamilies);
+  // A new framework font has the framework's size, so that is the size left
+  // out; any other size, 11 included, is written.
+  p.Property(u"Size", &Fmx::TFont::GetSize, &Fmx::TFont::SetSize).Stored([](TSVGFont* f) {
+    return f->GetSize() != Fmx::TFont::DefaultSize && !f->GetParentSize();
+  });
+  p.Property(u"Style", &Fmx::TFont::GetStyle, &Fmx::TFont::SetStyle).Stored([](TSVGFont* f) {
+    return !f->GetStyle().Empty() && !(f->GetParentStyle() && f->GetParentDecorated());
+  });
+  p.Property(u"Weight", &TSVGFont::GetWeight, &TSVGFont::SetWeight)
+      .Default(TSVGFontWeight::fwNormal)
+      .Stored([](TSVGFont* f) { return !f->GetParentWeight(); });
+}
+
+void TSVGFont::Assign(System::TPersistent* Source) {
+  if (auto* src = dynamic_cast<TSVGFont*>(Source)) {
+    FExtendStyles = src->FExtendStyles;
+    FFontVariant = src->FFontVariant;
+    FWeight = src->FWeight;
+    FSizePreferredUnit = src->FSizePreferredUnit;
+    FFamilies->Assign(src->FFamilies);
+  } else if (auto* font = dynamic_cast<Fmx::TFont*>(Source)) {
+    FWeight = font->GetStyle().Contains(TFontStyle::fsBold) ? TSVGFontWeight::fwBold : TSVGFontWeight::fwNormal;
+  }
+  inherited::Assign(Source);
+}
+
+void TSVGFont::SetWeight(TSVGFontWeight Value) {
+  if (Value == FWeight) return;
+  FWeight = Value;
+  Fmx::TFontStyles style = GetStyle();
+  switch (Value) {
+    case TSVGFontWeight::fwBold:
+    case TSVGFontWeight::fwBolder:
+    case TSVGFontWeight::fw600:
+    case TSVGFontWeight::fw700:
+    case TSVGFontWeight::fw800:
+    case TSVGFontWeight::fw900: style.Include(TFontStyle::fsBold); break;
+    case TSVGFontWeight::fwNormal:
+    case TSVGFontWeight::fwLighter:
+    case TSVGFontWeight::fw100:
+    case TSVGFontWeight::fw200:
+    case TSVGFontWeight::fw300:
+    case TSVGFontWeight::fw400:
+    case TSVGFontWeight::fw500: style.Exclude(TFontStyle::fsBold); break;
+    case TSVGFontWeight::fwNone: break;
+  }
+  SetStyle(style);
+  Changed();
+}
+
+bool TSVGFont::IsDecorated() const {
+  const Fmx::TFontStyles style = GetStyle();
+  return style.Contains(TFontStyle::fsUnderline) || style.Contains(TFontStyle::fsStrikeOut) ||
+         FExtendStyles.Contains(TExtendedFontStyle::fsOverline);
+}
+
+void TSVGFont::SetFamily(const Fmx::TFontName& Value) {
+  String family = Value;
+  if (System::SameText(Value, SVGGenericFontFamily[TSVGGenericFontFamily::gffSerif]))
+    family = SVGGenericFont[TSVGGenericFontFamily::gffSerif];
+  else if (System::SameText(Value, SVGGenericFontFamily[TSVGGenericFontFamily::gffSansSerif]))
+    family = SVGGenericFont[TSVGGenericFontFamily::gffSansSerif];
+  else if (System::SameText(Value, SVGGenericFontFamily[TSVGGenericFontFamily::gffMonospace]))
+    family = SVGGenericFont[TSVGGenericFontFamily::gffMonospace];
+  inherited::SetFamily(family);
+}
+
+bool TSVGFont::IsFamilyStored() const { return GetFamily() != GetDefaultFamily() && !GetParentFamily(); }
+
+bool TSVGFont::IsFontFamilyAvailable(const String& Family) {
+  for (TSVGGenericFontFamily generic : {TSVGGenericFontFamily::gffSerif, TSVGGenericFontFamily::gffSansSerif,
+                                        TSVGGenericFontFamily::gffMonospace})
+    if (System::SameText(Family, SVGGenericFontFamily[generic])) return true;
+  return Fmx::FontFamilyList().IndexOf(Family) >= 0;
+}
+
+void TSVGFont::UseFamily(const String& Name) { SetFamily(Name); }
+
+bool TSVGFont::FamilyAvailable(const String& Name) { return IsFontFamilyAvailable(Name); }
+
+}  // namespace KX_SVG_NAMESPACE

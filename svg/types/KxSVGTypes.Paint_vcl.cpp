@@ -1,0 +1,227 @@
+#include "svg/types/KxSVGTypes.Paint.h"
+
+#include "common/KxGraphics.h"
+
+namespace KX_SVG_NAMESPACE {
+
+using Kx::TKxGPBrushKind;
+using Kx::TKxGPCanvas;
+using Kx::TKxGPColor;
+using Kx::TKxGPDashCap;
+using Kx::TKxGPLineCap;
+using Kx::TKxGPStrokeDash;
+using Kx::TKxGPStrokeJoin;
+using System::String;
+using Vcl::TFontStyle;
+
+// ---------------------------------------------------------------------------
+// TSVGBrush
+
+TSVGBrush::TSVGBrush(TKxGPCanvas* aOwner) : TSVGBrush(aOwner, TKxGPBrushKind::bkSolid, TKxGPColor(0xFFFFFFFFu)) {}
+
+TSVGBrush::TSVGBrush(TKxGPCanvas* aOwner, TKxGPBrushKind ADefaultKind, TKxGPColor ADefaultColor)
+    : Kx::TKxGPBrush(aOwner, ADefaultKind, ADefaultColor) {}
+
+void TSVGBrush::DeclarePublished(System::TPublished<TSVGBrush>& p) {
+  p.Property(u"Color", &Kx::TKxGPBrush::GetColor, &Kx::TKxGPBrush::SetColor).Stored([](TSVGBrush* b) {
+    return b->GetColor() != b->GetDefaultColor() && !b->GetParentColor();
+  });
+  p.Property(u"Opacity", &TSVGBrush::GetOpacity, &TSVGBrush::SetOpacity).Stored([](TSVGBrush* b) {
+    return b->FOpacity != b->FDefaultOpacity && !b->GetParentOpacity();
+  });
+  p.Property(u"Kind", &Kx::TKxGPBrush::GetKind, &TSVGBrush::SetKind).Stored([](TSVGBrush* b) {
+    return b->GetKind() != b->GetDefaultKind();
+  });
+  p.Property(u"URI", &TSVGBrush::GetURI, &TSVGBrush::SetURI);
+}
+
+void TSVGBrush::SetKind(TKxGPBrushKind Value) {
+  if (Value == GetKind()) return;
+  if (Value == TKxGPBrushKind::bkNone || Value == TKxGPBrushKind::bkSolid) FURI.clear();
+  inherited::SetKind(Value);
+}
+
+void TSVGBrush::Clear() {
+  SetColor(0xFF000000u);
+  SetURI(String());
+  SetOpacity(FDefaultOpacity);
+  SetKind(TKxGPBrushKind::bkSolid);
+}
+
+// ---------------------------------------------------------------------------
+// TSVGPen
+
+TSVGPen::TSVGPen(TKxGPCanvas* aOwner) : TSVGPen(aOwner, TKxGPBrushKind::bkSolid, TKxGPColor(0xFF000000u)) {}
+
+TSVGPen::TSVGPen(TKxGPCanvas* aOwner, TKxGPBrushKind ADefaultKind, TKxGPColor ADefaultColor)
+    : Kx::TKxGPPen(aOwner, ADefaultKind, ADefaultColor), FSVGDashOffset(System::New<TSVGLength>()) {
+  FSVGDashOffset->SetOnChange([this](System::TObject*) { Changed(); });
+  SetThickness(1);
+  SetMiterLimit(4);
+}
+
+void TSVGPen::DeclarePublished(System::TPublished<TSVGPen>& p) {
+  using Kx::TKxGPPen;
+  p.Property(u"Opacity", &TSVGPen::GetOpacity, &TSVGPen::SetOpacity).Stored([](TSVGPen* s) {
+    return s->FOpacity != s->FDefaultOpacity && !s->GetParentOpacity();
+  });
+  p.Property(u"ThicknessIsPercent", &TSVGPen::GetThicknessIsPercent, &TSVGPen::SetThicknessIsPercent);
+  p.Property(u"ThicknessPreferredUnit", &TSVGPen::GetThicknessPreferredUnit, &TSVGPen::SetThicknessPreferredUnit);
+  p.Property(u"SVGDashOffset", &TSVGPen::GetSVGDashOffset, &TSVGPen::SetSVGDashOffset).Stored([](TSVGPen* s) {
+    return s->FSVGDashOffset->GetRaw() != 0 && !s->GetParentDashOffset();
+  });
+  p.Property(u"CustomDashArray", &TSVGPen::GetCustomDashArray, &TSVGPen::SetCustomDashArray).Stored([](TSVGPen* s) {
+    return s->GetCustomDashArray() != u"none";
+  });
+  p.Property(u"Kind", &TKxGPPen::GetKind, &TSVGPen::SetKind).Stored([](TSVGPen* s) {
+    return s->GetKind() != s->GetDefaultKind();
+  });
+  // After Kind, as in the brush: reading a solid kind clears the URI, and an
+  // element keeps the URI of a gradient or pattern stroke on a solid pen
+  // until the stroke is resolved again.
+  p.Property(u"URI", &TSVGPen::GetURI, &TSVGPen::SetURI);
+  const auto capStored = [](TSVGPen* s) { return !s->GetParentLinecap(); };
+  p.Property(u"StartCap", &TKxGPPen::GetStartCap, &TKxGPPen::SetStartCap)
+      .Default(TKxGPLineCap::lcFlat)
+      .Stored(capStored);
+  p.Property(u"EndCap", &TKxGPPen::GetEndCap, &TKxGPPen::SetEndCap).Default(TKxGPLineCap::lcFlat).Stored(capStored);
+  p.Property(u"DashCap", &TKxGPPen::GetDashCap, &TKxGPPen::SetDashCap).Default(TKxGPDashCap::dcFlat).Stored(capStored);
+  p.Property(u"Join", &TKxGPPen::GetJoin, &TKxGPPen::SetJoin)
+      .Default(TKxGPStrokeJoin::sjMiter)
+      .Stored([](TSVGPen* s) { return !s->GetParentLineJoin(); });
+  p.Property(u"Dash", &TKxGPPen::GetDash, &TKxGPPen::SetDash)
+      .Default(TKxGPStrokeDash::sdSolid)
+      .Stored([](TSVGPen* s) { return !s->GetParentDasharray(); });
+  p.Property(u"MiterLimit", &TKxGPPen::GetMiterLimit, &TKxGPPen::SetMiterLimit).Stored([](TSVGPen* s) {
+    return s->GetMiterLimit() != 4 && !s->GetParentMiterLimit();
+  });
+  p.Property(u"Color", &TKxGPPen::GetColor, &TKxGPPen::SetColor).Stored([](TSVGPen* s) {
+    return s->GetColor() != s->GetDefaultColor() && !s->GetParentColor();
+  });
+  p.Property(u"Thickness", &TKxGPPen::GetThickness, &TKxGPPen::SetThickness).Stored([](TSVGPen* s) {
+    return s->GetThickness() != 1 && !s->GetParentThickness();
+  });
+}
+
+void TSVGPen::SetKind(TKxGPBrushKind Value) {
+  if (Value == GetKind()) return;
+  if (Value == TKxGPBrushKind::bkNone || Value == TKxGPBrushKind::bkSolid) FURI.clear();
+  inherited::SetKind(Value);
+}
+
+bool TSVGPen::IsCustomDash() const { return GetDash() == TKxGPStrokeDash::sdCustom; }
+
+void TSVGPen::SetSolidDash() { SetDash(TKxGPStrokeDash::sdSolid); }
+
+String TSVGPen::GetDashArray() {
+  const float w = GetThickness();
+  const auto n = [](float v) { return System::FormatFloat(u"0.##", v, Kx::USFormatSettings); };
+  switch (GetDash()) {
+    case TKxGPStrokeDash::sdSolid: return u"none";
+    case TKxGPStrokeDash::sdDash: return n(3 * w) + u" " + n(w);
+    case TKxGPStrokeDash::sdDot: return n(w) + u" " + n(w);
+    case TKxGPStrokeDash::sdDashDot: return n(3 * w) + u" " + n(w) + u" " + n(w) + u" " + n(w);
+    case TKxGPStrokeDash::sdDashDotDot:
+      return n(3 * w) + u" " + n(w) + u" " + n(w) + u" " + n(w) + u" " + n(w) + u" " + n(w);
+    case TKxGPStrokeDash::sdCustom: return GetCustomDashArray();
+  }
+  return u"none";
+}
+
+void TSVGPen::Clear() {
+  SetKind(TKxGPBrushKind::bkNone);
+  SetColor(0xFF000000u);
+  SetDash(TKxGPStrokeDash::sdSolid);
+  FThicknessPreferredUnit = TSVGUnit::suNone;
+  FThicknessIsPercent = false;
+  SetThickness(1);
+  SetDashOffset(0);
+  SetEndCap(TKxGPLineCap::lcFlat);
+  SetDashCap(TKxGPDashCap::dcFlat);
+  SetStartCap(TKxGPLineCap::lcFlat);
+  SetMiterLimit(4);
+  FSVGDashOffset->Clear();
+  FDashArrayIsPercent.clear();
+  FDashArrayPreferredUnits.clear();
+  SetJoin(TKxGPStrokeJoin::sjMiter);
+  SetURI(String());
+  SetOpacity(FDefaultOpacity);
+}
+
+// ---------------------------------------------------------------------------
+// TSVGFont
+
+TSVGFont::TSVGFont(TKxGPCanvas* AOwner) : Kx::TKxGPFont(AOwner), FFamilies(System::New<System::TStringList>()) {
+  FFamilies->SetOnChange([this](System::TObject* Sender) { FamiliesChanged(Sender); });
+}
+
+void TSVGFont::DeclarePublished(System::TPublished<TSVGFont>& p) {
+  using Kx::TKxGPFont;
+  p.Property(u"ExtendStyles", &TSVGFont::GetExtendStyles, &TSVGFont::SetExtendStyles);
+  p.Property(u"SizePreferredUnit", &TSVGFont::GetSizePreferredUnit, &TSVGFont::SetSizePreferredUnit);
+  p.Property(u"FontVariant", &TSVGFont::GetFontVariant, &TSVGFont::SetFontVariant)
+      .Default(TSVGFontVariant::fvNormal)
+      .Stored([](TSVGFont* f) { return !f->GetParentFontVariant(); });
+  p.Property(u"Families", &TSVGFont::GetFamilies, &TSVGFont::SetFamilies);
+  p.Property(u"Name", &TKxGPFont::GetName, &TKxGPFont::SetName).Stored([](TSVGFont* f) {
+    return f->GetName() != u"Tahoma" && !f->GetParentFamily();
+  });
+  p.Property(u"Size", &TKxGPFont::GetSize, &TKxGPFont::SetSize).Stored([](TSVGFont* f) {
+    return f->GetSize() != 11 && !f->GetParentSize();
+  });
+  p.Property(u"Style", &TKxGPFont::GetStyle, &TKxGPFont::SetStyle).Stored([](TSVGFont* f) {
+    return !f->GetStyle().Empty() && !(f->GetParentStyle() && f->GetParentDecorated());
+  });
+  p.Property(u"Weight", &TSVGFont::GetWeight, &TSVGFont::SetWeight)
+      .Default(TSVGFontWeight::fwNormal)
+      .Stored([](TSVGFont* f) { return !f->GetParentWeight(); });
+}
+
+void TSVGFont::Assign(System::TPersistent* Source) {
+  if (auto* src = dynamic_cast<TSVGFont*>(Source)) {
+    FExtendStyles = src->FExtendStyles;
+    FFontVariant = src->FFontVariant;
+    FWeight = src->FWeight;
+    FSizePreferredUnit = src->FSizePreferredUnit;
+    FFamilies->Assign(src->FFamilies);
+  } else if (auto* font = dynamic_cast<Vcl::TFont*>(Source)) {
+    FWeight = font->GetStyle().Contains(TFontStyle::fsBold) ? TSVGFontWeight::fwBold : TSVGFontWeight::fwNormal;
+  }
+  inherited::Assign(Source);
+}
+
+void TSVGFont::SetWeight(TSVGFontWeight Value) {
+  if (Value == FWeight) return;
+  FWeight = Value;
+  Vcl::TFontStyles style = GetStyle();
+  switch (Value) {
+    case TSVGFontWeight::fwBold:
+    case TSVGFontWeight::fwBolder:
+    case TSVGFontWeight::fw600:
+    case TSVGFontWeight::fw700:
+    case TSVGFontWeight::fw800:
+    case TSVGFontWeight::fw900: style.Include(TFontStyle::fsBold); break;
+    case TSVGFontWeight::fwNormal:
+    case TSVGFontWeight::fwLighter:
+    case TSVGFontWeight::fw100:
+    case TSVGFontWeight::fw200:
+    case TSVGFontWeight::fw300:
+    case TSVGFontWeight::fw400:
+    case TSVGFontWeight::fw500: style.Exclude(TFontStyle::fsBold); break;
+    case TSVGFontWeight::fwNone: break;
+  }
+  SetStyle(style);
+  Changed();
+}
+
+bool TSVGFont::IsDecorated() const {
+  const Vcl::TFontStyles style = GetStyle();
+  return style.Contains(TFontStyle::fsUnderline) || style.Contains(TFontStyle::fsStrikeOut) ||
+         FExtendStyles.Contains(TExtendedFontStyle::fsOverline);
+}
+
+void TSVGFont::UseFamily(const String& Name) { SetName(Name); }
+
+bool TSVGFont::FamilyAvailable(const String& Name) { return IsFontFamilyAvailable(Name); }
+
+}  // namespace KX_SVG_NAMESPACE

@@ -1,0 +1,125 @@
+// Keyword writers and the XML attribute readers and writers.
+#include "svg/types/KxSVGUtils.Attributes.h"
+
+#include "platform/rtl/System.Classes.h"
+#include "platform/rtl/System.UIConsts.h"
+
+namespace KX_SVG_NAMESPACE {
+
+using System::String;
+using Xml::IXMLNodePtr;
+
+namespace {
+
+// Where new child elements such as "title" go.
+constexpr char16_t SVGNamespaceURI[] = u"http://www.w3.org/2000/svg";
+
+// Appends one declaration to the node's "style" attribute.
+void AppendStyleDeclaration(const IXMLNodePtr& Node, const String& Declaration) {
+  if (Node->HasAttribute(u"style"))
+    Node->SetAttribute(u"style", Node->GetAttribute(u"style") + u"; " + Declaration);
+  else
+    Node->SetAttribute(u"style", Declaration);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Keyword writers
+
+String SVGColorToString(TSVGColor Color) {
+  if (Color == 0) return u"#000000";
+  String text = System::LowerCase(System::AlphaColorToString(Color));
+  // "#aarrggbb": the alpha digits go.
+  if (!text.empty() && text[0] == u'#') text.erase(1, 2);
+  return text;
+}
+
+// ---------------------------------------------------------------------------
+// Readers
+
+String ParseAttrString(const IXMLNodePtr& Node, const String& Name) {
+  return Node->HasAttribute(Name) ? Node->GetAttribute(Name) : String();
+}
+
+String ParseAttrString(const IXMLNodePtr& Node, const String& Name, const String& Default,
+                       const String& NamespacePrefix) {
+  String namespaceURI;
+  if (!NamespacePrefix.empty()) {
+    namespaceURI = Node->FindNamespaceURI(NamespacePrefix);
+    if (namespaceURI.empty()) {
+      const String qualified = NamespacePrefix + u":" + Name;
+      return Node->HasAttribute(qualified) ? Node->GetAttribute(qualified) : Default;
+    }
+  }
+  return Node->HasAttribute(Name, namespaceURI) ? Node->GetAttributeNS(Name, namespaceURI) : Default;
+}
+
+String ParseString(const IXMLNodePtr& Node, const String& Name, const String& Default) {
+  const IXMLNodePtr child = Node->GetChildNodes()->FindNode(Name);
+  return child ? child->GetText() : Default;
+}
+
+// ---------------------------------------------------------------------------
+// Writers
+
+bool SaveAttrString(const IXMLNodePtr& Node, const String& Name, const String& Value, bool IsDefault,
+                    bool RemoveDefault) {
+  if (!IsDefault) {
+    Node->SetAttribute(Name, Value);
+    return true;
+  }
+  if (RemoveDefault && Node->HasAttribute(Name)) Node->GetAttributeNodes()->Delete(Name);
+  return false;
+}
+
+bool SaveAttrString(const IXMLNodePtr& Node, const String& Name, System::TStrings* Strings, bool IsDefault,
+                    bool RemoveDefault, System::Char Delimiter) {
+  String value;
+  if (!IsDefault) {
+    // A copy, so that the caller's list keeps its own delimiter.
+    System::TObjectPtr<System::TStringList> copy(System::New<System::TStringList>());
+    copy->Assign(Strings);
+    copy->SetDelimiter(Delimiter);
+    value = copy->GetDelimitedText();
+  }
+  return SaveAttrString(Node, Name, value, IsDefault, RemoveDefault);
+}
+
+bool SaveNodeString(const IXMLNodePtr& Node, const String& Name, const String& Value, bool IsDefault,
+                    bool RemoveDefault) {
+  const Xml::IXMLNodeListPtr children = Node->GetChildNodes();
+  if (!IsDefault) {
+    IXMLNodePtr child = children->FindNode(Name);
+    if (!child) child = Node->AddChild(Name, SVGNamespaceURI);
+    child->SetText(Value);
+    return true;
+  }
+  if (RemoveDefault)
+    if (const IXMLNodePtr child = children->FindNode(Name)) children->Remove(child);
+  return false;
+}
+
+bool SaveStyleProperty(const IXMLNodePtr& Node, TSVGStyleProperty Prop, String Value, const String& Default,
+                       bool AsStyle, bool IsInherit, bool SkipDefault) {
+  const String name = SVGStylePropertyNames[Prop];
+  const bool notInherited = SVGNonInheritedStyleProperties.Contains(Prop);
+  if (Default == u"none" && Value.empty()) Value = u"none";
+  if (IsInherit) {
+    // An inherited property inherits without being told.
+    if (!notInherited) return false;
+    if (AsStyle)
+      AppendStyleDeclaration(Node, name + u":inherit");
+    else
+      Node->SetAttribute(name, u"inherit");
+    return true;
+  }
+  if (SkipDefault && notInherited && Value == Default) return false;
+  if (AsStyle)
+    AppendStyleDeclaration(Node, name + u":" + Value);
+  else
+    SaveAttrString(Node, name, Value, false, SkipDefault);
+  return true;
+}
+
+}  // namespace KX_SVG_NAMESPACE

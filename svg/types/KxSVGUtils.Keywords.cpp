@@ -1,0 +1,129 @@
+#include "svg/types/KxSVGUtils.Keywords.h"
+
+#include <unordered_map>
+
+#include "platform/rtl/System.Math.h"
+#include "platform/rtl/System.SysUtils.h"
+
+namespace KX_SVG_NAMESPACE {
+
+using System::String;
+using System::StringView;
+
+namespace {
+
+// The ordinals of a name table by text. Readers look up every attribute of
+// every element, so each table is indexed once, on first use, instead of
+// being scanned per call. The first entry of a text wins; empty entries are
+// left out, since a text that is not found gives ordinal 0 anyway.
+class TKeywordIndex {
+public:
+  template <class Table>
+  explicit TKeywordIndex(const Table& table) {
+    FOrdinals.reserve(table.size());
+    for (std::size_t i = 0; i < table.size(); ++i)
+      if (const char16_t* text = table.Items[i]; text && *text) FOrdinals.emplace(StringView(text), int(i));
+  }
+  int Find(StringView text) const {
+    auto it = FOrdinals.find(text);
+    return it == FOrdinals.end() ? 0 : it->second;
+  }
+
+private:
+  std::unordered_map<StringView, int> FOrdinals;
+};
+
+template <const auto& Table>
+auto Lookup(StringView text) {
+  using E = typename std::remove_cvref_t<decltype(Table)>::Enum;
+  static const TKeywordIndex index(Table);
+  return static_cast<E>(index.Find(text));
+}
+
+// The quarter turn an angle text is nearest to (0 to 3), or -1 when the text
+// is no number or the angle is not within a half quarter of 0, 90, 180 or 270.
+int QuarterTurn(StringView text) {
+  if (text.size() >= 3 && System::SameText(text.substr(text.size() - 3), u"deg")) text.remove_suffix(3);
+  double degrees;
+  // The invariant settings read '.' as the decimal separator, as the US
+  // settings do.
+  if (!System::TryStrToFloat(text, degrees, System::InvariantFormatSettings)) return -1;
+  if (!std::isfinite(degrees)) return -1;
+  const int64_t quarters = System::Round(degrees / 90);
+  return quarters >= 0 && quarters <= 3 ? int(quarters) : -1;
+}
+
+}  // namespace
+
+TSVGElementType GetSVGElementType(StringView Value) { return Lookup<SVGElementTypeNames>(Value); }
+// "Unknown", the text of sfUnknown, gives sfUnknown like any other text that
+// is no feature string.
+TSVGFeature GetSVGFeatureSupport(StringView Value) { return Lookup<SVGFeatures>(Value); }
+TSVGAlign GetSVGAlign(StringView Value) { return Lookup<SVGAlignNames>(Value); }
+TSVGAlignmentBaseline GetSVGAlignmentBaseline(StringView Value) { return Lookup<SVGAlignmentBaselines>(Value); }
+TSVGBaselineShift GetSVGBaselineShift(StringView Value) { return Lookup<SVGBaselineShifts>(Value); }
+TSVGDominantBaseline GetSVGDominantBaseline(StringView Value) { return Lookup<SVGDominantBaselines>(Value); }
+TSVGTextPathMethod GetSVGTextPathMethod(StringView Value) { return Lookup<SVGTextPathMethods>(Value); }
+TSVGTextPathSpacing GetSVGTextPathSpacing(StringView Value) { return Lookup<SVGTextPathSpacings>(Value); }
+TSVGColorInterpolation GetSVGColorInterpolation(StringView Value) { return Lookup<SVGColorInterpolationNames>(Value); }
+TSVGColorRendering GetSVGColorRendering(StringView Value) { return Lookup<SVGColorRenderingNames>(Value); }
+TSVGShapeRendering GetSVGShapeRendering(StringView Value) { return Lookup<SVGShapeRenderingNames>(Value); }
+TSVGTextRendering GetSVGTextRendering(StringView Value) { return Lookup<SVGTextRenderingNames>(Value); }
+TSVGDirection GetSVGDirection(StringView Value) { return Lookup<SVGDirections>(Value); }
+TSVGWritingMode GetSVGWritingMode(StringView Value) { return Lookup<SVGWritingModes>(Value); }
+TSVGPointerEvents GetSVGPointerEvents(StringView Value) { return Lookup<SVGPointerEvents>(Value); }
+TSVGFillRule GetSVGFillRule(StringView Value) { return Lookup<SVGFillRules>(Value); }
+TSVGVectorEffect GetSVGVectorEffect(StringView Value) { return Lookup<SVGVectorEffects>(Value); }
+TSVGStyleProperty GetSVGStyleProperty(StringView Value) { return Lookup<SVGStylePropertyNames>(Value); }
+TSVGMarkerUnit GetSVGMarkerUnit(StringView Value) { return Lookup<SVGMarkerUnitNames>(Value); }
+TSVGCoordinateSystemUnit GetSVGGradientUnit(StringView Value) { return Lookup<SVGCoordinateSystemUnits>(Value); }
+TSVGGradientSpread GetSVGGradientSpread(StringView Value) { return Lookup<SVGGradientSpreads>(Value); }
+TSVGGenericFontFamily GetSVGGenericFontFamily(StringView Value) { return Lookup<SVGGenericFontFamily>(Value); }
+TSVGFontAbsSize GetSVGFontAbsSize(StringView Value) { return Lookup<SVGFontAbsSizes>(Value); }
+TSVGFontWeight GetSVGFontWeight(StringView Value) { return Lookup<SVGFontWeights>(Value); }
+TSVGFontStyle GetSVGFontStyle(StringView Value) { return Lookup<SVGFontStyles>(Value); }
+TSVGFontVariant GetSVGFontVariant(StringView Value) { return Lookup<SVGFontVariants>(Value); }
+TSVGTextAnchor GetSVGTextAnchor(StringView Value) { return Lookup<SVGTextAnchors>(Value); }
+TSVGTextDecoration GetSVGTextDecoration(StringView Value) { return Lookup<SVGTextDecorations>(Value); }
+TSVGSelectorTokenType GetSVGSelectorTokenType(StringView Value) { return Lookup<SVGSelectorTokenTypes>(Value); }
+TSVGCursor GetSVGCursor(StringView Value) { return Lookup<SVGCursorNames>(Value); }
+
+TSVGGlyphOrientationHorizontal GetSVGGlyphOrientationHorizontal(StringView Value) {
+  const int quarter = QuarterTurn(Value);
+  return quarter < 0 ? TSVGGlyphOrientationHorizontal::ohNone
+                     : static_cast<TSVGGlyphOrientationHorizontal>(int(TSVGGlyphOrientationHorizontal::oh0Deg) + quarter);
+}
+
+TSVGGlyphOrientationVertical GetSVGGlyphOrientationVertical(StringView Value) {
+  if (Value == u"auto") return TSVGGlyphOrientationVertical::ovAuto;
+  const int quarter = QuarterTurn(Value);
+  return quarter < 0 ? TSVGGlyphOrientationVertical::ovNone
+                     : static_cast<TSVGGlyphOrientationVertical>(int(TSVGGlyphOrientationVertical::ov0Deg) + quarter);
+}
+
+String GetSVGFontFamily(StringView Value) { return SVGGenericFont[GetSVGGenericFontFamily(Value)]; }
+
+TSVGCursor GetSVGCursor(System::TCursor Cursor) {
+  for (std::size_t i = 0; i < SVGCursorMapping.size(); ++i)
+    if (SVGCursorMapping.Items[i] == Cursor) return static_cast<TSVGCursor>(i);
+  return TSVGCursor::scrNone;
+}
+
+TSVGFontAbsSize GetSVGFontAbsSize(float Size) {
+  // Entry 0 is not skipped: it holds the medium size, so that size gives
+  // fabNone rather than fabMedium.
+  for (std::size_t i = 0; i < SVGFontSizes.size(); ++i)
+    if (SVGFontSizes.Items[i] == Size) return static_cast<TSVGFontAbsSize>(i);
+  return TSVGFontAbsSize::fabNone;
+}
+
+TSVGTextAnchor GetSVGTextAnchor(TSVGTextAlign Align) {
+  switch (Align) {
+    case TSVGTextAlign::staCenter: return TSVGTextAnchor::taMiddle;
+    case TSVGTextAlign::staLeading: return TSVGTextAnchor::taStart;
+    case TSVGTextAlign::staTrailing: return TSVGTextAnchor::taEnd;
+  }
+  return TSVGTextAnchor::taNone;
+}
+
+}  // namespace KX_SVG_NAMESPACE

@@ -1,0 +1,1058 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <map>
+#include <vector>
+
+#include "common/FilerHelper.h"
+#include "svg/types/KxSVGTypes.h"
+#include "svg/types/KxSVGUtils.h"
+
+using namespace KX_SVG_NAMESPACE;
+using System::String;
+using System::TObjectPtr;
+
+namespace {
+
+// The build's brush kinds and dash styles under one set of names, and the
+// constructors of the three values with the defaults an element gives them.
+#if defined(KX_FMX)
+using TKind = Fmx::TBrushKind;
+constexpr TKind KindNone = TKind::None, KindSolid = TKind::Solid, KindGradient = TKind::Gradient,
+                KindBitmap = TKind::Bitmap;
+using TDash = Fmx::TStrokeDash;
+constexpr TDash DashSolid = TDash::Solid, DashDash = TDash::Dash, DashDot = TDash::Dot, DashDashDot = TDash::DashDot,
+                DashDashDotDot = TDash::DashDotDot, DashCustom = TDash::Custom;
+using TPlainBrush = Fmx::TBrush;
+using TPlainPen = Fmx::TStrokeBrush;
+using TPlainFont = Fmx::TFont;
+using TStyle = Fmx::TFontStyle;
+using TStyles = Fmx::TFontStyles;
+
+TSVGBrush* NewBrush() { return System::New<TSVGBrush>(KindNone, 0xFF000000u); }
+TSVGPen* NewPen() { return System::New<TSVGPen>(KindNone, 0xFF000000u); }
+TSVGFont* NewFont() { return System::New<TSVGFont>(); }
+TPlainBrush* NewPlainBrush() { return System::New<TPlainBrush>(KindSolid, 0xFFFFFFFFu); }
+TPlainPen* NewPlainPen() { return System::New<TPlainPen>(KindSolid, 0xFF000000u); }
+TPlainFont* NewPlainFont() { return System::New<TPlainFont>(); }
+String FamilyOf(TSVGFont* Font) { return Font->GetFamily(); }
+#else
+using TKind = Kx::TKxGPBrushKind;
+constexpr TKind KindNone = TKind::bkNone, KindSolid = TKind::bkSolid, KindGradient = TKind::bkGradient,
+                KindBitmap = TKind::bkBitmap;
+using TDash = Kx::TKxGPStrokeDash;
+constexpr TDash DashSolid = TDash::sdSolid, DashDash = TDash::sdDash, DashDot = TDash::sdDot,
+                DashDashDot = TDash::sdDashDot, DashDashDotDot = TDash::sdDashDotDot, DashCustom = TDash::sdCustom;
+using TPlainBrush = Kx::TKxGPBrush;
+using TPlainPen = Kx::TKxGPPen;
+using TPlainFont = Kx::TKxGPFont;
+using TStyle = Vcl::TFontStyle;
+using TStyles = Vcl::TFontStyles;
+
+TSVGBrush* NewBrush() { return System::New<TSVGBrush>(nullptr, KindNone, 0xFF000000u); }
+TSVGPen* NewPen() { return System::New<TSVGPen>(nullptr, KindNone, 0xFF000000u); }
+TSVGFont* NewFont() { return System::New<TSVGFont>(nullptr); }
+TPlainBrush* NewPlainBrush() { return System::New<TPlainBrush>(nullptr); }
+TPlainPen* NewPlainPen() { return System::New<TPlainPen>(nullptr); }
+TPlainFont* NewPlainFont() { return System::New<TPlainFont>(nullptr); }
+String FamilyOf(TSVGFont* Font) { return Font->GetName(); }
+#endif
+
+// The dashes and offset of the base pen, in pixels.
+std::vector<float> Dashes(TSVGPen* Pen) { return Pen->TSVGPenBase::GetDashArray(); }
+
+// Counts the change notifications of a value.
+template <class T>
+int* CountChanges(T* Value) {
+  auto* count = new int(0);
+#if defined(KX_FMX)
+  Value->OnChanged = [count](System::TObject*) { ++*count; };
+#else
+  Value->SetOnChange([count](System::TObject*) { ++*count; });
+#endif
+  return count;
+}
+
+// An owner that answers the inherit questions from a set of properties and
+// records who asked.
+struct TInheritAnswer {
+  TSVGStyleProperties Inherited;
+  System::TObject* LastSender = nullptr;
+  TSVGIsInheritedEvent Handler() {
+    return [this](System::TObject* Sender, TSVGStyleProperty aProperty, bool& IsInherited) {
+      LastSender = Sender;
+      IsInherited = Inherited.Contains(aProperty);
+    };
+  }
+};
+
+// Writes Source as a root object and reads the stream back into Dest.
+void StreamInto(System::TPersistent* Source, System::TPersistent* Dest) {
+  System::TMemoryStream stream;
+  {
+    System::TWriter writer(&stream, 4096);
+    Kx::TWriterHelper::WriteRootPersistent(&writer, Source);
+  }
+  stream.SetPosition(0);
+  System::TReader reader(&stream, 4096);
+  Kx::TReaderHelper::ReadRootPersistent(&reader, Dest);
+}
+
+// The published property of an object by name (null when it has none) and
+// whether a writer writes it.
+bool IsWritten(System::TObject* Object, const char16_t* Name) {
+  const System::TPropInfo* prop = System::GetPropInfo(Object->ClassType(), Name);
+  if (!prop) ADD_FAILURE() << "no published property " << System::StringToUTF8(Name);
+  return prop && prop->ShouldStore(Object);
+}
+
+std::vector<String> PublishedNames(System::TObject* Object) {
+  std::vector<String> names;
+  for (const System::TPropInfo* prop : System::GetPropList(Object)) names.push_back(prop->Name);
+  return names;
+}
+
+std::vector<String> Lines(System::TStrings* Strings) {
+  std::vector<String> lines;
+  for (int i = 0; i < Strings->Count(); ++i) lines.push_back(Strings->GetStrings(i));
+  return lines;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// TSVGBrush
+
+TEST(SVGBrushTest, OpacityIsClampedAndNotifiesOncePerSetting) {
+  TObjectPtr<TSVGBrush> brush(NewBrush());
+  std::unique_ptr<int> changes(CountChanges(brush.get()));
+  EXPECT_EQ(brush->GetOpacity(), 1.0f);
+  EXPECT_EQ(brush->GetDefaultOpacity(), 1.0f);
+
+  struct Case {
+    float Value;
+    float Stored;
+    int Changes;  // notifications of this setting
+  };
+  const Case cases[] = {
+      {1.0f, 1.0f, 0},   // unchanged
+      {1.5f, 1.0f, 1},   // differs before clamping: one change
+      {-0.2f, 0.0f, 1},
+      {0.25f, 0.25f, 1},
+      {std::numeric_limits<float>::quiet_NaN(), 0.0f, 1},
+      {0.0f, 0.0f, 0},
+  };
+  for (const Case& c : cases) {
+    const int before = *changes;
+    brush->SetOpacity(c.Value);
+    EXPECT_EQ(brush->GetOpacity(), c.Stored) << c.Value;
+    EXPECT_EQ(*changes - before, c.Changes) << c.Value;
+  }
+
+  // The default opacity clamps the same way without a notification.
+  const int before = *changes;
+  brush->SetDefaultOpacity(7);
+  EXPECT_EQ(brush->GetDefaultOpacity(), 1.0f);
+  brush->SetDefaultOpacity(std::numeric_limits<float>::quiet_NaN());
+  EXPECT_EQ(brush->GetDefaultOpacity(), 0.0f);
+  brush->SetDefaultOpacity(0.4f);
+  EXPECT_EQ(brush->GetDefaultOpacity(), 0.4f);
+  EXPECT_EQ(*changes, before);
+}
+
+TEST(SVGBrushTest, UpdateColorOpacityPutsTheOpacityIntoTheAlphaByte) {
+  struct Case {
+    float Opacity;
+    uint32_t Color;
+  };
+  const Case cases[] = {{0.5f, 0x80336699u}, {1.0f, 0xFF336699u}, {0.0f, 0x00336699u}, {0.2f, 0x33336699u}};
+  for (const Case& c : cases) {
+    TObjectPtr<TSVGBrush> brush(NewBrush());
+    brush->SetColor(0x11336699u);
+    brush->SetOpacity(c.Opacity);
+    brush->UpdateColorOpacity();
+    EXPECT_EQ(brush->GetColor(), c.Color) << c.Opacity;
+    EXPECT_EQ(brush->GetOpacity(), c.Opacity);  // the opacity itself stays
+  }
+}
+
+TEST(SVGBrushTest, KindNoneAndSolidDropTheURI) {
+  TObjectPtr<TSVGBrush> brush(NewBrush());
+  std::unique_ptr<int> changes(CountChanges(brush.get()));
+  brush->SetURI(u"grad1");
+  EXPECT_EQ(*changes, 1);
+  brush->SetURI(u"grad1");
+  EXPECT_EQ(*changes, 1);
+  brush->SetKind(KindGradient);
+  EXPECT_EQ(brush->GetURI(), u"grad1");
+  brush->SetKind(KindBitmap);
+  EXPECT_EQ(brush->GetURI(), u"grad1");
+  brush->SetKind(KindSolid);
+  EXPECT_EQ(brush->GetURI(), u"");
+  brush->SetURI(u"pattern");
+  brush->SetKind(KindNone);
+  EXPECT_EQ(brush->GetURI(), u"");
+  // Setting the kind it has keeps the URI.
+  brush->SetURI(u"again");
+  const int before = *changes;
+  brush->SetKind(KindNone);
+  EXPECT_EQ(brush->GetURI(), u"again");
+  EXPECT_EQ(*changes, before);
+}
+
+TEST(SVGBrushTest, ClearGivesOpaqueBlackSolidAtTheDefaultOpacity) {
+  TObjectPtr<TSVGBrush> brush(NewBrush());
+  brush->SetDefaultOpacity(0.5f);
+  brush->SetKind(KindGradient);
+  brush->SetURI(u"g");
+  brush->SetColor(0x80FF0000u);
+  brush->SetOpacity(0.1f);
+  brush->Clear();
+  EXPECT_EQ(brush->GetColor(), 0xFF000000u);
+  EXPECT_EQ(brush->GetURI(), u"");
+  EXPECT_EQ(brush->GetOpacity(), 0.5f);
+  EXPECT_EQ(brush->GetKind(), KindSolid);
+}
+
+TEST(SVGBrushTest, AssignCopiesBetweenSVGAndPlainBrushesBothWays) {
+  TObjectPtr<TSVGBrush> src(NewBrush());
+  src->SetDefaultOpacity(0.75f);
+  src->SetOpacity(0.3f);
+  src->SetKind(KindGradient);
+  src->SetURI(u"lg");
+  src->SetColor(0xFF00FF00u);
+
+  TObjectPtr<TSVGBrush> dst(NewBrush());
+  dst->Assign(src.get());
+  EXPECT_EQ(dst->GetDefaultOpacity(), 0.75f);
+  EXPECT_EQ(dst->GetOpacity(), 0.3f);
+  EXPECT_EQ(dst->GetURI(), u"lg");
+  EXPECT_EQ(dst->GetKind(), KindGradient);
+  EXPECT_EQ(dst->GetColor(), 0xFF00FF00u);
+
+  // Into a plain brush: colour and kind.
+  TObjectPtr<TPlainBrush> plain(NewPlainBrush());
+  plain->Assign(src.get());
+  EXPECT_EQ(plain->GetColor(), 0xFF00FF00u);
+  EXPECT_EQ(plain->GetKind(), KindGradient);
+
+  // From a plain brush: its colour and kind; the SVG additions stay.
+  plain->SetColor(0xFF0000FFu);
+  plain->SetKind(KindBitmap);
+  dst->Assign(plain.get());
+  EXPECT_EQ(dst->GetColor(), 0xFF0000FFu);
+  EXPECT_EQ(dst->GetKind(), KindBitmap);
+  EXPECT_EQ(dst->GetOpacity(), 0.3f);
+  EXPECT_EQ(dst->GetURI(), u"lg");
+
+  // A value of another kind is refused with a conversion error.
+  TObjectPtr<TSVGFont> font(NewFont());
+  EXPECT_THROW(dst->Assign(font.get()), System::EConvertError);
+}
+
+TEST(SVGBrushTest, InheritQuestionsGoToTheOwner) {
+  TObjectPtr<TSVGBrush> brush(NewBrush());
+  EXPECT_FALSE(brush->GetParentColor());  // no handler: not inherited
+  EXPECT_FALSE(brush->GetParentOpacity());
+  TInheritAnswer owner;
+  owner.Inherited = {TSVGStyleProperty::ipFill};
+  brush->SetOnIsInherited(owner.Handler());
+  EXPECT_TRUE(brush->GetParentColor());
+  EXPECT_FALSE(brush->GetParentOpacity());
+  EXPECT_EQ(owner.LastSender, brush.get());
+  owner.Inherited = {TSVGStyleProperty::ipFillOpacity};
+  EXPECT_FALSE(brush->GetParentColor());
+  EXPECT_TRUE(brush->GetParentOpacity());
+  EXPECT_TRUE(brush->GetIsInherited(TSVGStyleProperty::ipFillOpacity));
+}
+
+TEST(SVGBrushTest, PublishedPropertiesAndTheirStoredRules) {
+  TObjectPtr<TSVGBrush> brush(NewBrush());
+  EXPECT_EQ(PublishedNames(brush.get()), (std::vector<String>{u"Color", u"Opacity", u"Kind", u"URI"}));
+  EXPECT_FALSE(IsWritten(brush.get(), u"Color"));
+  EXPECT_FALSE(IsWritten(brush.get(), u"Opacity"));
+  EXPECT_FALSE(IsWritten(brush.get(), u"Kind"));
+  brush->SetColor(0xFFFF0000u);
+  brush->SetOpacity(0.5f);
+  brush->SetKind(KindSolid);
+  EXPECT_TRUE(IsWritten(brush.get(), u"Color"));
+  EXPECT_TRUE(IsWritten(brush.get(), u"Opacity"));
+  EXPECT_TRUE(IsWritten(brush.get(), u"Kind"));
+  // Inherited fill and fill-opacity are not written.
+  TInheritAnswer owner;
+  owner.Inherited = {TSVGStyleProperty::ipFill, TSVGStyleProperty::ipFillOpacity};
+  brush->SetOnIsInherited(owner.Handler());
+  EXPECT_FALSE(IsWritten(brush.get(), u"Color"));
+  EXPECT_FALSE(IsWritten(brush.get(), u"Opacity"));
+  EXPECT_TRUE(IsWritten(brush.get(), u"Kind"));
+}
+
+TEST(SVGBrushTest, StreamsThroughThePublishedProperties) {
+  for (TKind kind : {KindGradient, KindSolid}) {
+    TObjectPtr<TSVGBrush> src(NewBrush());
+    src->SetKind(kind);
+    src->SetURI(u"grad \u00e9");  // a solid brush may keep the URI of its paint server
+    src->SetColor(0xFF123456u);
+    src->SetOpacity(0.625f);
+    TObjectPtr<TSVGBrush> dst(NewBrush());
+    StreamInto(src.get(), dst.get());
+    EXPECT_EQ(dst->GetKind(), kind);
+    EXPECT_EQ(dst->GetURI(), u"grad \u00e9");
+    EXPECT_EQ(dst->GetColor(), 0xFF123456u);
+    EXPECT_EQ(dst->GetOpacity(), 0.625f);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// TSVGPen
+
+TEST(SVGPenTest, StartsWithTheSVGInitialValues) {
+  TObjectPtr<TSVGPen> pen(NewPen());
+  EXPECT_EQ(pen->GetThickness(), 1.0f);
+  EXPECT_EQ(pen->GetMiterLimit(), 4.0f);
+  EXPECT_EQ(pen->GetOpacity(), 1.0f);
+  EXPECT_EQ(pen->GetDefaultOpacity(), 1.0f);
+  EXPECT_EQ(pen->GetKind(), KindNone);
+  EXPECT_EQ(pen->GetDash(), DashSolid);
+  ASSERT_NE(pen->GetSVGDashOffset(), nullptr);
+  EXPECT_EQ(pen->GetSVGDashOffset()->GetRaw(), 0.0f);
+  EXPECT_EQ(pen->GetCustomDashArray(), u"none");
+  EXPECT_EQ(pen->GetDashArray(), u"none");
+  EXPECT_EQ(pen->GetUnitFactors(), SVGUnitFactors);
+}
+
+TEST(SVGPenTest, CustomDashArrayReadsAndWritesDashLists) {
+  struct Case {
+    const char16_t* Text;
+    std::vector<float> Pixels;  // the dashes in pixels
+    const char16_t* ReadBack;
+  };
+  const Case cases[] = {
+      {u"5, 10", {5, 10}, u"5 10"},
+      {u"5mm 2mm", {18.9f, 7.56f}, u"5mm 2mm"},
+      {u"1in,0.5in", {96, 48}, u"1in 0.5in"},
+      {u"50% 25%", {0.5f, 0.25f}, u"50% 25%"},
+      // An odd list is doubled; the units keep one entry per written value.
+      {u"5 10 15", {5, 10, 15, 5, 10, 15}, u"5 10 15 5 10 15"},
+      {u"2pt", {2.666f, 2.666f}, u"2pt 2.666"},
+  };
+  for (const Case& c : cases) {
+    TObjectPtr<TSVGPen> pen(NewPen());
+    pen->SetCustomDashArray(c.Text);
+    EXPECT_EQ(pen->GetDash(), DashCustom) << System::StringToUTF8(c.Text);
+    const std::vector<float> dashes = Dashes(pen.get());
+    ASSERT_EQ(dashes.size(), c.Pixels.size()) << System::StringToUTF8(c.Text);
+    for (std::size_t i = 0; i < dashes.size(); ++i) EXPECT_NEAR(dashes[i], c.Pixels[i], 1e-4f);
+    EXPECT_EQ(pen->GetCustomDashArray(), c.ReadBack) << System::StringToUTF8(c.Text);
+    EXPECT_EQ(pen->GetDashArray(), c.ReadBack);
+  }
+}
+
+TEST(SVGPenTest, CustomDashArrayNoneEmptyAndUnusableLists) {
+  TObjectPtr<TSVGPen> pen(NewPen());
+  pen->SetCustomDashArray(u"4 2");
+  ASSERT_EQ(pen->GetDash(), DashCustom);
+
+  // A list with an entry that is not positive keeps the dash style and
+  // dashes it had.
+  for (const char16_t* text : {u"5 0", u"-1 2", u"0"}) {
+    pen->SetCustomDashArray(text);
+    EXPECT_EQ(pen->GetDash(), DashCustom) << System::StringToUTF8(text);
+    EXPECT_EQ(Dashes(pen.get()), (std::vector<float>{4, 2}));
+  }
+  // "none", an empty text and a list without values make it solid.
+  for (const char16_t* text : {u"none", u"", u" , "}) {
+    pen->SetCustomDashArray(u"4 2");
+    pen->SetCustomDashArray(text);
+    EXPECT_EQ(pen->GetDash(), DashSolid) << System::StringToUTF8(text);
+    EXPECT_EQ(pen->GetCustomDashArray(), u"none");
+    EXPECT_TRUE(pen->GetDashArrayPreferredUnits().empty());
+  }
+}
+
+TEST(SVGPenTest, CustomDashArrayUsesTheOwnersUnitFactorsAndTheDashOffset) {
+  TObjectPtr<TSVGPen> pen(NewPen());
+  pen->SetOnUnitFactors([](System::TObject*, TSVGUnitFactors& Factors) {
+    Factors[std::size_t(TSVGUnit::suFontSize)] = 16;
+  });
+  pen->GetSVGDashOffset()->SetRaw(3);
+  pen->SetCustomDashArray(u"1em 0.5em");
+  EXPECT_EQ(Dashes(pen.get()), (std::vector<float>{16, 8}));
+  EXPECT_EQ(pen->GetDashOffset(), 3.0f);
+  EXPECT_EQ(pen->GetCustomDashArray(), u"1em 0.5em");
+  EXPECT_EQ(pen->GetDashArrayPreferredUnits(), (TSVGUnits{TSVGUnit::suFontSize, TSVGUnit::suFontSize}));
+  EXPECT_EQ(pen->GetDashArrayIsPercent(), (std::vector<bool>{false, false}));
+}
+
+TEST(SVGPenTest, GetDashArrayWritesTheStandardStylesInMultiplesOfTheThickness) {
+  struct Case {
+    TDash Dash;
+    float Thickness;
+    const char16_t* Text;
+  };
+  const Case cases[] = {
+      {DashSolid, 2, u"none"},          {DashDash, 2, u"6 2"},           {DashDot, 2, u"2 2"},
+      {DashDashDot, 2, u"6 2 2 2"},     {DashDashDotDot, 2, u"6 2 2 2 2 2"}, {DashDot, 1.5f, u"1.5 1.5"},
+      {DashDash, 1.1f, u"3.3 1.1"},     {DashDot, 0.333f, u"0.33 0.33"},
+  };
+  for (const Case& c : cases) {
+    TObjectPtr<TSVGPen> pen(NewPen());
+    pen->SetThickness(c.Thickness);
+    pen->SetDash(c.Dash);
+    EXPECT_EQ(pen->GetDashArray(), c.Text) << int(c.Dash) << " " << c.Thickness;
+  }
+}
+
+TEST(SVGPenTest, OpacityKindURIAndColorOpacity) {
+  TObjectPtr<TSVGPen> pen(NewPen());
+  std::unique_ptr<int> changes(CountChanges(pen.get()));
+  pen->SetOpacity(2);
+  EXPECT_EQ(pen->GetOpacity(), 1.0f);
+  EXPECT_EQ(*changes, 1);
+  pen->SetOpacity(-1);
+  EXPECT_EQ(pen->GetOpacity(), 0.0f);
+  pen->SetOpacity(0.5f);
+  pen->SetColor(0xFF336699u);
+  pen->UpdateColorOpacity();
+  EXPECT_EQ(pen->GetColor(), 0x80336699u);
+  pen->SetURI(u"g");
+  pen->SetKind(KindGradient);
+  EXPECT_EQ(pen->GetURI(), u"g");
+  pen->SetKind(KindSolid);
+  EXPECT_EQ(pen->GetURI(), u"");
+}
+
+TEST(SVGPenTest, TheDashOffsetIsOwnedAndItsChangesAreThePens) {
+  TObjectPtr<TSVGPen> pen(NewPen());
+  std::unique_ptr<int> changes(CountChanges(pen.get()));
+  pen->GetSVGDashOffset()->SetRaw(2);
+  EXPECT_EQ(*changes, 1);
+  // The setter assigns: the pen keeps its own length.
+  TObjectPtr<TSVGLength> other(System::New<TSVGLength>(5.0f, false, TSVGUnit::suMillimeters));
+  TSVGLength* own = pen->GetSVGDashOffset();
+  pen->SetSVGDashOffset(other.get());
+  EXPECT_EQ(pen->GetSVGDashOffset(), own);
+  EXPECT_EQ(own->GetRaw(), 5.0f);
+  EXPECT_EQ(own->GetUnit(), TSVGUnit::suMillimeters);
+  EXPECT_EQ(*changes, 2);
+  other->SetRaw(9);
+  EXPECT_EQ(own->GetRaw(), 5.0f);
+  // Nothing to assign is an error, not a crash.
+  EXPECT_THROW(pen->SetSVGDashOffset(nullptr), System::EConvertError);
+}
+
+TEST(SVGPenTest, ClearResetsEveryStrokeSetting) {
+  TObjectPtr<TSVGPen> pen(NewPen());
+  pen->SetDefaultOpacity(0.8f);
+  pen->SetKind(KindGradient);
+  pen->SetURI(u"g");
+  pen->SetColor(0xFFFF0000u);
+  pen->SetThickness(3);
+  pen->SetThicknessIsPercent(true);
+  pen->SetThicknessPreferredUnit(TSVGUnit::suPercent);
+  pen->GetSVGDashOffset()->SetRaw(4);
+  pen->SetCustomDashArray(u"2mm 50%");
+  pen->SetMiterLimit(9);
+  pen->SetOpacity(0.2f);
+#if defined(KX_FMX)
+  pen->SetCap(Fmx::TStrokeCap::Round);
+  pen->SetJoin(Fmx::TStrokeJoin::Bevel);
+#else
+  pen->SetStartCap(Kx::TKxGPLineCap::lcRound);
+  pen->SetEndCap(Kx::TKxGPLineCap::lcSquare);
+  pen->SetDashCap(Kx::TKxGPDashCap::dcRound);
+  pen->SetJoin(Kx::TKxGPStrokeJoin::sjBevel);
+#endif
+  pen->Clear();
+
+  EXPECT_EQ(pen->GetKind(), KindNone);
+  EXPECT_EQ(pen->GetURI(), u"");
+  EXPECT_EQ(pen->GetColor(), 0xFF000000u);
+  EXPECT_EQ(pen->GetDash(), DashSolid);
+  EXPECT_EQ(pen->GetDashOffset(), 0.0f);
+  EXPECT_EQ(pen->GetThickness(), 1.0f);
+  EXPECT_FALSE(pen->GetThicknessIsPercent());
+  EXPECT_EQ(pen->GetThicknessPreferredUnit(), TSVGUnit::suNone);
+  EXPECT_EQ(pen->GetSVGDashOffset()->GetRaw(), 0.0f);
+  EXPECT_TRUE(pen->GetDashArrayIsPercent().empty());
+  EXPECT_TRUE(pen->GetDashArrayPreferredUnits().empty());
+  EXPECT_EQ(pen->GetMiterLimit(), 4.0f);
+  EXPECT_EQ(pen->GetOpacity(), 0.8f);
+#if defined(KX_FMX)
+  EXPECT_EQ(pen->GetCap(), Fmx::TStrokeCap::Flat);
+  EXPECT_EQ(pen->GetJoin(), Fmx::TStrokeJoin::Miter);
+#else
+  EXPECT_EQ(pen->GetStartCap(), Kx::TKxGPLineCap::lcFlat);
+  EXPECT_EQ(pen->GetEndCap(), Kx::TKxGPLineCap::lcFlat);
+  EXPECT_EQ(pen->GetDashCap(), Kx::TKxGPDashCap::dcFlat);
+  EXPECT_EQ(pen->GetJoin(), Kx::TKxGPStrokeJoin::sjMiter);
+#endif
+}
+
+TEST(SVGPenTest, AssignCopiesBetweenSVGAndPlainPensBothWays) {
+  TObjectPtr<TSVGPen> src(NewPen());
+  src->SetDefaultOpacity(0.6f);
+  src->SetOpacity(0.4f);
+  src->SetKind(KindGradient);
+  src->SetURI(u"stroke");
+  src->SetThickness(2);
+  src->SetThicknessIsPercent(true);
+  src->SetThicknessPreferredUnit(TSVGUnit::suPercent);
+  src->GetSVGDashOffset()->Initialize(1, false, TSVGUnit::suMillimeters);
+  src->SetCustomDashArray(u"5mm 10%");
+
+  TObjectPtr<TSVGPen> dst(NewPen());
+  dst->Assign(src.get());
+  EXPECT_EQ(dst->GetDefaultOpacity(), 0.6f);
+  EXPECT_EQ(dst->GetOpacity(), 0.4f);
+  EXPECT_EQ(dst->GetURI(), u"stroke");
+  EXPECT_EQ(dst->GetKind(), KindGradient);
+  EXPECT_EQ(dst->GetThickness(), 2.0f);
+  EXPECT_TRUE(dst->GetThicknessIsPercent());
+  EXPECT_EQ(dst->GetThicknessPreferredUnit(), TSVGUnit::suPercent);
+  EXPECT_NE(dst->GetSVGDashOffset(), src->GetSVGDashOffset());
+  EXPECT_EQ(dst->GetSVGDashOffset()->GetUnit(), TSVGUnit::suMillimeters);
+  EXPECT_EQ(dst->GetDashArrayIsPercent(), (std::vector<bool>{false, true}));
+  EXPECT_EQ(dst->GetCustomDashArray(), u"5mm 10%");
+  // The copy is independent of the source.
+  src->GetSVGDashOffset()->SetRaw(7);
+  src->SetCustomDashArray(u"none");
+  EXPECT_EQ(dst->GetSVGDashOffset()->GetRaw(), 1.0f);
+  EXPECT_EQ(dst->GetCustomDashArray(), u"5mm 10%");
+
+  // Into a plain pen: the stroke settings, dashes in pixels.
+  TObjectPtr<TPlainPen> plain(NewPlainPen());
+  plain->Assign(dst.get());
+  EXPECT_EQ(plain->GetThickness(), 2.0f);
+  EXPECT_EQ(plain->GetDash(), DashCustom);
+  EXPECT_EQ(plain->GetDashArray().size(), 2u);
+
+  // From a plain pen: its settings; the SVG additions stay.
+  plain->SetThickness(5);
+  plain->SetDash(DashDot);
+  dst->Assign(plain.get());
+  EXPECT_EQ(dst->GetThickness(), 5.0f);
+  EXPECT_EQ(dst->GetDash(), DashDot);
+  EXPECT_EQ(dst->GetURI(), u"stroke");
+  EXPECT_EQ(dst->GetOpacity(), 0.4f);
+  EXPECT_EQ(dst->GetDashArray(), u"5 5");
+}
+
+TEST(SVGPenTest, InheritQuestionsGoToTheOwner) {
+  struct Case {
+    bool (TSVGPen::*Parent)() const;
+    TSVGStyleProperty Property;
+  };
+  const Case cases[] = {
+      {&TSVGPen::GetParentColor, TSVGStyleProperty::ipStroke},
+      {&TSVGPen::GetParentOpacity, TSVGStyleProperty::ipStrokeOpacity},
+      {&TSVGPen::GetParentDasharray, TSVGStyleProperty::ipStrokeDasharray},
+      {&TSVGPen::GetParentDashOffset, TSVGStyleProperty::ipStrokeDashOffset},
+      {&TSVGPen::GetParentLinecap, TSVGStyleProperty::ipStrokeLinecap},
+      {&TSVGPen::GetParentLineJoin, TSVGStyleProperty::ipStrokeLineJoin},
+      {&TSVGPen::GetParentMiterLimit, TSVGStyleProperty::ipStrokeMiterLimit},
+      {&TSVGPen::GetParentThickness, TSVGStyleProperty::ipStrokeWidth},
+  };
+  TObjectPtr<TSVGPen> pen(NewPen());
+  TInheritAnswer owner;
+  for (const Case& c : cases) {
+    EXPECT_FALSE((pen.get()->*c.Parent)());  // no handler yet
+  }
+  pen->SetOnIsInherited(owner.Handler());
+  for (const Case& c : cases) {
+    owner.Inherited = {c.Property};
+    for (const Case& other : cases)
+      EXPECT_EQ((pen.get()->*other.Parent)(), other.Property == c.Property) << int(c.Property);
+  }
+  EXPECT_EQ(owner.LastSender, pen.get());
+}
+
+TEST(SVGPenTest, PublishedPropertiesAndTheirStoredRules) {
+  TObjectPtr<TSVGPen> pen(NewPen());
+#if defined(KX_FMX)
+  const std::vector<String> names{u"Kind",          u"Cap",
+                                  u"Join",          u"Dash",
+                                  u"MiterLimit",    u"Color",
+                                  u"Thickness",     u"Opacity",
+                                  u"ThicknessIsPercent", u"ThicknessPreferredUnit",
+                                  u"URI",           u"SVGDashOffset",
+                                  u"CustomDashArray"};
+#else
+  const std::vector<String> names{u"Opacity",         u"ThicknessIsPercent", u"ThicknessPreferredUnit",
+                                  u"SVGDashOffset",   u"CustomDashArray",    u"Kind",
+                                  u"URI",             u"StartCap",           u"EndCap",
+                                  u"DashCap",         u"Join",               u"Dash",
+                                  u"MiterLimit",      u"Color",              u"Thickness"};
+#endif
+  EXPECT_EQ(PublishedNames(pen.get()), names);
+  for (const char16_t* name : {u"Opacity", u"SVGDashOffset", u"CustomDashArray", u"Kind", u"Dash", u"MiterLimit",
+                               u"Color", u"Thickness"})
+    EXPECT_FALSE(IsWritten(pen.get(), name)) << System::StringToUTF8(name);
+  pen->SetOpacity(0.5f);
+  pen->GetSVGDashOffset()->SetRaw(1);
+  pen->SetCustomDashArray(u"3 1");
+  pen->SetKind(KindSolid);
+  pen->SetMiterLimit(10);
+  pen->SetColor(0xFF00FF00u);
+  pen->SetThickness(2);
+  for (const char16_t* name : {u"Opacity", u"SVGDashOffset", u"CustomDashArray", u"Kind", u"Dash", u"MiterLimit",
+                               u"Color", u"Thickness"})
+    EXPECT_TRUE(IsWritten(pen.get(), name)) << System::StringToUTF8(name);
+  // What the element inherits is not written.
+  TInheritAnswer owner;
+  owner.Inherited = {TSVGStyleProperty::ipStrokeOpacity,   TSVGStyleProperty::ipStrokeDashOffset,
+                     TSVGStyleProperty::ipStrokeDasharray, TSVGStyleProperty::ipStrokeMiterLimit,
+                     TSVGStyleProperty::ipStroke,          TSVGStyleProperty::ipStrokeWidth};
+  pen->SetOnIsInherited(owner.Handler());
+  for (const char16_t* name : {u"Opacity", u"SVGDashOffset", u"Dash", u"MiterLimit", u"Color", u"Thickness"})
+    EXPECT_FALSE(IsWritten(pen.get(), name)) << System::StringToUTF8(name);
+  EXPECT_TRUE(IsWritten(pen.get(), u"CustomDashArray"));
+  EXPECT_TRUE(IsWritten(pen.get(), u"Kind"));
+}
+
+// A solid pen that keeps a paint server's URI, as an element leaves it until
+// the stroke is resolved again, keeps it through the stream.
+TEST(SVGPenTest, StreamsThroughThePublishedProperties) {
+  TObjectPtr<TSVGPen> src(NewPen());
+  src->SetKind(KindSolid);
+  src->SetColor(0xFF102030u);
+  src->SetThickness(2.5f);
+  src->SetOpacity(0.75f);
+  src->SetURI(u"u1");
+  src->SetThicknessPreferredUnit(TSVGUnit::suMillimeters);
+  src->GetSVGDashOffset()->Initialize(2, false, TSVGUnit::suPixels);
+  src->SetCustomDashArray(u"5mm 2mm");
+  src->SetMiterLimit(7);
+#if defined(KX_FMX)
+  src->SetCap(Fmx::TStrokeCap::Round);
+  src->SetJoin(Fmx::TStrokeJoin::Round);
+#else
+  src->SetEndCap(Kx::TKxGPLineCap::lcRound);
+  src->SetJoin(Kx::TKxGPStrokeJoin::sjRound);
+#endif
+  TObjectPtr<TSVGPen> dst(NewPen());
+  StreamInto(src.get(), dst.get());
+  EXPECT_EQ(dst->GetKind(), KindSolid);
+  EXPECT_EQ(dst->GetColor(), 0xFF102030u);
+  EXPECT_EQ(dst->GetThickness(), 2.5f);
+  EXPECT_EQ(dst->GetOpacity(), 0.75f);
+  EXPECT_EQ(dst->GetURI(), u"u1");
+  EXPECT_EQ(dst->GetThicknessPreferredUnit(), TSVGUnit::suMillimeters);
+  EXPECT_EQ(dst->GetSVGDashOffset()->GetRaw(), 2.0f);
+  EXPECT_EQ(dst->GetDash(), DashCustom);
+  EXPECT_EQ(dst->GetCustomDashArray(), u"5mm 2mm");
+  EXPECT_EQ(dst->GetDashOffset(), 2.0f);
+  EXPECT_EQ(dst->GetMiterLimit(), 7.0f);
+#if defined(KX_FMX)
+  EXPECT_EQ(dst->GetCap(), Fmx::TStrokeCap::Round);
+  EXPECT_EQ(dst->GetJoin(), Fmx::TStrokeJoin::Round);
+#else
+  EXPECT_EQ(dst->GetEndCap(), Kx::TKxGPLineCap::lcRound);
+  EXPECT_EQ(dst->GetJoin(), Kx::TKxGPStrokeJoin::sjRound);
+#endif
+}
+
+// ---------------------------------------------------------------------------
+// TSVGFont
+
+TEST(SVGFontTest, StartsNormalWithoutFamilies) {
+  TObjectPtr<TSVGFont> font(NewFont());
+  EXPECT_EQ(font->GetFontVariant(), TSVGFontVariant::fvNormal);
+  EXPECT_EQ(font->GetWeight(), TSVGFontWeight::fwNormal);
+  EXPECT_TRUE(font->GetExtendStyles().Empty());
+  EXPECT_EQ(font->GetSizePreferredUnit(), TSVGUnit::suNone);
+  ASSERT_NE(font->GetFamilies(), nullptr);
+  EXPECT_EQ(font->GetFamilies()->Count(), 0);
+  EXPECT_FALSE(font->IsDecorated());
+#if !defined(KX_FMX)
+  EXPECT_EQ(font->GetName(), u"Tahoma");
+  EXPECT_EQ(font->GetSize(), 11.0f);
+#endif
+}
+
+TEST(SVGFontTest, FamiliesChooseTheFirstAvailableFamily) {
+  TObjectPtr<TSVGFont> font(NewFont());
+  font->GetFamilies()->SetCommaText(u"\"Nonexistent Face\",\"DejaVu Sans\",sans-serif");
+  EXPECT_EQ(FamilyOf(font.get()), u"DejaVu Sans");
+  EXPECT_EQ(font->FamiliesToString(), u"'Nonexistent Face', 'DejaVu Sans', sans-serif");
+
+  // No family available: the font keeps the one it has.
+  const String before = FamilyOf(font.get());
+  font->GetFamilies()->SetCommaText(u"\"No Such Face\",\"Nor This\"");
+  EXPECT_EQ(FamilyOf(font.get()), before);
+
+  // Setting Families copies the list, which chooses again.
+  TObjectPtr<System::TStringList> list(System::New<System::TStringList>());
+  list->Add(u"Missing");
+  list->Add(u"Liberation Serif");
+  font->SetFamilies(list.get());
+  EXPECT_EQ(Lines(font->GetFamilies()), (std::vector<String>{u"Missing", u"Liberation Serif"}));
+  EXPECT_EQ(FamilyOf(font.get()), u"Liberation Serif");
+}
+
+TEST(SVGFontTest, FamiliesToStringQuotesOnlyWhatNeedsIt) {
+  struct Case {
+    std::vector<String> Families;
+    const char16_t* Text;
+  };
+  const Case cases[] = {
+      {{u"Times New Roman", u"serif"}, u"'Times New Roman', serif"},
+      {{u"Arial"}, u"Arial"},
+      {{u"x,y", u"a"}, u"'x,y', a"},
+      {{u"O'Neil Sans"}, u"\"O'Neil Sans\""},
+      {{u"'Already Quoted'", u"\"Also\""}, u"'Already Quoted', \"Also\""},
+      {{u"3D Font"}, u"'3D Font'"},
+      {{u"-2x"}, u"'-2x'"},
+      {{u"my_font-2"}, u"my_font-2"},
+      {{}, u""},
+  };
+  for (const Case& c : cases) {
+    TObjectPtr<TSVGFont> font(NewFont());
+    for (const String& f : c.Families) font->GetFamilies()->Add(f);
+    EXPECT_EQ(font->FamiliesToString(), c.Text);
+  }
+}
+
+// The family list written and read back again and again stays the same: no
+// quotes are added on any pass.
+TEST(SVGFontTest, FamiliesSurviveRepeatedWritingAndReading) {
+  TObjectPtr<TSVGFont> font(NewFont());
+  bool inherit = false;
+  ParseFontFamily(u"'Times New Roman', \"x,y\", O'Neil, serif", font->GetFamilies(), inherit);
+  const std::vector<String> expected{u"Times New Roman", u"x,y", u"O'Neil", u"serif"};
+  EXPECT_EQ(Lines(font->GetFamilies()), expected);
+  for (int pass = 0; pass < 3; ++pass) {
+    const String text = font->FamiliesToString();
+    ParseFontFamily(text, font->GetFamilies(), inherit);
+    EXPECT_EQ(Lines(font->GetFamilies()), expected) << pass << " " << System::StringToUTF8(text);
+  }
+  EXPECT_EQ(font->FamiliesToString(), u"'Times New Roman', 'x,y', \"O'Neil\", serif");
+}
+
+TEST(SVGFontTest, WeightKeepsTheBoldStyleInStep) {
+  struct Case {
+    TSVGFontWeight Weight;
+    bool StartsBold;
+    bool Bold;
+  };
+  const Case cases[] = {
+      {TSVGFontWeight::fw700, false, true},    {TSVGFontWeight::fwBold, false, true},
+      {TSVGFontWeight::fwBolder, false, true}, {TSVGFontWeight::fw600, false, true},
+      {TSVGFontWeight::fw900, false, true},    {TSVGFontWeight::fw300, true, false},
+      {TSVGFontWeight::fw500, true, false},    {TSVGFontWeight::fwLighter, true, false},
+      {TSVGFontWeight::fwNone, true, true},    {TSVGFontWeight::fwNone, false, false},
+  };
+  for (const Case& c : cases) {
+    TObjectPtr<TSVGFont> font(NewFont());
+    font->SetStyle(c.StartsBold ? TStyles{TStyle::fsBold, TStyle::fsItalic} : TStyles{TStyle::fsItalic});
+    std::unique_ptr<int> changes(CountChanges(font.get()));
+    font->SetWeight(c.Weight);
+    EXPECT_EQ(font->GetWeight(), c.Weight);
+    EXPECT_EQ(font->GetStyle().Contains(TStyle::fsBold), c.Bold) << System::StringToUTF8(System::EnumName(c.Weight));
+    EXPECT_TRUE(font->GetStyle().Contains(TStyle::fsItalic));
+    EXPECT_GE(*changes, 1);
+  }
+  // The weight it has: nothing happens.
+  TObjectPtr<TSVGFont> font(NewFont());
+  std::unique_ptr<int> changes(CountChanges(font.get()));
+  font->SetWeight(TSVGFontWeight::fwNormal);
+  EXPECT_EQ(*changes, 0);
+}
+
+TEST(SVGFontTest, DecorationAndStyleSetters) {
+  struct Case {
+    TStyles Style;
+    TExtendedFontStyles Extended;
+    bool Decorated;
+  };
+  const Case cases[] = {
+      {{TStyle::fsUnderline}, {}, true},
+      {{TStyle::fsStrikeOut}, {}, true},
+      {{}, {TExtendedFontStyle::fsOverline}, true},
+      {{}, {TExtendedFontStyle::fsBlink}, false},
+      {{TStyle::fsBold, TStyle::fsItalic}, {}, false},
+      {{}, {}, false},
+  };
+  for (const Case& c : cases) {
+    TObjectPtr<TSVGFont> font(NewFont());
+    font->SetStyle(c.Style);
+    font->SetExtendStyles(c.Extended);
+    EXPECT_EQ(font->IsDecorated(), c.Decorated);
+  }
+
+  TObjectPtr<TSVGFont> font(NewFont());
+  std::unique_ptr<int> changes(CountChanges(font.get()));
+  font->SetExtendStyles({TExtendedFontStyle::fsOverline});
+  font->SetExtendStyles({TExtendedFontStyle::fsOverline});
+  font->SetFontVariant(TSVGFontVariant::fvSmallCaps);
+  font->SetFontVariant(TSVGFontVariant::fvSmallCaps);
+  EXPECT_EQ(*changes, 2);
+}
+
+TEST(SVGFontTest, ClearKeepsTheFamilyAndTheWeight) {
+  TObjectPtr<TSVGFont> font(NewFont());
+  bool inherit = false;
+  ParseFontFamily(u"'DejaVu Serif', serif", font->GetFamilies(), inherit);
+  ASSERT_EQ(FamilyOf(font.get()), u"DejaVu Serif");
+  font->SetWeight(TSVGFontWeight::fwBold);
+  font->SetStyle({TStyle::fsBold, TStyle::fsUnderline});
+  font->SetExtendStyles({TExtendedFontStyle::fsBlink});
+  font->SetSize(30);
+  font->SetFontVariant(TSVGFontVariant::fvUpperCase);
+  font->SetSizePreferredUnit(TSVGUnit::suPoints);
+  font->Clear();
+  EXPECT_TRUE(font->GetExtendStyles().Empty());
+  EXPECT_TRUE(font->GetStyle().Empty());
+  EXPECT_EQ(font->GetSize(), 11.0f);
+  EXPECT_EQ(font->GetFontVariant(), TSVGFontVariant::fvNormal);
+  EXPECT_EQ(font->GetSizePreferredUnit(), TSVGUnit::suNone);
+  EXPECT_EQ(font->GetFamilies()->Count(), 0);
+  EXPECT_EQ(FamilyOf(font.get()), u"DejaVu Serif");
+  EXPECT_EQ(font->GetWeight(), TSVGFontWeight::fwBold);
+  // The list still chooses the family after Clear.
+  font->GetFamilies()->Add(u"Liberation Mono");
+  EXPECT_EQ(FamilyOf(font.get()), u"Liberation Mono");
+}
+
+TEST(SVGFontTest, AssignCopiesBetweenSVGAndPlainFontsBothWays) {
+  TObjectPtr<TSVGFont> src(NewFont());
+  src->GetFamilies()->Add(u"DejaVu Sans Mono");
+  src->SetExtendStyles({TExtendedFontStyle::fsOverline});
+  src->SetFontVariant(TSVGFontVariant::fvSmallCaps);
+  src->SetWeight(TSVGFontWeight::fw800);
+  src->SetSizePreferredUnit(TSVGUnit::suFontSize);
+  src->SetSize(20);
+
+  TObjectPtr<TSVGFont> dst(NewFont());
+  dst->Assign(src.get());
+  EXPECT_EQ(Lines(dst->GetFamilies()), (std::vector<String>{u"DejaVu Sans Mono"}));
+  EXPECT_NE(dst->GetFamilies(), src->GetFamilies());
+  EXPECT_EQ(dst->GetExtendStyles(), src->GetExtendStyles());
+  EXPECT_EQ(dst->GetFontVariant(), TSVGFontVariant::fvSmallCaps);
+  EXPECT_EQ(dst->GetWeight(), TSVGFontWeight::fw800);
+  EXPECT_EQ(dst->GetSizePreferredUnit(), TSVGUnit::suFontSize);
+  EXPECT_EQ(dst->GetSize(), 20.0f);
+  EXPECT_TRUE(dst->GetStyle().Contains(TStyle::fsBold));
+  EXPECT_EQ(FamilyOf(dst.get()), u"DejaVu Sans Mono");
+
+  // Into a plain font: family, size and style.
+  TObjectPtr<TPlainFont> plain(NewPlainFont());
+  plain->Assign(dst.get());
+  EXPECT_EQ(plain->GetSize(), 20.0f);
+  EXPECT_TRUE(plain->GetStyle().Contains(TStyle::fsBold));
+
+  // From a plain font: its family, size and style; the SVG additions stay.
+  // The FMX font is the platform's font, whose bold style gives the weight;
+  // the graphics layer's font leaves the weight as it is (the VCL font gives
+  // it, see below).
+  plain->SetStyle({TStyle::fsItalic});
+  plain->SetSize(9);
+  dst->Assign(plain.get());
+  EXPECT_EQ(dst->GetSize(), 9.0f);
+  EXPECT_EQ(dst->GetStyle(), TStyles{TStyle::fsItalic});
+  EXPECT_EQ(dst->GetFontVariant(), TSVGFontVariant::fvSmallCaps);
+  EXPECT_EQ(Lines(dst->GetFamilies()), (std::vector<String>{u"DejaVu Sans Mono"}));
+#if defined(KX_FMX)
+  EXPECT_EQ(dst->GetWeight(), TSVGFontWeight::fwNormal);
+  plain->SetStyle({TStyle::fsBold});
+  dst->Assign(plain.get());
+  EXPECT_EQ(dst->GetWeight(), TSVGFontWeight::fwBold);
+#else
+  EXPECT_EQ(dst->GetWeight(), TSVGFontWeight::fw800);
+#endif
+}
+
+#if !defined(KX_FMX)
+// The platform's VCL font tells the weight through its bold style too.
+TEST(SVGFontTest, AssignFromAVclFontTakesTheWeightFromItsStyle) {
+  TObjectPtr<Vcl::TFont> vcl(System::New<Vcl::TFont>());
+  vcl->SetName(u"DejaVu Serif");
+  vcl->SetStyle({Vcl::TFontStyle::fsBold});
+  TObjectPtr<TSVGFont> font(NewFont());
+  font->Assign(vcl.get());
+  EXPECT_EQ(font->GetWeight(), TSVGFontWeight::fwBold);
+  EXPECT_TRUE(font->GetStyle().Contains(Vcl::TFontStyle::fsBold));
+  vcl->SetStyle({});
+  font->Assign(vcl.get());
+  EXPECT_EQ(font->GetWeight(), TSVGFontWeight::fwNormal);
+}
+#endif
+
+TEST(SVGFontTest, InheritQuestionsGoToTheOwner) {
+  struct Case {
+    bool (TSVGFont::*Parent)() const;
+    TSVGStyleProperty Property;
+  };
+  const Case cases[] = {
+      {&TSVGFont::GetParentFamily, TSVGStyleProperty::ipFontFamily},
+      {&TSVGFont::GetParentFontVariant, TSVGStyleProperty::ipFontVariant},
+      {&TSVGFont::GetParentSize, TSVGStyleProperty::ipFontSize},
+      {&TSVGFont::GetParentStyle, TSVGStyleProperty::ipFontStyle},
+      {&TSVGFont::GetParentDecorated, TSVGStyleProperty::ipTextDecoration},
+      {&TSVGFont::GetParentWeight, TSVGStyleProperty::ipFontWeight},
+  };
+  TObjectPtr<TSVGFont> font(NewFont());
+  TInheritAnswer owner;
+  for (const Case& c : cases) EXPECT_FALSE((font.get()->*c.Parent)());
+  font->SetOnIsInherited(owner.Handler());
+  for (const Case& c : cases) {
+    owner.Inherited = {c.Property};
+    for (const Case& other : cases) EXPECT_EQ((font.get()->*other.Parent)(), other.Property == c.Property);
+  }
+  EXPECT_EQ(owner.LastSender, font.get());
+}
+
+TEST(SVGFontTest, IsFontFamilyAvailable) {
+  for (const char16_t* name : {u"monospace", u"MONOSPACE", u"serif", u"Sans-Serif", u"DejaVu Sans"})
+    EXPECT_TRUE(TSVGFont::IsFontFamilyAvailable(name)) << System::StringToUTF8(name);
+  for (const char16_t* name : {u"No Such Family 4711", u""})
+    EXPECT_FALSE(TSVGFont::IsFontFamilyAvailable(name)) << System::StringToUTF8(name);
+}
+
+#if defined(KX_FMX)
+TEST(SVGFontTest, FmxFamilyTakesTheGenericFaces) {
+  struct Case {
+    const char16_t* Value;
+    String Stored;
+  };
+  const Case cases[] = {
+      {u"SERIF", SVGGenericFont[TSVGGenericFontFamily::gffSerif]},
+      {u"serif", SVGGenericFont[TSVGGenericFontFamily::gffSerif]},
+      {u"Sans-Serif", SVGGenericFont[TSVGGenericFontFamily::gffSansSerif]},
+      {u"monospace", SVGGenericFont[TSVGGenericFontFamily::gffMonospace]},
+      {u"Tahoma", u"Tahoma"},
+      {u"cursive", u"cursive"},
+  };
+  for (const Case& c : cases) {
+    TObjectPtr<TSVGFont> font(NewFont());
+    font->SetFamily(c.Value);
+    EXPECT_EQ(font->GetFamily(), c.Stored) << System::StringToUTF8(c.Value);
+  }
+  // The family is written unless it is the framework's default or inherited.
+  TObjectPtr<TSVGFont> font(NewFont());
+  EXPECT_FALSE(font->IsFamilyStored());
+  font->SetFamily(u"Liberation Sans");
+  EXPECT_TRUE(font->IsFamilyStored());
+  TInheritAnswer owner;
+  owner.Inherited = {TSVGStyleProperty::ipFontFamily};
+  font->SetOnIsInherited(owner.Handler());
+  EXPECT_FALSE(font->IsFamilyStored());
+  // A generic family in the list is always available and gives its face.
+  font->GetFamilies()->SetCommaText(u"Nowhere,monospace");
+  EXPECT_EQ(font->GetFamily(), SVGGenericFont[TSVGGenericFontFamily::gffMonospace]);
+}
+#endif
+
+TEST(SVGFontTest, PublishedPropertiesAndTheirStoredRules) {
+  TObjectPtr<TSVGFont> font(NewFont());
+#if defined(KX_FMX)
+  const std::vector<String> names{u"Family",   u"ExtendStyles", u"SizePreferredUnit", u"FontVariant",
+                                  u"Families", u"Size",         u"Style",             u"Weight"};
+  const char16_t* familyName = u"Family";
+#else
+  const std::vector<String> names{u"ExtendStyles", u"SizePreferredUnit", u"FontVariant", u"Families",
+                                  u"Name",         u"Size",              u"Style",       u"Weight"};
+  const char16_t* familyName = u"Name";
+#endif
+  EXPECT_EQ(PublishedNames(font.get()), names);
+  for (const char16_t* name : {familyName, u"Size", u"Style", u"Weight", u"FontVariant"})
+    EXPECT_FALSE(IsWritten(font.get(), name)) << System::StringToUTF8(name);
+  font->GetFamilies()->Add(u"Liberation Sans");
+  font->SetSize(11);
+  font->SetSize(13);
+  font->SetStyle({TStyle::fsUnderline});
+  font->SetWeight(TSVGFontWeight::fw300);
+  font->SetFontVariant(TSVGFontVariant::fvSmallCaps);
+  for (const char16_t* name : {familyName, u"Size", u"Style", u"Weight", u"FontVariant"})
+    EXPECT_TRUE(IsWritten(font.get(), name)) << System::StringToUTF8(name);
+  TInheritAnswer owner;
+  owner.Inherited = {TSVGStyleProperty::ipFontFamily, TSVGStyleProperty::ipFontSize, TSVGStyleProperty::ipFontWeight,
+                     TSVGStyleProperty::ipFontVariant, TSVGStyleProperty::ipFontStyle};
+  font->SetOnIsInherited(owner.Handler());
+  for (const char16_t* name : {familyName, u"Size", u"Weight", u"FontVariant"})
+    EXPECT_FALSE(IsWritten(font.get(), name)) << System::StringToUTF8(name);
+  // The style is left out only when both font-style and text-decoration are inherited.
+  EXPECT_TRUE(IsWritten(font.get(), u"Style"));
+  owner.Inherited.Include(TSVGStyleProperty::ipTextDecoration);
+  EXPECT_FALSE(IsWritten(font.get(), u"Style"));
+}
+
+TEST(SVGFontTest, StreamsThroughThePublishedProperties) {
+  TObjectPtr<TSVGFont> src(NewFont());
+  bool inherit = false;
+  ParseFontFamily(u"Missing, 'DejaVu Serif'", src->GetFamilies(), inherit);
+  src->SetExtendStyles({TExtendedFontStyle::fsOverline, TExtendedFontStyle::fsBlink});
+  src->SetSizePreferredUnit(TSVGUnit::suPoints);
+  src->SetFontVariant(TSVGFontVariant::fvSmallCaps);
+  src->SetSize(11);  // the size of a new VCL font, not of a new FMX font
+  src->SetStyle({TStyle::fsItalic});
+  src->SetWeight(TSVGFontWeight::fw900);
+  TObjectPtr<TSVGFont> dst(NewFont());
+  StreamInto(src.get(), dst.get());
+  EXPECT_EQ(Lines(dst->GetFamilies()), (std::vector<String>{u"Missing", u"DejaVu Serif"}));
+  EXPECT_EQ(FamilyOf(dst.get()), u"DejaVu Serif");
+  EXPECT_EQ(dst->GetExtendStyles(), src->GetExtendStyles());
+  EXPECT_EQ(dst->GetSizePreferredUnit(), TSVGUnit::suPoints);
+  EXPECT_EQ(dst->GetFontVariant(), TSVGFontVariant::fvSmallCaps);
+  EXPECT_EQ(dst->GetSize(), 11.0f);
+  EXPECT_EQ(dst->GetStyle(), (TStyles{TStyle::fsItalic, TStyle::fsBold}));
+  EXPECT_EQ(dst->GetWeight(), TSVGFontWeight::fw900);
+}
+
+// ---------------------------------------------------------------------------
+// Ownership
+
+#if !defined(KX_FMX)
+// Values made with an owner canvas are freed by it unless freed first; a
+// clone has the same owner and class. The sanitizer reports a leak or a
+// double free.
+TEST(SVGPaintOwnershipTest, ValuesAndClonesAreFreedWithTheirCanvasInEitherOrder) {
+  for (bool valuesFirst : {true, false}) {
+    auto* canvas = System::New<Kx::TKxGPCanvas>(nullptr);
+    auto* brush = System::New<TSVGBrush>(canvas, KindNone, 0xFF000000u);
+    auto* pen = System::New<TSVGPen>(canvas, KindNone, 0xFF000000u);
+    auto* font = System::New<TSVGFont>(canvas);
+    brush->SetURI(u"b");
+    brush->SetOpacity(0.5f);
+    pen->SetCustomDashArray(u"2mm 1mm");
+    pen->GetSVGDashOffset()->SetRaw(3);
+    font->GetFamilies()->Add(u"DejaVu Sans");
+    font->SetWeight(TSVGFontWeight::fwBold);
+
+    auto* brushCopy = dynamic_cast<TSVGBrush*>(brush->Clone());
+    auto* penCopy = dynamic_cast<TSVGPen*>(pen->Clone());
+    auto* fontCopy = dynamic_cast<TSVGFont*>(font->Clone());
+    ASSERT_NE(brushCopy, nullptr);
+    ASSERT_NE(penCopy, nullptr);
+    ASSERT_NE(fontCopy, nullptr);
+    EXPECT_EQ(brushCopy->GetOwner(), canvas);
+    EXPECT_EQ(brushCopy->GetURI(), u"b");
+    EXPECT_EQ(brushCopy->GetOpacity(), 0.5f);
+    EXPECT_EQ(penCopy->GetCustomDashArray(), u"2mm 1mm");
+    EXPECT_EQ(penCopy->GetSVGDashOffset()->GetRaw(), 3.0f);
+    EXPECT_NE(penCopy->GetSVGDashOffset(), pen->GetSVGDashOffset());
+    EXPECT_EQ(Lines(fontCopy->GetFamilies()), (std::vector<String>{u"DejaVu Sans"}));
+    EXPECT_EQ(fontCopy->GetWeight(), TSVGFontWeight::fwBold);
+
+    if (valuesFirst) {
+      System::Free(pen);
+      System::Free(fontCopy);
+      System::Free(brush);
+      System::Free(penCopy);
+    }
+    System::Free(canvas);  // frees whatever is left
+  }
+}
+
+// A clone without an owner belongs to the caller.
+TEST(SVGPaintOwnershipTest, CloneWithoutOwner) {
+  TObjectPtr<TSVGPen> pen(NewPen());
+  pen->SetCustomDashArray(u"1 2 3");
+  TObjectPtr<Kx::TKxGPGraphicsObject> copy(pen->Clone());
+  auto* penCopy = dynamic_cast<TSVGPen*>(copy.get());
+  ASSERT_NE(penCopy, nullptr);
+  EXPECT_EQ(penCopy->GetCustomDashArray(), u"1 2 3 1 2 3");
+  EXPECT_EQ(penCopy->GetMiterLimit(), 4.0f);
+}
+#endif
