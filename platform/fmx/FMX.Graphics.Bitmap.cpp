@@ -6,18 +6,18 @@
 #include <new>
 #include <utility>
 
-#include "platform/fmx/FMX.Graphics.Internal.h"
 #include "platform/fmx/FMX.Graphics.h"
 #include "platform/gdiplus/GdiPlusFlat.h"
+#include "platform/gdiplus/GdiPlusHelpers.h"
 
 namespace Fmx {
 
 using namespace GdiPlus;
+using namespace GdiPlus::Support;
 using System::TPersistent;
 
 namespace {
 
-constexpr PixelFormat kPixelFormat32bppPARGB = 0xE200B;
 // The most pixels a bitmap holds (1 GiB of pixels).
 constexpr int64_t kMaxPixels = int64_t(1) << 28;
 
@@ -34,12 +34,12 @@ void* TBitmapData::GetScanline(int32_t Row) const {
 TAlphaColor TBitmapData::GetPixel(int32_t X, int32_t Y) const {
   if (X < 0 || X >= Width) return 0;
   const auto* row = static_cast<const uint32_t*>(GetScanline(Y));
-  return row ? Internal::Unpremultiply(row[X]) : 0;
+  return row ? Unpremultiply(row[X]) : 0;
 }
 
 void TBitmapData::SetPixel(int32_t X, int32_t Y, TAlphaColor Color) {
   if (X < 0 || X >= Width) return;
-  if (auto* row = static_cast<uint32_t*>(GetScanline(Y))) row[X] = Internal::Premultiply(Color);
+  if (auto* row = static_cast<uint32_t*>(GetScanline(Y))) row[X] = Premultiply(Color);
 }
 
 // ---------------------------------------------------------------------------
@@ -109,7 +109,7 @@ GpBitmap* TBitmap::Surface() {
 
 void TBitmap::Clear(TAlphaColor Color) {
   Surface();
-  std::fill(FPixels.begin(), FPixels.end(), Internal::Premultiply(Color));
+  std::fill(FPixels.begin(), FPixels.end(), Premultiply(Color));
   Changed();
 }
 

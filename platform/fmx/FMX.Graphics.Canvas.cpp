@@ -8,12 +8,13 @@
 #include "platform/fmx/FMX.Graphics.Internal.h"
 #include "platform/fmx/FMX.Graphics.h"
 #include "platform/gdiplus/GdiPlusFlat.h"
+#include "platform/gdiplus/GdiPlusHelpers.h"
 
 namespace Fmx {
 
 using namespace GdiPlus;
+using namespace GdiPlus::Support;
 using Internal::ScaleAlpha;
-using Internal::TGdipPtr;
 using System::String;
 using System::TPointF;
 using System::TRectF;
@@ -21,8 +22,6 @@ using System::TRectF;
 namespace {
 
 constexpr INT kUnitWorld = 0;
-constexpr INT kUnitPixel = 2;
-constexpr INT kFillModeAlternate = 0;
 constexpr INT kSmoothingModeAntiAlias = 4;
 constexpr INT kTextRenderingHintAntiAlias = 4;
 constexpr INT kWrapModeTileFlipX = 1;
@@ -33,24 +32,15 @@ constexpr INT kDashCapRound = 2;
 constexpr INT kLineJoinMiter = 0;
 constexpr INT kLineJoinBevel = 1;
 constexpr INT kLineJoinRound = 2;
-constexpr INT kStringFormatFlagsMeasureTrailingSpaces = 0x0800;
 
 using TBrushPtr = TGdipPtr<GpBrush, GdipDeleteBrush>;
 using TPenPtr = TGdipPtr<GpPen, GdipDeletePen>;
-using TPathPtr = TGdipPtr<GpPath, GdipDeletePath>;
 using TMatrixPtr = TGdipPtr<GpMatrix, GdipDeleteMatrix>;
 using TFamilyPtr = TGdipPtr<GpFontFamily, GdipDeleteFontFamily>;
 using TFontPtr = TGdipPtr<GpFont, GdipDeleteFont>;
-using TFormatPtr = TGdipPtr<GpStringFormat, GdipDeleteStringFormat>;
 
 bool IsFinite(const TRectF& R) {
   return std::isfinite(R.Left) && std::isfinite(R.Top) && std::isfinite(R.Right) && std::isfinite(R.Bottom);
-}
-
-TPathPtr NewPath() {
-  GpPath* path = nullptr;
-  GdipCreatePath(kFillModeAlternate, &path);
-  return TPathPtr(path);
 }
 
 // The stops of a gradient sorted by offset, offsets kept within 0 to 1.
@@ -494,7 +484,6 @@ void TCanvas::DrawBitmap(TBitmap* ABitmap, const TRectF& SrcRect, const TRectF& 
     }
   }
 
-  constexpr PixelFormat kPixelFormat32bppPARGB = 0xE200B;
   GpBitmap* image = nullptr;
   GdipCreateBitmapFromScan0(width, height, width * 4, kPixelFormat32bppPARGB, reinterpret_cast<BYTE*>(pixels.data()),
                             &image);
@@ -525,14 +514,12 @@ float TCanvas::TextWidth(const String& Text) {
   GdipCreateFont(family, size, INT(FFont->GetStyle().ToBits()), kUnitPixel, &font);
   TFontPtr fontOwner(font);
   if (!font) return 0;
-  GpStringFormat* format = nullptr;
-  GdipStringFormatGetGenericTypographic(&format);
-  TFormatPtr formatOwner(format);
-  if (format) GdipSetStringFormatFlags(format, kStringFormatFlagsMeasureTrailingSpaces);
+  const auto format = NewTypographicFormat();
   const GpRectF layout{0, 0, 0, 0};
   GpRectF box{};
   INT fitted = 0, lines = 0;
-  if (GdipMeasureString(graphics, Text.c_str(), INT(Text.size()), font, &layout, format, &box, &fitted, &lines) != Ok)
+  if (GdipMeasureString(graphics, Text.c_str(), INT(Text.size()), font, &layout, format.get(), &box, &fitted,
+                        &lines) != Ok)
     return 0;
   return box.Width;
 }

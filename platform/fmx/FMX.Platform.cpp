@@ -1,13 +1,11 @@
 // The list of installed font families, from fontconfig.
 #include "platform/fmx/FMX.Platform.h"
 
-#include <fontconfig/fontconfig.h>
-
 #include <algorithm>
 #include <numeric>
 #include <string>
-#include <unordered_set>
 
+#include "platform/gdiplus/GdiPlusInstalledFonts.h"
 #include "platform/rtl/System.SysUtils.h"
 
 namespace Fmx {
@@ -20,20 +18,9 @@ namespace {
 // Every family name of every installed font, once each (compared exactly).
 std::vector<String> ListInstalledFamilies() {
   std::vector<String> families;
-  std::unordered_set<std::string> seen;
-  FcPattern* pattern = FcPatternCreate();
-  FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, nullptr);
-  FcFontSet* fonts = pattern != nullptr && objects != nullptr ? FcFontList(nullptr, pattern, objects) : nullptr;
-  for (int i = 0; fonts != nullptr && i < fonts->nfont; ++i) {
-    FcChar8* family = nullptr;
-    for (int id = 0; FcPatternGetString(fonts->fonts[i], FC_FAMILY, id, &family) == FcResultMatch; ++id) {
-      std::string name(reinterpret_cast<const char*>(family));
-      if (!name.empty() && seen.insert(name).second) families.push_back(System::UTF8ToString(name));
-    }
+  for (const std::string& name : GdiPlus::Support::InstalledFontFamilies()) {
+    families.push_back(System::UTF8ToString(name));
   }
-  if (fonts != nullptr) FcFontSetDestroy(fonts);
-  if (objects != nullptr) FcObjectSetDestroy(objects);
-  if (pattern != nullptr) FcPatternDestroy(pattern);
   return families;
 }
 

@@ -23,9 +23,36 @@
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
+#include <vector>
 
 #include "platform/gdiplus/GdiPlusDispatch.h"
+#include "platform/gdiplus/GdiPlusInstalledFonts.h"
 #include "platform/rtl/System.h"
+
+namespace GdiPlus::Support {
+
+// Read here for the lookup below and for the substitutes' family lists.
+std::vector<std::string> InstalledFontFamilies() {
+  std::vector<std::string> families;
+  std::unordered_set<std::string> seen;
+  FcPattern* pattern = FcPatternCreate();
+  FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, nullptr);
+  FcFontSet* fonts = pattern != nullptr && objects != nullptr ? FcFontList(nullptr, pattern, objects) : nullptr;
+  for (int i = 0; fonts != nullptr && i < fonts->nfont; ++i) {
+    FcChar8* family = nullptr;
+    for (int id = 0; FcPatternGetString(fonts->fonts[i], FC_FAMILY, id, &family) == FcResultMatch; ++id) {
+      std::string name(reinterpret_cast<const char*>(family));
+      if (!name.empty() && seen.insert(name).second) families.push_back(std::move(name));
+    }
+  }
+  if (fonts != nullptr) FcFontSetDestroy(fonts);
+  if (objects != nullptr) FcObjectSetDestroy(objects);
+  if (pattern != nullptr) FcPatternDestroy(pattern);
+  return families;
+}
+
+}  // namespace GdiPlus::Support
 
 namespace GdiPlus::Adapted {
 
@@ -42,18 +69,9 @@ std::string LowerCase(const FcChar8* text) {
 // Every family name of every installed font, in lower case.
 std::unordered_set<std::string> ListInstalledFamilies() {
   std::unordered_set<std::string> families;
-  FcPattern* pattern = FcPatternCreate();
-  FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, nullptr);
-  FcFontSet* fonts = pattern != nullptr && objects != nullptr ? FcFontList(nullptr, pattern, objects) : nullptr;
-  for (int i = 0; fonts != nullptr && i < fonts->nfont; ++i) {
-    FcChar8* family = nullptr;
-    for (int id = 0; FcPatternGetString(fonts->fonts[i], FC_FAMILY, id, &family) == FcResultMatch; ++id) {
-      families.insert(LowerCase(family));
-    }
+  for (const std::string& name : Support::InstalledFontFamilies()) {
+    families.insert(LowerCase(reinterpret_cast<const FcChar8*>(name.c_str())));
   }
-  if (fonts != nullptr) FcFontSetDestroy(fonts);
-  if (objects != nullptr) FcObjectSetDestroy(objects);
-  if (pattern != nullptr) FcPatternDestroy(pattern);
   return families;
 }
 

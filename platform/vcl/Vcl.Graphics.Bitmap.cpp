@@ -7,27 +7,25 @@
 #include <utility>
 
 #include "platform/gdiplus/GdiPlusFlat.h"
+#include "platform/gdiplus/GdiPlusHelpers.h"
 #include "platform/vcl/Vcl.Consts.h"
-#include "platform/vcl/Vcl.Graphics.Internal.h"
 #include "platform/vcl/Vcl.Graphics.h"
 
 namespace Vcl {
 
 using namespace GdiPlus;
-using Internal::kCombineModeIntersect;
-using Internal::kUnitPixel;
+using namespace GdiPlus::Support;
 using System::TPersistent;
 using System::TRect;
 using System::TStream;
 
 namespace {
 
-constexpr PixelFormat kPixelFormat32bppPARGB = 0xE200B;
 constexpr INT kColorAdjustTypeBitmap = 1;
 constexpr UINT kImageLockModeRead = 1;
 
-using TImagePtr = Internal::TGdipPtr<GpImage, GdipDisposeImage>;
-using TAttributesPtr = Internal::TGdipPtr<GpImageAttributes, GdipDisposeImageAttributes>;
+using TImagePtr = TGdipPtr<GpImage, GdipDisposeImage>;
+using TAttributesPtr = TGdipPtr<GpImageAttributes, GdipDisposeImageAttributes>;
 
 // A VCL stream as GDI+ reads and writes it (GDI+ itself starts at the current
 // position, so a picture may sit anywhere in a larger stream).
@@ -94,18 +92,6 @@ void DrawImage(TCanvas* ACanvas, GpImage* Image, int32_t SourceWidth, int32_t So
   GdipDrawImageRectRectI(graphics, Image, Rect.Left, Rect.Top, Rect.Width(), Rect.Height(), 0, 0, SourceWidth,
                          SourceHeight, kUnitPixel, Attributes, nullptr, nullptr);
   GdipRestoreGraphics(graphics, state);
-}
-
-uint8_t Unpremultiply(uint32_t Channel, uint32_t Alpha) {
-  return uint8_t(std::min<uint32_t>(255, (Channel * 255 + Alpha / 2) / Alpha));
-}
-
-uint32_t Straight(uint32_t Premultiplied) {
-  const uint32_t a = Premultiplied >> 24;
-  if (a == 0) return 0;
-  if (a == 255) return Premultiplied;
-  return (a << 24) | (uint32_t(Unpremultiply((Premultiplied >> 16) & 0xFF, a)) << 16) |
-         (uint32_t(Unpremultiply((Premultiplied >> 8) & 0xFF, a)) << 8) | Unpremultiply(Premultiplied & 0xFF, a);
 }
 
 TColor ToColor(uint32_t Argb) {
@@ -273,7 +259,7 @@ uint32_t* TBitmap::ScanLine(int32_t Row) {
 
 uint32_t TBitmap::Pixels(int32_t X, int32_t Y) const {
   if (X < 0 || Y < 0 || X >= FWidth || Y >= FHeight) return 0;
-  return Straight(FPixels[size_t(Y) * FWidth + X]);
+  return Unpremultiply(FPixels[size_t(Y) * FWidth + X]);
 }
 
 void TBitmap::DrawWith(TCanvas* ACanvas, const TRect& Rect, GpImageAttributes* Attributes) {

@@ -6,15 +6,14 @@
 #include <vector>
 
 #include "platform/gdiplus/GdiPlusFlat.h"
+#include "platform/gdiplus/GdiPlusHelpers.h"
 #include "platform/vcl/Vcl.Consts.h"
-#include "platform/vcl/Vcl.Graphics.Internal.h"
 #include "platform/vcl/Vcl.Graphics.h"
 
 namespace Vcl {
 
 using namespace GdiPlus;
-using Internal::kCombineModeIntersect;
-using Internal::kUnitPixel;
+using namespace GdiPlus::Support;
 using System::String;
 using System::TPoint;
 using System::TRect;
@@ -22,32 +21,12 @@ using System::TSize;
 
 namespace {
 
-constexpr INT kFillModeAlternate = 0;
 constexpr INT kStringAlignmentNear = 0;
 constexpr INT kStringAlignmentCenter = 1;
 constexpr INT kStringAlignmentFar = 2;
 constexpr INT kStringTrimmingEllipsisCharacter = 3;
-constexpr INT kStringFormatFlagsMeasureTrailingSpaces = 0x0800;
 constexpr INT kStringFormatFlagsNoWrap = 0x1000;
 constexpr INT kStringFormatFlagsNoClip = 0x4000;
-
-using TPathPtr = Internal::TGdipPtr<GpPath, GdipDeletePath>;
-using TFormatPtr = Internal::TGdipPtr<GpStringFormat, GdipDeleteStringFormat>;
-
-TPathPtr NewPath() {
-  GpPath* path = nullptr;
-  GdipCreatePath(kFillModeAlternate, &path);
-  return TPathPtr(path);
-}
-
-// The typographic format (no padding around the text, as GDI measures it),
-// counting trailing spaces.
-TFormatPtr NewTextFormat() {
-  GpStringFormat* format = nullptr;
-  GdipStringFormatGetGenericTypographic(&format);
-  if (format) GdipSetStringFormatFlags(format, kStringFormatFlagsMeasureTrailingSpaces);
-  return TFormatPtr(format);
-}
 
 // GDI excludes a shape's right and bottom edges; GDI+ outlines include them.
 struct TBox {
@@ -482,7 +461,7 @@ void TCanvas::DrawText(const String& Text, const GpRectF& Layout, GpStringFormat
 TSize TCanvas::TextExtent(const String& Text) {
   GpGraphics* graphics = Prepare({TCanvasState::csFontValid});
   if (!FGpFont) return {};
-  TFormatPtr format = NewTextFormat();
+  TFormatPtr format = NewTypographicFormat();
   const GpRectF layout{0, 0, 0, 0};
   GpRectF box{};
   INT fitted = 0, lines = 0;
@@ -494,7 +473,7 @@ void TCanvas::TextOut(int32_t X, int32_t Y, const String& Text) {
   GpGraphics* graphics = Prepare({TCanvasState::csFontValid, TCanvasState::csBrushValid});
   const TSize extent = TextExtent(Text);
   if (FGpBrush) FillRectangle(graphics, FGpBrush, X, Y, extent.cx, extent.cy);
-  TFormatPtr format = NewTextFormat();
+  TFormatPtr format = NewTypographicFormat();
   DrawText(Text, GpRectF{float(X), float(Y), 0, 0}, format.get());
   FPenPos = TPoint(X + extent.cx, Y);
 }
@@ -505,7 +484,7 @@ void TCanvas::TextRect(const TRect& Rect, int32_t X, int32_t Y, const String& Te
   GdipSaveGraphics(graphics, &state);
   GdipSetClipRectI(graphics, Rect.Left, Rect.Top, Rect.Width(), Rect.Height(), kCombineModeIntersect);
   if (FGpBrush) FillRectangle(graphics, FGpBrush, Rect.Left, Rect.Top, Rect.Width(), Rect.Height());
-  TFormatPtr format = NewTextFormat();
+  TFormatPtr format = NewTypographicFormat();
   DrawText(Text, GpRectF{float(X), float(Y), 0, 0}, format.get());
   GdipRestoreGraphics(graphics, state);
 }
@@ -514,7 +493,7 @@ void TCanvas::TextRect(TRect& Rect, String& Text, const TTextFormat& TextFormat)
   using enum TTextFormats;
   GpGraphics* graphics = Prepare({TCanvasState::csFontValid});
   if (!FGpFont) return;
-  TFormatPtr format = NewTextFormat();
+  TFormatPtr format = NewTypographicFormat();
   if (!format) return;
   INT flags = kStringFormatFlagsMeasureTrailingSpaces;
   if (!TextFormat.Contains(tfWordBreak) || TextFormat.Contains(tfSingleLine)) flags |= kStringFormatFlagsNoWrap;

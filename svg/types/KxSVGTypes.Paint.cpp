@@ -4,6 +4,7 @@
 
 #include "platform/rtl/System.Math.h"
 #include "svg/types/KxSVGUtils.Numbers.h"
+#include "svg/types/KxSVGUtils.Properties.Internal.h"
 #include "svg/types/KxSVGUtils.Writers.h"
 
 namespace KX_SVG_NAMESPACE {
@@ -24,11 +25,6 @@ float ClampOpacity(float Value) {
 uint32_t ColorWithOpacity(uint32_t Color, float Opacity) {
   return (uint32_t(System::Round(double(Opacity) * 255)) << 24) | (Color & 0x00FFFFFFu);
 }
-
-bool IsQuote(System::Char C) { return C == u'\'' || C == u'"'; }
-
-// Whether a family name is already written between a matching pair of quotes.
-bool IsQuotedName(StringView Name) { return Name.size() >= 2 && IsQuote(Name.front()) && Name.back() == Name.front(); }
 
 // Whether a family name reads back unchanged without quotes: a CSS
 // identifier of letters, digits, '-' and '_' (and any character beyond
@@ -51,6 +47,19 @@ bool IsPlainName(StringView Name) {
 // ---------------------------------------------------------------------------
 // TSVGBrush
 
+void TSVGBrush::DeclarePublished(System::TPublished<TSVGBrush>& p) {
+  p.Property(u"Color", &TSVGBrushBase::GetColor, &TSVGBrushBase::SetColor).Stored([](TSVGBrush* b) {
+    return b->GetColor() != b->GetDefaultColor() && !b->GetParentColor();
+  });
+  p.Property(u"Opacity", &TSVGBrush::GetOpacity, &TSVGBrush::SetOpacity).Stored([](TSVGBrush* b) {
+    return b->FOpacity != b->FDefaultOpacity && !b->GetParentOpacity();
+  });
+  p.Property(u"Kind", &TSVGBrushBase::GetKind, &TSVGBrush::SetKind).Stored([](TSVGBrush* b) {
+    return b->GetKind() != b->GetDefaultKind();
+  });
+  p.Property(u"URI", &TSVGBrush::GetURI, &TSVGBrush::SetURI);
+}
+
 void TSVGBrush::Assign(System::TPersistent* Source) {
   if (auto* src = dynamic_cast<TSVGBrush*>(Source)) {
     FDefaultOpacity = src->FDefaultOpacity;
@@ -58,6 +67,19 @@ void TSVGBrush::Assign(System::TPersistent* Source) {
     FURI = src->FURI;
   }
   inherited::Assign(Source);
+}
+
+void TSVGBrush::SetKind(TSVGBrushKind Value) {
+  if (Value == GetKind()) return;
+  if (Value == SVGBrushKindNone || Value == SVGBrushKindSolid) FURI.clear();
+  inherited::SetKind(Value);
+}
+
+void TSVGBrush::Clear() {
+  SetColor(0xFF000000u);
+  SetURI(String());
+  SetOpacity(FDefaultOpacity);
+  SetKind(SVGBrushKindSolid);
 }
 
 void TSVGBrush::UpdateColorOpacity() { SetColor(ColorWithOpacity(GetColor(), FOpacity)); }
@@ -99,6 +121,12 @@ void TSVGPen::Assign(System::TPersistent* Source) {
     FDashArrayPreferredUnits = src->FDashArrayPreferredUnits;
   }
   inherited::Assign(Source);
+}
+
+void TSVGPen::SetKind(TSVGBrushKind Value) {
+  if (Value == GetKind()) return;
+  if (Value == SVGBrushKindNone || Value == SVGBrushKindSolid) FURI.clear();
+  inherited::SetKind(Value);
 }
 
 TSVGUnitFactors TSVGPen::GetUnitFactors() {
@@ -169,6 +197,20 @@ bool TSVGPen::GetIsInherited(TSVGStyleProperty aProperty) const {
 
 TSVGFont::~TSVGFont() { System::Free(FFamilies); }
 
+void TSVGFont::Assign(System::TPersistent* Source) {
+  if (auto* src = dynamic_cast<TSVGFont*>(Source)) {
+    FExtendStyles = src->FExtendStyles;
+    FFontVariant = src->FFontVariant;
+    FWeight = src->FWeight;
+    FSizePreferredUnit = src->FSizePreferredUnit;
+    FFamilies->Assign(src->FFamilies);
+  } else if (auto* font = dynamic_cast<TSVGFrameworkFont*>(Source)) {
+    FWeight = font->GetStyle().Contains(TSVGFrameworkFontStyle::fsBold) ? TSVGFontWeight::fwBold
+                                                                        : TSVGFontWeight::fwNormal;
+  }
+  inherited::Assign(Source);
+}
+
 void TSVGFont::FamiliesChanged(System::TObject*) {
   for (int i = 0; i < FFamilies->Count(); ++i) {
     const String family = FFamilies->GetStrings(i);
@@ -202,7 +244,7 @@ String TSVGFont::FamiliesToString() {
   for (int i = 0; i < FFamilies->Count(); ++i) {
     const String family = FFamilies->GetStrings(i);
     if (i > 0) result += u", ";
-    if (IsQuotedName(family) || IsPlainName(family)) {
+    if (IsQuoted(family) || IsPlainName(family)) {
       result += family;
     } else {
       const System::Char quote = family.find(u'\'') == String::npos ? u'\'' : u'"';
@@ -226,6 +268,36 @@ void TSVGFont::SetFontVariant(TSVGFontVariant Value) {
   if (Value == FFontVariant) return;
   FFontVariant = Value;
   Changed();
+}
+
+void TSVGFont::SetWeight(TSVGFontWeight Value) {
+  if (Value == FWeight) return;
+  FWeight = Value;
+  TSVGFrameworkFontStyles style = GetStyle();
+  switch (Value) {
+    case TSVGFontWeight::fwBold:
+    case TSVGFontWeight::fwBolder:
+    case TSVGFontWeight::fw600:
+    case TSVGFontWeight::fw700:
+    case TSVGFontWeight::fw800:
+    case TSVGFontWeight::fw900: style.Include(TSVGFrameworkFontStyle::fsBold); break;
+    case TSVGFontWeight::fwNormal:
+    case TSVGFontWeight::fwLighter:
+    case TSVGFontWeight::fw100:
+    case TSVGFontWeight::fw200:
+    case TSVGFontWeight::fw300:
+    case TSVGFontWeight::fw400:
+    case TSVGFontWeight::fw500: style.Exclude(TSVGFrameworkFontStyle::fsBold); break;
+    case TSVGFontWeight::fwNone: break;
+  }
+  SetStyle(style);
+  Changed();
+}
+
+bool TSVGFont::IsDecorated() const {
+  const TSVGFrameworkFontStyles style = GetStyle();
+  return style.Contains(TSVGFrameworkFontStyle::fsUnderline) || style.Contains(TSVGFrameworkFontStyle::fsStrikeOut) ||
+         FExtendStyles.Contains(TExtendedFontStyle::fsOverline);
 }
 
 bool TSVGFont::GetIsInherited(TSVGStyleProperty aProperty) const {

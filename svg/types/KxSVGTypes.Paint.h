@@ -70,11 +70,7 @@ public:
   const System::String& GetURI() const { return FURI; }
   void SetURI(const System::String& Value);
   // The kinds none and solid clear URI.
-#if defined(KX_FMX)
-  void SetKind(Fmx::TBrushKind Value);
-#else
-  void SetKind(Kx::TKxGPBrushKind Value);
-#endif
+  void SetKind(TSVGBrushKind Value);
 
   const TSVGIsInheritedEvent& GetOnIsInherited() const { return FOnIsInherited; }
   void SetOnIsInherited(TSVGIsInheritedEvent Value) { FOnIsInherited = std::move(Value); }
@@ -146,11 +142,7 @@ public:
   const System::String& GetURI() const { return FURI; }
   void SetURI(const System::String& Value);
   // The kinds none and solid clear URI.
-#if defined(KX_FMX)
-  void SetKind(Fmx::TBrushKind Value);
-#else
-  void SetKind(Kx::TKxGPBrushKind Value);
-#endif
+  void SetKind(TSVGBrushKind Value);
 
   bool GetThicknessIsPercent() const { return FThicknessIsPercent; }
   void SetThicknessIsPercent(bool Value) { FThicknessIsPercent = Value; }

@@ -7,7 +7,6 @@ namespace KX_SVG_NAMESPACE {
 
 using Fmx::TAlphaColor;
 using Fmx::TBrushKind;
-using Fmx::TFontStyle;
 using Fmx::TStrokeCap;
 using Fmx::TStrokeDash;
 using Fmx::TStrokeJoin;
@@ -17,32 +16,6 @@ using System::String;
 // TSVGBrush
 
 TSVGBrush::TSVGBrush(TBrushKind ADefaultKind, TAlphaColor ADefaultColor) : Fmx::TBrush(ADefaultKind, ADefaultColor) {}
-
-void TSVGBrush::DeclarePublished(System::TPublished<TSVGBrush>& p) {
-  p.Property(u"Color", &Fmx::TBrush::GetColor, &Fmx::TBrush::SetColor).Stored([](TSVGBrush* b) {
-    return b->GetColor() != b->GetDefaultColor() && !b->GetParentColor();
-  });
-  p.Property(u"Opacity", &TSVGBrush::GetOpacity, &TSVGBrush::SetOpacity).Stored([](TSVGBrush* b) {
-    return b->FOpacity != b->FDefaultOpacity && !b->GetParentOpacity();
-  });
-  p.Property(u"Kind", &Fmx::TBrush::GetKind, &TSVGBrush::SetKind).Stored([](TSVGBrush* b) {
-    return b->GetKind() != b->GetDefaultKind();
-  });
-  p.Property(u"URI", &TSVGBrush::GetURI, &TSVGBrush::SetURI);
-}
-
-void TSVGBrush::SetKind(TBrushKind Value) {
-  if (Value == GetKind()) return;
-  if (Value == TBrushKind::None || Value == TBrushKind::Solid) FURI.clear();
-  inherited::SetKind(Value);
-}
-
-void TSVGBrush::Clear() {
-  SetColor(0xFF000000u);
-  SetURI(String());
-  SetOpacity(FDefaultOpacity);
-  SetKind(TBrushKind::Solid);
-}
 
 // ---------------------------------------------------------------------------
 // TSVGPen
@@ -89,12 +62,6 @@ void TSVGPen::DeclarePublished(System::TPublished<TSVGPen>& p) {
   p.Property(u"CustomDashArray", &TSVGPen::GetCustomDashArray, &TSVGPen::SetCustomDashArray).Stored([](TSVGPen* s) {
     return s->GetCustomDashArray() != u"none";
   });
-}
-
-void TSVGPen::SetKind(TBrushKind Value) {
-  if (Value == GetKind()) return;
-  if (Value == TBrushKind::None || Value == TBrushKind::Solid) FURI.clear();
-  inherited::SetKind(Value);
 }
 
 bool TSVGPen::IsCustomDash() const { return GetDash() == TStrokeDash::Custom; }
@@ -161,49 +128,6 @@ void TSVGFont::DeclarePublished(System::TPublished<TSVGFont>& p) {
   p.Property(u"Weight", &TSVGFont::GetWeight, &TSVGFont::SetWeight)
       .Default(TSVGFontWeight::fwNormal)
       .Stored([](TSVGFont* f) { return !f->GetParentWeight(); });
-}
-
-void TSVGFont::Assign(System::TPersistent* Source) {
-  if (auto* src = dynamic_cast<TSVGFont*>(Source)) {
-    FExtendStyles = src->FExtendStyles;
-    FFontVariant = src->FFontVariant;
-    FWeight = src->FWeight;
-    FSizePreferredUnit = src->FSizePreferredUnit;
-    FFamilies->Assign(src->FFamilies);
-  } else if (auto* font = dynamic_cast<Fmx::TFont*>(Source)) {
-    FWeight = font->GetStyle().Contains(TFontStyle::fsBold) ? TSVGFontWeight::fwBold : TSVGFontWeight::fwNormal;
-  }
-  inherited::Assign(Source);
-}
-
-void TSVGFont::SetWeight(TSVGFontWeight Value) {
-  if (Value == FWeight) return;
-  FWeight = Value;
-  Fmx::TFontStyles style = GetStyle();
-  switch (Value) {
-    case TSVGFontWeight::fwBold:
-    case TSVGFontWeight::fwBolder:
-    case TSVGFontWeight::fw600:
-    case TSVGFontWeight::fw700:
-    case TSVGFontWeight::fw800:
-    case TSVGFontWeight::fw900: style.Include(TFontStyle::fsBold); break;
-    case TSVGFontWeight::fwNormal:
-    case TSVGFontWeight::fwLighter:
-    case TSVGFontWeight::fw100:
-    case TSVGFontWeight::fw200:
-    case TSVGFontWeight::fw300:
-    case TSVGFontWeight::fw400:
-    case TSVGFontWeight::fw500: style.Exclude(TFontStyle::fsBold); break;
-    case TSVGFontWeight::fwNone: break;
-  }
-  SetStyle(style);
-  Changed();
-}
-
-bool TSVGFont::IsDecorated() const {
-  const Fmx::TFontStyles style = GetStyle();
-  return style.Contains(TFontStyle::fsUnderline) || style.Contains(TFontStyle::fsStrikeOut) ||
-         FExtendStyles.Contains(TExtendedFontStyle::fsOverline);
 }
 
 void TSVGFont::SetFamily(const Fmx::TFontName& Value) {

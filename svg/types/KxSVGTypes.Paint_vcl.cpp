@@ -12,7 +12,6 @@ using Kx::TKxGPLineCap;
 using Kx::TKxGPStrokeDash;
 using Kx::TKxGPStrokeJoin;
 using System::String;
-using Vcl::TFontStyle;
 
 // ---------------------------------------------------------------------------
 // TSVGBrush
@@ -21,32 +20,6 @@ TSVGBrush::TSVGBrush(TKxGPCanvas* aOwner) : TSVGBrush(aOwner, TKxGPBrushKind::bk
 
 TSVGBrush::TSVGBrush(TKxGPCanvas* aOwner, TKxGPBrushKind ADefaultKind, TKxGPColor ADefaultColor)
     : Kx::TKxGPBrush(aOwner, ADefaultKind, ADefaultColor) {}
-
-void TSVGBrush::DeclarePublished(System::TPublished<TSVGBrush>& p) {
-  p.Property(u"Color", &Kx::TKxGPBrush::GetColor, &Kx::TKxGPBrush::SetColor).Stored([](TSVGBrush* b) {
-    return b->GetColor() != b->GetDefaultColor() && !b->GetParentColor();
-  });
-  p.Property(u"Opacity", &TSVGBrush::GetOpacity, &TSVGBrush::SetOpacity).Stored([](TSVGBrush* b) {
-    return b->FOpacity != b->FDefaultOpacity && !b->GetParentOpacity();
-  });
-  p.Property(u"Kind", &Kx::TKxGPBrush::GetKind, &TSVGBrush::SetKind).Stored([](TSVGBrush* b) {
-    return b->GetKind() != b->GetDefaultKind();
-  });
-  p.Property(u"URI", &TSVGBrush::GetURI, &TSVGBrush::SetURI);
-}
-
-void TSVGBrush::SetKind(TKxGPBrushKind Value) {
-  if (Value == GetKind()) return;
-  if (Value == TKxGPBrushKind::bkNone || Value == TKxGPBrushKind::bkSolid) FURI.clear();
-  inherited::SetKind(Value);
-}
-
-void TSVGBrush::Clear() {
-  SetColor(0xFF000000u);
-  SetURI(String());
-  SetOpacity(FDefaultOpacity);
-  SetKind(TKxGPBrushKind::bkSolid);
-}
 
 // ---------------------------------------------------------------------------
 // TSVGPen
@@ -101,12 +74,6 @@ void TSVGPen::DeclarePublished(System::TPublished<TSVGPen>& p) {
   p.Property(u"Thickness", &TKxGPPen::GetThickness, &TKxGPPen::SetThickness).Stored([](TSVGPen* s) {
     return s->GetThickness() != 1 && !s->GetParentThickness();
   });
-}
-
-void TSVGPen::SetKind(TKxGPBrushKind Value) {
-  if (Value == GetKind()) return;
-  if (Value == TKxGPBrushKind::bkNone || Value == TKxGPBrushKind::bkSolid) FURI.clear();
-  inherited::SetKind(Value);
 }
 
 bool TSVGPen::IsCustomDash() const { return GetDash() == TKxGPStrokeDash::sdCustom; }
@@ -175,49 +142,6 @@ void TSVGFont::DeclarePublished(System::TPublished<TSVGFont>& p) {
   p.Property(u"Weight", &TSVGFont::GetWeight, &TSVGFont::SetWeight)
       .Default(TSVGFontWeight::fwNormal)
       .Stored([](TSVGFont* f) { return !f->GetParentWeight(); });
-}
-
-void TSVGFont::Assign(System::TPersistent* Source) {
-  if (auto* src = dynamic_cast<TSVGFont*>(Source)) {
-    FExtendStyles = src->FExtendStyles;
-    FFontVariant = src->FFontVariant;
-    FWeight = src->FWeight;
-    FSizePreferredUnit = src->FSizePreferredUnit;
-    FFamilies->Assign(src->FFamilies);
-  } else if (auto* font = dynamic_cast<Vcl::TFont*>(Source)) {
-    FWeight = font->GetStyle().Contains(TFontStyle::fsBold) ? TSVGFontWeight::fwBold : TSVGFontWeight::fwNormal;
-  }
-  inherited::Assign(Source);
-}
-
-void TSVGFont::SetWeight(TSVGFontWeight Value) {
-  if (Value == FWeight) return;
-  FWeight = Value;
-  Vcl::TFontStyles style = GetStyle();
-  switch (Value) {
-    case TSVGFontWeight::fwBold:
-    case TSVGFontWeight::fwBolder:
-    case TSVGFontWeight::fw600:
-    case TSVGFontWeight::fw700:
-    case TSVGFontWeight::fw800:
-    case TSVGFontWeight::fw900: style.Include(TFontStyle::fsBold); break;
-    case TSVGFontWeight::fwNormal:
-    case TSVGFontWeight::fwLighter:
-    case TSVGFontWeight::fw100:
-    case TSVGFontWeight::fw200:
-    case TSVGFontWeight::fw300:
-    case TSVGFontWeight::fw400:
-    case TSVGFontWeight::fw500: style.Exclude(TFontStyle::fsBold); break;
-    case TSVGFontWeight::fwNone: break;
-  }
-  SetStyle(style);
-  Changed();
-}
-
-bool TSVGFont::IsDecorated() const {
-  const Vcl::TFontStyles style = GetStyle();
-  return style.Contains(TFontStyle::fsUnderline) || style.Contains(TFontStyle::fsStrikeOut) ||
-         FExtendStyles.Contains(TExtendedFontStyle::fsOverline);
 }
 
 void TSVGFont::UseFamily(const String& Name) { SetName(Name); }

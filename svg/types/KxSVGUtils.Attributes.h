@@ -25,17 +25,13 @@ System::String SVGColorToString(TSVGColor Color);
 
 // The pen's cap and join types are the build's own: the graphics layer's
 // line caps and joins, or the FMX stroke caps and joins.
-#if defined(KX_FMX)
-// Round gives "round", every other cap "butt": there is no square cap.
-System::String SVGStrokeCapToString(Fmx::TStrokeCap Cap);
-System::String SVGStrokeJoinToString(Fmx::TStrokeJoin Join);
-#else
-// Flat and NoAnchor give "butt", Square and SquareAnchor "square", every
-// other cap "round".
-System::String SVGStrokeCapToString(Kx::TKxGPLineCap Cap);
-// Bevel gives "bevel", Round "round", Miter and MiterClipped "miter".
-System::String SVGStrokeJoinToString(Kx::TKxGPStrokeJoin Join);
-#endif
+// VCL build: Flat and NoAnchor give "butt", Square and SquareAnchor
+// "square", every other cap "round". FMX build: Round gives "round", every
+// other cap "butt" (there is no square cap).
+System::String SVGStrokeCapToString(TSVGStrokeCap Cap);
+// Bevel gives "bevel", Round "round", every other join (Miter, and
+// MiterClipped in the VCL build) "miter".
+System::String SVGStrokeJoinToString(TSVGStrokeJoin Join);
 
 // ---------------------------------------------------------------------------
 // Readers

@@ -11,13 +11,6 @@
 
 namespace KX_SVG_NAMESPACE {
 
-// The build's horizontal string alignment, which GetTextAlign maps to.
-#if defined(KX_FMX)
-using TSVGStringAlignment = Fmx::TTextAlign;
-#else
-using TSVGStringAlignment = Kx::TKxGPStringAlignment;
-#endif
-
 // An element name; etNone for a name that is no SVG element.
 TSVGElementType GetSVGElementType(System::StringView Value);
 // A requiredFeatures string; sfUnknown when it is no SVG 1.1 feature string.

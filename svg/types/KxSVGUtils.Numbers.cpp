@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "common/HelperFunctions.h"
+#include "svg/types/KxSVGUtils.Properties.Internal.h"
 
 namespace KX_SVG_NAMESPACE {
 
@@ -20,14 +21,6 @@ inline bool IsBlank(Char C) { return C <= u' '; }
 inline bool IsDigit(Char C) { return C >= u'0' && C <= u'9'; }
 // ASCII letters folded to lower case; every other character as it is.
 inline Char AsciiLower(Char C) { return C >= u'A' && C <= u'Z' ? Char(C + (u'a' - u'A')) : C; }
-
-// S without its leading and trailing blanks, as a view into S.
-StringView TrimView(StringView S) {
-  std::size_t first = 0, last = S.size();
-  while (first < last && IsBlank(S[first])) ++first;
-  while (last > first && IsBlank(S[last - 1])) --last;
-  return S.substr(first, last - first);
-}
 
 // Whether S equals Lower (lower-case ASCII) when ASCII letters are folded.
 bool SameAscii(StringView S, StringView Lower) {
@@ -123,13 +116,6 @@ bool TryInfinity(StringView S, float& Value) {
   return false;
 }
 
-// The inherit convention on trimmed text: sets IsInherit and tells whether
-// the text is to be left alone (inherited or empty).
-inline bool InheritOrEmpty(StringView Trimmed, bool& IsInherit) {
-  IsInherit = Trimmed == u"inherit" || (IsInherit && Trimmed.empty());
-  return IsInherit || Trimmed.empty();
-}
-
 // The unit of a trimmed, non-empty value and the number text before it.
 inline TSVGUnit SplitUnit(StringView Trimmed, StringView& Number) {
   const TSVGUnit unit = Trimmed.size() < 2 ? TSVGUnit::suNone : GetSVGUnit(Trimmed.substr(Trimmed.size() - 2));
@@ -210,7 +196,7 @@ bool ReadAttribute(const Xml::IXMLNodePtr& Node, const String& Name, String& Val
 
 float ParseNumber(StringView S, float Default, bool& IsInherit) {
   const StringView s = TrimView(S);
-  if (InheritOrEmpty(s, IsInherit)) return Default;
+  if (InheritedOrEmpty(s, IsInherit)) return Default;
   float v;
   if (TryInfinity(s, v) || TryParseNumber(s, v)) return v;
   return Default;
@@ -247,7 +233,7 @@ float ParseLength(StringView S, float Default, TSVGUnit& Unit, const TSVGUnitFac
 
 float ParseLength(StringView S, float Default, bool& IsInherit, TSVGUnit& Unit, const TSVGUnitFactors& UnitFactors) {
   const StringView s = TrimView(S);
-  if (InheritOrEmpty(s, IsInherit)) return Default;
+  if (InheritedOrEmpty(s, IsInherit)) return Default;
   StringView number;
   Unit = SplitUnit(s, number);
   float v;
@@ -321,7 +307,7 @@ TSVGLength* ParsePercent(StringView S, TSVGLength* Length, float Min, float Max)
 }
 
 TSVGLength* ParsePercent(StringView S, TSVGLength* Length, bool& IsInherit, float Min, float Max) {
-  if (InheritOrEmpty(TrimView(S), IsInherit)) return Length;
+  if (InheritedOrEmpty(TrimView(S), IsInherit)) return Length;
   return ParsePercent(S, Length, Min, Max);
 }
 

@@ -48,12 +48,10 @@ std::vector<StringView> SplitAtSpaces(StringView S) {
 // parsed.
 template <class E>
 E ParseKeyword(StringView S, E Default, bool& IsInherit, E (*Lookup)(StringView)) {
-  const StringView s = TrimPropertyText(S);
+  const StringView s = TrimView(S);
   if (InheritedOrEmpty(s, IsInherit)) return Default;
   return Lookup(s);
 }
-
-bool IsQuote(System::Char C) { return C == u'\'' || C == u'"'; }
 
 // The family names of a font-family value: split at the commas outside
 // quotes, each trimmed and stripped of one pair of matching quotes. A quote
@@ -83,9 +81,8 @@ std::vector<String> SplitFontFamilies(StringView S) {
   }
   names.push_back(std::move(current));
   for (String& name : names) {
-    StringView trimmed = TrimPropertyText(name);
-    if (trimmed.size() >= 2 && IsQuote(trimmed.front()) && trimmed.back() == trimmed.front())
-      trimmed = trimmed.substr(1, trimmed.size() - 2);
+    StringView trimmed = TrimView(name);
+    if (IsQuoted(trimmed)) trimmed = trimmed.substr(1, trimmed.size() - 2);
     name = String(trimmed);
   }
   return names;
@@ -93,7 +90,7 @@ std::vector<String> SplitFontFamilies(StringView S) {
 
 TSVGStylePropertyAutoLength* ParseAutoLength(StringView S, TSVGStylePropertyAutoLength* Length,
                                              StringView AutoKeyword) {
-  const StringView s = TrimPropertyText(S);
+  const StringView s = TrimView(S);
   const bool inherit = s == u"inherit" || (Length->IsParentValue() && s.empty());
   Length->SetParentValue(inherit);
   if (s.empty() || inherit) return Length;
@@ -174,27 +171,27 @@ TSVGFontWeight ParseFontWeight(StringView S, TSVGFontWeight Default, bool& IsInh
 // Keyword attributes without inheritance
 
 TSVGTextPathMethod ParseTextPathMethod(StringView S, TSVGTextPathMethod Default) {
-  const StringView s = TrimPropertyText(S);
+  const StringView s = TrimView(S);
   return s.empty() ? Default : GetSVGTextPathMethod(s);
 }
 
 TSVGTextPathSpacing ParseTextPathSpacing(StringView S, TSVGTextPathSpacing Default) {
-  const StringView s = TrimPropertyText(S);
+  const StringView s = TrimView(S);
   return s.empty() ? Default : GetSVGTextPathSpacing(s);
 }
 
 TSVGMarkerUnit ParseMarkerUnit(StringView S, TSVGMarkerUnit Default) {
-  const TSVGMarkerUnit unit = GetSVGMarkerUnit(TrimPropertyText(S));
+  const TSVGMarkerUnit unit = GetSVGMarkerUnit(TrimView(S));
   return unit == TSVGMarkerUnit::muNone ? Default : unit;
 }
 
 TSVGCoordinateSystemUnit ParseCoordinateSystemUnit(StringView S, TSVGCoordinateSystemUnit Default) {
-  const TSVGCoordinateSystemUnit unit = GetSVGGradientUnit(TrimPropertyText(S));
+  const TSVGCoordinateSystemUnit unit = GetSVGGradientUnit(TrimView(S));
   return unit == TSVGCoordinateSystemUnit::csuNone ? Default : unit;
 }
 
 TSVGGradientSpread ParseGradientSpread(StringView S, TSVGGradientSpread Default) {
-  const TSVGGradientSpread spread = GetSVGGradientSpread(TrimPropertyText(S));
+  const TSVGGradientSpread spread = GetSVGGradientSpread(TrimView(S));
   return spread == TSVGGradientSpread::gsNone ? Default : spread;
 }
 
@@ -202,40 +199,40 @@ TSVGGradientSpread ParseGradientSpread(StringView S, TSVGGradientSpread Default)
 // Properties with rules of their own
 
 bool ParseDisplay(StringView S, bool Default, bool& IsInherit) {
-  const StringView s = TrimPropertyText(S);
+  const StringView s = TrimView(S);
   if (InheritedOrEmpty(s, IsInherit)) return Default;
   return s != u"none";
 }
 
 bool ParseVisible(StringView S, bool Default, bool& IsInherit) {
-  const StringView s = TrimPropertyText(S);
+  const StringView s = TrimView(S);
   if (InheritedOrEmpty(s, IsInherit)) return Default;
   return s == u"visible";
 }
 
 bool ParseOverflow(StringView S, bool Default, bool& IsInherit) {
-  const StringView s = TrimPropertyText(S);
+  const StringView s = TrimView(S);
   if (InheritedOrEmpty(s, IsInherit)) return Default;
   return s == u"visible" || s == u"auto";
 }
 
 bool ParseEnableBackground(StringView S, bool Default, System::TRectF& Rect, bool& IsInherit,
                            const TSVGUnitFactors& UnitFactors) {
-  const StringView s = TrimPropertyText(S);
+  const StringView s = TrimView(S);
   if (InheritedOrEmpty(s, IsInherit)) return Default;
   if (System::StartsText(u"new ", s)) Rect = ParseRect(s.substr(3), UnitFactors);
   return s != u"accumulate";
 }
 
 float ParseMiterLimit(StringView S, float Default, bool& IsInherit) {
-  const StringView s = TrimPropertyText(S);
+  const StringView s = TrimView(S);
   if (InheritedOrEmpty(s, IsInherit)) return Default;
   float value;
   return TryNumber(s, value) ? value : Default;
 }
 
 TSVGTextAlign ParseTextAnchor(StringView S, TSVGTextAlign Default, bool& IsInherit) {
-  const StringView s = TrimPropertyText(S);
+  const StringView s = TrimView(S);
   if (InheritedOrEmpty(s, IsInherit)) return Default;
   switch (GetSVGTextAnchor(s)) {
     case TSVGTextAnchor::taMiddle: return TSVGTextAlign::staCenter;
@@ -244,8 +241,15 @@ TSVGTextAlign ParseTextAnchor(StringView S, TSVGTextAlign Default, bool& IsInher
   }
 }
 
+TSVGFrameworkFontStyles ParseFontStyle(StringView S, TSVGFrameworkFontStyles Default, bool& IsInherit) {
+  const StringView s = TrimView(S);
+  if (InheritedOrEmpty(s, IsInherit)) return Default;
+  if (s == u"italic" || s == u"oblique") return Default.Include(TSVGFrameworkFontStyle::fsItalic);
+  return Default.Exclude(TSVGFrameworkFontStyle::fsItalic);
+}
+
 System::TStrings* ParseFontFamily(StringView S, System::TStrings* Strings, bool& IsInherit) {
-  const StringView s = TrimPropertyText(S);
+  const StringView s = TrimView(S);
   if (InheritedOrEmpty(s, IsInherit)) return Strings;
   const std::vector<String> names = SplitFontFamilies(s);
   Strings->BeginUpdate();
@@ -260,20 +264,40 @@ System::TStrings* ParseFontFamily(StringView S, System::TStrings* Strings, bool&
   return Strings;
 }
 
+void ParseTextDecoration(StringView S, TSVGFont* Font, bool& IsInherit) {
+  const StringView s = TrimView(S);
+  if (InheritedOrEmpty(s, IsInherit)) return;
+  TSVGFrameworkFontStyles style = Font->GetStyle();
+  TExtendedFontStyles extended;
+  style.Exclude(TSVGFrameworkFontStyle::fsUnderline).Exclude(TSVGFrameworkFontStyle::fsStrikeOut);
+  switch (GetSVGTextDecoration(s)) {
+    case TSVGTextDecoration::tdUnderline: style.Include(TSVGFrameworkFontStyle::fsUnderline); break;
+    case TSVGTextDecoration::tdOverline: extended.Include(TExtendedFontStyle::fsOverline); break;
+    case TSVGTextDecoration::tdLineThrough: style.Include(TSVGFrameworkFontStyle::fsStrikeOut); break;
+    case TSVGTextDecoration::tdBlink:
+      style.Include(TSVGFrameworkFontStyle::fsUnderline);
+      extended.Include(TExtendedFontStyle::fsBlink);
+      break;
+    case TSVGTextDecoration::tdNone: break;
+  }
+  Font->SetStyle(style);
+  Font->SetExtendStyles(extended);
+}
+
 System::TCursor ParseCursor(StringView S, System::TCursor Default, bool& IsInherit) {
-  const StringView s = TrimPropertyText(S);
+  const StringView s = TrimView(S);
   if (InheritedOrEmpty(s, IsInherit)) return Default;
   StringView keyword = s;
   if (System::StartsText(u"url(\"", s)) {
     const std::size_t comma = s.rfind(u',');
-    if (comma != StringView::npos) keyword = TrimPropertyText(s.substr(comma + 1));
+    if (comma != StringView::npos) keyword = TrimView(s.substr(comma + 1));
   }
   return SVGCursorMapping[GetSVGCursor(keyword)];
 }
 
 System::TRectF ParseClipRect(StringView S, const System::TRectF& Default, bool& IsInherit,
                              const TSVGUnitFactors& UnitFactors) {
-  const StringView s = TrimPropertyText(S);
+  const StringView s = TrimView(S);
   if (InheritedOrEmpty(s, IsInherit)) return Default;
   if (s == u"auto") return System::TRectF(0, 0, 0, 0);
   if (s.size() < 6 || !System::StartsText(u"rect(", s) || s.back() != u')') return Default;
@@ -287,7 +311,7 @@ System::TRectF ParseClipRect(StringView S, const System::TRectF& Default, bool& 
 }
 
 float ParseAngle(StringView S, float Default, bool& IsAuto) {
-  const StringView s = TrimPropertyText(S);
+  const StringView s = TrimView(S);
   if (s.empty()) return Default;
   IsAuto = s == u"auto";
   if (IsAuto) return Default;
@@ -305,7 +329,7 @@ float ParseAngle(StringView S, float Default, bool& IsAuto) {
 
 float ParseFontSize(StringView S, float Default, float ParentSize, bool& IsInherit,
                     const TSVGUnitFactors& UnitFactors) {
-  const StringView s = TrimPropertyText(S);
+  const StringView s = TrimView(S);
   if (InheritedOrEmpty(s, IsInherit)) return Default;
   const TSVGUnit unit = GetSVGUnit(s.size() >= 2 ? s.substr(s.size() - 2) : StringView());
   const StringView text = s.substr(0, s.size() - StringView(SVGUnitStrings[std::size_t(unit)]).size());
@@ -336,7 +360,7 @@ TSVGStylePropertyAutoLength* ParseSpacing(StringView S, TSVGStylePropertyAutoLen
 }
 
 TSVGBaselineShiftLength* ParseBaselineShift(StringView S, TSVGBaselineShiftLength* Length) {
-  const StringView s = TrimPropertyText(S);
+  const StringView s = TrimView(S);
   const bool inherit = s == u"inherit" || (Length->IsParentValue() && s.empty());
   Length->SetParentValue(inherit);
   if (s.empty() || inherit) return Length;
@@ -356,7 +380,7 @@ TSVGPen* ParseDashArray(StringView S, StringView OffsetS, TSVGPen* Pen, TSVGStyl
   ParsePercent(OffsetS, Pen->GetSVGDashOffset(), offsetInherit, 0, 1);
   Inherits->SetSet(TSVGStyleProperty::ipStrokeDashOffset, offsetInherit);
 
-  const StringView s = TrimPropertyText(S);
+  const StringView s = TrimView(S);
   const bool inherit = s == u"inherit" || (Inherits->GetSet(TSVGStyleProperty::ipStrokeDasharray) && s.empty());
   Inherits->SetSet(TSVGStyleProperty::ipStrokeDasharray, inherit);
   if (s.empty() || inherit) return Pen;

@@ -80,23 +80,16 @@ bool ParseEnableBackground(System::StringView S, bool Default, System::TRectF& R
 // The number; Default when it does not convert.
 float ParseMiterLimit(System::StringView S, float Default, bool& IsInherit);
 
-#if defined(KX_FMX)
-// "round" gives Round, any other text Flat (the stroke brush has no square cap).
-Fmx::TStrokeCap ParseLineCap(System::StringView S, Fmx::TStrokeCap Default, bool& IsInherit);
-// "bevel" gives Bevel, "round" Round, any other text Miter.
-Fmx::TStrokeJoin ParseLineJoin(System::StringView S, Fmx::TStrokeJoin Default, bool& IsInherit);
+// "round" gives the round cap and any other text the flat cap, except that
+// "square" gives lcSquare in the VCL build (the FMX stroke brush has no
+// square cap: there "square" gives Flat).
+TSVGStrokeCap ParseLineCap(System::StringView S, TSVGStrokeCap Default, bool& IsInherit);
+// "bevel" gives the bevel join, "round" the round join, any other text the
+// miter join (sjBevel, sjRound, sjMiter; in the FMX build Bevel, Round, Miter).
+TSVGStrokeJoin ParseLineJoin(System::StringView S, TSVGStrokeJoin Default, bool& IsInherit);
 // "italic" and "oblique" add fsItalic to Default, any other text removes it;
 // the other styles stay.
-Fmx::TFontStyles ParseFontStyle(System::StringView S, Fmx::TFontStyles Default, bool& IsInherit);
-#else
-// "round" gives lcRound, "square" lcSquare, any other text lcFlat.
-Kx::TKxGPLineCap ParseLineCap(System::StringView S, Kx::TKxGPLineCap Default, bool& IsInherit);
-// "bevel" gives sjBevel, "round" sjRound, any other text sjMiter.
-Kx::TKxGPStrokeJoin ParseLineJoin(System::StringView S, Kx::TKxGPStrokeJoin Default, bool& IsInherit);
-// "italic" and "oblique" add fsItalic to Default, any other text removes it;
-// the other styles stay.
-Vcl::TFontStyles ParseFontStyle(System::StringView S, Vcl::TFontStyles Default, bool& IsInherit);
-#endif
+TSVGFrameworkFontStyles ParseFontStyle(System::StringView S, TSVGFrameworkFontStyles Default, bool& IsInherit);
 
 // "middle" gives staCenter, "end" staTrailing, any other text staLeading.
 TSVGTextAlign ParseTextAnchor(System::StringView S, TSVGTextAlign Default, bool& IsInherit);

@@ -2,6 +2,7 @@
 #include "svg/types/KxSVGUtils.Selectors.h"
 
 #include "svg/types/KxSVGUtils.Keywords.h"
+#include "svg/types/KxSVGUtils.Properties.Internal.h"
 
 namespace KX_SVG_NAMESPACE {
 
@@ -10,15 +11,6 @@ using System::String;
 using System::StringView;
 
 namespace {
-
-StringView TrimView(StringView S) {
-  std::size_t first = 0, last = S.size();
-  while (first < last && S[first] <= u' ') ++first;
-  while (last > first && S[last - 1] <= u' ') --last;
-  return S.substr(first, last - first);
-}
-
-bool IsQuote(Char C) { return C == u'"' || C == u'\''; }
 
 class TSelectorTokenizer {
 public:

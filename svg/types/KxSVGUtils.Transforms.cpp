@@ -6,6 +6,7 @@
 
 #include "platform/rtl/System.Math.h"
 #include "svg/types/KxSVGUtils.Numbers.h"
+#include "svg/types/KxSVGUtils.Properties.Internal.h"
 
 namespace KX_SVG_NAMESPACE {
 
@@ -19,13 +20,6 @@ namespace {
 // The matrices are built with the run-time library's TMatrix operations,
 // which both builds link: A * B applies A first, and the rotation turns the
 // x axis towards the y axis, as SVG's rotate() does.
-
-StringView TrimView(StringView S) {
-  std::size_t first = 0, last = S.size();
-  while (first < last && S[first] <= u' ') ++first;
-  while (last > first && S[last - 1] <= u' ') --last;
-  return S.substr(first, last - first);
-}
 
 // The name before "(": blanks and commas between list items are dropped.
 StringView TrimName(StringView S) {

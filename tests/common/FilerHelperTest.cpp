@@ -5,13 +5,17 @@
 #include <vector>
 
 #include "common/FilerHelper.h"
+#include "tests/support/Raises.h"
+#include "tests/support/RootStreaming.h"
 
 using namespace Kx;
 using namespace System;
+using KxTest::Bytes;
+using KxTest::ErrorOf;
+using KxTest::ReadRoot;
+using KxTest::WriteRoot;
 
 namespace {
-
-using Bytes = std::vector<uint8_t>;
 
 KX_ENUM(TKind, kdNone, kdBox, kdDisc, kdStar)
 using TKinds = TSet<TKind, 4>;
@@ -118,13 +122,7 @@ protected:
           w->WriteListEnd();
         },
         !Children.empty());
-    filer->DefineBinaryProperty(
-        u"Blob",
-        [this](TStream* s) {
-          Blob.assign(std::size_t(s->GetSize()), 0);
-          s->ReadBuffer(Blob.data(), int64_t(Blob.size()));
-        },
-        [this](TStream* s) { s->WriteBuffer(Blob.data(), int64_t(Blob.size())); }, !Blob.empty());
+    KxTest::DefineBytesProperty(filer, u"Blob", Blob);
     // An old version's property: read and dropped, never written.
     filer->DefineProperty(
         u"Capacity",
@@ -203,30 +201,6 @@ TObjectPtr<TGroupShape> MakeGroup() {
   child->AddChild()->Id = u"grandchild";
   g->AddChild();  // all defaults
   return g;
-}
-
-Bytes WriteRoot(TPersistent* instance) {
-  TMemoryStream stream;
-  {
-    TWriter writer(&stream, 4096);
-    TWriterHelper::WriteRootPersistent(&writer, instance);
-  }
-  return Bytes(stream.Memory(), stream.Memory() + stream.GetSize());
-}
-
-void ReadRoot(const Bytes& bytes, TPersistent* instance) {
-  TPointerStream stream(bytes.data(), int64_t(bytes.size()));
-  TReader reader(&stream, 4096);
-  TReaderHelper::ReadRootPersistent(&reader, instance);
-}
-
-std::string ErrorOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const Exception& e) {
-    return e.what();
-  }
-  return "";
 }
 
 }  // namespace

@@ -7,24 +7,15 @@
 
 #include "common/KxGenerics.Collections.h"
 #include "platform/rtl/System.Classes.Filer.h"
+#include "tests/support/StringLines.h"
 
 using namespace Kx;
 using namespace System;
+using KxTest::Fill;
+using KxTest::Lines;
+using KxTest::LinesOf;
 
 namespace {
-
-using Lines = std::vector<String>;
-
-Lines LinesOf(TStrings* list) {
-  Lines lines;
-  for (int i = 0; i < list->Count(); ++i) lines.push_back(list->GetStrings(i));
-  return lines;
-}
-
-void Fill(TStrings* list, const Lines& lines) {
-  list->Clear();
-  for (const String& s : lines) list->Add(s);
-}
 
 template <class Table>
 Lines KeysOf(Table& table) {

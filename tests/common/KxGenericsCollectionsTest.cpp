@@ -8,9 +8,11 @@
 #include <vector>
 
 #include "common/KxGenerics.Collections.h"
+#include "tests/support/Raises.h"
 
 using namespace Kx;
 using namespace System;
+using KxTest::ExpectRaises;
 
 namespace {
 
@@ -54,16 +56,6 @@ public:
     return true;
   }
 };
-
-template <class E, class F>
-void ExpectRaises(F&& f, const String& message) {
-  try {
-    f();
-    ADD_FAILURE() << "no exception";
-  } catch (const E& e) {
-    EXPECT_EQ(e.Message(), message);
-  }
-}
 
 // Records every event of a table as text.
 struct TEventLog {

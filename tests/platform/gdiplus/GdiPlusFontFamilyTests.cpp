@@ -2,7 +2,9 @@
 
 #include <ostream>
 #include <string>
+#include <unordered_set>
 
+#include "platform/gdiplus/GdiPlusInstalledFonts.h"
 #include "tests/platform/gdiplus/GdiPlusTestSupport.h"
 
 namespace {
@@ -71,6 +73,18 @@ TEST(GdiPlusFontFamily, MissingArgumentsAreRefused) {
   GpFontFamily* family = nullptr;
   EXPECT_EQ(GdipCreateFontFamilyFromName(nullptr, nullptr, &family), InvalidParameter);
   EXPECT_EQ(GdipCreateFontFamilyFromName(u"DejaVu Sans", nullptr, nullptr), InvalidParameter);
+}
+
+// The list both the lookup above and the FMX substitute's family list read.
+TEST(GdiPlusFontFamily, InstalledFamiliesAreListedOnceEach) {
+  const std::vector<std::string> families = GdiPlus::Support::InstalledFontFamilies();
+  std::unordered_set<std::string> seen;
+  for (const std::string& name : families) {
+    EXPECT_FALSE(name.empty());
+    EXPECT_TRUE(seen.insert(name).second) << name << " listed twice";
+  }
+  EXPECT_TRUE(seen.contains("DejaVu Sans"));
+  EXPECT_TRUE(seen.contains("Liberation Serif"));
 }
 
 }  // namespace

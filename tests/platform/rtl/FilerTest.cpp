@@ -8,30 +8,16 @@
 #include <vector>
 
 #include "platform/rtl/System.Classes.Filer.h"
+#include "tests/support/Raises.h"
+#include "tests/support/StreamBytes.h"
 
 using namespace System;
+using KxTest::Bytes;
+using KxTest::ErrorOf;
+using KxTest::ReadFrom;
+using KxTest::Written;
 
 namespace {
-
-using Bytes = std::vector<uint8_t>;
-
-// What a writer with a buffer of bufSize bytes writes.
-Bytes Written(const std::function<void(TWriter&)>& write, int bufSize = 4096) {
-  TMemoryStream stream;
-  {
-    TWriter writer(&stream, bufSize);
-    write(writer);
-  }
-  return Bytes(stream.Memory(), stream.Memory() + stream.GetSize());
-}
-
-// Runs read on a reader over the bytes and returns what it returns.
-template <class F>
-auto ReadFrom(const Bytes& bytes, F read, int bufSize = 4096) {
-  TPointerStream stream(bytes.data(), int64_t(bytes.size()));
-  TReader reader(&stream, bufSize);
-  return read(reader);
-}
 
 Bytes Concat(std::initializer_list<Bytes> parts) {
   Bytes all;
@@ -40,17 +26,6 @@ Bytes Concat(std::initializer_list<Bytes> parts) {
 }
 
 Bytes Text(std::string_view s) { return Bytes(s.begin(), s.end()); }
-
-// The message of the System::Exception that f raises; "" when it raises none.
-template <class F>
-std::string ErrorOf(F f) {
-  try {
-    f();
-  } catch (const Exception& e) {
-    return e.what();
-  }
-  return "";
-}
 
 // ---------------------------------------------------------------------------
 // A small class tree with published and defined properties.
@@ -72,13 +47,7 @@ public:
 
 protected:
   void DefineProperties(TFiler* filer) override {
-    filer->DefineBinaryProperty(
-        u"Extra",
-        [this](TStream* s) {
-          Extra.assign(std::size_t(s->GetSize()), '\0');
-          s->ReadBuffer(Extra.data(), int64_t(Extra.size()));
-        },
-        [this](TStream* s) { s->WriteBuffer(Extra.data(), int64_t(Extra.size())); }, !Extra.empty());
+    KxTest::DefineBytesProperty(filer, u"Extra", Extra);
   }
 };
 
@@ -158,13 +127,7 @@ protected:
           w->WriteListEnd();
         },
         !Notes.empty());
-    filer->DefineBinaryProperty(
-        u"Blob",
-        [this](TStream* s) {
-          Blob.assign(std::size_t(s->GetSize()), 0);
-          s->ReadBuffer(Blob.data(), int64_t(Blob.size()));
-        },
-        [this](TStream* s) { s->WriteBuffer(Blob.data(), int64_t(Blob.size())); }, !Blob.empty());
+    KxTest::DefineBytesProperty(filer, u"Blob", Blob);
   }
 };
 

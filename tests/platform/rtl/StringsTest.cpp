@@ -5,33 +5,16 @@
 
 #include "platform/rtl/System.Classes.Filer.h"
 #include "platform/rtl/System.Classes.h"
+#include "tests/support/Raises.h"
+#include "tests/support/StringLines.h"
 
 using namespace System;
+using KxTest::ExpectRaises;
+using KxTest::Fill;
+using KxTest::Lines;
+using KxTest::LinesOf;
 
 namespace {
-
-using Lines = std::vector<String>;
-
-Lines LinesOf(TStrings* list) {
-  Lines lines;
-  for (int i = 0; i < list->Count(); ++i) lines.push_back(list->GetStrings(i));
-  return lines;
-}
-
-void Fill(TStrings* list, const Lines& lines) {
-  list->Clear();
-  for (const String& s : lines) list->Add(s);
-}
-
-template <class E, class F>
-void ExpectRaises(F&& f, const String& message) {
-  try {
-    f();
-    ADD_FAILURE() << "no exception; expected " << StringToUTF8(message);
-  } catch (const E& e) {
-    EXPECT_EQ(e.Message(), message);
-  }
-}
 
 // Counts the events of a list.
 struct TEventLog {

@@ -7,8 +7,12 @@
 #include <vector>
 
 #include "svg/types/KxSVGTypes.h"
+#include "tests/support/PublishedProperties.h"
 
 using namespace KX_SVG_NAMESPACE;
+using KxTest::CopyPublished;
+using KxTest::IsStored;
+using KxTest::PublishedNames;
 using System::String;
 using System::TObjectPtr;
 
@@ -611,83 +615,49 @@ TEST(SVGLengthsTest, OwnsItsLengths) {
 // ---------------------------------------------------------------------------
 // Published properties
 
-namespace {
-
-std::vector<String> PropNames(System::TClass cls) {
-  std::vector<String> names;
-  for (const System::TPropInfo* p : System::GetPropList(cls)) names.push_back(p->Name);
-  return names;
-}
-
-// Copies every stored property of one object to another through the
-// published accessors, as a reader of a written stream would; objects of
-// class-typed properties are copied in place.
-void CopyPublished(System::TObject* from, System::TObject* to) {
-  for (const System::TPropInfo* p : System::GetPropList(from)) {
-    if (p->Kind == System::TTypeKind::tkClass) {
-      CopyPublished(p->GetObj(from), p->GetObj(to));
-      continue;
-    }
-    if (!p->ShouldStore(from) || p->IsReadOnly()) continue;
-    switch (p->Kind) {
-      case System::TTypeKind::tkFloat: p->SetFloat(to, p->GetFloat(from)); break;
-      case System::TTypeKind::tkEnumeration: p->SetOrd(to, p->GetOrd(from)); break;
-      default: FAIL() << "unexpected property kind";
-    }
-  }
-}
-
-bool Stored(System::TObject* obj, const char16_t* name) {
-  const System::TPropInfo* p = System::GetPropInfo(obj->ClassType(), name);
-  EXPECT_NE(p, nullptr) << System::StringToUTF8(name);
-  return p && p->ShouldStore(obj);
-}
-
-}  // namespace
-
 TEST(SVGLengthPublishedTest, PropertyLists) {
   const std::vector<String> length{u"aUnit", u"Raw", u"Pixels", u"IsPercent"};
-  EXPECT_EQ(PropNames(TSVGLength::StaticClass()), length);
+  EXPECT_EQ(PublishedNames(TSVGLength::StaticClass()), length);
   std::vector<String> style = length;
   style.push_back(u"ParentValue");
-  EXPECT_EQ(PropNames(TSVGStylePropertyLength::StaticClass()), style);
+  EXPECT_EQ(PublishedNames(TSVGStylePropertyLength::StaticClass()), style);
   std::vector<String> automatic = style;
   automatic.push_back(u"Automatic");
-  EXPECT_EQ(PropNames(TSVGStylePropertyAutoLength::StaticClass()), automatic);
+  EXPECT_EQ(PublishedNames(TSVGStylePropertyAutoLength::StaticClass()), automatic);
   std::vector<String> shift = style;
   shift.push_back(u"Shift");
-  EXPECT_EQ(PropNames(TSVGBaselineShiftLength::StaticClass()), shift);
+  EXPECT_EQ(PublishedNames(TSVGBaselineShiftLength::StaticClass()), shift);
   EXPECT_EQ(System::GetPropInfo(TSVGLength::StaticClass(), u"aUnit")->EnumType, &System::EnumInfoOf<TSVGUnit>());
   EXPECT_EQ(System::GetPropInfo(TSVGLength::StaticClass(), u"Raw")->FloatType, System::TFloatType::ftSingle);
 }
 
 TEST(SVGLengthPublishedTest, StoredRules) {
   auto l = Make<TSVGLength>();
-  EXPECT_FALSE(Stored(l.get(), u"aUnit"));
-  EXPECT_FALSE(Stored(l.get(), u"Raw"));
-  EXPECT_FALSE(Stored(l.get(), u"Pixels"));
-  EXPECT_FALSE(Stored(l.get(), u"IsPercent"));
+  EXPECT_FALSE(IsStored(l.get(), u"aUnit"));
+  EXPECT_FALSE(IsStored(l.get(), u"Raw"));
+  EXPECT_FALSE(IsStored(l.get(), u"Pixels"));
+  EXPECT_FALSE(IsStored(l.get(), u"IsPercent"));
   l->Initialize(2, false, TSVGUnit::suPixels);
-  EXPECT_FALSE(Stored(l.get(), u"aUnit"));  // pixels are written as no unit
-  EXPECT_TRUE(Stored(l.get(), u"Raw"));
-  EXPECT_FALSE(Stored(l.get(), u"Pixels"));
+  EXPECT_FALSE(IsStored(l.get(), u"aUnit"));  // pixels are written as no unit
+  EXPECT_TRUE(IsStored(l.get(), u"Raw"));
+  EXPECT_FALSE(IsStored(l.get(), u"Pixels"));
   l->SetUnit(TSVGUnit::suPercent);
-  EXPECT_TRUE(Stored(l.get(), u"aUnit"));
-  EXPECT_TRUE(Stored(l.get(), u"IsPercent"));  // differs from DefaultIsPercent
+  EXPECT_TRUE(IsStored(l.get(), u"aUnit"));
+  EXPECT_TRUE(IsStored(l.get(), u"IsPercent"));  // differs from DefaultIsPercent
   l->SetDefaultIsPercent(true);
-  EXPECT_FALSE(Stored(l.get(), u"IsPercent"));
+  EXPECT_FALSE(IsStored(l.get(), u"IsPercent"));
 
   auto a = Make<TSVGStylePropertyAutoLength>(TSVGStyleProperty::ipKerning);
   a->SetParentValue(true);
-  EXPECT_FALSE(Stored(a.get(), u"ParentValue"));
-  EXPECT_FALSE(Stored(a.get(), u"Automatic"));
+  EXPECT_FALSE(IsStored(a.get(), u"ParentValue"));
+  EXPECT_FALSE(IsStored(a.get(), u"Automatic"));
   a->SetAutomatic(false);
-  EXPECT_TRUE(Stored(a.get(), u"Automatic"));
+  EXPECT_TRUE(IsStored(a.get(), u"Automatic"));
 
   auto b = Make<TSVGBaselineShiftLength>(TSVGStyleProperty::ipBaselineShift);
-  EXPECT_FALSE(Stored(b.get(), u"Shift"));
+  EXPECT_FALSE(IsStored(b.get(), u"Shift"));
   b->SetShift(TSVGBaselineShift::bsSuperscript);
-  EXPECT_TRUE(Stored(b.get(), u"Shift"));
+  EXPECT_TRUE(IsStored(b.get(), u"Shift"));
 }
 
 TEST(SVGLengthPublishedTest, RoundTripThroughTheAccessors) {

@@ -5,11 +5,17 @@
 #include <map>
 #include <vector>
 
-#include "common/FilerHelper.h"
 #include "svg/types/KxSVGTypes.h"
 #include "svg/types/KxSVGUtils.h"
+#include "tests/support/PublishedProperties.h"
+#include "tests/support/RootStreaming.h"
+#include "tests/support/StringLines.h"
 
 using namespace KX_SVG_NAMESPACE;
+using KxTest::IsStored;
+using KxTest::LinesOf;
+using KxTest::PublishedNames;
+using KxTest::StreamInto;
 using System::String;
 using System::TObjectPtr;
 
@@ -86,38 +92,6 @@ struct TInheritAnswer {
     };
   }
 };
-
-// Writes Source as a root object and reads the stream back into Dest.
-void StreamInto(System::TPersistent* Source, System::TPersistent* Dest) {
-  System::TMemoryStream stream;
-  {
-    System::TWriter writer(&stream, 4096);
-    Kx::TWriterHelper::WriteRootPersistent(&writer, Source);
-  }
-  stream.SetPosition(0);
-  System::TReader reader(&stream, 4096);
-  Kx::TReaderHelper::ReadRootPersistent(&reader, Dest);
-}
-
-// The published property of an object by name (null when it has none) and
-// whether a writer writes it.
-bool IsWritten(System::TObject* Object, const char16_t* Name) {
-  const System::TPropInfo* prop = System::GetPropInfo(Object->ClassType(), Name);
-  if (!prop) ADD_FAILURE() << "no published property " << System::StringToUTF8(Name);
-  return prop && prop->ShouldStore(Object);
-}
-
-std::vector<String> PublishedNames(System::TObject* Object) {
-  std::vector<String> names;
-  for (const System::TPropInfo* prop : System::GetPropList(Object)) names.push_back(prop->Name);
-  return names;
-}
-
-std::vector<String> Lines(System::TStrings* Strings) {
-  std::vector<String> lines;
-  for (int i = 0; i < Strings->Count(); ++i) lines.push_back(Strings->GetStrings(i));
-  return lines;
-}
 
 }  // namespace
 
@@ -270,22 +244,22 @@ TEST(SVGBrushTest, InheritQuestionsGoToTheOwner) {
 TEST(SVGBrushTest, PublishedPropertiesAndTheirStoredRules) {
   TObjectPtr<TSVGBrush> brush(NewBrush());
   EXPECT_EQ(PublishedNames(brush.get()), (std::vector<String>{u"Color", u"Opacity", u"Kind", u"URI"}));
-  EXPECT_FALSE(IsWritten(brush.get(), u"Color"));
-  EXPECT_FALSE(IsWritten(brush.get(), u"Opacity"));
-  EXPECT_FALSE(IsWritten(brush.get(), u"Kind"));
+  EXPECT_FALSE(IsStored(brush.get(), u"Color"));
+  EXPECT_FALSE(IsStored(brush.get(), u"Opacity"));
+  EXPECT_FALSE(IsStored(brush.get(), u"Kind"));
   brush->SetColor(0xFFFF0000u);
   brush->SetOpacity(0.5f);
   brush->SetKind(KindSolid);
-  EXPECT_TRUE(IsWritten(brush.get(), u"Color"));
-  EXPECT_TRUE(IsWritten(brush.get(), u"Opacity"));
-  EXPECT_TRUE(IsWritten(brush.get(), u"Kind"));
+  EXPECT_TRUE(IsStored(brush.get(), u"Color"));
+  EXPECT_TRUE(IsStored(brush.get(), u"Opacity"));
+  EXPECT_TRUE(IsStored(brush.get(), u"Kind"));
   // Inherited fill and fill-opacity are not written.
   TInheritAnswer owner;
   owner.Inherited = {TSVGStyleProperty::ipFill, TSVGStyleProperty::ipFillOpacity};
   brush->SetOnIsInherited(owner.Handler());
-  EXPECT_FALSE(IsWritten(brush.get(), u"Color"));
-  EXPECT_FALSE(IsWritten(brush.get(), u"Opacity"));
-  EXPECT_TRUE(IsWritten(brush.get(), u"Kind"));
+  EXPECT_FALSE(IsStored(brush.get(), u"Color"));
+  EXPECT_FALSE(IsStored(brush.get(), u"Opacity"));
+  EXPECT_TRUE(IsStored(brush.get(), u"Kind"));
 }
 
 TEST(SVGBrushTest, StreamsThroughThePublishedProperties) {
@@ -588,7 +562,7 @@ TEST(SVGPenTest, PublishedPropertiesAndTheirStoredRules) {
   EXPECT_EQ(PublishedNames(pen.get()), names);
   for (const char16_t* name : {u"Opacity", u"SVGDashOffset", u"CustomDashArray", u"Kind", u"Dash", u"MiterLimit",
                                u"Color", u"Thickness"})
-    EXPECT_FALSE(IsWritten(pen.get(), name)) << System::StringToUTF8(name);
+    EXPECT_FALSE(IsStored(pen.get(), name)) << System::StringToUTF8(name);
   pen->SetOpacity(0.5f);
   pen->GetSVGDashOffset()->SetRaw(1);
   pen->SetCustomDashArray(u"3 1");
@@ -598,7 +572,7 @@ TEST(SVGPenTest, PublishedPropertiesAndTheirStoredRules) {
   pen->SetThickness(2);
   for (const char16_t* name : {u"Opacity", u"SVGDashOffset", u"CustomDashArray", u"Kind", u"Dash", u"MiterLimit",
                                u"Color", u"Thickness"})
-    EXPECT_TRUE(IsWritten(pen.get(), name)) << System::StringToUTF8(name);
+    EXPECT_TRUE(IsStored(pen.get(), name)) << System::StringToUTF8(name);
   // What the element inherits is not written.
   TInheritAnswer owner;
   owner.Inherited = {TSVGStyleProperty::ipStrokeOpacity,   TSVGStyleProperty::ipStrokeDashOffset,
@@ -606,9 +580,9 @@ TEST(SVGPenTest, PublishedPropertiesAndTheirStoredRules) {
                      TSVGStyleProperty::ipStroke,          TSVGStyleProperty::ipStrokeWidth};
   pen->SetOnIsInherited(owner.Handler());
   for (const char16_t* name : {u"Opacity", u"SVGDashOffset", u"Dash", u"MiterLimit", u"Color", u"Thickness"})
-    EXPECT_FALSE(IsWritten(pen.get(), name)) << System::StringToUTF8(name);
-  EXPECT_TRUE(IsWritten(pen.get(), u"CustomDashArray"));
-  EXPECT_TRUE(IsWritten(pen.get(), u"Kind"));
+    EXPECT_FALSE(IsStored(pen.get(), name)) << System::StringToUTF8(name);
+  EXPECT_TRUE(IsStored(pen.get(), u"CustomDashArray"));
+  EXPECT_TRUE(IsStored(pen.get(), u"Kind"));
 }
 
 // A solid pen that keeps a paint server's URI, as an element leaves it until
@@ -687,7 +661,7 @@ TEST(SVGFontTest, FamiliesChooseTheFirstAvailableFamily) {
   list->Add(u"Missing");
   list->Add(u"Liberation Serif");
   font->SetFamilies(list.get());
-  EXPECT_EQ(Lines(font->GetFamilies()), (std::vector<String>{u"Missing", u"Liberation Serif"}));
+  EXPECT_EQ(LinesOf(font->GetFamilies()), (std::vector<String>{u"Missing", u"Liberation Serif"}));
   EXPECT_EQ(FamilyOf(font.get()), u"Liberation Serif");
 }
 
@@ -721,11 +695,11 @@ TEST(SVGFontTest, FamiliesSurviveRepeatedWritingAndReading) {
   bool inherit = false;
   ParseFontFamily(u"'Times New Roman', \"x,y\", O'Neil, serif", font->GetFamilies(), inherit);
   const std::vector<String> expected{u"Times New Roman", u"x,y", u"O'Neil", u"serif"};
-  EXPECT_EQ(Lines(font->GetFamilies()), expected);
+  EXPECT_EQ(LinesOf(font->GetFamilies()), expected);
   for (int pass = 0; pass < 3; ++pass) {
     const String text = font->FamiliesToString();
     ParseFontFamily(text, font->GetFamilies(), inherit);
-    EXPECT_EQ(Lines(font->GetFamilies()), expected) << pass << " " << System::StringToUTF8(text);
+    EXPECT_EQ(LinesOf(font->GetFamilies()), expected) << pass << " " << System::StringToUTF8(text);
   }
   EXPECT_EQ(font->FamiliesToString(), u"'Times New Roman', 'x,y', \"O'Neil\", serif");
 }
@@ -826,7 +800,7 @@ TEST(SVGFontTest, AssignCopiesBetweenSVGAndPlainFontsBothWays) {
 
   TObjectPtr<TSVGFont> dst(NewFont());
   dst->Assign(src.get());
-  EXPECT_EQ(Lines(dst->GetFamilies()), (std::vector<String>{u"DejaVu Sans Mono"}));
+  EXPECT_EQ(LinesOf(dst->GetFamilies()), (std::vector<String>{u"DejaVu Sans Mono"}));
   EXPECT_NE(dst->GetFamilies(), src->GetFamilies());
   EXPECT_EQ(dst->GetExtendStyles(), src->GetExtendStyles());
   EXPECT_EQ(dst->GetFontVariant(), TSVGFontVariant::fvSmallCaps);
@@ -852,7 +826,7 @@ TEST(SVGFontTest, AssignCopiesBetweenSVGAndPlainFontsBothWays) {
   EXPECT_EQ(dst->GetSize(), 9.0f);
   EXPECT_EQ(dst->GetStyle(), TStyles{TStyle::fsItalic});
   EXPECT_EQ(dst->GetFontVariant(), TSVGFontVariant::fvSmallCaps);
-  EXPECT_EQ(Lines(dst->GetFamilies()), (std::vector<String>{u"DejaVu Sans Mono"}));
+  EXPECT_EQ(LinesOf(dst->GetFamilies()), (std::vector<String>{u"DejaVu Sans Mono"}));
 #if defined(KX_FMX)
   EXPECT_EQ(dst->GetWeight(), TSVGFontWeight::fwNormal);
   plain->SetStyle({TStyle::fsBold});
@@ -957,7 +931,7 @@ TEST(SVGFontTest, PublishedPropertiesAndTheirStoredRules) {
 #endif
   EXPECT_EQ(PublishedNames(font.get()), names);
   for (const char16_t* name : {familyName, u"Size", u"Style", u"Weight", u"FontVariant"})
-    EXPECT_FALSE(IsWritten(font.get(), name)) << System::StringToUTF8(name);
+    EXPECT_FALSE(IsStored(font.get(), name)) << System::StringToUTF8(name);
   font->GetFamilies()->Add(u"Liberation Sans");
   font->SetSize(11);
   font->SetSize(13);
@@ -965,17 +939,17 @@ TEST(SVGFontTest, PublishedPropertiesAndTheirStoredRules) {
   font->SetWeight(TSVGFontWeight::fw300);
   font->SetFontVariant(TSVGFontVariant::fvSmallCaps);
   for (const char16_t* name : {familyName, u"Size", u"Style", u"Weight", u"FontVariant"})
-    EXPECT_TRUE(IsWritten(font.get(), name)) << System::StringToUTF8(name);
+    EXPECT_TRUE(IsStored(font.get(), name)) << System::StringToUTF8(name);
   TInheritAnswer owner;
   owner.Inherited = {TSVGStyleProperty::ipFontFamily, TSVGStyleProperty::ipFontSize, TSVGStyleProperty::ipFontWeight,
                      TSVGStyleProperty::ipFontVariant, TSVGStyleProperty::ipFontStyle};
   font->SetOnIsInherited(owner.Handler());
   for (const char16_t* name : {familyName, u"Size", u"Weight", u"FontVariant"})
-    EXPECT_FALSE(IsWritten(font.get(), name)) << System::StringToUTF8(name);
+    EXPECT_FALSE(IsStored(font.get(), name)) << System::StringToUTF8(name);
   // The style is left out only when both font-style and text-decoration are inherited.
-  EXPECT_TRUE(IsWritten(font.get(), u"Style"));
+  EXPECT_TRUE(IsStored(font.get(), u"Style"));
   owner.Inherited.Include(TSVGStyleProperty::ipTextDecoration);
-  EXPECT_FALSE(IsWritten(font.get(), u"Style"));
+  EXPECT_FALSE(IsStored(font.get(), u"Style"));
 }
 
 TEST(SVGFontTest, StreamsThroughThePublishedProperties) {
@@ -990,7 +964,7 @@ TEST(SVGFontTest, StreamsThroughThePublishedProperties) {
   src->SetWeight(TSVGFontWeight::fw900);
   TObjectPtr<TSVGFont> dst(NewFont());
   StreamInto(src.get(), dst.get());
-  EXPECT_EQ(Lines(dst->GetFamilies()), (std::vector<String>{u"Missing", u"DejaVu Serif"}));
+  EXPECT_EQ(LinesOf(dst->GetFamilies()), (std::vector<String>{u"Missing", u"DejaVu Serif"}));
   EXPECT_EQ(FamilyOf(dst.get()), u"DejaVu Serif");
   EXPECT_EQ(dst->GetExtendStyles(), src->GetExtendStyles());
   EXPECT_EQ(dst->GetSizePreferredUnit(), TSVGUnit::suPoints);
@@ -1032,7 +1006,7 @@ TEST(SVGPaintOwnershipTest, ValuesAndClonesAreFreedWithTheirCanvasInEitherOrder)
     EXPECT_EQ(penCopy->GetCustomDashArray(), u"2mm 1mm");
     EXPECT_EQ(penCopy->GetSVGDashOffset()->GetRaw(), 3.0f);
     EXPECT_NE(penCopy->GetSVGDashOffset(), pen->GetSVGDashOffset());
-    EXPECT_EQ(Lines(fontCopy->GetFamilies()), (std::vector<String>{u"DejaVu Sans"}));
+    EXPECT_EQ(LinesOf(fontCopy->GetFamilies()), (std::vector<String>{u"DejaVu Sans"}));
     EXPECT_EQ(fontCopy->GetWeight(), TSVGFontWeight::fwBold);
 
     if (valuesFirst) {

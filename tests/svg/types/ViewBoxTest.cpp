@@ -2,10 +2,15 @@
 
 #include <vector>
 
-#include "common/FilerHelper.h"
 #include "svg/types/KxSVGTypes.h"
+#include "tests/support/PublishedProperties.h"
+#include "tests/support/RootStreaming.h"
 
 using namespace KX_SVG_NAMESPACE;
+using KxTest::CopyPublished;
+using KxTest::IsStored;
+using KxTest::PublishedNames;
+using KxTest::StreamInto;
 using System::String;
 using System::TObjectPtr;
 using System::TRectF;
@@ -309,35 +314,8 @@ TEST_F(TAspectRatioTest, ParsingNotifiesOnlyWhatChanges) {
 // ---------------------------------------------------------------------------
 // Published properties
 
-namespace {
-
-std::vector<String> PropNames(System::TClass cls) {
-  std::vector<String> names;
-  for (const System::TPropInfo* p : System::GetPropList(cls)) names.push_back(p->Name);
-  return names;
-}
-
-// Copies every stored property through the published accessors, as a reader
-// of a written stream would; objects of class-typed properties in place.
-void CopyPublished(System::TObject* from, System::TObject* to) {
-  for (const System::TPropInfo* p : System::GetPropList(from)) {
-    if (p->Kind == System::TTypeKind::tkClass) {
-      CopyPublished(p->GetObj(from), p->GetObj(to));
-      continue;
-    }
-    if (!p->ShouldStore(from) || p->IsReadOnly()) continue;
-    switch (p->Kind) {
-      case System::TTypeKind::tkFloat: p->SetFloat(to, p->GetFloat(from)); break;
-      case System::TTypeKind::tkEnumeration: p->SetOrd(to, p->GetOrd(from)); break;
-      default: FAIL() << "unexpected property kind";
-    }
-  }
-}
-
-}  // namespace
-
 TEST(SVGViewBoxPublishedTest, ViewBoxRoundTrip) {
-  EXPECT_EQ(PropNames(TSVGViewBox::StaticClass()), (std::vector<String>{u"X", u"Y", u"Width", u"Height"}));
+  EXPECT_EQ(PublishedNames(TSVGViewBox::StaticClass()), (std::vector<String>{u"X", u"Y", u"Width", u"Height"}));
   const System::TPropInfo* x = System::GetPropInfo(TSVGViewBox::StaticClass(), u"X");
   EXPECT_EQ(x->Kind, System::TTypeKind::tkClass);
   EXPECT_EQ(x->ClassType, TSVGLength::StaticClass());
@@ -358,20 +336,18 @@ TEST(SVGViewBoxPublishedTest, ViewBoxRoundTrip) {
 }
 
 TEST(SVGViewBoxPublishedTest, AspectRatioStoredRulesAndRoundTrip) {
-  EXPECT_EQ(PropNames(TSVGPreserveAspectRatio::StaticClass()), (std::vector<String>{u"Align", u"Defer", u"Slice"}));
+  EXPECT_EQ(PublishedNames(TSVGPreserveAspectRatio::StaticClass()),
+            (std::vector<String>{u"Align", u"Defer", u"Slice"}));
   TObjectPtr<TSVGPreserveAspectRatio> r(System::New<TSVGPreserveAspectRatio>(TSVGAlign::saXMidYMid, false, true));
-  auto stored = [&](const char16_t* name) {
-    return System::GetPropInfo(r->ClassType(), name)->ShouldStore(r.get());
-  };
-  EXPECT_FALSE(stored(u"Align"));
-  EXPECT_FALSE(stored(u"Defer"));
-  EXPECT_FALSE(stored(u"Slice"));
+  EXPECT_FALSE(IsStored(r.get(), u"Align"));
+  EXPECT_FALSE(IsStored(r.get(), u"Defer"));
+  EXPECT_FALSE(IsStored(r.get(), u"Slice"));
   r->SetAlign(TSVGAlign::saXMaxYMin);
   r->SetDefer(true);
   r->SetSlice(false);
-  EXPECT_TRUE(stored(u"Align"));
-  EXPECT_TRUE(stored(u"Defer"));
-  EXPECT_TRUE(stored(u"Slice"));
+  EXPECT_TRUE(IsStored(r.get(), u"Align"));
+  EXPECT_TRUE(IsStored(r.get(), u"Defer"));
+  EXPECT_TRUE(IsStored(r.get(), u"Slice"));
 
   TObjectPtr<TSVGPreserveAspectRatio> dst(System::New<TSVGPreserveAspectRatio>(TSVGAlign::saXMidYMid, false, true));
   CopyPublished(r.get(), dst.get());
@@ -384,22 +360,6 @@ TEST(SVGViewBoxPublishedTest, AspectRatioStoredRulesAndRoundTrip) {
 
 // ---------------------------------------------------------------------------
 // Binary streaming of the published properties
-
-namespace {
-
-// Writes Source as a root object and reads the stream back into Dest.
-void StreamInto(System::TPersistent* Source, System::TPersistent* Dest) {
-  System::TMemoryStream stream;
-  {
-    System::TWriter writer(&stream, 4096);
-    Kx::TWriterHelper::WriteRootPersistent(&writer, Source);
-  }
-  stream.SetPosition(0);
-  System::TReader reader(&stream, 4096);
-  Kx::TReaderHelper::ReadRootPersistent(&reader, Dest);
-}
-
-}  // namespace
 
 TEST(SVGValueStreamTest, ViewBoxRoundTrip) {
   TObjectPtr<TSVGViewBox> src(System::New<TSVGViewBox>(TRectF(-5, 2.5f, 95, 52.5f)));
