@@ -26,8 +26,12 @@ public:
   System::TObject* Pop();
   System::TObject* Peek() const { return FHead < FItems.size() ? FItems[FHead] : nullptr; }
   int Count() const { return int(FItems.size() - FHead); }
-  // The Index-th item from the oldest.
-  System::TObject* Item(int Index) const { return FItems.at(FHead + std::size_t(Index)); }
+  // The Index-th item from the oldest; raises EArgumentOutOfRangeException
+  // outside [0, Count).
+  System::TObject* Item(int Index) const {
+    if (Index < 0 || Index >= Count()) throw System::EArgumentOutOfRangeException(System::SArgumentOutOfRange);
+    return FItems[FHead + std::size_t(Index)];
+  }
 
 private:
   std::vector<System::TObject*> FItems;

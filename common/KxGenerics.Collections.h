@@ -17,13 +17,14 @@
 #include "common/HelperFunctions.h"
 #include "platform/rtl/System.Classes.Filer.h"
 #include "platform/rtl/System.Classes.h"
+#include "platform/rtl/System.Generics.Collections.h"
 #include "platform/rtl/System.Generics.h"
 #include "platform/rtl/System.SysUtils.h"
 
 namespace Kx {
 
 // ---------------------------------------------------------------------------
-// Notifications; the other building blocks come from the run-time library.
+// The building blocks come from the run-time library.
 
 using System::DefaultEqualityComparer;
 using System::IEqualityComparer;
@@ -32,14 +33,8 @@ using System::SGenericItemNotFound;
 using System::SListIndexError;
 using System::SOutOfMemory;
 using System::TEnumerator;
+using System::TCollectionNotifyEvent;
 using System::TPair;
-
-// What happened to an item of a generic collection.
-enum class TKxCollectionNotification { cnAdded, cnRemoved, cnExtracted };
-
-template <class T>
-using TCollectionNotifyEvent =
-    std::function<void(System::TObject* Sender, const T& Item, TKxCollectionNotification Action)>;
 
 // ---------------------------------------------------------------------------
 // TKxEnumerable
@@ -47,6 +42,7 @@ using TCollectionNotifyEvent =
 // A sequence that hands out enumerators; range-for walks it too.
 template <class T>
 class TKxEnumerable : public System::TPersistent {
+  KX_GENERIC_CLASS(TKxEnumerable, T)
 public:
   using inherited = System::TPersistent;
 
@@ -94,6 +90,7 @@ protected:
 // no tombstones are needed and chains stay short.
 template <class TKey, class TValue>
 class TKxDictionary : public TKxEnumerable<TPair<TKey, TValue>> {
+  KX_GENERIC_CLASS(TKxDictionary, TKey, TValue)
 public:
   using inherited = TKxEnumerable<TPair<TKey, TValue>>;
   using TKeyValuePair = TPair<TKey, TValue>;
@@ -148,14 +145,16 @@ public:
   }
 
   // The removed value, or the default value when the key is absent.
-  TValue Remove(const TKey& Key) { return DoRemove(Key, Hash(Key), TKxCollectionNotification::cnRemoved); }
+  TValue Remove(const TKey& Key) {
+    return DoRemove(Key, Hash(Key), System::Generics::TCollectionNotification::cnRemoved);
+  }
 
   // Takes the pair out with cnExtracted; (Key, default value) when absent.
   TKeyValuePair ExtractPair(const TKey& Key) {
     int32_t hc = Hash(Key);
     if (GetBucketIndex(Key, hc) < 0) return {Key, TValue()};
     TKey key = Key;  // Key may refer into the slot that goes
-    TValue value = DoRemove(key, hc, TKxCollectionNotification::cnExtracted);
+    TValue value = DoRemove(key, hc, System::Generics::TCollectionNotification::cnExtracted);
     return {std::move(key), std::move(value)};
   }
 
@@ -166,8 +165,8 @@ public:
     FGrowThreshold = 0;
     for (const TItem& item : old) {
       if (item.HashCode == kEmpty) continue;
-      KeyNotify(item.Key, TKxCollectionNotification::cnRemoved);
-      ValueNotify(item.Value, TKxCollectionNotification::cnRemoved);
+      KeyNotify(item.Key, System::Generics::TCollectionNotification::cnRemoved);
+      ValueNotify(item.Value, System::Generics::TCollectionNotification::cnRemoved);
     }
   }
 
@@ -327,19 +326,19 @@ protected:
     item.Key = Key;
     item.Value = Value;
     ++FCount;
-    KeyNotify(Key, TKxCollectionNotification::cnAdded);
-    ValueNotify(Value, TKxCollectionNotification::cnAdded);
+    KeyNotify(Key, System::Generics::TCollectionNotification::cnAdded);
+    ValueNotify(Value, System::Generics::TCollectionNotification::cnAdded);
   }
 
   virtual void DoSetValue(int Index, const TValue& Value) {
     TValue old = std::exchange(FItems[std::size_t(Index)].Value, Value);
-    ValueNotify(old, TKxCollectionNotification::cnRemoved);
-    ValueNotify(Value, TKxCollectionNotification::cnAdded);
+    ValueNotify(old, System::Generics::TCollectionNotification::cnRemoved);
+    ValueNotify(Value, System::Generics::TCollectionNotification::cnAdded);
   }
 
   // Backward-shift deletion: every item after the gap that could live in it
   // (its home slot is not in the range after the gap up to itself) moves back.
-  virtual TValue DoRemove(const TKey& Key, int32_t HashCode, TKxCollectionNotification Notification) {
+  virtual TValue DoRemove(const TKey& Key, int32_t HashCode, System::Generics::TCollectionNotification Notification) {
     int index = GetBucketIndex(Key, HashCode);
     if (index < 0) return TValue();
     TKey key = std::move(FItems[std::size_t(index)].Key);
@@ -362,10 +361,10 @@ protected:
     return value;
   }
 
-  virtual void KeyNotify(const TKey& Key, TKxCollectionNotification Action) {
+  virtual void KeyNotify(const TKey& Key, System::Generics::TCollectionNotification Action) {
     if (FOnKeyNotify) FOnKeyNotify(this, Key, Action);
   }
-  virtual void ValueNotify(const TValue& Value, TKxCollectionNotification Action) {
+  virtual void ValueNotify(const TValue& Value, System::Generics::TCollectionNotification Action) {
     if (FOnValueNotify) FOnValueNotify(this, Value, Action);
   }
   // Called after the items moved to other slots without notifications.
@@ -442,6 +441,7 @@ private:
 // by index through a cursor that makes ordered walks by index linear.
 template <class TKey, class TValue>
 class TKxHashTable : public TKxDictionary<TKey, TValue> {
+  KX_GENERIC_CLASS(TKxHashTable, TKey, TValue)
 public:
   using inherited = TKxDictionary<TKey, TValue>;
   using typename inherited::TComparer;
@@ -511,21 +511,27 @@ protected:
     Change();
   }
   // Raises EGHashtableError on an empty table; an absent key still fires OnChange.
-  TValue DoRemove(const TKey& Key, int32_t HashCode, TKxCollectionNotification Notification) override {
+  TValue DoRemove(const TKey& Key, int32_t HashCode, System::Generics::TCollectionNotification Notification) override {
     if (this->Count() == 0) throw EGHashtableError(STableEmpty);
     TValue value = inherited::DoRemove(Key, HashCode, Notification);
     Change();
     return value;
   }
   // While updating, notifications are dropped, not queued.
-  void KeyNotify(const TKey& Key, TKxCollectionNotification Action) override {
+  void KeyNotify(const TKey& Key, System::Generics::TCollectionNotification Action) override {
     FCachedIndex = -1;
     if (FUpdating <= 0) inherited::KeyNotify(Key, Action);
   }
-  void ValueNotify(const TValue& Value, TKxCollectionNotification Action) override {
+  void ValueNotify(const TValue& Value, System::Generics::TCollectionNotification Action) override {
     if (FUpdating <= 0) inherited::ValueNotify(Value, Action);
   }
   void Rehashed() override { FCachedIndex = -1; }
+  // Called each time index access moves its cursor one used slot forward or
+  // back, with the slots it moves from and to.
+  virtual void CursorMoved(int FromSlot, int ToSlot) {
+    (void)FromSlot;
+    (void)ToSlot;
+  }
 
   // Streams of an earlier format hold "LoadFactor" (a float), "HashType" and
   // "Capacity" (integers): they are read and dropped, and never written.
@@ -546,13 +552,17 @@ private:
       FCachedItemIndex = this->NextUsedSlot(-1);
     }
     if (Index < FCachedIndex) {
+      const int from = FCachedItemIndex;
       do --FCachedItemIndex;
       while (!this->SlotUsed(FCachedItemIndex));
       FCachedIndex = Index;
+      CursorMoved(from, FCachedItemIndex);
     }
     while (FCachedIndex < Index) {
+      const int from = FCachedItemIndex;
       FCachedItemIndex = this->NextUsedSlot(FCachedItemIndex);
       ++FCachedIndex;
+      CursorMoved(from, FCachedItemIndex);
     }
     return this->SlotItem(FCachedItemIndex);
   }
@@ -568,6 +578,7 @@ private:
 
 template <class TValue>
 class TKxStringHashTable : public TKxHashTable<System::String, TValue> {
+  KX_GENERIC_CLASS(TKxStringHashTable, TValue)
 public:
   using inherited = TKxHashTable<System::String, TValue>;
   using inherited::inherited;
@@ -725,6 +736,7 @@ protected:
 // a value.
 template <class T>
 class TKxStringObjectHashTable : public TKxStringHashTable<T*> {
+  KX_GENERIC_CLASS(TKxStringObjectHashTable, T)
 public:
   using inherited = TKxStringHashTable<T*>;
   using inherited::inherited;
@@ -775,55 +787,22 @@ protected:
 // ---------------------------------------------------------------------------
 // TKxAssignList
 
-// A list that copies another with Assign. Copying a counted interface pointer
-// takes a count.
+// The run-time library's generic list plus Assign.
 template <class T>
-class TKxAssignList : public System::TObject {
+class TKxAssignList : public System::TList<T> {
+  KX_GENERIC_CLASS(TKxAssignList, T)
 public:
-  int Count() const { return int(FItems.size()); }
-  // Items[Index]; raises EArgumentOutOfRangeException outside [0, Count).
-  const T& GetItem(int Index) const { return FItems[CheckIndex(Index)]; }
-  void SetItem(int Index, const T& Value) { FItems[CheckIndex(Index)] = Value; }
-  const T& operator[](int Index) const { return GetItem(Index); }
+  using inherited = System::TList<T>;
 
-  int Add(const T& Item) {
-    FItems.push_back(Item);
-    return Count() - 1;
-  }
-  void Insert(int Index, const T& Item) {
-    if (Index < 0 || Index > Count()) throw System::EArgumentOutOfRangeException(System::SArgumentOutOfRange);
-    FItems.insert(FItems.begin() + Index, Item);
-  }
-  void Delete(int Index) { FItems.erase(FItems.begin() + std::ptrdiff_t(CheckIndex(Index))); }
-  // The index the item had, or -1 when absent.
-  int Remove(const T& Item) {
-    int index = IndexOf(Item);
-    if (index >= 0) Delete(index);
-    return index;
-  }
-  int IndexOf(const T& Item) const {
-    for (std::size_t i = 0; i < FItems.size(); ++i)
-      if (FItems[i] == Item) return int(i);
-    return -1;
-  }
-  bool Contains(const T& Item) const { return IndexOf(Item) >= 0; }
-  void Clear() { FItems.clear(); }
-
-  // Clear, then every item of Source in order.
-  void Assign(const TKxAssignList& Source) {
+  // Clear, then Add of every item of Source in its order, so that the list
+  // notifies each removal and each addition. Assigning a list to itself
+  // keeps it. Copying a counted interface pointer takes a count.
+  void Assign(const System::TList<T>& Source) {
     if (&Source == this) return;
-    FItems.assign(Source.FItems.begin(), Source.FItems.end());
+    std::vector<T> items(Source.begin(), Source.end());  // Source may change while this list notifies
+    this->Clear();
+    for (const T& item : items) this->Add(item);
   }
-
-  auto begin() const { return FItems.begin(); }
-  auto end() const { return FItems.end(); }
-
-private:
-  std::size_t CheckIndex(int Index) const {
-    if (Index < 0 || Index >= Count()) throw System::EArgumentOutOfRangeException(System::SArgumentOutOfRange);
-    return std::size_t(Index);
-  }
-  std::vector<T> FItems;
 };
 
 }  // namespace Kx

@@ -242,7 +242,12 @@ double TReader::ReadFloatValue() {
   }
 }
 
-float TReader::ReadSingle() { return float(ReadFloatValue()); }
+float TReader::ReadSingle() {
+  const double v = ReadFloatValue();
+  // A finite value beyond the Single range has no Single to become.
+  if (std::isfinite(v) && std::fabs(v) > double(std::numeric_limits<float>::max())) PropValueError();
+  return float(v);
+}
 double TReader::ReadDouble() { return ReadFloatValue(); }
 double TReader::ReadFloat() { return ReadFloatValue(); }
 
@@ -404,8 +409,15 @@ void TReader::ReadPropValue(TPersistent* instance, const TPropInfo* prop) {
   if (prop->Kind != TTypeKind::tkClass && prop->IsReadOnly()) throw EReadError(SReadOnlyProperty);
   switch (prop->Kind) {
     case TTypeKind::tkInteger:
-    case TTypeKind::tkInt64: prop->SetOrd(instance, ReadInt64()); break;
-    case TTypeKind::tkFloat: prop->SetFloat(instance, ReadFloatValue()); break;
+    case TTypeKind::tkInt64: {
+      const int64_t v = ReadInt64();
+      if (v < prop->MinValue || v > prop->MaxValue) PropValueError();
+      prop->SetOrd(instance, v);
+      break;
+    }
+    case TTypeKind::tkFloat:
+      prop->SetFloat(instance, prop->FloatType == TFloatType::ftSingle ? double(ReadSingle()) : ReadFloatValue());
+      break;
     case TTypeKind::tkEnumeration: {
       int ord = IdentOrdinal(*prop->EnumType, ReadIdent());
       if (ord < 0) PropValueError();

@@ -170,7 +170,8 @@ public:
   // Any integer tag whose value fits.
   int32_t ReadInteger();
   int64_t ReadInt64();
-  // Any floating-point or integer tag.
+  // Any floating-point or integer tag; ReadSingle raises EReadError
+  // "Invalid property value" for a finite value beyond the Single range.
   float ReadSingle();
   double ReadDouble();
   double ReadFloat();

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/rtl/System.Generics.h"
 #include "platform/rtl/System.SysUtils.h"
 #include "platform/rtl/System.TypInfo.h"
 
@@ -225,6 +226,8 @@ private:
 // A list of objects it owns: removing an item frees it, Extract hands it
 // back. Clearing frees the items one by one from the end, so an item whose
 // destructor takes itself or another item out of the list is never freed twice.
+// An index outside the list raises EListError "List index out of bounds (%d)";
+// an item whose Add or Insert raises stays the caller's.
 template <class T>
 class TObjectList {
 public:
@@ -234,9 +237,13 @@ public:
   ~TObjectList() { Clear(); }
 
   int Count() const { return int(FItems.size()); }
-  T* operator[](int i) const { return FItems.at(std::size_t(i)); }
+  T* operator[](int i) const { return FItems[CheckIndex(i)]; }
   int Add(T* item) { FItems.push_back(item); return Count() - 1; }
-  void Insert(int index, T* item) { FItems.insert(FItems.begin() + index, item); }
+  // index may be Count (the end).
+  void Insert(int index, T* item) {
+    if (index < 0 || index > Count()) IndexError(index);
+    FItems.insert(FItems.begin() + index, item);
+  }
   int IndexOf(const T* item) const {
     for (std::size_t i = 0; i < FItems.size(); ++i)
       if (FItems[i] == item) return int(i);
@@ -257,7 +264,7 @@ public:
     return i;
   }
   void Delete(int index) {
-    T* item = FItems.at(std::size_t(index));
+    T* item = FItems[CheckIndex(index)];
     FItems.erase(FItems.begin() + index);
     if (FOwnsObjects) Free(item);
   }
@@ -274,6 +281,11 @@ public:
   auto end() const { return FItems.end(); }
 
 private:
+  [[noreturn]] static void IndexError(int index) { throw EListError(Format(SListIndexError, {index})); }
+  std::size_t CheckIndex(int index) const {
+    if (index < 0 || index >= Count()) IndexError(index);
+    return std::size_t(index);
+  }
   std::vector<T*> FItems;
   bool FOwnsObjects;
 };

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <type_traits>
 #include <vector>
@@ -103,6 +104,10 @@ struct TPropInfo {
   // The declared default of an ordinal or set property (a set's default is
   // its member mask); a property at its default is not written.
   std::optional<int64_t> Default;
+  // The values an integer property takes, as a reader checks them. A
+  // Cardinal takes the Integers as well, which stand for its bit patterns.
+  int64_t MinValue = std::numeric_limits<int64_t>::min();
+  int64_t MaxValue = std::numeric_limits<int64_t>::max();
 
   bool IsReadOnly() const;
   // Whether a writer writes the property of Instance (stored and not at its default).
@@ -214,6 +219,11 @@ private:
       if constexpr (writable) info.SetOrd = [set](TObject* o, int64_t v) { Put<V>(set, static_cast<T*>(o), static_cast<V>(v)); };
     } else if constexpr (std::is_integral_v<V>) {
       info.Kind = sizeof(V) > 4 ? TTypeKind::tkInt64 : TTypeKind::tkInteger;
+      if constexpr (sizeof(V) < sizeof(int64_t)) {
+        info.MinValue = std::is_same_v<V, uint32_t> ? int64_t(std::numeric_limits<int32_t>::min())
+                                                    : int64_t(std::numeric_limits<V>::min());
+        info.MaxValue = int64_t(std::numeric_limits<V>::max());
+      }
       info.GetOrd = [get](TObject* o) { return int64_t(Call(get, static_cast<T*>(o))); };
       if constexpr (writable) info.SetOrd = [set](TObject* o, int64_t v) { Put<V>(set, static_cast<T*>(o), static_cast<V>(v)); };
     } else if constexpr (std::is_floating_point_v<V>) {

@@ -269,6 +269,24 @@ void TSVGBaselineShiftLength::SetShift(TSVGBaselineShift Value) {
 // ---------------------------------------------------------------------------
 // TSVGLengths
 
+int TSVGLengths::Add(TSVGLength* Item) {
+  try {
+    return FItems.Add(Item);
+  } catch (...) {
+    System::Free(Item);
+    throw;
+  }
+}
+
+void TSVGLengths::Insert(int Index, TSVGLength* Item) {
+  try {
+    FItems.Insert(Index, Item);
+  } catch (...) {
+    System::Free(Item);
+    throw;
+  }
+}
+
 TSVGLengths* TSVGLengths::Clone(TSVGLengths* Dest) {
   if (Dest == this) return Dest;
   System::TObjectPtr<TSVGLengths> created;
@@ -278,11 +296,7 @@ TSVGLengths* TSVGLengths::Clone(TSVGLengths* Dest) {
   } else if (Dest->Count() > 0) {
     Dest->Clear();
   }
-  for (TSVGLength* item : FItems) {
-    System::TObjectPtr<TSVGLength> copy(item->Clone());
-    Dest->Add(copy.get());
-    copy.release();
-  }
+  for (TSVGLength* item : FItems) Dest->Add(item->Clone());
   created.release();
   return Dest;
 }

@@ -248,16 +248,18 @@ private:
 // TSVGLengths
 
 // A list of lengths that it owns (the x, y, dx and dy lists of text):
-// removing a length frees it.
+// removing a length frees it. An index outside the list raises EListError
+// "List index out of bounds (%d)".
 class TSVGLengths : public System::TObject {
   KX_CLASS(TSVGLengths, System::TObject)
 public:
   int Count() const { return FItems.Count(); }
   TSVGLength* operator[](int Index) const { return FItems[Index]; }
   TSVGLength* GetItem(int Index) const { return FItems[Index]; }
-  // Takes ownership of Item.
-  int Add(TSVGLength* Item) { return FItems.Add(Item); }
-  void Insert(int Index, TSVGLength* Item) { FItems.Insert(Index, Item); }
+  // Both take ownership of Item whatever happens: when they raise, Item is
+  // freed, so a new length can be handed in directly.
+  int Add(TSVGLength* Item);
+  void Insert(int Index, TSVGLength* Item);
   // Removes and frees.
   void Delete(int Index) { FItems.Delete(Index); }
   int Remove(TSVGLength* Item) { return FItems.Remove(Item); }

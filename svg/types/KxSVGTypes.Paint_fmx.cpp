@@ -110,13 +110,15 @@ TSVGFont::TSVGFont() : FFamilies(System::New<System::TStringList>()) {
 }
 
 void TSVGFont::DeclarePublished(System::TPublished<TSVGFont>& p) {
-  p.Property(u"Family", &Fmx::TFont::GetFamily, &TSVGFont::SetFamily).Stored(&TSVGFont::IsFamilyStored);
   p.Property(u"ExtendStyles", &TSVGFont::GetExtendStyles, &TSVGFont::SetExtendStyles);
   p.Property(u"SizePreferredUnit", &TSVGFont::GetSizePreferredUnit, &TSVGFont::SetSizePreferredUnit);
   p.Property(u"FontVariant", &TSVGFont::GetFontVariant, &TSVGFont::SetFontVariant)
       .Default(TSVGFontVariant::fvNormal)
       .Stored([](TSVGFont* f) { return !f->GetParentFontVariant(); });
   p.Property(u"Families", &TSVGFont::GetFamilies, &TSVGFont::SetFamilies);
+  // Read after the list: reading the list chooses a family from it, and the
+  // family that was stored, which may be another, has the last word.
+  p.Property(u"Family", &Fmx::TFont::GetFamily, &TSVGFont::SetFamily).Stored(&TSVGFont::IsFamilyStored);
   // A new framework font has the framework's size, so that is the size left
   // out; any other size, 11 included, is written.
   p.Property(u"Size", &Fmx::TFont::GetSize, &Fmx::TFont::SetSize).Stored([](TSVGFont* f) {

@@ -38,17 +38,6 @@ void TSVGViewBox::DeclarePublished(System::TPublished<TSVGViewBox>& p) {
   p.Property(u"Height", &TSVGViewBox::GetHeight, &TSVGViewBox::SetHeight);
 }
 
-void TSVGViewBox::EndUpdateKeepingSpecified() {
-  FKeepSpecified = true;
-  try {
-    EndUpdate();
-  } catch (...) {
-    FKeepSpecified = false;
-    throw;
-  }
-  FKeepSpecified = false;
-}
-
 void TSVGViewBox::Assign(System::TPersistent* Source) {
   auto* src = dynamic_cast<TSVGViewBox*>(Source);
   if (!src) {
@@ -62,11 +51,12 @@ void TSVGViewBox::Assign(System::TPersistent* Source) {
     FWidth->Assign(src->FWidth.get());
     FHeight->Assign(src->FHeight.get());
     FSpecified = src->FSpecified;
+    FKeepSpecified = true;
   } catch (...) {
-    EndUpdateKeepingSpecified();
+    EndUpdate();
     throw;
   }
-  EndUpdateKeepingSpecified();
+  EndUpdate();
 }
 
 System::TRectF TSVGViewBox::GetRect() { return System::TRectF(GetLeft(), GetTop(), GetRight(), GetBottom()); }
@@ -104,11 +94,12 @@ void TSVGViewBox::Clear() {
     FWidth->Clear();
     FHeight->Clear();
     FSpecified = false;
+    FKeepSpecified = true;
   } catch (...) {
-    EndUpdateKeepingSpecified();
+    EndUpdate();
     throw;
   }
-  EndUpdateKeepingSpecified();
+  EndUpdate();
 }
 
 System::String TSVGViewBox::ToString(const System::String& FormatStr, float Min, float Max) const {
@@ -124,10 +115,14 @@ void TSVGViewBox::EndUpdate() {
 void TSVGViewBox::Change() {
   if (FUpdateCount > 0) return;
   if (!FKeepSpecified) FSpecified = true;
+  FKeepSpecified = false;
   if (FOnChange) FOnChange(this);
 }
 
-void TSVGViewBox::Changed(System::TObject*) { Change(); }
+void TSVGViewBox::Changed(System::TObject*) {
+  FKeepSpecified = false;  // a length changed after Clear or Assign: the box is specified again
+  Change();
+}
 
 // ---------------------------------------------------------------------------
 // TSVGPreserveAspectRatio

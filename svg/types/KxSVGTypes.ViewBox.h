@@ -31,7 +31,9 @@ public:
   static void DeclarePublished(System::TPublished<TSVGViewBox>& p);
 
   // From a TSVGViewBox: the four lengths and Specified, with one change that
-  // keeps the copied Specified. Any other source raises EConvertError.
+  // keeps the copied Specified (inside an enclosing update, the change that
+  // closes it keeps it, unless a length changes in between). Any other
+  // source raises EConvertError.
   void Assign(System::TPersistent* Source) override;
 
   TSVGLength* GetX() const { return FX.get(); }
@@ -68,7 +70,7 @@ public:
   void SetOnUnitFactors(const TSVGUnitFactorsEvent& Value);
 
   // The four lengths cleared and Specified False, with one change that keeps
-  // it False.
+  // it False (as Assign, also when an enclosing update closes).
   virtual void Clear();
   // X, Y, Width and Height written by their ToString, joined by spaces.
   virtual System::String ToString(const System::String& FormatStr, float Min, float Max) const;
@@ -87,15 +89,14 @@ protected:
   virtual void Changed(System::TObject* Sender);
 
 private:
-  // Ends an update that must leave Specified as it is.
-  void EndUpdateKeepingSpecified();
-
   System::TObjectPtr<TSVGLength> FWidth;
   System::TObjectPtr<TSVGLength> FHeight;
   System::TObjectPtr<TSVGLength> FY;
   System::TObjectPtr<TSVGLength> FX;
   bool FSpecified = false;
   int FUpdateCount = 0;
+  // Set by Clear and Assign: the next change that closes the update keeps
+  // Specified as they left it, unless a length changes before that.
   bool FKeepSpecified = false;
   System::TNotifyEvent FOnChange;
 };

@@ -222,9 +222,19 @@ String RemoveComments(const String& S) {
 
 namespace {
 
-String GTempPath;
-std::mutex GTempPathLock;
-int GInitCount = 0;
+// The folder of the data: images and the count of initializations. Made on
+// first use, so that it is there for the library's unit initialization and
+// outlives its finalization, whatever order the sources are linked in.
+struct TTempFolder {
+  std::mutex Lock;
+  String Path;
+  int InitCount = 0;
+};
+
+TTempFolder& TempFolder() {
+  static TTempFolder folder;
+  return folder;
+}
 
 std::string ToUTF8(StringView s) { return System::StringToUTF8(s); }
 
@@ -323,29 +333,25 @@ int Base64Value(System::Char c) {
 
 [[noreturn]] void RaiseBadBase64() { throw System::EConvertError(u"Invalid base64 data"); }
 
-// Makes the folder when the library loads and removes it when it unloads.
-struct TUnitLifetime {
-  TUnitLifetime() { InitializeSVGUtilsColors(); }
-  ~TUnitLifetime() { FinalizeSVGUtilsColors(); }
-};
-
 }  // namespace
 
-const String& SVG_TEMP_PATH = GTempPath;
+const String& SVG_TEMP_PATH = TempFolder().Path;
 
 void InitializeSVGUtilsColors() {
-  std::lock_guard<std::mutex> lock(GTempPathLock);
-  if (GInitCount++ == 0) GTempPath = MakeTempFolder();
+  TTempFolder& folder = TempFolder();
+  std::lock_guard<std::mutex> lock(folder.Lock);
+  if (folder.InitCount++ == 0) folder.Path = MakeTempFolder();
 }
 
 void FinalizeSVGUtilsColors() {
-  std::lock_guard<std::mutex> lock(GTempPathLock);
-  if (GInitCount == 0 || --GInitCount != 0) return;
-  if (!GTempPath.empty()) {
+  TTempFolder& folder = TempFolder();
+  std::lock_guard<std::mutex> lock(folder.Lock);
+  if (folder.InitCount == 0 || --folder.InitCount != 0) return;
+  if (!folder.Path.empty()) {
     std::error_code ec;
-    std::filesystem::remove_all(ToUTF8(GTempPath), ec);
+    std::filesystem::remove_all(ToUTF8(folder.Path), ec);
   }
-  GTempPath.clear();
+  folder.Path.clear();
 }
 
 std::vector<uint8_t> DecodeBase64(StringView Text) {
@@ -438,11 +444,11 @@ TSVGBitmap* LoadBitmapFromDataURI(const String& S, TSVGBitmap* Bitmap) {
       LoadDataURIFile(fileName, result);
     } catch (const std::exception&) {
       // A picture that does not load leaves an empty bitmap in place of the
-      // one given.
-      TSVGBitmap* given = result;
-      result = nullptr;
-      System::Free(given);
-      return System::New<TSVGBitmap>();
+      // one given. The empty one is made first: should that fail, the given
+      // bitmap is still the caller's.
+      TSVGBitmap* empty = System::New<TSVGBitmap>();
+      System::Free(result);
+      return empty;
     }
     return result;
   } catch (...) {
@@ -450,11 +456,5 @@ TSVGBitmap* LoadBitmapFromDataURI(const String& S, TSVGBitmap* Bitmap) {
     throw;
   }
 }
-
-namespace {
-// Declared after the variables it uses, so that it is made after them and
-// goes before them.
-TUnitLifetime GUnitLifetime;
-}  // namespace
 
 }  // namespace KX_SVG_NAMESPACE

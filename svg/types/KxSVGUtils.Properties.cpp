@@ -301,7 +301,11 @@ System::TRectF ParseClipRect(StringView S, const System::TRectF& Default, bool& 
   if (InheritedOrEmpty(s, IsInherit)) return Default;
   if (s == u"auto") return System::TRectF(0, 0, 0, 0);
   if (s.size() < 6 || !System::StartsText(u"rect(", s) || s.back() != u')') return Default;
-  const std::vector<StringView> parts = SplitAtSpaces(s.substr(5, s.size() - 6));
+  // Blanks only separate: those around the edges and the empty pieces
+  // between several blanks are dropped.
+  std::vector<StringView> parts;
+  for (StringView part : SplitAtSpaces(TrimView(s.substr(5, s.size() - 6))))
+    if (!part.empty()) parts.push_back(part);
   float edges[4] = {0, 0, 0, 0};  // top, right, bottom, left
   for (std::size_t i = 0; i < 4 && i < parts.size(); ++i) {
     TSVGUnit unit = TSVGUnit::suNone;

@@ -31,13 +31,18 @@ StringView TrimName(StringView S) {
 }
 
 // The numbers of an argument list, each converted with the raising float
-// conversion (EConvertError for a token that is not a number).
+// conversion: a token that is not a finite number within the Single range
+// ("INF", "NAN", "1e39") raises EConvertError as any other non-number does.
 std::vector<float> ReadNumbers(StringView Args) {
   const std::vector<String> tokens = CleanArray(SplitNumbers(Args, u", \n\r"));
   std::vector<float> numbers;
   numbers.reserve(tokens.size());
-  for (const String& token : tokens)
-    numbers.push_back(float(System::StrToFloat(token, System::InvariantFormatSettings)));
+  for (const String& token : tokens) {
+    float value;
+    if (!System::TryStrToFloat(token, value) || !std::isfinite(value))
+      throw System::EConvertError(u"'" + token + u"' is not a valid floating point value");
+    numbers.push_back(value);
+  }
   return numbers;
 }
 

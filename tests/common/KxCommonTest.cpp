@@ -80,6 +80,24 @@ TEST(KxCommonQueue, FirstInFirstOut) {
   EXPECT_EQ(queue.Count(), 0);
 }
 
+TEST(KxCommonQueue, ItemCountsFromTheOldestAndChecksItsIndex) {
+  TObject a, b, c;
+  TKxObjectQueue queue;
+  for (TObject* o : {&a, &b, &c}) queue.Push(o);
+  queue.Pop();  // the head moves past a
+  EXPECT_EQ(queue.Item(0), &b);
+  EXPECT_EQ(queue.Item(1), &c);
+  // -1 would reach a, popped but still stored; 2 and 3 lie past the newest.
+  for (int bad : {-1, 2, 3}) {
+    try {
+      queue.Item(bad);
+      ADD_FAILURE() << bad;
+    } catch (const EArgumentOutOfRangeException& e) {
+      EXPECT_EQ(e.Message(), u"Argument out of range");
+    }
+  }
+}
+
 TEST(KxCommonErrors, EmptyTableMessage) {
   try {
     throw EGHashtableError(STableEmpty);

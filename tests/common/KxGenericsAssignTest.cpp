@@ -36,7 +36,7 @@ struct TTableLog {
   int KeyNotifications = 0;
   explicit TTableLog(Table& table) {
     table.SetOnChange([this](TObject*) { ++Changes; });
-    table.SetOnKeyNotify([this](TObject*, const String&, TKxCollectionNotification) { ++KeyNotifications; });
+    table.SetOnKeyNotify([this](TObject*, const String&, Generics::TCollectionNotification) { ++KeyNotifications; });
   }
 };
 

@@ -16,7 +16,7 @@ using KxTest::ExpectRaises;
 
 namespace {
 
-using N = TKxCollectionNotification;
+using N = Generics::TCollectionNotification;
 
 // Hashes "<n>/<name>" to n - 1, so that the key's home slot is n (the table
 // adds one to every hash code); other keys hash by their length.
@@ -66,8 +66,10 @@ struct TEventLog {
     table.SetOnValueNotify([this](TObject*, const int& value, N action) { Add("value", std::to_string(value), action); });
   }
   void Add(const char* what, const std::string& item, N action) {
-    static const char* names[] = {"added", "removed", "extracted"};
-    Events.push_back(std::string(what) + " " + item + " " + names[int(action)]);
+    // "cnAdded" -> "added"
+    std::string name = StringToUTF8(EnumName(action)).substr(2);
+    name[0] = char(name[0] - 'A' + 'a');
+    Events.push_back(std::string(what) + " " + item + " " + name);
   }
 };
 
@@ -278,6 +280,46 @@ TEST(KxHashTable, IndexAccessFollowsSlotOrderInBothDirections) {
   EXPECT_EQ(table.GetKeyByIndex(0), moved[1].Key);
 }
 
+// A table that records the steps of its index cursor.
+class TCursorTable : public TKxStringHashTable<int> {
+public:
+  using TKxStringHashTable<int>::TKxStringHashTable;
+  std::vector<std::pair<int, int>> Moves;  // (from slot, to slot)
+  std::vector<int> UsedSlots() const {
+    std::vector<int> used;
+    for (int i = NextUsedSlot(-1); i < SlotCount(); i = NextUsedSlot(i)) used.push_back(i);
+    return used;
+  }
+
+protected:
+  void CursorMoved(int FromSlot, int ToSlot) override { Moves.emplace_back(FromSlot, ToSlot); }
+};
+
+TEST(KxHashTable, IndexCursorStepsToNeighboursAndRestartsForOthers) {
+  TCursorTable table(8, HomeComparer());
+  for (const char16_t* key : {u"1/a", u"3/b", u"6/c", u"7/d"}) table.Add(key, 0);
+  ASSERT_EQ(table.UsedSlots(), (std::vector<int>{1, 3, 6, 7}));  // free slots between them
+  using TMoves = std::vector<std::pair<int, int>>;
+  struct Step {
+    int Index;
+    const char16_t* Key;
+    TMoves Moves;  // the cursor's steps for this read
+  };
+  const Step steps[] = {
+      {0, u"1/a", {}},                        // a new cursor starts at the first used slot
+      {1, u"3/b", {{1, 3}}},                  // one step forward
+      {2, u"6/c", {{3, 6}}},                  // another one, over the free slots 4 and 5
+      {1, u"3/b", {{6, 3}}},                  // one step back
+      {1, u"3/b", {}},                        // the same index: no step
+      {3, u"7/d", {{1, 3}, {3, 6}, {6, 7}}},  // not a neighbour: from the start again
+  };
+  for (const Step& step : steps) {
+    table.Moves.clear();
+    EXPECT_EQ(table.GetKeyByIndex(step.Index), step.Key) << step.Index;
+    EXPECT_EQ(table.Moves, step.Moves) << step.Index;
+  }
+}
+
 TEST(KxStringHashTable, GetUniqueName) {
   TKxStringHashTable<int> table;
   for (const char16_t* name : {u"a", u"a copy", u"a copy (1)", u"b copy"}) table.Add(name, 0);
@@ -462,8 +504,59 @@ TEST(KxAssignList, AssignCopiesItemsAndCountsInterfaces) {
   list.Delete(0);
   EXPECT_EQ(std::vector<int>(list.begin(), list.end()), (std::vector<int>{3, 2}));
   EXPECT_EQ(list.IndexOf(7), -1);
-  EXPECT_THROW(list.GetItem(2), EArgumentOutOfRangeException);
-  EXPECT_THROW(list.Insert(3, 0), EArgumentOutOfRangeException);
+  ExpectRaises<EListError>([&] { list.GetItem(2); }, u"List index out of bounds (2)");
+  ExpectRaises<EListError>([&] { list.Insert(3, 0); }, u"List index out of bounds (3)");
+}
+
+TEST(KxAssignList, AssignIsClearThenAddOfEachItem) {
+  std::vector<std::string> events;  // outlives dest, which reports its removals when destroyed
+  TKxAssignList<int> source;
+  for (int v : {7, 8}) source.Add(v);
+  TKxAssignList<int> dest;
+  for (int v : {1, 2}) dest.Add(v);
+  dest.SetOnNotify([&](TObject* sender, const int& item, N action) {
+    EXPECT_EQ(sender, &dest);
+    events.push_back(StringToUTF8(EnumName(action)) + " " + std::to_string(item));
+  });
+  dest.Assign(source);
+  EXPECT_EQ(events, (std::vector<std::string>{"cnDeleting 2", "cnRemoved 2", "cnDeleting 1", "cnRemoved 1",  // Clear
+                                              "cnAdding 7", "cnAdded 7", "cnAdding 8", "cnAdded 8"}));
+  EXPECT_EQ(std::vector<int>(dest.begin(), dest.end()), (std::vector<int>{7, 8}));
+  events.clear();
+  dest.Assign(dest);  // onto itself: nothing happens
+  EXPECT_TRUE(events.empty());
+  EXPECT_EQ(dest.Count(), 2);
+  EXPECT_EQ(dest.ClassName(), u"TKxAssignList<Integer>");
+  EXPECT_TRUE(dest.InheritsFrom(TList<int>::StaticClass()));
+}
+
+// A length-like value that knows nothing of tables.
+class TPlain : public TPersistent {
+  KX_CLASS(TPlain, TPersistent)
+};
+
+TEST(KxDictionary, ClassNamesNameTheInstantiation) {
+  TKxStringHashTable<String> strings;
+  TKxStringObjectHashTable<TPlain> objects;
+  TKxDictionary<String, int> dict;
+  TKxHashTable<int, TPlain*> byNumber;
+  EXPECT_EQ(strings.ClassName(), u"TKxStringHashTable<string>");
+  EXPECT_EQ(objects.ClassName(), u"TKxStringObjectHashTable<TPlain>");
+  EXPECT_EQ(dict.ClassName(), u"TKxDictionary<string,Integer>");
+  EXPECT_EQ(byNumber.ClassName(), u"TKxHashTable<Integer,TPlain>");
+  EXPECT_EQ(dict.ClassType()->Parent->ClassName(), u"TKxEnumerable<TPair<string,Integer>>");
+  EXPECT_TRUE(objects.InheritsFrom(TKxStringHashTable<TPlain*>::StaticClass()));
+  EXPECT_TRUE(objects.InheritsFrom(TPersistent::StaticClass()));
+  EXPECT_EQ(TKxStringHashTable<String>::StaticClass(), strings.ClassType());  // one metaclass per instantiation
+
+  // The assignment error names both classes, in either direction.
+  auto plain = TObjectPtr<TPlain>(New<TPlain>());
+  ExpectRaises<EConvertError>([&] { plain->Assign(&strings); },
+                              u"Cannot assign a TKxStringHashTable<string> to a TPlain");
+  ExpectRaises<EConvertError>([&] { strings.Assign(plain.get()); },
+                              u"Cannot assign a TPlain to a TKxStringHashTable<string>");
+  ExpectRaises<EConvertError>([&] { dict.Assign(&strings); },
+                              u"Cannot assign a TKxStringHashTable<string> to a TKxDictionary<string,Integer>");
 }
 
 // Thousands of random operations against std::unordered_map, with the real

@@ -8,8 +8,10 @@
 #include "platform/rtl/System.Classes.h"
 #include "platform/rtl/System.Math.Vectors.h"
 #include "platform/rtl/System.Math.h"
+#include "tests/support/Raises.h"
 
 using namespace System;
+using KxTest::ExpectRaises;
 
 namespace {
 
@@ -142,6 +144,25 @@ TEST(ObjectList, ExtractHandsBackWithoutFreeing) {
   EXPECT_EQ(list.Extract(a), nullptr);
   EXPECT_TRUE(t.freed.empty());
   delete a;
+}
+
+TEST(ObjectList, IndexesOutsideTheListRaiseTheListIndexError) {
+  Tracker t;
+  TObjectList<TItem> list;
+  auto* a = new TItem(1, t, nullptr);
+  list.Add(a);
+  auto* b = new TItem(2, t, nullptr);
+  for (int bad : {-1, 2}) {
+    ExpectRaises<EListError>([&] { list.Insert(bad, b); }, u"List index out of bounds (" + IntToStr(bad) + u")");
+  }
+  for (int bad : {-1, 1}) {
+    ExpectRaises<EListError>([&] { list[bad]; }, u"List index out of bounds (" + IntToStr(bad) + u")");
+    ExpectRaises<EListError>([&] { list.Delete(bad); }, u"List index out of bounds (" + IntToStr(bad) + u")");
+  }
+  ASSERT_EQ(list.Count(), 1);  // nothing taken, nothing freed
+  EXPECT_TRUE(t.freed.empty());
+  list.Insert(1, b);  // Count itself is the end
+  EXPECT_EQ(list[1], b);
 }
 
 TEST(Streams, MemoryStreamReadsWritesAndSeeks) {

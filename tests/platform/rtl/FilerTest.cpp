@@ -581,6 +581,75 @@ TEST(FilerProperties, CompatibleValuesAreAccepted) {
   EXPECT_EQ(s->Inner->Tone, TTone::tnCold);
 }
 
+// Integer properties narrower than the stream's values.
+class TNarrow : public TPersistent {
+  KX_CLASS(TNarrow, TPersistent)
+public:
+  static void DeclarePublished(TPublished<TNarrow>& p) {
+    p.Property(u"Level", [](TNarrow* s) { return s->Level; }, [](TNarrow* s, uint8_t v) { s->Level = v; });
+    p.Property(u"Offset", [](TNarrow* s) { return s->Offset; }, [](TNarrow* s, int16_t v) { s->Offset = v; });
+  }
+  uint8_t Level = 1;
+  int16_t Offset = 1;
+};
+
+TEST(FilerProperties, ValuesBeyondThePropertysRangeRaiseAndLeaveIt) {
+  const double huge = 1e300, inf = std::numeric_limits<double>::infinity();
+  const float fmax = std::numeric_limits<float>::max();
+  struct Case {
+    const char16_t* name;
+    std::function<void(TWriter&)> value;
+    bool accepted;
+    std::function<double(TSample&, TNarrow&)> read;
+    double expected;  // when accepted
+  };
+  auto count = [](TSample& s, TNarrow&) { return double(s.Count); };
+  auto mask = [](TSample& s, TNarrow&) { return double(s.Mask); };
+  auto scale = [](TSample& s, TNarrow&) { return double(s.Scale); };
+  auto width = [](TSample& s, TNarrow&) { return double(s.Inner->Width); };
+  auto level = [](TSample&, TNarrow& n) { return double(n.Level); };
+  auto offset = [](TSample&, TNarrow& n) { return double(n.Offset); };
+  const std::vector<Case> cases = {
+      {u"Count", [](TWriter& w) { w.WriteInt64(int64_t(1) << 40); }, false, count, 0},
+      {u"Count", [](TWriter& w) { w.WriteInt64(int64_t(INT32_MAX) + 1); }, false, count, 0},
+      {u"Count", [](TWriter& w) { w.WriteInt64(INT32_MIN); }, true, count, INT32_MIN},
+      // A Cardinal takes its bit patterns as Integers, and nothing wider.
+      {u"Mask", [](TWriter& w) { w.WriteInteger(-1); }, true, mask, 4294967295.0},
+      {u"Mask", [](TWriter& w) { w.WriteInt64(UINT32_MAX); }, true, mask, 4294967295.0},
+      {u"Mask", [](TWriter& w) { w.WriteInt64(int64_t(UINT32_MAX) + 1); }, false, mask, 0},
+      {u"Mask", [](TWriter& w) { w.WriteInt64(int64_t(INT32_MIN) - 1); }, false, mask, 0},
+      {u"Level", [](TWriter& w) { w.WriteInteger(1000); }, false, level, 0},
+      {u"Level", [](TWriter& w) { w.WriteInteger(-1); }, false, level, 0},
+      {u"Level", [](TWriter& w) { w.WriteInteger(255); }, true, level, 255},
+      {u"Offset", [](TWriter& w) { w.WriteInteger(32768); }, false, offset, 0},
+      {u"Offset", [](TWriter& w) { w.WriteInteger(-32768); }, true, offset, -32768},
+      {u"Scale", [=](TWriter& w) { w.WriteDouble(huge); }, false, scale, 0},
+      {u"Scale", [=](TWriter& w) { w.WriteDouble(-huge); }, false, scale, 0},
+      {u"Scale", [=](TWriter& w) { w.WriteDouble(double(fmax)); }, true, scale, double(fmax)},
+      {u"Scale", [=](TWriter& w) { w.WriteDouble(-inf); }, true, scale, -inf},  // infinities exist in Single
+      {u"Inner.Width", [=](TWriter& w) { w.WriteDouble(1e39); }, false, width, 0},
+  };
+  for (const Case& c : cases) {
+    TObjectPtr<TSample> s(New<TSample>());
+    TObjectPtr<TNarrow> n(New<TNarrow>());
+    const bool narrow = String(c.name) == u"Level" || String(c.name) == u"Offset";
+    TPersistent* target = narrow ? static_cast<TPersistent*>(n.get()) : s.get();
+    const double before = c.read(*s, *n);
+    const std::string error = ErrorOf([&] { ReadPropertiesInto(OneProperty(c.name, c.value), target); });
+    if (c.accepted) {
+      EXPECT_EQ(error, "") << StringToUTF8(c.name);
+      EXPECT_EQ(c.read(*s, *n), c.expected) << StringToUTF8(c.name);
+    } else {
+      EXPECT_EQ(error, "Invalid property value") << StringToUTF8(c.name);
+      EXPECT_EQ(c.read(*s, *n), before) << StringToUTF8(c.name);
+    }
+  }
+  // Read directly as well.
+  const Bytes hugeDouble = Written([=](TWriter& w) { w.WriteDouble(huge); });
+  EXPECT_EQ(ErrorOf([&] { ReadFrom(hugeDouble, [](TReader& r) { return r.ReadSingle(); }); }), "Invalid property value");
+  EXPECT_EQ(ReadFrom(hugeDouble, [](TReader& r) { return r.ReadDouble(); }), huge);
+}
+
 TEST(FilerProperties, ItemsOfACollectionAreReadIntoNewItems) {
   // Items may carry an index before their list, as other writers put it.
   const Bytes bytes = OneProperty(u"Points", [](TWriter& w) {

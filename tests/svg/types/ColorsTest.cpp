@@ -304,6 +304,13 @@ TEST(SVGReferenceTest, NodeAttributes) {
   EXPECT_EQ(ParseURI(g, u"href", u"D", u"xlink"), u"D");
   EXPECT_EQ(ParseElementReference(g, u"href", u"D", u"xlink"), u"D");
   EXPECT_EQ(ParseURI(Xml::IXMLNodePtr(), u"href", u"D", u"xlink"), u"D");
+
+  // An xlink prefix that no xmlns:xlink declares is read as written.
+  Xml::IXMLDocumentPtr undeclared = Xml::NewXMLDocument();
+  undeclared->LoadFromXML(u"<svg xmlns='http://www.w3.org/2000/svg'><use xlink:href='#bad'/></svg>");
+  Xml::IXMLNodePtr bare = undeclared->GetDocumentElement()->GetChildNodes()->Get(0);
+  EXPECT_EQ(ParseURI(bare, u"href", u"D", u"xlink"), u"#bad");
+  EXPECT_EQ(ParseElementReference(bare, u"href", u"D", u"xlink"), u"bad");
 }
 
 // ---------------------------------------------------------------------------

@@ -612,6 +612,49 @@ TEST(SVGLengthsTest, OwnsItsLengths) {
   // The rest is freed with the list.
 }
 
+// A length that reports when it is freed.
+class TWatchedLength : public TSVGLength {
+public:
+  explicit TWatchedLength(int* freed) : FFreed(freed) {}
+  ~TWatchedLength() override { ++*FFreed; }
+
+private:
+  int* FFreed;
+};
+
+TEST(SVGLengthsTest, IndexesOutsideTheListRaiseAndAnInsertedLengthIsNeverLost) {
+  auto list = Make<TSVGLengths>();
+  int freed = 0;
+  list->Add(System::New<TWatchedLength>(&freed));
+  const String message = u"List index out of bounds (%d)";
+  for (int bad : {-1, 2}) {
+    // The list owns what it is handed even when the insertion raises: it frees it.
+    try {
+      list->Insert(bad, System::New<TWatchedLength>(&freed));
+      ADD_FAILURE() << bad;
+    } catch (const System::EListError& e) {
+      EXPECT_EQ(e.Message(), System::Format(message, {bad}));
+    }
+  }
+  EXPECT_EQ(freed, 2);
+  for (int bad : {-1, 1}) {
+    try {
+      list->GetItem(bad);
+      ADD_FAILURE() << bad;
+    } catch (const System::EListError& e) {
+      EXPECT_EQ(e.Message(), System::Format(message, {bad}));
+    }
+    EXPECT_THROW((*list)[bad], System::EListError);
+    EXPECT_THROW(list->Delete(bad), System::EListError);
+  }
+  ASSERT_EQ(list->Count(), 1);
+  EXPECT_EQ(freed, 2);
+  list->Insert(1, System::New<TSVGLength>());  // Count itself is the end
+  EXPECT_EQ(list->Count(), 2);
+  list.reset();
+  EXPECT_EQ(freed, 3);
+}
+
 // ---------------------------------------------------------------------------
 // Published properties
 

@@ -39,6 +39,8 @@ TEST(SVGNumberWritersTest, NumberToString) {
       {-0.0001f, TSVGUnit::suNone, u"0.###", u"0"},
       {-0.0f, TSVGUnit::suNone, u"0.###", u"0"},
       {-0.0004f, TSVGUnit::suMillimeters, u"0.###", u"0mm"},
+      // The Single is widened before it is rounded: 0.0005f lies just above 0.0005.
+      {0.0005f, TSVGUnit::suNone, u"0.###", u"0.001"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(System::StringToUTF8(c.Expected));

@@ -43,6 +43,7 @@ TPlainBrush* NewPlainBrush() { return System::New<TPlainBrush>(KindSolid, 0xFFFF
 TPlainPen* NewPlainPen() { return System::New<TPlainPen>(KindSolid, 0xFF000000u); }
 TPlainFont* NewPlainFont() { return System::New<TPlainFont>(); }
 String FamilyOf(TSVGFont* Font) { return Font->GetFamily(); }
+void SetFamilyOf(TSVGFont* Font, const String& Family) { Font->SetFamily(Family); }
 #else
 using TKind = Kx::TKxGPBrushKind;
 constexpr TKind KindNone = TKind::bkNone, KindSolid = TKind::bkSolid, KindGradient = TKind::bkGradient,
@@ -63,6 +64,7 @@ TPlainBrush* NewPlainBrush() { return System::New<TPlainBrush>(nullptr); }
 TPlainPen* NewPlainPen() { return System::New<TPlainPen>(nullptr); }
 TPlainFont* NewPlainFont() { return System::New<TPlainFont>(nullptr); }
 String FamilyOf(TSVGFont* Font) { return Font->GetName(); }
+void SetFamilyOf(TSVGFont* Font, const String& Family) { Font->SetName(Family); }
 #endif
 
 // The dashes and offset of the base pen, in pixels.
@@ -921,8 +923,8 @@ TEST(SVGFontTest, FmxFamilyTakesTheGenericFaces) {
 TEST(SVGFontTest, PublishedPropertiesAndTheirStoredRules) {
   TObjectPtr<TSVGFont> font(NewFont());
 #if defined(KX_FMX)
-  const std::vector<String> names{u"Family",   u"ExtendStyles", u"SizePreferredUnit", u"FontVariant",
-                                  u"Families", u"Size",         u"Style",             u"Weight"};
+  const std::vector<String> names{u"ExtendStyles", u"SizePreferredUnit", u"FontVariant", u"Families",
+                                  u"Family",       u"Size",              u"Style",       u"Weight"};
   const char16_t* familyName = u"Family";
 #else
   const std::vector<String> names{u"ExtendStyles", u"SizePreferredUnit", u"FontVariant", u"Families",
@@ -972,6 +974,20 @@ TEST(SVGFontTest, StreamsThroughThePublishedProperties) {
   EXPECT_EQ(dst->GetSize(), 11.0f);
   EXPECT_EQ(dst->GetStyle(), (TStyles{TStyle::fsItalic, TStyle::fsBold}));
   EXPECT_EQ(dst->GetWeight(), TSVGFontWeight::fw900);
+}
+
+// A family set after the list (as Assign from a framework font does) is not
+// the list's choice: it is read after the list, so the list does not choose
+// over it again.
+TEST(SVGFontTest, AFamilyOtherThanTheListsChoiceSurvivesTheStream) {
+  TObjectPtr<TSVGFont> src(NewFont());
+  src->GetFamilies()->SetCommaText(u"Missing,\"DejaVu Serif\"");
+  ASSERT_EQ(FamilyOf(src.get()), u"DejaVu Serif");
+  SetFamilyOf(src.get(), u"Liberation Mono");
+  TObjectPtr<TSVGFont> dst(NewFont());
+  StreamInto(src.get(), dst.get());
+  EXPECT_EQ(LinesOf(dst->GetFamilies()), (std::vector<String>{u"Missing", u"DejaVu Serif"}));
+  EXPECT_EQ(FamilyOf(dst.get()), u"Liberation Mono");
 }
 
 // ---------------------------------------------------------------------------

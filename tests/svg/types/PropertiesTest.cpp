@@ -457,7 +457,11 @@ TEST(PresentationPropertyTest, ClipRect) {
       {u"rect(1,2,3,4)", TRectF(0, 0, 0, 0)},  // commas do not separate
       {u"rect(1 2)", TRectF(0, 1, 2, 0)},
       {u"rect(1 2 3 4 5)", TRectF(4, 1, 2, 3)},
-      {u"rect(1  2 3 4)", TRectF(3, 1, 0, 2)},  // an empty entry reads as 0
+      // Blanks inside the parentheses, however many, only separate.
+      {u"rect(1  2 3 4)", TRectF(4, 1, 2, 3)},
+      {u"rect( 1 2 3 4 )", TRectF(4, 1, 2, 3)},
+      {u"rect(  1mm   2  )", TRectF(0, 3.78f, 2, 0)},
+      {u"rect( )", TRectF(0, 0, 0, 0)},
       {u"rect(x 2 3 4)", TRectF(4, 0, 2, 3)},
       {u"rect()", TRectF(0, 0, 0, 0)},
       {u"auto", TRectF(0, 0, 0, 0)},

@@ -146,6 +146,11 @@ TEST(ParseTransformationTest, TokensThatAreNoNumbersRaiseTheConversionError) {
       {u"scale(ab)", u"'ab' is not a valid floating point value"},
       {u"translate(1\t2)", u"'1\t2' is not a valid floating point value"},  // a tab separates nothing
       {u"skewX(xy)", u"'xy' is not a valid floating point value"},
+      // Infinities, NaN and numbers beyond the Single range are no numbers either.
+      {u"translate(1e39)", u"'1e39' is not a valid floating point value"},
+      {u"scale(INF)", u"'INF' is not a valid floating point value"},
+      {u"rotate(NAN)", u"'NAN' is not a valid floating point value"},
+      {u"matrix(1 0 0 1 0 1e300)", u"'1e300' is not a valid floating point value"},
   };
   for (const TErrorCase& c : cases) {
     SCOPED_TRACE(Utf8(c.Text));

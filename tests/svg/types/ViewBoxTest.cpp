@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 #include "svg/types/KxSVGTypes.h"
@@ -106,6 +107,40 @@ TEST_F(TViewBoxTest, ClearLeavesItUnspecifiedWithOneChange) {
   Box->GetX()->SetRaw(1);
   EXPECT_TRUE(Box->GetSpecified());
   EXPECT_EQ(Changes, 2);
+}
+
+// Clear and Assign inside an update of the caller's: the change that closes
+// that update keeps what they left, unless a length changed after them.
+TEST_F(TViewBoxTest, ClearAndAssignInsideAnEnclosingUpdate) {
+  TObjectPtr<TSVGViewBox> blank(System::New<TSVGViewBox>());
+  TObjectPtr<TSVGViewBox> specified(System::New<TSVGViewBox>(TRectF(0, 0, 5, 5)));
+  struct Case {
+    const char* what;
+    std::function<void()> inside;
+    bool specifiedAfter;
+  };
+  const std::vector<Case> cases = {
+      {"Clear alone", [&] { Box->Clear(); }, false},
+      {"Clear, then a length", [&] { Box->Clear(); Box->GetX()->SetRaw(1); }, true},
+      {"a length, then Clear", [&] { Box->GetX()->SetRaw(1); Box->Clear(); }, false},
+      {"Assign of an unspecified box", [&] { Box->Assign(blank.get()); }, false},
+      {"Assign of an unspecified box, then a length", [&] { Box->Assign(blank.get()); Box->GetY()->SetRaw(2); }, true},
+      {"Clear, then Assign of a specified box", [&] { Box->Clear(); Box->Assign(specified.get()); }, true},
+      {"Assign of a specified box, then Clear", [&] { Box->Assign(specified.get()); Box->Clear(); }, false},
+  };
+  for (const Case& c : cases) {
+    Box->SetRect(TRectF(1, 2, 3, 4));
+    Changes = 0;
+    Box->BeginUpdate();
+    c.inside();
+    EXPECT_EQ(Changes, 0) << c.what;
+    Box->EndUpdate();
+    EXPECT_EQ(Changes, 1) << c.what;
+    EXPECT_EQ(Box->GetSpecified(), c.specifiedAfter) << c.what;
+    // What Clear or Assign kept is spent by that change: the next one specifies.
+    Box->GetWidth()->SetRaw(Box->GetWidth()->GetRaw() + 1);
+    EXPECT_TRUE(Box->GetSpecified()) << c.what;
+  }
 }
 
 TEST_F(TViewBoxTest, UpdatesBatchTheChanges) {
