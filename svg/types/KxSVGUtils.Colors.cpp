@@ -34,14 +34,40 @@ namespace {
 // "#" colours: the letters and digits after the "#" are its hexadecimal
 // digits; three are doubled. Only three or six digits make a colour: any
 // other count fails as a digit that is not hexadecimal does.
+int HexDigitValue(System::Char c) {
+  if (c >= u'0' && c <= u'9') return c - u'0';
+  if (c >= u'a' && c <= u'f') return c - u'a' + 10;
+  if (c >= u'A' && c <= u'F') return c - u'A' + 10;
+  return -1;
+}
+
 uint32_t ReadHexColor(StringView T) {
+  // Colours are read for every fill and stroke of a document: decode the
+  // common forms without building text; only a failure spells it out.
+  int values[6];
+  std::size_t count = 0;
+  bool hex = true;
+  for (System::Char c : T) {
+    if (!Kx::KxIsLetterOrDigit(c)) continue;
+    const int v = HexDigitValue(c);
+    hex = hex && v >= 0;
+    if (count < 6 && v >= 0) values[count] = v;
+    ++count;
+  }
+  if (hex && count == 3) {
+    uint32_t color = 0xFF000000u;
+    for (std::size_t i = 0; i < 3; ++i) color |= uint32_t(values[i] * 17) << (16 - 8 * i);
+    return color;
+  }
+  if (hex && count == 6) {
+    uint32_t color = 0xFF000000u;
+    for (std::size_t i = 0; i < 6; ++i) color |= uint32_t(values[i]) << (20 - 4 * i);
+    return color;
+  }
   String digits;
   for (System::Char c : T)
-    if (Kx::KxIsLetterOrDigit(c)) digits += c;
-  if (digits.size() == 3) digits = String{digits[0], digits[0], digits[1], digits[1], digits[2], digits[2]};
-  const String text = u"$FF" + digits;
-  if (digits.size() != 6) RaiseNotInteger(text);
-  return System::StringToAlphaColor(text);
+    if (Kx::KxIsLetterOrDigit(c)) digits.append(count == 3 ? 2 : 1, c);  // three digits count doubled
+  RaiseNotInteger(u"$FF" + digits);
 }
 
 // One part of rgb(): an integer, or a number followed by "%" that counts

@@ -106,12 +106,22 @@ TEST(SVGParseColorTest, MalformedRaiseConvertError) {
 }
 
 TEST(SVGParseColorTest, MalformedHexNamesTheDigits) {
-  bool isNone = false, isInherit = false;
-  try {
-    ParseColor(u"#ffff", Dflt, isNone, isInherit, Current);
-    FAIL() << "no exception";
-  } catch (const System::EConvertError& e) {
-    EXPECT_EQ(e.Message(), u"'$FFffff' is not a valid integer value");
+  // The message shows the digits as read, three of them doubled.
+  const std::pair<const char16_t*, const char16_t*> cases[] = {
+      {u"#ffff", u"'$FFffff' is not a valid integer value"},
+      {u"#xyz", u"'$FFxxyyzz' is not a valid integer value"},
+      {u"#12g456", u"'$FF12g456' is not a valid integer value"},
+      {u"# 1 2 3 4", u"'$FF1234' is not a valid integer value"},
+  };
+  for (const auto& [text, message] : cases) {
+    SCOPED_TRACE(System::StringToUTF8(text));
+    bool isNone = false, isInherit = false;
+    try {
+      ParseColor(text, Dflt, isNone, isInherit, Current);
+      ADD_FAILURE() << "no exception";
+    } catch (const System::EConvertError& e) {
+      EXPECT_EQ(e.Message(), message);
+    }
   }
 }
 
