@@ -327,7 +327,7 @@ KX_GDIP(GpStatus, GdipAddPathBezier, (GpPath* path, REAL x1, REAL y1, REAL x2, R
 KX_GDIP(GpStatus, GdipAddPathBeziers, (GpPath* path, const GpPointF* points, INT count), (path, points, count))
 KX_GDIP(GpStatus, GdipAddPathCurve, (GpPath* path, const GpPointF* points, INT count), (path, points, count))
 KX_GDIP(GpStatus, GdipAddPathRectangle, (GpPath* path, REAL x, REAL y, REAL width, REAL height), (path, x, y, width, height))
-KX_GDIP(GpStatus, GdipAddPathEllipse, (GpPath* path, REAL x, REAL y, REAL width, REAL height), (path, x, y, width, height))
+KX_GDIP_ADAPTED(GpStatus, GdipAddPathEllipse, (GpPath* path, REAL x, REAL y, REAL width, REAL height), (path, x, y, width, height))
 KX_GDIP(GpStatus, GdipAddPathPie, (GpPath* path, REAL x, REAL y, REAL width, REAL height, REAL startAngle, REAL sweepAngle), (path, x, y, width, height, startAngle, sweepAngle))
 KX_GDIP(GpStatus, GdipAddPathPolygon, (GpPath* path, const GpPointF* points, INT count), (path, points, count))
 KX_GDIP_ADAPTED(GpStatus, GdipAddPathPath, (GpPath* path, const GpPath* addingPath, BOOL connect), (path, addingPath, connect))

@@ -636,6 +636,35 @@ GpStatus ReadFlattenedFigures(GpPath* path, GpMatrix* matrix, REAL flatness, std
   return Ok;
 }
 
+// GDI+ adds an ellipse as a closed figure of four Bezier curves that starts at
+// the rightmost point and runs clockwise on the screen, as arcs of positive
+// sweep do. libgdiplus runs it the other way, so a nonzero fill of an ellipse
+// over another clockwise figure left a hole where they overlap.
+GpStatus GdipAddPathEllipse(GpPath* path, REAL x, REAL y, REAL width, REAL height) {
+  if (path == nullptr) {
+    return InvalidParameter;
+  }
+  constexpr double kappa = 0.5522847498307936;  // 4/3 (sqrt 2 - 1): a quarter circle as one Bezier
+  const double cx = x + width / 2.0, cy = y + height / 2.0;
+  const double kx = width / 2.0 * kappa, ky = height / 2.0 * kappa;
+  const double right = double(x) + width, bottom = double(y) + height;
+  const GpPointF points[13] = {
+      {REAL(right), REAL(cy)},
+      {REAL(right), REAL(cy + ky)}, {REAL(cx + kx), REAL(bottom)}, {REAL(cx), REAL(bottom)},
+      {REAL(cx - kx), REAL(bottom)}, {REAL(x), REAL(cy + ky)}, {REAL(x), REAL(cy)},
+      {REAL(x), REAL(cy - ky)}, {REAL(cx - kx), REAL(y)}, {REAL(cx), REAL(y)},
+      {REAL(cx + kx), REAL(y)}, {REAL(right), REAL(cy - ky)}, {REAL(right), REAL(cy)},
+  };
+  GpStatus status = CallChecked(Table().GdipStartPathFigure, path);
+  if (status == Ok) {
+    status = CallChecked(Table().GdipAddPathBeziers, path, points, INT(13));
+  }
+  if (status == Ok) {
+    status = CallChecked(Table().GdipClosePathFigure, path);
+  }
+  return status;
+}
+
 GpStatus GdipIsVisiblePathPoint(GpPath* path, REAL x, REAL y, GpGraphics*, BOOL* result) {
   if (path == nullptr || result == nullptr) {
     return InvalidParameter;

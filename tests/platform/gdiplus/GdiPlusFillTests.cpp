@@ -79,6 +79,19 @@ TEST_P(GdiPlusFillPath, HolesFollowTheFillMode) {
   EXPECT_EQ(Pixel(30, 30), 0x80FF0000u);
 }
 
+TEST_P(GdiPlusFillPath, AnEllipseOverARectangleFillsTheOverlapUnderNonzero) {
+  // Both figures run clockwise, so their overlap has winding number 2.
+  GdipAddPathEllipse(FPath, 10, 10, 30, 30);
+  GdipAddPathRectangle(FPath, 30, 30, 20, 20);
+  GdipSetPathFillMode(FPath, 1);
+  Fill();
+  EXPECT_EQ(Pixel(33, 33), 0x80FF0000u);
+  GdipGraphicsClear(FGraphics, 0);
+  GdipSetPathFillMode(FPath, 0);
+  Fill();
+  EXPECT_EQ(Pixel(33, 33), 0u);
+}
+
 TEST_P(GdiPlusFillPath, CurvesStaySmoothUnderAMagnifyingTransform) {
   GdipAddPathEllipse(FPath, -0.25f, -0.25f, 0.5f, 0.5f);  // radius 0.25
   GdipScaleWorldTransform(FGraphics, 100, 100, 0);
@@ -101,6 +114,35 @@ TEST_P(GdiPlusFillPath, AnEmptyPathPaintsNothing) {
 INSTANTIATE_TEST_SUITE_P(Smoothing, GdiPlusFillPath, ::testing::Values(3, 4));
 
 // A transform that collapses the plane draws nothing, whatever its matrix.
+TEST(GdiPlusPaths, AnEllipseIsAClosedClockwiseFigureFromItsRightmostPoint) {
+  GpPath* path = nullptr;
+  ASSERT_EQ(GdipCreatePath(0, &path), Ok);
+  GdipAddPathLine(path, 0, 0, 5, 5);  // an open figure the ellipse must not join
+  ASSERT_EQ(GdipAddPathEllipse(path, 0, 0, 100, 50), Ok);
+  INT count = 0;
+  GdipGetPointCount(path, &count);
+  ASSERT_EQ(count, 15);
+  GpPointF points[15];
+  BYTE types[15];
+  GdipGetPathPoints(path, points, count);
+  GdipGetPathTypes(path, types, count);
+  EXPECT_EQ(types[2], 0x00);  // a new figure
+  EXPECT_EQ(types[14], 0x83);  // closed
+  const GpPointF expected[] = {{100, 25}, {50, 50}, {0, 25}, {50, 0}, {100, 25}};  // right, bottom, left, top
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_NEAR(points[2 + 3 * i].X, expected[i].X, 1e-4) << i;
+    EXPECT_NEAR(points[2 + 3 * i].Y, expected[i].Y, 1e-4) << i;
+  }
+  EXPECT_NEAR(points[3].Y, 25 + 25 * 0.55228f, 1e-3);  // the first control point leaves downwards
+  // A degenerate ellipse is still a figure of its 13 points, as GDI+ adds it.
+  GdipResetPath(path);
+  EXPECT_EQ(GdipAddPathEllipse(path, 3, 4, 0, 0), Ok);
+  GdipGetPointCount(path, &count);
+  EXPECT_EQ(count, 13);
+  EXPECT_EQ(GdipAddPathEllipse(nullptr, 0, 0, 1, 1), InvalidParameter);
+  GdipDeletePath(path);
+}
+
 TEST(GdiPlusTransforms, SingularAndNonFiniteMatricesDrawNothing) {
   GpBitmap* bitmap = nullptr;
   ASSERT_EQ(GdipCreateBitmapFromScan0(40, 40, 0, 0x0026200A, nullptr, &bitmap), Ok);
