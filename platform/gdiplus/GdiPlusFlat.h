@@ -39,7 +39,9 @@
 //  - region data of several rectangles reads back whole (libgdiplus keeps
 //    only the first), and an empty path can be added to another or measured;
 //  - GdipAddPathEllipse runs clockwise from the rightmost point, as GDI+'s
-//    does (libgdiplus runs it the other way, which changes nonzero fills);
+//    does (libgdiplus runs it the other way, which changes nonzero fills), and
+//    GdipAddPathArc of a whole turn starts at its start angle and runs its
+//    sweep's way (libgdiplus adds its own ellipse from angle 0);
 //  - GdipFillPath paints every pixel once (libgdiplus paints the top and left
 //    edges twice, which shows on translucent fills);
 //  - a singular or non-finite world, pen or brush transform is accepted and

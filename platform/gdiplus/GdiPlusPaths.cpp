@@ -636,6 +636,42 @@ GpStatus ReadFlattenedFigures(GpPath* path, GpMatrix* matrix, REAL flatness, std
   return Ok;
 }
 
+namespace {
+
+// The point at parameter t of the ellipse in (x, y, width, height), and its
+// derivative.
+struct TEllipse {
+  double CX, CY, RX, RY;
+  GpPointF At(double t) const { return {REAL(CX + RX * std::cos(t)), REAL(CY + RY * std::sin(t))}; }
+  GpPointF Tangent(double t, double k) const { return {REAL(-RX * std::sin(t) * k), REAL(RY * std::cos(t) * k)}; }
+};
+
+// A whole turn of the ellipse as four Bezier curves (13 points), starting at
+// the GDI+ angle startAngle (degrees; the angle of the ray from the centre,
+// not the ellipse parameter) and running clockwise on the screen, or
+// counter-clockwise when backwards.
+void WholeEllipseCurves(REAL x, REAL y, REAL width, REAL height, double startAngle, bool backwards,
+                        GpPointF (&points)[13]) {
+  constexpr double kappa = 0.5522847498307936;  // 4/3 (sqrt 2 - 1): a quarter turn as one Bezier
+  const TEllipse e{x + width / 2.0, y + height / 2.0, width / 2.0, height / 2.0};
+  const double a = startAngle * M_PI / 180.0;
+  // The parameter whose point lies on the ray at angle a.
+  const double t0 = std::atan2(std::sin(a) * std::fabs(e.RX), std::cos(a) * std::fabs(e.RY));
+  const double step = backwards ? -M_PI / 2 : M_PI / 2;
+  const double k = backwards ? -kappa : kappa;
+  points[0] = e.At(t0);
+  for (int i = 0; i < 4; ++i) {
+    const double t1 = t0 + step * i, t2 = t1 + step;
+    const GpPointF p1 = e.At(t1), d1 = e.Tangent(t1, k), p2 = e.At(t2), d2 = e.Tangent(t2, k);
+    points[1 + 3 * i] = {p1.X + d1.X, p1.Y + d1.Y};
+    points[2 + 3 * i] = {p2.X - d2.X, p2.Y - d2.Y};
+    points[3 + 3 * i] = p2;
+  }
+  points[12] = points[0];  // exactly closed
+}
+
+}  // namespace
+
 // GDI+ adds an ellipse as a closed figure of four Bezier curves that starts at
 // the rightmost point and runs clockwise on the screen, as arcs of positive
 // sweep do. libgdiplus runs it the other way, so a nonzero fill of an ellipse
@@ -644,17 +680,8 @@ GpStatus GdipAddPathEllipse(GpPath* path, REAL x, REAL y, REAL width, REAL heigh
   if (path == nullptr) {
     return InvalidParameter;
   }
-  constexpr double kappa = 0.5522847498307936;  // 4/3 (sqrt 2 - 1): a quarter circle as one Bezier
-  const double cx = x + width / 2.0, cy = y + height / 2.0;
-  const double kx = width / 2.0 * kappa, ky = height / 2.0 * kappa;
-  const double right = double(x) + width, bottom = double(y) + height;
-  const GpPointF points[13] = {
-      {REAL(right), REAL(cy)},
-      {REAL(right), REAL(cy + ky)}, {REAL(cx + kx), REAL(bottom)}, {REAL(cx), REAL(bottom)},
-      {REAL(cx - kx), REAL(bottom)}, {REAL(x), REAL(cy + ky)}, {REAL(x), REAL(cy)},
-      {REAL(x), REAL(cy - ky)}, {REAL(cx - kx), REAL(y)}, {REAL(cx), REAL(y)},
-      {REAL(cx + kx), REAL(y)}, {REAL(right), REAL(cy - ky)}, {REAL(right), REAL(cy)},
-  };
+  GpPointF points[13];
+  WholeEllipseCurves(x, y, width, height, 0, false, points);
   GpStatus status = CallChecked(Table().GdipStartPathFigure, path);
   if (status == Ok) {
     status = CallChecked(Table().GdipAddPathBeziers, path, points, INT(13));
@@ -663,6 +690,20 @@ GpStatus GdipAddPathEllipse(GpPath* path, REAL x, REAL y, REAL width, REAL heigh
     status = CallChecked(Table().GdipClosePathFigure, path);
   }
   return status;
+}
+
+// An arc of a whole turn or more is the whole ellipse from the start angle in
+// the sweep's direction, as in GDI+; libgdiplus adds its ellipse instead,
+// from angle 0 and counter-clockwise whatever the start and sign.
+GpStatus GdipAddPathArc(GpPath* path, REAL x, REAL y, REAL width, REAL height, REAL startAngle,
+                        REAL sweepAngle) {
+  if (path == nullptr || !(std::fabs(sweepAngle) >= 360) || !std::isfinite(startAngle) || width <= 0 ||
+      height <= 0) {
+    return CallChecked(Table().GdipAddPathArc, path, x, y, width, height, startAngle, sweepAngle);
+  }
+  GpPointF points[13];
+  WholeEllipseCurves(x, y, width, height, startAngle, sweepAngle < 0, points);
+  return CallChecked(Table().GdipAddPathBeziers, path, points, INT(13));
 }
 
 GpStatus GdipIsVisiblePathPoint(GpPath* path, REAL x, REAL y, GpGraphics*, BOOL* result) {

@@ -143,6 +143,36 @@ TEST(GdiPlusPaths, AnEllipseIsAClosedClockwiseFigureFromItsRightmostPoint) {
   GdipDeletePath(path);
 }
 
+TEST(GdiPlusPaths, AWholeTurnArcStartsAtItsAngleAndRunsItsSweepsWay) {
+  struct TCase {
+    REAL Start, Sweep;
+    GpPointF Quarters[5];  // the points at the start and after each quarter turn
+  };
+  const TCase cases[] = {
+      {90, 360, {{50, 50}, {0, 25}, {50, 0}, {100, 25}, {50, 50}}},
+      {0, -360, {{100, 25}, {50, 0}, {0, 25}, {50, 50}, {100, 25}}},
+      {0, 400, {{100, 25}, {50, 50}, {0, 25}, {50, 0}, {100, 25}}},
+      {45, 360, {{100 / 2 + 50 / std::sqrt(5.0f), 25 + 50 / std::sqrt(5.0f)}, {}, {}, {}, {}}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.Start << " " << c.Sweep);
+    GpPath* path = nullptr;
+    ASSERT_EQ(GdipCreatePath(0, &path), Ok);
+    ASSERT_EQ(GdipAddPathArc(path, 0, 0, 100, 50, c.Start, c.Sweep), Ok);
+    INT count = 0;
+    GdipGetPointCount(path, &count);
+    ASSERT_EQ(count, 13);
+    GpPointF points[13];
+    GdipGetPathPoints(path, points, count);
+    const int checked = c.Start == 45 ? 1 : 5;  // at 45 degrees: only the start, on the ray
+    for (int i = 0; i < checked; ++i) {
+      EXPECT_NEAR(points[3 * i].X, c.Quarters[i].X, 1e-3) << i;
+      EXPECT_NEAR(points[3 * i].Y, c.Quarters[i].Y, 1e-3) << i;
+    }
+    GdipDeletePath(path);
+  }
+}
+
 TEST(GdiPlusTransforms, SingularAndNonFiniteMatricesDrawNothing) {
   GpBitmap* bitmap = nullptr;
   ASSERT_EQ(GdipCreateBitmapFromScan0(40, 40, 0, 0x0026200A, nullptr, &bitmap), Ok);
