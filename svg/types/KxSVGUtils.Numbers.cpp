@@ -578,31 +578,70 @@ std::vector<String> SplitPathLine(StringView Line, std::size_t MaxLength) {
   }
 }
 
+// A line that splits: its index and its segments.
+struct TSplitLine {
+  int Index;
+  std::vector<String> Segments;
+};
+
+// Replaces each split line of Lines by its segments (Splits in the order of
+// the lines, Extra segments beyond one per line in all). The list grows at
+// its end first, then every line is written once to where it ends up, from
+// the last one back: inserting each segment in place would move the whole
+// rest of the list every time, which takes time in the square of its length.
+// The first segment keeps the line's object; the others have none.
+void WriteSplitLines(System::TStrings* Lines, const std::vector<TSplitLine>& Splits, std::size_t Extra) {
+  if (Splits.empty()) return;
+  const int count = Lines->Count();
+  // A list that takes no insertions (a sorted one) refuses the first, before
+  // anything has changed.
+  for (std::size_t k = 0; k < Extra; ++k) Lines->Insert(count + int(k), String());
+  int line = count;                 // lines from here on are in place
+  int target = count + int(Extra);  // and take the list from here on
+  for (auto split = Splits.rbegin(); split != Splits.rend(); ++split) {
+    while (line > split->Index + 1) {
+      --line;
+      --target;
+      Lines->SetStrings(target, Lines->GetStrings(line));
+      Lines->SetObjects(target, Lines->GetObjects(line));
+    }
+    line = split->Index;
+    System::TObject* const object = Lines->GetObjects(line);
+    for (std::size_t k = split->Segments.size(); k-- > 0;) {
+      --target;
+      Lines->SetStrings(target, split->Segments[k]);
+      Lines->SetObjects(target, k == 0 ? object : nullptr);
+    }
+  }
+  // The lines before the first split line have not moved.
+}
+
 }  // namespace
 
 void SVGSplitLines(System::TStrings* Lines, int MaxLength) {
   TStringsUpdate update(Lines);
   const std::size_t maxLength = MaxLength > 0 ? std::size_t(MaxLength) : 0;
-  int i = 0;
-  while (i < Lines->Count()) {
+  std::vector<TSplitLine> splits;
+  std::size_t extra = 0;
+  bool failed = false;
+  const int count = Lines->Count();
+  for (int i = 0; i < count; ++i) {
     const String line = Lines->GetStrings(i);
-    if (line.size() <= maxLength) {
-      ++i;
-      continue;
-    }
-    const std::vector<String> segments = SplitPathLine(line, maxLength);
-    if (segments.size() <= 1) {
-      ++i;
-      continue;
-    }
+    if (line.size() <= maxLength) continue;
+    std::vector<String> segments = SplitPathLine(line, maxLength);
+    if (segments.size() <= 1) continue;
     String joined;
     joined.reserve(line.size());
     for (const String& segment : segments) joined += segment;
-    if (joined != line) throw EAssertionFailed(u"SVGSplitLines Failed");
-    Lines->SetStrings(i, segments[0]);
-    for (std::size_t k = 1; k < segments.size(); ++k) Lines->Insert(i + int(k), segments[k]);
-    i += int(segments.size());
+    // A split that does not add up stops the work at that line: the lines
+    // before it are split, it and the lines after it stay as they are.
+    failed = joined != line;
+    if (failed) break;
+    extra += segments.size() - 1;
+    splits.push_back(TSplitLine{i, std::move(segments)});
   }
+  WriteSplitLines(Lines, splits, extra);
+  if (failed) throw EAssertionFailed(u"SVGSplitLines Failed");
 }
 
 // ---------------------------------------------------------------------------

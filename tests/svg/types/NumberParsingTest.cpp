@@ -736,6 +736,93 @@ TEST(SVGNumberParsingTest, SplitLinesHeadBeforeALateD) {
   EXPECT_EQ(joined, line);
 }
 
+namespace {
+
+// A string list that counts how many lines its insertions and deletions move
+// (a line moves when one is inserted or deleted before it), with an object
+// slot per line.
+class TMoveCountingStrings : public System::TStrings {
+  KX_CLASS(TMoveCountingStrings, System::TStrings)
+public:
+  std::size_t Moved = 0;
+
+  int Count() const override { return int(FLines.size()); }
+  void Insert(int Index, const String& S) override {
+    Moved += FLines.size() - std::size_t(Index);
+    FLines.insert(FLines.begin() + Index, {S, nullptr});
+  }
+  void Delete(int Index) override {
+    FLines.erase(FLines.begin() + Index);
+    Moved += FLines.size() - std::size_t(Index);
+  }
+  void Clear() override { FLines.clear(); }
+
+protected:
+  String Get(int Index) const override { return FLines.at(std::size_t(Index)).first; }
+  void Put(int Index, const String& S) override { FLines.at(std::size_t(Index)).first = S; }
+  System::TObject* GetObject(int Index) const override { return FLines.at(std::size_t(Index)).second; }
+  void PutObject(int Index, System::TObject* AObject) override { FLines.at(std::size_t(Index)).second = AObject; }
+
+private:
+  std::vector<std::pair<String, System::TObject*>> FLines;
+};
+
+}  // namespace
+
+TEST(SVGNumberParsingTest, SplitLinesOfALongListMoveNoLine) {
+  // Inserting the segments of each split line in place would move the rest
+  // of the list once per segment: time in the square of the list's length
+  // for a document of many paths. The list may only grow at its end.
+  auto lines = MakeObject<TMoveCountingStrings>();
+  const String line = PathLine(43);
+  for (int i = 0; i < 300; ++i) lines->Add(i % 3 == 1 ? String(u"<g>") : line);
+  SVGSplitLines(lines.get(), 80);
+  EXPECT_GE(lines->Count(), 300 + 200 * 2);  // every path line split
+  EXPECT_EQ(lines->Moved, 0u);
+  // The lines still read as before, in order.
+  String expected, joined;
+  for (int i = 0; i < 300; ++i) expected += i % 3 == 1 ? String(u"<g>") : line;
+  for (int i = 0; i < lines->Count(); ++i) joined += lines->GetStrings(i);
+  EXPECT_EQ(joined, expected);
+}
+
+TEST(SVGNumberParsingTest, SplitLinesKeepTheObjectsOfTheirLines) {
+  // Objects stay with their lines (on the first segment of a split line), in
+  // a list that owns them: each is freed once, by the list.
+  const String line = PathLine(43);
+  auto lines = MakeObject<System::TStringList>(true);
+  std::vector<System::TObject*> objects;
+  for (int i = 0; i < 6; ++i) {
+    objects.push_back(System::New<System::TObject>());
+    lines->AddObject(i % 2 ? String(u"<g id=\"") + String(1, char16_t(u'a' + i)) + u"\">" : line, objects.back());
+  }
+  lines->AddObject(u"<g/>", nullptr);
+  SVGSplitLines(lines.get(), 80);
+  std::vector<System::TObject*> seen;
+  for (int i = 0; i < lines->Count(); ++i) {
+    const String s = lines->GetStrings(i);
+    const bool startsLine = s.substr(0, 2) == u"<g" || s.substr(0, 6) == line.substr(0, 6);
+    if (startsLine) {
+      seen.push_back(lines->GetObjects(i));
+    } else {
+      EXPECT_EQ(lines->GetObjects(i), nullptr) << i;  // an inner segment
+    }
+  }
+  objects.push_back(nullptr);
+  EXPECT_EQ(seen, objects);
+}
+
+TEST(SVGNumberParsingTest, SplitLinesOfASortedListRaiseBeforeAnyChange) {
+  // A sorted list takes no insertions: it raises, and keeps its lines.
+  auto lines = MakeObject<System::TStringList>();
+  lines->Add(u"<g>");
+  lines->Add(PathLine(43));
+  lines->SetSorted(true);
+  const std::vector<String> before = Lines(lines.get());
+  EXPECT_THROW(SVGSplitLines(lines.get(), 80), System::EStringListError);
+  EXPECT_EQ(Lines(lines.get()), before);
+}
+
 TEST(SVGNumberParsingTest, SplitLinesRandomPathData) {
   // Path data of every shape: the lines always add up to what they were.
   std::mt19937 random(20240611);
