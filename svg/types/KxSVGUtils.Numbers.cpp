@@ -2,6 +2,7 @@
 #include "svg/types/KxSVGUtils.Numbers.h"
 
 #include <charconv>
+#include <cmath>
 #include <string>
 #include <system_error>
 
@@ -221,6 +222,17 @@ std::vector<float> ParseNumbers(const Xml::IXMLNodePtr& Node, const String& Name
 // ---------------------------------------------------------------------------
 // Lengths
 
+namespace {
+
+// A number whose pixels overflow a Single is as unconvertible as one beyond
+// the Single range itself: the Default takes its place.
+float ToPixels(float Value, float Default, float Factor) {
+  const float pixels = Value * Factor;
+  return std::isfinite(pixels) ? pixels : Default * Factor;
+}
+
+}  // namespace
+
 float ParseLength(StringView S, float Default, TSVGUnit& Unit, const TSVGUnitFactors& UnitFactors) {
   const StringView s = TrimView(S);
   if (s.empty()) return Default;
@@ -228,7 +240,7 @@ float ParseLength(StringView S, float Default, TSVGUnit& Unit, const TSVGUnitFac
   Unit = SplitUnit(s, number);
   float v;
   if (!TryInfinity(number, v) && !TryParseNumber(number, v)) v = Default;
-  return v * UnitFactor(UnitFactors, Unit);
+  return ToPixels(v, Default, UnitFactor(UnitFactors, Unit));
 }
 
 float ParseLength(StringView S, float Default, bool& IsInherit, TSVGUnit& Unit, const TSVGUnitFactors& UnitFactors) {
@@ -238,7 +250,7 @@ float ParseLength(StringView S, float Default, bool& IsInherit, TSVGUnit& Unit, 
   Unit = SplitUnit(s, number);
   float v;
   if (!TryParseNumber(number, v)) v = Default;
-  return v * UnitFactor(UnitFactors, Unit);
+  return ToPixels(v, Default, UnitFactor(UnitFactors, Unit));
 }
 
 TSVGLength* ParseLength(StringView S, TSVGLength* Length) {

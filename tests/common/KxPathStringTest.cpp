@@ -3,7 +3,9 @@
 
 #include <clocale>
 #include <cmath>
+#include <iterator>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -275,3 +277,26 @@ TEST(KxPathString, NumbersIgnoreTheUsersLocale) {
 }
 
 }  // namespace
+
+// Seeded random path data: whatever is read holds only finite points, and
+// what the writer makes of it reads back to the same number of points.
+TEST(KxPathString, RandomDataReadsSafelyAndRoundTrips) {
+  static constexpr char16_t alphabet[] = u"MmLlHhVvCcSsQqTtAaZz0123456789012345.-+eE,  \t\n";
+  std::mt19937 random(20261212);
+  std::uniform_int_distribution<std::size_t> pick(0, std::size(alphabet) - 2);
+  std::uniform_int_distribution<int> length(0, 80);
+  auto path = NewPath();
+  auto again = NewPath();
+  for (int round = 0; round < 20000; ++round) {
+    std::u16string text = u"M";
+    for (int n = length(random); n > 0; --n) text += alphabet[pick(random)];
+    SCOPED_TRACE(StringToUTF8(text));
+    path->SetPathString(text);
+    for (int i = 0; i < path->GetCount(); ++i) {
+      const TPointF p = path->GetPoint(i).Point;
+      ASSERT_TRUE(std::isfinite(p.X) && std::isfinite(p.Y)) << "point " << i;
+    }
+    again->SetPathString(path->GetPathString());
+    ASSERT_EQ(again->GetCount(), path->GetCount());
+  }
+}

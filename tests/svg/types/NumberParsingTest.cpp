@@ -231,6 +231,7 @@ TEST(SVGNumberParsingTest, LengthsInPixels) {
       {u" 10MM ", 0, 37.8f, TSVGUnit::suMillimeters},
       {u"5", 0, 5, TSVGUnit::suNone},
       {u"abcmm", 2, 2 * 3.78f, TSVGUnit::suMillimeters},  // the default is scaled too
+      {u"1e38in", 2, 2 * 96.0f, TSVGUnit::suInches},       // pixels beyond a Single: the default
       {u"50%", 0, 50, TSVGUnit::suPercent},
       {u"12px", 0, 12, TSVGUnit::suPixels},
       {u"3pt", 0, 3 * 1.333f, TSVGUnit::suPoints},
