@@ -141,6 +141,12 @@ TMatrix ParseTransformation(StringView S) {
     first = false;
     rest = rest.substr(close + 1);
   }
+  // Finite items can still compose to an overflow ("scale(3e38) scale(3e38)"):
+  // such a list is no transformation that could be drawn or written back.
+  const float entries[9] = {result.m11, result.m12, result.m13, result.m21, result.m22,
+                            result.m23, result.m31, result.m32, result.m33};
+  for (float e : entries)
+    if (!std::isfinite(e)) throw ESVGException(System::Format(SInvalidTransform, {TrimView(S)}));
   return result;
 }
 

@@ -127,6 +127,9 @@ TEST(ParseTransformationTest, WrongItemsRaiseTheirMessage) {
       // The first failing item ends the parse, good ones before it or not.
       {u"translate(1) bogus(2) scale(1 2 3)", u"Invalid transformation: bogus"},
       {u"scale(1 2 3) bogus(2)", u"Invalid scale transformation matrix: 1 2 3"},
+      // Finite items whose product overflows a Single make no transformation.
+      {u" scale(3e38) scale(3e38) ", u"Invalid transformation: scale(3e38) scale(3e38)"},
+      {u"scale(10) translate(3e38)", u"Invalid transformation: scale(10) translate(3e38)"},
   };
   for (const TErrorCase& c : cases) {
     SCOPED_TRACE(Utf8(c.Text));
