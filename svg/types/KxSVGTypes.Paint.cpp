@@ -4,7 +4,7 @@
 
 #include "platform/rtl/System.Math.h"
 #include "svg/types/KxSVGUtils.Numbers.h"
-#include "svg/types/KxSVGUtils.Properties.Internal.h"
+#include "svg/types/KxSVGUtils.Text.Internal.h"
 #include "svg/types/KxSVGUtils.Writers.h"
 
 namespace KX_SVG_NAMESPACE {

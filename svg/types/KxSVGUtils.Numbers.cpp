@@ -7,7 +7,7 @@
 #include <system_error>
 
 #include "common/HelperFunctions.h"
-#include "svg/types/KxSVGUtils.Properties.Internal.h"
+#include "svg/types/KxSVGUtils.Text.Internal.h"
 
 namespace KX_SVG_NAMESPACE {
 

@@ -9,7 +9,7 @@
 #include "platform/rtl/System.SysUtils.h"
 #include "svg/types/KxSVGUtils.Keywords.h"
 #include "svg/types/KxSVGUtils.Numbers.h"
-#include "svg/types/KxSVGUtils.Properties.Internal.h"
+#include "svg/types/KxSVGUtils.Text.Internal.h"
 
 namespace KX_SVG_NAMESPACE {
 

@@ -1,6 +1,6 @@
 #include "svg/types/KxSVGUtils.Properties.h"
 
-#include "svg/types/KxSVGUtils.Properties.Internal.h"
+#include "svg/types/KxSVGUtils.Text.Internal.h"
 
 namespace KX_SVG_NAMESPACE {
 

@@ -2,7 +2,7 @@
 #include "svg/types/KxSVGUtils.Selectors.h"
 
 #include "svg/types/KxSVGUtils.Keywords.h"
-#include "svg/types/KxSVGUtils.Properties.Internal.h"
+#include "svg/types/KxSVGUtils.Text.Internal.h"
 
 namespace KX_SVG_NAMESPACE {
 

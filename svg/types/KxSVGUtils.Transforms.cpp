@@ -6,7 +6,7 @@
 
 #include "platform/rtl/System.Math.h"
 #include "svg/types/KxSVGUtils.Numbers.h"
-#include "svg/types/KxSVGUtils.Properties.Internal.h"
+#include "svg/types/KxSVGUtils.Text.Internal.h"
 
 namespace KX_SVG_NAMESPACE {
 
