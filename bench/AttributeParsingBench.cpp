@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "common/KxGraphics.h"
+#include "common/KxVclCommon/KxGraphics.h"
 #include "platform/xml/Xml.XMLIntf.h"
 #include "svg/types/KxSVGUtils.Attributes.h"
 #include "svg/types/KxSVGUtils.Colors.h"

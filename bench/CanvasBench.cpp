@@ -43,7 +43,7 @@ TPathList MakeShapes() {
   TRandom random;
   TPathList paths;
   for (int i = 0; i < kShapes; ++i) {
-    System::TObjectPtr<TKxGPPath> path(New<TKxGPPath>());
+    auto path = System::NewOwned<TKxGPPath>();
     const float x = random.Next(0, kSize - 60), y = random.Next(0, kSize - 60);
     if (i % 2 == 0) {
       path->MoveTo(x, y)->LineTo(x + random.Next(10, 60), y + random.Next(0, 60))->LineTo(x, y + random.Next(10, 60));
@@ -63,8 +63,7 @@ const TPathList& Shapes() {
 }
 
 void BM_Canvas(benchmark::State& state) {
-  System::TObjectPtr<TKxGPBitmap> bitmap(
-      New<TKxGPBitmap>(uint32_t(kSize), uint32_t(kSize), TKxGPPixelFormat::pf32bppARGB));
+  auto bitmap = System::NewOwned<TKxGPBitmap>(uint32_t(kSize), uint32_t(kSize), TKxGPPixelFormat::pf32bppARGB);
   TKxGPCanvas* canvas = bitmap->GetCanvas();
   TKxGPBrush* brush = canvas->GetBrush();
   brush->SetKind(TKxGPBrushKind::bkGradient);

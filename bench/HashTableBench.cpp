@@ -7,7 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "common/KxGenerics.Collections.h"
+#include "common/KxCommon/KxGenerics.Collections.h"
 
 using namespace System;
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "common/KxGraphics.h"
+#include "common/KxVclCommon/KxGraphics.h"
 
 using namespace System;
 using namespace Kx;

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "common/KxGraphics.h"
+#include "common/KxVclCommon/KxGraphics.h"
 #include "platform/gdiplus/GdiPlusFlat.h"
 
 namespace Kx {

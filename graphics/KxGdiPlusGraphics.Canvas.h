@@ -4,7 +4,7 @@
 #include <functional>
 #include <vector>
 
-#include "common/KxGraphics.h"
+#include "common/KxVclCommon/KxGraphics.h"
 #include "graphics/KxGdiPlusGraphics.Object.h"
 #include "platform/gdiplus/GdiPlusTypes.h"
 #include "platform/rtl/System.Math.Vectors.h"

@@ -103,7 +103,7 @@ TKxGPGradient::~TKxGPGradient() {
 }
 
 System::TObjectPtr<TKxPosition> TKxGPGradient::NewPosition(const TPointF& P) {
-  System::TObjectPtr<TKxPosition> position(New<TKxPosition>(P));
+  auto position = System::NewOwned<TKxPosition>(P);
   position->SetOnChange([this](TObject* Sender) { PositionChanged(Sender); });
   return position;
 }

@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "common/KxGraphics.h"
+#include "common/KxVclCommon/KxGraphics.h"
 #include "graphics/KxGdiPlusGraphics.Object.h"
 
 namespace Kx {

@@ -8,7 +8,7 @@
 #include <mutex>
 #include <vector>
 
-#include "common/KxGraphics.h"
+#include "common/KxVclCommon/KxGraphics.h"
 #include "graphics/KxGdiPlusGraphics.h"
 #include "platform/gdiplus/GdiPlusFlat.h"
 #include "platform/rtl/System.Math.h"

@@ -6,7 +6,7 @@
 #include <memory>
 #include <utility>
 
-#include "common/KxGraphics.h"
+#include "common/KxVclCommon/KxGraphics.h"
 #include "graphics/KxGdiPlusGraphics.Object.h"
 
 namespace Kx {

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "common/KxGraphics.h"
+#include "common/KxVclCommon/KxGraphics.h"
 #include "graphics/KxGdiPlusGraphics.h"
 
 using namespace Kx;

@@ -165,6 +165,12 @@ struct TObjectDeleter {
 template <class T>
 using TObjectPtr = std::unique_ptr<T, TObjectDeleter>;
 
+// Creates an object (New) owned by the returned pointer, which frees it.
+template <class T, class... Args>
+TObjectPtr<T> NewOwned(Args&&... args) {
+  return TObjectPtr<T>(New<T>(std::forward<Args>(args)...));
+}
+
 // Frees the object and sets the pointer to null.
 template <class T>
 void FreeAndNil(T*& obj) {

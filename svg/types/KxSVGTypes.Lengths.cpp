@@ -102,7 +102,7 @@ void TSVGLength::Clear() {
 }
 
 TSVGLength* TSVGLength::Clone() {
-  System::TObjectPtr<TSVGLength> result(System::New<TSVGLength>());
+  auto result = System::NewOwned<TSVGLength>();
   result->Assign(this);
   return result.release();
 }
@@ -181,7 +181,7 @@ void TSVGStylePropertyLength::Clear() {
 }
 
 TSVGStylePropertyLength* TSVGStylePropertyLength::Clone() {
-  System::TObjectPtr<TSVGStylePropertyLength> result(System::New<TSVGStylePropertyLength>(FStyleProperty));
+  auto result = System::NewOwned<TSVGStylePropertyLength>(FStyleProperty);
   result->Assign(this);
   return result.release();
 }
@@ -208,7 +208,7 @@ void TSVGStylePropertyAutoLength::Clear() {
 }
 
 TSVGStylePropertyAutoLength* TSVGStylePropertyAutoLength::Clone() {
-  System::TObjectPtr<TSVGStylePropertyAutoLength> result(System::New<TSVGStylePropertyAutoLength>(GetStyleProperty()));
+  auto result = System::NewOwned<TSVGStylePropertyAutoLength>(GetStyleProperty());
   result->Assign(this);
   return result.release();
 }
@@ -248,7 +248,7 @@ void TSVGBaselineShiftLength::Clear() {
 }
 
 TSVGBaselineShiftLength* TSVGBaselineShiftLength::Clone() {
-  System::TObjectPtr<TSVGBaselineShiftLength> result(System::New<TSVGBaselineShiftLength>(GetStyleProperty()));
+  auto result = System::NewOwned<TSVGBaselineShiftLength>(GetStyleProperty());
   result->Assign(this);
   return result.release();
 }

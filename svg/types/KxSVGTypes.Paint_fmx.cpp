@@ -1,6 +1,6 @@
 #include "svg/types/KxSVGTypes.Paint.h"
 
-#include "common/KxGraphics.h"
+#include "common/KxVclCommon/KxGraphics.h"
 #include "platform/fmx/FMX.Platform.h"
 
 namespace KX_SVG_NAMESPACE {

@@ -1,6 +1,6 @@
 #include "svg/types/KxSVGTypes.Paint.h"
 
-#include "common/KxGraphics.h"
+#include "common/KxVclCommon/KxGraphics.h"
 
 namespace KX_SVG_NAMESPACE {
 

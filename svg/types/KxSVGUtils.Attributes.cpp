@@ -78,7 +78,7 @@ bool SaveAttrString(const IXMLNodePtr& Node, const String& Name, System::TString
   String value;
   if (!IsDefault) {
     // A copy, so that the caller's list keeps its own delimiter.
-    System::TObjectPtr<System::TStringList> copy(System::New<System::TStringList>());
+    auto copy = System::NewOwned<System::TStringList>();
     copy->Assign(Strings);
     copy->SetDelimiter(Delimiter);
     value = copy->GetDelimitedText();

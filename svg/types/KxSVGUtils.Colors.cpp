@@ -11,7 +11,7 @@
 #include <mutex>
 #include <string>
 
-#include "common/HelperFunctions.h"
+#include "common/KxCommon/HelperFunctions.h"
 #include "platform/rtl/System.Classes.h"
 #include "platform/rtl/System.Math.h"
 #include "platform/rtl/System.UIConsts.h"

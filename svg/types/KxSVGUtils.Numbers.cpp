@@ -6,7 +6,7 @@
 #include <string>
 #include <system_error>
 
-#include "common/HelperFunctions.h"
+#include "common/KxCommon/HelperFunctions.h"
 #include "svg/types/KxSVGUtils.Text.Internal.h"
 
 namespace KX_SVG_NAMESPACE {

@@ -16,7 +16,7 @@
 
 #include <vector>
 
-#include "common/KxGraphics.h"
+#include "common/KxVclCommon/KxGraphics.h"
 #include "platform/rtl/System.Classes.Strings.h"
 #include "platform/rtl/System.SysUtils.h"
 #include "platform/rtl/System.Types.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <vector>
 
-#include "common/KxGraphics.h"
+#include "common/KxVclCommon/KxGraphics.h"
 #include "platform/rtl/System.Math.h"
 #include "platform/rtl/System.SysUtils.h"
 #include "svg/types/KxSVGUtils.Keywords.h"

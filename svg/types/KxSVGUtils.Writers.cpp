@@ -1,6 +1,6 @@
 #include "svg/types/KxSVGUtils.Writers.h"
 
-#include "common/KxGraphics.h"
+#include "common/KxVclCommon/KxGraphics.h"
 
 namespace KX_SVG_NAMESPACE {
 

@@ -6,8 +6,10 @@
 #include <span>
 #include <vector>
 
+#include "platform/rtl/System.h"
 #include "platform/rtl/System.Types.h"
-#include "svg/types/KxSVGTypes.h"
+#include "svg/types/KxSVGTypes.Keywords.h"
+#include "svg/types/KxSVGTypes.Lengths.h"
 
 namespace KX_SVG_NAMESPACE {
 

@@ -21,10 +21,7 @@ constexpr TKxGPColor Blue = 0xFF0000FFu;
 constexpr TKxGPColor Black = 0xFF000000u;
 constexpr TKxGPColor White = 0xFFFFFFFFu;
 
-template <class T>
-using TPtr = System::TObjectPtr<T>;
-
-TPtr<TKxGPBrush> NewBrush() { return TPtr<TKxGPBrush>(New<TKxGPBrush>(nullptr)); }
+System::TObjectPtr<TKxGPBrush> NewBrush() { return System::NewOwned<TKxGPBrush>(nullptr); }
 
 // Replaces the gradient's stops.
 void SetStops(TKxGPGradient* Gradient, const std::vector<std::pair<TKxGPColor, float>>& Stops) {
@@ -49,7 +46,7 @@ std::vector<std::string> CallNames(const GdiPlus::TCallRecorder& Recorder) { ret
 // Construction, colours and kinds
 
 TEST(BrushTest, NewBrushIsSolidWhiteWithItsGradientOutOfStep) {
-  TPtr<TKxGPBrush> brush = NewBrush();
+  System::TObjectPtr<TKxGPBrush> brush = NewBrush();
   EXPECT_EQ(brush->GetKind(), TKxGPBrushKind::bkSolid);
   EXPECT_EQ(brush->GetColor(), White);
   EXPECT_EQ(brush->GetBackColor(), Black);
@@ -59,7 +56,7 @@ TEST(BrushTest, NewBrushIsSolidWhiteWithItsGradientOutOfStep) {
   EXPECT_FALSE(brush->IsKindStored());
   EXPECT_FALSE(brush->HandleAllocated());
 
-  TPtr<TKxGPBrush> hatch(New<TKxGPBrush>(nullptr, TKxGPBrushKind::bkHatchFill, Red));
+  auto hatch = System::NewOwned<TKxGPBrush>(nullptr, TKxGPBrushKind::bkHatchFill, Red);
   EXPECT_EQ(hatch->GetKind(), TKxGPBrushKind::bkHatchFill);
   EXPECT_EQ(hatch->GetDefaultKind(), TKxGPBrushKind::bkHatchFill);
   EXPECT_EQ(hatch->GetColor(), Red);
@@ -67,7 +64,7 @@ TEST(BrushTest, NewBrushIsSolidWhiteWithItsGradientOutOfStep) {
 }
 
 TEST(BrushTest, ColoursFollowTheFirstTwoStopsBothWays) {
-  TPtr<TKxGPBrush> brush = NewBrush();
+  System::TObjectPtr<TKxGPBrush> brush = NewBrush();
   int changes = 0;
   brush->SetOnChange([&](TObject*) { ++changes; });
   brush->GetGradient()->SetColor(Red);
@@ -81,7 +78,7 @@ TEST(BrushTest, ColoursFollowTheFirstTwoStopsBothWays) {
   EXPECT_EQ(brush->GetGradient()->GetColor1(), Blue);
 
   // Writing one colour leaves the other, in step or not.
-  TPtr<TKxGPBrush> hatch(New<TKxGPBrush>(nullptr, TKxGPBrushKind::bkHatchFill, Blue));
+  auto hatch = System::NewOwned<TKxGPBrush>(nullptr, TKxGPBrushKind::bkHatchFill, Blue);
   hatch->SetBackColor(Green);
   EXPECT_EQ(hatch->GetColor(), Blue);
   EXPECT_EQ(hatch->GetGradient()->GetColor1(), Green);
@@ -93,7 +90,7 @@ TEST(BrushTest, ColoursFollowTheFirstTwoStopsBothWays) {
 }
 
 TEST(BrushTest, GradientKindClampsTheWrapModeAndNoImageMeansNoKind) {
-  TPtr<TKxGPBrush> brush = NewBrush();
+  System::TObjectPtr<TKxGPBrush> brush = NewBrush();
   brush->SetWrapMode(TKxGPWrapMode::wmTile);
   brush->SetKind(TKxGPBrushKind::bkGradient);
   EXPECT_EQ(brush->GetWrapMode(), TKxGPWrapMode::wmClamp);
@@ -106,10 +103,10 @@ TEST(BrushTest, GradientKindClampsTheWrapModeAndNoImageMeansNoKind) {
 }
 
 TEST(BrushTest, AssignFromVclBrushTakesOpaqueColourAndKind) {
-  TPtr<Vcl::TBrush> vcl(New<Vcl::TBrush>());
+  auto vcl = System::NewOwned<Vcl::TBrush>();
   vcl->SetColor(Vcl::clRed);
   vcl->SetStyle(Vcl::TBrushStyle::bsCross);
-  TPtr<TKxGPBrush> brush = NewBrush();
+  System::TObjectPtr<TKxGPBrush> brush = NewBrush();
   brush->Assign(vcl.get());
   EXPECT_EQ(brush->GetColor(), Red);
   EXPECT_EQ(brush->GetDefaultColor(), Red);
@@ -124,12 +121,12 @@ TEST(BrushTest, AssignFromVclBrushTakesOpaqueColourAndKind) {
 
 // A copy paints what its original paints, wrap mode included.
 TEST(BrushTest, CloneKeepsKindColoursGradientAndWrapMode) {
-  TPtr<TKxGPBrush> brush(New<TKxGPBrush>(nullptr, TKxGPBrushKind::bkGradient, Red));
+  auto brush = System::NewOwned<TKxGPBrush>(nullptr, TKxGPBrushKind::bkGradient, Red);
   SetStops(brush->GetGradient(), {{Red, 0}, {Green, 0.5f}, {Blue, 1}});
   brush->SetWrapMode(TKxGPWrapMode::wmTileFlipX);
   brush->SetMatrix(TMatrix::CreateTranslation(3, 4));
   brush->SetHatchStyle(TKxGPHatchStyle::hsWeave);
-  TPtr<TKxGPBrush> copy(static_cast<TKxGPBrush*>(brush->Clone()));
+  System::TObjectPtr<TKxGPBrush> copy(static_cast<TKxGPBrush*>(brush->Clone()));
   EXPECT_EQ(copy->ClassType(), TKxGPBrush::StaticClass());
   EXPECT_EQ(copy->GetKind(), TKxGPBrushKind::bkGradient);
   EXPECT_EQ(copy->GetWrapMode(), TKxGPWrapMode::wmTileFlipX);
@@ -145,7 +142,7 @@ TEST(BrushTest, CloneKeepsKindColoursGradientAndWrapMode) {
 // Prepare
 
 TEST(BrushTest, PrepareScalesAlphaCumulatively) {
-  TPtr<TKxGPBrush> brush = NewBrush();
+  System::TObjectPtr<TKxGPBrush> brush = NewBrush();
   brush->SetColor(Green);
   const TRectF r(0, 0, 10, 10);
   EXPECT_EQ(brush->Prepare(r, 0.5f), brush.get());
@@ -157,7 +154,7 @@ TEST(BrushTest, PrepareScalesAlphaCumulatively) {
 }
 
 TEST(BrushTest, PrepareScalesEveryStopOfAGradientOnce) {
-  TPtr<TKxGPBrush> brush(New<TKxGPBrush>(nullptr, TKxGPBrushKind::bkGradient, Red));
+  auto brush = System::NewOwned<TKxGPBrush>(nullptr, TKxGPBrushKind::bkGradient, Red);
   SetStops(brush->GetGradient(), {{Red, 0}, {Green, 0.5f}, {Blue, 1}});
   brush->Prepare(TRectF(0, 0, 10, 10), 0.5f);
   TKxGPGradientPoints* stops = brush->GetGradient()->GetPoints();
@@ -190,7 +187,7 @@ TEST(BrushTest, PresetBlendMapsStopsOntoTheDirection) {
       {"no stops", {}, {0, 0}, {1, 0}, {Green, Green}, {0, 1}},
   };
   for (const Case& c : cases) {
-    TPtr<TKxGPGradient> gradient(New<TKxGPGradient>());
+    auto gradient = System::NewOwned<TKxGPGradient>();
     SetStops(gradient.get(), c.Stops);
     gradient->GetStartPosition()->SetPoint(c.Start);
     gradient->GetStopPosition()->SetPoint(c.Stop);
@@ -207,12 +204,12 @@ TEST(BrushTest, PresetBlendMapsStopsOntoTheDirection) {
 
 TEST(BrushTest, SolidAndHatchFillsPaintTheirColours) {
   TPixelSurface surface(20, 20);
-  TPtr<TKxGPBrush> solid = NewBrush();
+  System::TObjectPtr<TKxGPBrush> solid = NewBrush();
   solid->SetColor(Red);
   ASSERT_EQ(surface.FillRect(solid->GetHandle(), 0, 0, 10, 20), GdiPlus::Ok);
   EXPECT_TRUE(ColorNear(surface.Pixel(5, 5), Red));
 
-  TPtr<TKxGPBrush> hatch(New<TKxGPBrush>(nullptr, TKxGPBrushKind::bkHatchFill, Blue));
+  auto hatch = System::NewOwned<TKxGPBrush>(nullptr, TKxGPBrushKind::bkHatchFill, Blue);
   hatch->SetBackColor(Green);
   hatch->SetHatchStyle(TKxGPHatchStyle::hsHorizontal);
   ASSERT_EQ(surface.FillRect(hatch->GetHandle(), 10, 0, 10, 20), GdiPlus::Ok);
@@ -229,7 +226,7 @@ TEST(BrushTest, SolidAndHatchFillsPaintTheirColours) {
 
 TEST(BrushTest, LinearGradientSpansTheBoundsInClampMode) {
   TPixelSurface surface(100, 10);
-  TPtr<TKxGPBrush> brush = NewBrush();
+  System::TObjectPtr<TKxGPBrush> brush = NewBrush();
   brush->SetKind(TKxGPBrushKind::bkGradient);
   SetStops(brush->GetGradient(), {{Red, 0}, {Blue, 1}});
   brush->GetGradient()->GetStopPosition()->SetPoint({1, 0});
@@ -243,11 +240,11 @@ TEST(BrushTest, LinearGradientSpansTheBoundsInClampMode) {
 // With another wrap mode the positions are drawing coordinates; a copy made
 // for opacity keeps that, so both paint the same picture.
 TEST(BrushTest, CloneOfATiledGradientPaintsLikeItsOriginal) {
-  TPtr<TKxGPBrush> brush(New<TKxGPBrush>(nullptr, TKxGPBrushKind::bkGradient, Red));
+  auto brush = System::NewOwned<TKxGPBrush>(nullptr, TKxGPBrushKind::bkGradient, Red);
   SetStops(brush->GetGradient(), {{Red, 0}, {Blue, 1}});
   brush->GetGradient()->GetStopPosition()->SetPoint({20, 0});
   brush->SetWrapMode(TKxGPWrapMode::wmTile);
-  TPtr<TKxGPBrush> copy(static_cast<TKxGPBrush*>(brush->Clone()));
+  System::TObjectPtr<TKxGPBrush> copy(static_cast<TKxGPBrush*>(brush->Clone()));
 
   const TRectF bounds(0, 0, 100, 10);
   TPixelSurface original(100, 10), copied(100, 10);
@@ -260,7 +257,7 @@ TEST(BrushTest, CloneOfATiledGradientPaintsLikeItsOriginal) {
 
 TEST(BrushTest, RadialGradientHasTheLastStopAtItsCentre) {
   TPixelSurface surface(100, 100);
-  TPtr<TKxGPBrush> brush(New<TKxGPBrush>(nullptr, TKxGPBrushKind::bkGradient, Red));
+  auto brush = System::NewOwned<TKxGPBrush>(nullptr, TKxGPBrushKind::bkGradient, Red);
   brush->GetGradient()->SetStyle(TKxGPGradientStyle::gsRadial);
   SetStops(brush->GetGradient(), {{Red, 0}, {Blue, 1}});
   brush->Prepare(TRectF(0, 0, 100, 100), 1);
@@ -271,7 +268,7 @@ TEST(BrushTest, RadialGradientHasTheLastStopAtItsCentre) {
   EXPECT_EQ(surface.Pixel(1, 1), 0u);
 
   // Before it is fitted, a radial brush stands on a placeholder.
-  TPtr<TKxGPBrush> unfitted = NewBrush();
+  System::TObjectPtr<TKxGPBrush> unfitted = NewBrush();
   unfitted->GetGradient()->SetStyle(TKxGPGradientStyle::gsRadial);
   unfitted->SetKind(TKxGPBrushKind::bkGradient);
   EXPECT_NE(unfitted->GetHandle(), nullptr);
@@ -286,7 +283,7 @@ TEST(BrushTest, RadialGradientHasTheLastStopAtItsCentre) {
 
 TEST(BrushTest, TextureFillsWithItsImageAndWithoutOneWithTheColour) {
   TPixelSurface surface(20, 10);
-  TPtr<TKxGPBrush> brush(New<TKxGPBrush>(nullptr, TKxGPBrushKind::bkBitmap, Red));
+  auto brush = System::NewOwned<TKxGPBrush>(nullptr, TKxGPBrushKind::bkBitmap, Red);
   ASSERT_EQ(surface.FillRect(brush->GetHandle(), 0, 0, 10, 10), GdiPlus::Ok);
   EXPECT_TRUE(ColorNear(surface.Pixel(5, 5), Red));
 
@@ -304,9 +301,9 @@ TEST(BrushTest, TextureFillsWithItsImageAndWithoutOneWithTheColour) {
 // left as it was.
 TEST(BrushTest, PreparedCopyPaintsHalfTransparentAndLeavesTheOriginal) {
   TPixelSurface surface(10, 10);
-  TPtr<TKxGPBrush> brush = NewBrush();
+  System::TObjectPtr<TKxGPBrush> brush = NewBrush();
   brush->SetColor(Red);
-  TPtr<TKxGPBrush> copy(static_cast<TKxGPBrush*>(brush->Clone()));
+  System::TObjectPtr<TKxGPBrush> copy(static_cast<TKxGPBrush*>(brush->Clone()));
   ASSERT_EQ(surface.FillRect(copy->Prepare(TRectF(0, 0, 10, 10), 0.5f)->GetHandle(), 0, 0, 10, 10), GdiPlus::Ok);
   EXPECT_TRUE(ColorNear(surface.Pixel(5, 5), 0x7FFF0000u));
   EXPECT_EQ(brush->GetColor(), Red);
@@ -316,7 +313,7 @@ TEST(BrushTest, PreparedCopyPaintsHalfTransparentAndLeavesTheOriginal) {
 // Calls made on a live brush
 
 TEST(BrushTest, SettersPushIntoALiveBrushOrDropIt) {
-  TPtr<TKxGPBrush> brush = NewBrush();
+  System::TObjectPtr<TKxGPBrush> brush = NewBrush();
   brush->GetHandle();
   GdiPlus::TCallRecorder recorder;
   GdiPlus::TRecordingScope scope(recorder);
@@ -342,7 +339,7 @@ TEST(BrushTest, SettersPushIntoALiveBrushOrDropIt) {
 }
 
 TEST(BrushTest, FittedLinearGradientGetsItsSettingsInOrder) {
-  TPtr<TKxGPBrush> brush = NewBrush();
+  System::TObjectPtr<TKxGPBrush> brush = NewBrush();
   brush->SetKind(TKxGPBrushKind::bkGradient);
   brush->GetGradient()->SetShape(TKxGPLinearGradientShape::lgsBell);
   const auto namesOfPrepare = [&] {
@@ -367,7 +364,7 @@ TEST(BrushTest, FittedLinearGradientGetsItsSettingsInOrder) {
 }
 
 TEST(BrushTest, FailedPrepareLeavesNoNativeBrush) {
-  TPtr<TKxGPBrush> brush(New<TKxGPBrush>(nullptr, TKxGPBrushKind::bkSolid, Red));
+  auto brush = System::NewOwned<TKxGPBrush>(nullptr, TKxGPBrushKind::bkSolid, Red);
   brush->SetKind(TKxGPBrushKind::bkGradient);
   brush->GetHandle();
   GdiPlus::TCallRecorder recorder;
@@ -384,7 +381,7 @@ TEST(BrushTest, FailedPrepareLeavesNoNativeBrush) {
 }
 
 TEST(BrushTest, TiledGradientWithoutLengthIsRefusedByGDIPlus) {
-  TPtr<TKxGPBrush> brush = NewBrush();
+  System::TObjectPtr<TKxGPBrush> brush = NewBrush();
   brush->SetKind(TKxGPBrushKind::bkGradient);
   brush->SetWrapMode(TKxGPWrapMode::wmTile);
   brush->GetGradient()->GetStopPosition()->SetPoint({0, 0});

@@ -24,9 +24,6 @@ constexpr TKxGPColor Green = 0xFF00FF00u;
 constexpr TKxGPColor Blue = 0xFF0000FFu;
 constexpr TKxGPColor Black = 0xFF000000u;
 
-template <class T>
-using TPtr = System::TObjectPtr<T>;
-
 const TKxCorners AllCorners{TKxCorner::kcTopLeft, TKxCorner::kcTopRight, TKxCorner::kcBottomLeft,
                             TKxCorner::kcBottomRight};
 
@@ -84,8 +81,8 @@ protected:
   TSpyCanvas* FCanvas = nullptr;
 };
 
-TPtr<TKxGPBitmap> SolidImage(uint32_t Width, uint32_t Height, TKxGPColor Color) {
-  TPtr<TKxGPBitmap> image(New<TKxGPBitmap>(Width, Height, TKxGPPixelFormat::pf32bppARGB));
+System::TObjectPtr<TKxGPBitmap> SolidImage(uint32_t Width, uint32_t Height, TKxGPColor Color) {
+  auto image = System::NewOwned<TKxGPBitmap>(Width, Height, TKxGPPixelFormat::pf32bppARGB);
   for (uint32_t y = 0; y < Height; ++y)
     for (uint32_t x = 0; x < Width; ++x) image->SetPixels(int32_t(x), int32_t(y), Color);
   return image;
@@ -182,7 +179,7 @@ TEST_F(RadialFillTest, CornersOutsideTheEllipseTakeTheFirstStop) {
 }
 
 TEST_F(RadialFillTest, PathsAndOpacityBelowOneGetTheOutsideFillToo) {
-  TPtr<TKxGPPath> path(New<TKxGPPath>(FCanvas));
+  auto path = System::NewOwned<TKxGPPath>(FCanvas);
   path->AddRectangle(TRectF(0, 0, 80, 80));
   FCanvas->FillPath(path.get(), 0.5f);
   // The corners show the first stop's colour at half opacity, painted once.
@@ -279,9 +276,9 @@ TEST_F(CanvasDrawTest, HalfOpacityStrokesWithAPreparedCopy) {
 }
 
 TEST_F(CanvasDrawTest, PathsWithoutAreaAreFilledNeverAndStrokedOnlyWithExtent) {
-  TPtr<TKxGPPath> flat(New<TKxGPPath>(FCanvas));
+  auto flat = System::NewOwned<TKxGPPath>(FCanvas);
   flat->MoveTo(10, 50)->LineTo(20, 50);
-  TPtr<TKxGPPath> dot(New<TKxGPPath>(FCanvas));
+  auto dot = System::NewOwned<TKxGPPath>(FCanvas);
   dot->MoveTo(30, 30)->LineTo(30, 30);
   TCallRecorder recorder;
   {
@@ -299,7 +296,7 @@ TEST_F(CanvasDrawTest, PathsWithoutAreaAreFilledNeverAndStrokedOnlyWithExtent) {
 
 TEST_F(CanvasDrawTest, APathSmallerThanAUnitIsStrokedUnderAScale) {
   UsePen(0.05f);
-  TPtr<TKxGPPath> path(New<TKxGPPath>(FCanvas));
+  auto path = System::NewOwned<TKxGPPath>(FCanvas);
   path->MoveTo(0.2f, 0.2f)->LineTo(0.8f, 0.2f)->LineTo(0.8f, 0.8f)->ClosePath();
   FCanvas->SetMatrix(TMatrix::CreateScaling(100, 100));
   FCanvas->DrawPath(path.get(), 1.0f);
@@ -536,7 +533,7 @@ TEST_F(CanvasTextTest, HalfOpacityTextLeavesTheFontBrushAlone) {
 // Images
 
 TEST_F(CanvasDrawTest, ImagesAreDrawnStretchedWithoutAttributesAtFullOpacity) {
-  TPtr<TKxGPBitmap> image = SolidImage(2, 2, Green);
+  System::TObjectPtr<TKxGPBitmap> image = SolidImage(2, 2, Green);
   TCallRecorder recorder;
   {
     TRecordingScope scope(recorder);
@@ -550,7 +547,7 @@ TEST_F(CanvasDrawTest, ImagesAreDrawnStretchedWithoutAttributesAtFullOpacity) {
 }
 
 TEST_F(CanvasDrawTest, ImagesBelowFullOpacityGoThroughAttributes) {
-  TPtr<TKxGPBitmap> image = SolidImage(2, 2, Green);
+  System::TObjectPtr<TKxGPBitmap> image = SolidImage(2, 2, Green);
   TCallRecorder recorder;
   {
     TRecordingScope scope(recorder);
@@ -572,7 +569,7 @@ TEST_F(CanvasDrawTest, ImagesHeldThroughAnInterfaceStayWithTheirHolder) {
 }
 
 TEST_F(CanvasDrawTest, PointDestinationsTakeThreeCorners) {
-  TPtr<TKxGPBitmap> image = SolidImage(2, 2, Green);
+  System::TObjectPtr<TKxGPBitmap> image = SolidImage(2, 2, Green);
   FCanvas->DrawImage(static_cast<IKxGPImage*>(image.get()), TKxGPPoints{{10, 10}, {30, 10}, {10, 30}}, 1.0f);
   EXPECT_EQ(Pixel(20, 20), Green);
   FCanvas->DrawImage(image.get(), TCanvasPoints{{40, 40}, {60, 40}, {40, 60}}, 0.5f);
@@ -596,7 +593,7 @@ TEST_F(CanvasDrawTest, ANullImageDrawsNothing) {
 }
 
 TEST_F(CanvasDrawTest, SourceRectanglesPickThePartOfTheImage) {
-  TPtr<TKxGPBitmap> image = SolidImage(4, 2, Green);
+  System::TObjectPtr<TKxGPBitmap> image = SolidImage(4, 2, Green);
   image->SetPixels(2, 0, Blue);
   image->SetPixels(3, 0, Blue);
   image->SetPixels(2, 1, Blue);

@@ -240,7 +240,7 @@ TEST(GradientTest, EqualComparesStopsAndPositionsOnly) {
 
 TEST(GradientTest, PathBelongsToTheGradientAlone) {
   // A canvas over no device context makes no GDI+ call.
-  System::TObjectPtr<TKxGPCanvas> canvas(New<TKxGPCanvas>(GdiPlus::HDC(nullptr)));
+  auto canvas = System::NewOwned<TKxGPCanvas>(GdiPlus::HDC(nullptr));
   const int registered = canvas->GPObjectCount();
   TGradientPtr gradient(New<TKxGPGradient>());
   TKxGPPath* path = gradient->NeedPath();

@@ -2,7 +2,7 @@
 // and reader helpers of the common package do.
 #pragma once
 
-#include "common/FilerHelper.h"
+#include "common/KxCommon/FilerHelper.h"
 #include "tests/support/StreamBytes.h"
 
 namespace KxTest {

@@ -177,7 +177,7 @@ TEST(FmxCanvas, DashedStrokeLeavesGaps) {
   TCanvas* canvas = bitmap->GetCanvas();
   canvas->GetStroke()->SetThickness(2);
   canvas->GetStroke()->SetCustomDash({2, 2}, 0);  // 4 on, 4 off
-  System::TObjectPtr<TPathData> line(System::New<TPathData>());
+  auto line = System::NewOwned<TPathData>();
   line->MoveTo(TPointF(0, 5));
   line->LineTo(TPointF(40, 5));
   canvas->DrawPath(line.get(), 1);
@@ -197,7 +197,7 @@ TEST(FmxCanvas, FillPathFillsItsFiguresEvenOdd) {
   TBitmapPtr bitmap = NewBitmap(30, 30);
   TCanvas* canvas = bitmap->GetCanvas();
   canvas->GetFill()->SetColor(TAlphaColors::Red);
-  System::TObjectPtr<TPathData> path(System::New<TPathData>());
+  auto path = System::NewOwned<TPathData>();
   path->MoveTo(TPointF(0, 0));
   path->LineTo(TPointF(30, 0));
   path->LineTo(TPointF(30, 30));
@@ -213,7 +213,7 @@ TEST(FmxCanvas, FillPathFillsItsFiguresEvenOdd) {
   EXPECT_EQ(PixelAt(bitmap.get(), 15, 15), 0u);  // the hole
   EXPECT_EQ(PixelAt(bitmap.get(), 25, 15), TAlphaColors::Red);
   canvas->FillPath(nullptr, 1);
-  System::TObjectPtr<TPathData> empty(System::New<TPathData>());
+  auto empty = System::NewOwned<TPathData>();
   canvas->FillPath(empty.get(), 1);
   canvas->DrawPath(empty.get(), 1);
 }
@@ -456,12 +456,12 @@ TEST(FmxCanvas, FillStrokeAndFontSettersCopy) {
   EXPECT_EQ(canvas->GetBrush(), canvas->GetFill());
   EXPECT_EQ(canvas->GetPen(), canvas->GetStroke());
   {
-    System::TObjectPtr<TStrokeBrush> stroke(System::New<TStrokeBrush>(TBrushKind::Solid, TAlphaColors::Red));
+    auto stroke = System::NewOwned<TStrokeBrush>(TBrushKind::Solid, TAlphaColors::Red);
     stroke->SetThickness(5);
     canvas->SetPen(stroke.get());
-    System::TObjectPtr<TBrush> fill(System::New<TBrush>(TBrushKind::None, TAlphaColors::Red));
+    auto fill = System::NewOwned<TBrush>(TBrushKind::None, TAlphaColors::Red);
     canvas->SetBrush(fill.get());
-    System::TObjectPtr<TFont> font(System::New<TFont>());
+    auto font = System::NewOwned<TFont>();
     font->SetSize(30);
     canvas->SetFont(font.get());
   }  // the originals are gone; the canvas keeps its copies

@@ -20,7 +20,7 @@ struct TChangeCounter {
 };
 
 TEST(FmxBrush, NewBrushTakesItsDefaults) {
-  System::TObjectPtr<TBrush> brush(System::New<TBrush>(TBrushKind::Gradient, 0xFF123456));
+  auto brush = System::NewOwned<TBrush>(TBrushKind::Gradient, 0xFF123456);
   EXPECT_EQ(brush->GetKind(), TBrushKind::Gradient);
   EXPECT_EQ(brush->GetColor(), 0xFF123456u);
   EXPECT_EQ(brush->GetDefaultKind(), TBrushKind::Gradient);
@@ -33,7 +33,7 @@ TEST(FmxBrush, NewBrushTakesItsDefaults) {
 }
 
 TEST(FmxBrush, EverySetterNotifiesOncePerRealChange) {
-  System::TObjectPtr<TBrush> brush(System::New<TBrush>(TBrushKind::Solid, TAlphaColors::Black));
+  auto brush = System::NewOwned<TBrush>(TBrushKind::Solid, TAlphaColors::Black);
   TChangeCounter changes;
   brush->OnChanged = changes.Handler();
   struct TCase {
@@ -61,12 +61,12 @@ TEST(FmxBrush, EverySetterNotifiesOncePerRealChange) {
 }
 
 TEST(FmxBrush, AssignCopiesKindColourAndGradientOnceButNotTheDefaults) {
-  System::TObjectPtr<TBrush> source(System::New<TBrush>(TBrushKind::None, TAlphaColors::White));
+  auto source = System::NewOwned<TBrush>(TBrushKind::None, TAlphaColors::White);
   source->SetKind(TBrushKind::Gradient);
   source->SetColor(0x80FF0000);
   source->GetGradient()->SetPoints({{TAlphaColors::Red, 0.25f}, {TAlphaColors::Blue, 0.75f}});
   source->GetGradient()->SetStyle(TGradientStyle::Radial);
-  System::TObjectPtr<TBrush> target(System::New<TBrush>(TBrushKind::Solid, TAlphaColors::Black));
+  auto target = System::NewOwned<TBrush>(TBrushKind::Solid, TAlphaColors::Black);
   TChangeCounter changes;
   target->OnChanged = changes.Handler();
   target->Assign(source.get());
@@ -89,15 +89,15 @@ TEST(FmxBrush, AssignCopiesKindColourAndGradientOnceButNotTheDefaults) {
 }
 
 TEST(FmxBrush, AssignFromAnotherKindOfObjectRaises) {
-  System::TObjectPtr<TBrush> brush(System::New<TBrush>(TBrushKind::Solid, TAlphaColors::Black));
-  System::TObjectPtr<TFont> font(System::New<TFont>());
+  auto brush = System::NewOwned<TBrush>(TBrushKind::Solid, TAlphaColors::Black);
+  auto font = System::NewOwned<TFont>();
   EXPECT_THROW(brush->Assign(font.get()), System::EConvertError);
   EXPECT_THROW(brush->Assign(nullptr), System::EConvertError);
   EXPECT_THROW(font->Assign(brush.get()), System::EConvertError);
 }
 
 TEST(FmxGradient, InterpolatesBetweenSortedStopsAndHoldsTheEndColours) {
-  System::TObjectPtr<TGradient> gradient(System::New<TGradient>());
+  auto gradient = System::NewOwned<TGradient>();
   gradient->SetPoints({{0xFFFFFFFF, 1}, {0xFF000000, 0.5f}, {0x00FF0000, 0}});
   EXPECT_EQ(gradient->InterpolateColor(-1), 0x00FF0000u);
   EXPECT_EQ(gradient->InterpolateColor(0), 0x00FF0000u);
@@ -109,7 +109,7 @@ TEST(FmxGradient, InterpolatesBetweenSortedStopsAndHoldsTheEndColours) {
 }
 
 TEST(FmxStrokeBrush, DefaultsAndDashStyles) {
-  System::TObjectPtr<TStrokeBrush> stroke(System::New<TStrokeBrush>(TBrushKind::Solid, TAlphaColors::Black));
+  auto stroke = System::NewOwned<TStrokeBrush>(TBrushKind::Solid, TAlphaColors::Black);
   EXPECT_EQ(stroke->GetThickness(), 1);
   EXPECT_EQ(stroke->GetCap(), TStrokeCap::Flat);
   EXPECT_EQ(stroke->GetJoin(), TStrokeJoin::Miter);
@@ -130,7 +130,7 @@ TEST(FmxStrokeBrush, DefaultsAndDashStyles) {
 }
 
 TEST(FmxStrokeBrush, CustomDashesAndTheirNotifications) {
-  System::TObjectPtr<TStrokeBrush> stroke(System::New<TStrokeBrush>(TBrushKind::Solid, TAlphaColors::Black));
+  auto stroke = System::NewOwned<TStrokeBrush>(TBrushKind::Solid, TAlphaColors::Black);
   TChangeCounter changes;
   stroke->OnChanged = changes.Handler();
   stroke->SetCustomDash({2, 0.5f}, 1.5f);
@@ -159,7 +159,7 @@ TEST(FmxStrokeBrush, CustomDashesAndTheirNotifications) {
 }
 
 TEST(FmxStrokeBrush, AssignCopiesTheStrokeOnlyFromAStrokeBrush) {
-  System::TObjectPtr<TStrokeBrush> source(System::New<TStrokeBrush>(TBrushKind::Solid, TAlphaColors::Black));
+  auto source = System::NewOwned<TStrokeBrush>(TBrushKind::Solid, TAlphaColors::Black);
   source->SetThickness(3);
   source->SetCap(TStrokeCap::Round);
   source->SetJoin(TStrokeJoin::Round);
@@ -168,7 +168,7 @@ TEST(FmxStrokeBrush, AssignCopiesTheStrokeOnlyFromAStrokeBrush) {
   source->SetColor(TAlphaColors::Lime);
   source->SetKind(TBrushKind::Gradient);
 
-  System::TObjectPtr<TStrokeBrush> target(System::New<TStrokeBrush>(TBrushKind::None, TAlphaColors::White));
+  auto target = System::NewOwned<TStrokeBrush>(TBrushKind::None, TAlphaColors::White);
   TChangeCounter changes;
   target->OnChanged = changes.Handler();
   target->Assign(source.get());
@@ -185,7 +185,7 @@ TEST(FmxStrokeBrush, AssignCopiesTheStrokeOnlyFromAStrokeBrush) {
   EXPECT_EQ(target->GetDefaultKind(), TBrushKind::None);
 
   // A plain brush gives only kind, colour and gradient.
-  System::TObjectPtr<TBrush> plain(System::New<TBrush>(TBrushKind::Solid, TAlphaColors::Blue));
+  auto plain = System::NewOwned<TBrush>(TBrushKind::Solid, TAlphaColors::Blue);
   target->Assign(plain.get());
   EXPECT_EQ(target->GetColor(), TAlphaColors::Blue);
   EXPECT_EQ(target->GetKind(), TBrushKind::Solid);
@@ -197,7 +197,7 @@ TEST(FmxStrokeBrush, AssignCopiesTheStrokeOnlyFromAStrokeBrush) {
 }
 
 TEST(FmxFont, DefaultsSettersAndAssign) {
-  System::TObjectPtr<TFont> font(System::New<TFont>());
+  auto font = System::NewOwned<TFont>();
   EXPECT_EQ(font->GetFamily(), u"DejaVu Sans");
   EXPECT_EQ(font->GetDefaultFamily(), u"DejaVu Sans");
   EXPECT_EQ(font->GetSize(), 12);
@@ -212,7 +212,7 @@ TEST(FmxFont, DefaultsSettersAndAssign) {
   font->SetStyle({TFontStyle::fsUnderline, TFontStyle::fsBold});
   EXPECT_EQ(changes.Count, 3);
 
-  System::TObjectPtr<TFont> copy(System::New<TFont>());
+  auto copy = System::NewOwned<TFont>();
   TChangeCounter copyChanges;
   copy->OnChanged = copyChanges.Handler();
   copy->Assign(font.get());
@@ -244,7 +244,7 @@ TEST(FmxAlphaColor, RecordViewOfTheBytes) {
 }
 
 TEST(FmxPathData, FiguresCurvesAndBounds) {
-  System::TObjectPtr<TPathData> path(System::New<TPathData>());
+  auto path = System::NewOwned<TPathData>();
   TChangeCounter changes;
   path->OnChanged = changes.Handler();
   EXPECT_TRUE(path->IsEmpty());
@@ -272,7 +272,7 @@ TEST(FmxPathData, FiguresCurvesAndBounds) {
   EXPECT_EQ(path->GetPoint(8).Point, TPointF(3, 4));
   EXPECT_THROW(path->GetPoint(100), std::out_of_range);
 
-  System::TObjectPtr<TPathData> copy(System::New<TPathData>());
+  auto copy = System::NewOwned<TPathData>();
   copy->Assign(path.get());
   EXPECT_EQ(copy->GetCount(), path->GetCount());
   path->Clear();

@@ -439,7 +439,7 @@ TEST(FilerStreams, NamesLongerThan255BytesAreRefused) {
 // Properties
 
 TEST(FilerProperties, DefaultsStoredRulesAndReadOnlyValuesAreLeftOut) {
-  TObjectPtr<TSample> s(New<TSample>());
+  auto s = NewOwned<TSample>();
   // Big, Ratio and Inner.Width declare no default; the empty collection is
   // still a value; Fixed is read-only.
   EXPECT_EQ(NamesIn(PropertiesOf(s.get())), (std::vector<String>{u"Big", u"Ratio", u"Inner.Width", u"Points"}));
@@ -461,7 +461,7 @@ TEST(FilerProperties, DefaultsStoredRulesAndReadOnlyValuesAreLeftOut) {
 }
 
 TEST(FilerProperties, RoundTripGivesEqualProperties) {
-  TObjectPtr<TSample> s(New<TSample>());
+  auto s = NewOwned<TSample>();
   s->Count = -70000;
   s->Big = int64_t(1) << 50;
   s->Ratio = 1.0 / 3;
@@ -480,7 +480,7 @@ TEST(FilerProperties, RoundTripGivesEqualProperties) {
   s->Blob = {0, 255, 7};
 
   const Bytes bytes = PropertiesOf(s.get());
-  TObjectPtr<TSample> t(New<TSample>());
+  auto t = NewOwned<TSample>();
   t->AddPoint(9, u"replaced");
   t->AddPoint(8, u"replaced");
   t->AddPoint(7, u"replaced");
@@ -504,13 +504,13 @@ TEST(FilerProperties, RoundTripGivesEqualProperties) {
   EXPECT_EQ(t->Blob, s->Blob);
 
   // An empty stored collection empties the one read into.
-  TObjectPtr<TSample> empty(New<TSample>());
+  auto empty = NewOwned<TSample>();
   ReadPropertiesInto(PropertiesOf(empty.get()), t.get());
   EXPECT_EQ(t->Points->Count(), 0);
 }
 
 TEST(FilerProperties, EnumerationsAndSetMembersGoByName) {
-  TObjectPtr<TSample> s(New<TSample>());
+  auto s = NewOwned<TSample>();
   s->Tone = TTone::tnCold;
   s->Tones = {TTone::tnWarm, TTone::tnCold};
   const Bytes bytes = PropertiesOf(s.get());
@@ -521,7 +521,7 @@ TEST(FilerProperties, EnumerationsAndSetMembersGoByName) {
 
   // A member this build lacks (another build's, or a later version's) is left
   // out; identifiers that differ only in case still match.
-  TObjectPtr<TSample> t(New<TSample>());
+  auto t = NewOwned<TSample>();
   ReadPropertiesInto(OneProperty(u"Tones",
                                  [](TWriter& w) {
                                    w.WriteValue(TValueType::vaSet);
@@ -561,14 +561,14 @@ TEST(FilerProperties, ValuesOfTheWrongKindAndUnknownNamesRaise) {
       {u"Fixed", [](TWriter& w) { w.WriteInteger(1); }, "Property is read-only"},
   };
   for (const Case& c : cases) {
-    TObjectPtr<TSample> s(New<TSample>());
+    auto s = NewOwned<TSample>();
     EXPECT_EQ(ErrorOf([&] { ReadPropertiesInto(OneProperty(c.name, c.value), s.get()); }), c.message)
         << StringToUTF8(c.name);
   }
 }
 
 TEST(FilerProperties, CompatibleValuesAreAccepted) {
-  TObjectPtr<TSample> s(New<TSample>());
+  auto s = NewOwned<TSample>();
   ReadPropertiesInto(OneProperty(u"ratio", [](TWriter& w) { w.WriteInteger(3); }), s.get());  // names ignore case
   EXPECT_EQ(s->Ratio, 3.0);
   ReadPropertiesInto(OneProperty(u"Scale", [](TWriter& w) { w.WriteDouble(0.5); }), s.get());
@@ -630,8 +630,8 @@ TEST(FilerProperties, ValuesBeyondThePropertysRangeRaiseAndLeaveIt) {
       {u"Inner.Width", [=](TWriter& w) { w.WriteDouble(1e39); }, false, width, 0},
   };
   for (const Case& c : cases) {
-    TObjectPtr<TSample> s(New<TSample>());
-    TObjectPtr<TNarrow> n(New<TNarrow>());
+    auto s = NewOwned<TSample>();
+    auto n = NewOwned<TNarrow>();
     const bool narrow = String(c.name) == u"Level" || String(c.name) == u"Offset";
     TPersistent* target = narrow ? static_cast<TPersistent*>(n.get()) : s.get();
     const double before = c.read(*s, *n);
@@ -665,7 +665,7 @@ TEST(FilerProperties, ItemsOfACollectionAreReadIntoNewItems) {
     w.WriteListEnd();
     w.WriteListEnd();
   });
-  TObjectPtr<TSample> s(New<TSample>());
+  auto s = NewOwned<TSample>();
   s->AddPoint(1, u"old");
   ReadPropertiesInto(bytes, s.get());
   ASSERT_EQ(s->Points->Count(), 2);
@@ -698,7 +698,7 @@ public:
   TObjectPtr<TLink> Next;
 
   static TObjectPtr<TLink> Chain(int length) {
-    TObjectPtr<TLink> head(New<TLink>());
+    auto head = NewOwned<TLink>();
     TLink* last = head.get();
     for (int i = 1; i < length; ++i) {
       last->Next.reset(New<TLink>());
@@ -732,7 +732,7 @@ protected:
 TEST(FilerProperties, NestingIsLimited) {
   TObjectPtr<TLink> chain = TLink::Chain(200);
   const Bytes bytes = PropertiesOf(chain.get());
-  TObjectPtr<TLink> copy(New<TLink>());
+  auto copy = NewOwned<TLink>();
   ReadPropertiesInto(bytes, copy.get());
   EXPECT_EQ(copy->Length(), 200);
 
@@ -742,17 +742,17 @@ TEST(FilerProperties, NestingIsLimited) {
   // A stream nesting deeper than any writer writes.
   Bytes crafted;
   for (int i = 0; i < 300; ++i) crafted = Concat({crafted, {4}, Text("Next"), {0x01}});
-  TObjectPtr<TLink> target(New<TLink>());
+  auto target = NewOwned<TLink>();
   EXPECT_EQ(ErrorOf([&] { ReadPropertiesInto(crafted, target.get()); }), "Stream nesting deeper than 256 levels");
 }
 
 TEST(FilerProperties, DefinedPropertiesOfNestedObjectsFollowTheirPath) {
-  TObjectPtr<TSample> s(New<TSample>());
+  auto s = NewOwned<TSample>();
   s->Inner->Extra = "abc";
   const Bytes bytes = PropertiesOf(s.get());
   const Bytes expected = Concat({{11}, Text("Inner.Extra"), {0x0A, 3, 0, 0, 0}, Text("abc")});
   EXPECT_NE(std::search(bytes.begin(), bytes.end(), expected.begin(), expected.end()), bytes.end());
-  TObjectPtr<TSample> t(New<TSample>());
+  auto t = NewOwned<TSample>();
   ReadPropertiesInto(bytes, t.get());
   EXPECT_EQ(t->Inner->Extra, "abc");
 }

@@ -72,7 +72,7 @@ TEST(PublishedPropertiesTest, ParentsFirstInDeclarationOrder) {
 }
 
 TEST(PublishedPropertiesTest, KindsAndAccessors) {
-  TObjectPtr<TLabelledSwatch> s(New<TLabelledSwatch>());
+  auto s = NewOwned<TLabelledSwatch>();
   const TPropInfo* shade = GetPropInfo(s->ClassType(), u"Shade");
   ASSERT_EQ(shade->Kind, TTypeKind::tkEnumeration);
   shade->SetOrd(s.get(), 2);
@@ -98,7 +98,7 @@ TEST(PublishedPropertiesTest, KindsAndAccessors) {
 }
 
 TEST(PublishedPropertiesTest, DefaultsAndStoredRules) {
-  TObjectPtr<TSwatch> s(New<TSwatch>());
+  auto s = NewOwned<TSwatch>();
   auto stored = [&](const char16_t* name) { return GetPropInfo(s->ClassType(), name)->ShouldStore(s.get()); };
   EXPECT_FALSE(stored(u"Shade"));   // at its default
   EXPECT_FALSE(stored(u"Weight"));  // the stored rule says no

@@ -25,9 +25,8 @@ private:
 };
 
 void ReadProperties(const std::vector<uint8_t>& bytes, System::TPersistent* instance) {
-  System::TObjectPtr<System::TPointerStream> stream(
-      System::New<System::TPointerStream>(bytes.data(), int64_t(bytes.size())));
-  System::TObjectPtr<System::TReader> reader(System::New<System::TReader>(stream.get(), 4096));
+  auto stream = System::NewOwned<System::TPointerStream>(bytes.data(), int64_t(bytes.size()));
+  auto reader = System::NewOwned<System::TReader>(stream.get(), 4096);
   while (!reader->EndOfList()) reader->ReadProperty(instance);
   reader->ReadListEnd();
 }
@@ -53,7 +52,7 @@ TEST(SVGCrossBuildTest, OptionsCrossByName) {
   EXPECT_TRUE(Contains(bytes, "soApplyFillRule"));
   EXPECT_TRUE(Contains(bytes, "soNoOptimizeFillSimpleText"));
 
-  System::TObjectPtr<TVclOptionsHolder> holder(System::New<TVclOptionsHolder>());
+  auto holder = System::NewOwned<TVclOptionsHolder>();
   ReadProperties(bytes, holder.get());
   // soApplyFillRule is unknown here and left out; the rest arrive by name.
   EXPECT_EQ(holder->GetOptions(),
@@ -62,7 +61,7 @@ TEST(SVGCrossBuildTest, OptionsCrossByName) {
 }
 
 TEST(SVGCrossBuildTest, StylePropertySetStreamsAcrossBuilds) {
-  System::TObjectPtr<TSVGStylePropertiesSet> set(System::New<TSVGStylePropertiesSet>());
+  auto set = System::NewOwned<TSVGStylePropertiesSet>();
   set->SetSet(TSVGStyleProperty::ipClip, true);
   int changes = 0;
   set->SetOnChange([&changes](System::TObject*) { ++changes; });

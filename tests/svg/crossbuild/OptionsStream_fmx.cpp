@@ -23,9 +23,9 @@ private:
 };
 
 std::vector<uint8_t> WriteProperties(System::TPersistent* instance) {
-  System::TObjectPtr<System::TMemoryStream> stream(System::New<System::TMemoryStream>());
+  auto stream = System::NewOwned<System::TMemoryStream>();
   {
-    System::TObjectPtr<System::TWriter> writer(System::New<System::TWriter>(stream.get(), 4096));
+    auto writer = System::NewOwned<System::TWriter>(stream.get(), 4096);
     writer->WriteProperties(instance);
     writer->WriteListEnd();
     writer->FlushBuffer();
@@ -39,13 +39,13 @@ std::vector<uint8_t> WriteProperties(System::TPersistent* instance) {
 namespace CrossBuild {
 
 std::vector<uint8_t> WriteFmxOptionsStream() {
-  System::TObjectPtr<TFmxOptionsHolder> holder(System::New<TFmxOptionsHolder>());
+  auto holder = System::NewOwned<TFmxOptionsHolder>();
   holder->SetOptions({TSVGOption::soApplyFillRule, TSVGOption::soNoOptimizeFillSimpleText, TSVGOption::soApplyClipping});
   return WriteProperties(holder.get());
 }
 
 std::vector<uint8_t> WriteFmxStylePropertiesStream() {
-  System::TObjectPtr<TSVGStylePropertiesSet> set(System::New<TSVGStylePropertiesSet>());
+  auto set = System::NewOwned<TSVGStylePropertiesSet>();
   set->SetValue({TSVGStyleProperty::ipFill, TSVGStyleProperty::ipStroke, TSVGStyleProperty::ipWritingMode});
   return WriteProperties(set.get());
 }

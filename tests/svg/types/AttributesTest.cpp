@@ -152,7 +152,7 @@ TEST_F(XmlAttributesTest, SaveAttrStringWritesUnlessDefault) {
 }
 
 TEST_F(XmlAttributesTest, SaveAttrStringWritesDelimitedLists) {
-  System::TObjectPtr<System::TStringList> list(System::New<System::TStringList>());
+  auto list = System::NewOwned<System::TStringList>();
   list->Add(u"a");
   list->Add(u"b c");
   list->Add(u"d");

@@ -38,11 +38,6 @@ struct TChangeCounter {
   }
 };
 
-template <class T, class... Args>
-TObjectPtr<T> Make(Args&&... args) {
-  return TObjectPtr<T>(System::New<T>(std::forward<Args>(args)...));
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -71,7 +66,7 @@ TEST(SVGLengthTest, UnitChangeKeepsPixelsForEveryPair) {
         SCOPED_TRACE(testing::Message() << (document ? "document " : "default ") << System::StringToUTF8(
                                                System::EnumName(from))
                                         << " -> " << System::StringToUTF8(System::EnumName(to)));
-        auto l = Make<TSVGLength>(3.0f, from == TSVGUnit::suPercent, from);
+        auto l = System::NewOwned<TSVGLength>(3.0f, from == TSVGUnit::suPercent, from);
         if (document) l->SetOnUnitFactors([](System::TObject*, TSVGUnitFactors& f) { f = DocumentFactors; });
         TChangeCounter changes;
         changes.Attach(l.get());
@@ -90,7 +85,7 @@ TEST(SVGLengthTest, UnitChangeKeepsPixelsForEveryPair) {
 }
 
 TEST(SVGLengthTest, MillimetresToCentimetres) {
-  auto l = Make<TSVGLength>(10.0f, false, TSVGUnit::suMillimeters);
+  auto l = System::NewOwned<TSVGLength>(10.0f, false, TSVGUnit::suMillimeters);
   EXPECT_EQ(l->GetPixels(), 37.8f);
   l->SetUnit(TSVGUnit::suCentimeters);
   EXPECT_EQ(l->GetRaw(), 1.0f);
@@ -98,7 +93,7 @@ TEST(SVGLengthTest, MillimetresToCentimetres) {
 }
 
 TEST(SVGLengthTest, SettingPixelsChangesRawOnlyWhenItDiffers) {
-  auto l = Make<TSVGLength>(2.0f, false, TSVGUnit::suInches);
+  auto l = System::NewOwned<TSVGLength>(2.0f, false, TSVGUnit::suInches);
   TChangeCounter changes;
   changes.Attach(l.get());
   EXPECT_EQ(l->GetPixels(), 192.0f);
@@ -126,7 +121,7 @@ TEST(SVGLengthTest, SettingPixelsChangesRawOnlyWhenItDiffers) {
 TEST(SVGLengthTest, ZeroFactorKeepsTheRawNumber) {
   TSVGUnitFactors factors = SVGUnitFactors;
   factors[std::size_t(TSVGUnit::suFontSize)] = 0;
-  auto l = Make<TSVGLength>(2.0f, false, TSVGUnit::suFontSize);
+  auto l = System::NewOwned<TSVGLength>(2.0f, false, TSVGUnit::suFontSize);
   l->SetOnUnitFactors([&](System::TObject* sender, TSVGUnitFactors& f) {
     EXPECT_EQ(sender, l.get());
     f = factors;
@@ -139,7 +134,7 @@ TEST(SVGLengthTest, ZeroFactorKeepsTheRawNumber) {
   EXPECT_EQ(changes.Count, 0);
 
   // Changing into the unit without a factor keeps the number as well.
-  auto mm = Make<TSVGLength>(5.0f, false, TSVGUnit::suMillimeters);
+  auto mm = System::NewOwned<TSVGLength>(5.0f, false, TSVGUnit::suMillimeters);
   mm->SetOnUnitFactors([&](System::TObject*, TSVGUnitFactors& f) { f = factors; });
   mm->SetUnit(TSVGUnit::suFontSize);
   EXPECT_EQ(mm->GetUnit(), TSVGUnit::suFontSize);
@@ -148,7 +143,7 @@ TEST(SVGLengthTest, ZeroFactorKeepsTheRawNumber) {
 }
 
 TEST(SVGLengthTest, UnitFactorsComeFromTheOwnerOrTheDefaultTable) {
-  auto l = Make<TSVGLength>(1.5f, false, TSVGUnit::suFontSize);
+  auto l = System::NewOwned<TSVGLength>(1.5f, false, TSVGUnit::suFontSize);
   EXPECT_EQ(l->GetUnitFactors(), SVGUnitFactors);
   EXPECT_EQ(l->GetPixels(), 1.5f);
   l->SetOnUnitFactors([](System::TObject*, TSVGUnitFactors& f) { f = DocumentFactors; });
@@ -176,7 +171,7 @@ TEST(SVGLengthTest, PercentagesAgainstAReferenceRange) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
-    auto l = Make<TSVGLength>(c.Raw, c.IsPercent, c.IsPercent ? TSVGUnit::suPercent : TSVGUnit::suNone);
+    auto l = System::NewOwned<TSVGLength>(c.Raw, c.IsPercent, c.IsPercent ? TSVGUnit::suPercent : TSVGUnit::suNone);
     int calls = 0;
     if (c.HasHandler)
       l->SetOnRange([&](TSVGLength* sender, float& min, float& max, bool& doRange) {
@@ -193,7 +188,7 @@ TEST(SVGLengthTest, PercentagesAgainstAReferenceRange) {
     EXPECT_EQ(calls, c.HasHandler && c.IsPercent ? 1 : 0);
   }
   // Setting the value sets the pixels: no mapping back through the range.
-  auto l = Make<TSVGLength>(0.5f, true, TSVGUnit::suPercent);
+  auto l = System::NewOwned<TSVGLength>(0.5f, true, TSVGUnit::suPercent);
   l->SetOnRange([](TSVGLength*, float& min, float& max, bool&) { min = 0, max = 200; });
   l->SetValue(0.25f);
   EXPECT_EQ(l->GetRaw(), 0.25f);
@@ -201,7 +196,7 @@ TEST(SVGLengthTest, PercentagesAgainstAReferenceRange) {
 }
 
 TEST(SVGLengthTest, SettersNotifyOnlyOnChange) {
-  auto l = Make<TSVGLength>();
+  auto l = System::NewOwned<TSVGLength>();
   TChangeCounter changes;
   changes.Attach(l.get());
   l->SetRaw(0);
@@ -219,7 +214,7 @@ TEST(SVGLengthTest, SettersNotifyOnlyOnChange) {
 }
 
 TEST(SVGLengthTest, ClearInitializeAndToString) {
-  auto l = Make<TSVGLength>(0.5f, true, TSVGUnit::suPercent);
+  auto l = System::NewOwned<TSVGLength>(0.5f, true, TSVGUnit::suPercent);
   EXPECT_TRUE(l->GetDefaultIsPercent());
   TChangeCounter changes;
   changes.Attach(l.get());
@@ -247,11 +242,11 @@ TEST(SVGLengthTest, ClearInitializeAndToString) {
 // Assign and Clone
 
 TEST(SVGLengthTest, AssignCopiesValuesButNotEvents) {
-  auto src = Make<TSVGLength>(3.0f, true, TSVGUnit::suPercent);
+  auto src = System::NewOwned<TSVGLength>(3.0f, true, TSVGUnit::suPercent);
   src->SetDefaultIsPercent(false);
   int srcChanges = 0;
   src->SetOnChange([&](System::TObject*) { ++srcChanges; });
-  auto dst = Make<TSVGLength>();
+  auto dst = System::NewOwned<TSVGLength>();
   TChangeCounter changes;
   changes.Attach(dst.get());
   dst->Assign(src.get());
@@ -267,8 +262,8 @@ TEST(SVGLengthTest, AssignCopiesValuesButNotEvents) {
 }
 
 TEST(SVGLengthTest, AssignFromAForeignClassRaises) {
-  auto l = Make<TSVGLength>(1.0f, false, TSVGUnit::suPixels);
-  auto ratio = Make<TSVGPreserveAspectRatio>(TSVGAlign::saXMidYMid, false, false);
+  auto l = System::NewOwned<TSVGLength>(1.0f, false, TSVGUnit::suPixels);
+  auto ratio = System::NewOwned<TSVGPreserveAspectRatio>(TSVGAlign::saXMidYMid, false, false);
   try {
     l->Assign(ratio.get());
     FAIL() << "no exception";
@@ -283,7 +278,7 @@ TEST(SVGLengthTest, AssignFromAForeignClassRaises) {
 }
 
 TEST(SVGLengthTest, CloneMakesTheBaseClassWithTheSameValues) {
-  auto src = Make<TSVGLength>(2.0f, false, TSVGUnit::suCentimeters);
+  auto src = System::NewOwned<TSVGLength>(2.0f, false, TSVGUnit::suCentimeters);
   src->SetOnChange([](System::TObject*) { FAIL() << "the source must not change"; });
   TObjectPtr<TSVGLength> copy(src->Clone());
   EXPECT_EQ(copy->ClassType(), TSVGLength::StaticClass());
@@ -293,7 +288,7 @@ TEST(SVGLengthTest, CloneMakesTheBaseClassWithTheSameValues) {
 
   // Clone of a style-property length keeps its class and property; so do the
   // descendants.
-  auto auto_ = Make<TSVGStylePropertyAutoLength>(TSVGStyleProperty::ipLetterSpacing);
+  auto auto_ = System::NewOwned<TSVGStylePropertyAutoLength>(TSVGStyleProperty::ipLetterSpacing);
   auto_->SetAutomatic(false);
   auto_->SetRaw(3);
   TObjectPtr<TSVGLength> autoCopy(static_cast<TSVGLength*>(auto_.get())->Clone());
@@ -303,7 +298,7 @@ TEST(SVGLengthTest, CloneMakesTheBaseClassWithTheSameValues) {
   EXPECT_FALSE(ac->GetAutomatic());
   EXPECT_EQ(ac->GetRaw(), 3.0f);
 
-  auto shift = Make<TSVGBaselineShiftLength>(TSVGStyleProperty::ipBaselineShift);
+  auto shift = System::NewOwned<TSVGBaselineShiftLength>(TSVGStyleProperty::ipBaselineShift);
   shift->SetShift(TSVGBaselineShift::bsSuperscript);
   TObjectPtr<TSVGBaselineShiftLength> shiftCopy(shift->Clone());
   EXPECT_EQ(shiftCopy->ClassType(), TSVGBaselineShiftLength::StaticClass());
@@ -451,7 +446,7 @@ TEST_F(TStylePropertyLengthTest, ParentValueSetterNotifiesOnce) {
 }
 
 TEST(SVGStylePropertyLengthTest, FlagIsOwnWithoutBothOwnerEvents) {
-  auto l = Make<TSVGStylePropertyLength>(TSVGStyleProperty::ipKerning);
+  auto l = System::NewOwned<TSVGStylePropertyLength>(TSVGStyleProperty::ipKerning);
   bool ownerFlag = true;
   l->SetOnGetInherited([&](TSVGStylePropertyLength*, bool& inh) { inh = ownerFlag; });
   // Without OnGetParent the owner is not asked.
@@ -469,7 +464,7 @@ TEST(SVGStylePropertyLengthTest, FlagIsOwnWithoutBothOwnerEvents) {
 TEST_F(TStylePropertyLengthTest, AssignAndCloneCarryParentValue) {
   Child()->SetRaw(2);
   Inherited[Child()] = true;
-  auto plain = Make<TSVGStylePropertyLength>(TSVGStyleProperty::ipWordSpacing);
+  auto plain = System::NewOwned<TSVGStylePropertyLength>(TSVGStyleProperty::ipWordSpacing);
   plain->Assign(Child());
   EXPECT_TRUE(plain->IsParentValue());
   EXPECT_EQ(plain->GetRaw(), 2.0f);
@@ -481,7 +476,7 @@ TEST_F(TStylePropertyLengthTest, AssignAndCloneCarryParentValue) {
   EXPECT_EQ(copy->GetValue(), 2.0f);
 
   // From a plain length only the length's values are copied.
-  auto base = Make<TSVGLength>(8.0f, false, TSVGUnit::suPixels);
+  auto base = System::NewOwned<TSVGLength>(8.0f, false, TSVGUnit::suPixels);
   Child()->Assign(base.get());
   EXPECT_TRUE(Child()->IsParentValue());
   EXPECT_EQ(Child()->GetRaw(), 8.0f);
@@ -520,7 +515,7 @@ TEST_F(TAutoLengthTest, AutomaticFollowsTheParentUntilSet) {
   EXPECT_TRUE(Child()->GetAutomatic());
 
   // Assign from the same class copies the field; Clone keeps it.
-  auto other = Make<TSVGStylePropertyAutoLength>(TSVGStyleProperty::ipKerning);
+  auto other = System::NewOwned<TSVGStylePropertyAutoLength>(TSVGStyleProperty::ipKerning);
   Parent()->SetAutomatic(false);
   other->Assign(Parent());
   EXPECT_FALSE(other->GetAutomatic());
@@ -555,7 +550,7 @@ TEST_F(TBaselineShiftLengthTest, ShiftFollowsTheParentUntilSet) {
 // TSVGLengths
 
 TEST(SVGLengthsTest, CloneIntoANewList) {
-  auto src = Make<TSVGLengths>();
+  auto src = System::NewOwned<TSVGLengths>();
   src->Add(System::New<TSVGLength>(1.0f, false, TSVGUnit::suNone));
   src->Add(System::New<TSVGStylePropertyLength>(TSVGStyleProperty::ipKerning));
   TObjectPtr<TSVGLengths> copy(src->Clone(nullptr));
@@ -566,10 +561,10 @@ TEST(SVGLengthsTest, CloneIntoANewList) {
 }
 
 TEST(SVGLengthsTest, CloneReplacesTheItemsOfALongerList) {
-  auto src = Make<TSVGLengths>();
+  auto src = System::NewOwned<TSVGLengths>();
   src->Add(System::New<TSVGLength>(1.0f, false, TSVGUnit::suNone));
   src->Add(System::New<TSVGLength>(2.0f, true, TSVGUnit::suPercent));
-  auto dest = Make<TSVGLengths>();
+  auto dest = System::NewOwned<TSVGLengths>();
   std::vector<TSVGLength*> old;
   for (int i = 0; i < 3; ++i) {
     old.push_back(System::New<TSVGLength>(float(10 + i), false, TSVGUnit::suNone));
@@ -584,13 +579,13 @@ TEST(SVGLengthsTest, CloneReplacesTheItemsOfALongerList) {
     for (TSVGLength* s : *src) EXPECT_NE(item, s);
 
   // An empty source empties the destination.
-  auto empty = Make<TSVGLengths>();
+  auto empty = System::NewOwned<TSVGLengths>();
   empty->Clone(dest.get());
   EXPECT_EQ(dest->Count(), 0);
 }
 
 TEST(SVGLengthsTest, CloneIntoItselfKeepsTheList) {
-  auto list = Make<TSVGLengths>();
+  auto list = System::NewOwned<TSVGLengths>();
   list->Add(System::New<TSVGLength>(1.0f, false, TSVGUnit::suNone));
   list->Add(System::New<TSVGLength>(2.0f, false, TSVGUnit::suNone));
   EXPECT_EQ(list->Clone(list.get()), list.get());
@@ -599,7 +594,7 @@ TEST(SVGLengthsTest, CloneIntoItselfKeepsTheList) {
 }
 
 TEST(SVGLengthsTest, OwnsItsLengths) {
-  auto list = Make<TSVGLengths>();
+  auto list = System::NewOwned<TSVGLengths>();
   for (int i = 0; i < 4; ++i) list->Add(System::New<TSVGLength>(float(i), false, TSVGUnit::suNone));
   list->Delete(0);
   TObjectPtr<TSVGLength> taken(list->Extract((*list)[0]));
@@ -623,7 +618,7 @@ private:
 };
 
 TEST(SVGLengthsTest, IndexesOutsideTheListRaiseAndAnInsertedLengthIsNeverLost) {
-  auto list = Make<TSVGLengths>();
+  auto list = System::NewOwned<TSVGLengths>();
   int freed = 0;
   list->Add(System::New<TWatchedLength>(&freed));
   const String message = u"List index out of bounds (%d)";
@@ -675,7 +670,7 @@ TEST(SVGLengthPublishedTest, PropertyLists) {
 }
 
 TEST(SVGLengthPublishedTest, StoredRules) {
-  auto l = Make<TSVGLength>();
+  auto l = System::NewOwned<TSVGLength>();
   EXPECT_FALSE(IsStored(l.get(), u"aUnit"));
   EXPECT_FALSE(IsStored(l.get(), u"Raw"));
   EXPECT_FALSE(IsStored(l.get(), u"Pixels"));
@@ -690,14 +685,14 @@ TEST(SVGLengthPublishedTest, StoredRules) {
   l->SetDefaultIsPercent(true);
   EXPECT_FALSE(IsStored(l.get(), u"IsPercent"));
 
-  auto a = Make<TSVGStylePropertyAutoLength>(TSVGStyleProperty::ipKerning);
+  auto a = System::NewOwned<TSVGStylePropertyAutoLength>(TSVGStyleProperty::ipKerning);
   a->SetParentValue(true);
   EXPECT_FALSE(IsStored(a.get(), u"ParentValue"));
   EXPECT_FALSE(IsStored(a.get(), u"Automatic"));
   a->SetAutomatic(false);
   EXPECT_TRUE(IsStored(a.get(), u"Automatic"));
 
-  auto b = Make<TSVGBaselineShiftLength>(TSVGStyleProperty::ipBaselineShift);
+  auto b = System::NewOwned<TSVGBaselineShiftLength>(TSVGStyleProperty::ipBaselineShift);
   EXPECT_FALSE(IsStored(b.get(), u"Shift"));
   b->SetShift(TSVGBaselineShift::bsSuperscript);
   EXPECT_TRUE(IsStored(b.get(), u"Shift"));
@@ -715,9 +710,9 @@ TEST(SVGLengthPublishedTest, RoundTripThroughTheAccessors) {
                         {-1.25f, false, TSVGUnit::suInches},  {0.25f, true, TSVGUnit::suNone}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.Raw << " " << System::StringToUTF8(System::EnumName(c.Unit)));
-    auto src = Make<TSVGLength>(c.Raw, false, c.Unit);
+    auto src = System::NewOwned<TSVGLength>(c.Raw, false, c.Unit);
     src->SetIsPercent(c.IsPercent);
-    auto dst = Make<TSVGLength>();
+    auto dst = System::NewOwned<TSVGLength>();
     CopyPublished(src.get(), dst.get());
     EXPECT_EQ(dst->GetRaw(), c.Raw);
     EXPECT_EQ(dst->GetIsPercent(), c.IsPercent);
@@ -726,19 +721,19 @@ TEST(SVGLengthPublishedTest, RoundTripThroughTheAccessors) {
     EXPECT_EQ(dst->GetPixels(), src->GetPixels());
   }
 
-  auto a = Make<TSVGStylePropertyAutoLength>(TSVGStyleProperty::ipKerning);
+  auto a = System::NewOwned<TSVGStylePropertyAutoLength>(TSVGStyleProperty::ipKerning);
   a->Initialize(4, false, TSVGUnit::suPoints);
   a->SetAutomatic(false);
-  auto a2 = Make<TSVGStylePropertyAutoLength>(TSVGStyleProperty::ipKerning);
+  auto a2 = System::NewOwned<TSVGStylePropertyAutoLength>(TSVGStyleProperty::ipKerning);
   CopyPublished(a.get(), a2.get());
   EXPECT_FALSE(a2->GetAutomatic());
   EXPECT_EQ(a2->GetRaw(), 4.0f);
   EXPECT_EQ(a2->GetUnit(), TSVGUnit::suPoints);
 
-  auto b = Make<TSVGBaselineShiftLength>(TSVGStyleProperty::ipBaselineShift);
+  auto b = System::NewOwned<TSVGBaselineShiftLength>(TSVGStyleProperty::ipBaselineShift);
   b->SetShift(TSVGBaselineShift::bsPercentage);
   b->Initialize(0.2f, true, TSVGUnit::suPercent);
-  auto b2 = Make<TSVGBaselineShiftLength>(TSVGStyleProperty::ipBaselineShift);
+  auto b2 = System::NewOwned<TSVGBaselineShiftLength>(TSVGStyleProperty::ipBaselineShift);
   CopyPublished(b.get(), b2.get());
   EXPECT_EQ(b2->GetShift(), TSVGBaselineShift::bsPercentage);
   EXPECT_EQ(b2->GetRaw(), 0.2f);

@@ -18,7 +18,7 @@ namespace {
 
 template <class T, class... Args>
 TObjectPtr<T> MakeObject(Args&&... args) {
-  return TObjectPtr<T>(System::New<T>(std::forward<Args>(args)...));
+  return System::NewOwned<T>(std::forward<Args>(args)...);
 }
 
 // The root element of a small document, for the attribute readers.

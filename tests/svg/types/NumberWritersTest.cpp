@@ -60,14 +60,14 @@ TEST(SVGNumberWritersTest, LengthToString) {
   EXPECT_EQ(SVGLengthToString(0.5f, false, TSVGUnit::suPercent, u"0.###", 0, 100), u"0.5%");
   EXPECT_EQ(SVGLengthToString(3, false, TSVGUnit::suInches, u"0.###", 0, 100), u"3in");
 
-  TObjectPtr<TSVGLength> l(System::New<TSVGLength>(0.25f, true, TSVGUnit::suPercent));
+  auto l = System::NewOwned<TSVGLength>(0.25f, true, TSVGUnit::suPercent);
   EXPECT_EQ(SVGLengthToString(l.get(), u"0.###", 0, 100), u"25%");
   l->Initialize(10, false, TSVGUnit::suMillimeters);
   EXPECT_EQ(SVGLengthToString(l.get(), u"0.###", 0, 100), u"10mm");
 }
 
 TEST(SVGNumberWritersTest, LengthsToString) {
-  TObjectPtr<TSVGLengths> list(System::New<TSVGLengths>());
+  auto list = System::NewOwned<TSVGLengths>();
   EXPECT_EQ(SVGLengthsToString(list.get(), u"0.###", 0, 100, u" "), u"");
   list->Add(System::New<TSVGLength>(1.0f, false, TSVGUnit::suNone));
   list->Add(System::New<TSVGLength>(0.5f, true, TSVGUnit::suPercent));
@@ -89,7 +89,7 @@ TEST(SVGNumberWritersTest, PixelsToUnit) {
   // The inverse of the length's conversion, for every unit with a factor.
   for (std::size_t u = 2; u < SVGUnitCount - 1; ++u) {
     TSVGUnit unit = static_cast<TSVGUnit>(u);
-    TObjectPtr<TSVGLength> l(System::New<TSVGLength>(3.0f, false, unit));
+    auto l = System::NewOwned<TSVGLength>(3.0f, false, unit);
     EXPECT_FLOAT_EQ(PixelsToSVGUnit(l->GetPixels(), unit, f), 3.0f) << u;
   }
 }

@@ -405,7 +405,7 @@ TEST(SVGPenTest, TheDashOffsetIsOwnedAndItsChangesAreThePens) {
   pen->GetSVGDashOffset()->SetRaw(2);
   EXPECT_EQ(*changes, 1);
   // The setter assigns: the pen keeps its own length.
-  TObjectPtr<TSVGLength> other(System::New<TSVGLength>(5.0f, false, TSVGUnit::suMillimeters));
+  auto other = System::NewOwned<TSVGLength>(5.0f, false, TSVGUnit::suMillimeters);
   TSVGLength* own = pen->GetSVGDashOffset();
   pen->SetSVGDashOffset(other.get());
   EXPECT_EQ(pen->GetSVGDashOffset(), own);
@@ -659,7 +659,7 @@ TEST(SVGFontTest, FamiliesChooseTheFirstAvailableFamily) {
   EXPECT_EQ(FamilyOf(font.get()), before);
 
   // Setting Families copies the list, which chooses again.
-  TObjectPtr<System::TStringList> list(System::New<System::TStringList>());
+  auto list = System::NewOwned<System::TStringList>();
   list->Add(u"Missing");
   list->Add(u"Liberation Serif");
   font->SetFamilies(list.get());
@@ -842,7 +842,7 @@ TEST(SVGFontTest, AssignCopiesBetweenSVGAndPlainFontsBothWays) {
 #if !defined(KX_FMX)
 // The platform's VCL font tells the weight through its bold style too.
 TEST(SVGFontTest, AssignFromAVclFontTakesTheWeightFromItsStyle) {
-  TObjectPtr<Vcl::TFont> vcl(System::New<Vcl::TFont>());
+  auto vcl = System::NewOwned<Vcl::TFont>();
   vcl->SetName(u"DejaVu Serif");
   vcl->SetStyle({Vcl::TFontStyle::fsBold});
   TObjectPtr<TSVGFont> font(NewFont());

@@ -263,7 +263,7 @@ TEST(SVGParserRobustnessTest, NumbersAndLengths) {
   const std::vector<String> corpus =
       Corpus(1001, {u"12.5", u" -3e2 ", u".5", u"1e-3", u"Infinity", u"-infinity", u"10px", u"2.5mm", u"50%",
                     u"1em", u"-.5ex", u"3in", u"inherit", u"1e38", u"1e39cm", u"0.0001pc", u"+7pt", u"1.2.3"});
-  auto length = TObjectPtr<TSVGLength>(System::New<TSVGLength>());
+  auto length = System::NewOwned<TSVGLength>();
   int answered = 0;
   ForEachInput(corpus, [&](const String& s) {
     answered += Survives("ParseNumber", s, [&] {
@@ -305,9 +305,9 @@ TEST(SVGParserRobustnessTest, Lists) {
       Corpus(1002, {u"10,20 30-40", u"1e-3.5.5", u"5 5 10%", u"0 0 100 50", u"1px 2mm 3in 4%", u"a, b,,c",
                     u"  serif , 'Times New Roman'", u"1,2,3,4,5", u"-1-1-1", u"4 2"});
   const std::vector<String> delimiters = {u", \n\r", u",", u" ", u"", u"e", u"-+."};
-  auto lengths = TObjectPtr<TSVGLengths>(System::New<TSVGLengths>());
-  auto box = TObjectPtr<TSVGViewBox>(System::New<TSVGViewBox>());
-  auto strings = TObjectPtr<System::TStringList>(System::New<System::TStringList>());
+  auto lengths = System::NewOwned<TSVGLengths>();
+  auto box = System::NewOwned<TSVGViewBox>();
+  auto strings = System::NewOwned<System::TStringList>();
   std::size_t round = 0;
   ForEachInput(corpus, [&](const String& s) {
     ++round;
@@ -357,7 +357,7 @@ TEST(SVGParserRobustnessTest, SplitLines) {
       1003, {u"<path d=\"M10,10 L20,20 30,30 z\"/>", u"<path  d = \"M 1 2 3 4 5 6 7 8 9\" fill=\"red\"/>",
              u"<path id=\"a d\" d=\"M0 0\"/>", u"<g><path d=\"M1,1", u"1 2 3 4 5\"/>"});
   TRandom random(1004);
-  auto lines = TObjectPtr<System::TStringList>(System::New<System::TStringList>());
+  auto lines = System::NewOwned<System::TStringList>();
   const auto check = [&](const String& text, int maxLength) {
     Survives("SVGSplitLines", text, [&] {
       lines->SetText(text);
@@ -594,12 +594,11 @@ TEST(SVGParserRobustnessTest, PresentationProperties) {
              u"\"a,b\", 'c", u"underline", u"blink", u"url(\"a.cur\"), pointer", u"rect(1px 2px 3px 4px)",
              u"rect(auto)", u"90deg", u"100 grad", u"3.14 rad", u"larger", u"smaller", u"xx-large", u"2em",
              u"150%", u"1e38in", u"normal", u"sub", u"super", u"-30%", u"5 10 15", u"1e-30", u"270"});
-  auto families = TObjectPtr<System::TStringList>(System::New<System::TStringList>());
-  auto autoLength = TObjectPtr<TSVGStylePropertyAutoLength>(
-      System::New<TSVGStylePropertyAutoLength>(TSVGStyleProperty::ipLetterSpacing));
+  auto families = System::NewOwned<System::TStringList>();
+  auto autoLength = System::NewOwned<TSVGStylePropertyAutoLength>(TSVGStyleProperty::ipLetterSpacing);
   auto shift =
-      TObjectPtr<TSVGBaselineShiftLength>(System::New<TSVGBaselineShiftLength>(TSVGStyleProperty::ipBaselineShift));
-  auto inherits = TObjectPtr<TSVGStylePropertiesSet>(System::New<TSVGStylePropertiesSet>());
+      System::NewOwned<TSVGBaselineShiftLength>(TSVGStyleProperty::ipBaselineShift);
+  auto inherits = System::NewOwned<TSVGStylePropertiesSet>();
   auto pen = TObjectPtr<TSVGPen>(NewPen());
   auto font = TObjectPtr<TSVGFont>(NewFont());
   std::size_t round = 0;
@@ -692,9 +691,8 @@ TEST(SVGParserRobustnessTest, SelectorsAndKeywords) {
       1401, {u"svg > g.big #id", u"a[href^='http']", u"text:lang(en)", u"*", u"rect + circle", u"[x]",
              u"[x=\"1\"]", u"[x~=y]", u"p:first-child", u"xMidYMid slice", u"defer xMinYMax meet", u"none",
              u"ipFill, ipStroke", u"ipNone,,ipOpacity", u"svg", u"missing-glyph", u"crosshair", u"90deg", u"auto"});
-  auto ratio = TObjectPtr<TSVGPreserveAspectRatio>(
-      System::New<TSVGPreserveAspectRatio>(TSVGAlign::saXMidYMid, false, false));
-  auto set = TObjectPtr<TSVGStylePropertiesSet>(System::New<TSVGStylePropertiesSet>());
+  auto ratio = System::NewOwned<TSVGPreserveAspectRatio>(TSVGAlign::saXMidYMid, false, false);
+  auto set = System::NewOwned<TSVGStylePropertiesSet>();
   ForEachInput(corpus, [&](const String& s) {
     Survives("TokenizeSelector", s, [&] {
       for (const TSVGSelectorToken& token : TokenizeSelector(s)) (void)token.ToString();
@@ -741,7 +739,7 @@ TEST(SVGParserRobustnessTest, SelectorsAndKeywords) {
     Survives("TSVGStylePropertiesSet::FromString", s, [&] {
       set->FromString(s);
       // What it writes reads back as the same set.
-      auto copy = TObjectPtr<TSVGStylePropertiesSet>(System::New<TSVGStylePropertiesSet>());
+      auto copy = System::NewOwned<TSVGStylePropertiesSet>();
       copy->FromString(set->ToString());
       EXPECT_EQ(copy->GetValue(), set->GetValue()) << Show(s);
     });
@@ -758,8 +756,8 @@ TEST(SVGParserRobustnessTest, HugeInputs) {
   const String digits(1 << 20, u'7');
   const String parentheses = String(100000, u'(') + String(100000, u')');
   const String commas(1000000, u',');
-  auto lines = TObjectPtr<System::TStringList>(System::New<System::TStringList>());
-  auto families = TObjectPtr<System::TStringList>(System::New<System::TStringList>());
+  auto lines = System::NewOwned<System::TStringList>();
+  auto families = System::NewOwned<System::TStringList>();
   bool inherit = false;
 
   Survives("ParseNumber", digits, [&] { EXPECT_EQ(ParseNumber(digits, -1.0f, inherit), -1.0f); });
@@ -805,7 +803,7 @@ TEST(SVGParserRobustnessTest, WritersOnAnyNumber) {
                            std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
                            std::numeric_limits<float>::quiet_NaN()};
   const String formats[] = {u"0.###", u"#,##0.00", u"0.0E+00", u"0;(0);zero", u"'x'0\"E-"};
-  auto lengths = TObjectPtr<TSVGLengths>(System::New<TSVGLengths>());
+  auto lengths = System::NewOwned<TSVGLengths>();
   for (float v : numbers) lengths->Add(System::New<TSVGLength>(v, false, TSVGUnit::suMillimeters));
   for (const String& format : formats) {
     for (float v : numbers) {
@@ -862,9 +860,9 @@ TEST(SVGParserRobustnessTest, StringListTexts) {
   TRandom random(1502);
   const char16_t delimiters[] = {u',', u';', u'|', u'\'', u'"', u' ', u'\t', u'\0', u'a'};
   const char16_t quotes[] = {u'"', u'\'', u',', u'x', u'\0'};
-  auto list = TObjectPtr<System::TStringList>(System::New<System::TStringList>());
-  auto copy = TObjectPtr<System::TStringList>(System::New<System::TStringList>());
-  auto sorted = TObjectPtr<System::TStringList>(System::New<System::TStringList>());
+  auto list = System::NewOwned<System::TStringList>();
+  auto copy = System::NewOwned<System::TStringList>();
+  auto sorted = System::NewOwned<System::TStringList>();
   sorted->SetSorted(true);
   sorted->SetDuplicates(System::TDuplicates::dupError);
   ForEachInput(corpus, [&](const String& s) {
@@ -914,11 +912,10 @@ TEST(SVGParserRobustnessTest, CorruptedStreams) {
   auto font = TObjectPtr<TSVGFont>(NewFont());
   font->GetFamilies()->SetCommaText(u"\"Times New Roman\",serif");
   font->SetWeight(TSVGFontWeight::fw700);
-  auto box = TObjectPtr<TSVGViewBox>(System::New<TSVGViewBox>(1.0f, 2.0f, 30.0f, 40.0f));
-  auto set = TObjectPtr<TSVGStylePropertiesSet>(System::New<TSVGStylePropertiesSet>());
+  auto box = System::NewOwned<TSVGViewBox>(1.0f, 2.0f, 30.0f, 40.0f);
+  auto set = System::NewOwned<TSVGStylePropertiesSet>();
   set->FromString(u"ipFill, ipStroke, ipFontSize");
-  auto ratio = TObjectPtr<TSVGPreserveAspectRatio>(
-      System::New<TSVGPreserveAspectRatio>(TSVGAlign::saXMidYMid, false, false));
+  auto ratio = System::NewOwned<TSVGPreserveAspectRatio>(TSVGAlign::saXMidYMid, false, false);
   ratio->SetAlign(TSVGAlign::saXMaxYMin);
   ratio->SetSlice(true);
 
@@ -961,11 +958,10 @@ TEST(SVGParserRobustnessTest, CorruptedStreams) {
   };
   attack("pen", pen.get(), [] { return TObjectPtr<TSVGPen>(NewPen()); });
   attack("font", font.get(), [] { return TObjectPtr<TSVGFont>(NewFont()); });
-  attack("view box", box.get(), [] { return TObjectPtr<TSVGViewBox>(System::New<TSVGViewBox>()); });
+  attack("view box", box.get(), [] { return System::NewOwned<TSVGViewBox>(); });
   attack("property set", set.get(),
-         [] { return TObjectPtr<TSVGStylePropertiesSet>(System::New<TSVGStylePropertiesSet>()); });
+         [] { return System::NewOwned<TSVGStylePropertiesSet>(); });
   attack("aspect ratio", ratio.get(), [] {
-    return TObjectPtr<TSVGPreserveAspectRatio>(
-        System::New<TSVGPreserveAspectRatio>(TSVGAlign::saXMidYMid, false, false));
+    return System::NewOwned<TSVGPreserveAspectRatio>(TSVGAlign::saXMidYMid, false, false);
   });
 }

@@ -348,7 +348,7 @@ TEST(PresentationPropertyTest, FontFamilySplitsAtCommasOutsideQuotes) {
       {u"''", {u""}},
   };
   for (const Case& c : cases) {
-    TObjectPtr<System::TStringList> list(System::New<System::TStringList>());
+    auto list = System::NewOwned<System::TStringList>();
     list->Add(u"old");
     int changes = 0;
     list->SetOnChange([&](System::TObject*) { ++changes; });
@@ -361,7 +361,7 @@ TEST(PresentationPropertyTest, FontFamilySplitsAtCommasOutsideQuotes) {
 }
 
 TEST(PresentationPropertyTest, FontFamilyInheritAndEmptyKeepTheList) {
-  TObjectPtr<System::TStringList> list(System::New<System::TStringList>());
+  auto list = System::NewOwned<System::TStringList>();
   list->Add(u"kept");
   bool inherit = false;
   ParseFontFamily(u"inherit", list.get(), inherit);
@@ -557,8 +557,7 @@ TEST(PresentationPropertyTest, KerningAndSpacing) {
   const Case cases[] = {{&ParseKerning, u"auto", u"normal"}, {&ParseSpacing, u"normal", u"auto"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(U8(c.Automatic));
-    TObjectPtr<TSVGStylePropertyAutoLength> length(
-        System::New<TSVGStylePropertyAutoLength>(TSVGStyleProperty::ipLetterSpacing));
+    auto length = System::NewOwned<TSVGStylePropertyAutoLength>(TSVGStyleProperty::ipLetterSpacing);
     EXPECT_EQ(c.Parse(u"2px", length.get(), SVGUnitFactors), length.get());
     EXPECT_FALSE(length->GetAutomatic());
     EXPECT_EQ(length->GetRaw(), 2.0f);
@@ -603,15 +602,14 @@ TEST(PresentationPropertyTest, BaselineShift) {
       {u"Super", TSVGBaselineShift::bsLength, 0, false},
   };
   for (const Case& c : cases) {
-    TObjectPtr<TSVGBaselineShiftLength> length(
-        System::New<TSVGBaselineShiftLength>(TSVGStyleProperty::ipBaselineShift));
+    auto length = System::NewOwned<TSVGBaselineShiftLength>(TSVGStyleProperty::ipBaselineShift);
     EXPECT_EQ(ParseBaselineShift(c.Text, length.get()), length.get());
     EXPECT_EQ(length->GetShift(), c.Shift) << U8(c.Text);
     EXPECT_FLOAT_EQ(length->GetRaw(), c.Raw) << U8(c.Text);
     EXPECT_EQ(length->GetIsPercent(), c.IsPercent) << U8(c.Text);
     EXPECT_FALSE(length->IsParentValue());
   }
-  TObjectPtr<TSVGBaselineShiftLength> length(System::New<TSVGBaselineShiftLength>(TSVGStyleProperty::ipBaselineShift));
+  auto length = System::NewOwned<TSVGBaselineShiftLength>(TSVGStyleProperty::ipBaselineShift);
   ParseBaselineShift(u"sub", length.get());
   ParseBaselineShift(u"inherit", length.get());
   EXPECT_TRUE(length->IsParentValue());
@@ -627,7 +625,7 @@ TEST(PresentationPropertyTest, BaselineShift) {
 
 TEST(PresentationPropertyTest, DashArrayWritesThePenAndBothInheritFlags) {
   TObjectPtr<TSVGPen> pen(NewPen());
-  TObjectPtr<TSVGStylePropertiesSet> inherits(System::New<TSVGStylePropertiesSet>());
+  auto inherits = System::NewOwned<TSVGStylePropertiesSet>();
   EXPECT_EQ(ParseDashArray(u"4 2", u"1", pen.get(), inherits.get(), SVGUnitFactors), pen.get());
   EXPECT_EQ(pen->GetDash(), DashCustom);
   EXPECT_EQ(pen->TSVGPenBase::GetDashArray(), (std::vector<float>{4, 2}));
@@ -662,7 +660,7 @@ TEST(PresentationPropertyTest, DashArrayWritesThePenAndBothInheritFlags) {
 
 TEST(PresentationPropertyTest, DashArrayInheritance) {
   TObjectPtr<TSVGPen> pen(NewPen());
-  TObjectPtr<TSVGStylePropertiesSet> inherits(System::New<TSVGStylePropertiesSet>());
+  auto inherits = System::NewOwned<TSVGStylePropertiesSet>();
   ParseDashArray(u"4 2", u"3", pen.get(), inherits.get(), SVGUnitFactors);
 
   ParseDashArray(u"inherit", u"inherit", pen.get(), inherits.get(), SVGUnitFactors);

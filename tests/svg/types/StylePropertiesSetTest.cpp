@@ -132,8 +132,7 @@ TEST(SVGStylePropertiesSetTest, Assign) {
   EXPECT_EQ(a.Set->GetValue(), TSVGStyleProperties{SP::ipStroke});
 
   // Any other source goes to the inherited Assign, which refuses it.
-  System::TObjectPtr<System::TCollection> collection(
-      System::New<System::TCollection>(System::TCollectionItem::StaticClass()));
+  auto collection = System::NewOwned<System::TCollection>(System::TCollectionItem::StaticClass());
   try {
     b.Set->Assign(collection.get());
     FAIL() << "assigned a collection";

@@ -18,11 +18,6 @@ using System::TRectF;
 
 namespace {
 
-template <class T, class... Args>
-TObjectPtr<T> Make(Args&&... args) {
-  return TObjectPtr<T>(System::New<T>(std::forward<Args>(args)...));
-}
-
 // A view box whose changes are counted.
 class TViewBoxTest : public testing::Test {
 protected:
@@ -50,8 +45,8 @@ TEST_F(TViewBoxTest, ANewViewBoxIsEmptyAndNotSpecified) {
 }
 
 TEST(SVGViewBoxTest, CreatedFromARectangle) {
-  TObjectPtr<TSVGViewBox> a(System::New<TSVGViewBox>(10.0f, 20.0f, 110.0f, 70.0f));
-  TObjectPtr<TSVGViewBox> b(System::New<TSVGViewBox>(TRectF(10, 20, 110, 70)));
+  auto a = System::NewOwned<TSVGViewBox>(10.0f, 20.0f, 110.0f, 70.0f);
+  auto b = System::NewOwned<TSVGViewBox>(TRectF(10, 20, 110, 70));
   for (TSVGViewBox* box : {a.get(), b.get()}) {
     EXPECT_EQ(box->GetX()->GetValue(), 10.0f);
     EXPECT_EQ(box->GetY()->GetValue(), 20.0f);
@@ -112,8 +107,8 @@ TEST_F(TViewBoxTest, ClearLeavesItUnspecifiedWithOneChange) {
 // Clear and Assign inside an update of the caller's: the change that closes
 // that update keeps what they left, unless a length changed after them.
 TEST_F(TViewBoxTest, ClearAndAssignInsideAnEnclosingUpdate) {
-  TObjectPtr<TSVGViewBox> blank(System::New<TSVGViewBox>());
-  TObjectPtr<TSVGViewBox> specified(System::New<TSVGViewBox>(TRectF(0, 0, 5, 5)));
+  auto blank = System::NewOwned<TSVGViewBox>();
+  auto specified = System::NewOwned<TSVGViewBox>(TRectF(0, 0, 5, 5));
   struct Case {
     const char* what;
     std::function<void()> inside;
@@ -167,7 +162,7 @@ TEST_F(TViewBoxTest, UpdatesBatchTheChanges) {
 }
 
 TEST_F(TViewBoxTest, AssignCopiesTheLengthsAndSpecified) {
-  TObjectPtr<TSVGViewBox> src(System::New<TSVGViewBox>(TRectF(0, 0, 100, 50)));
+  auto src = System::NewOwned<TSVGViewBox>(TRectF(0, 0, 100, 50));
   src->GetWidth()->SetUnit(TSVGUnit::suInches);
   Box->Assign(src.get());
   EXPECT_EQ(Changes, 1);
@@ -180,13 +175,13 @@ TEST_F(TViewBoxTest, AssignCopiesTheLengthsAndSpecified) {
   EXPECT_EQ(Changes, 1);
 
   // An unspecified source leaves the view box unspecified, with one change.
-  TObjectPtr<TSVGViewBox> blank(System::New<TSVGViewBox>());
+  auto blank = System::NewOwned<TSVGViewBox>();
   Box->Assign(blank.get());
   EXPECT_EQ(Changes, 2);
   EXPECT_FALSE(Box->GetSpecified());
   EXPECT_EQ(Box->GetRect(), TRectF());
 
-  auto length = Make<TSVGLength>();
+  auto length = System::NewOwned<TSVGLength>();
   try {
     Box->Assign(length.get());
     FAIL() << "no exception";
@@ -284,7 +279,7 @@ TEST_F(TAspectRatioTest, SettersNotifyOnlyOnChange) {
 }
 
 TEST_F(TAspectRatioTest, AssignCopiesValuesAndDefaults) {
-  TObjectPtr<TSVGPreserveAspectRatio> src(System::New<TSVGPreserveAspectRatio>(TSVGAlign::saNone, true, true));
+  auto src = System::NewOwned<TSVGPreserveAspectRatio>(TSVGAlign::saNone, true, true);
   src->SetAlign(TSVGAlign::saXMinYMin);
   Ratio->Assign(src.get());
   EXPECT_EQ(Changes, 1);
@@ -297,7 +292,7 @@ TEST_F(TAspectRatioTest, AssignCopiesValuesAndDefaults) {
   Ratio->Clear();
   EXPECT_EQ(Ratio->GetAlign(), TSVGAlign::saNone);
 
-  TObjectPtr<TSVGViewBox> box(System::New<TSVGViewBox>());
+  auto box = System::NewOwned<TSVGViewBox>();
   EXPECT_THROW(Ratio->Assign(box.get()), System::EConvertError);
   EXPECT_EQ(Changes, 2);
 }
@@ -355,16 +350,16 @@ TEST(SVGViewBoxPublishedTest, ViewBoxRoundTrip) {
   EXPECT_EQ(x->Kind, System::TTypeKind::tkClass);
   EXPECT_EQ(x->ClassType, TSVGLength::StaticClass());
 
-  TObjectPtr<TSVGViewBox> src(System::New<TSVGViewBox>(TRectF(-5, 2.5f, 95, 52.5f)));
+  auto src = System::NewOwned<TSVGViewBox>(TRectF(-5, 2.5f, 95, 52.5f));
   src->GetHeight()->Initialize(0.5f, true, TSVGUnit::suPercent);
-  TObjectPtr<TSVGViewBox> dst(System::New<TSVGViewBox>());
+  auto dst = System::NewOwned<TSVGViewBox>();
   CopyPublished(src.get(), dst.get());
   EXPECT_EQ(dst->ToString(u"0.###", 0, 100), u"-5 2.5 100 50%");
   EXPECT_TRUE(dst->GetSpecified());
 
   // The class-typed setter assigns into the owned length.
   TSVGLength* before = dst->GetX();
-  auto l = Make<TSVGLength>(3.0f, false, TSVGUnit::suCentimeters);
+  auto l = System::NewOwned<TSVGLength>(3.0f, false, TSVGUnit::suCentimeters);
   x->SetObj(dst.get(), l.get());
   EXPECT_EQ(dst->GetX(), before);
   EXPECT_EQ(dst->GetX()->GetUnit(), TSVGUnit::suCentimeters);
@@ -373,7 +368,7 @@ TEST(SVGViewBoxPublishedTest, ViewBoxRoundTrip) {
 TEST(SVGViewBoxPublishedTest, AspectRatioStoredRulesAndRoundTrip) {
   EXPECT_EQ(PublishedNames(TSVGPreserveAspectRatio::StaticClass()),
             (std::vector<String>{u"Align", u"Defer", u"Slice"}));
-  TObjectPtr<TSVGPreserveAspectRatio> r(System::New<TSVGPreserveAspectRatio>(TSVGAlign::saXMidYMid, false, true));
+  auto r = System::NewOwned<TSVGPreserveAspectRatio>(TSVGAlign::saXMidYMid, false, true);
   EXPECT_FALSE(IsStored(r.get(), u"Align"));
   EXPECT_FALSE(IsStored(r.get(), u"Defer"));
   EXPECT_FALSE(IsStored(r.get(), u"Slice"));
@@ -384,7 +379,7 @@ TEST(SVGViewBoxPublishedTest, AspectRatioStoredRulesAndRoundTrip) {
   EXPECT_TRUE(IsStored(r.get(), u"Defer"));
   EXPECT_TRUE(IsStored(r.get(), u"Slice"));
 
-  TObjectPtr<TSVGPreserveAspectRatio> dst(System::New<TSVGPreserveAspectRatio>(TSVGAlign::saXMidYMid, false, true));
+  auto dst = System::NewOwned<TSVGPreserveAspectRatio>(TSVGAlign::saXMidYMid, false, true);
   CopyPublished(r.get(), dst.get());
   EXPECT_EQ(dst->ToString(false), u"defer xMaxYMin meet");
   // The class reference passes the defaults.
@@ -397,10 +392,10 @@ TEST(SVGViewBoxPublishedTest, AspectRatioStoredRulesAndRoundTrip) {
 // Binary streaming of the published properties
 
 TEST(SVGValueStreamTest, ViewBoxRoundTrip) {
-  TObjectPtr<TSVGViewBox> src(System::New<TSVGViewBox>(TRectF(-5, 2.5f, 95, 52.5f)));
+  auto src = System::NewOwned<TSVGViewBox>(TRectF(-5, 2.5f, 95, 52.5f));
   src->GetX()->SetUnit(TSVGUnit::suMillimeters);
   src->GetHeight()->Initialize(0.5f, true, TSVGUnit::suPercent);
-  TObjectPtr<TSVGViewBox> dst(System::New<TSVGViewBox>());
+  auto dst = System::NewOwned<TSVGViewBox>();
   int changes = 0;
   dst->SetOnChange([&](System::TObject*) { ++changes; });
   StreamInto(src.get(), dst.get());
@@ -412,8 +407,8 @@ TEST(SVGValueStreamTest, ViewBoxRoundTrip) {
   EXPECT_GT(changes, 0);
 
   // An empty view box writes nothing of its lengths and reads back empty.
-  TObjectPtr<TSVGViewBox> empty(System::New<TSVGViewBox>());
-  TObjectPtr<TSVGViewBox> dst2(System::New<TSVGViewBox>());
+  auto empty = System::NewOwned<TSVGViewBox>();
+  auto dst2 = System::NewOwned<TSVGViewBox>();
   StreamInto(empty.get(), dst2.get());
   EXPECT_EQ(dst2->ToString(u"0.###", 0, 100), u"0 0 0 0");
   EXPECT_FALSE(dst2->GetSpecified());
@@ -432,14 +427,12 @@ TEST(SVGValueStreamTest, AutoLengthRoundTrip) {
                         {true, -3, TSVGUnit::suPoints, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.Raw);
-    TObjectPtr<TSVGStylePropertyAutoLength> src(
-        System::New<TSVGStylePropertyAutoLength>(TSVGStyleProperty::ipLetterSpacing));
+    auto src = System::NewOwned<TSVGStylePropertyAutoLength>(TSVGStyleProperty::ipLetterSpacing);
     src->Initialize(c.Raw, false, c.Unit);
     src->SetIsPercent(c.IsPercent);
     src->SetAutomatic(c.Automatic);
     src->SetParentValue(true);  // never stored
-    TObjectPtr<TSVGStylePropertyAutoLength> dst(
-        System::New<TSVGStylePropertyAutoLength>(TSVGStyleProperty::ipLetterSpacing));
+    auto dst = System::NewOwned<TSVGStylePropertyAutoLength>(TSVGStyleProperty::ipLetterSpacing);
     StreamInto(src.get(), dst.get());
     EXPECT_EQ(dst->GetAutomatic(), c.Automatic);
     EXPECT_EQ(dst->GetRaw(), c.Raw);
@@ -448,7 +441,7 @@ TEST(SVGValueStreamTest, AutoLengthRoundTrip) {
     EXPECT_FALSE(dst->IsParentValue());
   }
   // A stream of one class reads into another only along its ancestry.
-  TObjectPtr<TSVGStylePropertyAutoLength> a(System::New<TSVGStylePropertyAutoLength>(TSVGStyleProperty::ipKerning));
-  TObjectPtr<TSVGViewBox> box(System::New<TSVGViewBox>());
+  auto a = System::NewOwned<TSVGStylePropertyAutoLength>(TSVGStyleProperty::ipKerning);
+  auto box = System::NewOwned<TSVGViewBox>();
   EXPECT_THROW(StreamInto(a.get(), box.get()), System::EReadError);
 }

@@ -12,9 +12,9 @@
 #include <utility>
 #include <vector>
 
-#include "common/CommonInterfaces.h"
-#include "common/DataStructures.h"
-#include "common/HelperFunctions.h"
+#include "common/KxCommon/CommonInterfaces.h"
+#include "common/KxCommon/DataStructures.h"
+#include "common/KxCommon/HelperFunctions.h"
 #include "platform/rtl/System.Classes.Filer.h"
 #include "platform/rtl/System.Classes.h"
 #include "platform/rtl/System.Generics.Collections.h"

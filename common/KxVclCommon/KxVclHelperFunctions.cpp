@@ -1,5 +1,5 @@
 // The help display.
-#include "common/KxVclHelperFunctions.h"
+#include "common/KxVclCommon/KxVclHelperFunctions.h"
 
 namespace Kx {
 

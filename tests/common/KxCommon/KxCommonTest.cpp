@@ -3,9 +3,9 @@
 #include <clocale>
 #include <string>
 
-#include "common/CommonInterfaces.h"
-#include "common/DataStructures.h"
-#include "common/HelperFunctions.h"
+#include "common/KxCommon/CommonInterfaces.h"
+#include "common/KxCommon/DataStructures.h"
+#include "common/KxCommon/HelperFunctions.h"
 
 using namespace Kx;
 using namespace System;

@@ -2,7 +2,7 @@
 // interface.
 #pragma once
 
-#include "common/KxGraphics.h"
+#include "common/KxVclCommon/KxGraphics.h"
 
 namespace Kx::Detail {
 

@@ -3,8 +3,8 @@
 
 #include <memory>
 
-#include "common/KxGraphics.h"
-#include "common/KxVclHelperFunctions.h"
+#include "common/KxVclCommon/KxGraphics.h"
+#include "common/KxVclCommon/KxVclHelperFunctions.h"
 #include "platform/rtl/System.Math.h"
 
 using namespace System;

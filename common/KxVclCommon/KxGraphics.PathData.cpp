@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "common/KxGraphics.Internal.h"
+#include "common/KxVclCommon/KxGraphics.Internal.h"
 #include "platform/rtl/System.Math.h"
 
 using namespace System;

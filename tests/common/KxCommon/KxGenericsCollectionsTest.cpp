@@ -7,7 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "common/KxGenerics.Collections.h"
+#include "common/KxCommon/KxGenerics.Collections.h"
 #include "tests/support/Raises.h"
 
 using namespace Kx;
@@ -550,7 +550,7 @@ TEST(KxDictionary, ClassNamesNameTheInstantiation) {
   EXPECT_EQ(TKxStringHashTable<String>::StaticClass(), strings.ClassType());  // one metaclass per instantiation
 
   // The assignment error names both classes, in either direction.
-  auto plain = TObjectPtr<TPlain>(New<TPlain>());
+  auto plain = NewOwned<TPlain>();
   ExpectRaises<EConvertError>([&] { plain->Assign(&strings); },
                               u"Cannot assign a TKxStringHashTable<string> to a TPlain");
   ExpectRaises<EConvertError>([&] { strings.Assign(plain.get()); },

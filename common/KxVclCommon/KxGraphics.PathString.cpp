@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "common/KxGraphics.Internal.h"
+#include "common/KxVclCommon/KxGraphics.Internal.h"
 #include "platform/rtl/System.Math.h"
 
 using namespace System;

@@ -1,4 +1,4 @@
-#include "common/HelperFunctions.h"
+#include "common/KxCommon/HelperFunctions.h"
 
 #include <locale.h>
 #include <wctype.h>

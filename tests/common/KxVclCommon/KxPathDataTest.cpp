@@ -5,7 +5,7 @@
 #include <cmath>
 #include <memory>
 
-#include "common/KxGraphics.h"
+#include "common/KxVclCommon/KxGraphics.h"
 #include "platform/rtl/System.Math.h"
 
 using namespace System;
@@ -403,7 +403,7 @@ TEST(KxPathData, AssignCopiesFiguresAndFillModeDeeply) {
 
 TEST(KxPathData, AssignFromOtherClassesRaises) {
   auto path = NewPath();
-  System::TObjectPtr<TKxPosition> position(New<TKxPosition>());
+  auto position = System::NewOwned<TKxPosition>();
   EXPECT_THROW(path->Assign(position.get()), EConvertError);
   EXPECT_THROW(path->Assign(nullptr), EConvertError);
 }

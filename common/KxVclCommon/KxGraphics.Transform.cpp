@@ -1,5 +1,5 @@
 // The persistent geometry objects: position, transform and rectangle.
-#include "common/KxGraphics.h"
+#include "common/KxVclCommon/KxGraphics.h"
 
 #include "platform/rtl/System.Math.h"
 
@@ -35,7 +35,7 @@ TKxTransform::TKxTransform()
     : FRotationCenter(NewPosition({0.5f, 0.5f})), FScale(NewPosition({1, 1})), FPosition(NewPosition({0, 0})) {}
 
 System::TObjectPtr<TKxPosition> TKxTransform::NewPosition(const TPointF& P) {
-  System::TObjectPtr<TKxPosition> position(New<TKxPosition>(P));
+  auto position = System::NewOwned<TKxPosition>(P);
   position->SetOnChange([this](TObject*) { DoChange(); });
   return position;
 }

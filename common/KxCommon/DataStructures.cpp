@@ -1,4 +1,4 @@
-#include "common/DataStructures.h"
+#include "common/KxCommon/DataStructures.h"
 
 namespace Kx {
 

@@ -1,5 +1,5 @@
 // Matrix, vector, point and rectangle helpers.
-#include "common/KxGraphics.h"
+#include "common/KxVclCommon/KxGraphics.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "common/FilerHelper.h"
+#include "common/KxCommon/FilerHelper.h"
 
 namespace Kx {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "common/KxGenerics.Collections.h"
+#include "common/KxCommon/KxGenerics.Collections.h"
 #include "platform/rtl/System.Classes.Filer.h"
 #include "tests/support/StringLines.h"
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "common/FilerHelper.h"
+#include "common/KxCommon/FilerHelper.h"
 #include "tests/support/Raises.h"
 #include "tests/support/RootStreaming.h"
 
@@ -179,7 +179,7 @@ void ExpectSameShape(TShape* a, TShape* b, const std::string& where) {
 
 // A group with every kind of value set away from its default.
 TObjectPtr<TGroupShape> MakeGroup() {
-  TObjectPtr<TGroupShape> g(New<TGroupShape>());
+  auto g = NewOwned<TGroupShape>();
   g->Id = u"root \u00E9\u4E2D";
   g->Order = -300;
   g->Size = 12.75;
@@ -224,7 +224,7 @@ public:
 TEST(FilerHelper, RootRoundTripGivesEqualProperties) {
   TObjectPtr<TGroupShape> g = MakeGroup();
   const Bytes bytes = WriteRoot(g.get());
-  TObjectPtr<TGroupShape> copy(New<TGroupShape>());
+  auto copy = NewOwned<TGroupShape>();
   copy->AddVertex(5, 5);  // replaced
   copy->AddChild()->Id = u"replaced";
   ReadRoot(bytes, copy.get());
@@ -235,7 +235,7 @@ TEST(FilerHelper, RootRoundTripGivesEqualProperties) {
 }
 
 TEST(FilerHelper, RootFraming) {
-  TObjectPtr<TShape> s(New<TShape>());
+  auto s = NewOwned<TShape>();
   const Bytes bytes = WriteRoot(s.get());
   const std::string head = "TPF0\x06TShape";
   ASSERT_GE(bytes.size(), head.size() + 2);
@@ -258,20 +258,20 @@ TEST(FilerHelper, RootFraming) {
 }
 
 TEST(FilerHelper, RootClassNameMustBeInstancesOrAnAncestors) {
-  TObjectPtr<TShape> base(New<TShape>());
+  auto base = NewOwned<TShape>();
   base->Id = u"b";
-  TObjectPtr<TGroupShape> group(New<TGroupShape>());
+  auto group = NewOwned<TGroupShape>();
   ReadRoot(WriteRoot(base.get()), group.get());  // a subclass reads its parent's stream
   EXPECT_EQ(group->Id, u"b");
 
-  TObjectPtr<TShape> target(New<TShape>());
+  auto target = NewOwned<TShape>();
   EXPECT_EQ(ErrorOf([&] { ReadRoot(WriteRoot(group.get()), target.get()); }),
             "A TShape cannot be read from a stream of a TGroupShape");
-  TObjectPtr<TUnrelated> unrelated(New<TUnrelated>());
+  auto unrelated = NewOwned<TUnrelated>();
   EXPECT_THROW(ReadRoot(WriteRoot(unrelated.get()), target.get()), EReadError);
 
   // The other build's class of the same name reads it, enumerations by name.
-  TObjectPtr<OtherBuild::TShape> other(New<OtherBuild::TShape>());
+  auto other = NewOwned<OtherBuild::TShape>();
   other->Id = u"o";
   other->Kind = TKind::kdDisc;
   ReadRoot(WriteRoot(other.get()), target.get());
@@ -296,7 +296,7 @@ TEST(FilerHelper, LegacyNamesGoThroughDefineProperties) {
     w.WriteString(u"after");
     w.WriteListEnd();
   }
-  TObjectPtr<TShape> s(New<TShape>());
+  auto s = NewOwned<TShape>();
   stream.SetPosition(0);
   TReader reader(&stream, 4096);
   TReaderHelper::ReadRootPersistent(&reader, s.get());
@@ -317,7 +317,7 @@ TEST(FilerHelper, NestedPersistentIsAListOfProperties) {
   }
   ASSERT_EQ(stream.Memory()[2], uint8_t(TValueType::vaList));
   stream.SetPosition(0);
-  TObjectPtr<TGroupShape> copy(New<TGroupShape>());
+  auto copy = NewOwned<TGroupShape>();
   TReader r(&stream, 4096);
   EXPECT_EQ(r.ReadInteger(), 98);
   TReaderHelper::ReadPersistent(&r, copy.get());
@@ -335,7 +335,7 @@ TEST(FilerHelper, TruncatedAndCorruptedStreamsRaiseCleanly) {
   ASSERT_GT(bytes.size(), 200u);
 
   auto attempt = [](const Bytes& data) -> int {  // 0 read, 1 library error
-    TObjectPtr<TGroupShape> target(New<TGroupShape>());
+    auto target = NewOwned<TGroupShape>();
     target->AddChild()->AddVertex(1, 1);
     try {
       ReadRoot(data, target.get());

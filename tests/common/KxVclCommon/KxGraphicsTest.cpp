@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "common/KxGraphics.h"
+#include "common/KxVclCommon/KxGraphics.h"
 #include "platform/rtl/System.Math.h"
 
 using namespace System;

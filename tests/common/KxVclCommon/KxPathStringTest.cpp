@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "common/KxGraphics.h"
+#include "common/KxVclCommon/KxGraphics.h"
 
 using namespace System;
 using namespace Kx;

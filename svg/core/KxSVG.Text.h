@@ -1,0 +1,14 @@
+// Text of one build: text, tspan, tref and textPath elements, their content
+// model and chunks, layout, drawing, measuring and conversion to outlines.
+#pragma once
+
+#include "svg/core/KxSVG.h"
+
+namespace KX_SVG_NAMESPACE {
+
+// Enters the text classes into the element-type registry at load and takes
+// them out at unload.
+void InitializeKxSVGText();
+void FinalizeKxSVGText();
+
+}  // namespace KX_SVG_NAMESPACE

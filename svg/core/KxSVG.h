@@ -1,0 +1,31 @@
+// The SVG element tree of one build (KxVcl, or KxFmx with KX_FMX defined):
+// the element-type registry, the element base, the document, style rules,
+// graphic elements, containers, viewports, paint servers, markers, images
+// and use, with their loading, saving, cascade, drawing and hit testing.
+//
+// What this layer promises the next:
+// - Loading resolves everything that belongs to the document as written:
+//   every element's class from its name through the registry, its id in the
+//   document's id table, the style sheets as rules, and the presentation
+//   attributes and style declarations as each element's own properties with
+//   their inherit flags.
+// - Drawing resolves what depends on where and how an element is drawn:
+//   inherited properties (through the parent chain), lengths in pixels
+//   (through the document's unit factors and the nearest viewport), and
+//   paint servers, clip paths and markers (through their references).
+// - The document owns its tree; every element owns its children and values.
+#pragma once
+
+#include "svg/KxSVGBinding.h"
+#include "svg/types/KxSVGTypes.h"
+#include "svg/types/KxSVGUtils.h"
+
+namespace KX_SVG_NAMESPACE {
+
+// The element tree's unit start-up and shut-down: registers what the unit
+// registers at load (the control classes of generated controls) and drops it
+// at unload. Called once each, from the library's start-up and shut-down.
+void InitializeKxSVG();
+void FinalizeKxSVG();
+
+}  // namespace KX_SVG_NAMESPACE
