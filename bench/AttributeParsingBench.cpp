@@ -55,8 +55,9 @@ std::string Length(TRandom& r) {
 }
 
 std::string Colour(TRandom& r) {
-  static const char* const keywords[] = {"red", "black", "white", "steelblue", "darkolivegreen", "none",
-                                         "currentColor", "lightgoldenrodyellow", "navy", "gray"};
+  static const char* const keywords[] = {
+      "red",  "black", "white", "steelblue", "darkolivegreen", "none", "currentColor", "lightgoldenrodyellow",
+      "navy", "gray"};
   static const char hex[] = "0123456789abcdef";
   switch (r.Next(4)) {
     case 0:
@@ -89,11 +90,12 @@ std::string Transform(TRandom& r) {
         s += "scale(" + r.Number(3, 3) + (r.Next(2) ? " " + r.Number(3, 3) : "") + ")";
         break;
       case 2:
-        s += "rotate(" + r.Number(360, 1, true) + (r.Next(2) ? " " + r.Number(200, 1) + " " + r.Number(200, 1) : "") + ")";
+        s += "rotate(" + r.Number(360, 1, true) + (r.Next(2) ? " " + r.Number(200, 1) + " " + r.Number(200, 1) : "") +
+             ")";
         break;
       case 3:
-        s += "matrix(" + r.Number(2, 4) + " " + r.Number(1, 4, true) + " " + r.Number(1, 4, true) + " " + r.Number(2, 4) +
-             " " + r.Number(400, 2, true) + " " + r.Number(400, 2, true) + ")";
+        s += "matrix(" + r.Number(2, 4) + " " + r.Number(1, 4, true) + " " + r.Number(1, 4, true) + " " +
+             r.Number(2, 4) + " " + r.Number(400, 2, true) + " " + r.Number(400, 2, true) + ")";
         break;
       case 4:
         s += "skewX(" + r.Number(40, 1, true) + ")";
@@ -141,11 +143,10 @@ std::string GenerateDocument() {
          "\" stroke=\"" + Colour(r) + "\" stroke-width=\"" + Length(r) + "\">\n";
     for (int i = 0; i < 4; ++i)
       s += "    <path d=\"" + PathData(r) + "\" fill=\"" + Colour(r) + "\" stroke-width=\"" + Length(r) + "\"/>\n";
-    s += "    <rect x=\"" + Length(r) + "\" y=\"" + Length(r) + "\" width=\"" + Length(r) + "\" height=\"" +
-         Length(r) + "\" rx=\"" + Length(r) + "\" fill=\"" + Colour(r) + "\" transform=\"" + Transform(r) +
+    s += "    <rect x=\"" + Length(r) + "\" y=\"" + Length(r) + "\" width=\"" + Length(r) + "\" height=\"" + Length(r) +
+         "\" rx=\"" + Length(r) + "\" fill=\"" + Colour(r) + "\" transform=\"" + Transform(r) + "\"/>\n";
+    s += "    <circle cx=\"" + Length(r) + "\" cy=\"" + Length(r) + "\" r=\"" + Length(r) + "\" stroke=\"" + Colour(r) +
          "\"/>\n";
-    s += "    <circle cx=\"" + Length(r) + "\" cy=\"" + Length(r) + "\" r=\"" + Length(r) + "\" stroke=\"" +
-         Colour(r) + "\"/>\n";
     s += "    <ellipse cx=\"" + Length(r) + "\" cy=\"" + Length(r) + "\" rx=\"" + Length(r) + "\" ry=\"" + Length(r) +
          "\" fill=\"" + Colour(r) + "\" transform=\"" + Transform(r) + "\"/>\n";
     s += "    <line x1=\"" + Length(r) + "\" y1=\"" + Length(r) + "\" x2=\"" + Length(r) + "\" y2=\"" + Length(r) +
@@ -161,9 +162,8 @@ std::string GenerateDocument() {
 enum class TKind { Length, Colour, Transform, Path, Other };
 
 TKind KindOf(const String& name) {
-  static const char16_t* const lengths[] = {u"x",  u"y",  u"width", u"height", u"rx", u"ry",
-                                            u"cx", u"cy", u"r",     u"x1",     u"y1", u"x2",
-                                            u"y2", u"stroke-width"};
+  static const char16_t* const lengths[] = {u"x",  u"y", u"width", u"height", u"rx", u"ry", u"cx",
+                                            u"cy", u"r", u"x1",    u"y1",     u"x2", u"y2", u"stroke-width"};
   for (const char16_t* n : lengths)
     if (name == n) return TKind::Length;
   if (name == u"fill" || name == u"stroke") return TKind::Colour;
@@ -284,8 +284,8 @@ BENCHMARK(BM_ParseAllAttributes)->Unit(benchmark::kMillisecond);
 // The same, each value read from its element first (ParseAttrString), as
 // the element reader does: walking the tree and looking attributes up by name.
 double ReadAndParse(const Xml::IXMLNodePtr& node, TParsers& parsers) {
-  static const char16_t* const names[] = {u"x",    u"y",  u"width", u"height", u"rx", u"ry",    u"cx",
-                                          u"cy",   u"r",  u"x1",    u"y1",     u"x2", u"y2",    u"stroke-width",
+  static const char16_t* const names[] = {u"x",    u"y",      u"width",     u"height", u"rx", u"ry", u"cx",
+                                          u"cy",   u"r",      u"x1",        u"y1",     u"x2", u"y2", u"stroke-width",
                                           u"fill", u"stroke", u"transform", u"d"};
   double sum = 0;
   for (const char16_t* name : names) {

@@ -15,7 +15,7 @@ constexpr INT kUnitWorld = 0;
 constexpr INT kCapRound = 2;
 
 class TSurface {
- public:
+public:
   TSurface() {
     GdipCreateBitmapFromScan0(100, 100, 0, kFormat32bppARGB, nullptr, &FBitmap);
     GdipGetImageGraphicsContext(FBitmap, &FGraphics);
@@ -33,7 +33,7 @@ class TSurface {
     }
   }
 
- private:
+private:
   GpBitmap* FBitmap = nullptr;
   GpGraphics* FGraphics = nullptr;
 };

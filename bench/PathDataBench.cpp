@@ -35,7 +35,8 @@ private:
   void Number(double lo, double hi) {
     char buffer[32];
     const int decimals = int(Random(0, 4));
-    const auto end = std::to_chars(buffer, buffer + sizeof(buffer), Random(lo, hi), std::chars_format::fixed, decimals).ptr;
+    const auto end =
+        std::to_chars(buffer, buffer + sizeof(buffer), Random(lo, hi), std::chars_format::fixed, decimals).ptr;
     std::string text(buffer, end);
     if (text.rfind("0.", 0) == 0) text.erase(0, 1);
     if (text.rfind("-0.", 0) == 0) text.erase(1, 1);

@@ -59,8 +59,8 @@ const std::string& Document() {
         "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
         "width=\"1000\" height=\"1000\" viewBox=\"0 0 1000 1000\">\n";
     for (int g = 0; s.size() < kTargetBytes; ++g) {
-      s += "  <g id=\"g" + std::to_string(g) + "\" transform=\"translate(" + std::to_string(random.Next(100)) +
-           "," + std::to_string(random.Next(100)) + ") rotate(" + std::to_string(random.Next(360)) +
+      s += "  <g id=\"g" + std::to_string(g) + "\" transform=\"translate(" + std::to_string(random.Next(100)) + "," +
+           std::to_string(random.Next(100)) + ") rotate(" + std::to_string(random.Next(360)) +
            ")\" style=\"fill:#336699;stroke:none\">\n";
       for (int i = 0; i < 8; ++i)
         s += "    <path d=\"" + PathData(random) + "\" fill=\"#" + std::to_string(100000 + random.Next(800000)) +

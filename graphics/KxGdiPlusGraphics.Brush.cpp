@@ -36,7 +36,8 @@ TBlendEntries RawBlend(const TKxGPGradientPoints* Stops) {
   TBlendEntries raw;
   const TKxGPGradientPoint* first = Stops->GetPoint(0);
   if (first->GetOffset() != 0) raw.push_back({first->GetColor(), 0});
-  for (int i = 0; i < Stops->Count(); ++i) raw.push_back({Stops->GetPoint(i)->GetColor(), Stops->GetPoint(i)->GetOffset()});
+  for (int i = 0; i < Stops->Count(); ++i)
+    raw.push_back({Stops->GetPoint(i)->GetColor(), Stops->GetPoint(i)->GetOffset()});
   if (raw.back().Position != 1) raw.push_back({raw.back().Color, 1});
   return raw;
 }
@@ -101,8 +102,7 @@ TKxGPPresetBlend OutputBlend(const TBlendEntries& P) {
       if (i == 0)
         add(P[0].Color, 1);
       else
-        add(InterpolateColor(P[i - 1].Color, P[i].Color,
-                             (1 - P[i - 1].Position) / (P[i].Position - P[i - 1].Position)),
+        add(InterpolateColor(P[i - 1].Color, P[i].Color, (1 - P[i - 1].Position) / (P[i].Position - P[i - 1].Position)),
             1);
     } else {
       add(P[i].Color, P[i].Position);
@@ -288,7 +288,8 @@ void TKxGPBrush::ObjectChanged(TObject* Sender) {
   if (Sender == FGradient && !FWritingStop) {
     TKxGPGradientPoints* stops = FGradient->GetPoints();
     if (stops->Count() >= 1 && FColor != stops->GetPoint(0)->GetColor()) SetColor(stops->GetPoint(0)->GetColor());
-    if (stops->Count() > 1 && FBackColor != stops->GetPoint(1)->GetColor()) SetBackColor(stops->GetPoint(1)->GetColor());
+    if (stops->Count() > 1 && FBackColor != stops->GetPoint(1)->GetColor())
+      SetBackColor(stops->GetPoint(1)->GetColor());
   }
   Changed();
 }
@@ -356,7 +357,8 @@ void* TKxGPBrush::CreateTexture() {
   if (r.Width() == 0 && r.Height() == 0)
     GDIPCheck(GdiPlus::GdipCreateTexture(image, GPWrapMode(FWrapMode), &texture));
   else
-    GDIPCheck(GdiPlus::GdipCreateTexture2(image, GPWrapMode(FWrapMode), r.Left, r.Top, r.Width(), r.Height(), &texture));
+    GDIPCheck(
+        GdiPlus::GdipCreateTexture2(image, GPWrapMode(FWrapMode), r.Left, r.Top, r.Width(), r.Height(), &texture));
   return texture;
 }
 

@@ -428,9 +428,9 @@ protected:
   virtual void DoDrawImage(IKxGPImage* Image, const TKxGPPoints& Points, float SrcX, float SrcY, float SrcWidth,
                            float SrcHeight, TKxGPUnit SrcUnit, TKxGPImageAttributes* ImageAttributes,
                            ImageAbort Callback, void* CallbackData);
-  virtual void DoDrawImage(IKxGPImage* Image, const TCanvasPoints& Points, int32_t SrcX, int32_t SrcY,
-                           int32_t SrcWidth, int32_t SrcHeight, TKxGPUnit SrcUnit,
-                           TKxGPImageAttributes* ImageAttributes, ImageAbort Callback, void* CallbackData);
+  virtual void DoDrawImage(IKxGPImage* Image, const TCanvasPoints& Points, int32_t SrcX, int32_t SrcY, int32_t SrcWidth,
+                           int32_t SrcHeight, TKxGPUnit SrcUnit, TKxGPImageAttributes* ImageAttributes,
+                           ImageAbort Callback, void* CallbackData);
   // Below opacity 1 these draw through temporary attributes whose colour
   // matrix scales the alpha.
   virtual void DoDrawImage(IKxGPImage* Image, float DstX, float DstY, float DstWidth, float DstHeight, float SrcX,
@@ -440,8 +440,8 @@ protected:
                            TKxGPUnit SrcUnit);
   virtual void DoDrawImage(IKxGPImage* Image, const TKxGPPoints& Points, float SrcX, float SrcY, float SrcWidth,
                            float SrcHeight, float Opacity, TKxGPUnit SrcUnit);
-  virtual void DoDrawImage(IKxGPImage* Image, const TCanvasPoints& Points, int32_t SrcX, int32_t SrcY,
-                           int32_t SrcWidth, int32_t SrcHeight, float Opacity, TKxGPUnit SrcUnit);
+  virtual void DoDrawImage(IKxGPImage* Image, const TCanvasPoints& Points, int32_t SrcX, int32_t SrcY, int32_t SrcWidth,
+                           int32_t SrcHeight, float Opacity, TKxGPUnit SrcUnit);
 
   // The shape slots every stroke and fill ends in.
   virtual void DoDrawEllipse(const System::TRectF& R, float Opacity, TKxGPPen* Pen);
@@ -453,8 +453,8 @@ protected:
   virtual void DoDrawRect(const System::TRectF& R, float XRadius, float YRadius, TKxCorners Corners, float Opacity,
                           TKxGPPen* Pen, TKxCornerType CornerType);
   virtual void DoFillRect(const System::TRectF& R, float Opacity, TKxGPBrush* Brush);
-  virtual void DoFillRoundRect(const System::TRectF& R, float XRadius, float YRadius, TKxCorners Corners,
-                               float Opacity, TKxGPBrush* Brush, TKxCornerType CornerType);
+  virtual void DoFillRoundRect(const System::TRectF& R, float XRadius, float YRadius, TKxCorners Corners, float Opacity,
+                               TKxGPBrush* Brush, TKxCornerType CornerType);
   virtual void DoFillText(const System::TRectF& R, const System::String& Text, TKxGPStringFormat* StringFormat,
                           TKxGPFont* Font, float Opacity);
   virtual void DoMeasureText(System::TRectF& R, const System::String& Text, TKxGPStringFormat* StringFormat,

@@ -173,13 +173,13 @@ void TKxGPCanvas::FillRect(const TRectF& aRect, float Opacity) {
   FillRect(aRect, 0, 0, {}, Opacity, FBrush, TKxCornerType::kctRound);
 }
 
-void TKxGPCanvas::DrawRectSides(const TRectF& ARect, float XRadius, float YRadius, TKxCorners ACorners,
-                                float AOpacity, TKxSides ASides, TKxCornerType ACornerType) {
+void TKxGPCanvas::DrawRectSides(const TRectF& ARect, float XRadius, float YRadius, TKxCorners ACorners, float AOpacity,
+                                TKxSides ASides, TKxCornerType ACornerType) {
   DrawRectSides(ARect, XRadius, YRadius, ACorners, AOpacity, ASides, FPen, ACornerType);
 }
 
-void TKxGPCanvas::DrawRectSides(const TRectF& ARect, float XRadius, float YRadius, TKxCorners ACorners,
-                                float AOpacity, TKxSides ASides, TKxGPPen* APen, TKxCornerType ACornerType) {
+void TKxGPCanvas::DrawRectSides(const TRectF& ARect, float XRadius, float YRadius, TKxCorners ACorners, float AOpacity,
+                                TKxSides ASides, TKxGPPen* APen, TKxCornerType ACornerType) {
   const float L = ARect.Left, T = ARect.Top, Rt = ARect.Right, B = ARect.Bottom;
   float xr = XRadius;
   if (ARect.Width() - 2 * xr < 0 && xr != 0) xr = XRadius * (ARect.Width() / (2 * xr));
@@ -204,10 +204,18 @@ void TKxGPCanvas::DrawRectSides(const TRectF& ARect, float XRadius, float YRadiu
   // the inner cut.
   auto corner = [p, type](TPointF c1, TPointF c2, TPointF end, TPointF i1, TPointF i2) {
     switch (type) {
-      case 1: p->LineTo(end); break;
-      case 2: p->CurveTo(i1, i2, end); break;
-      case 3: p->LineTo(i1)->LineTo(i2)->LineTo(end); break;
-      default: p->CurveTo(c1, c2, end); break;
+      case 1:
+        p->LineTo(end);
+        break;
+      case 2:
+        p->CurveTo(i1, i2, end);
+        break;
+      case 3:
+        p->LineTo(i1)->LineTo(i2)->LineTo(end);
+        break;
+      default:
+        p->CurveTo(c1, c2, end);
+        break;
     }
   };
 
@@ -243,8 +251,8 @@ void TKxGPCanvas::DrawRectSides(const TRectF& ARect, float XRadius, float YRadiu
   DrawPath(p, AOpacity, APen);
 }
 
-void TKxGPCanvas::DrawDashRect(const TRectF& ARect, float XRadius, float YRadius, TKxCorners ACorners,
-                               float AOpacity, TAlphaColor AColor) {
+void TKxGPCanvas::DrawDashRect(const TRectF& ARect, float XRadius, float YRadius, TKxCorners ACorners, float AOpacity,
+                               TAlphaColor AColor) {
   TOwned<TKxGPPen> pen(New<TKxGPPen>(this, TKxGPBrushKind::bkSolid, AColor));
   pen->SetThickness(1);
   pen->SetDash(TKxGPStrokeDash::sdDash);
@@ -332,8 +340,8 @@ void TKxGPCanvas::DoFillPath(TKxGPPath* Path, float Opacity, TKxGPBrush* Brush) 
   if (radial) FillOutsideGradient(bounds, Path, Opacity, brush.Get());
   // A radial brush is prepared again here only at opacity 1 or more: its
   // copy came back from the outside fill ready to draw.
-  GpBrush* native = radial && Opacity < 1 ? static_cast<GpBrush*>(brush.Get()->GetHandle())
-                                          : brush.Prepare<GpBrush>(bounds, Opacity);
+  GpBrush* native =
+      radial && Opacity < 1 ? static_cast<GpBrush*>(brush.Get()->GetHandle()) : brush.Prepare<GpBrush>(bounds, Opacity);
   GDIPCheck(GdipFillPath(GetHandle(), native, static_cast<GpPath*>(Path->GetHandle())));
 }
 
@@ -437,8 +445,7 @@ void TKxGPCanvas::FillText(const TRectF& ARect, const String& AText, TKxGPString
                            float AOpacity) {
   DoFillText(ARect, AText, StringFormat, Font, AOpacity);
 }
-void TKxGPCanvas::FillText(const TRectF& ARect, const String& AText, TKxGPStringFormat* StringFormat,
-                           float AOpacity) {
+void TKxGPCanvas::FillText(const TRectF& ARect, const String& AText, TKxGPStringFormat* StringFormat, float AOpacity) {
   FillText(ARect, AText, StringFormat, FFont, AOpacity);
 }
 void TKxGPCanvas::FillText(const TRectF& ARect, const String& AText, float AOpacity) {
@@ -449,9 +456,8 @@ void TKxGPCanvas::FillText(const TRectF& ARect, const String& AText, bool WordWr
                            TKxGPStringAlignment AVTextAlign) {
   FillText(ARect, AText, WordWrap, AOpacity, Flags, FFont, ATextAlign, AVTextAlign);
 }
-void TKxGPCanvas::FillText(const TRectF& ARect, const String& AText, bool WordWrap, float AOpacity,
-                           TKxGPFillTextFlags, TKxGPFont* Font, TKxGPStringAlignment ATextAlign,
-                           TKxGPStringAlignment AVTextAlign) {
+void TKxGPCanvas::FillText(const TRectF& ARect, const String& AText, bool WordWrap, float AOpacity, TKxGPFillTextFlags,
+                           TKxGPFont* Font, TKxGPStringAlignment ATextAlign, TKxGPStringAlignment AVTextAlign) {
   SetTextLayout(WordWrap, ATextAlign, AVTextAlign);
   FillText(ARect, AText, FStringFormat, Font, AOpacity);
 }
@@ -466,8 +472,8 @@ void TKxGPCanvas::MeasureText(TRectF& ARect, const String& AText, bool WordWrap,
                               TKxGPStringAlignment ATextAlign, TKxGPStringAlignment AVTextAlign) {
   MeasureText(ARect, AText, WordWrap, Flags, FFont, ATextAlign, AVTextAlign);
 }
-void TKxGPCanvas::MeasureText(TRectF& ARect, const String& AText, bool WordWrap, TKxGPFillTextFlags,
-                              TKxGPFont* Font, TKxGPStringAlignment ATextAlign, TKxGPStringAlignment AVTextAlign) {
+void TKxGPCanvas::MeasureText(TRectF& ARect, const String& AText, bool WordWrap, TKxGPFillTextFlags, TKxGPFont* Font,
+                              TKxGPStringAlignment ATextAlign, TKxGPStringAlignment AVTextAlign) {
   SetTextLayout(WordWrap, ATextAlign, AVTextAlign);
   MeasureText(ARect, AText, FStringFormat, Font);
 }
@@ -493,8 +499,7 @@ float TKxGPCanvas::TextWidthTight(const String& AText) {
 }
 
 void TKxGPCanvas::TextOut(float X, float Y, const String& Text) {
-  FillText(TRectF(X, Y, X, Y), Text, false, 1.0f, {}, TKxGPStringAlignment::saLeading,
-           TKxGPStringAlignment::saCenter);
+  FillText(TRectF(X, Y, X, Y), Text, false, 1.0f, {}, TKxGPStringAlignment::saLeading, TKxGPStringAlignment::saCenter);
 }
 
 void TKxGPCanvas::TextOut(int32_t X, int32_t Y, const String& Text) {
@@ -583,8 +588,8 @@ void TKxGPCanvas::DrawImage(IKxGPImage* Image, const TCanvasPoints& Points, floa
 void TKxGPCanvas::DrawImage(IKxGPImage* Image, float X, float Y, const TRectF& SrcRect, float Opacity,
                             TKxGPUnit SrcUnit) {
   const TRectF src = FixRect(SrcRect);
-  DoDrawImage(Image, X, Y, ImageWidth(Image), ImageHeight(Image), src.Left, src.Top, src.Width(), src.Height(),
-              Opacity, SrcUnit);
+  DoDrawImage(Image, X, Y, ImageWidth(Image), ImageHeight(Image), src.Left, src.Top, src.Width(), src.Height(), Opacity,
+              SrcUnit);
 }
 void TKxGPCanvas::DrawImage(IKxGPImage* Image, int32_t X, int32_t Y, const TRect& SrcRect, float Opacity,
                             TKxGPUnit SrcUnit) {
@@ -673,8 +678,7 @@ void TKxGPCanvas::DrawImage(TKxGPImage* Image, const TKxGPPoints& Points, float 
 }
 void TKxGPCanvas::DrawImage(TKxGPImage* Image, const TCanvasPoints& Points, float Opacity) {
   IKxGPImage* image = Image;
-  DoDrawImage(image, Points, 0, 0, int32_t(ImageWidth(image)), int32_t(ImageHeight(image)), Opacity,
-              TKxGPUnit::uPixel);
+  DoDrawImage(image, Points, 0, 0, int32_t(ImageWidth(image)), int32_t(ImageHeight(image)), Opacity, TKxGPUnit::uPixel);
 }
 void TKxGPCanvas::DrawImage(TKxGPImage* Image, float X, float Y, const TRectF& SrcRect, float Opacity,
                             TKxGPUnit SrcUnit) {
@@ -711,14 +715,14 @@ void TKxGPCanvas::DrawImage(TKxGPImage* Image, const TCanvasPoints& Points, cons
 void TKxGPCanvas::DrawImage(TKxGPImage* Image, float DstX, float DstY, float DstWidth, float DstHeight, float SrcX,
                             float SrcY, float SrcWidth, float SrcHeight, TKxGPUnit SrcUnit,
                             TKxGPImageAttributes* ImageAttributes, ImageAbort Callback, void* CallbackData) {
-  DrawImage(static_cast<IKxGPImage*>(Image), DstX, DstY, DstWidth, DstHeight, SrcX, SrcY, SrcWidth, SrcHeight,
-            SrcUnit, ImageAttributes, Callback, CallbackData);
+  DrawImage(static_cast<IKxGPImage*>(Image), DstX, DstY, DstWidth, DstHeight, SrcX, SrcY, SrcWidth, SrcHeight, SrcUnit,
+            ImageAttributes, Callback, CallbackData);
 }
 void TKxGPCanvas::DrawImage(TKxGPImage* Image, int32_t DstX, int32_t DstY, int32_t DstWidth, int32_t DstHeight,
                             int32_t SrcX, int32_t SrcY, int32_t SrcWidth, int32_t SrcHeight, TKxGPUnit SrcUnit,
                             TKxGPImageAttributes* ImageAttributes, ImageAbort Callback, void* CallbackData) {
-  DrawImage(static_cast<IKxGPImage*>(Image), DstX, DstY, DstWidth, DstHeight, SrcX, SrcY, SrcWidth, SrcHeight,
-            SrcUnit, ImageAttributes, Callback, CallbackData);
+  DrawImage(static_cast<IKxGPImage*>(Image), DstX, DstY, DstWidth, DstHeight, SrcX, SrcY, SrcWidth, SrcHeight, SrcUnit,
+            ImageAttributes, Callback, CallbackData);
 }
 void TKxGPCanvas::DrawImage(TKxGPImage* Image, const TKxPoints& Points, float SrcX, float SrcY, float SrcWidth,
                             float SrcHeight, TKxGPUnit SrcUnit, TKxGPImageAttributes* ImageAttributes,
@@ -771,8 +775,8 @@ void TKxGPCanvas::DoDrawImage(IKxGPImage* Image, const TRect& R, float Opacity) 
     const float w = ImageWidth(Image), h = ImageHeight(Image);
     DoDrawImage(Image, r.Left, r.Top, KxRectWidth(r), KxRectHeight(r), 0.0f, 0.0f, w, h, Opacity, TKxGPUnit::uPixel);
   } else {
-    GDIPCheck(GdipDrawImageRectI(GetHandle(), NativeImage(Image), R.Left, R.Top, INT(KxRectWidth(r)),
-                                 INT(KxRectHeight(r))));
+    GDIPCheck(
+        GdipDrawImageRectI(GetHandle(), NativeImage(Image), R.Left, R.Top, INT(KxRectWidth(r)), INT(KxRectHeight(r))));
   }
 }
 
@@ -875,9 +879,8 @@ void TKxGPCanvas::DrawBitmap(Vcl::TBitmap* ABitmap, const TRectF& SrcRect, const
         SetCompositingQuality(HighSpeed ? TKxGPCompositingQuality::cqHighSpeed
                                         : TKxGPCompositingQuality::cqHighQuality);
         TOwned<TKxGPImageAttributes> attributes(NewOpacityAttributes(AOpacity));
-        DrawImage(bitmap.get(), DstRect.Left, DstRect.Top, DstRect.Width(), DstRect.Height(), SrcRect.Left,
-                  SrcRect.Top, SrcRect.Width(), SrcRect.Height(), TKxGPUnit::uPixel, attributes.get(), nullptr,
-                  nullptr);
+        DrawImage(bitmap.get(), DstRect.Left, DstRect.Top, DstRect.Width(), DstRect.Height(), SrcRect.Left, SrcRect.Top,
+                  SrcRect.Width(), SrcRect.Height(), TKxGPUnit::uPixel, attributes.get(), nullptr, nullptr);
       },
       [&] { SetCompositingQuality(quality); });
 }
@@ -998,8 +1001,7 @@ void TKxGPCanvas::Rectangle(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2) {
 // The corner ellipse of X3 by Y3 has half those as radii.
 void TKxGPCanvas::RoundRect(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2, int32_t X3, int32_t Y3) {
   const TRectF r = KxRect(float(X1), float(Y1), float(X2), float(Y2));
-  const TKxCorners all{TKxCorner::kcTopLeft, TKxCorner::kcTopRight, TKxCorner::kcBottomLeft,
-                       TKxCorner::kcBottomRight};
+  const TKxCorners all{TKxCorner::kcTopLeft, TKxCorner::kcTopRight, TKxCorner::kcBottomLeft, TKxCorner::kcBottomRight};
   const float xr = X3 / 2.0f, yr = Y3 / 2.0f;
   DoFillRoundRect(r, xr, yr, all, 1.0f, FBrush, TKxCornerType::kctRound);
   DoDrawRect(r, xr, yr, all, 1.0f, FPen, TKxCornerType::kctRound);

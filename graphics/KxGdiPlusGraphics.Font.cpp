@@ -15,7 +15,6 @@ using namespace System;
 
 namespace {
 
-
 const GdiPlus::WCHAR* NativeText(const String& Text) { return reinterpret_cast<const GdiPlus::WCHAR*>(Text.c_str()); }
 
 // Compares with a lower-case ASCII name, ignoring the case of ASCII letters.
@@ -87,8 +86,7 @@ void CheckIndex(const std::vector<T>& Items, int32_t Index) {
 // TKxGPFont
 
 TKxGPFont::TKxGPFont(TKxGPCanvas* AOwner)
-    : TKxGPGraphicsObject(AOwner),
-      FBrush(New<TKxGPBrush>(nullptr, TKxGPBrushKind::bkSolid, TKxGPColor(0xFF000000))) {
+    : TKxGPGraphicsObject(AOwner), FBrush(New<TKxGPBrush>(nullptr, TKxGPBrushKind::bkSolid, TKxGPColor(0xFF000000))) {
   FBrush->SetOnChange([this](TObject* Sender) { ObjectChanged(Sender); });
 }
 
@@ -405,8 +403,8 @@ void TKxGPStringFormat::PushHotkeyPrefix() {
 
 void TKxGPStringFormat::PushDigitSubstitution() {
   if (FHandle)
-    GDIPCheck(GdiPlus::GdipSetStringFormatDigitSubstitution(
-        Native(), FRec.DigitSubstitutionLanguage, static_cast<GdiPlus::INT>(FRec.DigitSubstitutionMethod)));
+    GDIPCheck(GdiPlus::GdipSetStringFormatDigitSubstitution(Native(), FRec.DigitSubstitutionLanguage,
+                                                            static_cast<GdiPlus::INT>(FRec.DigitSubstitutionMethod)));
 }
 
 void TKxGPStringFormat::PushTrimming() {
@@ -415,8 +413,8 @@ void TKxGPStringFormat::PushTrimming() {
 
 void TKxGPStringFormat::PushTabStops() {
   if (FHandle)
-    GDIPCheck(GdiPlus::GdipSetStringFormatTabStops(Native(), FRec.FirstTabOffset, GetTabStopCount(),
-                                                   FRec.TabStops.data()));
+    GDIPCheck(
+        GdiPlus::GdipSetStringFormatTabStops(Native(), FRec.FirstTabOffset, GetTabStopCount(), FRec.TabStops.data()));
 }
 
 void TKxGPStringFormat::PushMeasurableCharacterRanges() {

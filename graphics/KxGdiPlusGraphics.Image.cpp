@@ -24,8 +24,9 @@ constexpr GdiPlus::PixelFormat NativePixelFormat32bppARGB = 0x26200A;
 constexpr GdiPlus::UINT NativeImageLockModeRead = 1;
 
 GdiPlus::BitmapData ToGPBitmapData(const TKxGPBitmapData& Data) {
-  return {Data.Width, Data.Height, Data.Stride, Data.PixelFormat.PixelFormat, Data.Scan0,
-          reinterpret_cast<GdiPlus::ULONG_PTR>(Data.Reserved)};
+  return {Data.Width,  Data.Height,
+          Data.Stride, Data.PixelFormat.PixelFormat,
+          Data.Scan0,  reinterpret_cast<GdiPlus::ULONG_PTR>(Data.Reserved)};
 }
 
 // A native image that is disposed of unless released.
@@ -67,9 +68,12 @@ public:
 private:
   static TSeekOrigin ToSeekOrigin(GdiPlus::TSeekOrigin origin) {
     switch (origin) {
-      case GdiPlus::TSeekOrigin::Beginning: return TSeekOrigin::soBeginning;
-      case GdiPlus::TSeekOrigin::Current: return TSeekOrigin::soCurrent;
-      case GdiPlus::TSeekOrigin::End: return TSeekOrigin::soEnd;
+      case GdiPlus::TSeekOrigin::Beginning:
+        return TSeekOrigin::soBeginning;
+      case GdiPlus::TSeekOrigin::Current:
+        return TSeekOrigin::soCurrent;
+      case GdiPlus::TSeekOrigin::End:
+        return TSeekOrigin::soEnd;
     }
     return TSeekOrigin::soBeginning;
   }
@@ -376,8 +380,8 @@ TRect TKxGPImage::GetBounds() const {
   GdiPlus::GpRectF bounds{};
   GdiPlus::INT unit = 0;
   GDIPCheck(GdiPlus::GdipGetImageBounds(Native(), &bounds, &unit));
-  return TRect(int32_t(std::trunc(bounds.X)), int32_t(std::trunc(bounds.Y)), int32_t(std::trunc(bounds.X + bounds.Width)),
-               int32_t(std::trunc(bounds.Y + bounds.Height)));
+  return TRect(int32_t(std::trunc(bounds.X)), int32_t(std::trunc(bounds.Y)),
+               int32_t(std::trunc(bounds.X + bounds.Width)), int32_t(std::trunc(bounds.Y + bounds.Height)));
 }
 
 uint32_t TKxGPImage::GetWidth() const {
@@ -492,8 +496,8 @@ GdiPlus::GpBitmap* TKxGPBitmap::NativeBitmap() const { return static_cast<GdiPlu
 TKxGPBitmap* TKxGPBitmap::Clone() {
   GdiPlus::GpBitmap* copy = nullptr;
   const TKxGPPixelFormatRec format = PixelFormatOf(Native());
-  GDIPCheck(GdiPlus::GdipCloneBitmapAreaI(0, 0, GdiPlus::INT(GetWidth()), GdiPlus::INT(GetHeight()),
-                                          format.PixelFormat, NativeBitmap(), &copy));
+  GDIPCheck(GdiPlus::GdipCloneBitmapAreaI(0, 0, GdiPlus::INT(GetWidth()), GdiPlus::INT(GetHeight()), format.PixelFormat,
+                                          NativeBitmap(), &copy));
   TImageHolder holder(copy);
   auto* result = New<TKxGPBitmap>();
   result->SetEmbeddedColorManagement(GetEmbeddedColorManagement());
@@ -642,8 +646,8 @@ void TKxGPBitmap::LockBits(const TRectF& aRect, TKxGPImageLockFlags Flags, TKxGP
                              GdiPlus::INT(std::trunc(aRect.Width())), GdiPlus::INT(std::trunc(aRect.Height()))};
   // With ilfUserInputBuf the record brings the caller's buffer in.
   GdiPlus::BitmapData locked = ToGPBitmapData(Data);
-  GDIPCheck(GdiPlus::GdipBitmapLockBits(NativeBitmap(), &rect, GdiPlus::UINT(Flags.ToBits()), aFormat.PixelFormat,
-                                        &locked));
+  GDIPCheck(
+      GdiPlus::GdipBitmapLockBits(NativeBitmap(), &rect, GdiPlus::UINT(Flags.ToBits()), aFormat.PixelFormat, &locked));
   Data.Width = locked.Width;
   Data.Height = locked.Height;
   Data.Stride = locked.Stride;

@@ -9,7 +9,8 @@
 
 namespace Kx {
 
-inline constexpr System::TGUID IID_IKxGPImage{0xAC77F750, 0xB708, 0x49FA, {0x96, 0x40, 0x4E, 0x22, 0xB7, 0x4F, 0xB1, 0xEC}};
+inline constexpr System::TGUID IID_IKxGPImage{
+    0xAC77F750, 0xB708, 0x49FA, {0x96, 0x40, 0x4E, 0x22, 0xB7, 0x4F, 0xB1, 0xEC}};
 
 // Called now and then while a thumbnail is made; returning nonzero aborts it.
 using TKxGPThumbnailAbort = GdiPlus::GetThumbnailImageAbort;
@@ -130,7 +131,8 @@ public:
   void SaveToFile(const System::String& Filename, const System::TGUID& Clsid,
                   PGPEncoderParameters Params = nullptr) override;
   // Writes at the stream's position; the stream stays the caller's.
-  void SaveToStream(System::TStream* Stream, const System::TGUID& Clsid, PGPEncoderParameters Params = nullptr) override;
+  void SaveToStream(System::TStream* Stream, const System::TGUID& Clsid,
+                    PGPEncoderParameters Params = nullptr) override;
 
   // The picture saved as BMP and read back, so without alpha.
   Vcl::TBitmap* CreateBitmap() override;

@@ -159,8 +159,8 @@ void TKxGPImageAttributes::PushColorMatrix(TKxGPColorAdjustType Index) {
 void TKxGPImageAttributes::SetColorKeys(TKxGPColorAdjustType Index, const TKxGPColorKey& Value) {
   Adjustment(Index).ColorKey = Value;
   if (FHandle)
-    GDIPCheck(GdiPlus::GdipSetImageAttributesColorKeys(Native(), NativeType(Index), true, Value.LowColor,
-                                                       Value.HighColor));
+    GDIPCheck(
+        GdiPlus::GdipSetImageAttributesColorKeys(Native(), NativeType(Index), true, Value.LowColor, Value.HighColor));
   Changed();
 }
 

@@ -48,7 +48,9 @@ public:
   // also when the value is the one already held.
   bool GetEnabled(TKxGPColorAdjustType Index) const { return Adjustment(Index).Enabled; }
   void SetEnabled(TKxGPColorAdjustType Index, bool Value);
-  const TKxGPColorMatrix& GetColorAdjustments(TKxGPColorAdjustType Index) const { return Adjustment(Index).ColorMatrix; }
+  const TKxGPColorMatrix& GetColorAdjustments(TKxGPColorAdjustType Index) const {
+    return Adjustment(Index).ColorMatrix;
+  }
   void SetColorAdjustments(TKxGPColorAdjustType Index, const TKxGPColorMatrix& Value);
   const TKxGPColorMatrix& GetGrayScaleAdjustments(TKxGPColorAdjustType Index) const {
     return Adjustment(Index).GrayScaleMatrix;

@@ -161,8 +161,7 @@ TKxGPPath* TKxGPPath::CurveTo(const TPointF& ControlPoint1, const TPointF& Contr
   return AddBezier(LastPoint(), ControlPoint1, ControlPoint2, EndPoint);
 }
 
-TKxGPPath* TKxGPPath::CurveToRel(const TPointF& ControlPoint1, const TPointF& ControlPoint2,
-                                 const TPointF& EndPoint) {
+TKxGPPath* TKxGPPath::CurveToRel(const TPointF& ControlPoint1, const TPointF& ControlPoint2, const TPointF& EndPoint) {
   const TPointF last = LastPoint();
   return CurveTo(last + ControlPoint1, last + ControlPoint2, last + EndPoint);
 }
@@ -231,14 +230,42 @@ TKxGPPath* TKxGPPath::AddRectangle(const TRectF& ARect, float XRadius, float YRa
     TPointF End;
   };
   const TCornerShape corners[] = {
-      {TKxCorner::kcTopLeft, {L, T}, {L, T + cy}, {L + cx, T}, {L + cx, T + yr}, {L + xr, T + cy},
-       {L + cx, T + yr}, {L + xr, T + cy}, {L + xr, T}},
-      {TKxCorner::kcTopRight, {R, T}, {R - cx, T}, {R, T + cy}, {R - xr, T + cy}, {R - cx, T + yr},
-       {R - xr, T + cy}, {R - cx, T + yr}, {R, T + yr}},
-      {TKxCorner::kcBottomRight, {R, B}, {R, B - cy}, {R - cx, B}, {R - cx, B - yr}, {R - xr, B - cy},
-       {R - cx, B - yr}, {R - xr, B - cy}, {R - xr, B}},
-      {TKxCorner::kcBottomLeft, {L, B}, {L + cx, B}, {L, B - cy}, {L + xr, B - cy}, {L + cx, B - yr},
-       {L + xr, B - cy}, {L + cx, B - yr}, {L, B - yr}},
+      {TKxCorner::kcTopLeft,
+       {L, T},
+       {L, T + cy},
+       {L + cx, T},
+       {L + cx, T + yr},
+       {L + xr, T + cy},
+       {L + cx, T + yr},
+       {L + xr, T + cy},
+       {L + xr, T}},
+      {TKxCorner::kcTopRight,
+       {R, T},
+       {R - cx, T},
+       {R, T + cy},
+       {R - xr, T + cy},
+       {R - cx, T + yr},
+       {R - xr, T + cy},
+       {R - cx, T + yr},
+       {R, T + yr}},
+      {TKxCorner::kcBottomRight,
+       {R, B},
+       {R, B - cy},
+       {R - cx, B},
+       {R - cx, B - yr},
+       {R - xr, B - cy},
+       {R - cx, B - yr},
+       {R - xr, B - cy},
+       {R - xr, B}},
+      {TKxCorner::kcBottomLeft,
+       {L, B},
+       {L + cx, B},
+       {L, B - cy},
+       {L + xr, B - cy},
+       {L + cx, B - yr},
+       {L + xr, B - cy},
+       {L + cx, B - yr},
+       {L, B - yr}},
   };
   // The edge drawn after each corner, to where the next corner begins.
   const TPointF edgeEnds[] = {{R - xr, T}, {R, B - yr}, {L + xr, B}};
@@ -321,8 +348,7 @@ TKxGPPath* TKxGPPath::AddText(const TRectF& aRect, const String& Text, TKxGPFont
   return FigureAppended();
 }
 
-TKxGPPath* TKxGPPath::AddText(const TPointF& Pt, const String& Text, TKxGPFont* Font,
-                              TKxGPStringFormat* StringFormat) {
+TKxGPPath* TKxGPPath::AddText(const TPointF& Pt, const String& Text, TKxGPFont* Font, TKxGPStringFormat* StringFormat) {
   TRectF layout(Pt, Pt);
   if (TKxGPCanvas* canvas = GetOwner() ? GetOwner() : Font->GetOwner()) {
     canvas->MeasureText(layout, Text, StringFormat, Font);
@@ -360,8 +386,8 @@ TKxGPPathData TKxGPPath::GetPathData() {
   result.Points.resize(count);
   result.Kinds.resize(count);
   static_assert(sizeof(TKxGPPathPointKind) == sizeof(GdiPlus::BYTE));
-  GDIPCheck(GdiPlus::GdipGetPathPoints(NativePath(), reinterpret_cast<GdiPlus::GpPointF*>(result.Points.data()),
-                                       count));
+  GDIPCheck(
+      GdiPlus::GdipGetPathPoints(NativePath(), reinterpret_cast<GdiPlus::GpPointF*>(result.Points.data()), count));
   GDIPCheck(GdiPlus::GdipGetPathTypes(NativePath(), reinterpret_cast<GdiPlus::BYTE*>(result.Kinds.data()), count));
   return result;
 }
@@ -885,7 +911,8 @@ private:
 
 void TKxGPPath::SetPathString(const String& Value) {
   String text = Value;
-  std::replace_if(text.begin(), text.end(), [](Char c) { return c == 9 || c == 10 || c == 13; }, u' ');
+  std::replace_if(
+      text.begin(), text.end(), [](Char c) { return c == 9 || c == 10 || c == 13; }, u' ');
   BeginUpdate();
   try {
     Clear();

@@ -297,13 +297,13 @@ protected:
   // The SVG elliptical arc from P1, which must be the current point, to P2:
   // radii, x-axis rotation in degrees, the two flags. Converted to cubic
   // segments of at most a quarter turn each.
-  void AddArcSvg(const System::TPointF& P1, System::TPointF Radius, float XAxisRotation, bool LargeArc,
-                 bool Sweep, const System::TPointF& P2);
+  void AddArcSvg(const System::TPointF& P1, System::TPointF Radius, float XAxisRotation, bool LargeArc, bool Sweep,
+                 const System::TPointF& P2);
   // An arc of the axis-aligned ellipse with the given centre and radii,
   // continuing the current figure from the current point; angles in degrees.
   // Every point appended is mapped by M first.
-  void AddArcSvgPart(const System::TPointF& Center, const System::TPointF& Radius, float StartAngle,
-                     float SweepAngle, const System::TMatrix& M = KxIdentityMatrix);
+  void AddArcSvgPart(const System::TPointF& Center, const System::TPointF& Radius, float StartAngle, float SweepAngle,
+                     const System::TMatrix& M = KxIdentityMatrix);
 
 private:
   friend class TKxGPPathDataReader;

@@ -208,14 +208,15 @@ void TKxGPPen::SetEndCap(TKxGPLineCap Value) {
 void TKxGPPen::PushStartCap() {
   GDIPCheck(GdiPlus::GdipSetPenStartCap(Native(), KxGPLineCapConversion[FStartCap]));
   if (UsesCustomCap(FStartCap, FCustomStartCap))
-    GDIPCheck(GdiPlus::GdipSetPenCustomStartCap(
-        Native(), static_cast<GdiPlus::GpCustomLineCap*>(FCustomStartCap->GetHandle())));
+    GDIPCheck(GdiPlus::GdipSetPenCustomStartCap(Native(),
+                                                static_cast<GdiPlus::GpCustomLineCap*>(FCustomStartCap->GetHandle())));
 }
 
 void TKxGPPen::PushEndCap() {
   GDIPCheck(GdiPlus::GdipSetPenEndCap(Native(), KxGPLineCapConversion[FEndCap]));
   if (UsesCustomCap(FEndCap, FCustomEndCap))
-    GDIPCheck(GdiPlus::GdipSetPenCustomEndCap(Native(), static_cast<GdiPlus::GpCustomLineCap*>(FCustomEndCap->GetHandle())));
+    GDIPCheck(
+        GdiPlus::GdipSetPenCustomEndCap(Native(), static_cast<GdiPlus::GpCustomLineCap*>(FCustomEndCap->GetHandle())));
 }
 
 void TKxGPPen::SetJoin(TKxGPStrokeJoin Value) {
@@ -319,8 +320,8 @@ void* TKxGPPen::GetHandle() {
     } else if (FKind != TKxGPBrushKind::bkNone) {
       TKxGPBrush* brush = GetBrush();
       brush->SetKind(FKind);
-      GDIPCheck(GdiPlus::GdipCreatePen2(static_cast<GdiPlus::GpBrush*>(brush->GetHandle()), FThickness, GPUnitWorld,
-                                        &pen));
+      GDIPCheck(
+          GdiPlus::GdipCreatePen2(static_cast<GdiPlus::GpBrush*>(brush->GetHandle()), FThickness, GPUnitWorld, &pen));
     }
     AttachHandle(pen);
   }

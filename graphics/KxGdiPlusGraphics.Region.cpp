@@ -235,21 +235,29 @@ bool TKxGPRegion::IsInfinite() {
 }
 
 bool TKxGPRegion::IsVisible(const TPoint& aPoint) {
-  return AskBool([&](BOOL* result) { return GdipIsVisibleRegionPointI(RegionHandle(), aPoint.X, aPoint.Y, OwnerGraphics(), result); });
+  return AskBool([&](BOOL* result) {
+    return GdipIsVisibleRegionPointI(RegionHandle(), aPoint.X, aPoint.Y, OwnerGraphics(), result);
+  });
 }
 
 bool TKxGPRegion::IsVisible(const TPointF& aPoint) {
-  return AskBool([&](BOOL* result) { return GdipIsVisibleRegionPoint(RegionHandle(), aPoint.X, aPoint.Y, OwnerGraphics(), result); });
+  return AskBool([&](BOOL* result) {
+    return GdipIsVisibleRegionPoint(RegionHandle(), aPoint.X, aPoint.Y, OwnerGraphics(), result);
+  });
 }
 
 bool TKxGPRegion::IsVisible(const TRect& aRect) {
-  return AskBool([&](BOOL* result) { return GdipIsVisibleRegionRectI(RegionHandle(), aRect.Left, aRect.Top, aRect.Width(), aRect.Height(),
-                                              OwnerGraphics(), result); });
+  return AskBool([&](BOOL* result) {
+    return GdipIsVisibleRegionRectI(RegionHandle(), aRect.Left, aRect.Top, aRect.Width(), aRect.Height(),
+                                    OwnerGraphics(), result);
+  });
 }
 
 bool TKxGPRegion::IsVisible(const TRectF& aRect) {
-  return AskBool([&](BOOL* result) { return GdipIsVisibleRegionRect(RegionHandle(), aRect.Left, aRect.Top, aRect.Width(), aRect.Height(),
-                                             OwnerGraphics(), result); });
+  return AskBool([&](BOOL* result) {
+    return GdipIsVisibleRegionRect(RegionHandle(), aRect.Left, aRect.Top, aRect.Width(), aRect.Height(),
+                                   OwnerGraphics(), result);
+  });
 }
 
 HRGN TKxGPRegion::GetHRGN() {
@@ -318,7 +326,8 @@ TKxGPCanvasRegion::TKxGPCanvasRegion(TKxGPCanvas* AOwner) : TKxGPRegion(AOwner, 
 void TKxGPCanvasRegion::Assign(TPersistent* Source) {
   if (auto* clip = dynamic_cast<TKxGPCanvasRegion*>(Source)) {
     clip->CheckOwner();
-    GDIPCheck(GdipSetClipGraphics(OwnerGraphics(), ClipOf(clip->GetOwner()), ModeOf(TKxGPRegionCombineMode::cmReplace)));
+    GDIPCheck(
+        GdipSetClipGraphics(OwnerGraphics(), ClipOf(clip->GetOwner()), ModeOf(TKxGPRegionCombineMode::cmReplace)));
   } else if (auto* region = dynamic_cast<TKxGPRegion*>(Source)) {
     GDIPCheck(GdipSetClipRegion(OwnerGraphics(), region->RegionHandle(), ModeOf(TKxGPRegionCombineMode::cmReplace)));
   } else {
@@ -387,11 +396,15 @@ bool TKxGPCanvasRegion::IsVisible(const TPointF& aPoint) {
 }
 
 bool TKxGPCanvasRegion::IsVisible(const TRect& aRect) {
-  return AskBool([&](BOOL* result) { return GdipIsVisibleRectI(OwnerGraphics(), aRect.Left, aRect.Top, aRect.Width(), aRect.Height(), result); });
+  return AskBool([&](BOOL* result) {
+    return GdipIsVisibleRectI(OwnerGraphics(), aRect.Left, aRect.Top, aRect.Width(), aRect.Height(), result);
+  });
 }
 
 bool TKxGPCanvasRegion::IsVisible(const TRectF& aRect) {
-  return AskBool([&](BOOL* result) { return GdipIsVisibleRect(OwnerGraphics(), aRect.Left, aRect.Top, aRect.Width(), aRect.Height(), result); });
+  return AskBool([&](BOOL* result) {
+    return GdipIsVisibleRect(OwnerGraphics(), aRect.Left, aRect.Top, aRect.Width(), aRect.Height(), result);
+  });
 }
 
 HRGN TKxGPCanvasRegion::GetHRGN() {

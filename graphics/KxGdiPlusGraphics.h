@@ -5,14 +5,14 @@
 // naming the others through the declarations of the first.
 #pragma once
 
+#include "graphics/KxGdiPlusGraphics.Brush.h"
+#include "graphics/KxGdiPlusGraphics.Canvas.h"
+#include "graphics/KxGdiPlusGraphics.Font.h"
+#include "graphics/KxGdiPlusGraphics.Gradient.h"
+#include "graphics/KxGdiPlusGraphics.Image.h"
+#include "graphics/KxGdiPlusGraphics.ImageAttributes.h"
+#include "graphics/KxGdiPlusGraphics.LineCap.h"
 #include "graphics/KxGdiPlusGraphics.Object.h"
 #include "graphics/KxGdiPlusGraphics.Path.h"
-#include "graphics/KxGdiPlusGraphics.Gradient.h"
-#include "graphics/KxGdiPlusGraphics.Brush.h"
 #include "graphics/KxGdiPlusGraphics.Pen.h"
-#include "graphics/KxGdiPlusGraphics.LineCap.h"
-#include "graphics/KxGdiPlusGraphics.Font.h"
-#include "graphics/KxGdiPlusGraphics.ImageAttributes.h"
-#include "graphics/KxGdiPlusGraphics.Image.h"
 #include "graphics/KxGdiPlusGraphics.Region.h"
-#include "graphics/KxGdiPlusGraphics.Canvas.h"

@@ -65,9 +65,7 @@ bool GDIPCheck(Status S) {
 // ===========================================================================
 // Rectangles and matrices
 
-System::TRectF RectF(const System::TRect& R) {
-  return {float(R.Left), float(R.Top), float(R.Right), float(R.Bottom)};
-}
+System::TRectF RectF(const System::TRect& R) { return {float(R.Left), float(R.Top), float(R.Right), float(R.Bottom)}; }
 
 System::TRectF RectF(const GdiPlus::GpRectF& R) {
   System::TRectF result(R.X, R.Y, R.X, R.Y);
@@ -76,9 +74,7 @@ System::TRectF RectF(const GdiPlus::GpRectF& R) {
   return result;
 }
 
-GdiPlus::GpRectF GPRectF(const System::TRectF& R) {
-  return {R.Left, R.Top, R.Width(), R.Height()};
-}
+GdiPlus::GpRectF GPRectF(const System::TRectF& R) { return {R.Left, R.Top, R.Width(), R.Height()}; }
 
 GdiPlus::GpMatrix* ToGPMatrix(const System::TMatrix& M) {
   GdiPlus::GpMatrix* matrix = nullptr;
@@ -203,34 +199,45 @@ PixelFormatLayout LayoutOf(TKxGPPixelFormat Format) {
   using enum TKxGPPixelFormat;
   using enum TKxGPPixelFormatFlag;
   switch (Format) {
-    case pfUndefined: return {0, {}};
-    case pf1bppIndexed: return {1, {pffIndexed, pffGDI}};
-    case pf4bppIndexed: return {4, {pffIndexed, pffGDI}};
-    case pf8bppIndexed: return {8, {pffIndexed, pffGDI}};
-    case pf16bppGrayScale: return {16, {pffExtended}};
-    case pf16bppRGB555: return {16, {pffGDI}};
-    case pf16bppRGB565: return {16, {pffGDI}};
-    case pf16bppARGB1555: return {16, {pffGDI, pffAlpha}};
-    case pf24bppRGB: return {24, {pffGDI}};
-    case pf32bppRGB: return {32, {pffGDI}};
-    case pf32bppARGB: return {32, {pffGDI, pffAlpha, pffCanonical}};
-    case pf32bppPARGB: return {32, {pffGDI, pffAlpha, pffPreMultipliedAlpha}};
-    case pf48bppRGB: return {48, {pffExtended}};
-    case pf64bppARGB: return {64, {pffAlpha, pffCanonical, pffExtended}};
-    case pf64bppPARGB: return {64, {pffAlpha, pffPreMultipliedAlpha, pffExtended}};
+    case pfUndefined:
+      return {0, {}};
+    case pf1bppIndexed:
+      return {1, {pffIndexed, pffGDI}};
+    case pf4bppIndexed:
+      return {4, {pffIndexed, pffGDI}};
+    case pf8bppIndexed:
+      return {8, {pffIndexed, pffGDI}};
+    case pf16bppGrayScale:
+      return {16, {pffExtended}};
+    case pf16bppRGB555:
+      return {16, {pffGDI}};
+    case pf16bppRGB565:
+      return {16, {pffGDI}};
+    case pf16bppARGB1555:
+      return {16, {pffGDI, pffAlpha}};
+    case pf24bppRGB:
+      return {24, {pffGDI}};
+    case pf32bppRGB:
+      return {32, {pffGDI}};
+    case pf32bppARGB:
+      return {32, {pffGDI, pffAlpha, pffCanonical}};
+    case pf32bppPARGB:
+      return {32, {pffGDI, pffAlpha, pffPreMultipliedAlpha}};
+    case pf48bppRGB:
+      return {48, {pffExtended}};
+    case pf64bppARGB:
+      return {64, {pffAlpha, pffCanonical, pffExtended}};
+    case pf64bppPARGB:
+      return {64, {pffAlpha, pffPreMultipliedAlpha, pffExtended}};
   }
   return {0, {}};
 }
 
 }  // namespace
 
-TKxGPPixelFormat TKxGPPixelFormatRec::GetFormat() const {
-  return static_cast<TKxGPPixelFormat>(PixelFormat & 0xFF);
-}
+TKxGPPixelFormat TKxGPPixelFormatRec::GetFormat() const { return static_cast<TKxGPPixelFormat>(PixelFormat & 0xFF); }
 
-int32_t TKxGPPixelFormatRec::GetBitsPerPixel() const {
-  return (PixelFormat >> 8) & 0xFF;
-}
+int32_t TKxGPPixelFormatRec::GetBitsPerPixel() const { return (PixelFormat >> 8) & 0xFF; }
 
 TKxGPPixelFormatFlags TKxGPPixelFormatRec::GetFlags() const {
   return TKxGPPixelFormatFlags::FromBits((PixelFormat >> 16) & 0xFF);
@@ -243,9 +250,7 @@ void TKxGPPixelFormatRec::SetFormat(TKxGPPixelFormat Format) {
   SetFlags(layout.Flags);
 }
 
-void TKxGPPixelFormatRec::SetBitsPerPixel(int32_t N) {
-  PixelFormat |= (N & 0xFF) << 8;
-}
+void TKxGPPixelFormatRec::SetBitsPerPixel(int32_t N) { PixelFormat |= (N & 0xFF) << 8; }
 
 void TKxGPPixelFormatRec::SetFlags(TKxGPPixelFormatFlags Flags) {
   PixelFormat |= static_cast<int32_t>(Flags.ToBits() << 16);
@@ -256,9 +261,7 @@ void TKxGPPixelFormatRec::SetFlags(TKxGPPixelFormatFlags Flags) {
 
 namespace {
 
-String FromWide(const GdiPlus::WCHAR* s) {
-  return s ? String(s) : String();
-}
+String FromWide(const GdiPlus::WCHAR* s) { return s ? String(s) : String(); }
 
 }  // namespace
 
@@ -362,14 +365,28 @@ TKxGPColorMatrix& TKxGPColorMatrix::Identity() {
 TKxGPBrushKind KxGPKind(Vcl::TBrushStyle Style, TKxGPHatchStyle& Hatch) {
   using enum Vcl::TBrushStyle;
   switch (Style) {
-    case bsSolid: return TKxGPBrushKind::bkSolid;
-    case bsClear: return TKxGPBrushKind::bkNone;
-    case bsHorizontal: Hatch = TKxGPHatchStyle::hsHorizontal; break;
-    case bsVertical: Hatch = TKxGPHatchStyle::hsVertical; break;
-    case bsFDiagonal: Hatch = TKxGPHatchStyle::hsForwardDiagonal; break;
-    case bsBDiagonal: Hatch = TKxGPHatchStyle::hsBackwardDiagonal; break;
-    case bsCross: Hatch = TKxGPHatchStyle::hsCross; break;
-    case bsDiagCross: Hatch = TKxGPHatchStyle::hsDiagonalCross; break;
+    case bsSolid:
+      return TKxGPBrushKind::bkSolid;
+    case bsClear:
+      return TKxGPBrushKind::bkNone;
+    case bsHorizontal:
+      Hatch = TKxGPHatchStyle::hsHorizontal;
+      break;
+    case bsVertical:
+      Hatch = TKxGPHatchStyle::hsVertical;
+      break;
+    case bsFDiagonal:
+      Hatch = TKxGPHatchStyle::hsForwardDiagonal;
+      break;
+    case bsBDiagonal:
+      Hatch = TKxGPHatchStyle::hsBackwardDiagonal;
+      break;
+    case bsCross:
+      Hatch = TKxGPHatchStyle::hsCross;
+      break;
+    case bsDiagCross:
+      Hatch = TKxGPHatchStyle::hsDiagonalCross;
+      break;
   }
   return TKxGPBrushKind::bkHatchFill;
 }
@@ -377,12 +394,22 @@ TKxGPBrushKind KxGPKind(Vcl::TBrushStyle Style, TKxGPHatchStyle& Hatch) {
 TKxGPBrushKind KxGPKind(Vcl::TPenStyle Style, TKxGPStrokeDash& Dash) {
   using enum Vcl::TPenStyle;
   switch (Style) {
-    case psDash: Dash = TKxGPStrokeDash::sdDash; break;
-    case psDot: Dash = TKxGPStrokeDash::sdDot; break;
-    case psDashDot: Dash = TKxGPStrokeDash::sdDashDot; break;
-    case psDashDotDot: Dash = TKxGPStrokeDash::sdDashDotDot; break;
-    case psClear: return TKxGPBrushKind::bkNone;
-    default: break;
+    case psDash:
+      Dash = TKxGPStrokeDash::sdDash;
+      break;
+    case psDot:
+      Dash = TKxGPStrokeDash::sdDot;
+      break;
+    case psDashDot:
+      Dash = TKxGPStrokeDash::sdDashDot;
+      break;
+    case psDashDotDot:
+      Dash = TKxGPStrokeDash::sdDashDotDot;
+      break;
+    case psClear:
+      return TKxGPBrushKind::bkNone;
+    default:
+      break;
   }
   return TKxGPBrushKind::bkSolid;
 }

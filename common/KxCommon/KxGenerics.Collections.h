@@ -32,8 +32,8 @@ using System::SGenericDuplicateItem;
 using System::SGenericItemNotFound;
 using System::SListIndexError;
 using System::SOutOfMemory;
-using System::TEnumerator;
 using System::TCollectionNotifyEvent;
+using System::TEnumerator;
 using System::TPair;
 
 // ---------------------------------------------------------------------------
@@ -537,9 +537,12 @@ protected:
   // "Capacity" (integers): they are read and dropped, and never written.
   void DefineProperties(System::TFiler* Filer) override {
     inherited::DefineProperties(Filer);
-    Filer->DefineProperty(u"LoadFactor", [](System::TReader* Reader) { Reader->ReadFloat(); }, nullptr, false);
-    Filer->DefineProperty(u"HashType", [](System::TReader* Reader) { Reader->ReadInteger(); }, nullptr, false);
-    Filer->DefineProperty(u"Capacity", [](System::TReader* Reader) { Reader->ReadInteger(); }, nullptr, false);
+    Filer->DefineProperty(
+        u"LoadFactor", [](System::TReader* Reader) { Reader->ReadFloat(); }, nullptr, false);
+    Filer->DefineProperty(
+        u"HashType", [](System::TReader* Reader) { Reader->ReadInteger(); }, nullptr, false);
+    Filer->DefineProperty(
+        u"Capacity", [](System::TReader* Reader) { Reader->ReadInteger(); }, nullptr, false);
   }
 
 private:

@@ -24,7 +24,7 @@ private:
 // over the parameter angles T0 to T0 + Sweep (radians) in segments of at
 // most a quarter turn. The caller has put the current point at the arc's
 // start; the last curve ends exactly at End.
-void AppendArcCurves(TKxPathData& Path, double CX, double CY, double RX, double RY, double Phi, double T0,
-                     double Sweep, const System::TPointF& End);
+void AppendArcCurves(TKxPathData& Path, double CX, double CY, double RX, double RY, double Phi, double T0, double Sweep,
+                     const System::TPointF& End);
 
 }  // namespace Kx::Detail

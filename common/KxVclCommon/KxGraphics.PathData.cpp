@@ -107,8 +107,8 @@ void AddCorner(TKxPathData& path, bool shaped, TKxCornerType type, const TPointF
 
 namespace Detail {
 
-void AppendArcCurves(TKxPathData& Path, double CX, double CY, double RX, double RY, double Phi, double T0,
-                     double Sweep, const TPointF& End) {
+void AppendArcCurves(TKxPathData& Path, double CX, double CY, double RX, double RY, double Phi, double T0, double Sweep,
+                     const TPointF& End) {
   const int n = std::max(1, int(std::ceil(std::fabs(Sweep) / HalfPi - 1e-9)));
   const double step = Sweep / n;
   const double k = 4.0 / 3.0 * std::tan(step / 4);
@@ -379,9 +379,8 @@ void TKxPathData::Translate(float DX, float DY) {
 }
 
 void TKxPathData::Flatten(float Tolerance) {
-  const bool hasCurves = std::any_of(FPoints.begin(), FPoints.end(), [](const TKxPathPoint& p) {
-    return p.Kind == TKxPathPointKind::kpkCurveTo;
-  });
+  const bool hasCurves = std::any_of(FPoints.begin(), FPoints.end(),
+                                     [](const TKxPathPoint& p) { return p.Kind == TKxPathPointKind::kpkCurveTo; });
   if (!hasCurves) return;
   const double tolerance = Tolerance > 0 ? Tolerance : DefaultFlatness;
 
@@ -411,8 +410,8 @@ std::vector<TKxPoints> TKxPathData::ToPolygons() const {
       switch (p.Kind) {
         case TKxPathPointKind::kpkCurveTo: {
           const TPointF start = polygon.back();  // a copy: FlattenCurve appends to polygon
-          FlattenCurve(start, p.Point, FPoints[i + 1].Point, FPoints[i + 2].Point, DefaultFlatness,
-                       MeasureSegments, polygon);
+          FlattenCurve(start, p.Point, FPoints[i + 1].Point, FPoints[i + 2].Point, DefaultFlatness, MeasureSegments,
+                       polygon);
           i += 2;
           break;
         }

@@ -19,9 +19,26 @@ bool IsWhiteSpace(Char c) { return c == u' ' || c == u'\t' || c == u'\n' || c ==
 bool IsDigit(Char c) { return c >= u'0' && c <= u'9'; }
 bool IsCommand(Char c) {
   switch (c) {
-    case u'M': case u'm': case u'Z': case u'z': case u'L': case u'l': case u'H': case u'h':
-    case u'V': case u'v': case u'C': case u'c': case u'S': case u's': case u'Q': case u'q':
-    case u'T': case u't': case u'A': case u'a':
+    case u'M':
+    case u'm':
+    case u'Z':
+    case u'z':
+    case u'L':
+    case u'l':
+    case u'H':
+    case u'h':
+    case u'V':
+    case u'v':
+    case u'C':
+    case u'c':
+    case u'S':
+    case u's':
+    case u'Q':
+    case u'q':
+    case u'T':
+    case u't':
+    case u'A':
+    case u'a':
       return true;
     default:
       return false;
@@ -122,9 +139,7 @@ private:
       SkipWhiteSpace();
     }
   }
-  bool AtNumber() const {
-    return FPos < FEnd && (IsDigit(*FPos) || *FPos == u'.' || *FPos == u'-' || *FPos == u'+');
-  }
+  bool AtNumber() const { return FPos < FEnd && (IsDigit(*FPos) || *FPos == u'.' || *FPos == u'-' || *FPos == u'+'); }
 
   // sign? (digits ('.' digits?)? | '.' digits) (('e' | 'E') sign? digits)?
   // An 'e' without exponent digits is not part of the number.
@@ -309,8 +324,8 @@ private:
   const Char* FPos;
   const Char* FEnd;
   TKxPathData& FPath;
-  double FX = 0, FY = 0;            // current point
-  double FStartX = 0, FStartY = 0;  // start of the current figure
+  double FX = 0, FY = 0;                // current point
+  double FStartX = 0, FStartY = 0;      // start of the current figure
   double FControlX = 0, FControlY = 0;  // last control point of the previous curve
   TPrevious FPrevious = TPrevious::None;
 };
@@ -338,7 +353,8 @@ String TKxPathData::GetPathString() const {
   String out;
   auto number = [&](float v) {
     const double d = ShortestDecimal(v);
-    const String text = FFormatStr.empty() ? FloatToStr(d, USFormatSettings) : FormatFloat(FFormatStr, d, USFormatSettings);
+    const String text =
+        FFormatStr.empty() ? FloatToStr(d, USFormatSettings) : FormatFloat(FFormatStr, d, USFormatSettings);
     out += text.empty() ? String(u"0") : text;  // a picture such as "#" writes nothing for 0
   };
   auto point = [&](const TPointF& p) {

@@ -182,9 +182,15 @@ TStrokePen MakePen(const TStrokeBrush& Stroke, const TRectF& Bounds, float Opaci
   GdipSetPenEndCap(pen, round ? kLineCapRound : kLineCapFlat);
   GdipSetPenDashCap197819(pen, round ? kDashCapRound : kDashCapFlat);
   switch (Stroke.GetJoin()) {
-    case TStrokeJoin::Miter: GdipSetPenLineJoin(pen, kLineJoinMiter); break;
-    case TStrokeJoin::Round: GdipSetPenLineJoin(pen, kLineJoinRound); break;
-    case TStrokeJoin::Bevel: GdipSetPenLineJoin(pen, kLineJoinBevel); break;
+    case TStrokeJoin::Miter:
+      GdipSetPenLineJoin(pen, kLineJoinMiter);
+      break;
+    case TStrokeJoin::Round:
+      GdipSetPenLineJoin(pen, kLineJoinRound);
+      break;
+    case TStrokeJoin::Bevel:
+      GdipSetPenLineJoin(pen, kLineJoinBevel);
+      break;
   }
   if (std::isfinite(Stroke.GetMiterLimit())) GdipSetPenMiterLimit(pen, Stroke.GetMiterLimit());
   // Dashes GDI+ refuses (an entry that is not positive) or that are not
@@ -416,9 +422,12 @@ void TCanvas::DrawBitmap(TBitmap* ABitmap, const TRectF& SrcRect, const TRectF& 
   // Clamped while still floating, so that no coordinate overflows an integer.
   auto within = [](double Value, int32_t Limit) { return int32_t(std::clamp(Value, 0.0, double(Limit))); };
   const int32_t bitmapWidth = ABitmap->GetWidth(), bitmapHeight = ABitmap->GetHeight();
-  TPixelSource source{ABitmap->FPixels.data(), bitmapWidth,
-                      within(std::floor(src.Left), bitmapWidth), within(std::floor(src.Top), bitmapHeight),
-                      within(std::ceil(src.Right), bitmapWidth), within(std::ceil(src.Bottom), bitmapHeight)};
+  TPixelSource source{ABitmap->FPixels.data(),
+                      bitmapWidth,
+                      within(std::floor(src.Left), bitmapWidth),
+                      within(std::floor(src.Top), bitmapHeight),
+                      within(std::ceil(src.Right), bitmapWidth),
+                      within(std::ceil(src.Bottom), bitmapHeight)};
   if (source.X1 <= source.X0 || source.Y1 <= source.Y0) return;
   const System::TMatrix& m = FMatrix;
   const double det = double(m.m11) * m.m22 - double(m.m12) * m.m21;
@@ -518,8 +527,8 @@ float TCanvas::TextWidth(const String& Text) {
   const GpRectF layout{0, 0, 0, 0};
   GpRectF box{};
   INT fitted = 0, lines = 0;
-  if (GdipMeasureString(graphics, Text.c_str(), INT(Text.size()), font, &layout, format.get(), &box, &fitted,
-                        &lines) != Ok)
+  if (GdipMeasureString(graphics, Text.c_str(), INT(Text.size()), font, &layout, format.get(), &box, &fitted, &lines) !=
+      Ok)
     return 0;
   return box.Width;
 }

@@ -144,11 +144,16 @@ namespace {
 
 TDashArray StandardDashes(TStrokeDash Dash) {
   switch (Dash) {
-    case TStrokeDash::Dash: return {3, 1};
-    case TStrokeDash::Dot: return {1, 1};
-    case TStrokeDash::DashDot: return {3, 1, 1, 1};
-    case TStrokeDash::DashDotDot: return {3, 1, 1, 1, 1, 1};
-    default: return {};
+    case TStrokeDash::Dash:
+      return {3, 1};
+    case TStrokeDash::Dot:
+      return {1, 1};
+    case TStrokeDash::DashDot:
+      return {3, 1, 1, 1};
+    case TStrokeDash::DashDotDot:
+      return {3, 1, 1, 1, 1, 1};
+    default:
+      return {};
   }
 }
 

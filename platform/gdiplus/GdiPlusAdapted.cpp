@@ -38,7 +38,7 @@ constexpr UINT kLockModeUserInputBuf = 4;
 struct TNativeBitmapData {
   BitmapData Documented;
   unsigned char Private[256 - sizeof(BitmapData)];  // libgdiplus's own fields, with room to spare
-  std::vector<BYTE> Pixels;                          // the binding's buffer, when it lends one
+  std::vector<BYTE> Pixels;                         // the binding's buffer, when it lends one
 };
 
 std::mutex gLocksMutex;
@@ -159,13 +159,13 @@ thread_local TStreamCall* tStreamCall = nullptr;
 
 // Makes call the current stream call of this thread for its lifetime.
 class TStreamCallScope {
- public:
+public:
   explicit TStreamCallScope(TStreamCall& call) : FPrevious(tStreamCall) { tStreamCall = &call; }
   ~TStreamCallScope() { tStreamCall = FPrevious; }
   TStreamCallScope(const TStreamCallScope&) = delete;
   TStreamCallScope& operator=(const TStreamCallScope&) = delete;
 
- private:
+private:
   TStreamCall* FPrevious;
 };
 

@@ -67,7 +67,7 @@ enum class TSeekOrigin : int32_t { Beginning = 0, Current = 1, End = 2 };
 // by a method fails the GDI+ operation and then reaches the caller of the
 // function, once libgdiplus has been left.
 class IStreamAccess {
- public:
+public:
   virtual ~IStreamAccess() = default;
   // Reads up to count bytes into buffer; returns how many were read (0 at the end).
   virtual int64_t Read(void* buffer, int64_t count) = 0;

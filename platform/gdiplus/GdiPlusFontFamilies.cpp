@@ -105,7 +105,7 @@ bool IsMetricAlias(const std::string& name) {
   FcDefaultSubstitute(pattern.get());
   FcResult result = FcResultNoMatch;
   std::unique_ptr<FcPattern, decltype(&FcPatternDestroy)> match(FcFontMatch(nullptr, pattern.get(), &result),
-                                                                 &FcPatternDestroy);
+                                                                &FcPatternDestroy);
   FcChar8* family = nullptr;
   return match && FcPatternGetString(match.get(), FC_FAMILY, 0, &family) == FcResultMatch &&
          IsBoundStrongly(pattern.get(), family);
@@ -140,8 +140,7 @@ bool IsFamilyAvailable(const WCHAR* name) {
 
 }  // namespace
 
-GpStatus GdipCreateFontFamilyFromName(const WCHAR* name, GpFontCollection* fontCollection,
-                                      GpFontFamily** fontFamily) {
+GpStatus GdipCreateFontFamilyFromName(const WCHAR* name, GpFontCollection* fontCollection, GpFontFamily** fontFamily) {
   if (name != nullptr && fontFamily != nullptr && fontCollection == nullptr && Table().Started &&
       !IsFamilyAvailable(name)) {
     *fontFamily = nullptr;

@@ -49,7 +49,6 @@ using Detail::Table;
 
 namespace {
 
-
 // Flat, square, round and triangle: the caps libgdiplus puts on both ends.
 bool IsStandardCap(INT cap) { return cap >= CapFlat && cap <= CapTriangle; }
 
@@ -83,7 +82,7 @@ std::mutex gMutex;
 std::unordered_map<const GpCustomLineCap*, TCapShape> gShapes;
 std::unordered_map<const GpPen*, TPenCaps> gPens;
 // Read without the lock, to pass most calls straight through.
-std::atomic<size_t> gPenCount{0};    // entries of gPens
+std::atomic<size_t> gPenCount{0};   // entries of gPens
 std::atomic<size_t> gDrawnPens{0};  // pens of gPens that the binding draws
 
 // ---------------------------------------------------------------------------
@@ -512,9 +511,7 @@ GpStatus GdipSetPenStartCap(GpPen* pen, INT startCap) { return SetStandardCap(pe
 
 GpStatus GdipSetPenEndCap(GpPen* pen, INT endCap) { return SetStandardCap(pen, endCap, false); }
 
-GpStatus GdipSetPenCustomStartCap(GpPen* pen, GpCustomLineCap* customCap) {
-  return SetCustomCap(pen, customCap, true);
-}
+GpStatus GdipSetPenCustomStartCap(GpPen* pen, GpCustomLineCap* customCap) { return SetCustomCap(pen, customCap, true); }
 
 GpStatus GdipSetPenCustomEndCap(GpPen* pen, GpCustomLineCap* customCap) { return SetCustomCap(pen, customCap, false); }
 

@@ -45,7 +45,7 @@ struct TEntry {
 };
 
 class TLineGradients {
- public:
+public:
   bool Any() const { return FCount.load(std::memory_order_relaxed) != 0; }
 
   void Add(const void* brush, const TEntry& entry) {
@@ -71,7 +71,7 @@ class TLineGradients {
     if (it != FEntries.end()) it->second.Caller = caller;
   }
 
- private:
+private:
   mutable std::mutex FMutex;
   std::unordered_map<const void*, TEntry> FEntries;
   std::atomic<std::size_t> FCount{0};
@@ -135,9 +135,8 @@ GpStatus GdipCreateLineBrush(const GpPointF* point1, const GpPointF* point2, ARG
 
 GpStatus GdipCreateLineBrushFromRect(const GpRectF* rect, ARGB color1, ARGB color2, INT mode, INT wrapMode,
                                      GpLineGradient** lineGradient) {
-  return Remember(
-      CallChecked(Table().GdipCreateLineBrushFromRect, rect, color1, color2, mode, wrapMode, lineGradient),
-      lineGradient);
+  return Remember(CallChecked(Table().GdipCreateLineBrushFromRect, rect, color1, color2, mode, wrapMode, lineGradient),
+                  lineGradient);
 }
 
 GpStatus GdipCreateLineBrushFromRectWithAngle(const GpRectF* rect, ARGB color1, ARGB color2, REAL angle,

@@ -34,7 +34,6 @@ using Detail::Table;
 
 namespace {
 
-
 // Deletes a path or matrix of libgdiplus when its owner goes.
 struct TDeleteNative {
   void operator()(GpPath* path) const { CallChecked(Table().GdipDeletePath, path); }
@@ -46,7 +45,7 @@ using TNative = std::unique_ptr<T, TDeleteNative>;
 
 // The boundary paths of the live path-gradient brushes, by brush.
 class TBoundaries {
- public:
+public:
   // False while no path gradient is alive; then no brush has a boundary.
   bool Any() const { return FCount.load(std::memory_order_relaxed) != 0; }
 
@@ -78,7 +77,7 @@ class TBoundaries {
     return TNative<GpPath>(copy);
   }
 
- private:
+private:
   std::mutex FMutex;
   std::unordered_map<GpBrush*, TNative<GpPath>> FPaths;
   std::atomic<size_t> FCount{0};
@@ -131,7 +130,8 @@ GpStatus PlaceByBrushTransform(GpBrush* brush, GpPath* path) {
 // whether the fill succeeds or not.
 template <typename F>
 GpStatus FillWithin(GpGraphics* graphics, GpBrush* brush, F fill) {
-  if (!Boundaries().Any()) [[likely]] return fill();
+  if (!Boundaries().Any()) [[likely]]
+    return fill();
   GpStatus status = Ok;
   TNative<GpPath> boundary = Boundaries().CopyOf(brush, status);
   if (status != Ok) return status;
@@ -191,21 +191,18 @@ GpStatus GdipDeleteBrush(GpBrush* brush) {
 }
 
 GpStatus GdipFillRectangle(GpGraphics* graphics, GpBrush* brush, REAL x, REAL y, REAL width, REAL height) {
-  return FillWithin(graphics, brush, [&] {
-    return CallChecked(Table().GdipFillRectangle, graphics, brush, x, y, width, height);
-  });
+  return FillWithin(graphics, brush,
+                    [&] { return CallChecked(Table().GdipFillRectangle, graphics, brush, x, y, width, height); });
 }
 
 GpStatus GdipFillPolygon(GpGraphics* graphics, GpBrush* brush, const GpPointF* points, INT count, INT fillMode) {
-  return FillWithin(graphics, brush, [&] {
-    return CallChecked(Table().GdipFillPolygon, graphics, brush, points, count, fillMode);
-  });
+  return FillWithin(graphics, brush,
+                    [&] { return CallChecked(Table().GdipFillPolygon, graphics, brush, points, count, fillMode); });
 }
 
 GpStatus GdipFillEllipse(GpGraphics* graphics, GpBrush* brush, REAL x, REAL y, REAL width, REAL height) {
-  return FillWithin(graphics, brush, [&] {
-    return CallChecked(Table().GdipFillEllipse, graphics, brush, x, y, width, height);
-  });
+  return FillWithin(graphics, brush,
+                    [&] { return CallChecked(Table().GdipFillEllipse, graphics, brush, x, y, width, height); });
 }
 
 GpStatus GdipFillPie(GpGraphics* graphics, GpBrush* brush, REAL x, REAL y, REAL width, REAL height, REAL startAngle,

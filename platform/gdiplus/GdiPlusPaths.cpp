@@ -62,7 +62,6 @@ bool DirectionOf(TVector a, TVector b, TVector& direction) {
   return true;
 }
 
-
 // Beyond this many repeats of the dash pattern along one figure (a pen of
 // almost no width), the figure is stroked solid rather than cut into millions
 // of dashes.
@@ -226,7 +225,7 @@ struct TDash {
 // Cuts a line (a closed one already ends at its first point) into the dashes
 // of pattern, starting offset into it.
 class TDasher {
- public:
+public:
   TDasher(const std::vector<double>& pattern, double offset) : FPattern(pattern) {
     double total = 0;
     for (double dash : pattern) total += dash;
@@ -254,7 +253,7 @@ class TDasher {
     return std::move(FDashes);
   }
 
- private:
+private:
   static constexpr double kSnap = 1e-9;
 
   bool IsOn() const { return FIndex % 2 == 0; }
@@ -328,7 +327,7 @@ double LengthOf(const TPolyline& line) {
 using TOutline = std::vector<TPolyline>;
 
 class TStroker {
- public:
+public:
   TStroker(const TPenShape& pen, double flatness, TOutline& outline)
       : FPen(pen), FHalf(pen.HalfWidth), FOutline(outline) {
     // The angle of an arc step whose chord stays within flatness of the circle.
@@ -351,7 +350,7 @@ class TStroker {
     StrokeDashes(TDasher(FPen.Dashes, FPen.DashOffset).Cut(line), figure.Closed);
   }
 
- private:
+private:
   // A line's segments, and the turn at each vertex from the segment before to
   // the segment after (0 at the ends of an open line).
   struct TSegments {
@@ -438,8 +437,7 @@ class TStroker {
 
   // Walks the left side of the line (forward) or its right side (backward,
   // which is the left side of the line reversed).
-  void AppendSide(TPolyline& ring, const TPolyline& line, const TSegments& segments, bool closed,
-                  bool forward) const {
+  void AppendSide(TPolyline& ring, const TPolyline& line, const TSegments& segments, bool closed, bool forward) const {
     const size_t count = line.size();
     const size_t last = count - 1;
     const auto& directions = segments.Directions;
@@ -497,8 +495,7 @@ class TStroker {
   }
 
   // The points of the join between a and b, on the outer side of a corner.
-  void AppendJoin(TPolyline& ring, TVector point, TVector a, TVector b, TVector in, TVector out,
-                  double turn) const {
+  void AppendJoin(TPolyline& ring, TVector point, TVector a, TVector b, TVector in, TVector out, double turn) const {
     switch (FPen.Join) {
       case JoinBevel:
         return;
@@ -514,8 +511,7 @@ class TStroker {
 
   // A miter reaches 1 / cos(turn / 2) half widths out. GDI+ cuts a longer
   // one at the miter limit (miter) or bevels it (miter clipped).
-  void AppendMiter(TPolyline& ring, TVector point, TVector a, TVector b, TVector in, TVector out,
-                   double turn) const {
+  void AppendMiter(TPolyline& ring, TVector point, TVector a, TVector b, TVector in, TVector out, double turn) const {
     const double cosHalf = std::cos(turn / 2);
     const TVector bisector = Normalized(in - out);
     if (cosHalf * FPen.MiterLimit >= 1) {
@@ -564,9 +560,8 @@ class TStroker {
   // Keeps a ring that can be filled. Its turning direction is never changed:
   // the winding of the outline depends on it.
   void Emit(TPolyline ring) {
-    const bool finite = std::all_of(ring.begin(), ring.end(), [](TVector p) {
-      return std::isfinite(p.X) && std::isfinite(p.Y);
-    });
+    const bool finite =
+        std::all_of(ring.begin(), ring.end(), [](TVector p) { return std::isfinite(p.X) && std::isfinite(p.Y); });
     if (ring.size() >= 3 && finite) {
       FOutline.push_back(std::move(ring));
     }
@@ -599,7 +594,6 @@ GpStatus RebuildPath(GpPath* path, const TOutline& rings) {
 
 // ---------------------------------------------------------------------------
 // The figures of the flattened path
-
 
 GpStatus ReadFlattenedFigures(GpPath* path, GpMatrix* matrix, REAL flatness, std::vector<TFigure>& figures) {
   GpPath* flat = nullptr;
@@ -695,10 +689,8 @@ GpStatus GdipAddPathEllipse(GpPath* path, REAL x, REAL y, REAL width, REAL heigh
 // An arc of a whole turn or more is the whole ellipse from the start angle in
 // the sweep's direction, as in GDI+; libgdiplus adds its ellipse instead,
 // from angle 0 and counter-clockwise whatever the start and sign.
-GpStatus GdipAddPathArc(GpPath* path, REAL x, REAL y, REAL width, REAL height, REAL startAngle,
-                        REAL sweepAngle) {
-  if (path == nullptr || !(std::fabs(sweepAngle) >= 360) || !std::isfinite(startAngle) || width <= 0 ||
-      height <= 0) {
+GpStatus GdipAddPathArc(GpPath* path, REAL x, REAL y, REAL width, REAL height, REAL startAngle, REAL sweepAngle) {
+  if (path == nullptr || !(std::fabs(sweepAngle) >= 360) || !std::isfinite(startAngle) || width <= 0 || height <= 0) {
     return CallChecked(Table().GdipAddPathArc, path, x, y, width, height, startAngle, sweepAngle);
   }
   GpPointF points[13];

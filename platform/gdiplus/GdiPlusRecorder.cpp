@@ -20,7 +20,7 @@ std::atomic<TCallRecorder*> gActiveRecorder{nullptr};
 
 // The hooks reach the recorder's state through this class.
 class TRecorderAccess {
- public:
+public:
   static std::optional<GpStatus> InjectedStatus(const TCallRecorder& recorder, std::string_view name) {
     auto failure = recorder.FFailures.find(name);
     if (failure == recorder.FFailures.end()) {

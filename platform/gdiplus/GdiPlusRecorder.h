@@ -38,7 +38,7 @@ struct TRecordedCall {
 };
 
 class TCallRecorder {
- public:
+public:
   // From now on, calls of the function named name return status without
   // calling libgdiplus, and store null where they would store a new object.
   void InjectFailure(std::string_view name, GpStatus status);
@@ -51,7 +51,7 @@ class TCallRecorder {
   // Forgets the recorded calls; injected failures stay.
   void Clear();
 
- private:
+private:
   friend class TRecorderAccess;
   std::vector<TRecordedCall> FCalls;
   std::map<std::string, GpStatus, std::less<>> FFailures;
@@ -60,13 +60,13 @@ class TCallRecorder {
 // Installs a recorder for its lifetime. Throws std::logic_error when another
 // recorder is installed already.
 class TRecordingScope {
- public:
+public:
   explicit TRecordingScope(TCallRecorder& recorder);
   ~TRecordingScope();
   TRecordingScope(const TRecordingScope&) = delete;
   TRecordingScope& operator=(const TRecordingScope&) = delete;
 
- private:
+private:
   TCallRecorder& FRecorder;
 };
 

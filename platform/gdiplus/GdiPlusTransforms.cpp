@@ -76,8 +76,7 @@ GpStatus GdipSetTextureTransform(GpTexture* brush, const GpMatrix* matrix) {
 }
 
 GpStatus GdipSetPathGradientTransform(GpPathGradient* brush, GpMatrix* matrix) {
-  return SetRegular(matrix,
-                    [&](GpMatrix* m) { return CallChecked(Table().GdipSetPathGradientTransform, brush, m); });
+  return SetRegular(matrix, [&](GpMatrix* m) { return CallChecked(Table().GdipSetPathGradientTransform, brush, m); });
 }
 
 }  // namespace GdiPlus::Adapted

@@ -46,8 +46,7 @@ double ExtendedToDouble(const uint8_t bytes[10]) {
 // ---------------------------------------------------------------------------
 // TFiler
 
-TFiler::TFiler(TStream* stream, int bufSize)
-    : FStream(stream), FBuffer(std::size_t(std::max(bufSize, 16))) {}
+TFiler::TFiler(TStream* stream, int bufSize) : FStream(stream), FBuffer(std::size_t(std::max(bufSize, 16))) {}
 
 TFiler::TDepthGuard::TDepthGuard(TFiler* filer, bool reading) : FFiler(filer) {
   if (FFiler->FDepth >= MaxFilerDepth) {
@@ -61,9 +60,7 @@ TFiler::TDepthGuard::TDepthGuard(TFiler* filer, bool reading) : FFiler(filer) {
 namespace {
 // Reaches TPersistent::DefineProperties, which is protected.
 struct TPersistentAccess : TPersistent {
-  static void Define(TPersistent* instance, TFiler* filer) {
-    (instance->*&TPersistentAccess::DefineProperties)(filer);
-  }
+  static void Define(TPersistent* instance, TFiler* filer) { (instance->*&TPersistentAccess::DefineProperties)(filer); }
 };
 }  // namespace
 
@@ -123,8 +120,9 @@ template <class T>
 T TReader::ReadRaw() {
   uint8_t bytes[sizeof(T)];
   Read(bytes, sizeof(T));
-  using U = std::conditional_t<sizeof(T) == 1, uint8_t,
-            std::conditional_t<sizeof(T) == 2, uint16_t, std::conditional_t<sizeof(T) == 4, uint32_t, uint64_t>>>;
+  using U = std::conditional_t<
+      sizeof(T) == 1, uint8_t,
+      std::conditional_t<sizeof(T) == 2, uint16_t, std::conditional_t<sizeof(T) == 4, uint32_t, uint64_t>>>;
   U bits = 0;
   for (int i = int(sizeof(T)) - 1; i >= 0; --i) bits = U((bits << 8) | bytes[i]);
   T value;
@@ -204,19 +202,27 @@ void TReader::ReadSignature() {
 
 bool TReader::ReadBoolean() {
   switch (ReadValue()) {
-    case TValueType::vaFalse: return false;
-    case TValueType::vaTrue: return true;
-    default: PropValueError();
+    case TValueType::vaFalse:
+      return false;
+    case TValueType::vaTrue:
+      return true;
+    default:
+      PropValueError();
   }
 }
 
 int64_t TReader::ReadInt64() {
   switch (ReadValue()) {
-    case TValueType::vaInt8: return ReadRaw<int8_t>();
-    case TValueType::vaInt16: return ReadRaw<int16_t>();
-    case TValueType::vaInt32: return ReadRaw<int32_t>();
-    case TValueType::vaInt64: return ReadRaw<int64_t>();
-    default: PropValueError();
+    case TValueType::vaInt8:
+      return ReadRaw<int8_t>();
+    case TValueType::vaInt16:
+      return ReadRaw<int16_t>();
+    case TValueType::vaInt32:
+      return ReadRaw<int32_t>();
+    case TValueType::vaInt64:
+      return ReadRaw<int64_t>();
+    default:
+      PropValueError();
   }
 }
 
@@ -228,17 +234,24 @@ int32_t TReader::ReadInteger() {
 
 double TReader::ReadFloatValue() {
   switch (NextValue()) {
-    case TValueType::vaSingle: ReadValue(); return ReadRaw<float>();
+    case TValueType::vaSingle:
+      ReadValue();
+      return ReadRaw<float>();
     case TValueType::vaDouble:
-    case TValueType::vaDate: ReadValue(); return ReadRaw<double>();
+    case TValueType::vaDate:
+      ReadValue();
+      return ReadRaw<double>();
     case TValueType::vaExtended: {
       ReadValue();
       uint8_t bytes[10];
       Read(bytes, 10);
       return ExtendedToDouble(bytes);
     }
-    case TValueType::vaCurrency: ReadValue(); return double(ReadRaw<int64_t>()) / 10000.0;
-    default: return double(ReadInt64());
+    case TValueType::vaCurrency:
+      ReadValue();
+      return double(ReadRaw<int64_t>()) / 10000.0;
+    default:
+      return double(ReadInt64());
   }
 }
 
@@ -253,9 +266,11 @@ double TReader::ReadFloat() { return ReadFloatValue(); }
 
 String TReader::ReadString() {
   switch (ReadValue()) {
-    case TValueType::vaString: return UTF8ToString(ReadBytes(ReadRaw<uint8_t>()));
+    case TValueType::vaString:
+      return UTF8ToString(ReadBytes(ReadRaw<uint8_t>()));
     case TValueType::vaLString:
-    case TValueType::vaUTF8String: return UTF8ToString(ReadBytes(ReadLength(1)));
+    case TValueType::vaUTF8String:
+      return UTF8ToString(ReadBytes(ReadLength(1)));
     case TValueType::vaWString: {
       int64_t count = ReadLength(2);
       std::string bytes = ReadBytes(count * 2);
@@ -264,7 +279,8 @@ String TReader::ReadString() {
         s[std::size_t(i)] = Char(uint8_t(bytes[std::size_t(2 * i)]) | (uint8_t(bytes[std::size_t(2 * i + 1)]) << 8));
       return s;
     }
-    default: PropValueError();
+    default:
+      PropValueError();
   }
 }
 
@@ -272,12 +288,18 @@ String TReader::ReadStr() { return UTF8ToString(ReadBytes(ReadRaw<uint8_t>())); 
 
 String TReader::ReadIdent() {
   switch (ReadValue()) {
-    case TValueType::vaIdent: return ReadStr();
-    case TValueType::vaFalse: return u"False";
-    case TValueType::vaTrue: return u"True";
-    case TValueType::vaNil: return u"nil";
-    case TValueType::vaNull: return u"Null";
-    default: PropValueError();
+    case TValueType::vaIdent:
+      return ReadStr();
+    case TValueType::vaFalse:
+      return u"False";
+    case TValueType::vaTrue:
+      return u"True";
+    case TValueType::vaNil:
+      return u"nil";
+    case TValueType::vaNull:
+      return u"Null";
+    default:
+      PropValueError();
   }
 }
 
@@ -300,28 +322,45 @@ void TReader::SkipValue() {
     case TValueType::vaNull:
     case TValueType::vaFalse:
     case TValueType::vaTrue:
-    case TValueType::vaNil: break;
+    case TValueType::vaNil:
+      break;
     case TValueType::vaList: {
       TDepthGuard guard(this, true);
       while (!EndOfList()) SkipValue();
       ReadListEnd();
       break;
     }
-    case TValueType::vaInt8: SkipBytes(1); break;
-    case TValueType::vaInt16: SkipBytes(2); break;
+    case TValueType::vaInt8:
+      SkipBytes(1);
+      break;
+    case TValueType::vaInt16:
+      SkipBytes(2);
+      break;
     case TValueType::vaInt32:
-    case TValueType::vaSingle: SkipBytes(4); break;
+    case TValueType::vaSingle:
+      SkipBytes(4);
+      break;
     case TValueType::vaInt64:
     case TValueType::vaDouble:
     case TValueType::vaDate:
-    case TValueType::vaCurrency: SkipBytes(8); break;
-    case TValueType::vaExtended: SkipBytes(10); break;
+    case TValueType::vaCurrency:
+      SkipBytes(8);
+      break;
+    case TValueType::vaExtended:
+      SkipBytes(10);
+      break;
     case TValueType::vaString:
-    case TValueType::vaIdent: SkipBytes(ReadRaw<uint8_t>()); break;
+    case TValueType::vaIdent:
+      SkipBytes(ReadRaw<uint8_t>());
+      break;
     case TValueType::vaLString:
     case TValueType::vaUTF8String:
-    case TValueType::vaBinary: SkipBytes(ReadLength(1)); break;
-    case TValueType::vaWString: SkipBytes(ReadLength(2) * 2); break;
+    case TValueType::vaBinary:
+      SkipBytes(ReadLength(1));
+      break;
+    case TValueType::vaWString:
+      SkipBytes(ReadLength(2) * 2);
+      break;
     case TValueType::vaSet:
       while (uint8_t n = ReadRaw<uint8_t>()) SkipBytes(n);
       break;
@@ -331,8 +370,11 @@ void TReader::SkipValue() {
         switch (NextValue()) {
           case TValueType::vaInt8:
           case TValueType::vaInt16:
-          case TValueType::vaInt32: ReadInteger(); break;
-          default: break;
+          case TValueType::vaInt32:
+            ReadInteger();
+            break;
+          default:
+            break;
         }
         ReadListBegin();
         while (!EndOfList()) {
@@ -424,8 +466,12 @@ void TReader::ReadPropValue(TPersistent* instance, const TPropInfo* prop) {
       prop->SetOrd(instance, ord);
       break;
     }
-    case TTypeKind::tkSet: prop->SetSet(instance, ReadSetMembers(*prop->EnumType)); break;
-    case TTypeKind::tkString: prop->SetStr(instance, ReadString()); break;
+    case TTypeKind::tkSet:
+      prop->SetSet(instance, ReadSetMembers(*prop->EnumType));
+      break;
+    case TTypeKind::tkString:
+      prop->SetStr(instance, ReadString());
+      break;
     case TTypeKind::tkClass: {
       auto* collection = dynamic_cast<TCollection*>(prop->GetObj(instance));
       if (!collection || NextValue() != TValueType::vaCollection) PropValueError();
@@ -445,8 +491,11 @@ void TReader::ReadCollection(TCollection* collection) {
       switch (NextValue()) {
         case TValueType::vaInt8:
         case TValueType::vaInt16:
-        case TValueType::vaInt32: ReadInteger(); break;  // an item index, not needed here
-        default: break;
+        case TValueType::vaInt32:
+          ReadInteger();
+          break;  // an item index, not needed here
+        default:
+          break;
       }
       TCollectionItem* item = collection->Add();
       ReadListBegin();
@@ -497,8 +546,9 @@ void TWriter::Write(const void* buffer, int64_t count) {
 
 template <class T>
 void TWriter::WriteRaw(T value) {
-  using U = std::conditional_t<sizeof(T) == 1, uint8_t,
-            std::conditional_t<sizeof(T) == 2, uint16_t, std::conditional_t<sizeof(T) == 4, uint32_t, uint64_t>>>;
+  using U = std::conditional_t<
+      sizeof(T) == 1, uint8_t,
+      std::conditional_t<sizeof(T) == 2, uint16_t, std::conditional_t<sizeof(T) == 4, uint32_t, uint64_t>>>;
   U bits;
   std::memcpy(&bits, &value, sizeof(T));
   uint8_t bytes[sizeof(T)];
@@ -596,7 +646,8 @@ void TWriter::DefineBinaryProperty(const String& name, TStreamProc, TStreamProc 
   if (!hasData || !writeData) return;
   TMemoryStream data;
   writeData(&data);
-  if (data.GetSize() > std::numeric_limits<int32_t>::max()) throw EWriteError(u"Binary property too large for a stream");
+  if (data.GetSize() > std::numeric_limits<int32_t>::max())
+    throw EWriteError(u"Binary property too large for a stream");
   WritePropName(name);
   WriteValue(TValueType::vaBinary);
   WriteRaw(int32_t(data.GetSize()));
@@ -692,7 +743,8 @@ void TWriter::WriteProperty(TPersistent* instance, const TPropInfo* prop) {
       WritePropName(prop->Name);
       WriteString(prop->GetStr(instance));
       break;
-    case TTypeKind::tkClass: break;
+    case TTypeKind::tkClass:
+      break;
   }
 }
 

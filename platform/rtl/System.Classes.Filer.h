@@ -111,8 +111,7 @@ public:
   virtual void DefineProperty(const String& name, TReaderProc readData, TWriterProc writeData, bool hasData) = 0;
   // The same for a property held as a block of bytes (vaBinary): the
   // procedures read from or write to a memory stream.
-  virtual void DefineBinaryProperty(const String& name, TStreamProc readData, TStreamProc writeData,
-                                    bool hasData) = 0;
+  virtual void DefineBinaryProperty(const String& name, TStreamProc readData, TStreamProc writeData, bool hasData) = 0;
   virtual void FlushBuffer() = 0;
 
 protected:
@@ -207,11 +206,12 @@ private:
   void FillBuffer();
   uint8_t PeekByte();
   [[noreturn]] void PropValueError();
-  template <class T> T ReadRaw();
+  template <class T>
+  T ReadRaw();
 
   std::size_t FBufEnd = 0;
-  String FPropName;          // the property DefineProperty calls look for
-  bool FPropFound = false;   // whether one of them took it
+  String FPropName;         // the property DefineProperty calls look for
+  bool FPropFound = false;  // whether one of them took it
 };
 
 // Writes values to a stream through a buffer; freeing the writer flushes it.
@@ -262,7 +262,8 @@ public:
 private:
   void WriteObjectProperties(TPersistent* instance);
   void WriteProperty(TPersistent* instance, const TPropInfo* prop);
-  template <class T> void WriteRaw(T value);
+  template <class T>
+  void WriteRaw(T value);
 
   String FPropPath;  // "Inner." while a nested object's properties are written
 };

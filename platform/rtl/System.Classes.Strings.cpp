@@ -193,9 +193,8 @@ String TStrings::DelimitedText(Char Delimiter, Char QuoteChar, bool Strict) cons
   String result;
   for (int i = 0; i < n; ++i) {
     const String s = Get(i);
-    const bool quote = std::any_of(s.begin(), s.end(), [&](Char c) {
-      return c == QuoteChar || c == Delimiter || (!Strict && c <= u' ');
-    });
+    const bool quote = std::any_of(s.begin(), s.end(),
+                                   [&](Char c) { return c == QuoteChar || c == Delimiter || (!Strict && c <= u' '); });
     if (i > 0) result += Delimiter;
     if (!quote) {
       result += s;

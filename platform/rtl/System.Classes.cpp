@@ -84,7 +84,8 @@ TCollection::~TCollection() {
 
 TCollectionItem* TCollection::Add() {
   TCollectionItem* item = FItemClass->Create(this);
-  if (!item) throw EAbstractError(Format(u"Cannot create an instance of the abstract class %s", {FItemClass->ClassName()}));
+  if (!item)
+    throw EAbstractError(Format(u"Cannot create an instance of the abstract class %s", {FItemClass->ClassName()}));
   return item;
 }
 
@@ -113,8 +114,7 @@ void TCollection::Clear() {
 }
 
 TCollectionItem* TCollection::GetItem(int index) const {
-  if (index < 0 || index >= Count())
-    throw EArgumentOutOfRangeException(SArgumentOutOfRange);
+  if (index < 0 || index >= Count()) throw EArgumentOutOfRangeException(SArgumentOutOfRange);
   return FItems[std::size_t(index)];
 }
 
@@ -224,9 +224,15 @@ int64_t TCustomMemoryStream::Read(void* buffer, int64_t count) {
 
 int64_t TCustomMemoryStream::Seek(int64_t offset, TSeekOrigin origin) {
   switch (origin) {
-    case TSeekOrigin::soBeginning: FPosition = offset; break;
-    case TSeekOrigin::soCurrent: FPosition += offset; break;
-    case TSeekOrigin::soEnd: FPosition = FSize + offset; break;
+    case TSeekOrigin::soBeginning:
+      FPosition = offset;
+      break;
+    case TSeekOrigin::soCurrent:
+      FPosition += offset;
+      break;
+    case TSeekOrigin::soEnd:
+      FPosition = FSize + offset;
+      break;
   }
   if (FPosition < 0) FPosition = 0;
   return FPosition;
@@ -290,9 +296,15 @@ TFileStream::TFileStream(const String& fileName, uint16_t mode) : FFileName(file
   }
   int flags = O_CLOEXEC;
   switch (mode & 0x3) {
-    case fmOpenWrite: flags |= O_WRONLY; break;
-    case fmOpenReadWrite: flags |= O_RDWR; break;
-    default: flags |= O_RDONLY; break;
+    case fmOpenWrite:
+      flags |= O_WRONLY;
+      break;
+    case fmOpenReadWrite:
+      flags |= O_RDWR;
+      break;
+    default:
+      flags |= O_RDONLY;
+      break;
   }
   FHandle = ::open(path.c_str(), flags);
   int err = errno;

@@ -165,7 +165,10 @@ public:
   uint8_t* Memory() { return FMemory; }
 
 protected:
-  void SetPointer(uint8_t* ptr, int64_t size) { FMemory = ptr; FSize = size; }
+  void SetPointer(uint8_t* ptr, int64_t size) {
+    FMemory = ptr;
+    FSize = size;
+  }
   uint8_t* FMemory = nullptr;
   int64_t FSize = 0;
   int64_t FPosition = 0;
@@ -238,7 +241,10 @@ public:
 
   int Count() const { return int(FItems.size()); }
   T* operator[](int i) const { return FItems[CheckIndex(i)]; }
-  int Add(T* item) { FItems.push_back(item); return Count() - 1; }
+  int Add(T* item) {
+    FItems.push_back(item);
+    return Count() - 1;
+  }
   // index may be Count (the end).
   void Insert(int index, T* item) {
     if (index < 0 || index > Count()) IndexError(index);
@@ -291,5 +297,5 @@ private:
 };
 
 }  // namespace System
-#include "platform/rtl/System.Classes.Strings.h"
 #include "platform/rtl/System.Classes.Filer.h"
+#include "platform/rtl/System.Classes.Strings.h"

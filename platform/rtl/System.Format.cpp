@@ -101,8 +101,7 @@ void RoundDigits(TDecimal& d, int keep) {
 // or a shade under one, and only the exact expansion tells.
 TDecimal SignificantDigits(double v, int precision) {
   TDecimal d = ScientificDigits(v, precision + 1);
-  if (d.Digits.size() == std::size_t(precision) + 1 && d.Digits.back() == '5')
-    d = ScientificDigits(v, MaxExactDigits);
+  if (d.Digits.size() == std::size_t(precision) + 1 && d.Digits.back() == '5') d = ScientificDigits(v, MaxExactDigits);
   RoundDigits(d, precision);
   return d;
 }
@@ -264,10 +263,10 @@ struct TPicture {
     String Text;  // of a literal
   };
   std::vector<TPart> Parts;
-  int IntegerDigits = 0;     // placeholders before the point
-  int MinIntegerDigits = 0;  // of those, the ones from the first '0' on
-  int FractionDigits = 0;    // placeholders after the point
-  int MinFractionDigits = 0; // of those, the ones up to the last '0'
+  int IntegerDigits = 0;      // placeholders before the point
+  int MinIntegerDigits = 0;   // of those, the ones from the first '0' on
+  int FractionDigits = 0;     // placeholders after the point
+  int MinFractionDigits = 0;  // of those, the ones up to the last '0'
   bool Grouping = false;
   bool Scientific = false;
   Char ExponentChar = u'E';
@@ -389,7 +388,8 @@ TPictureDigits PictureDigits(const TPicture& p, double magnitude) {
     r.TooLong = d.Exponent > MaxPrecision;
     SplitAtPoint(d, r.Integer, r.Fraction);
   }
-  if (int(r.Integer.size()) < p.MinIntegerDigits) r.Integer.insert(0, std::size_t(p.MinIntegerDigits) - r.Integer.size(), '0');
+  if (int(r.Integer.size()) < p.MinIntegerDigits)
+    r.Integer.insert(0, std::size_t(p.MinIntegerDigits) - r.Integer.size(), '0');
   if (int(r.Fraction.size()) < p.MinFractionDigits) r.Fraction.resize(std::size_t(p.MinFractionDigits), '0');
   return r;
 }
@@ -458,7 +458,9 @@ String FormatFloat(StringView format, double v, const TFormatSettings& fs) {
   auto general = [&] { return FloatToStrF(v, TFloatFormat::ffGeneral, 15, 0, fs); };
   if (sections[0].empty()) return general();
 
-  auto sectionOr = [&](std::size_t n) { return n < sections.size() && !sections[n].empty() ? sections[n] : sections[0]; };
+  auto sectionOr = [&](std::size_t n) {
+    return n < sections.size() && !sections[n].empty() ? sections[n] : sections[0];
+  };
   // A negative number written with the first section gets a minus sign; its
   // own section, when there is one, writes whatever sign it likes.
   const bool negative = v < 0;
@@ -519,8 +521,7 @@ private:
   }
 
   const TVarRec& NextArg() {
-    if (FArgIndex >= FArgCount)
-      throw EConvertError(u"No argument for format '" + String(FFormat) + u"'");
+    if (FArgIndex >= FArgCount) throw EConvertError(u"No argument for format '" + String(FFormat) + u"'");
     return FArgs[FArgIndex++];
   }
 
@@ -575,12 +576,24 @@ private:
     const TVarRec& arg = NextArg();
     String text;
     switch (spec.Type) {
-      case u'D': text = DecimalText(IntArg(arg), spec.Precision); break;
-      case u'U': text = DigitsText(AsUnsigned(IntArg(arg)), 10, spec.Precision); break;
-      case u'X': text = DigitsText(AsUnsigned(IntArg(arg)), 16, spec.Precision); break;
-      case u'P': text = DigitsText(reinterpret_cast<uintptr_t>(PointerArg(arg)), 16, int(sizeof(void*) * 2)); break;
-      case u'S': text = StringArg(arg, spec.Precision); break;
-      default: text = FloatText(spec.Type, FloatArg(arg), spec.Precision); break;
+      case u'D':
+        text = DecimalText(IntArg(arg), spec.Precision);
+        break;
+      case u'U':
+        text = DigitsText(AsUnsigned(IntArg(arg)), 10, spec.Precision);
+        break;
+      case u'X':
+        text = DigitsText(AsUnsigned(IntArg(arg)), 16, spec.Precision);
+        break;
+      case u'P':
+        text = DigitsText(reinterpret_cast<uintptr_t>(PointerArg(arg)), 16, int(sizeof(void*) * 2));
+        break;
+      case u'S':
+        text = StringArg(arg, spec.Precision);
+        break;
+      default:
+        text = FloatText(spec.Type, FloatArg(arg), spec.Precision);
+        break;
     }
     return Pad(std::move(text), spec);
   }
@@ -665,6 +678,8 @@ String Format(StringView fmt, std::initializer_list<TVarRec> args, const TFormat
   return TFormatter(fmt, args, fs).Run();
 }
 
-String Format(StringView fmt, std::initializer_list<TVarRec> args) { return Format(fmt, args, InvariantFormatSettings); }
+String Format(StringView fmt, std::initializer_list<TVarRec> args) {
+  return Format(fmt, args, InvariantFormatSettings);
+}
 
 }  // namespace System

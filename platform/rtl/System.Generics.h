@@ -68,9 +68,7 @@ inline int32_t HashString(StringView S) {
 template <class T>
 class TDefaultEqualityComparer : public TInterfacedObject, public IEqualityComparer<T> {
 public:
-  HRESULT QueryInterface(const TGUID& iid, void** obj) override {
-    return TInterfacedObject::QueryInterface(iid, obj);
-  }
+  HRESULT QueryInterface(const TGUID& iid, void** obj) override { return TInterfacedObject::QueryInterface(iid, obj); }
   int32_t _AddRef() override { return TInterfacedObject::_AddRef(); }
   int32_t _Release() override { return TInterfacedObject::_Release(); }
 
@@ -92,10 +90,16 @@ TIntfPtr<IEqualityComparer<T>> DefaultEqualityComparer() {
 // Names of generic classes
 
 namespace detail {
-template <class T> struct IsIntfPtr : std::false_type {};
-template <class I> struct IsIntfPtr<TIntfPtr<I>> : std::true_type { using Intf = I; };
-template <class T> struct IsPair : std::false_type {};
-template <class K, class V> struct IsPair<TPair<K, V>> : std::true_type {
+template <class T>
+struct IsIntfPtr : std::false_type {};
+template <class I>
+struct IsIntfPtr<TIntfPtr<I>> : std::true_type {
+  using Intf = I;
+};
+template <class T>
+struct IsPair : std::false_type {};
+template <class K, class V>
+struct IsPair<TPair<K, V>> : std::true_type {
   using Key = K;
   using Value = V;
 };
@@ -130,27 +134,43 @@ inline String UnqualifiedTypeName(const char* mangled) {
 template <class T>
 String GenericTypeName() {
   using U = std::remove_cv_t<T>;
-  if constexpr (std::is_same_v<U, String>) return u"string";
-  else if constexpr (std::is_same_v<U, bool>) return u"Boolean";
-  else if constexpr (std::is_same_v<U, char16_t>) return u"Char";
-  else if constexpr (std::is_same_v<U, int8_t>) return u"ShortInt";
-  else if constexpr (std::is_same_v<U, uint8_t>) return u"Byte";
-  else if constexpr (std::is_same_v<U, int16_t>) return u"SmallInt";
-  else if constexpr (std::is_same_v<U, uint16_t>) return u"Word";
-  else if constexpr (std::is_same_v<U, int32_t>) return u"Integer";
-  else if constexpr (std::is_same_v<U, uint32_t>) return u"Cardinal";
-  else if constexpr (std::is_same_v<U, int64_t>) return u"Int64";
-  else if constexpr (std::is_same_v<U, uint64_t>) return u"UInt64";
-  else if constexpr (std::is_same_v<U, float>) return u"Single";
-  else if constexpr (std::is_same_v<U, double>) return u"Double";
+  if constexpr (std::is_same_v<U, String>)
+    return u"string";
+  else if constexpr (std::is_same_v<U, bool>)
+    return u"Boolean";
+  else if constexpr (std::is_same_v<U, char16_t>)
+    return u"Char";
+  else if constexpr (std::is_same_v<U, int8_t>)
+    return u"ShortInt";
+  else if constexpr (std::is_same_v<U, uint8_t>)
+    return u"Byte";
+  else if constexpr (std::is_same_v<U, int16_t>)
+    return u"SmallInt";
+  else if constexpr (std::is_same_v<U, uint16_t>)
+    return u"Word";
+  else if constexpr (std::is_same_v<U, int32_t>)
+    return u"Integer";
+  else if constexpr (std::is_same_v<U, uint32_t>)
+    return u"Cardinal";
+  else if constexpr (std::is_same_v<U, int64_t>)
+    return u"Int64";
+  else if constexpr (std::is_same_v<U, uint64_t>)
+    return u"UInt64";
+  else if constexpr (std::is_same_v<U, float>)
+    return u"Single";
+  else if constexpr (std::is_same_v<U, double>)
+    return u"Double";
   else if constexpr (std::is_pointer_v<U> && std::is_base_of_v<TObject, std::remove_cv_t<std::remove_pointer_t<U>>>)
     return GenericTypeName<std::remove_pointer_t<U>>();
-  else if constexpr (std::is_base_of_v<TObject, U>) return U::StaticClass()->ClassName();
-  else if constexpr (detail::IsIntfPtr<U>::value) return GenericTypeName<typename detail::IsIntfPtr<U>::Intf>();
+  else if constexpr (std::is_base_of_v<TObject, U>)
+    return U::StaticClass()->ClassName();
+  else if constexpr (detail::IsIntfPtr<U>::value)
+    return GenericTypeName<typename detail::IsIntfPtr<U>::Intf>();
   else if constexpr (detail::IsPair<U>::value)
     return u"TPair<" + GenericTypeName<typename detail::IsPair<U>::Key>() + u"," +
            GenericTypeName<typename detail::IsPair<U>::Value>() + u">";
-  else return detail::UnqualifiedTypeName(typeid(U).name());
+  else
+    return detail::UnqualifiedTypeName(typeid(U).name());
 }
 
 // "Name<Arg1,Arg2>": the class name of an instantiation of a generic class.
@@ -167,16 +187,15 @@ String GenericClassName(const char16_t* Name) {
 // Declares the metaclass of each instantiation of a generic class, named
 // after its type arguments ("TList<Integer>"); the class declares its parent
 // as `inherited` itself. Name is the template's name, the rest its parameters.
-#define KX_GENERIC_CLASS(Name, ...)                                                                \
-public:                                                                                            \
-  static const ::System::TMetaClass* StaticClass() {                                               \
-    static const ::System::String name = ::System::GenericClassName<__VA_ARGS__>(u## #Name);       \
-    static const ::System::TMetaClass meta{name.c_str(), inherited::StaticClass(),                 \
-                                           ::System::PublishedOf<Name>()};                         \
-    return &meta;                                                                                  \
-  }                                                                                                \
-  const ::System::TMetaClass* ClassType() const override { return StaticClass(); }                 \
-                                                                                                   \
+#define KX_GENERIC_CLASS(Name, ...)                                                                                \
+public:                                                                                                            \
+  static const ::System::TMetaClass* StaticClass() {                                                               \
+    static const ::System::String name = ::System::GenericClassName<__VA_ARGS__>(u## #Name);                       \
+    static const ::System::TMetaClass meta{name.c_str(), inherited::StaticClass(), ::System::PublishedOf<Name>()}; \
+    return &meta;                                                                                                  \
+  }                                                                                                                \
+  const ::System::TMetaClass* ClassType() const override { return StaticClass(); }                                 \
+                                                                                                                   \
 private:
 
 }  // namespace System

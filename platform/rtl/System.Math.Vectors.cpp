@@ -24,7 +24,8 @@ TMatrix TMatrix::CreateRotation(float angle) {
 }
 
 float TMatrix::Determinant() const {
-  return float(double(m11) * (double(m22) * m33 - double(m23) * m32) - double(m12) * (double(m21) * m33 - double(m23) * m31) +
+  return float(double(m11) * (double(m22) * m33 - double(m23) * m32) -
+               double(m12) * (double(m21) * m33 - double(m23) * m31) +
                double(m13) * (double(m21) * m32 - double(m22) * m31));
 }
 

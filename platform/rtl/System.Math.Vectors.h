@@ -13,7 +13,9 @@ struct TVector {
   constexpr TVector(float x, float y, float w = 1) : X(x), Y(y), W(w) {}
   constexpr TVector(TPointF p, float w = 1) : X(p.X), Y(p.Y), W(w) {}
   constexpr TPointF ToPointF() const { return {X, Y}; }
-  friend constexpr bool operator==(const TVector& a, const TVector& b) { return a.X == b.X && a.Y == b.Y && a.W == b.W; }
+  friend constexpr bool operator==(const TVector& a, const TVector& b) {
+    return a.X == b.X && a.Y == b.Y && a.W == b.W;
+  }
 };
 
 struct TMatrix {

@@ -32,11 +32,13 @@ constexpr float SingleResolution = 1e-7f;
 // Equal within Epsilon; an Epsilon of 0 picks one scaled to the operands,
 // as the platform does (1000 times the type's resolution).
 inline bool SameValue(double a, double b, double epsilon = 0) {
-  if (epsilon == 0) epsilon = std::max(std::min(std::fabs(a), std::fabs(b)) * DoubleResolution * 1000, DoubleResolution * 1000);
+  if (epsilon == 0)
+    epsilon = std::max(std::min(std::fabs(a), std::fabs(b)) * DoubleResolution * 1000, DoubleResolution * 1000);
   return a > b ? (a - b) <= epsilon : (b - a) <= epsilon;
 }
 inline bool SameValue(float a, float b, float epsilon = 0) {
-  if (epsilon == 0) epsilon = std::max(std::min(std::fabs(a), std::fabs(b)) * SingleResolution * 1000, SingleResolution * 1000);
+  if (epsilon == 0)
+    epsilon = std::max(std::min(std::fabs(a), std::fabs(b)) * SingleResolution * 1000, SingleResolution * 1000);
   return a > b ? (a - b) <= epsilon : (b - a) <= epsilon;
 }
 inline bool IsZero(double a, double epsilon = 0) {
@@ -49,7 +51,9 @@ inline bool IsZero(float a, float epsilon = 0) {
 }
 
 template <class T>
-constexpr T EnsureRange(T v, T lo, T hi) { return v < lo ? lo : (v > hi ? hi : v); }
+constexpr T EnsureRange(T v, T lo, T hi) {
+  return v < lo ? lo : (v > hi ? hi : v);
+}
 
 inline double DegToRad(double d) { return d * (Pi / 180); }
 inline double RadToDeg(double r) { return r * (180 / Pi); }

@@ -192,8 +192,8 @@ bool ParseInt(StringView s, Int& value) {
   if (i == s.size()) return false;
 
   const unsigned base = hex ? 16 : 10;
-  const UInt limit = hex ? std::numeric_limits<UInt>::max()
-                         : UInt(std::numeric_limits<Int>::max()) + (negative ? 1 : 0);
+  const UInt limit =
+      hex ? std::numeric_limits<UInt>::max() : UInt(std::numeric_limits<Int>::max()) + (negative ? 1 : 0);
   UInt magnitude = 0;
   for (; i < s.size(); ++i) {
     const int digit = hex ? HexDigitValue(s[i]) : (IsDigit(s[i]) ? s[i] - u'0' : -1);
@@ -373,9 +373,7 @@ namespace {
 // strerror_r comes in two flavours: the GNU one returns the text (which may or
 // may not be in the buffer), the XSI one fills the buffer and returns 0.
 [[maybe_unused]] const char* ErrorText(const char* gnuResult, const char*) { return gnuResult; }
-[[maybe_unused]] const char* ErrorText(int xsiResult, const char* buffer) {
-  return xsiResult == 0 ? buffer : nullptr;
-}
+[[maybe_unused]] const char* ErrorText(int xsiResult, const char* buffer) { return xsiResult == 0 ? buffer : nullptr; }
 
 }  // namespace
 

@@ -21,7 +21,10 @@ public:
   explicit Exception(String message) : FMessage(std::move(message)) {}
   ~Exception() override = default;
   const String& Message() const { return FMessage; }
-  void SetMessage(String m) { FMessage = std::move(m); FUtf8.clear(); }
+  void SetMessage(String m) {
+    FMessage = std::move(m);
+    FUtf8.clear();
+  }
   const char* what() const noexcept override;
   // Name of the exception class, for messages and tests.
   virtual const char16_t* ClassName() const { return u"Exception"; }
@@ -155,7 +158,8 @@ bool SameStr(StringView a, StringView b);
 int Pos(StringView sub, StringView s, int offset = 1);
 // 1-based copy, clamped to the string.
 String Copy(StringView s, int index, int count);
-String StringReplace(StringView s, StringView oldPattern, StringView newPattern, bool all = true, bool ignoreCase = false);
+String StringReplace(StringView s, StringView oldPattern, StringView newPattern, bool all = true,
+                     bool ignoreCase = false);
 bool StartsText(StringView prefix, StringView s);
 bool EndsText(StringView suffix, StringView s);
 String QuotedStr(StringView s);

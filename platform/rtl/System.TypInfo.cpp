@@ -13,7 +13,8 @@ TEnumInfo::TEnumInfo(const char16_t* typeName, const char* identifiers) : FTypeN
     std::size_t comma = rest.find(',');
     std::string_view item = rest.substr(0, comma);
     rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
-    while (!item.empty() && (item.front() == ' ' || item.front() == '\n' || item.front() == '\t')) item.remove_prefix(1);
+    while (!item.empty() && (item.front() == ' ' || item.front() == '\n' || item.front() == '\t'))
+      item.remove_prefix(1);
     while (!item.empty() && (item.back() == ' ' || item.back() == '\n' || item.back() == '\t')) item.remove_suffix(1);
     if (item.empty()) continue;  // a trailing comma
     FNames.push_back(UTF8ToString(item));
@@ -45,11 +46,16 @@ bool TPropInfo::IsReadOnly() const {
   switch (Kind) {
     case TTypeKind::tkInteger:
     case TTypeKind::tkInt64:
-    case TTypeKind::tkEnumeration: return !SetOrd;
-    case TTypeKind::tkFloat: return !SetFloat;
-    case TTypeKind::tkString: return !SetStr;
-    case TTypeKind::tkSet: return !SetSet;
-    case TTypeKind::tkClass: return !SetObj;
+    case TTypeKind::tkEnumeration:
+      return !SetOrd;
+    case TTypeKind::tkFloat:
+      return !SetFloat;
+    case TTypeKind::tkString:
+      return !SetStr;
+    case TTypeKind::tkSet:
+      return !SetSet;
+    case TTypeKind::tkClass:
+      return !SetObj;
   }
   return true;
 }
@@ -60,7 +66,8 @@ bool TPropInfo::ShouldStore(TObject* instance) const {
   switch (Kind) {
     case TTypeKind::tkInteger:
     case TTypeKind::tkInt64:
-    case TTypeKind::tkEnumeration: return GetOrd(instance) != *Default;
+    case TTypeKind::tkEnumeration:
+      return GetOrd(instance) != *Default;
     case TTypeKind::tkSet: {
       int64_t mask = 0;
       for (int m : GetSet(instance)) {
@@ -69,7 +76,8 @@ bool TPropInfo::ShouldStore(TObject* instance) const {
       }
       return mask != *Default;
     }
-    default: return true;
+    default:
+      return true;
   }
 }
 

@@ -43,11 +43,11 @@ const TEnumInfo& BooleanInfo();
 // Declares an enumeration class at namespace scope together with its
 // identifiers: KX_ENUM(TSVGUnit, suNone, suPixels, ...). EnumInfo(E{}) finds
 // them through argument-dependent lookup.
-#define KX_ENUM(Name, ...)                                                        \
-  enum class Name { __VA_ARGS__ };                                                \
-  inline const ::System::TEnumInfo& EnumInfo(Name) {                              \
-    static const ::System::TEnumInfo info(u## #Name, #__VA_ARGS__);               \
-    return info;                                                                  \
+#define KX_ENUM(Name, ...)                                          \
+  enum class Name { __VA_ARGS__ };                                  \
+  inline const ::System::TEnumInfo& EnumInfo(Name) {                \
+    static const ::System::TEnumInfo info(u## #Name, #__VA_ARGS__); \
+    return info;                                                    \
   }
 
 template <class E>
@@ -56,11 +56,15 @@ concept HasEnumInfo = std::is_enum_v<E> && requires(E e) {
 };
 
 template <HasEnumInfo E>
-const TEnumInfo& EnumInfoOf() { return EnumInfo(E{}); }
+const TEnumInfo& EnumInfoOf() {
+  return EnumInfo(E{});
+}
 
 // The identifier of a value ("suPixels").
 template <HasEnumInfo E>
-const String& EnumName(E value) { return EnumInfoOf<E>().Name(int(value)); }
+const String& EnumName(E value) {
+  return EnumInfoOf<E>().Name(int(value));
+}
 
 // The value of an identifier, or nothing when the enumeration has none such.
 template <HasEnumInfo E>
@@ -122,12 +126,15 @@ inline const std::vector<const TPropInfo*>& GetPropList(const TObject* obj) { re
 const TPropInfo* GetPropInfo(TClass cls, StringView name);
 
 namespace detail {
-template <class V> struct IsTSet : std::false_type {};
-template <class E, std::size_t N> struct IsTSet<TSet<E, N>> : std::true_type {
+template <class V>
+struct IsTSet : std::false_type {};
+template <class E, std::size_t N>
+struct IsTSet<TSet<E, N>> : std::true_type {
   using Enum = E;
   static constexpr std::size_t Size = N;
 };
-template <class V> using Bare = std::remove_cvref_t<V>;
+template <class V>
+using Bare = std::remove_cvref_t<V>;
 }  // namespace detail
 
 // What one declaration returns: a handle to refine the property just declared.
@@ -152,8 +159,7 @@ public:
     return *this;
   }
   template <class F>
-    requires std::is_invocable_r_v<bool, F, T*>
-  TPropDecl& Stored(F pred) {
+  requires std::is_invocable_r_v<bool, F, T*> TPropDecl& Stored(F pred) {
     FInfo.IsStored = [pred](TObject* o) { return pred(static_cast<T*>(o)); };
     return *this;
   }
@@ -210,13 +216,15 @@ private:
       info.Kind = TTypeKind::tkEnumeration;
       info.EnumType = &BooleanInfo();
       info.GetOrd = [get](TObject* o) { return int64_t(Call(get, static_cast<T*>(o)) ? 1 : 0); };
-      if constexpr (writable) info.SetOrd = [set](TObject* o, int64_t v) { Put<bool>(set, static_cast<T*>(o), v != 0); };
+      if constexpr (writable)
+        info.SetOrd = [set](TObject* o, int64_t v) { Put<bool>(set, static_cast<T*>(o), v != 0); };
     } else if constexpr (std::is_enum_v<V>) {
       static_assert(HasEnumInfo<V>, "declare the enumeration with KX_ENUM to publish it");
       info.Kind = TTypeKind::tkEnumeration;
       info.EnumType = &EnumInfoOf<V>();
       info.GetOrd = [get](TObject* o) { return int64_t(Call(get, static_cast<T*>(o))); };
-      if constexpr (writable) info.SetOrd = [set](TObject* o, int64_t v) { Put<V>(set, static_cast<T*>(o), static_cast<V>(v)); };
+      if constexpr (writable)
+        info.SetOrd = [set](TObject* o, int64_t v) { Put<V>(set, static_cast<T*>(o), static_cast<V>(v)); };
     } else if constexpr (std::is_integral_v<V>) {
       info.Kind = sizeof(V) > 4 ? TTypeKind::tkInt64 : TTypeKind::tkInteger;
       if constexpr (sizeof(V) < sizeof(int64_t)) {
@@ -225,16 +233,19 @@ private:
         info.MaxValue = int64_t(std::numeric_limits<V>::max());
       }
       info.GetOrd = [get](TObject* o) { return int64_t(Call(get, static_cast<T*>(o))); };
-      if constexpr (writable) info.SetOrd = [set](TObject* o, int64_t v) { Put<V>(set, static_cast<T*>(o), static_cast<V>(v)); };
+      if constexpr (writable)
+        info.SetOrd = [set](TObject* o, int64_t v) { Put<V>(set, static_cast<T*>(o), static_cast<V>(v)); };
     } else if constexpr (std::is_floating_point_v<V>) {
       info.Kind = TTypeKind::tkFloat;
       info.FloatType = std::is_same_v<V, float> ? TFloatType::ftSingle : TFloatType::ftDouble;
       info.GetFloat = [get](TObject* o) { return double(Call(get, static_cast<T*>(o))); };
-      if constexpr (writable) info.SetFloat = [set](TObject* o, double v) { Put<V>(set, static_cast<T*>(o), static_cast<V>(v)); };
+      if constexpr (writable)
+        info.SetFloat = [set](TObject* o, double v) { Put<V>(set, static_cast<T*>(o), static_cast<V>(v)); };
     } else if constexpr (std::is_same_v<V, String>) {
       info.Kind = TTypeKind::tkString;
       info.GetStr = [get](TObject* o) { return String(Call(get, static_cast<T*>(o))); };
-      if constexpr (writable) info.SetStr = [set](TObject* o, const String& v) { Put<const String&>(set, static_cast<T*>(o), v); };
+      if constexpr (writable)
+        info.SetStr = [set](TObject* o, const String& v) { Put<const String&>(set, static_cast<T*>(o), v); };
     } else if constexpr (detail::IsTSet<V>::value) {
       using E = typename detail::IsTSet<V>::Enum;
       static_assert(HasEnumInfo<E>, "declare the set's enumeration with KX_ENUM to publish it");

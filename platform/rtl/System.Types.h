@@ -37,8 +37,18 @@ struct TRect {
   constexpr TPoint BottomRight() const { return {Right, Bottom}; }
   constexpr bool IsEmpty() const { return Right <= Left || Bottom <= Top; }
   constexpr bool Contains(TPoint p) const { return p.X >= Left && p.X < Right && p.Y >= Top && p.Y < Bottom; }
-  void Offset(int32_t dx, int32_t dy) { Left += dx; Right += dx; Top += dy; Bottom += dy; }
-  void Inflate(int32_t dx, int32_t dy) { Left -= dx; Right += dx; Top -= dy; Bottom += dy; }
+  void Offset(int32_t dx, int32_t dy) {
+    Left += dx;
+    Right += dx;
+    Top += dy;
+    Bottom += dy;
+  }
+  void Inflate(int32_t dx, int32_t dy) {
+    Left -= dx;
+    Right += dx;
+    Top -= dy;
+    Bottom += dy;
+  }
   friend constexpr bool operator==(const TRect& a, const TRect& b) {
     return a.Left == b.Left && a.Top == b.Top && a.Right == b.Right && a.Bottom == b.Bottom;
   }
@@ -58,8 +68,16 @@ struct TPointF {
   friend constexpr TPointF operator*(TPointF a, float f) { return {a.X * f, a.Y * f}; }
   friend constexpr TPointF operator*(float f, TPointF a) { return {a.X * f, a.Y * f}; }
   friend constexpr TPointF operator/(TPointF a, float f) { return {a.X / f, a.Y / f}; }
-  TPointF& operator+=(TPointF b) { X += b.X; Y += b.Y; return *this; }
-  TPointF& operator-=(TPointF b) { X -= b.X; Y -= b.Y; return *this; }
+  TPointF& operator+=(TPointF b) {
+    X += b.X;
+    Y += b.Y;
+    return *this;
+  }
+  TPointF& operator-=(TPointF b) {
+    X -= b.X;
+    Y -= b.Y;
+    return *this;
+  }
 
   float Length() const { return float(std::sqrt(double(X) * X + double(Y) * Y)); }
   float Distance(TPointF p) const { return (p - *this).Length(); }
@@ -86,7 +104,8 @@ struct TRectF {
   constexpr TRectF() = default;
   constexpr TRectF(float l, float t, float r, float b) : Left(l), Top(t), Right(r), Bottom(b) {}
   constexpr TRectF(TPointF tl, TPointF br) : Left(tl.X), Top(tl.Y), Right(br.X), Bottom(br.Y) {}
-  constexpr TRectF(const TRect& r) : Left(float(r.Left)), Top(float(r.Top)), Right(float(r.Right)), Bottom(float(r.Bottom)) {}
+  constexpr TRectF(const TRect& r)
+      : Left(float(r.Left)), Top(float(r.Top)), Right(float(r.Right)), Bottom(float(r.Bottom)) {}
 
   constexpr float Width() const { return Right - Left; }
   constexpr float Height() const { return Bottom - Top; }
@@ -98,8 +117,18 @@ struct TRectF {
   constexpr TPointF CenterPoint() const { return {(Left + Right) / 2, (Top + Bottom) / 2}; }
   constexpr bool IsEmpty() const { return !(Right > Left) || !(Bottom > Top); }
   constexpr bool Contains(TPointF p) const { return p.X >= Left && p.X < Right && p.Y >= Top && p.Y < Bottom; }
-  void Offset(float dx, float dy) { Left += dx; Right += dx; Top += dy; Bottom += dy; }
-  void Inflate(float dx, float dy) { Left -= dx; Right += dx; Top -= dy; Bottom += dy; }
+  void Offset(float dx, float dy) {
+    Left += dx;
+    Right += dx;
+    Top += dy;
+    Bottom += dy;
+  }
+  void Inflate(float dx, float dy) {
+    Left -= dx;
+    Right += dx;
+    Top -= dy;
+    Bottom += dy;
+  }
   // Left <= Right and Top <= Bottom.
   TRectF Normalize() const {
     return {std::min(Left, Right), std::min(Top, Bottom), std::max(Left, Right), std::max(Top, Bottom)};
@@ -109,7 +138,8 @@ struct TRectF {
     return {std::min(a.Left, b.Left), std::min(a.Top, b.Top), std::max(a.Right, b.Right), std::max(a.Bottom, b.Bottom)};
   }
   static TRectF Intersect(const TRectF& a, const TRectF& b) {
-    TRectF r{std::max(a.Left, b.Left), std::max(a.Top, b.Top), std::min(a.Right, b.Right), std::min(a.Bottom, b.Bottom)};
+    TRectF r{std::max(a.Left, b.Left), std::max(a.Top, b.Top), std::min(a.Right, b.Right),
+             std::min(a.Bottom, b.Bottom)};
     if (r.IsEmpty()) return {};
     return r;
   }

@@ -64,14 +64,29 @@ public:
   bool Empty() const { return FBits.none(); }
   std::size_t Count() const { return FBits.count(); }
 
-  friend TSet operator+(TSet a, const TSet& b) { a.FBits |= b.FBits; return a; }
-  friend TSet operator-(TSet a, const TSet& b) { a.FBits &= ~b.FBits; return a; }
-  friend TSet operator*(TSet a, const TSet& b) { a.FBits &= b.FBits; return a; }
+  friend TSet operator+(TSet a, const TSet& b) {
+    a.FBits |= b.FBits;
+    return a;
+  }
+  friend TSet operator-(TSet a, const TSet& b) {
+    a.FBits &= ~b.FBits;
+    return a;
+  }
+  friend TSet operator*(TSet a, const TSet& b) {
+    a.FBits &= b.FBits;
+    return a;
+  }
   friend bool operator==(const TSet& a, const TSet& b) { return a.FBits == b.FBits; }
   // a <= b: every member of a is in b.
   friend bool operator<=(const TSet& a, const TSet& b) { return (a.FBits & ~b.FBits).none(); }
-  TSet& operator+=(const TSet& b) { FBits |= b.FBits; return *this; }
-  TSet& operator-=(const TSet& b) { FBits &= ~b.FBits; return *this; }
+  TSet& operator+=(const TSet& b) {
+    FBits |= b.FBits;
+    return *this;
+  }
+  TSet& operator-=(const TSet& b) {
+    FBits &= ~b.FBits;
+    return *this;
+  }
 
 private:
   static std::size_t Ord(E e) { return static_cast<std::size_t>(static_cast<std::underlying_type_t<E>>(e)); }
@@ -91,7 +106,8 @@ class TObject;
 // hierarchy that creates objects through class references derives a
 // TClassOf<> with the signature of its virtual constructor.
 struct TPropInfo;
-template <class T> class TPublished;
+template <class T>
+class TPublished;
 // The published properties a class declares itself (its parents' come first).
 using TOwnPublishedFn = const std::vector<TPropInfo>& (*)();
 
@@ -128,7 +144,10 @@ public:
   virtual const TMetaClass* ClassType() const { return StaticClass(); }
   String ClassName() const { return ClassType()->ClassName(); }
   bool InheritsFrom(TClass c) const { return ClassType()->InheritsFrom(c); }
-  template <class T> bool Is() const { return InheritsFrom(T::StaticClass()); }
+  template <class T>
+  bool Is() const {
+    return InheritsFrom(T::StaticClass());
+  }
   // Whether Obj stands for the same thing; identity unless a class knows better.
   virtual bool Equals(TObject* Obj) { return Obj == this; }
 
@@ -197,30 +216,29 @@ constexpr TOwnPublishedFn PublishedOf() {
 }
 
 // Declares the metaclass of a class that has no virtual constructor.
-#define KX_CLASS(T, ParentT)                                                        \
-public:                                                                             \
-  using inherited = ParentT;                                                        \
-  static const ::System::TMetaClass* StaticClass() {                                \
-    static const ::System::TMetaClass meta{u## #T, ParentT::StaticClass(),          \
-                                           ::System::PublishedOf<T>()};             \
-    return &meta;                                                                   \
-  }                                                                                 \
-  const ::System::TMetaClass* ClassType() const override { return StaticClass(); } \
-                                                                                    \
+#define KX_CLASS(T, ParentT)                                                                            \
+public:                                                                                                 \
+  using inherited = ParentT;                                                                            \
+  static const ::System::TMetaClass* StaticClass() {                                                    \
+    static const ::System::TMetaClass meta{u## #T, ParentT::StaticClass(), ::System::PublishedOf<T>()}; \
+    return &meta;                                                                                       \
+  }                                                                                                     \
+  const ::System::TMetaClass* ClassType() const override { return StaticClass(); }                      \
+                                                                                                        \
 private:
 
 // Declares the metaclass of a class created through a class reference of type
 // RefT (a TClassOf<Base, Args...>): the reference's factory constructs T with
 // the constructor's arguments and runs AfterConstruction.
-#define KX_CLASS_REF(T, ParentT, RefT)                                                          \
-public:                                                                                         \
-  using inherited = ParentT;                                                                    \
-  static const RefT* StaticClass() {                                                            \
-    static const RefT meta = ::System::MakeClassRef<T, RefT>(u## #T, ParentT::StaticClass());   \
-    return &meta;                                                                               \
-  }                                                                                             \
-  const ::System::TMetaClass* ClassType() const override { return StaticClass(); }             \
-                                                                                                \
+#define KX_CLASS_REF(T, ParentT, RefT)                                                        \
+public:                                                                                       \
+  using inherited = ParentT;                                                                  \
+  static const RefT* StaticClass() {                                                          \
+    static const RefT meta = ::System::MakeClassRef<T, RefT>(u## #T, ParentT::StaticClass()); \
+    return &meta;                                                                             \
+  }                                                                                           \
+  const ::System::TMetaClass* ClassType() const override { return StaticClass(); }            \
+                                                                                              \
 private:
 
 template <class T, class Base, class... Args>
@@ -279,8 +297,12 @@ public:
   TIntfPtr(std::nullptr_t) {}
   // Takes a count on the object: an object whose count was 0 is then freed
   // by the last pointer that lets it go, so the conversion is never implicit.
-  explicit TIntfPtr(I* p) : FPtr(p) { if (FPtr) FPtr->_AddRef(); }
-  TIntfPtr(const TIntfPtr& o) : FPtr(o.FPtr) { if (FPtr) FPtr->_AddRef(); }
+  explicit TIntfPtr(I* p) : FPtr(p) {
+    if (FPtr) FPtr->_AddRef();
+  }
+  TIntfPtr(const TIntfPtr& o) : FPtr(o.FPtr) {
+    if (FPtr) FPtr->_AddRef();
+  }
   TIntfPtr(TIntfPtr&& o) noexcept : FPtr(std::exchange(o.FPtr, nullptr)) {}
   template <class J, class = std::enable_if_t<std::is_convertible_v<J*, I*>>>
   TIntfPtr(const TIntfPtr<J>& o) : TIntfPtr(static_cast<I*>(o.Get())) {}

@@ -30,21 +30,24 @@ using TAttributesPtr = TGdipPtr<GpImageAttributes, GdipDisposeImageAttributes>;
 // A VCL stream as GDI+ reads and writes it (GDI+ itself starts at the current
 // position, so a picture may sit anywhere in a larger stream).
 class TStreamAccess : public IStreamAccess {
- public:
+public:
   explicit TStreamAccess(TStream* Stream) : FStream(Stream) {}
   int64_t Read(void* buffer, int64_t count) override { return FStream->Read(buffer, count); }
   int64_t Write(const void* buffer, int64_t count) override { return FStream->Write(buffer, count); }
   int64_t Seek(int64_t offset, GdiPlus::TSeekOrigin origin) override {
     switch (origin) {
-      case GdiPlus::TSeekOrigin::Beginning: return FStream->Seek(offset, System::TSeekOrigin::soBeginning);
-      case GdiPlus::TSeekOrigin::Current: return FStream->Seek(offset, System::TSeekOrigin::soCurrent);
-      case GdiPlus::TSeekOrigin::End: return FStream->Seek(offset, System::TSeekOrigin::soEnd);
+      case GdiPlus::TSeekOrigin::Beginning:
+        return FStream->Seek(offset, System::TSeekOrigin::soBeginning);
+      case GdiPlus::TSeekOrigin::Current:
+        return FStream->Seek(offset, System::TSeekOrigin::soCurrent);
+      case GdiPlus::TSeekOrigin::End:
+        return FStream->Seek(offset, System::TSeekOrigin::soEnd);
     }
     return -1;
   }
   int64_t Size() override { return FStream->GetSize(); }
 
- private:
+private:
   TStream* FStream;
 };
 
@@ -94,9 +97,7 @@ void DrawImage(TCanvas* ACanvas, GpImage* Image, int32_t SourceWidth, int32_t So
   GdipRestoreGraphics(graphics, state);
 }
 
-TColor ToColor(uint32_t Argb) {
-  return TColor(((Argb >> 16) & 0xFF) | (Argb & 0xFF00) | ((Argb & 0xFF) << 16));
-}
+TColor ToColor(uint32_t Argb) { return TColor(((Argb >> 16) & 0xFF) | (Argb & 0xFF00) | ((Argb & 0xFF) << 16)); }
 
 }  // namespace
 

@@ -77,12 +77,17 @@ INT HatchStyle(TBrushStyle Style) {
 
 INT DashStyle(TPenStyle Style) {
   switch (Style) {
-    case TPenStyle::psDash: return 1;
+    case TPenStyle::psDash:
+      return 1;
     case TPenStyle::psDot:
-    case TPenStyle::psAlternate: return 2;
-    case TPenStyle::psDashDot: return 3;
-    case TPenStyle::psDashDotDot: return 4;
-    default: return 0;
+    case TPenStyle::psAlternate:
+      return 2;
+    case TPenStyle::psDashDot:
+      return 3;
+    case TPenStyle::psDashDotDot:
+      return 4;
+    default:
+      return 0;
   }
 }
 
@@ -220,8 +225,8 @@ void TCanvas::FreeFont() {
 TRect TCanvas::GetClipRect() {
   GpRectF bounds{};
   GdipGetVisibleClipBounds(Prepare({}), &bounds);
-  return TRect(int32_t(std::floor(bounds.X)), int32_t(std::floor(bounds.Y)), int32_t(std::ceil(bounds.X + bounds.Width)),
-               int32_t(std::ceil(bounds.Y + bounds.Height)));
+  return TRect(int32_t(std::floor(bounds.X)), int32_t(std::floor(bounds.Y)),
+               int32_t(std::ceil(bounds.X + bounds.Width)), int32_t(std::ceil(bounds.Y + bounds.Height)));
 }
 
 TColor TCanvas::GetPixel(int32_t, int32_t) { throw System::EInvalidOperation(SInvalidCanvasOperation); }
@@ -238,7 +243,9 @@ void TCanvas::SetPixel(int32_t X, int32_t Y, TColor Value) {
   GdipDeleteBrush(fill);
 }
 
-void TCanvas::FloodFill(int32_t, int32_t, TColor, TFillStyle) { throw System::EInvalidOperation(SInvalidCanvasOperation); }
+void TCanvas::FloodFill(int32_t, int32_t, TColor, TFillStyle) {
+  throw System::EInvalidOperation(SInvalidCanvasOperation);
+}
 
 // ---------------------------------------------------------------------------
 // Lines and shapes
@@ -444,8 +451,9 @@ void TCanvas::BrushCopy(const TRect& Dest, TBitmap* Bitmap, const TRect& Source,
   if (!attributes) return;
   const uint32_t key = ColorToARGB(Color);
   GdipSetImageAttributesColorKeys(attributes, 1 /* bitmap */, 1, key, key);
-  GdipDrawImageRectRectI(graphics, static_cast<GpBitmap*>(Bitmap->GetHandle()), Dest.Left, Dest.Top, Dest.Width(), Dest.Height(), Source.Left,
-                         Source.Top, Source.Width(), Source.Height(), kUnitPixel, attributes, nullptr, nullptr);
+  GdipDrawImageRectRectI(graphics, static_cast<GpBitmap*>(Bitmap->GetHandle()), Dest.Left, Dest.Top, Dest.Width(),
+                         Dest.Height(), Source.Left, Source.Top, Source.Width(), Source.Height(), kUnitPixel,
+                         attributes, nullptr, nullptr);
   GdipDisposeImageAttributes(attributes);
 }
 

@@ -11,9 +11,12 @@ using System::TPersistent;
 TColor ColorToRGB(TColor Color) {
   if (Color >= 0) return Color;
   switch (Color & 0xFF) {
-    case clWindow & 0xFF: return clWhite;
-    case clBtnFace & 0xFF: return TColor(0xF0F0F0);
-    default: return clBlack;
+    case clWindow & 0xFF:
+      return clWhite;
+    case clBtnFace & 0xFF:
+      return TColor(0xF0F0F0);
+    default:
+      return clBlack;
   }
 }
 
@@ -88,7 +91,8 @@ void TFont::Assign(TPersistent* Source) {
   FColor = font->FColor;
   FQuality = font->FQuality;
   // At another resolution the font keeps the source's point size.
-  FHeight = font->FPixelsPerInch == FPixelsPerInch ? font->FHeight : -Winapi::MulDiv(font->GetSize(), FPixelsPerInch, 72);
+  FHeight =
+      font->FPixelsPerInch == FPixelsPerInch ? font->FHeight : -Winapi::MulDiv(font->GetSize(), FPixelsPerInch, 72);
   Changed();
 }
 

@@ -46,8 +46,13 @@ struct TColorRec {
   uint8_t A = 0;
   constexpr TColorRec() = default;
   constexpr TColorRec(TColor c)
-      : R(uint8_t(c & 0xFF)), G(uint8_t((c >> 8) & 0xFF)), B(uint8_t((c >> 16) & 0xFF)), A(uint8_t((uint32_t(c) >> 24) & 0xFF)) {}
-  constexpr operator TColor() const { return TColor(uint32_t(R) | (uint32_t(G) << 8) | (uint32_t(B) << 16) | (uint32_t(A) << 24)); }
+      : R(uint8_t(c & 0xFF)),
+        G(uint8_t((c >> 8) & 0xFF)),
+        B(uint8_t((c >> 16) & 0xFF)),
+        A(uint8_t((uint32_t(c) >> 24) & 0xFF)) {}
+  constexpr operator TColor() const {
+    return TColor(uint32_t(R) | (uint32_t(G) << 8) | (uint32_t(B) << 16) | (uint32_t(A) << 24));
+  }
 };
 
 // The RGB value of a colour: system colours are looked up in the default
@@ -58,8 +63,26 @@ TColor ColorToRGB(TColor Color);
 uint32_t ColorToARGB(TColor Color);
 
 enum class TBrushStyle { bsSolid, bsClear, bsHorizontal, bsVertical, bsFDiagonal, bsBDiagonal, bsCross, bsDiagCross };
-enum class TPenStyle { psSolid, psDash, psDot, psDashDot, psDashDotDot, psClear, psInsideFrame, psUserStyle, psAlternate };
-enum class TFontQuality { fqDefault, fqDraft, fqProof, fqNonAntialiased, fqAntialiased, fqClearType, fqClearTypeNatural };
+enum class TPenStyle {
+  psSolid,
+  psDash,
+  psDot,
+  psDashDot,
+  psDashDotDot,
+  psClear,
+  psInsideFrame,
+  psUserStyle,
+  psAlternate
+};
+enum class TFontQuality {
+  fqDefault,
+  fqDraft,
+  fqProof,
+  fqNonAntialiased,
+  fqAntialiased,
+  fqClearType,
+  fqClearTypeNatural
+};
 KX_ENUM(TFontStyle, fsBold, fsItalic, fsUnderline, fsStrikeOut)
 using TFontStyles = System::TSet<TFontStyle, 4>;
 
@@ -155,10 +178,30 @@ enum class TCanvasOrientation { coLeftToRight, coRightToLeft };
 enum class TFillStyle { fsSurface, fsBorder };
 
 enum class TTextFormats {
-  tfBottom, tfCalcRect, tfCenter, tfEditControl, tfEndEllipsis, tfPathEllipsis, tfExpandTabs,
-  tfExternalLeading, tfLeft, tfModifyString, tfNoClip, tfNoPrefix, tfRight, tfRtlReading,
-  tfSingleLine, tfTop, tfVerticalCenter, tfWordBreak, tfHidePrefix, tfNoFullWidthCharBreak,
-  tfPrefixOnly, tfTabStop, tfWordEllipsis, tfComposited
+  tfBottom,
+  tfCalcRect,
+  tfCenter,
+  tfEditControl,
+  tfEndEllipsis,
+  tfPathEllipsis,
+  tfExpandTabs,
+  tfExternalLeading,
+  tfLeft,
+  tfModifyString,
+  tfNoClip,
+  tfNoPrefix,
+  tfRight,
+  tfRtlReading,
+  tfSingleLine,
+  tfTop,
+  tfVerticalCenter,
+  tfWordBreak,
+  tfHidePrefix,
+  tfNoFullWidthCharBreak,
+  tfPrefixOnly,
+  tfTabStop,
+  tfWordEllipsis,
+  tfComposited
 };
 using TTextFormat = System::TSet<TTextFormats, 24>;
 
@@ -177,11 +220,13 @@ public:
   // The arcs run counter-clockwise on the ellipse bounded by (X1, Y1, X2, Y2)
   // from the ray towards (X3, Y3) to the ray towards (X4, Y4).
   virtual void Arc(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2, int32_t X3, int32_t Y3, int32_t X4, int32_t Y4) = 0;
-  virtual void ArcTo(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2, int32_t X3, int32_t Y3, int32_t X4, int32_t Y4) = 0;
+  virtual void ArcTo(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2, int32_t X3, int32_t Y3, int32_t X4,
+                     int32_t Y4) = 0;
   // Angles in degrees, counter-clockwise from the positive x axis.
   virtual void AngleArc(int32_t X, int32_t Y, uint32_t Radius, float StartAngle, float SweepAngle) = 0;
   virtual void BrushCopy(const System::TRect& Dest, TBitmap* Bitmap, const System::TRect& Source, TColor Color) = 0;
-  virtual void Chord(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2, int32_t X3, int32_t Y3, int32_t X4, int32_t Y4) = 0;
+  virtual void Chord(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2, int32_t X3, int32_t Y3, int32_t X4,
+                     int32_t Y4) = 0;
   virtual void Draw(int32_t X, int32_t Y, TGraphic* Graphic) = 0;
   virtual void Draw(int32_t X, int32_t Y, TGraphic* Graphic, uint8_t Opacity) = 0;
   virtual void DrawFocusRect(const System::TRect& Rect) = 0;
@@ -320,9 +365,9 @@ private:
   TBrush* FBrush = nullptr;
   TPen* FPen = nullptr;
   TFont* FFont = nullptr;
-  GdiPlus::GpBrush* FGpBrush = nullptr;      // null for a clear brush
-  GdiPlus::GpPen* FGpPen = nullptr;          // null for a clear pen
-  GdiPlus::GpFont* FGpFont = nullptr;        // null when no font could be made
+  GdiPlus::GpBrush* FGpBrush = nullptr;  // null for a clear brush
+  GdiPlus::GpPen* FGpPen = nullptr;      // null for a clear pen
+  GdiPlus::GpFont* FGpFont = nullptr;    // null when no font could be made
   GdiPlus::GpSolidFill* FGpTextBrush = nullptr;
 };
 

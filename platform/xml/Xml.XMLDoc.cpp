@@ -158,16 +158,27 @@ private:
   void Child(TXMLNode* parent, xmlNodePtr n, TContext context) {
     bool preserveSpace = context.PreserveSpace;
     switch (n->type) {
-      case XML_ELEMENT_NODE: Element(parent, n, context); break;
+      case XML_ELEMENT_NODE:
+        Element(parent, n, context);
+        break;
       case XML_TEXT_NODE:
         // Blank text between elements is layout, not content.
         if (preserveSpace || !IsBlank(n->content)) Add(parent, TNodeType::ntText, String(), FromXmlChar(n->content));
         break;
-      case XML_CDATA_SECTION_NODE: Add(parent, TNodeType::ntCData, String(), FromXmlChar(n->content)); break;
-      case XML_COMMENT_NODE: Add(parent, TNodeType::ntComment, String(), FromXmlChar(n->content)); break;
-      case XML_PI_NODE: Add(parent, TNodeType::ntProcessingInstr, FromXmlChar(n->name), FromXmlChar(n->content)); break;
-      case XML_ENTITY_REF_NODE: EntityReference(parent, n, preserveSpace); break;
-      default: break;  // document type, XInclude markers
+      case XML_CDATA_SECTION_NODE:
+        Add(parent, TNodeType::ntCData, String(), FromXmlChar(n->content));
+        break;
+      case XML_COMMENT_NODE:
+        Add(parent, TNodeType::ntComment, String(), FromXmlChar(n->content));
+        break;
+      case XML_PI_NODE:
+        Add(parent, TNodeType::ntProcessingInstr, FromXmlChar(n->name), FromXmlChar(n->content));
+        break;
+      case XML_ENTITY_REF_NODE:
+        EntityReference(parent, n, preserveSpace);
+        break;
+      default:
+        break;  // document type, XInclude markers
     }
   }
 
@@ -184,7 +195,8 @@ private:
       element->AppendAttribute(FDocument->NewNode(TNodeType::ntAttribute, name, ExpandText(ns->href, 0)));
     }
     for (xmlAttrPtr a = n->properties; a; a = a->next)
-      element->AppendAttribute(FDocument->NewNode(TNodeType::ntAttribute, QualifiedName(a->ns, a->name), AttributeValue(a)));
+      element->AppendAttribute(
+          FDocument->NewNode(TNodeType::ntAttribute, QualifiedName(a->ns, a->name), AttributeValue(a)));
     if (TXMLNode* space = element->FindAttribute(u"xml:space")) {
       if (space->Value() == u"preserve") context.PreserveSpace = true;
       if (space->Value() == u"default") context.PreserveSpace = false;
@@ -339,7 +351,8 @@ IXMLNodePtr TXMLDocument::GetDocumentElement() {
 }
 
 void TXMLDocument::SetDocumentElement(const IXMLNodePtr& node) {
-  if (!node || node->GetNodeType() != TNodeType::ntElement) throw EXMLDocError(u"The document element must be an element");
+  if (!node || node->GetNodeType() != TNodeType::ntElement)
+    throw EXMLDocError(u"The document element must be an element");
   TXMLNode* element = Adopt(static_cast<TXMLNode*>(node.Get()));
   if (IXMLNodePtr old = GetDocumentElement()) static_cast<TXMLNode*>(old.Get())->Detach();
   FDocumentNode->AppendChild(element);

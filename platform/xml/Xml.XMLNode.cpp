@@ -47,10 +47,9 @@ String DeclarationName(const String& prefix) { return prefix.empty() ? String(u"
 
 }  // namespace
 
-const char16_t* const NodeTypeNames[] = {u"ntReserved",        u"ntElement", u"ntAttribute", u"ntText",   u"ntCData",
-                                         u"ntEntityRef",       u"ntEntity",  u"ntProcessingInstr",
-                                         u"ntComment",         u"ntDocument", u"ntDocType",  u"ntDocFragment",
-                                         u"ntNotation"};
+const char16_t* const NodeTypeNames[] = {
+    u"ntReserved",        u"ntElement", u"ntAttribute", u"ntText",    u"ntCData",       u"ntEntityRef", u"ntEntity",
+    u"ntProcessingInstr", u"ntComment", u"ntDocument",  u"ntDocType", u"ntDocFragment", u"ntNotation"};
 
 String NodeTypeName(TNodeType type) { return NodeTypeNames[static_cast<int>(type)]; }
 
@@ -66,8 +65,7 @@ std::vector<TXMLNode*>& TXMLNodeList::Items() { return FAttributes ? FOwner->Att
 int32_t TXMLNodeList::GetCount() { return int32_t(Items().size()); }
 
 IXMLNodePtr TXMLNodeList::Get(int32_t index) {
-  if (index < 0 || index >= GetCount())
-    throw EXMLDocError(System::Format(u"List index out of bounds (%d)", {index}));
+  if (index < 0 || index >= GetCount()) throw EXMLDocError(System::Format(u"List index out of bounds (%d)", {index}));
   return IXMLNodePtr(Items()[size_t(index)]);
 }
 
@@ -123,11 +121,16 @@ int32_t TXMLNode::_Release() { return FDocument->_Release(); }
 
 String TXMLNode::GetNodeName() {
   switch (FType) {
-    case TNodeType::ntText: return u"#text";
-    case TNodeType::ntCData: return u"#cdata-section";
-    case TNodeType::ntComment: return u"#comment";
-    case TNodeType::ntDocument: return u"#document";
-    default: return FName;
+    case TNodeType::ntText:
+      return u"#text";
+    case TNodeType::ntCData:
+      return u"#cdata-section";
+    case TNodeType::ntComment:
+      return u"#comment";
+    case TNodeType::ntDocument:
+      return u"#document";
+    default:
+      return FName;
   }
 }
 
@@ -285,17 +288,26 @@ class TWriter {
 public:
   void Node(TXMLNode* node, int level, TScope& scope, bool indent) {
     switch (node->GetNodeType()) {
-      case TNodeType::ntElement: Element(node, level, scope, indent); break;
-      case TNodeType::ntText: Escaped(node->Value(), false); break;
-      case TNodeType::ntCData: CData(node->Value()); break;
-      case TNodeType::ntComment: Text(u"<!--" + node->Value() + u"-->"); break;
+      case TNodeType::ntElement:
+        Element(node, level, scope, indent);
+        break;
+      case TNodeType::ntText:
+        Escaped(node->Value(), false);
+        break;
+      case TNodeType::ntCData:
+        CData(node->Value());
+        break;
+      case TNodeType::ntComment:
+        Text(u"<!--" + node->Value() + u"-->");
+        break;
       case TNodeType::ntProcessingInstr:
         Text(u"<?" + node->Name() + (node->Value().empty() ? u"" : u" " + node->Value()) + u"?>");
         break;
       case TNodeType::ntEntityRef:  // written as its expansion
         for (TXMLNode* child : node->Children()) Node(child, level, scope, false);
         break;
-      default: break;
+      default:
+        break;
     }
   }
 
@@ -372,14 +384,29 @@ private:
     String text;
     for (char16_t c : value) {
       switch (c) {
-        case u'&': text += u"&amp;"; break;
-        case u'<': text += u"&lt;"; break;
-        case u'>': text += u"&gt;"; break;
-        case u'"': text += inAttribute ? u"&quot;" : u"\""; break;
-        case u'\r': text += u"&#13;"; break;
-        case u'\n': text += inAttribute ? u"&#10;" : u"\n"; break;
-        case u'\t': text += inAttribute ? u"&#9;" : u"\t"; break;
-        default: text += c;
+        case u'&':
+          text += u"&amp;";
+          break;
+        case u'<':
+          text += u"&lt;";
+          break;
+        case u'>':
+          text += u"&gt;";
+          break;
+        case u'"':
+          text += inAttribute ? u"&quot;" : u"\"";
+          break;
+        case u'\r':
+          text += u"&#13;";
+          break;
+        case u'\n':
+          text += inAttribute ? u"&#10;" : u"\n";
+          break;
+        case u'\t':
+          text += inAttribute ? u"&#9;" : u"\t";
+          break;
+        default:
+          text += c;
       }
     }
     Text(text);

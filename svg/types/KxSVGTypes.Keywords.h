@@ -28,12 +28,12 @@ inline constexpr std::size_t SVGEnumCount<bool> = 2;
 
 // Declares an enumeration class with its identifiers (KX_ENUM) and makes its
 // number of values known at compile time as SVGEnumCount<Name>.
-#define KX_SVG_ENUM(Name, ...)                                    \
-  KX_ENUM(Name, __VA_ARGS__)                                      \
-  template <>                                                     \
-  inline constexpr std::size_t SVGEnumCount<Name> = [] {          \
-    enum : int { __VA_ARGS__, ValueCount };                       \
-    return std::size_t(ValueCount);                               \
+#define KX_SVG_ENUM(Name, ...)                           \
+  KX_ENUM(Name, __VA_ARGS__)                             \
+  template <>                                            \
+  inline constexpr std::size_t SVGEnumCount<Name> = [] { \
+    enum : int { __VA_ARGS__, ValueCount };              \
+    return std::size_t(ValueCount);                      \
   }();
 
 // A constant table with one entry per value of E, indexed by the value:
@@ -99,17 +99,80 @@ KX_SVG_ENUM(TSVGElementType, etNone, etDoc, etGroup, etImage, etDefs, etUse, etC
 using TSVGElementTypes = TSVGEnumSet<TSVGElementType>;
 
 // The element tag names.
-inline constexpr TSVGNameTable<TSVGElementType> SVGElementTypeNames = SVGNameTable<TSVGElementType>({
-    u"", u"svg", u"g", u"image", u"defs", u"use", u"circle", u"ellipse", u"rect", u"line", u"polyline", u"polygon",
-    u"path", u"text", u"switch", u"desc", u"title", u"style", u"tspan", u"textPath", u"tref", u"clipPath",
-    u"linearGradient", u"radialGradient", u"stop", u"marker", u"metadata", u"script", u"comment", u"symbol",
-    u"pattern", u"a", u"view", u"font", u"glyph", u"missing-glyph", u"hkern", u"vkern", u"font-face",
-    u"font-face-src", u"font-face-uri", u"font-face-format", u"font-face-name", u"altGlyph", u"altGlyphDef",
-    u"altGlyphItem", u"glyphRef", u"animate", u"set", u"animateMotion", u"animateColor", u"animateTransform",
-    u"filter", u"feDistantLight", u"fePointLight", u"feSpotLight", u"feBlend", u"feColorMatrix",
-    u"feComponentTransfer", u"feComposite", u"feConvolveMatrix", u"feDiffuseLighting", u"feDisplacementMap",
-    u"feFlood", u"feGaussianBlur", u"feImage", u"feMerge", u"feMorphology", u"feOffset", u"feSpecularLighting",
-    u"feTile", u"feTurbulence", u"foreignObject"});
+inline constexpr TSVGNameTable<TSVGElementType> SVGElementTypeNames =
+    SVGNameTable<TSVGElementType>({u"",
+                                   u"svg",
+                                   u"g",
+                                   u"image",
+                                   u"defs",
+                                   u"use",
+                                   u"circle",
+                                   u"ellipse",
+                                   u"rect",
+                                   u"line",
+                                   u"polyline",
+                                   u"polygon",
+                                   u"path",
+                                   u"text",
+                                   u"switch",
+                                   u"desc",
+                                   u"title",
+                                   u"style",
+                                   u"tspan",
+                                   u"textPath",
+                                   u"tref",
+                                   u"clipPath",
+                                   u"linearGradient",
+                                   u"radialGradient",
+                                   u"stop",
+                                   u"marker",
+                                   u"metadata",
+                                   u"script",
+                                   u"comment",
+                                   u"symbol",
+                                   u"pattern",
+                                   u"a",
+                                   u"view",
+                                   u"font",
+                                   u"glyph",
+                                   u"missing-glyph",
+                                   u"hkern",
+                                   u"vkern",
+                                   u"font-face",
+                                   u"font-face-src",
+                                   u"font-face-uri",
+                                   u"font-face-format",
+                                   u"font-face-name",
+                                   u"altGlyph",
+                                   u"altGlyphDef",
+                                   u"altGlyphItem",
+                                   u"glyphRef",
+                                   u"animate",
+                                   u"set",
+                                   u"animateMotion",
+                                   u"animateColor",
+                                   u"animateTransform",
+                                   u"filter",
+                                   u"feDistantLight",
+                                   u"fePointLight",
+                                   u"feSpotLight",
+                                   u"feBlend",
+                                   u"feColorMatrix",
+                                   u"feComponentTransfer",
+                                   u"feComposite",
+                                   u"feConvolveMatrix",
+                                   u"feDiffuseLighting",
+                                   u"feDisplacementMap",
+                                   u"feFlood",
+                                   u"feGaussianBlur",
+                                   u"feImage",
+                                   u"feMerge",
+                                   u"feMorphology",
+                                   u"feOffset",
+                                   u"feSpecularLighting",
+                                   u"feTile",
+                                   u"feTurbulence",
+                                   u"foreignObject"});
 
 inline const TSVGElementTypes SVGAllElements = SVGEnumRange(TSVGElementType::etDoc, TSVGElementType::etForeignObject);
 inline const TSVGElementTypes SVGContainerElements = {
@@ -149,39 +212,135 @@ KX_SVG_ENUM(TSVGStyleProperty, ipNone, ipAlignmentBaseline, ipBaselineShift, ipC
 using TSVGStyleProperties = TSVGEnumSet<TSVGStyleProperty>;
 
 // The CSS property names.
-inline constexpr TSVGNameTable<TSVGStyleProperty> SVGStylePropertyNames = SVGNameTable<TSVGStyleProperty>({
-    u"", u"alignment-baseline", u"baseline-shift", u"clip", u"clip-path", u"clip-rule", u"color",
-    u"color-interpolation", u"color-rendering", u"cursor", u"direction", u"display", u"dominant-baseline",
-    u"enable-background", u"fill", u"fill-opacity", u"fill-rule", u"filter", u"flood-color", u"flood-opacity",
-    u"font", u"font-family", u"font-size", u"font-style", u"font-variant", u"font-weight",
-    u"glyph-orientation-horizontal", u"glyph-orientation-vertical", u"kerning", u"letter-spacing", u"marker",
-    u"marker-end", u"marker-mid", u"marker-start", u"opacity", u"overflow", u"pointer-events", u"shape-rendering",
-    u"stop-color", u"stop-opacity", u"stroke", u"stroke-dasharray", u"stroke-dashoffset", u"stroke-linecap",
-    u"stroke-linejoin", u"stroke-miterlimit", u"stroke-opacity", u"stroke-width", u"text-anchor", u"text-decoration",
-    u"text-rendering", u"vector-effect", u"visibility", u"word-spacing", u"writing-mode"});
+inline constexpr TSVGNameTable<TSVGStyleProperty> SVGStylePropertyNames =
+    SVGNameTable<TSVGStyleProperty>({u"",
+                                     u"alignment-baseline",
+                                     u"baseline-shift",
+                                     u"clip",
+                                     u"clip-path",
+                                     u"clip-rule",
+                                     u"color",
+                                     u"color-interpolation",
+                                     u"color-rendering",
+                                     u"cursor",
+                                     u"direction",
+                                     u"display",
+                                     u"dominant-baseline",
+                                     u"enable-background",
+                                     u"fill",
+                                     u"fill-opacity",
+                                     u"fill-rule",
+                                     u"filter",
+                                     u"flood-color",
+                                     u"flood-opacity",
+                                     u"font",
+                                     u"font-family",
+                                     u"font-size",
+                                     u"font-style",
+                                     u"font-variant",
+                                     u"font-weight",
+                                     u"glyph-orientation-horizontal",
+                                     u"glyph-orientation-vertical",
+                                     u"kerning",
+                                     u"letter-spacing",
+                                     u"marker",
+                                     u"marker-end",
+                                     u"marker-mid",
+                                     u"marker-start",
+                                     u"opacity",
+                                     u"overflow",
+                                     u"pointer-events",
+                                     u"shape-rendering",
+                                     u"stop-color",
+                                     u"stop-opacity",
+                                     u"stroke",
+                                     u"stroke-dasharray",
+                                     u"stroke-dashoffset",
+                                     u"stroke-linecap",
+                                     u"stroke-linejoin",
+                                     u"stroke-miterlimit",
+                                     u"stroke-opacity",
+                                     u"stroke-width",
+                                     u"text-anchor",
+                                     u"text-decoration",
+                                     u"text-rendering",
+                                     u"vector-effect",
+                                     u"visibility",
+                                     u"word-spacing",
+                                     u"writing-mode"});
 
 // The initial value of each property; a writer leaves out a property at its
 // initial value.
-inline constexpr TSVGNameTable<TSVGStyleProperty> DefaultSVGStylePropertyValues = SVGNameTable<TSVGStyleProperty>({
-    u"", u"auto", u"baseline", u"auto", u"none", u"nonzero", u"", u"sRGB", u"auto", u"auto", u"ltr", u"inline",
-    u"auto", u"accumulate", u"black", u"1", u"nonzero", u"none", u"black", u"1", u"???", u"Tahoma", u"medium",
-    u"normal", u"normal", u"normal", u"0deg", u"auto", u"auto", u"normal", u"none", u"none", u"none", u"none", u"1",
-    u"visible", u"visiblePainted", u"auto", u"black", u"1", u"none", u"none", u"0", u"butt", u"miter", u"4", u"1",
-    u"1", u"start", u"none", u"auto", u"none", u"visible", u"normal", u"lr-tb"});
+inline constexpr TSVGNameTable<TSVGStyleProperty> DefaultSVGStylePropertyValues =
+    SVGNameTable<TSVGStyleProperty>({u"",
+                                     u"auto",
+                                     u"baseline",
+                                     u"auto",
+                                     u"none",
+                                     u"nonzero",
+                                     u"",
+                                     u"sRGB",
+                                     u"auto",
+                                     u"auto",
+                                     u"ltr",
+                                     u"inline",
+                                     u"auto",
+                                     u"accumulate",
+                                     u"black",
+                                     u"1",
+                                     u"nonzero",
+                                     u"none",
+                                     u"black",
+                                     u"1",
+                                     u"???",
+                                     u"Tahoma",
+                                     u"medium",
+                                     u"normal",
+                                     u"normal",
+                                     u"normal",
+                                     u"0deg",
+                                     u"auto",
+                                     u"auto",
+                                     u"normal",
+                                     u"none",
+                                     u"none",
+                                     u"none",
+                                     u"none",
+                                     u"1",
+                                     u"visible",
+                                     u"visiblePainted",
+                                     u"auto",
+                                     u"black",
+                                     u"1",
+                                     u"none",
+                                     u"none",
+                                     u"0",
+                                     u"butt",
+                                     u"miter",
+                                     u"4",
+                                     u"1",
+                                     u"1",
+                                     u"start",
+                                     u"none",
+                                     u"auto",
+                                     u"none",
+                                     u"visible",
+                                     u"normal",
+                                     u"lr-tb"});
 
 // The properties that are not inherited unless a declaration says "inherit";
 // every other property is inherited.
 inline const TSVGStyleProperties SVGNonInheritedStyleProperties = {
-    TSVGStyleProperty::ipAlignmentBaseline, TSVGStyleProperty::ipBaselineShift,    TSVGStyleProperty::ipClip,
-    TSVGStyleProperty::ipClipPath,          TSVGStyleProperty::ipDisplay,          TSVGStyleProperty::ipDominantBaseline,
-    TSVGStyleProperty::ipEnableBackground,  TSVGStyleProperty::ipFilter,           TSVGStyleProperty::ipFloodColor,
-    TSVGStyleProperty::ipFloodOpacity,      TSVGStyleProperty::ipOpacity,          TSVGStyleProperty::ipOverflow,
-    TSVGStyleProperty::ipStopColor,         TSVGStyleProperty::ipStopOpacity,      TSVGStyleProperty::ipVectorEffect};
+    TSVGStyleProperty::ipAlignmentBaseline, TSVGStyleProperty::ipBaselineShift, TSVGStyleProperty::ipClip,
+    TSVGStyleProperty::ipClipPath,          TSVGStyleProperty::ipDisplay,       TSVGStyleProperty::ipDominantBaseline,
+    TSVGStyleProperty::ipEnableBackground,  TSVGStyleProperty::ipFilter,        TSVGStyleProperty::ipFloodColor,
+    TSVGStyleProperty::ipFloodOpacity,      TSVGStyleProperty::ipOpacity,       TSVGStyleProperty::ipOverflow,
+    TSVGStyleProperty::ipStopColor,         TSVGStyleProperty::ipStopOpacity,   TSVGStyleProperty::ipVectorEffect};
 
 // Groups of properties.
 inline const TSVGStyleProperties SVGFontStyleProperties = {
-    TSVGStyleProperty::ipFont,        TSVGStyleProperty::ipFontFamily,  TSVGStyleProperty::ipFontSize,
-    TSVGStyleProperty::ipFontStyle,   TSVGStyleProperty::ipFontVariant, TSVGStyleProperty::ipFontWeight,
+    TSVGStyleProperty::ipFont,          TSVGStyleProperty::ipFontFamily,  TSVGStyleProperty::ipFontSize,
+    TSVGStyleProperty::ipFontStyle,     TSVGStyleProperty::ipFontVariant, TSVGStyleProperty::ipFontWeight,
     TSVGStyleProperty::ipTextDecoration};
 inline const TSVGStyleProperties SVGMediaStyleProperties = {TSVGStyleProperty::ipCursor, TSVGStyleProperty::ipDisplay,
                                                             TSVGStyleProperty::ipVisibility};
@@ -194,23 +353,34 @@ inline const TSVGStyleProperties SVGFilterStyleProperties = {TSVGStyleProperty::
                                                              TSVGStyleProperty::ipFloodOpacity};
 inline const TSVGStyleProperties SVGGradientStyleProperties = {TSVGStyleProperty::ipStopColor,
                                                                TSVGStyleProperty::ipStopOpacity};
-inline const TSVGStyleProperties SVGPaintingStyleProperties = {
-    TSVGStyleProperty::ipColor,           TSVGStyleProperty::ipColorInterpolation, TSVGStyleProperty::ipColorRendering,
-    TSVGStyleProperty::ipFill,            TSVGStyleProperty::ipFillOpacity,        TSVGStyleProperty::ipFillRule,
-    TSVGStyleProperty::ipMarker,          TSVGStyleProperty::ipMarkerEnd,          TSVGStyleProperty::ipMarkerMid,
-    TSVGStyleProperty::ipMarkerStart,     TSVGStyleProperty::ipStroke,             TSVGStyleProperty::ipStrokeDasharray,
-    TSVGStyleProperty::ipStrokeDashOffset, TSVGStyleProperty::ipStrokeLinecap,     TSVGStyleProperty::ipStrokeLineJoin,
-    TSVGStyleProperty::ipStrokeMiterLimit, TSVGStyleProperty::ipStrokeOpacity,     TSVGStyleProperty::ipStrokeWidth,
-    TSVGStyleProperty::ipVectorEffect};
+inline const TSVGStyleProperties SVGPaintingStyleProperties = {TSVGStyleProperty::ipColor,
+                                                               TSVGStyleProperty::ipColorInterpolation,
+                                                               TSVGStyleProperty::ipColorRendering,
+                                                               TSVGStyleProperty::ipFill,
+                                                               TSVGStyleProperty::ipFillOpacity,
+                                                               TSVGStyleProperty::ipFillRule,
+                                                               TSVGStyleProperty::ipMarker,
+                                                               TSVGStyleProperty::ipMarkerEnd,
+                                                               TSVGStyleProperty::ipMarkerMid,
+                                                               TSVGStyleProperty::ipMarkerStart,
+                                                               TSVGStyleProperty::ipStroke,
+                                                               TSVGStyleProperty::ipStrokeDasharray,
+                                                               TSVGStyleProperty::ipStrokeDashOffset,
+                                                               TSVGStyleProperty::ipStrokeLinecap,
+                                                               TSVGStyleProperty::ipStrokeLineJoin,
+                                                               TSVGStyleProperty::ipStrokeMiterLimit,
+                                                               TSVGStyleProperty::ipStrokeOpacity,
+                                                               TSVGStyleProperty::ipStrokeWidth,
+                                                               TSVGStyleProperty::ipVectorEffect};
 
 // ---------------------------------------------------------------------------
 // Keyword enumerations
 
 KX_SVG_ENUM(TSVGAlign, saNone, saXMinYMin, saXMidYMin, saXMaxYMin, saXMinYMid, saXMidYMid, saXMaxYMid, saXMinYMax,
             saXMidYMax, saXMaxYMax)
-inline constexpr TSVGNameTable<TSVGAlign> SVGAlignNames = SVGNameTable<TSVGAlign>(
-    {u"none", u"xMinYMin", u"xMidYMin", u"xMaxYMin", u"xMinYMid", u"xMidYMid", u"xMaxYMid", u"xMinYMax", u"xMidYMax",
-     u"xMaxYMax"});
+inline constexpr TSVGNameTable<TSVGAlign> SVGAlignNames =
+    SVGNameTable<TSVGAlign>({u"none", u"xMinYMin", u"xMidYMin", u"xMaxYMin", u"xMinYMid", u"xMidYMid", u"xMaxYMid",
+                             u"xMinYMax", u"xMidYMax", u"xMaxYMax"});
 
 KX_SVG_ENUM(TSVGAlignmentBaseline, abNone, abAuto, abBaseline, abBeforeEdge, abTextBeforeEdge, abMiddle, abCentral,
             abAfterEdge, abTextAfterEdge, abIdeographic, abAlphabetic, abHanging, abMathematical)
@@ -219,8 +389,8 @@ inline constexpr TSVGNameTable<TSVGAlignmentBaseline> SVGAlignmentBaselines = SV
      u"text-after-edge", u"ideographic", u"alphabetic", u"hanging", u"mathematical"});
 
 KX_SVG_ENUM(TSVGBaselineShift, bsNone, bsBaseline, bsSubscript, bsSuperscript, bsPercentage, bsLength)
-inline constexpr TSVGNameTable<TSVGBaselineShift> SVGBaselineShifts = SVGNameTable<TSVGBaselineShift>(
-    {u"", u"baseline", u"sub", u"super", u"percentage", u"length"});
+inline constexpr TSVGNameTable<TSVGBaselineShift> SVGBaselineShifts =
+    SVGNameTable<TSVGBaselineShift>({u"", u"baseline", u"sub", u"super", u"percentage", u"length"});
 
 KX_SVG_ENUM(TSVGDominantBaseline, dbNone, dbAuto, dbUseScript, dbNoChange, dbResetSize, dbIdeographic, dbAlphabetic,
             dbHanging, dbMathematical, dbCentral, dbMiddle, dbTextAfterEdge, dbTextBeforeEdge)
@@ -271,12 +441,11 @@ inline constexpr TSVGNameTable<TSVGGlyphOrientationHorizontal> SVGGlyphOrientati
 KX_SVG_ENUM(TSVGPointerEvents, peNone, peVisiblePainted, peVisibleFill, peVisibleStroke, peVisible, pePainted, peFill,
             peStroke, peAll)
 inline constexpr TSVGNameTable<TSVGPointerEvents> SVGPointerEvents = SVGNameTable<TSVGPointerEvents>(
-    {u"none", u"visiblePainted", u"visibleFill", u"visibleStroke", u"visible", u"painted", u"fill", u"stroke",
-     u"all"});
+    {u"none", u"visiblePainted", u"visibleFill", u"visibleStroke", u"visible", u"painted", u"fill", u"stroke", u"all"});
 
 KX_SVG_ENUM(TSVGGenericFontFamily, gffNone, gffSerif, gffSansSerif, gffCursive, gffFantasy, gffMonospace)
-inline constexpr TSVGNameTable<TSVGGenericFontFamily> SVGGenericFontFamily = SVGNameTable<TSVGGenericFontFamily>(
-    {u"", u"serif", u"sans-serif", u"cursive", u"fantasy", u"monospace"});
+inline constexpr TSVGNameTable<TSVGGenericFontFamily> SVGGenericFontFamily =
+    SVGNameTable<TSVGGenericFontFamily>({u"", u"serif", u"sans-serif", u"cursive", u"fantasy", u"monospace"});
 
 KX_SVG_ENUM(TSVGFontAbsSize, fabNone, fabXXSmall, fabXSmall, fabSmall, fabMedium, fabLarge, fabXLarge, FabXXLarge)
 inline constexpr TSVGNameTable<TSVGFontAbsSize> SVGFontAbsSizes = SVGNameTable<TSVGFontAbsSize>(
@@ -284,17 +453,17 @@ inline constexpr TSVGNameTable<TSVGFontAbsSize> SVGFontAbsSizes = SVGNameTable<T
 
 KX_SVG_ENUM(TSVGFontWeight, fwNone, fwNormal, fwBold, fwBolder, fwLighter, fw100, fw200, fw300, fw400, fw500, fw600,
             fw700, fw800, fw900)
-inline constexpr TSVGNameTable<TSVGFontWeight> SVGFontWeights = SVGNameTable<TSVGFontWeight>(
-    {u"", u"normal", u"bold", u"bolder", u"lighter", u"100", u"200", u"300", u"400", u"500", u"600", u"700", u"800",
-     u"900"});
+inline constexpr TSVGNameTable<TSVGFontWeight> SVGFontWeights =
+    SVGNameTable<TSVGFontWeight>({u"", u"normal", u"bold", u"bolder", u"lighter", u"100", u"200", u"300", u"400",
+                                  u"500", u"600", u"700", u"800", u"900"});
 
 KX_SVG_ENUM(TSVGFontStyle, sfsNone, sfsNormal, sfsItalic, sfsOblique)
 inline constexpr TSVGNameTable<TSVGFontStyle> SVGFontStyles =
     SVGNameTable<TSVGFontStyle>({u"", u"normal", u"italic", u"oblique"});
 
 KX_SVG_ENUM(TSVGFontVariant, fvNone, fvNormal, fvSmallCaps, fvUpperCase, fvLowerCase, fvTitleCase)
-inline constexpr TSVGNameTable<TSVGFontVariant> SVGFontVariants = SVGNameTable<TSVGFontVariant>(
-    {u"", u"normal", u"small-caps", u"uppercase", u"lowercase", u"titlecase"});
+inline constexpr TSVGNameTable<TSVGFontVariant> SVGFontVariants =
+    SVGNameTable<TSVGFontVariant>({u"", u"normal", u"small-caps", u"uppercase", u"lowercase", u"titlecase"});
 
 KX_SVG_ENUM(TSVGTextAnchor, taNone, taStart, taMiddle, taEnd)
 inline constexpr TSVGNameTable<TSVGTextAnchor> SVGTextAnchors =
@@ -350,8 +519,8 @@ inline constexpr TSVGNameTable<TSVGGenericFontFamily> SVGGenericFont = SVGNameTa
 
 // Each absolute font size in pixels: medium is 12 and every step is a factor
 // of 1.2. The "none" entry holds the medium size.
-inline constexpr TSVGEnumArray<TSVGFontAbsSize, float> SVGFontSizes = SVGEnumTable<TSVGFontAbsSize, float>(
-    {12.0f, 6.944445f, 8.333333f, 10.0f, 12.0f, 14.4f, 17.28f, 20.736f});
+inline constexpr TSVGEnumArray<TSVGFontAbsSize, float> SVGFontSizes =
+    SVGEnumTable<TSVGFontAbsSize, float>({12.0f, 6.944445f, 8.333333f, 10.0f, 12.0f, 14.4f, 17.28f, 20.736f});
 
 // ---------------------------------------------------------------------------
 // Cursors
@@ -359,16 +528,15 @@ inline constexpr TSVGEnumArray<TSVGFontAbsSize, float> SVGFontSizes = SVGEnumTab
 KX_SVG_ENUM(TSVGCursor, scrNone, scrAuto, scrCrosshair, scrDefault, scrPointer, scrMove, scrE_resize, scrNE_resize,
             scrNW_resize, scrN_resize, scrSE_resize, scrSW_resize, scrS_resize, scrW_resize, scrText, scrWait, scrHelp)
 inline constexpr TSVGNameTable<TSVGCursor> SVGCursorNames = SVGNameTable<TSVGCursor>(
-    {u"", u"auto", u"crosshair", u"default", u"pointer", u"move", u"e-resize", u"ne-resize", u"nw-resize",
-     u"n-resize", u"se-resize", u"sw-resize", u"s-resize", u"w-resize", u"text", u"wait", u"help"});
+    {u"", u"auto", u"crosshair", u"default", u"pointer", u"move", u"e-resize", u"ne-resize", u"nw-resize", u"n-resize",
+     u"se-resize", u"sw-resize", u"s-resize", u"w-resize", u"text", u"wait", u"help"});
 
 // The platform cursor shown for each SVG cursor.
 inline constexpr TSVGEnumArray<TSVGCursor, System::TCursor> SVGCursorMapping =
     SVGEnumTable<TSVGCursor, System::TCursor>(
         {System::crNone, System::crDefault, System::crCross, System::crDefault, System::crHandPoint, System::crDrag,
          System::crSizeWE, System::crSizeNESW, System::crSizeNWSE, System::crSizeNS, System::crSizeNWSE,
-         System::crSizeNESW, System::crSizeNS, System::crSizeWE, System::crIBeam, System::crHourGlass,
-         System::crHelp});
+         System::crSizeNESW, System::crSizeNS, System::crSizeWE, System::crIBeam, System::crHourGlass, System::crHelp});
 
 // ---------------------------------------------------------------------------
 // Features (the requiredFeatures strings of SVG 1.1)
@@ -376,10 +544,10 @@ inline constexpr TSVGEnumArray<TSVGCursor, System::TCursor> SVGCursorMapping =
 KX_SVG_ENUM(TSVGFeature, sfUnknown, sfSVG, sfSVGDOM, sfSVGstatic, sfSVGDOMstatic, sfSVGanimation, sfSVGDOManimation,
             sfSVGdynamic, sfSVGDOMdynamic, sfCoreAttribute, sfStructure, sfBasicStructure, sfContainerAttribute,
             sfConditionalProcessing, sfImage, sfStyle, sfViewportAttribute, sfShape, sfText, sfBasicText,
-            sfPaintAttribute, sfBasicPaintAttribute, sfOpacityAttribute, sfGraphicsAttribute,
-            sfBasicGraphicsAttribute, sfMarker, sfColorProfile, sfGradient, sfPattern, sfClip, sfMask, sfFilter,
-            sfXlinkAttribute, sfFont, sfBasicFont, sfExtensibility, sfHyperlinking, sfScripting, sfView, sfCursor,
-            sfAnimation, sfGraphicalEventsAttribute, sfDocumentEventsAttribute, sfAnimationEventsAttribute)
+            sfPaintAttribute, sfBasicPaintAttribute, sfOpacityAttribute, sfGraphicsAttribute, sfBasicGraphicsAttribute,
+            sfMarker, sfColorProfile, sfGradient, sfPattern, sfClip, sfMask, sfFilter, sfXlinkAttribute, sfFont,
+            sfBasicFont, sfExtensibility, sfHyperlinking, sfScripting, sfView, sfCursor, sfAnimation,
+            sfGraphicalEventsAttribute, sfDocumentEventsAttribute, sfAnimationEventsAttribute)
 
 #define KX_SVG11_FEATURE(Name) u"http://www.w3.org/TR/SVG11/feature#" Name
 inline constexpr TSVGNameTable<TSVGFeature> SVGFeatures = SVGNameTable<TSVGFeature>({
@@ -433,12 +601,11 @@ inline constexpr TSVGNameTable<TSVGFeature> SVGFeatures = SVGNameTable<TSVGFeatu
 // The features a switch element's requiredFeatures test accepts as supported.
 inline constexpr TSVGEnumArray<TSVGFeature, bool> SVGFeatureSupport = [] {
   TSVGEnumArray<TSVGFeature, bool> support{};
-  for (TSVGFeature f :
-       {TSVGFeature::sfCoreAttribute, TSVGFeature::sfStructure, TSVGFeature::sfBasicStructure,
-        TSVGFeature::sfConditionalProcessing, TSVGFeature::sfStyle, TSVGFeature::sfViewportAttribute,
-        TSVGFeature::sfShape, TSVGFeature::sfBasicText, TSVGFeature::sfBasicPaintAttribute,
-        TSVGFeature::sfOpacityAttribute, TSVGFeature::sfBasicGraphicsAttribute, TSVGFeature::sfMarker,
-        TSVGFeature::sfGradient, TSVGFeature::sfClip, TSVGFeature::sfFilter})
+  for (TSVGFeature f : {TSVGFeature::sfCoreAttribute, TSVGFeature::sfStructure, TSVGFeature::sfBasicStructure,
+                        TSVGFeature::sfConditionalProcessing, TSVGFeature::sfStyle, TSVGFeature::sfViewportAttribute,
+                        TSVGFeature::sfShape, TSVGFeature::sfBasicText, TSVGFeature::sfBasicPaintAttribute,
+                        TSVGFeature::sfOpacityAttribute, TSVGFeature::sfBasicGraphicsAttribute, TSVGFeature::sfMarker,
+                        TSVGFeature::sfGradient, TSVGFeature::sfClip, TSVGFeature::sfFilter})
     support.Items[std::size_t(f)] = true;
   return support;
 }();

@@ -115,9 +115,7 @@ void TSVGLength::Initialize(float aValue, bool aPercent, TSVGUnit vUnit) {
   Change();
 }
 
-float TSVGLength::GetPercentValue(float Min, float Max) const {
-  return FIsPercent ? Min + (Max - Min) * FRaw : FRaw;
-}
+float TSVGLength::GetPercentValue(float Min, float Max) const { return FIsPercent ? Min + (Max - Min) * FRaw : FRaw; }
 
 System::String TSVGLength::ToString(const System::String& FormatStr, float Min, float Max) const {
   return SVGNumberToString(GetPercentValue(Min, Max), FUnit, FormatStr);
@@ -130,8 +128,7 @@ void TSVGLength::Change() {
 // ---------------------------------------------------------------------------
 // TSVGStylePropertyLength
 
-TSVGStylePropertyLength::TSVGStylePropertyLength(TSVGStyleProperty aStyleProperty)
-    : FStyleProperty(aStyleProperty) {}
+TSVGStylePropertyLength::TSVGStylePropertyLength(TSVGStyleProperty aStyleProperty) : FStyleProperty(aStyleProperty) {}
 
 void TSVGStylePropertyLength::DeclarePublished(System::TPublished<TSVGStylePropertyLength>& p) {
   p.Property(u"ParentValue", &TSVGStylePropertyLength::IsParentValue, &TSVGStylePropertyLength::SetParentValue)

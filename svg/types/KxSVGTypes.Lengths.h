@@ -26,7 +26,7 @@ using TSVGUnits = std::vector<TSVGUnit>;
 
 // The unit suffixes as written in SVG, indexed by the unit's ordinal.
 inline constexpr std::array<const char16_t*, SVGUnitCount> SVGUnitStrings{u"",   u"px", u"pt", u"pc", u"mm",
-                                                                           u"cm", u"in", u"em", u"ex", u"%"};
+                                                                          u"cm", u"in", u"em", u"ex", u"%"};
 
 // The default factors at 96 pixels per inch. Font-relative units and
 // percentages are 1 here; a document supplies its own factors for them.

@@ -205,8 +205,8 @@ void TSVGFont::Assign(System::TPersistent* Source) {
     FSizePreferredUnit = src->FSizePreferredUnit;
     FFamilies->Assign(src->FFamilies);
   } else if (auto* font = dynamic_cast<TSVGFrameworkFont*>(Source)) {
-    FWeight = font->GetStyle().Contains(TSVGFrameworkFontStyle::fsBold) ? TSVGFontWeight::fwBold
-                                                                        : TSVGFontWeight::fwNormal;
+    FWeight =
+        font->GetStyle().Contains(TSVGFrameworkFontStyle::fsBold) ? TSVGFontWeight::fwBold : TSVGFontWeight::fwNormal;
   }
   inherited::Assign(Source);
 }
@@ -280,15 +280,20 @@ void TSVGFont::SetWeight(TSVGFontWeight Value) {
     case TSVGFontWeight::fw600:
     case TSVGFontWeight::fw700:
     case TSVGFontWeight::fw800:
-    case TSVGFontWeight::fw900: style.Include(TSVGFrameworkFontStyle::fsBold); break;
+    case TSVGFontWeight::fw900:
+      style.Include(TSVGFrameworkFontStyle::fsBold);
+      break;
     case TSVGFontWeight::fwNormal:
     case TSVGFontWeight::fwLighter:
     case TSVGFontWeight::fw100:
     case TSVGFontWeight::fw200:
     case TSVGFontWeight::fw300:
     case TSVGFontWeight::fw400:
-    case TSVGFontWeight::fw500: style.Exclude(TSVGFrameworkFontStyle::fsBold); break;
-    case TSVGFontWeight::fwNone: break;
+    case TSVGFontWeight::fw500:
+      style.Exclude(TSVGFrameworkFontStyle::fsBold);
+      break;
+    case TSVGFontWeight::fwNone:
+      break;
   }
   SetStyle(style);
   Changed();

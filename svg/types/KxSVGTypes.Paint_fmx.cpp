@@ -73,12 +73,18 @@ String TSVGPen::GetDashArray() {
   const float w = GetThickness();
   const auto n = [](float v) { return System::FormatFloat(u"0.##", v, Kx::USFormatSettings); };
   switch (GetDash()) {
-    case TStrokeDash::Solid: return u"none";
-    case TStrokeDash::Dash: return n(3 * w) + u" " + n(w);
-    case TStrokeDash::Dot: return n(w) + u" " + n(w);
-    case TStrokeDash::DashDot: return n(3 * w) + u" " + n(w) + u" " + n(w) + u" " + n(w);
-    case TStrokeDash::DashDotDot: return n(3 * w) + u" " + n(w) + u" " + n(w) + u" " + n(w) + u" " + n(w) + u" " + n(w);
-    case TStrokeDash::Custom: return GetCustomDashArray();
+    case TStrokeDash::Solid:
+      return u"none";
+    case TStrokeDash::Dash:
+      return n(3 * w) + u" " + n(w);
+    case TStrokeDash::Dot:
+      return n(w) + u" " + n(w);
+    case TStrokeDash::DashDot:
+      return n(3 * w) + u" " + n(w) + u" " + n(w) + u" " + n(w);
+    case TStrokeDash::DashDotDot:
+      return n(3 * w) + u" " + n(w) + u" " + n(w) + u" " + n(w) + u" " + n(w) + u" " + n(w);
+    case TStrokeDash::Custom:
+      return GetCustomDashArray();
   }
   return u"none";
 }
@@ -146,8 +152,8 @@ void TSVGFont::SetFamily(const Fmx::TFontName& Value) {
 bool TSVGFont::IsFamilyStored() const { return GetFamily() != GetDefaultFamily() && !GetParentFamily(); }
 
 bool TSVGFont::IsFontFamilyAvailable(const String& Family) {
-  for (TSVGGenericFontFamily generic : {TSVGGenericFontFamily::gffSerif, TSVGGenericFontFamily::gffSansSerif,
-                                        TSVGGenericFontFamily::gffMonospace})
+  for (TSVGGenericFontFamily generic :
+       {TSVGGenericFontFamily::gffSerif, TSVGGenericFontFamily::gffSansSerif, TSVGGenericFontFamily::gffMonospace})
     if (System::SameText(Family, SVGGenericFontFamily[generic])) return true;
   return Fmx::FontFamilyList().IndexOf(Family) >= 0;
 }

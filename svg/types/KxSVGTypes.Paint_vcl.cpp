@@ -59,12 +59,12 @@ void TSVGPen::DeclarePublished(System::TPublished<TSVGPen>& p) {
       .Stored(capStored);
   p.Property(u"EndCap", &TKxGPPen::GetEndCap, &TKxGPPen::SetEndCap).Default(TKxGPLineCap::lcFlat).Stored(capStored);
   p.Property(u"DashCap", &TKxGPPen::GetDashCap, &TKxGPPen::SetDashCap).Default(TKxGPDashCap::dcFlat).Stored(capStored);
-  p.Property(u"Join", &TKxGPPen::GetJoin, &TKxGPPen::SetJoin)
-      .Default(TKxGPStrokeJoin::sjMiter)
-      .Stored([](TSVGPen* s) { return !s->GetParentLineJoin(); });
-  p.Property(u"Dash", &TKxGPPen::GetDash, &TKxGPPen::SetDash)
-      .Default(TKxGPStrokeDash::sdSolid)
-      .Stored([](TSVGPen* s) { return !s->GetParentDasharray(); });
+  p.Property(u"Join", &TKxGPPen::GetJoin, &TKxGPPen::SetJoin).Default(TKxGPStrokeJoin::sjMiter).Stored([](TSVGPen* s) {
+    return !s->GetParentLineJoin();
+  });
+  p.Property(u"Dash", &TKxGPPen::GetDash, &TKxGPPen::SetDash).Default(TKxGPStrokeDash::sdSolid).Stored([](TSVGPen* s) {
+    return !s->GetParentDasharray();
+  });
   p.Property(u"MiterLimit", &TKxGPPen::GetMiterLimit, &TKxGPPen::SetMiterLimit).Stored([](TSVGPen* s) {
     return s->GetMiterLimit() != 4 && !s->GetParentMiterLimit();
   });
@@ -84,13 +84,18 @@ String TSVGPen::GetDashArray() {
   const float w = GetThickness();
   const auto n = [](float v) { return System::FormatFloat(u"0.##", v, Kx::USFormatSettings); };
   switch (GetDash()) {
-    case TKxGPStrokeDash::sdSolid: return u"none";
-    case TKxGPStrokeDash::sdDash: return n(3 * w) + u" " + n(w);
-    case TKxGPStrokeDash::sdDot: return n(w) + u" " + n(w);
-    case TKxGPStrokeDash::sdDashDot: return n(3 * w) + u" " + n(w) + u" " + n(w) + u" " + n(w);
+    case TKxGPStrokeDash::sdSolid:
+      return u"none";
+    case TKxGPStrokeDash::sdDash:
+      return n(3 * w) + u" " + n(w);
+    case TKxGPStrokeDash::sdDot:
+      return n(w) + u" " + n(w);
+    case TKxGPStrokeDash::sdDashDot:
+      return n(3 * w) + u" " + n(w) + u" " + n(w) + u" " + n(w);
     case TKxGPStrokeDash::sdDashDotDot:
       return n(3 * w) + u" " + n(w) + u" " + n(w) + u" " + n(w) + u" " + n(w) + u" " + n(w);
-    case TKxGPStrokeDash::sdCustom: return GetCustomDashArray();
+    case TKxGPStrokeDash::sdCustom:
+      return GetCustomDashArray();
   }
   return u"none";
 }

@@ -8,9 +8,10 @@ using System::String;
 using System::StringView;
 
 TSVGOptions SVGDefaultOptions() {
-  return {TSVGOption::soSkipUnknownXML, TSVGOption::soUseLocaleForLanguage, TSVGOption::soApplyClipping,
-          TSVGOption::soCompactExport, TSVGOption::soExportUnknownXML,
-          TSVGOption::soExportOptimizedBinaryStyleProperties, TSVGOption::soFMXRadialGradientPatch};
+  return {TSVGOption::soSkipUnknownXML,        TSVGOption::soUseLocaleForLanguage,
+          TSVGOption::soApplyClipping,         TSVGOption::soCompactExport,
+          TSVGOption::soExportUnknownXML,      TSVGOption::soExportOptimizedBinaryStyleProperties,
+          TSVGOption::soFMXRadialGradientPatch};
 }
 
 TSVGOptions SVGDefaultComponentOptions() {

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "svg/types/KxSVGTypes.Keywords.h"
-#include "svg/types/KxSVGTypes.Values.h"
 #include "svg/types/KxSVGTypes.Lengths.h"
-#include "svg/types/KxSVGTypes.ViewBox.h"
 #include "svg/types/KxSVGTypes.Paint.h"
+#include "svg/types/KxSVGTypes.Values.h"
+#include "svg/types/KxSVGTypes.ViewBox.h"

@@ -44,8 +44,8 @@ System::String ParseAttrString(const Xml::IXMLNodePtr& Node, const System::Strin
 // there is none. A prefix that no declaration in scope defines is looked up
 // as written ("xlink:href"), so documents that use xlink without declaring it
 // still read.
-System::String ParseAttrString(const Xml::IXMLNodePtr& Node, const System::String& Name,
-                               const System::String& Default, const System::String& NamespacePrefix);
+System::String ParseAttrString(const Xml::IXMLNodePtr& Node, const System::String& Name, const System::String& Default,
+                               const System::String& NamespacePrefix);
 // The text of the first child node named Name, else Default.
 System::String ParseString(const Xml::IXMLNodePtr& Node, const System::String& Name, const System::String& Default);
 
@@ -59,8 +59,8 @@ bool SaveAttrString(const Xml::IXMLNodePtr& Node, const System::String& Name, co
                     bool IsDefault, bool RemoveDefault);
 // The same with the delimited text of Strings (entries that hold the
 // delimiter, quotes or blanks are quoted).
-bool SaveAttrString(const Xml::IXMLNodePtr& Node, const System::String& Name, System::TStrings* Strings,
-                    bool IsDefault, bool RemoveDefault, System::Char Delimiter);
+bool SaveAttrString(const Xml::IXMLNodePtr& Node, const System::String& Name, System::TStrings* Strings, bool IsDefault,
+                    bool RemoveDefault, System::Char Delimiter);
 // For child elements such as "title" and "desc": unless IsDefault, the first
 // child named Name (added in the SVG namespace when there is none) gets Value
 // as its text. A default value is not written, and with RemoveDefault an

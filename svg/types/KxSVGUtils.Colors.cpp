@@ -420,8 +420,8 @@ std::vector<uint8_t> DecodeBase64(StringView Text) {
 bool IsDataURIExtension(StringView Subtype) {
   if (Subtype.empty() || Subtype.size() > 20) return false;
   for (System::Char c : Subtype)
-    if (!((c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') || c == u'.' ||
-          c == u'+' || c == u'-'))
+    if (!((c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') || c == u'.' || c == u'+' ||
+          c == u'-'))
       return false;
   return true;
 }

@@ -34,8 +34,7 @@ namespace KX_SVG_NAMESPACE {
 //    checked and not used;
 //    a colour keyword ("red", in any case) gives its colour, an unknown name
 //    gives Default.
-TSVGColor ParseColor(const System::String& S, TSVGColor Default, bool& IsNone, bool& IsInherit,
-                     TSVGColor CurrentColor);
+TSVGColor ParseColor(const System::String& S, TSVGColor Default, bool& IsNone, bool& IsInherit, TSVGColor CurrentColor);
 
 // Color with its alpha byte replaced by Round(Opacity * 255), kept within 0..255.
 uint32_t SetColorOpacity(uint32_t Color, float Opacity);

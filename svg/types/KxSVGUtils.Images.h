@@ -26,14 +26,14 @@ extern int32_t MAX_SVGIMAGE_SIZE;
 // bounds (iwStretch, and every mode for a picture without area), or the
 // picture's size times Scale (the other modes). A side above
 // MAX_SVGIMAGE_SIZE is brought down to it, the other side in proportion.
-System::TSizeF ScaleSize(float BoundsWidth, float BoundsHeight, float Width, float Height,
-                         TSVGImageWrapMode WrapMode, float Scale);
+System::TSizeF ScaleSize(float BoundsWidth, float BoundsHeight, float Width, float Height, TSVGImageWrapMode WrapMode,
+                         float Scale);
 
 // Draws an already rendered bitmap into Rect (placed by the callers at the
 // canvas origin) in the given mode and opacity. A bitmap without pixels (or
 // none) draws nothing; so does a tiling target too large to count its tiles.
-void DrawBitmapWrapped(TSVGCanvas* Canvas, TSVGBitmap* Bitmap, const System::TRectF& Rect,
-                       TSVGImageWrapMode WrapMode, float Opacity);
+void DrawBitmapWrapped(TSVGCanvas* Canvas, TSVGBitmap* Bitmap, const System::TRectF& Rect, TSVGImageWrapMode WrapMode,
+                       float Opacity);
 
 // One drawing of DrawBitmapWrapped: the part Source of the bitmap (in its
 // pixels) stretched over Dest.

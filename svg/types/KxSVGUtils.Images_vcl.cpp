@@ -3,8 +3,8 @@
 
 namespace KX_SVG_NAMESPACE {
 
-void DrawBitmapWrapped(TSVGCanvas* Canvas, TSVGBitmap* Bitmap, const System::TRectF& Rect,
-                       TSVGImageWrapMode WrapMode, float Opacity) {
+void DrawBitmapWrapped(TSVGCanvas* Canvas, TSVGBitmap* Bitmap, const System::TRectF& Rect, TSVGImageWrapMode WrapMode,
+                       float Opacity) {
   if (!Canvas || !Bitmap) return;
   const float width = float(Bitmap->GetWidth()), height = float(Bitmap->GetHeight());
   WrappedImageParts(width, height, Rect, WrapMode, [&](const System::TRectF& Source, const System::TRectF& Dest) {

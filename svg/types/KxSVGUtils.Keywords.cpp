@@ -90,8 +90,9 @@ TSVGCursor GetSVGCursor(StringView Value) { return Lookup<SVGCursorNames>(Value)
 
 TSVGGlyphOrientationHorizontal GetSVGGlyphOrientationHorizontal(StringView Value) {
   const int quarter = QuarterTurn(Value);
-  return quarter < 0 ? TSVGGlyphOrientationHorizontal::ohNone
-                     : static_cast<TSVGGlyphOrientationHorizontal>(int(TSVGGlyphOrientationHorizontal::oh0Deg) + quarter);
+  return quarter < 0
+             ? TSVGGlyphOrientationHorizontal::ohNone
+             : static_cast<TSVGGlyphOrientationHorizontal>(int(TSVGGlyphOrientationHorizontal::oh0Deg) + quarter);
 }
 
 TSVGGlyphOrientationVertical GetSVGGlyphOrientationVertical(StringView Value) {
@@ -119,9 +120,12 @@ TSVGFontAbsSize GetSVGFontAbsSize(float Size) {
 
 TSVGTextAnchor GetSVGTextAnchor(TSVGTextAlign Align) {
   switch (Align) {
-    case TSVGTextAlign::staCenter: return TSVGTextAnchor::taMiddle;
-    case TSVGTextAlign::staLeading: return TSVGTextAnchor::taStart;
-    case TSVGTextAlign::staTrailing: return TSVGTextAnchor::taEnd;
+    case TSVGTextAlign::staCenter:
+      return TSVGTextAnchor::taMiddle;
+    case TSVGTextAlign::staLeading:
+      return TSVGTextAnchor::taStart;
+    case TSVGTextAlign::staTrailing:
+      return TSVGTextAnchor::taEnd;
   }
   return TSVGTextAnchor::taNone;
 }

@@ -359,7 +359,8 @@ std::vector<String> SplitNumbers(StringView Values, StringView Delimiters) {
   if (Delimiters == ListDelimiters)
     ForEachNumberToken(Values, IsListDelimiter, token);
   else
-    ForEachNumberToken(Values, [Delimiters](Char c) { return Delimiters.find(c) != StringView::npos; }, token);
+    ForEachNumberToken(
+        Values, [Delimiters](Char c) { return Delimiters.find(c) != StringView::npos; }, token);
   return result;
 }
 
@@ -539,7 +540,9 @@ std::vector<String> SplitPathLine(StringView Line, std::size_t MaxLength) {
   const std::size_t len = Line.size();
   const auto at = [Line](std::size_t p) { return Line[p - 1]; };
   // Text from position First to Last, both included.
-  const auto part = [Line](std::size_t First, std::size_t Last) { return String(Line.substr(First - 1, Last + 1 - First)); };
+  const auto part = [Line](std::size_t First, std::size_t Last) {
+    return String(Line.substr(First - 1, Last + 1 - First));
+  };
 
   const std::size_t path = FindOutsideQuotes(u"<path ", Line, 1);
   if (path == 0) return {};

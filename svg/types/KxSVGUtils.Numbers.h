@@ -87,8 +87,8 @@ float ParsePercent(const Xml::IXMLNodePtr& Node, const System::String& Name, flo
                    TSVGUnit& Unit, const TSVGUnitFactors& UnitFactors, float Min, float Max);
 TSVGLength* ParsePercent(const Xml::IXMLNodePtr& Node, const System::String& Name, TSVGLength* Length, float Min,
                          float Max);
-TSVGLength* ParsePercent(const Xml::IXMLNodePtr& Node, const System::String& Name, TSVGLength* Length,
-                         bool& IsInherit, float Min, float Max);
+TSVGLength* ParsePercent(const Xml::IXMLNodePtr& Node, const System::String& Name, TSVGLength* Length, bool& IsInherit,
+                         float Min, float Max);
 
 // ---------------------------------------------------------------------------
 // Lists
@@ -109,8 +109,8 @@ std::vector<float> ParseDashes(System::StringView S, std::vector<bool>& IsPercen
 // ones are read in place (ParsePercent with Min and Max) and further ones are
 // made by OnCreate(0) (plain TSVGLength objects when OnCreate is not set).
 // Returns Lengths.
-TSVGLengths* ParseLengths(System::StringView S, TSVGLengths* Lengths, const TSVGLengthCreateEvent& OnCreate,
-                          float Min, float Max);
+TSVGLengths* ParseLengths(System::StringView S, TSVGLengths* Lengths, const TSVGLengthCreateEvent& OnCreate, float Min,
+                          float Max);
 // Lengths is cleared when Node has no attribute Name.
 TSVGLengths* ParseLengths(const Xml::IXMLNodePtr& Node, const System::String& Name, TSVGLengths* Lengths,
                           const TSVGLengthCreateEvent& OnCreate, float Min, float Max);

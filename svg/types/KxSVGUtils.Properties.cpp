@@ -235,9 +235,12 @@ TSVGTextAlign ParseTextAnchor(StringView S, TSVGTextAlign Default, bool& IsInher
   const StringView s = TrimView(S);
   if (InheritedOrEmpty(s, IsInherit)) return Default;
   switch (GetSVGTextAnchor(s)) {
-    case TSVGTextAnchor::taMiddle: return TSVGTextAlign::staCenter;
-    case TSVGTextAnchor::taEnd: return TSVGTextAlign::staTrailing;
-    default: return TSVGTextAlign::staLeading;
+    case TSVGTextAnchor::taMiddle:
+      return TSVGTextAlign::staCenter;
+    case TSVGTextAnchor::taEnd:
+      return TSVGTextAlign::staTrailing;
+    default:
+      return TSVGTextAlign::staLeading;
   }
 }
 
@@ -271,14 +274,21 @@ void ParseTextDecoration(StringView S, TSVGFont* Font, bool& IsInherit) {
   TExtendedFontStyles extended;
   style.Exclude(TSVGFrameworkFontStyle::fsUnderline).Exclude(TSVGFrameworkFontStyle::fsStrikeOut);
   switch (GetSVGTextDecoration(s)) {
-    case TSVGTextDecoration::tdUnderline: style.Include(TSVGFrameworkFontStyle::fsUnderline); break;
-    case TSVGTextDecoration::tdOverline: extended.Include(TExtendedFontStyle::fsOverline); break;
-    case TSVGTextDecoration::tdLineThrough: style.Include(TSVGFrameworkFontStyle::fsStrikeOut); break;
+    case TSVGTextDecoration::tdUnderline:
+      style.Include(TSVGFrameworkFontStyle::fsUnderline);
+      break;
+    case TSVGTextDecoration::tdOverline:
+      extended.Include(TExtendedFontStyle::fsOverline);
+      break;
+    case TSVGTextDecoration::tdLineThrough:
+      style.Include(TSVGFrameworkFontStyle::fsStrikeOut);
+      break;
     case TSVGTextDecoration::tdBlink:
       style.Include(TSVGFrameworkFontStyle::fsUnderline);
       extended.Include(TExtendedFontStyle::fsBlink);
       break;
-    case TSVGTextDecoration::tdNone: break;
+    case TSVGTextDecoration::tdNone:
+      break;
   }
   Font->SetStyle(style);
   Font->SetExtendStyles(extended);
@@ -353,13 +363,11 @@ float ParseFontSize(StringView S, float Default, float ParentSize, bool& IsInher
   return float(size * UnitFactor(UnitFactors, unit));
 }
 
-TSVGStylePropertyAutoLength* ParseKerning(StringView S, TSVGStylePropertyAutoLength* Length,
-                                          const TSVGUnitFactors&) {
+TSVGStylePropertyAutoLength* ParseKerning(StringView S, TSVGStylePropertyAutoLength* Length, const TSVGUnitFactors&) {
   return ParseAutoLength(S, Length, u"auto");
 }
 
-TSVGStylePropertyAutoLength* ParseSpacing(StringView S, TSVGStylePropertyAutoLength* Length,
-                                          const TSVGUnitFactors&) {
+TSVGStylePropertyAutoLength* ParseSpacing(StringView S, TSVGStylePropertyAutoLength* Length, const TSVGUnitFactors&) {
   return ParseAutoLength(S, Length, u"normal");
 }
 

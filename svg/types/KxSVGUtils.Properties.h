@@ -34,8 +34,7 @@ TSVGTextRendering ParseTextRendering(System::StringView S, TSVGTextRendering Def
 TSVGDirection ParseDirection(System::StringView S, TSVGDirection Default, bool& IsInherit);
 // An angle in degrees ("90" or "90deg") nearest to a quarter turn.
 TSVGGlyphOrientationHorizontal ParseGlyphOrientationHorizontal(System::StringView S,
-                                                               TSVGGlyphOrientationHorizontal Default,
-                                                               bool& IsInherit);
+                                                               TSVGGlyphOrientationHorizontal Default, bool& IsInherit);
 // "auto" or an angle as above.
 TSVGGlyphOrientationVertical ParseGlyphOrientationVertical(System::StringView S, TSVGGlyphOrientationVertical Default,
                                                            bool& IsInherit);

@@ -70,11 +70,16 @@ public:
 private:
   static TSVGSelectorTokenType CharTokenType(Char C) {
     switch (C) {
-      case u'#': return TSVGSelectorTokenType::sttIDHashChar;
-      case u'+': return TSVGSelectorTokenType::sttHasFollower;
-      case u'>': return TSVGSelectorTokenType::sttHasChild;
-      case u':': return TSVGSelectorTokenType::sttColonChar;
-      default: return TSVGSelectorTokenType::sttClassChar;
+      case u'#':
+        return TSVGSelectorTokenType::sttIDHashChar;
+      case u'+':
+        return TSVGSelectorTokenType::sttHasFollower;
+      case u'>':
+        return TSVGSelectorTokenType::sttHasChild;
+      case u':':
+        return TSVGSelectorTokenType::sttColonChar;
+      default:
+        return TSVGSelectorTokenType::sttClassChar;
     }
   }
 

@@ -159,8 +159,7 @@ String SVGTransformationToString(const TMatrix& M) {
   if (nearIdentity) return String();
 
   const bool linearOnly = M.m12 == 0 && M.m13 == 0 && M.m21 == 0 && M.m23 == 0 && M.m33 == 1;
-  if (linearOnly && M.m31 == 0 && M.m32 == 0)
-    return u"scale(" + NumberText(M.m11) + u" " + NumberText(M.m22) + u")";
+  if (linearOnly && M.m31 == 0 && M.m32 == 0) return u"scale(" + NumberText(M.m11) + u" " + NumberText(M.m22) + u")";
   if (linearOnly && M.m11 == 1 && M.m22 == 1)
     return u"translate(" + NumberText(M.m31) + u" " + NumberText(M.m32) + u")";
   return u"matrix(" + NumberText(M.m11) + u" " + NumberText(M.m12) + u" " + NumberText(M.m21) + u" " +

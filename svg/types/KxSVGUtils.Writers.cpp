@@ -43,9 +43,12 @@ System::String SVGLengthsToString(const TSVGLengths* Lengths, const System::Stri
 float PixelsToSVGUnit(float Value, TSVGUnit Unit, const TSVGUnitFactors& UnitFactors) {
   switch (Unit) {
     case TSVGUnit::suNone:
-    case TSVGUnit::suPixels: return Value;
-    case TSVGUnit::suPercent: return Value * 100;
-    default: return Value / UnitFactor(UnitFactors, Unit);
+    case TSVGUnit::suPixels:
+      return Value;
+    case TSVGUnit::suPercent:
+      return Value * 100;
+    default:
+      return Value / UnitFactor(UnitFactors, Unit);
   }
 }
 
@@ -53,8 +56,7 @@ System::String SVGPointToString(const System::TPointF& Point, TSVGUnit Unit, con
   return SVGNumberToString(Point.X, Unit, Format) + u',' + SVGNumberToString(Point.Y, Unit, Format);
 }
 
-System::String SVGPointsToString(std::span<const System::TPointF> Points, TSVGUnit Unit,
-                                 const System::String& Format) {
+System::String SVGPointsToString(std::span<const System::TPointF> Points, TSVGUnit Unit, const System::String& Format) {
   System::String result;
   for (std::size_t i = 0; i < Points.size(); ++i) {
     if (i > 0) result += u' ';

@@ -6,8 +6,8 @@
 #include <span>
 #include <vector>
 
-#include "platform/rtl/System.h"
 #include "platform/rtl/System.Types.h"
+#include "platform/rtl/System.h"
 #include "svg/types/KxSVGTypes.Keywords.h"
 #include "svg/types/KxSVGTypes.Lengths.h"
 
@@ -32,8 +32,7 @@ float PixelsToSVGUnit(float Value, TSVGUnit Unit, const TSVGUnitFactors& UnitFac
 // "x,y".
 System::String SVGPointToString(const System::TPointF& Point, TSVGUnit Unit, const System::String& Format);
 // The points joined by single spaces.
-System::String SVGPointsToString(std::span<const System::TPointF> Points, TSVGUnit Unit,
-                                 const System::String& Format);
+System::String SVGPointsToString(std::span<const System::TPointF> Points, TSVGUnit Unit, const System::String& Format);
 // Left, top, width and height joined by single spaces.
 System::String SVGRectToString(const System::TRectF& Rect, TSVGUnit Unit, const System::String& Format);
 

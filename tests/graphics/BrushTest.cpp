@@ -250,8 +250,7 @@ TEST(BrushTest, CloneOfATiledGradientPaintsLikeItsOriginal) {
   TPixelSurface original(100, 10), copied(100, 10);
   ASSERT_EQ(original.FillRect(brush->Prepare(bounds, 1)->GetHandle(), 0, 0, 100, 10), GdiPlus::Ok);
   ASSERT_EQ(copied.FillRect(copy->Prepare(bounds, 1)->GetHandle(), 0, 0, 100, 10), GdiPlus::Ok);
-  for (int x : {1, 19, 21, 39, 70})
-    EXPECT_TRUE(ColorNear(copied.Pixel(x, 5), original.Pixel(x, 5), 2)) << "x = " << x;
+  for (int x : {1, 19, 21, 39, 70}) EXPECT_TRUE(ColorNear(copied.Pixel(x, 5), original.Pixel(x, 5), 2)) << "x = " << x;
   EXPECT_TRUE(ColorNear(original.Pixel(21, 5), Red, 32));  // tiled: starts again at 20
 }
 
@@ -350,16 +349,16 @@ TEST(BrushTest, FittedLinearGradientGetsItsSettingsInOrder) {
   };
   // Clamped: the rectangle stands in for the missing clamp mode.
   const std::vector<std::string> clamped = {
-      "GdipCreateLineBrushFromRectWithAngle", "GdipCreateMatrix", "GdipSetMatrixElements", "GdipSetLineTransform",
-      "GdipSetLineGammaCorrection", "GdipSetLinePresetBlend", "GdipSetLineSigmaBlend", "GdipDeleteMatrix"};
+      "GdipCreateLineBrushFromRectWithAngle", "GdipCreateMatrix",       "GdipSetMatrixElements", "GdipSetLineTransform",
+      "GdipSetLineGammaCorrection",           "GdipSetLinePresetBlend", "GdipSetLineSigmaBlend", "GdipDeleteMatrix"};
   EXPECT_EQ(namesOfPrepare(), clamped);
 
   brush->SetWrapMode(TKxGPWrapMode::wmTileFlipY);
-  const std::vector<std::string> tiled = {"GdipDeleteBrush",       "GdipCreateLineBrush",
-                                          "GdipCreateMatrix",      "GdipSetMatrixElements",
-                                          "GdipSetLineTransform",  "GdipSetLineGammaCorrection",
+  const std::vector<std::string> tiled = {"GdipDeleteBrush",        "GdipCreateLineBrush",
+                                          "GdipCreateMatrix",       "GdipSetMatrixElements",
+                                          "GdipSetLineTransform",   "GdipSetLineGammaCorrection",
                                           "GdipSetLinePresetBlend", "GdipSetLineSigmaBlend",
-                                          "GdipSetLineWrapMode",   "GdipDeleteMatrix"};
+                                          "GdipSetLineWrapMode",    "GdipDeleteMatrix"};
   EXPECT_EQ(namesOfPrepare(), tiled);
 }
 

@@ -58,8 +58,8 @@ protected:
     TRect r(100, 100, 0, 0);
     for (int y = 0; y < 100; ++y)
       for (int x = 0; x < 100; ++x)
-        if (Inked(x, y)) r = TRect(std::min(r.Left, x), std::min(r.Top, y), std::max(r.Right, x + 1),
-                                   std::max(r.Bottom, y + 1));
+        if (Inked(x, y))
+          r = TRect(std::min(r.Left, x), std::min(r.Top, y), std::max(r.Right, x + 1), std::max(r.Bottom, y + 1));
     return r;
   }
   // Solid pen of the given width and colour on the canvas.
@@ -133,11 +133,11 @@ TEST_P(CanvasGradientDirectionTest, RunsFromStartToStop) {
   EXPECT_GT(middle & 0xFF, 0x40u) << std::hex << middle;
 }
 
-INSTANTIATE_TEST_SUITE_P(Directions, CanvasGradientDirectionTest,
-                         ::testing::Values(GradientDirection{TPointF(1, 0), TPoint(2, 40), TPoint(77, 40), TPoint(40, 5)},
-                                           GradientDirection{TPointF(0, 1), TPoint(40, 2), TPoint(40, 77), TPoint(5, 40)},
-                                           GradientDirection{TPointF(1, 1), TPoint(2, 2), TPoint(77, 77),
-                                                             TPoint(70, 10)}));
+INSTANTIATE_TEST_SUITE_P(
+    Directions, CanvasGradientDirectionTest,
+    ::testing::Values(GradientDirection{TPointF(1, 0), TPoint(2, 40), TPoint(77, 40), TPoint(40, 5)},
+                      GradientDirection{TPointF(0, 1), TPoint(40, 2), TPoint(40, 77), TPoint(5, 40)},
+                      GradientDirection{TPointF(1, 1), TPoint(2, 2), TPoint(77, 77), TPoint(70, 10)}));
 
 TEST_F(CanvasDrawTest, HatchFillShowsForeAndBackColours) {
   TKxGPBrush* brush = FCanvas->GetBrush();
@@ -244,8 +244,7 @@ TEST_P(CanvasCapTest, CapsReachBeyondTheEndOrNot) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Caps, CanvasCapTest,
-                         ::testing::Values(CapCase{TKxGPLineCap::lcFlat, false},
-                                           CapCase{TKxGPLineCap::lcSquare, true},
+                         ::testing::Values(CapCase{TKxGPLineCap::lcFlat, false}, CapCase{TKxGPLineCap::lcSquare, true},
                                            CapCase{TKxGPLineCap::lcRound, true}));
 
 struct JoinCase {
@@ -398,7 +397,6 @@ TEST_F(CanvasDrawTest, LineToStrokesFromThePenPositionAndMovesIt) {
   EXPECT_TRUE(Inked(30, 40));
 }
 
-
 TEST_F(CanvasDrawTest, FrameRectOutlinesWithThePenWhileTheBrushIsNotNone) {
   UsePen(1, Blue);
   FCanvas->FrameRect(TRect(10, 10, 40, 40));
@@ -452,8 +450,9 @@ TEST(CanvasOwnership, ObjectsMayBeFreedBeforeOrWithTheCanvas) {
     Vcl::TBitmap surface(8, 8);
     TKxGPCanvas* canvas = New<TKxGPCanvas>(surface.GetCanvas());
     std::vector<TKxGPGraphicsObject*> objects = {
-        New<TKxGPPath>(canvas), New<TKxGPRegion>(canvas, TRectF(0, 0, 4, 4)), New<TKxGPPen>(canvas),
-        New<TKxGPFont>(canvas), canvas->MakeScreenshot(2, 2), New<TKxGPStringFormat>(canvas)};
+        New<TKxGPPath>(canvas),       New<TKxGPRegion>(canvas, TRectF(0, 0, 4, 4)),
+        New<TKxGPPen>(canvas),        New<TKxGPFont>(canvas),
+        canvas->MakeScreenshot(2, 2), New<TKxGPStringFormat>(canvas)};
     TKxGPCanvasSaveState* state = canvas->SaveState();
     static_cast<TKxGPPen*>(objects[2])->SetKind(TKxGPBrushKind::bkGradient);
     static_cast<TKxGPPen*>(objects[2])->GetHandle();
@@ -556,7 +555,8 @@ TEST_F(CanvasDrawTest, ImagesBelowFullOpacityGoThroughAttributes) {
   const auto calls = recorder.CallsTo("GdipDrawImageRectRect");
   ASSERT_EQ(calls.size(), 1u);
   EXPECT_NE(calls[0].Pointer(11), nullptr);
-  EXPECT_EQ(recorder.CallsTo("GdipCreateImageAttributes").size(), recorder.CallsTo("GdipDisposeImageAttributes").size());
+  EXPECT_EQ(recorder.CallsTo("GdipCreateImageAttributes").size(),
+            recorder.CallsTo("GdipDisposeImageAttributes").size());
   EXPECT_NEAR(int(Pixel(35, 35) >> 24), 0x7F, 3);
 }
 

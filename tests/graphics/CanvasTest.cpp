@@ -161,8 +161,7 @@ TEST(CanvasWithoutSurface, ANullDeviceContextFailsWhenTheGraphicsIsNeeded) {
 TEST_F(CanvasTest, ANewCanvasOwnsItsDrawingObjectsWithTheirDefaults) {
   TKxGPCanvas* canvas = NewCanvas();
   for (TKxGPGraphicsObject* obj : std::vector<TKxGPGraphicsObject*>{
-           canvas->GetBrush(), canvas->GetPen(), canvas->GetFont(), canvas->GetStringFormat(),
-           canvas->GetClipRegion()})
+           canvas->GetBrush(), canvas->GetPen(), canvas->GetFont(), canvas->GetStringFormat(), canvas->GetClipRegion()})
     EXPECT_TRUE(canvas->OwnsGPObject(obj));
   EXPECT_EQ(canvas->GetBrush()->GetKind(), TKxGPBrushKind::bkSolid);
   EXPECT_EQ(canvas->GetBrush()->GetColor(), 0xFFFFFFFFu);

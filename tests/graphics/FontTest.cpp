@@ -143,9 +143,8 @@ TEST(FontTest, SizeIsMeasuredInTheFontUnit) {
     TKxGPUnit unit;
     float pixelsPerUnit;
   } cases[] = {
-      {TKxGPUnit::uWorld, 1.0f},         {TKxGPUnit::uPixel, 1.0f},     {TKxGPUnit::uPoint, 96.0f / 72},
-      {TKxGPUnit::uInch, 96.0f},         {TKxGPUnit::uDocument, 96.0f / 300},
-      {TKxGPUnit::uMillimeter, 96.0f / 25.4f},
+      {TKxGPUnit::uWorld, 1.0f}, {TKxGPUnit::uPixel, 1.0f},           {TKxGPUnit::uPoint, 96.0f / 72},
+      {TKxGPUnit::uInch, 96.0f}, {TKxGPUnit::uDocument, 96.0f / 300}, {TKxGPUnit::uMillimeter, 96.0f / 25.4f},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.unit));
@@ -264,7 +263,7 @@ TEST(FontTest, NativeObjectsAreDeletedOnReleaseAndAtDestruction) {
     GdiPlus::TRecordingScope scope(recorder);
     auto* font = New<TKxGPFont>(nullptr);
     font->SetName(u"DejaVu Sans");  // creates the native font at once
-    font->SetSize(20);               // drops it
+    font->SetSize(20);              // drops it
     font->Handle();
     Free(font);
   }
@@ -556,12 +555,12 @@ TEST(StringFormatTest, StartsTrimmingByCharacterWithEveryOtherSettingZero) {
     GdiPlus::TRecordingScope scope(recorder);
     format->Handle();
   }
-  EXPECT_THAT(recorder.Names(),
-              ElementsAre("GdipStringFormatGetGenericDefault", "GdipSetStringFormatMeasurableCharacterRanges",
-                          "GdipSetStringFormatTabStops",
-                          "GdipSetStringFormatAlign", "GdipSetStringFormatDigitSubstitution",
-                          "GdipSetStringFormatFlags", "GdipSetStringFormatHotkeyPrefix",
-                          "GdipSetStringFormatLineAlign", "GdipSetStringFormatTrimming"));
+  EXPECT_THAT(
+      recorder.Names(),
+      ElementsAre("GdipStringFormatGetGenericDefault", "GdipSetStringFormatMeasurableCharacterRanges",
+                  "GdipSetStringFormatTabStops", "GdipSetStringFormatAlign", "GdipSetStringFormatDigitSubstitution",
+                  "GdipSetStringFormatFlags", "GdipSetStringFormatHotkeyPrefix", "GdipSetStringFormatLineAlign",
+                  "GdipSetStringFormatTrimming"));
   EXPECT_EQ(recorder.Calls().back().Int(1), 1) << "trimming by character";
   Free(format);
 }
@@ -583,12 +582,12 @@ TEST(StringFormatTest, NewNativeFormatReceivesEverySettingInOrder) {
     GdiPlus::TRecordingScope scope(recorder);
     format->Handle();
   }
-  EXPECT_THAT(recorder.Names(),
-              ElementsAre("GdipStringFormatGetGenericDefault", "GdipSetStringFormatMeasurableCharacterRanges",
-                          "GdipSetStringFormatTabStops", "GdipSetStringFormatAlign",
-                          "GdipSetStringFormatDigitSubstitution", "GdipSetStringFormatFlags",
-                          "GdipSetStringFormatHotkeyPrefix", "GdipSetStringFormatLineAlign",
-                          "GdipSetStringFormatTrimming"));
+  EXPECT_THAT(
+      recorder.Names(),
+      ElementsAre("GdipStringFormatGetGenericDefault", "GdipSetStringFormatMeasurableCharacterRanges",
+                  "GdipSetStringFormatTabStops", "GdipSetStringFormatAlign", "GdipSetStringFormatDigitSubstitution",
+                  "GdipSetStringFormatFlags", "GdipSetStringFormatHotkeyPrefix", "GdipSetStringFormatLineAlign",
+                  "GdipSetStringFormatTrimming"));
   const auto calls = recorder.Calls();
   EXPECT_EQ(calls[1].Int(1), 1);      // one range
   EXPECT_EQ(calls[2].Float(1), 4.0);  // first tab offset
@@ -670,7 +669,10 @@ TEST(StringFormatTest, ArrayChangesDropTheNativeFormatAndNotify) {
       {"add tab stop", [](auto* f) { f->AddTabStop(8); }},
       {"clear tab stops", [](auto* f) { f->ClearTabStops(); }},
       {"delete tab stop", [](auto* f) { f->DeleteTabStop(0); }},
-      {"add range", [](auto* f) { f->AddMeasurableCharacterRange({0, 1}); }},
+      {"add range",
+       [](auto* f) {
+         f->AddMeasurableCharacterRange({0, 1});
+       }},
       {"clear ranges", [](auto* f) { f->ClearMeasurableCharacterRanges(); }},
       {"delete range", [](auto* f) { f->DeleteMeasurableCharacterRange(1); }},
   };
@@ -878,10 +880,10 @@ public:
   GdiPlus::GpRectF Measure(const String& text, TKxGPFont* font, TKxGPStringFormat* format) {
     const GdiPlus::GpRectF layout{0, 0, Width, Height};
     GdiPlus::GpRectF box{};
-    EXPECT_EQ(GdiPlus::GdipMeasureString(FGraphics, text.c_str(), -1, static_cast<GdiPlus::GpFont*>(font->Handle()),
-                                         &layout, static_cast<GdiPlus::GpStringFormat*>(format->Handle()), &box,
-                                         nullptr, nullptr),
-              GdiPlus::Ok);
+    EXPECT_EQ(
+        GdiPlus::GdipMeasureString(FGraphics, text.c_str(), -1, static_cast<GdiPlus::GpFont*>(font->Handle()), &layout,
+                                   static_cast<GdiPlus::GpStringFormat*>(format->Handle()), &box, nullptr, nullptr),
+        GdiPlus::Ok);
     return box;
   }
 

@@ -123,9 +123,7 @@ System::TMatrix Affine(float m11, float m12, float m21, float m22, float m31, fl
 
 TEST(GraphicsTypesMatrixTest, RoundTripThroughGdiPlus) {
   const System::TMatrix cases[] = {
-      System::TMatrix::Identity(),
-      Affine(2, 0, 0, 3, 10, -20),
-      Affine(0.5f, -0.25f, 1.75f, 4, -0.125f, 1e6f),
+      System::TMatrix::Identity(), Affine(2, 0, 0, 3, 10, -20), Affine(0.5f, -0.25f, 1.75f, 4, -0.125f, 1e6f),
       Affine(0, 1, -1, 0, 0, 0),  // rotation by 90 degrees
       Affine(0, 0, 0, 0, 5, 6),   // singular
   };
@@ -138,9 +136,7 @@ TEST(GraphicsTypesMatrixTest, RoundTripThroughGdiPlus) {
   }
 }
 
-TEST(GraphicsTypesMatrixTest, ReadingNoMatrixRaises) {
-  EXPECT_THROW(ToMatrix(nullptr), EGDIPException);
-}
+TEST(GraphicsTypesMatrixTest, ReadingNoMatrixRaises) { EXPECT_THROW(ToMatrix(nullptr), EGDIPException); }
 
 // ---------------------------------------------------------------------------
 // Colours
@@ -201,11 +197,9 @@ TEST(KxGPColorRecTest, ToGrayScale) {
       {0x000000FF, 0x001C1C1C},  // 28.05 -> 28
       {0xFF000032, 0xFF060606},  // 5.5 -> 6, to even
       {0xFF000096, 0xFF101010},  // 16.5 -> 16, to even
-      {0xFFFFFFFF, 0xFFFFFFFF},
-      {0x12000000, 0x12000000},
+      {0xFFFFFFFF, 0xFFFFFFFF}, {0x12000000, 0x12000000},
   };
-  for (const auto& c : cases)
-    EXPECT_EQ(TKxGPColorRec::ToGrayScale(c.in).Color, c.out) << std::hex << c.in;
+  for (const auto& c : cases) EXPECT_EQ(TKxGPColorRec::ToGrayScale(c.in).Color, c.out) << std::hex << c.in;
 }
 
 // ---------------------------------------------------------------------------
@@ -216,14 +210,11 @@ TEST(PathPointKindTest, Names) {
     uint8_t kind;
     const char16_t* name;
   } cases[] = {
-      {0x00, u"ppMoveTo"},
-      {0xA1, u"ppLineTo (pfMarker, pfClose)"},
-      {0x13, u"ppCurveTo (pfDash)"},
-      {0xF3, u"ppCurveTo (pfDash, pfMarker, pfClose)"},
-      {0x40, u"ppMoveTo"},  // bit 6 is not reported
-      {0x08, u"ppMoveTo"},  // nor bit 3
-      {0x82, u"ppUnused (pfClose)"},
-      {0x05, u"5"},  // no move kind of that number
+      {0x00, u"ppMoveTo"},           {0xA1, u"ppLineTo (pfMarker, pfClose)"},
+      {0x13, u"ppCurveTo (pfDash)"}, {0xF3, u"ppCurveTo (pfDash, pfMarker, pfClose)"},
+      {0x40, u"ppMoveTo"},                          // bit 6 is not reported
+      {0x08, u"ppMoveTo"},                          // nor bit 3
+      {0x82, u"ppUnused (pfClose)"}, {0x05, u"5"},  // no move kind of that number
   };
   for (const auto& c : cases)
     EXPECT_EQ(PathPointKindNames(TKxGPPathPointKind{c.kind}), c.name) << std::hex << int(c.kind);
@@ -297,9 +288,15 @@ TEST(StringFormatFlagsTest, MaskRoundTrip) {
     TKxGPStringFormatFlag flag;
     int32_t bit;
   } cases[] = {
-      {sffDirectionRightToLeft, 0x0001}, {sffDirectionVertical, 0x0002},     {sffNoFitBlackBox, 0x0004},
-      {sffDisplayFormatControl, 0x0020}, {sffNoFontFallback, 0x0400},        {sffMeasureTrailingSpaces, 0x0800},
-      {sffNoWrap, 0x1000},               {sffLineLimit, 0x2000},             {sffNoClip, 0x4000},
+      {sffDirectionRightToLeft, 0x0001},
+      {sffDirectionVertical, 0x0002},
+      {sffNoFitBlackBox, 0x0004},
+      {sffDisplayFormatControl, 0x0020},
+      {sffNoFontFallback, 0x0400},
+      {sffMeasureTrailingSpaces, 0x0800},
+      {sffNoWrap, 0x1000},
+      {sffLineLimit, 0x2000},
+      {sffNoClip, 0x4000},
   };
   TKxGPStringFormatFlags all;
   for (const auto& c : cases) {
@@ -342,7 +339,8 @@ TEST(StringFormatRecTest, ReadsANativeFormat) {
   ASSERT_EQ(GdipSetStringFormatTrimming(format.Get(), 4), Ok);
 
   const TKxGPStringFormatRec rec(format.Get());
-  EXPECT_EQ(rec.Flags, (TKxGPStringFormatFlags{TKxGPStringFormatFlag::sffNoWrap, TKxGPStringFormatFlag::sffNoFitBlackBox}));
+  EXPECT_EQ(rec.Flags,
+            (TKxGPStringFormatFlags{TKxGPStringFormatFlag::sffNoWrap, TKxGPStringFormatFlag::sffNoFitBlackBox}));
   EXPECT_EQ(rec.Align, TKxGPStringAlignment::saCenter);
   EXPECT_EQ(rec.LineAlign, TKxGPStringAlignment::saTrailing);
   EXPECT_EQ(rec.HotkeyPrefix, TKxGPHotkeyPrefix::hpHide);
@@ -371,9 +369,7 @@ TEST(StringFormatRecTest, FormatWithoutTabStopsOrWithRanges) {
   EXPECT_EQ(rec.Trimming, TKxGPStringTrimming::stCharacter);  // the GDI+ default
 }
 
-TEST(StringFormatRecTest, ReadingNoFormatRaises) {
-  EXPECT_THROW(TKxGPStringFormatRec(nullptr), EGDIPException);
-}
+TEST(StringFormatRecTest, ReadingNoFormatRaises) { EXPECT_THROW(TKxGPStringFormatRec(nullptr), EGDIPException); }
 
 TEST(StringFormatRecTest, AssignCopiesAndTypographicTouchesOnlyFlags) {
   TKxGPStringFormatRec source;

@@ -156,8 +156,8 @@ TKxGPColor DrawRedThrough(TKxGPImageAttributes* attributes, TKxGPColor backgroun
   GdiPlus::GpGraphics* graphics = nullptr;
   EXPECT_EQ(GdiPlus::GdipGetImageGraphicsContext(target.Image(), &graphics), GdiPlus::Ok);
   constexpr GdiPlus::INT UnitPixel = 2;
-  EXPECT_EQ(GdiPlus::GdipDrawImageRectRect(graphics, source.Image(), 0, 0, 8, 8, 0, 0, 8, 8, UnitPixel, native,
-                                           nullptr, nullptr),
+  EXPECT_EQ(GdiPlus::GdipDrawImageRectRect(graphics, source.Image(), 0, 0, 8, 8, 0, 0, 8, 8, UnitPixel, native, nullptr,
+                                           nullptr),
             GdiPlus::Ok);
   GdiPlus::GdipDeleteGraphics(graphics);
   return target.Pixel(4, 4);
@@ -234,40 +234,82 @@ const void* const NonNull = reinterpret_cast<const void*>(1);
 std::vector<WriterCase> WriterCases() {
   const TKxGPColorMatrix half = AlphaScale(0.5f);
   return {
-      {"EnabledFalseSetsNoOp", [](auto& a) { a.SetEnabled(Cat::catBrush, false); },
-       [](auto& a) { return !a.GetEnabled(Cat::catBrush); }, "GdipSetImageAttributesNoOp", Cat::catBrush, {int64_t{1}}},
-      {"EnabledTrueClearsNoOp", [](auto& a) { a.SetEnabled(Cat::catBrush, true); },
-       [](auto& a) { return a.GetEnabled(Cat::catBrush); }, "GdipSetImageAttributesNoOp", Cat::catBrush, {int64_t{0}}},
-      {"ColorMatrix", [half](auto& a) { a.SetColorAdjustments(Cat::catPen, half); },
+      {"EnabledFalseSetsNoOp",
+       [](auto& a) { a.SetEnabled(Cat::catBrush, false); },
+       [](auto& a) { return !a.GetEnabled(Cat::catBrush); },
+       "GdipSetImageAttributesNoOp",
+       Cat::catBrush,
+       {int64_t{1}}},
+      {"EnabledTrueClearsNoOp",
+       [](auto& a) { a.SetEnabled(Cat::catBrush, true); },
+       [](auto& a) { return a.GetEnabled(Cat::catBrush); },
+       "GdipSetImageAttributesNoOp",
+       Cat::catBrush,
+       {int64_t{0}}},
+      {"ColorMatrix",
+       [half](auto& a) { a.SetColorAdjustments(Cat::catPen, half); },
        [half](auto& a) { return SameMatrix(a.GetColorAdjustments(Cat::catPen), half); },
-       "GdipSetImageAttributesColorMatrix", Cat::catPen, {int64_t{1}, NonNull, NonNull, int64_t{0}}},
-      {"GrayScaleMatrix", [half](auto& a) { a.SetGrayScaleAdjustments(Cat::catText, half); },
+       "GdipSetImageAttributesColorMatrix",
+       Cat::catPen,
+       {int64_t{1}, NonNull, NonNull, int64_t{0}}},
+      {"GrayScaleMatrix",
+       [half](auto& a) { a.SetGrayScaleAdjustments(Cat::catText, half); },
        [half](auto& a) { return SameMatrix(a.GetGrayScaleAdjustments(Cat::catText), half); },
-       "GdipSetImageAttributesColorMatrix", Cat::catText, {int64_t{1}, NonNull, NonNull, int64_t{0}}},
-      {"ColorKeys", [](auto& a) { a.SetColorKeys(Cat::catDefault, {0xFF101010u, 0xFF202020u}); },
+       "GdipSetImageAttributesColorMatrix",
+       Cat::catText,
+       {int64_t{1}, NonNull, NonNull, int64_t{0}}},
+      {"ColorKeys",
+       [](auto& a) {
+         a.SetColorKeys(Cat::catDefault, {0xFF101010u, 0xFF202020u});
+       },
        [](auto& a) { return a.GetColorKeys(Cat::catDefault).HighColor == 0xFF202020u; },
-       "GdipSetImageAttributesColorKeys", Cat::catDefault, {int64_t{1}, int64_t{0xFF101010}, int64_t{0xFF202020}}},
-      {"GammaIsSentWithItsDisabledFlag", [](auto& a) { a.SetGammas(Cat::catBitmap, 2.2f); },
-       [](auto& a) { return a.GetGammas(Cat::catBitmap) == 2.2f; }, "GdipSetImageAttributesGamma", Cat::catBitmap,
+       "GdipSetImageAttributesColorKeys",
+       Cat::catDefault,
+       {int64_t{1}, int64_t{0xFF101010}, int64_t{0xFF202020}}},
+      {"GammaIsSentWithItsDisabledFlag",
+       [](auto& a) { a.SetGammas(Cat::catBitmap, 2.2f); },
+       [](auto& a) { return a.GetGammas(Cat::catBitmap) == 2.2f; },
+       "GdipSetImageAttributesGamma",
+       Cat::catBitmap,
        {int64_t{0}, double{2.2f}}},
-      {"Threshold", [](auto& a) { a.SetThresholds(Cat::catBrush, 0.5f); },
-       [](auto& a) { return a.GetThresholds(Cat::catBrush) == 0.5f; }, "GdipSetImageAttributesThreshold",
-       Cat::catBrush, {int64_t{1}, 0.5}},
-      {"OutputChannel", [](auto& a) { a.SetColorChannels(Cat::catPen, TKxGPColorChannelFlag::ccfK); },
+      {"Threshold",
+       [](auto& a) { a.SetThresholds(Cat::catBrush, 0.5f); },
+       [](auto& a) { return a.GetThresholds(Cat::catBrush) == 0.5f; },
+       "GdipSetImageAttributesThreshold",
+       Cat::catBrush,
+       {int64_t{1}, 0.5}},
+      {"OutputChannel",
+       [](auto& a) { a.SetColorChannels(Cat::catPen, TKxGPColorChannelFlag::ccfK); },
        [](auto& a) { return a.GetColorChannels(Cat::catPen) == TKxGPColorChannelFlag::ccfK; },
-       "GdipSetImageAttributesOutputChannel", Cat::catPen, {int64_t{1}, int64_t{3}}},
-      {"ColorProfile", [](auto& a) { a.SetColorProfiles(Cat::catText, u"/proc/self/exe"); },
+       "GdipSetImageAttributesOutputChannel",
+       Cat::catPen,
+       {int64_t{1}, int64_t{3}}},
+      {"ColorProfile",
+       [](auto& a) { a.SetColorProfiles(Cat::catText, u"/proc/self/exe"); },
        [](auto& a) { return a.GetColorProfiles(Cat::catText) == u"/proc/self/exe"; },
-       "GdipSetImageAttributesOutputChannelColorProfile", Cat::catText, {int64_t{1}, NonNull}},
-      {"EmptyColorProfileSwitchesItOff", [](auto& a) { a.SetColorProfiles(Cat::catText, u""); },
+       "GdipSetImageAttributesOutputChannelColorProfile",
+       Cat::catText,
+       {int64_t{1}, NonNull}},
+      {"EmptyColorProfileSwitchesItOff",
+       [](auto& a) { a.SetColorProfiles(Cat::catText, u""); },
        [](auto& a) { return a.GetColorProfiles(Cat::catText).empty(); },
-       "GdipSetImageAttributesOutputChannelColorProfile", Cat::catText, {int64_t{0}, nullptr}},
-      {"RemapTable", [](auto& a) { a.SetRemapTable(Cat::catDefault, {{Red, Blue}, {Blue, Red}}); },
-       [](auto& a) { return a.GetRemapTable(Cat::catDefault).size() == 2; }, "GdipSetImageAttributesRemapTable",
-       Cat::catDefault, {int64_t{1}, int64_t{2}, NonNull}},
-      {"EmptyRemapTableSwitchesItOff", [](auto& a) { a.SetRemapTable(Cat::catDefault, {}); },
-       [](auto& a) { return a.GetRemapTable(Cat::catDefault).empty(); }, "GdipSetImageAttributesRemapTable",
-       Cat::catDefault, {int64_t{0}, int64_t{0}, nullptr}},
+       "GdipSetImageAttributesOutputChannelColorProfile",
+       Cat::catText,
+       {int64_t{0}, nullptr}},
+      {"RemapTable",
+       [](auto& a) {
+         a.SetRemapTable(Cat::catDefault, {{Red, Blue}, {Blue, Red}});
+       },
+       [](auto& a) { return a.GetRemapTable(Cat::catDefault).size() == 2; },
+       "GdipSetImageAttributesRemapTable",
+       Cat::catDefault,
+       {int64_t{1}, int64_t{2}, NonNull}},
+      {"EmptyRemapTableSwitchesItOff",
+       [](auto& a) { a.SetRemapTable(Cat::catDefault, {}); },
+       [](auto& a) { return a.GetRemapTable(Cat::catDefault).empty(); },
+       "GdipSetImageAttributesRemapTable",
+       Cat::catDefault,
+       {int64_t{0}, int64_t{0}, nullptr}},
   };
 }
 
@@ -429,9 +471,9 @@ TEST(ImageAttributes, ResetReturnsEverySettingAndTheDrawingToTheDefaults) {
     a->Reset();
   }
   ExpectDefaultSettings(*a);
-  EXPECT_THAT(recorder.Names(), ElementsAre("GdipResetImageAttributes", "GdipResetImageAttributes",
-                                            "GdipResetImageAttributes", "GdipResetImageAttributes",
-                                            "GdipResetImageAttributes", "GdipSetImageAttributesWrapMode"));
+  EXPECT_THAT(recorder.Names(),
+              ElementsAre("GdipResetImageAttributes", "GdipResetImageAttributes", "GdipResetImageAttributes",
+                          "GdipResetImageAttributes", "GdipResetImageAttributes", "GdipSetImageAttributesWrapMode"));
   const auto wrap = recorder.CallsTo("GdipSetImageAttributesWrapMode");
   EXPECT_EQ(wrap[0].Int(1), static_cast<int64_t>(TKxGPWrapMode::wmClamp));
   EXPECT_EQ(wrap[0].Int(2), 0xFF000000);
@@ -472,9 +514,13 @@ INSTANTIATE_TEST_SUITE_P(
          0xFFFF8080u},
         {"DefaultCategoryMatrix", [](auto& a) { a.SetColorAdjustments(Cat::catDefault, AlphaScale(0.5f)); },
          Transparent, 0x7FFF0000u},
-        {"PenCategoryLeavesImagesAlone", [](auto& a) { a.SetColorAdjustments(Cat::catPen, AlphaScale(0.5f)); },
-         White, Red},
-        {"RemapRedToBlue", [](auto& a) { a.SetRemapTable(Cat::catBitmap, {{Red, Blue}}); }, White, Blue},
+        {"PenCategoryLeavesImagesAlone", [](auto& a) { a.SetColorAdjustments(Cat::catPen, AlphaScale(0.5f)); }, White,
+         Red},
+        {"RemapRedToBlue",
+         [](auto& a) {
+           a.SetRemapTable(Cat::catBitmap, {{Red, Blue}});
+         },
+         White, Blue},
         {"RemapClearedByEmptyTable",
          [](auto& a) {
            a.SetRemapTable(Cat::catBitmap, {{Red, Blue}});
@@ -591,78 +637,78 @@ TEST_P(ImageAttributesLifetime, DisposesOfEveryNativeObjectOnce) {
     TRecordingScope scope(recorder);
     GetParam().run();
   }
-  const int created = CallCount(recorder, "GdipCreateImageAttributes") + CallCount(recorder, "GdipCloneImageAttributes");
+  const int created =
+      CallCount(recorder, "GdipCreateImageAttributes") + CallCount(recorder, "GdipCloneImageAttributes");
   EXPECT_GT(created, 0);
   EXPECT_EQ(CallCount(recorder, "GdipDisposeImageAttributes"), created);
   for (const TRecordedCall& call : recorder.CallsTo("GdipDisposeImageAttributes")) EXPECT_EQ(call.Status, GdiPlus::Ok);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ImageAttributesLifetime,
-    testing::ValuesIn(std::vector<LifetimeCase>{
-        {"OwnedByNothing", [] { Free(New<TKxGPImageAttributes>()); }},
-        {"CloneFreedFirst",
-         [] {
-           auto* a = New<TKxGPImageAttributes>();
-           TKxGPGraphicsObject* b = a->Clone();
-           Free(b);
-           Free(a);
-         }},
-        {"SourceFreedFirst",
-         [] {
-           auto* a = New<TKxGPImageAttributes>();
-           TKxGPGraphicsObject* b = a->Clone();
-           Free(a);
-           Free(b);
-         }},
-        {"AssignedOverALiveObject",
-         [] {
-           auto* a = New<TKxGPImageAttributes>();
-           auto* b = New<TKxGPImageAttributes>();
-           b->Assign(a);
-           Free(a);
-           Free(b);
-         }},
-        {"HeldThroughAnInterface",
-         [] {
-           auto* a = New<TKxGPImageAttributes>();
-           TIntfPtr<IInterface> ref(a);
-           EXPECT_EQ(a->RefCount(), 1);
-         }},
-        {"InterfaceHeldSourceAndCloneDroppedInEitherOrder",
-         [] {
-           auto* a = New<TKxGPImageAttributes>();
-           TIntfPtr<IInterface> first(a);
-           TIntfPtr<IInterface> second(a->Clone());
-           first.Reset();
-           second.Reset();
-           auto* c = New<TKxGPImageAttributes>();
-           TIntfPtr<IInterface> third(c);
-           TIntfPtr<IInterface> fourth(c->Clone());
-           fourth.Reset();
-           third.Reset();
-         }},
-        {"RegisteredWithACanvasThatGoesFirst",
-         [] {
-           auto* canvas = New<TKxGPCanvas>(nullptr);
-           auto* a = New<TKxGPImageAttributes>(canvas);
-           TKxGPGraphicsObject* b = a->Clone();  // registers with the same canvas
-           EXPECT_TRUE(canvas->OwnsGPObject(a));
-           EXPECT_TRUE(canvas->OwnsGPObject(b));
-           EXPECT_EQ(b->GetOwner(), canvas);
-           Free(canvas);
-         }},
-        {"RegisteredWithACanvasThatGoesLast",
-         [] {
-           auto* canvas = New<TKxGPCanvas>(nullptr);
-           const int before = canvas->GPObjectCount();
-           auto* a = New<TKxGPImageAttributes>(canvas);
-           EXPECT_EQ(canvas->GPObjectCount(), before + 1);
-           Free(a);
-           EXPECT_EQ(canvas->GPObjectCount(), before);
-           Free(canvas);
-         }},
-    }),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, ImageAttributesLifetime,
+                         testing::ValuesIn(std::vector<LifetimeCase>{
+                             {"OwnedByNothing", [] { Free(New<TKxGPImageAttributes>()); }},
+                             {"CloneFreedFirst",
+                              [] {
+                                auto* a = New<TKxGPImageAttributes>();
+                                TKxGPGraphicsObject* b = a->Clone();
+                                Free(b);
+                                Free(a);
+                              }},
+                             {"SourceFreedFirst",
+                              [] {
+                                auto* a = New<TKxGPImageAttributes>();
+                                TKxGPGraphicsObject* b = a->Clone();
+                                Free(a);
+                                Free(b);
+                              }},
+                             {"AssignedOverALiveObject",
+                              [] {
+                                auto* a = New<TKxGPImageAttributes>();
+                                auto* b = New<TKxGPImageAttributes>();
+                                b->Assign(a);
+                                Free(a);
+                                Free(b);
+                              }},
+                             {"HeldThroughAnInterface",
+                              [] {
+                                auto* a = New<TKxGPImageAttributes>();
+                                TIntfPtr<IInterface> ref(a);
+                                EXPECT_EQ(a->RefCount(), 1);
+                              }},
+                             {"InterfaceHeldSourceAndCloneDroppedInEitherOrder",
+                              [] {
+                                auto* a = New<TKxGPImageAttributes>();
+                                TIntfPtr<IInterface> first(a);
+                                TIntfPtr<IInterface> second(a->Clone());
+                                first.Reset();
+                                second.Reset();
+                                auto* c = New<TKxGPImageAttributes>();
+                                TIntfPtr<IInterface> third(c);
+                                TIntfPtr<IInterface> fourth(c->Clone());
+                                fourth.Reset();
+                                third.Reset();
+                              }},
+                             {"RegisteredWithACanvasThatGoesFirst",
+                              [] {
+                                auto* canvas = New<TKxGPCanvas>(nullptr);
+                                auto* a = New<TKxGPImageAttributes>(canvas);
+                                TKxGPGraphicsObject* b = a->Clone();  // registers with the same canvas
+                                EXPECT_TRUE(canvas->OwnsGPObject(a));
+                                EXPECT_TRUE(canvas->OwnsGPObject(b));
+                                EXPECT_EQ(b->GetOwner(), canvas);
+                                Free(canvas);
+                              }},
+                             {"RegisteredWithACanvasThatGoesLast",
+                              [] {
+                                auto* canvas = New<TKxGPCanvas>(nullptr);
+                                const int before = canvas->GPObjectCount();
+                                auto* a = New<TKxGPImageAttributes>(canvas);
+                                EXPECT_EQ(canvas->GPObjectCount(), before + 1);
+                                Free(a);
+                                EXPECT_EQ(canvas->GPObjectCount(), before);
+                                Free(canvas);
+                              }},
+                         }),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -71,8 +71,7 @@ class ImageFileTest : public ::testing::Test {
 protected:
   void SetUp() override {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    FDir = std::filesystem::temp_directory_path() /
-           ("kx-image-" + std::to_string(::getpid()) + "-" + info->name());
+    FDir = std::filesystem::temp_directory_path() / ("kx-image-" + std::to_string(::getpid()) + "-" + info->name());
     std::filesystem::create_directories(FDir);
   }
   void TearDown() override { std::filesystem::remove_all(FDir); }
@@ -412,10 +411,18 @@ TEST(ImageInterfaceTest, RelatedImagesFreeInEveryOrder) {
     TIntfPtr<IKxGPImage> counted = thumbnail->CloneI();
     for (int which : order) {
       switch (which) {
-        case 0: FreeAndNil(bitmap); break;
-        case 1: FreeAndNil(clone); break;
-        case 2: FreeAndNil(thumbnail); break;
-        case 3: counted.Reset(); break;
+        case 0:
+          FreeAndNil(bitmap);
+          break;
+        case 1:
+          FreeAndNil(clone);
+          break;
+        case 2:
+          FreeAndNil(thumbnail);
+          break;
+        case 3:
+          counted.Reset();
+          break;
       }
     }
   }
@@ -478,8 +485,8 @@ TEST_F(ImageFileTest, TheEncoderIsChosenByTheExtensionInAnyCase) {
     const char* name;
     TGUID format;
   };
-  const Case cases[] = {{"x.png", ImageFormatPNG},  {"x.PNG", ImageFormatPNG}, {"x.jpg", ImageFormatJPEG},
-                        {"x.JPEG", ImageFormatJPEG}, {"x.bmp", ImageFormatBMP}, {"x.gif", ImageFormatGIF},
+  const Case cases[] = {{"x.png", ImageFormatPNG},   {"x.PNG", ImageFormatPNG},      {"x.jpg", ImageFormatJPEG},
+                        {"x.JPEG", ImageFormatJPEG}, {"x.bmp", ImageFormatBMP},      {"x.gif", ImageFormatGIF},
                         {"x.tif", ImageFormatTIFF},  {"dir.d/x.Png", ImageFormatPNG}};
   std::filesystem::create_directories(FDir / "dir.d");
   TKxGPBitmap* bitmap = NewTwoColourBitmap();
@@ -757,7 +764,7 @@ TEST(VclBitmapTest, APartOfTheImageIsMovedToTheCornerAndCut) {
   const Case cases[] = {
       {TRectF(4.6f, 1.2f, 7.9f, 3.7f), 3, 2, Blue, Blue},  // edges truncated, size rounded half to even
       {TRectF(2, 0, 6, 4), 4, 4, Red, Blue},
-      {TRectF(6, 0, 10, 4), 4, 4, Blue, 0},                // what lies outside is transparent
+      {TRectF(6, 0, 10, 4), 4, 4, Blue, 0},  // what lies outside is transparent
       {TRectF(-2, 0, 2, 4), 4, 4, 0, Red},
   };
   auto* image = New<TKxGPImage>(static_cast<TStream*>(nullptr), false);

@@ -181,7 +181,7 @@ TEST_P(PathRoundedRectangle, ShapesOnlyTheCornersInTheSet) {
   std::vector<TPointF> expected{{0, 10}};
   expected.insert(expected.end(), c.TopLeft.begin(), c.TopLeft.end());
   // The other corners are square: to the vertex and on along the next side.
-  const std::vector<TPointF> rest = {{90, 0},   {100, 0}, {100, 10}, {100, 40}, {100, 50},
+  const std::vector<TPointF> rest = {{90, 0},  {100, 0}, {100, 10}, {100, 40}, {100, 50},
                                      {90, 50}, {10, 50}, {0, 50},   {0, 40}};
   expected.insert(expected.end(), rest.begin(), rest.end());
 
@@ -235,8 +235,7 @@ TEST_P(PathDataReader, ReadsAsTheLayerAlwaysHas) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, PathDataReader,
     testing::Values(
-        DataCase{"MoveAlone", u"M 10 10", ""},
-        DataCase{"Closed", u"M0 0 L10 0 Z", "M0,0 L10,0 Z "},
+        DataCase{"MoveAlone", u"M 10 10", ""}, DataCase{"Closed", u"M0 0 L10 0 Z", "M0,0 L10,0 Z "},
         DataCase{"HorizontalRepeats", u"M 0 0 H 10 20", "M0,0 L10,0 L20,0 "},
         DataCase{"HorizontalRepeatsSingleDigit", u"M 0 0 H 10 5", "M0,0 L10,0 L5,0 "},
         DataCase{"MoveGroupsDrawLines", u"M 0 0 5 5", "M0,0 L5,5 "},
@@ -249,8 +248,7 @@ INSTANTIATE_TEST_SUITE_P(
         DataCase{"MinusSeparates", u"M0-5L10-5", "M0,-5 L10,-5 "},
         DataCase{"ControlCharactersAreSpaces", u"M0\t0\nL10\r0", "M0,0 L10,0 "},
         DataCase{"RelativeCommands", u"m 1 1 l 2 0 v 3 h -2 z", "M1,1 L3,1 L3,4 L1,4 Z "},
-        DataCase{"LettersInARowRunInTurn", u"M 0 0 L 10 0 L 10 10 zm 5 5 L 6 6",
-                 "M0,0 L10,0 L10,10 Z M15,15 L6,6 "},
+        DataCase{"LettersInARowRunInTurn", u"M 0 0 L 10 0 L 10 10 zm 5 5 L 6 6", "M0,0 L10,0 L10,10 Z M15,15 L6,6 "},
         DataCase{"CurveGroupsRepeat", u"M0 0 C 0 1 1 1 1 0 1 -1 2 -1 2 0", "M0,0 C0,1 1,1 1,0 C1,-1 2,-1 2,0 "},
         DataCase{"SmoothCurveReflects", u"M0 0 C 0 10 10 10 10 0 S 20 -10 20 0",
                  "M0,0 C0,10 10,10 10,0 C10,-10 20,-10 20,0 "},
@@ -289,9 +287,9 @@ TEST(PathDataReader, ADroppedCommandStillClosesTheBracket) {
 TEST(PathSvgArc, SweepFlagChoosesTheSideAndSegmentsAreQuarterTurns) {
   auto up = NewPath(u"M 0 0 A 10 10 0 0 1 20 0");
   ASSERT_EQ(up->Count(), 7);
-  EXPECT_THAT(MoveKinds(up.get()), testing::ElementsAre(Kind::ppMoveTo, Kind::ppCurveTo, Kind::ppCurveTo,
-                                                        Kind::ppCurveTo, Kind::ppCurveTo, Kind::ppCurveTo,
-                                                        Kind::ppCurveTo));
+  EXPECT_THAT(MoveKinds(up.get()),
+              testing::ElementsAre(Kind::ppMoveTo, Kind::ppCurveTo, Kind::ppCurveTo, Kind::ppCurveTo, Kind::ppCurveTo,
+                                   Kind::ppCurveTo, Kind::ppCurveTo));
   const float c = 10 * 0.5522847f;  // quarter-circle control distance
   ExpectPoint(up->GetPoints(1).Point, 0, -c);
   ExpectPoint(up->GetPoints(2).Point, 10 - c, -10);

@@ -40,9 +40,14 @@ inline void CopyPublished(System::TObject* from, System::TObject* to) {
     }
     if (!p->ShouldStore(from) || p->IsReadOnly()) continue;
     switch (p->Kind) {
-      case System::TTypeKind::tkFloat: p->SetFloat(to, p->GetFloat(from)); break;
-      case System::TTypeKind::tkEnumeration: p->SetOrd(to, p->GetOrd(from)); break;
-      default: FAIL() << "unexpected property kind";
+      case System::TTypeKind::tkFloat:
+        p->SetFloat(to, p->GetFloat(from));
+        break;
+      case System::TTypeKind::tkEnumeration:
+        p->SetOrd(to, p->GetOrd(from));
+        break;
+      default:
+        FAIL() << "unexpected property kind";
     }
   }
 }

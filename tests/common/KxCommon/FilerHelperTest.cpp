@@ -25,10 +25,14 @@ class TStyle : public TPersistent {
   KX_CLASS(TStyle, TPersistent)
 public:
   static void DeclarePublished(TPublished<TStyle>& p) {
-    p.Property(u"Color", [](TStyle* s) { return s->Color; }, [](TStyle* s, uint32_t v) { s->Color = v; }).Default(0);
-    p.Property(u"Opacity", [](TStyle* s) { return s->Opacity; }, [](TStyle* s, float v) { s->Opacity = v; })
+    p.Property(
+         u"Color", [](TStyle* s) { return s->Color; }, [](TStyle* s, uint32_t v) { s->Color = v; })
+        .Default(0);
+    p.Property(
+         u"Opacity", [](TStyle* s) { return s->Opacity; }, [](TStyle* s, float v) { s->Opacity = v; })
         .Stored([](TStyle* s) { return s->Opacity != 1.0f; });
-    p.Property(u"Dash", [](TStyle* s) { return s->Dash; }, [](TStyle* s, const String& v) { s->Dash = v; })
+    p.Property(
+         u"Dash", [](TStyle* s) { return s->Dash; }, [](TStyle* s, const String& v) { s->Dash = v; })
         .Stored([](TStyle* s) { return !s->Dash.empty(); });
   }
   uint32_t Color = 0;
@@ -60,9 +64,13 @@ class TVertex : public TCollectionItem {
 public:
   explicit TVertex(TCollection* collection) : TCollectionItem(collection) {}
   static void DeclarePublished(TPublished<TVertex>& p) {
-    p.Property(u"X", [](TVertex* s) { return s->X; }, [](TVertex* s, double v) { s->X = v; });
-    p.Property(u"Y", [](TVertex* s) { return s->Y; }, [](TVertex* s, double v) { s->Y = v; });
-    p.Property(u"Tag", [](TVertex* s) { return s->Tag; }, [](TVertex* s, int64_t v) { s->Tag = v; }).Default(0);
+    p.Property(
+        u"X", [](TVertex* s) { return s->X; }, [](TVertex* s, double v) { s->X = v; });
+    p.Property(
+        u"Y", [](TVertex* s) { return s->Y; }, [](TVertex* s, double v) { s->Y = v; });
+    p.Property(
+         u"Tag", [](TVertex* s) { return s->Tag; }, [](TVertex* s, int64_t v) { s->Tag = v; })
+        .Default(0);
   }
   double X = 0, Y = 0;
   int64_t Tag = 0;
@@ -75,13 +83,21 @@ class TShape : public TPersistent {
   KX_CLASS(TShape, TPersistent)
 public:
   static void DeclarePublished(TPublished<TShape>& p) {
-    p.Property(u"Id", [](TShape* s) { return s->Id; }, [](TShape* s, const String& v) { s->Id = v; });
-    p.Property(u"Order", [](TShape* s) { return s->Order; }, [](TShape* s, int v) { s->Order = v; }).Default(0);
-    p.Property(u"Size", [](TShape* s) { return s->Size; }, [](TShape* s, double v) { s->Size = v; });
-    p.Property(u"Shown", [](TShape* s) { return s->Shown; }, [](TShape* s, bool v) { s->Shown = v; }).Default(true);
-    p.Property(u"Kind", [](TShape* s) { return s->Kind; }, [](TShape* s, TKind v) { s->Kind = v; })
+    p.Property(
+        u"Id", [](TShape* s) { return s->Id; }, [](TShape* s, const String& v) { s->Id = v; });
+    p.Property(
+         u"Order", [](TShape* s) { return s->Order; }, [](TShape* s, int v) { s->Order = v; })
+        .Default(0);
+    p.Property(
+        u"Size", [](TShape* s) { return s->Size; }, [](TShape* s, double v) { s->Size = v; });
+    p.Property(
+         u"Shown", [](TShape* s) { return s->Shown; }, [](TShape* s, bool v) { s->Shown = v; })
+        .Default(true);
+    p.Property(
+         u"Kind", [](TShape* s) { return s->Kind; }, [](TShape* s, TKind v) { s->Kind = v; })
         .Default(TKind::kdNone);
-    p.Property(u"Kinds", [](TShape* s) { return s->Kinds; }, [](TShape* s, TKinds v) { s->Kinds = v; })
+    p.Property(
+         u"Kinds", [](TShape* s) { return s->Kinds; }, [](TShape* s, TKinds v) { s->Kinds = v; })
         .Default(TKinds{});
     p.Property(u"Style", [](TShape* s) { return s->Style.get(); });
     p.Property(u"Vertices", [](TShape* s) { return s->Vertices.get(); });
@@ -138,7 +154,8 @@ class TGroupShape : public TShape {
   KX_CLASS(TGroupShape, TShape)
 public:
   static void DeclarePublished(TPublished<TGroupShape>& p) {
-    p.Property(u"Title", [](TGroupShape* s) { return s->Title; }, [](TGroupShape* s, const String& v) { s->Title = v; });
+    p.Property(
+        u"Title", [](TGroupShape* s) { return s->Title; }, [](TGroupShape* s, const String& v) { s->Title = v; });
   }
   String Title;
 };
@@ -212,8 +229,10 @@ class TShape : public TPersistent {
   KX_CLASS(TShape, TPersistent)
 public:
   static void DeclarePublished(TPublished<TShape>& p) {
-    p.Property(u"Id", [](TShape* s) { return s->Id; }, [](TShape* s, const String& v) { s->Id = v; });
-    p.Property(u"Kind", [](TShape* s) { return s->Kind; }, [](TShape* s, ::TKind v) { s->Kind = v; })
+    p.Property(
+        u"Id", [](TShape* s) { return s->Id; }, [](TShape* s, const String& v) { s->Id = v; });
+    p.Property(
+         u"Kind", [](TShape* s) { return s->Kind; }, [](TShape* s, ::TKind v) { s->Kind = v; })
         .Default(::TKind::kdNone);
   }
   String Id;

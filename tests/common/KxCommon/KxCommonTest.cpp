@@ -15,7 +15,8 @@ namespace {
 TEST(KxCommonCharacters, ClassesAndCases) {
   EXPECT_TRUE(KxIsDigit(u'7'));
   EXPECT_FALSE(KxIsDigit(u'\u0663'));  // Arabic-Indic three is no ASCII digit
-  for (Char c : {u'a', u'Z', u'5', u'\u00E9', u'\u0416', u'\u4E2D', u'\u0663'}) EXPECT_TRUE(KxIsLetterOrDigit(c)) << int(c);
+  for (Char c : {u'a', u'Z', u'5', u'\u00E9', u'\u0416', u'\u4E2D', u'\u0663'})
+    EXPECT_TRUE(KxIsLetterOrDigit(c)) << int(c);
   for (Char c : {u'-', u'#', u' ', u'\u00A0', Char(0xD800)}) EXPECT_FALSE(KxIsLetterOrDigit(c)) << int(c);
   for (Char c : {u' ', u'\t', u'\n', u'\r'}) EXPECT_TRUE(KxIsWhiteSpace(c));
   for (Char c : {u'\v', u'\f', u'\u00A0', u'x'}) EXPECT_FALSE(KxIsWhiteSpace(c));
@@ -46,9 +47,9 @@ TEST(KxCommonNumbers, FloatEqualsPDivAndCircularRanges) {
     int Bottom, Item, TopInc;
     bool Expected;
   };
-  for (const Case& c : {Case{2, 3, 5, true}, Case{2, 2, 5, false}, Case{2, 5, 5, true}, Case{2, 6, 5, false},
-                        Case{6, 1, 2, true}, Case{6, 7, 2, true}, Case{6, 2, 2, true}, Case{6, 4, 2, false},
-                        Case{6, 6, 2, false}})
+  for (const Case& c :
+       {Case{2, 3, 5, true}, Case{2, 2, 5, false}, Case{2, 5, 5, true}, Case{2, 6, 5, false}, Case{6, 1, 2, true},
+        Case{6, 7, 2, true}, Case{6, 2, 2, true}, Case{6, 4, 2, false}, Case{6, 6, 2, false}})
     EXPECT_EQ(InCircularRange(c.Bottom, c.Item, c.TopInc), c.Expected) << c.Bottom << " " << c.Item << " " << c.TopInc;
 }
 

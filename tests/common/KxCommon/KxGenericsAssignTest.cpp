@@ -46,10 +46,12 @@ class TMemo : public TPersistent {
   KX_CLASS(TMemo, TPersistent)
 public:
   static void DeclarePublished(TPublished<TMemo>& p) {
-    p.Property(u"Text", [](TMemo* m) { return m->FText; }, [](TMemo* m, const String& v) {
-      m->FText = v;
-      ++m->FWrites;
-    });
+    p.Property(
+        u"Text", [](TMemo* m) { return m->FText; },
+        [](TMemo* m, const String& v) {
+          m->FText = v;
+          ++m->FWrites;
+        });
   }
   String FText;
   int FWrites = 0;
@@ -67,7 +69,8 @@ class TNumberText : public TPersistent {
   KX_CLASS(TNumberText, TPersistent)
 public:
   static void DeclarePublished(TPublished<TNumberText>& p) {
-    p.Property(u"Text", [](TNumberText* t) { return t->FValue; }, [](TNumberText* t, int v) { t->FValue = v; });
+    p.Property(
+        u"Text", [](TNumberText* t) { return t->FValue; }, [](TNumberText* t, int v) { t->FValue = v; });
   }
   int FValue = 0;
 };
@@ -258,7 +261,7 @@ TEST(KxHashTableStreaming, LegacyPropertiesOfTheWrongKindOrUnknownNamesRaise) {
     const char* Name;
     std::string Value;
   } cases[] = {
-      {"Capacity", std::string("\x06\x01x", 3)},  // a string where an integer belongs
+      {"Capacity", std::string("\x06\x01x", 3)},                             // a string where an integer belongs
       {"HashType", std::string("\x13\x00\x00\x00\x00\x01\x00\x00\x00", 9)},  // too large for an Integer
       {"LoadFactors", std::string("\x02\x01", 2)},
   };

@@ -63,7 +63,8 @@ struct TEventLog {
   template <class Table>
   void Attach(Table& table) {
     table.SetOnKeyNotify([this](TObject*, const String& key, N action) { Add("key", StringToUTF8(key), action); });
-    table.SetOnValueNotify([this](TObject*, const int& value, N action) { Add("value", std::to_string(value), action); });
+    table.SetOnValueNotify(
+        [this](TObject*, const int& value, N action) { Add("value", std::to_string(value), action); });
   }
   void Add(const char* what, const std::string& item, N action) {
     // "cnAdded" -> "added"
@@ -181,14 +182,13 @@ TEST(KxDictionary, NotificationsOfEveryOperation) {
   dict.Add(u"c", 4);
   dict.Remove(u"c");
   dict.Clear();
-  EXPECT_EQ(log.Events, (std::vector<std::string>{
-                            "key a added", "value 1 added",                       // Add
-                            "value 1 removed", "value 2 added",                   // replace
-                            "key b added", "value 3 added",                       //
-                            "key a extracted", "value 2 extracted",               // ExtractPair
-                            "key c added", "value 4 added",                       //
-                            "key c removed", "value 4 removed",                   // Remove
-                            "key b removed", "value 3 removed"}));                // Clear
+  EXPECT_EQ(log.Events, (std::vector<std::string>{"key a added", "value 1 added",          // Add
+                                                  "value 1 removed", "value 2 added",      // replace
+                                                  "key b added", "value 3 added",          //
+                                                  "key a extracted", "value 2 extracted",  // ExtractPair
+                                                  "key c added", "value 4 added",          //
+                                                  "key c removed", "value 4 removed",      // Remove
+                                                  "key b removed", "value 3 removed"}));   // Clear
 }
 
 TEST(KxDictionary, DestructionNotifiesButTheHashTableStaysSilent) {
@@ -328,8 +328,8 @@ TEST(KxStringHashTable, GetUniqueName) {
     const char16_t* Append;
     const char16_t* Expected;
   };
-  for (const Case& c : {Case{u"a", u"copy", u"a copy (2)"}, Case{u"z", u"copy", u"z"}, Case{u"b copy", u"copy", u"b copy (1)"},
-                        Case{u"a copy", u"copy", u"a copy (2)"}}) {
+  for (const Case& c : {Case{u"a", u"copy", u"a copy (2)"}, Case{u"z", u"copy", u"z"},
+                        Case{u"b copy", u"copy", u"b copy (1)"}, Case{u"a copy", u"copy", u"a copy (2)"}}) {
     EXPECT_EQ(table.GetUniqueName(c.Name, c.Append), c.Expected) << StringToUTF8(c.Name);
   }
 }

@@ -100,7 +100,7 @@ TEST(KxRects, ConstructionAndConversion) {
   EXPECT_EQ(KxRect(TPointF(1, 2), TPointF(3, 4)), TRectF(1, 2, 3, 4));
   EXPECT_EQ(RectToKxRect(TRect(-1, 2, 3, 4)), TRectF(-1, 2, 3, 4));
   EXPECT_EQ(KxRectToRect(TRectF(1.7f, -1.7f, 3.5f, 4.2f)), TRect(1, -1, 3, 4));  // toward zero
-  EXPECT_FLOAT_EQ(KxRectWidth(TRectF(10, 0, 4, 5)), -6);  // not normalised
+  EXPECT_FLOAT_EQ(KxRectWidth(TRectF(10, 0, 4, 5)), -6);                         // not normalised
   EXPECT_FLOAT_EQ(KxRectHeight(TRectF(0, 2, 4, 5)), 3);
 }
 
@@ -175,8 +175,7 @@ TEST(KxConstants, UsFormatSettingsUseAPoint) {
 }
 
 TEST(KxCorners, SetBitsFollowTheCornerOrder) {
-  const TKxCorners all{TKxCorner::kcTopLeft, TKxCorner::kcTopRight, TKxCorner::kcBottomLeft,
-                       TKxCorner::kcBottomRight};
+  const TKxCorners all{TKxCorner::kcTopLeft, TKxCorner::kcTopRight, TKxCorner::kcBottomLeft, TKxCorner::kcBottomRight};
   EXPECT_EQ(all.ToBits(), 15u);
   EXPECT_EQ(TKxCorners{TKxCorner::kcBottomLeft}.ToBits(), 4u);
   EXPECT_EQ(TKxSides{TKxSide::ksLeft}.ToBits(), 2u);

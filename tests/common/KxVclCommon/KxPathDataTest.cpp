@@ -46,7 +46,7 @@ TEST(KxPathData, DrawingFollowsSvgFigures) {
   path->LineTo({10, 0});  // no figure yet: starts one at the current point (0, 0)
   path->LineTo({10, 10});
   path->ClosePath();
-  path->ClosePath();  // nothing left to close
+  path->ClosePath();       // nothing left to close
   path->LineTo({20, 20});  // after a close the next figure starts at the closed one's start
   path->MoveTo({5, 5});
   path->CurveTo({6, 6}, {7, 7}, {8, 8});
@@ -101,7 +101,7 @@ TEST(KxPathData, ChangesFireOncePerOutermostUpdate) {
   EXPECT_EQ(changes.count, 5);
 
   path->Clear();
-  path->Clear();  // already empty: no event
+  path->Clear();          // already empty: no event
   path->Translate(1, 1);  // nothing to move: no event
   EXPECT_EQ(changes.count, 6);
 }
@@ -200,8 +200,7 @@ TEST(KxPathData, RectangleCornerTypes) {
 
 TEST(KxPathData, RectangleRadiiAreLimitedToHalfTheSides) {
   auto path = NewPath();
-  const TKxCorners all{TKxCorner::kcTopLeft, TKxCorner::kcTopRight, TKxCorner::kcBottomLeft,
-                       TKxCorner::kcBottomRight};
+  const TKxCorners all{TKxCorner::kcTopLeft, TKxCorner::kcTopRight, TKxCorner::kcBottomLeft, TKxCorner::kcBottomRight};
   path->AddRectangle({0, 0, 40, 10}, 50, 50, all, TKxCornerType::kctRound);
   for (int i = 0; i < path->GetCount(); ++i) {  // control points too stay inside
     const TPointF p = path->GetPoint(i).Point;
@@ -394,7 +393,7 @@ TEST(KxPathData, AssignCopiesFiguresAndFillModeDeeply) {
   EXPECT_EQ(changes.count, 1);
   EXPECT_TRUE(copy->Equals(source.get()));
   EXPECT_EQ(copy->GetFillMode(), TKxFillMode::kfmNonZero);
-  source.reset();  // the copy owns its own points
+  source.reset();        // the copy owns its own points
   copy->LineTo({4, 4});  // and continues the copied open figure
   EXPECT_EQ(copy->GetPoint(copy->GetCount() - 2).Point, TPointF(3, 3));
   copy->Assign(copy.get());  // self-assignment changes nothing

@@ -85,8 +85,8 @@ TEST(KxPathString, ReadsEveryCommand) {
   CheckCases({
       {"implicit lines after M", u"M 1 2 3 4 5 6", M(1, 2) + L(3, 4) + L(5, 6)},
       {"implicit relative lines after m", u"m 1 2 3 4", M(1, 2) + L(4, 6)},
-      {"horizontal and vertical", u"M0 0 H10 V5 h-2 v-1 H1 2", M(0, 0) + L(10, 0) + L(10, 5) + L(8, 5) + L(8, 4) +
-                                                                   L(1, 4) + L(2, 4)},
+      {"horizontal and vertical", u"M0 0 H10 V5 h-2 v-1 H1 2",
+       M(0, 0) + L(10, 0) + L(10, 5) + L(8, 5) + L(8, 4) + L(1, 4) + L(2, 4)},
       {"close", u"M0,0 L10,0 l0,10 z", M(0, 0) + L(10, 0) + L(10, 10) + Z(0, 0)},
       {"letters run together", u"M0 0L10 0ZM5 5", M(0, 0) + L(10, 0) + Z(0, 0) + M(5, 5)},
       {"cubic", u"M0 0 C1 2 3 4 5 6", M(0, 0) + C(1, 2, 3, 4, 5, 6)},
@@ -105,8 +105,8 @@ TEST(KxPathString, ReadsEveryCommand) {
       {"relative quadratic", u"M10 10 q30 30 60 0", M(10, 10) + C(30, 30, 50, 30, 70, 10)},
       {"arc flags without separators", u"M0 0 a1 1 0 00 1 1", M(0, 0) + C(0, K, 1 - K, 1, 1, 1)},
       {"arc with commas", u"M0 0 a1,1,0,0,1,1,1", M(0, 0) + C(K, 0, 1, 1 - K, 1, 1)},
-      {"arc flags run into the end point", u"M0 0 A1 1 0 012 0", M(0, 0) + C(0, -K, 1 - K, -1, 1, -1) +
-                                                                     C(1 + K, -1, 2, -K, 2, 0)},
+      {"arc flags run into the end point", u"M0 0 A1 1 0 012 0",
+       M(0, 0) + C(0, -K, 1 - K, -1, 1, -1) + C(1 + K, -1, 2, -K, 2, 0)},
       {"arc with a zero radius is a line", u"M0 0 A0 5 0 0 1 10 10", M(0, 0) + L(10, 10)},
       {"arc to its own start is left out", u"M5 5 A10 10 0 0 1 5 5 L6 6", M(5, 5) + L(6, 6)},
       {"relative move after close starts at the figure's start", u"M10 10 l10 0 l0 10 z m5 5 l1 1",

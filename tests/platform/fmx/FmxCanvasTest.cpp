@@ -270,7 +270,7 @@ TEST(FmxCanvas, RadialGradientRunsFromTheCentreToTheInscribedEllipse) {
   fill->GetGradient()->SetPoints({{TAlphaColors::Red, 0}, {TAlphaColors::Blue, 1}});
   canvas->FillRect(TRectF(0, 0, 40, 40), 1);
   EXPECT_TRUE(NearColor(PixelAt(bitmap.get(), 20, 20), TAlphaColors::Red, 16));
-  EXPECT_TRUE(NearColor(PixelAt(bitmap.get(), 0, 0), TAlphaColors::Blue));     // beyond the ellipse
+  EXPECT_TRUE(NearColor(PixelAt(bitmap.get(), 0, 0), TAlphaColors::Blue));       // beyond the ellipse
   EXPECT_TRUE(NearColor(PixelAt(bitmap.get(), 20, 0), TAlphaColors::Blue, 16));  // on it
   const TAlphaColorRec halfway(PixelAt(bitmap.get(), 30, 20));
   EXPECT_NEAR(halfway.R, 128, 20);

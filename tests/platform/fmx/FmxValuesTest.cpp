@@ -45,7 +45,10 @@ TEST(FmxBrush, EverySetterNotifiesOncePerRealChange) {
       {"colour", [&] { brush->SetColor(TAlphaColors::Red); }},
       {"gradient style", [&] { brush->GetGradient()->SetStyle(TGradientStyle::Radial); }},
       {"gradient stop added", [&] { brush->GetGradient()->AddPoint(TAlphaColors::Red, 0.5f); }},
-      {"gradient stops set", [&] { brush->GetGradient()->SetPoints({{TAlphaColors::Blue, 0}}); }},
+      {"gradient stops set",
+       [&] {
+         brush->GetGradient()->SetPoints({{TAlphaColors::Blue, 0}});
+       }},
       {"gradient start", [&] { brush->GetGradient()->SetStartPosition(TPointF(0.5f, 0)); }},
       {"gradient stop", [&] { brush->GetGradient()->SetStopPosition(TPointF(1, 1)); }},
       {"gradient cleared", [&] { brush->GetGradient()->ClearPoints(); }},

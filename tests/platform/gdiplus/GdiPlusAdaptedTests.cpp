@@ -179,7 +179,7 @@ INSTANTIATE_TEST_SUITE_P(Formats, GdiPlusStreamRoundTrip,
 
 // A stream that throws once a number of reads or writes went through.
 class TFailingStream : public TMemoryStream {
- public:
+public:
   TFailingStream(std::vector<BYTE> bytes, int goodCalls) : TMemoryStream(std::move(bytes)), FGoodCalls(goodCalls) {}
 
   int64_t Read(void* buffer, int64_t count) override {
@@ -191,7 +191,7 @@ class TFailingStream : public TMemoryStream {
     return TMemoryStream::Write(buffer, count);
   }
 
- private:
+private:
   void Spend() {
     if (FGoodCalls-- == 0) {
       throw std::runtime_error("stream broke");

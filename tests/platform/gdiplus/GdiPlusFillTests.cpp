@@ -95,12 +95,14 @@ TEST_P(GdiPlusFillPath, AnEllipseOverARectangleFillsTheOverlapUnderNonzero) {
 TEST_P(GdiPlusFillPath, CurvesStaySmoothUnderAMagnifyingTransform) {
   GdipAddPathEllipse(FPath, -0.25f, -0.25f, 0.5f, 0.5f);  // radius 0.25
   GdipScaleWorldTransform(FGraphics, 100, 100, 0);
-  GdipTranslateWorldTransform(FGraphics, 30, 30, 1);     // centre (30, 30), radius 25
+  GdipTranslateWorldTransform(FGraphics, 30, 30, 1);  // centre (30, 30), radius 25
   Fill();
   const double r = 25;
   for (double angle = 0.1; angle < 6.2; angle += 0.7) {
-    const int xin = int(std::lround(30 + (r - 2) * std::cos(angle))), yin = int(std::lround(30 + (r - 2) * std::sin(angle)));
-    const int xout = int(std::lround(30 + (r + 2) * std::cos(angle))), yout = int(std::lround(30 + (r + 2) * std::sin(angle)));
+    const int xin = int(std::lround(30 + (r - 2) * std::cos(angle))),
+              yin = int(std::lround(30 + (r - 2) * std::sin(angle)));
+    const int xout = int(std::lround(30 + (r + 2) * std::cos(angle))),
+              yout = int(std::lround(30 + (r + 2) * std::sin(angle)));
     EXPECT_EQ(Pixel(xin, yin), 0x80FF0000u) << angle;
     EXPECT_EQ(Pixel(xout, yout), 0u) << angle;
   }
@@ -126,8 +128,8 @@ TEST(GdiPlusPaths, AnEllipseIsAClosedClockwiseFigureFromItsRightmostPoint) {
   BYTE types[15];
   GdipGetPathPoints(path, points, count);
   GdipGetPathTypes(path, types, count);
-  EXPECT_EQ(types[2], 0x00);  // a new figure
-  EXPECT_EQ(types[14], 0x83);  // closed
+  EXPECT_EQ(types[2], 0x00);                                                       // a new figure
+  EXPECT_EQ(types[14], 0x83);                                                      // closed
   const GpPointF expected[] = {{100, 25}, {50, 50}, {0, 25}, {50, 0}, {100, 25}};  // right, bottom, left, top
   for (int i = 0; i < 5; ++i) {
     EXPECT_NEAR(points[2 + 3 * i].X, expected[i].X, 1e-4) << i;
@@ -180,8 +182,8 @@ TEST(GdiPlusTransforms, SingularAndNonFiniteMatricesDrawNothing) {
   GdipGetImageGraphicsContext(bitmap, &graphics);
   GpSolidFill* brush = nullptr;
   GdipCreateSolidFill(0xFFFF0000, &brush);
-  const REAL cases[][6] = {{0, 0, 0, 0, 10, 10}, {1, 0, 0, 0, 0, 0}, {2, 2, 1, 1, 0, 0}, {NAN, 0, 0, 1, 0, 0},
-                           {INFINITY, 0, 0, 1, 0, 0}};
+  const REAL cases[][6] = {
+      {0, 0, 0, 0, 10, 10}, {1, 0, 0, 0, 0, 0}, {2, 2, 1, 1, 0, 0}, {NAN, 0, 0, 1, 0, 0}, {INFINITY, 0, 0, 1, 0, 0}};
   for (const auto& c : cases) {
     GpMatrix* matrix = nullptr;
     GdipCreateMatrix2(c[0], c[1], c[2], c[3], c[4], c[5], &matrix);

@@ -35,18 +35,17 @@ TEST_P(GdiPlusFontFamilyFromName, FindsOnlyAvailableFamilies) {
 
 // The setup script installs DejaVu and Liberation; fontconfig's configuration
 // declares Liberation metric-compatible with the common Windows families.
-INSTANTIATE_TEST_SUITE_P(
-    Families, GdiPlusFontFamilyFromName,
-    testing::Values(TFamilyCase{"Installed", u"DejaVu Sans", Ok},
-                    TFamilyCase{"InstalledInAnyCase", u"dEJAVU sANS", Ok},
-                    TFamilyCase{"InstalledLiberation", u"Liberation Serif", Ok},
-                    TFamilyCase{"MetricAliasArial", u"Arial", Ok},
-                    TFamilyCase{"MetricAliasTimesNewRoman", u"Times New Roman", Ok},
-                    TFamilyCase{"MetricAliasCourierNew", u"Courier New", Ok},
-                    TFamilyCase{"Unknown", u"No Such Font Family 123", FontFamilyNotFound},
-                    TFamilyCase{"GenericName", u"sans-serif", FontFamilyNotFound},
-                    TFamilyCase{"Empty", u"", FontFamilyNotFound}),
-    [](const testing::TestParamInfo<TFamilyCase>& info) { return std::string(info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(Families, GdiPlusFontFamilyFromName,
+                         testing::Values(TFamilyCase{"Installed", u"DejaVu Sans", Ok},
+                                         TFamilyCase{"InstalledInAnyCase", u"dEJAVU sANS", Ok},
+                                         TFamilyCase{"InstalledLiberation", u"Liberation Serif", Ok},
+                                         TFamilyCase{"MetricAliasArial", u"Arial", Ok},
+                                         TFamilyCase{"MetricAliasTimesNewRoman", u"Times New Roman", Ok},
+                                         TFamilyCase{"MetricAliasCourierNew", u"Courier New", Ok},
+                                         TFamilyCase{"Unknown", u"No Such Font Family 123", FontFamilyNotFound},
+                                         TFamilyCase{"GenericName", u"sans-serif", FontFamilyNotFound},
+                                         TFamilyCase{"Empty", u"", FontFamilyNotFound}),
+                         [](const testing::TestParamInfo<TFamilyCase>& info) { return std::string(info.param.Name); });
 
 TEST(GdiPlusFontFamily, AnAliasFamilyMakesFontsThatMeasureText) {
   GpFontFamily* family = nullptr;

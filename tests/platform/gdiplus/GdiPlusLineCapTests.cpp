@@ -48,7 +48,7 @@ GpCustomLineCap* NewTriangleCap() { return NewCap({{-1, 0}, {1, 0}, {0, 1}}); }
 
 // A white 100 x 100 bitmap to draw on with a black pen 10 wide.
 class GdiPlusLineCaps : public testing::Test {
- protected:
+protected:
   void SetUp() override {
     FBitmap = NewBitmap(100, 100);
     ASSERT_EQ(GdipGetImageGraphicsContext(FBitmap, &FGraphics), Ok);
@@ -158,8 +158,7 @@ INSTANTIATE_TEST_SUITE_P(
                     TStandardCapCase{"SquareStart", kCapSquare, kCapFlat, {{16, 50}, {16, 46}}, {{84, 50}, {82, 50}}},
                     TStandardCapCase{"RoundEnd", kCapFlat, kCapRound, {{83, 50}}, {{84, 46}, {16, 50}}},
                     TStandardCapCase{"TriangleEnd", kCapFlat, kCapTriangle, {{83, 50}}, {{83, 46}, {16, 50}}},
-                    TStandardCapCase{"SquareStartRoundEnd", kCapSquare, kCapRound, {{16, 46}, {83, 50}},
-                                     {{84, 46}}}),
+                    TStandardCapCase{"SquareStartRoundEnd", kCapSquare, kCapRound, {{16, 46}, {83, 50}}, {{84, 46}}}),
     [](const testing::TestParamInfo<TStandardCapCase>& info) { return info.param.Name; });
 
 TEST_F(GdiPlusLineCaps, ATranslucentStrokeWithDistinctCapsIsPaintedOnce) {
@@ -187,7 +186,7 @@ TEST_F(GdiPlusLineCaps, AStrokedCapIsStrokedWithThePenUnderTheWorldTransform) {
   GpCustomLineCap* cap = NewCap({{-3, 0}, {0, 4}, {3, 0}}, true);  // a closed "V" 8 units out
   ASSERT_EQ(GdipSetPenCustomEndCap(pen, cap), Ok);
   ASSERT_EQ(GdipTranslateWorldTransform(FGraphics, 0, 10, kMatrixOrderPrepend), Ok);
-  DrawLine(pen);  // drawn at y = 60
+  DrawLine(pen);                // drawn at y = 60
   EXPECT_TRUE(Inked(87, 60));   // the tip, 8 beyond the end
   EXPECT_TRUE(Inked(80, 55));   // the base, 6 across
   EXPECT_FALSE(Inked(83, 60));  // stroked, not filled
@@ -225,7 +224,8 @@ INSTANTIATE_TEST_SUITE_P(
         TFigureCase{"Curve", [](GpGraphics* g, GpPen* p) { return GdipDrawCurve(g, p, kPolyline.data(), 3); }},
         // A quarter of the circle about (80, 20), from its left back to its bottom.
         TFigureCase{"Arc", [](GpGraphics* g, GpPen* p) { return GdipDrawArc(g, p, 50, -10, 60, 60, 180, -90); }},
-        TFigureCase{"Path", [](GpGraphics* g, GpPen* p) {
+        TFigureCase{"Path",
+                    [](GpGraphics* g, GpPen* p) {
                       GpPath* path = nullptr;
                       GdipCreatePath(kFillModeAlternate, &path);
                       GdipAddPathLine2(path, kPolyline.data(), 3);

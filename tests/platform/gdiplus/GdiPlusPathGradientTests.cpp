@@ -23,7 +23,7 @@ BYTE BlueOf(ARGB color) { return static_cast<BYTE>(color); }
 // A white 100 x 100 bitmap and the gradient boundary: the ellipse inscribed
 // in (25,25)-(75,75). Its bounding box's corner (28,28) lies outside it.
 class PathGradientFill : public testing::Test {
- protected:
+protected:
   void SetUp() override {
     FBitmap = NewBitmap(100, 100);
     ASSERT_EQ(GdipGetImageGraphicsContext(FBitmap, &FGraphics), Ok);

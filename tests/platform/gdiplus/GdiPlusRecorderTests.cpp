@@ -112,21 +112,21 @@ TMemoryStream gEmptyStream;
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, GdiPlusInjectedCreator,
-    testing::Values(
-        TCreatorCase{"GdipCreateMatrix",
-                     [](void** object) { return GdipCreateMatrix(reinterpret_cast<GpMatrix**>(object)); }},
-        TCreatorCase{"GdipStringFormatGetGenericDefault",
-                     [](void** object) {
-                       return GdipStringFormatGetGenericDefault(reinterpret_cast<GpStringFormat**>(object));
-                     }},
-        TCreatorCase{"GdipLoadImageFromStream",
-                     [](void** object) {
-                       return GdipLoadImageFromStream(&gEmptyStream, reinterpret_cast<GpImage**>(object));
-                     }},
-        TCreatorCase{"GdipCreateBitmapFromDirectDrawSurface",
-                     [](void** object) {
-                       return GdipCreateBitmapFromDirectDrawSurface(nullptr, reinterpret_cast<GpBitmap**>(object));
-                     }}),
+    testing::Values(TCreatorCase{"GdipCreateMatrix",
+                                 [](void** object) { return GdipCreateMatrix(reinterpret_cast<GpMatrix**>(object)); }},
+                    TCreatorCase{"GdipStringFormatGetGenericDefault",
+                                 [](void** object) {
+                                   return GdipStringFormatGetGenericDefault(reinterpret_cast<GpStringFormat**>(object));
+                                 }},
+                    TCreatorCase{"GdipLoadImageFromStream",
+                                 [](void** object) {
+                                   return GdipLoadImageFromStream(&gEmptyStream, reinterpret_cast<GpImage**>(object));
+                                 }},
+                    TCreatorCase{"GdipCreateBitmapFromDirectDrawSurface",
+                                 [](void** object) {
+                                   return GdipCreateBitmapFromDirectDrawSurface(nullptr,
+                                                                                reinterpret_cast<GpBitmap**>(object));
+                                 }}),
     [](const testing::TestParamInfo<TCreatorCase>& info) { return std::string(info.param.Name); });
 
 TEST(GdiPlusRecorder, ArraysOfObjectsAreNotOutParameters) {

@@ -21,7 +21,7 @@ inline constexpr UINT kLockUserInputBuffer = 4;
 
 // A growable in-memory stream.
 class TMemoryStream : public IStreamAccess {
- public:
+public:
   TMemoryStream() = default;
   explicit TMemoryStream(std::vector<BYTE> bytes) : FBytes(std::move(bytes)) {}
 
@@ -59,7 +59,7 @@ class TMemoryStream : public IStreamAccess {
 
   const std::vector<BYTE>& Bytes() const { return FBytes; }
 
- private:
+private:
   std::vector<BYTE> FBytes;
   int64_t FPosition = 0;
 };

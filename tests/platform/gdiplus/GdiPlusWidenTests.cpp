@@ -115,11 +115,12 @@ TEST_P(GdiPlusWidenCaps, OutlinesASegmentWithItsCaps) {
 
 INSTANTIATE_TEST_SUITE_P(
     Caps, GdiPlusWidenCaps,
-    testing::Values(TCapCase{"Flat", kCapFlat, {{-1, 0, false}, {101, 0, false}, {1, 0, true}}},
-                    TCapCase{"Square", kCapSquare, {{-4, 0, true}, {-4, 4.5f, true}, {104, -4.5f, true}, {-6, 0, false}}},
-                    TCapCase{"Round", kCapRound, {{-4, 0, true}, {-4, 4.5f, false}, {104, 0, true}, {104, -4.5f, false}}},
-                    TCapCase{"Triangle", kCapTriangle, {{-4, 0, true}, {-2, 4, false}, {104, 0, true}, {-6, 0, false}}},
-                    TCapCase{"AnchorEndsFlat", kCapArrowAnchor, {{-1, 0, false}, {101, 0, false}}}),
+    testing::Values(
+        TCapCase{"Flat", kCapFlat, {{-1, 0, false}, {101, 0, false}, {1, 0, true}}},
+        TCapCase{"Square", kCapSquare, {{-4, 0, true}, {-4, 4.5f, true}, {104, -4.5f, true}, {-6, 0, false}}},
+        TCapCase{"Round", kCapRound, {{-4, 0, true}, {-4, 4.5f, false}, {104, 0, true}, {104, -4.5f, false}}},
+        TCapCase{"Triangle", kCapTriangle, {{-4, 0, true}, {-2, 4, false}, {104, 0, true}, {-6, 0, false}}},
+        TCapCase{"AnchorEndsFlat", kCapArrowAnchor, {{-1, 0, false}, {101, 0, false}}}),
     [](const testing::TestParamInfo<TCapCase>& info) { return std::string(info.param.Name); });
 
 TEST(GdiPlusWiden, StartAndEndCapsAreTheirOwn) {
@@ -163,14 +164,14 @@ TEST_P(GdiPlusWidenJoins, FillsTheOuterCorner) {
 // vertex; a limit of 1.2 cuts it at 6.
 INSTANTIATE_TEST_SUITE_P(
     Joins, GdiPlusWidenJoins,
-    testing::Values(TJoinCase{"Miter", kJoinMiter, 10, {{104.8f, -4.8f, true}}},
-                    TJoinCase{"Bevel", kJoinBevel, 10, {{104.8f, -4.8f, false}, {102, -2, true}}},
-                    TJoinCase{"Round", kJoinRound, 10, {{104.8f, -4.8f, false}, {103.4f, -3.4f, true}}},
-                    TJoinCase{"MiterCutAtTheLimit", kJoinMiter, 1.2f,
-                              {{104.8f, -4.8f, false}, {104, -4, true}, {104.4f, -4.4f, false}}},
-                    TJoinCase{"MiterClippedBevelsBeyondTheLimit", kJoinMiterClipped, 1.2f,
-                              {{104, -4, false}, {102, -2, true}}},
-                    TJoinCase{"MiterClippedWithinTheLimit", kJoinMiterClipped, 10, {{104.8f, -4.8f, true}}}),
+    testing::Values(
+        TJoinCase{"Miter", kJoinMiter, 10, {{104.8f, -4.8f, true}}},
+        TJoinCase{"Bevel", kJoinBevel, 10, {{104.8f, -4.8f, false}, {102, -2, true}}},
+        TJoinCase{"Round", kJoinRound, 10, {{104.8f, -4.8f, false}, {103.4f, -3.4f, true}}},
+        TJoinCase{
+            "MiterCutAtTheLimit", kJoinMiter, 1.2f, {{104.8f, -4.8f, false}, {104, -4, true}, {104.4f, -4.4f, false}}},
+        TJoinCase{"MiterClippedBevelsBeyondTheLimit", kJoinMiterClipped, 1.2f, {{104, -4, false}, {102, -2, true}}},
+        TJoinCase{"MiterClippedWithinTheLimit", kJoinMiterClipped, 10, {{104.8f, -4.8f, true}}}),
     [](const testing::TestParamInfo<TJoinCase>& info) { return std::string(info.param.Name); });
 
 // A line that turns straight back: the round join is a half disc beyond the
@@ -200,11 +201,17 @@ TEST(GdiPlusWiden, ClosedRectangleBecomesARing) {
   GpPen* pen = NewPen({.Width = 10, .StartCap = kCapRound, .EndCap = kCapRound, .Join = kJoinMiter});
   ASSERT_EQ(GdipWidenPath(path, pen, nullptr, 0.25f), Ok);
 
-  ExpectProbes(path, {{50, 30, false},                    // the inside stays empty
-                      {50, 4, true},     {50, -4, true},  // each side
-                      {96, 30, true},    {104, 30, true},  {4, 30, true}, {50, 56, true},
-                      {-4.8f, -4.8f, true}, {104.8f, 64.8f, true},  // mitred corners: joined all round
-                      {50, 6, false},    {50, -6, false}});
+  ExpectProbes(path, {{50, 30, false},  // the inside stays empty
+                      {50, 4, true},
+                      {50, -4, true},  // each side
+                      {96, 30, true},
+                      {104, 30, true},
+                      {4, 30, true},
+                      {50, 56, true},
+                      {-4.8f, -4.8f, true},
+                      {104.8f, 64.8f, true},  // mitred corners: joined all round
+                      {50, 6, false},
+                      {50, -6, false}});
   EXPECT_EQ(GdipDeletePen(pen), Ok);
   EXPECT_EQ(GdipDeletePath(path), Ok);
 }
@@ -215,8 +222,13 @@ TEST(GdiPlusWiden, BezierFiguresAreFlattenedFirst) {
   ASSERT_EQ(GdipAddPathEllipse(path, 0, 0, 100, 100), Ok);
   GpPen* pen = NewPen({.Width = 4});
   ASSERT_EQ(GdipWidenPath(path, pen, nullptr, 0.25f), Ok);
-  ExpectProbes(path, {{50, 50, false}, {50, 1, true}, {99, 50, true}, {50, 99, true}, {85.3f, 85.3f, true},
-                      {50, 4, false}, {50, -3, false}});
+  ExpectProbes(path, {{50, 50, false},
+                      {50, 1, true},
+                      {99, 50, true},
+                      {50, 99, true},
+                      {85.3f, 85.3f, true},
+                      {50, 4, false},
+                      {50, -3, false}});
   EXPECT_EQ(GdipDeletePen(pen), Ok);
   EXPECT_EQ(GdipDeletePath(path), Ok);
 }
@@ -229,8 +241,15 @@ TEST(GdiPlusWiden, DashesLeaveGapsWherePatternSaysOff) {
   GpPen* pen = NewPen({.Width = 10});
   ASSERT_EQ(GdipSetPenDashStyle(pen, kDashStyleDash), Ok);
   GpPath* path = Widened(kSegment, pen);
-  ExpectProbes(path, {{15, 0, true}, {35, 0, false}, {55, 0, true}, {75, 0, false}, {95, 0, true},
-                      {29, 4, true}, {31, 0, false}, {39, 0, false}, {41, 0, true}});
+  ExpectProbes(path, {{15, 0, true},
+                      {35, 0, false},
+                      {55, 0, true},
+                      {75, 0, false},
+                      {95, 0, true},
+                      {29, 4, true},
+                      {31, 0, false},
+                      {39, 0, false},
+                      {41, 0, true}});
   EXPECT_EQ(GdipDeletePen(pen), Ok);
   EXPECT_EQ(GdipDeletePath(path), Ok);
 }
@@ -302,8 +321,8 @@ TEST(GdiPlusWiden, MatrixTransformsThePathNotThePen) {
   ASSERT_EQ(GdipCreateMatrix2(2, 0, 0, 2, 10, 20, &matrix), Ok);
   GpPen* pen = NewPen({.Width = 10});
   GpPath* path = Widened(kSegment, pen, matrix);
-  ExpectProbes(path, {{15, 20, true}, {205, 20, true}, {100, 24.5f, true}, {100, 26, false}, {215, 20, false},
-                      {5, 20, false}});
+  ExpectProbes(
+      path, {{15, 20, true}, {205, 20, true}, {100, 24.5f, true}, {100, 26, false}, {215, 20, false}, {5, 20, false}});
   EXPECT_EQ(GdipDeleteMatrix(matrix), Ok);
   EXPECT_EQ(GdipDeletePath(path), Ok);
   EXPECT_EQ(GdipDeletePen(pen), Ok);
@@ -345,12 +364,12 @@ double DistanceToLine(const TRoundStrokeCase& line, REAL x, REAL y) {
 
 std::vector<TRoundStrokeCase> RoundStrokeCases() {
   std::vector<TRoundStrokeCase> cases = {
-      {{{10, 10}, {60, 12}, {20, 30}, {70, 40}, {15, 45}}, false},  // zigzag with sharp turns
-      {{{10, 10}, {60, 10}, {62, 11}, {63, 13}, {40, 60}}, false},  // segments shorter than the width
-      {{{10, 30}, {70, 30}, {40, 31}, {40, 5}, {40, 60}}, false},   // folds back and crosses itself
+      {{{10, 10}, {60, 12}, {20, 30}, {70, 40}, {15, 45}}, false},            // zigzag with sharp turns
+      {{{10, 10}, {60, 10}, {62, 11}, {63, 13}, {40, 60}}, false},            // segments shorter than the width
+      {{{10, 30}, {70, 30}, {40, 31}, {40, 5}, {40, 60}}, false},             // folds back and crosses itself
       {{{10, 40}, {60, 40}, {61, 37}, {58, 36}, {62, 34}, {20, 20}}, false},  // sharp turns, short segments
-      {{{10, 10}, {70, 60}, {70, 10}, {10, 60}}, true},             // a bow tie
-      {{{30, 30}, {50, 30}, {40, 38}}, true},                       // a triangle thinner than the pen
+      {{{10, 10}, {70, 60}, {70, 10}, {10, 60}}, true},                       // a bow tie
+      {{{30, 30}, {50, 30}, {40, 38}}, true},                                 // a triangle thinner than the pen
   };
   uint32_t seed = 12345;
   auto next = [&seed](REAL range) {
@@ -478,14 +497,16 @@ TEST_P(GdiPlusWidenDegenerate, LeavesAnEmptyOutline) {
 constexpr REAL kNaN = std::numeric_limits<REAL>::quiet_NaN();
 constexpr REAL kInfinity = std::numeric_limits<REAL>::infinity();
 
-INSTANTIATE_TEST_SUITE_P(
-    Degenerate, GdiPlusWidenDegenerate,
-    testing::Values(TDegenerateCase{"EmptyPath", {}, 10}, TDegenerateCase{"SinglePoint", {{5, 5}, {5, 5}}, 10},
-                    TDegenerateCase{"ZeroWidth", {{0, 0}, {100, 0}}, 0},
-                    TDegenerateCase{"NaNWidth", {{0, 0}, {100, 0}}, kNaN},
-                    TDegenerateCase{"NaNPoints", {{kNaN, 0}, {kNaN, kNaN}}, 10},
-                    TDegenerateCase{"InfinitePoints", {{kInfinity, 0}, {-kInfinity, 0}}, 10}),
-    [](const testing::TestParamInfo<TDegenerateCase>& info) { return std::string(info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(Degenerate, GdiPlusWidenDegenerate,
+                         testing::Values(TDegenerateCase{"EmptyPath", {}, 10},
+                                         TDegenerateCase{"SinglePoint", {{5, 5}, {5, 5}}, 10},
+                                         TDegenerateCase{"ZeroWidth", {{0, 0}, {100, 0}}, 0},
+                                         TDegenerateCase{"NaNWidth", {{0, 0}, {100, 0}}, kNaN},
+                                         TDegenerateCase{"NaNPoints", {{kNaN, 0}, {kNaN, kNaN}}, 10},
+                                         TDegenerateCase{"InfinitePoints", {{kInfinity, 0}, {-kInfinity, 0}}, 10}),
+                         [](const testing::TestParamInfo<TDegenerateCase>& info) {
+                           return std::string(info.param.Name);
+                         });
 
 TEST(GdiPlusWiden, RepeatedPointsAreSkipped) {
   GpPen* pen = NewPen({.Width = 10, .Join = kJoinMiter});

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <cstdio>
 #include <filesystem>
-#include <unistd.h>
 #include <vector>
 
 #include "platform/rtl/System.Classes.h"
@@ -23,9 +23,9 @@ TEST(StringConversion, RoundTripsEveryPlane) {
 }
 
 TEST(StringConversion, BadInputBecomesReplacementCharacters) {
-  EXPECT_EQ(UTF8ToString("\xC3"), u"\uFFFD");        // cut short
-  EXPECT_EQ(UTF8ToString("\xC0\xAF"), u"\uFFFD");        // overlong form of '/'
-  EXPECT_EQ(UTF8ToString("\xAFx"), u"\uFFFDx");         // stray continuation byte
+  EXPECT_EQ(UTF8ToString("\xC3"), u"\uFFFD");                        // cut short
+  EXPECT_EQ(UTF8ToString("\xC0\xAF"), u"\uFFFD");                    // overlong form of '/'
+  EXPECT_EQ(UTF8ToString("\xAFx"), u"\uFFFDx");                      // stray continuation byte
   EXPECT_EQ(StringToUTF8(String(1, Char(0xD800))), "\xEF\xBF\xBD");  // lone surrogate
 }
 
@@ -106,7 +106,7 @@ public:
   ~TItem() override {
     FTracker.freed.push_back(Id);
     if (FList) {
-      FList->Extract(this);            // taking itself out is harmless
+      FList->Extract(this);               // taking itself out is harmless
       if (Victim) FList->Remove(Victim);  // and freeing another one frees it once
     }
   }

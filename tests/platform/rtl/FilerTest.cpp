@@ -37,18 +37,18 @@ class TInner : public TPersistent {
   KX_CLASS(TInner, TPersistent)
 public:
   static void DeclarePublished(TPublished<TInner>& p) {
-    p.Property(u"Tone", [](TInner* s) { return s->Tone; }, [](TInner* s, TTone v) { s->Tone = v; })
+    p.Property(
+         u"Tone", [](TInner* s) { return s->Tone; }, [](TInner* s, TTone v) { s->Tone = v; })
         .Default(TTone::tnNone);
-    p.Property(u"Width", [](TInner* s) { return s->Width; }, [](TInner* s, float v) { s->Width = v; });
+    p.Property(
+        u"Width", [](TInner* s) { return s->Width; }, [](TInner* s, float v) { s->Width = v; });
   }
   TTone Tone = TTone::tnNone;
   float Width = 0;
   std::string Extra;  // a defined binary property
 
 protected:
-  void DefineProperties(TFiler* filer) override {
-    KxTest::DefineBytesProperty(filer, u"Extra", Extra);
-  }
+  void DefineProperties(TFiler* filer) override { KxTest::DefineBytesProperty(filer, u"Extra", Extra); }
 };
 
 class TPointItem : public TCollectionItem {
@@ -56,8 +56,11 @@ class TPointItem : public TCollectionItem {
 public:
   explicit TPointItem(TCollection* collection) : TCollectionItem(collection) {}
   static void DeclarePublished(TPublished<TPointItem>& p) {
-    p.Property(u"X", [](TPointItem* s) { return s->X; }, [](TPointItem* s, int v) { s->X = v; }).Default(0);
-    p.Property(u"Label", [](TPointItem* s) { return s->Label; }, [](TPointItem* s, const String& v) { s->Label = v; });
+    p.Property(
+         u"X", [](TPointItem* s) { return s->X; }, [](TPointItem* s, int v) { s->X = v; })
+        .Default(0);
+    p.Property(
+        u"Label", [](TPointItem* s) { return s->Label; }, [](TPointItem* s, const String& v) { s->Label = v; });
   }
   int X = 0;
   String Label;
@@ -67,23 +70,32 @@ class TSample : public TPersistent {
   KX_CLASS(TSample, TPersistent)
 public:
   static void DeclarePublished(TPublished<TSample>& p) {
-    p.Property(u"Count", [](TSample* s) { return s->Count; }, [](TSample* s, int32_t v) { s->Count = v; }).Default(0);
-    p.Property(u"Big", [](TSample* s) { return s->Big; }, [](TSample* s, int64_t v) { s->Big = v; });
-    p.Property(u"Ratio", [](TSample* s) { return s->Ratio; }, [](TSample* s, double v) { s->Ratio = v; });
-    p.Property(u"Scale", [](TSample* s) { return s->Scale; }, [](TSample* s, float v) { s->Scale = v; })
+    p.Property(
+         u"Count", [](TSample* s) { return s->Count; }, [](TSample* s, int32_t v) { s->Count = v; })
+        .Default(0);
+    p.Property(
+        u"Big", [](TSample* s) { return s->Big; }, [](TSample* s, int64_t v) { s->Big = v; });
+    p.Property(
+        u"Ratio", [](TSample* s) { return s->Ratio; }, [](TSample* s, double v) { s->Ratio = v; });
+    p.Property(
+         u"Scale", [](TSample* s) { return s->Scale; }, [](TSample* s, float v) { s->Scale = v; })
         .Stored([](TSample* s) { return s->Scale != 1.0f; });
-    p.Property(u"Visible", [](TSample* s) { return s->Visible; }, [](TSample* s, bool v) { s->Visible = v; })
+    p.Property(
+         u"Visible", [](TSample* s) { return s->Visible; }, [](TSample* s, bool v) { s->Visible = v; })
         .Default(true);
-    p.Property(u"Tone", [](TSample* s) { return s->Tone; }, [](TSample* s, TTone v) { s->Tone = v; })
+    p.Property(
+         u"Tone", [](TSample* s) { return s->Tone; }, [](TSample* s, TTone v) { s->Tone = v; })
         .Default(TTone::tnNone);
-    p.Property(u"Tones", [](TSample* s) { return s->Tones; }, [](TSample* s, TTones v) { s->Tones = v; })
+    p.Property(
+         u"Tones", [](TSample* s) { return s->Tones; }, [](TSample* s, TTones v) { s->Tones = v; })
         .Default(TTones{TTone::tnWarm});
     // A name longer than 21 bytes: its length byte is no value tag.
     p.Property(
          u"CaptionOfTheSampleInFull", [](TSample* s) { return s->Caption; },
          [](TSample* s, const String& v) { s->Caption = v; })
         .Stored([](TSample* s) { return !s->Caption.empty(); });
-    p.Property(u"Mask", [](TSample* s) { return s->Mask; }, [](TSample* s, uint32_t v) { s->Mask = v; })
+    p.Property(
+         u"Mask", [](TSample* s) { return s->Mask; }, [](TSample* s, uint32_t v) { s->Mask = v; })
         .Default(0);
     p.Property(u"Inner", [](TSample* s) { return s->Inner.get(); });
     p.Property(u"Points", [](TSample* s) { return s->Points.get(); });
@@ -206,7 +218,12 @@ TEST(FilerValues, WriterPicksTheTagsOfTheLayout) {
       {"non-ascii", [](TWriter& w) { w.WriteString(u"\u00E9"); }, {0x14, 0x02, 0x00, 0x00, 0x00, 0xC3, 0xA9}},
       {"ident", [](TWriter& w) { w.WriteIdent(u"tnWarm"); }, Concat({{0x07, 0x06}, Text("tnWarm")})},
       {"ident True", [](TWriter& w) { w.WriteIdent(u"True"); }, {0x09}},
-      {"list", [](TWriter& w) { w.WriteListBegin(); w.WriteListEnd(); }, {0x01, 0x00}},
+      {"list",
+       [](TWriter& w) {
+         w.WriteListBegin();
+         w.WriteListEnd();
+       },
+       {0x01, 0x00}},
       {"collection", [](TWriter& w) { w.WriteValue(TValueType::vaCollection); }, {0x0E}},
       {"signature", [](TWriter& w) { w.WriteSignature(); }, Text("TPF0")},
       {"prop name", [](TWriter& w) { w.WritePropName(u"Width"); }, Concat({{0x05}, Text("Width")})},
@@ -266,14 +283,14 @@ TEST(FilerValues, ReaderAcceptsEveryTag) {
   // Tags this writer does not write but a reader meets: extended, currency,
   // date, UTF-16 strings, nil; integers where floats are expected.
   const Bytes bytes = {
-      0x05, 0, 0, 0, 0, 0, 0, 0, 0xC0, 0xFF, 0x3F,           // extended 1.5
-      0x05, 0, 0, 0, 0, 0, 0, 0, 0x80, 0xFF, 0xFF,           // extended -infinity
-      0x10, 0x39, 0x30, 0, 0, 0, 0, 0, 0,                    // currency 12345 / 10000
-      0x11, 0, 0, 0, 0, 0, 0, 0x04, 0x40,                    // date 2.5
-      0x12, 0x02, 0, 0, 0, 'h', 0, 0xE9, 0,                  // UTF-16 "hé"
-      0x0D,                                                  // nil
-      0x03, 0x10, 0x27,                                      // 10000 as a float
-      0x13, 0, 0, 0, 0, 0, 0, 0, 0x40,                       // int64 2^62 as a float
+      0x05, 0,    0,    0, 0, 0,   0, 0,    0xC0, 0xFF, 0x3F,  // extended 1.5
+      0x05, 0,    0,    0, 0, 0,   0, 0,    0x80, 0xFF, 0xFF,  // extended -infinity
+      0x10, 0x39, 0x30, 0, 0, 0,   0, 0,    0,                 // currency 12345 / 10000
+      0x11, 0,    0,    0, 0, 0,   0, 0x04, 0x40,              // date 2.5
+      0x12, 0x02, 0,    0, 0, 'h', 0, 0xE9, 0,                 // UTF-16 "hé"
+      0x0D,                                                    // nil
+      0x03, 0x10, 0x27,                                        // 10000 as a float
+      0x13, 0,    0,    0, 0, 0,   0, 0,    0x40,              // int64 2^62 as a float
   };
   ReadFrom(bytes, [](TReader& r) {
     EXPECT_EQ(r.ReadFloat(), 1.5);
@@ -357,10 +374,20 @@ TEST(FilerValues, BadBytesRaiseClearErrors) {
       {"lists nested too deep", deepList, [](TReader& r) { r.SkipValue(); }, "Stream nesting deeper than 256 levels"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(ErrorOf([&] { ReadFrom(c.bytes, [&](TReader& r) { c.read(r); return 0; }); }), c.message) << c.what;
+    EXPECT_EQ(ErrorOf([&] {
+                ReadFrom(c.bytes, [&](TReader& r) {
+                  c.read(r);
+                  return 0;
+                });
+              }),
+              c.message)
+        << c.what;
     // Errors of reading are EReadError.
     try {
-      ReadFrom(c.bytes, [&](TReader& r) { c.read(r); return 0; });
+      ReadFrom(c.bytes, [&](TReader& r) {
+        c.read(r);
+        return 0;
+      });
     } catch (const EReadError&) {
     } catch (...) {
       ADD_FAILURE() << c.what << ": not an EReadError";
@@ -456,8 +483,9 @@ TEST(FilerProperties, DefaultsStoredRulesAndReadOnlyValuesAreLeftOut) {
   s->Notes = {u"n"};
   s->Blob = {1};
   EXPECT_EQ(NamesIn(PropertiesOf(s.get())),
-            (std::vector<String>{u"Count", u"Big", u"Ratio", u"Scale", u"Visible", u"Tone", u"Tones", u"CaptionOfTheSampleInFull",
-                                 u"Mask", u"Inner.Width", u"Inner.Extra", u"Points", u"Notes", u"Blob"}));
+            (std::vector<String>{u"Count", u"Big", u"Ratio", u"Scale", u"Visible", u"Tone", u"Tones",
+                                 u"CaptionOfTheSampleInFull", u"Mask", u"Inner.Width", u"Inner.Extra", u"Points",
+                                 u"Notes", u"Blob"}));
 }
 
 TEST(FilerProperties, RoundTripGivesEqualProperties) {
@@ -551,7 +579,12 @@ TEST(FilerProperties, ValuesOfTheWrongKindAndUnknownNamesRaise) {
       {u"Tones", [](TWriter& w) { w.WriteIdent(u"tnWarm"); }, value},
       {u"Ratio", [](TWriter& w) { w.WriteString(u"1"); }, value},
       {u"Points", [](TWriter& w) { w.WriteInteger(1); }, value},
-      {u"Inner", [](TWriter& w) { w.WriteValue(TValueType::vaCollection); w.WriteListEnd(); }, value},
+      {u"Inner",
+       [](TWriter& w) {
+         w.WriteValue(TValueType::vaCollection);
+         w.WriteListEnd();
+       },
+       value},
       {u"Notes", [](TWriter& w) { w.WriteInteger(1); }, value},
       {u"Blob", [](TWriter& w) { w.WriteString(u"x"); }, value},
       {u"Nope", [](TWriter& w) { w.WriteInteger(1); }, "Property Nope does not exist"},
@@ -586,8 +619,10 @@ class TNarrow : public TPersistent {
   KX_CLASS(TNarrow, TPersistent)
 public:
   static void DeclarePublished(TPublished<TNarrow>& p) {
-    p.Property(u"Level", [](TNarrow* s) { return s->Level; }, [](TNarrow* s, uint8_t v) { s->Level = v; });
-    p.Property(u"Offset", [](TNarrow* s) { return s->Offset; }, [](TNarrow* s, int16_t v) { s->Offset = v; });
+    p.Property(
+        u"Level", [](TNarrow* s) { return s->Level; }, [](TNarrow* s, uint8_t v) { s->Level = v; });
+    p.Property(
+        u"Offset", [](TNarrow* s) { return s->Offset; }, [](TNarrow* s, int16_t v) { s->Offset = v; });
   }
   uint8_t Level = 1;
   int16_t Offset = 1;
@@ -646,7 +681,8 @@ TEST(FilerProperties, ValuesBeyondThePropertysRangeRaiseAndLeaveIt) {
   }
   // Read directly as well.
   const Bytes hugeDouble = Written([=](TWriter& w) { w.WriteDouble(huge); });
-  EXPECT_EQ(ErrorOf([&] { ReadFrom(hugeDouble, [](TReader& r) { return r.ReadSingle(); }); }), "Invalid property value");
+  EXPECT_EQ(ErrorOf([&] { ReadFrom(hugeDouble, [](TReader& r) { return r.ReadSingle(); }); }),
+            "Invalid property value");
   EXPECT_EQ(ReadFrom(hugeDouble, [](TReader& r) { return r.ReadDouble(); }), huge);
 }
 
@@ -692,7 +728,8 @@ class TLink : public TPersistent {
   KX_CLASS(TLink, TPersistent)
 public:
   static void DeclarePublished(TPublished<TLink>& p) {
-    p.Property(u"Value", [](TLink* s) { return s->Value; }, [](TLink* s, int v) { s->Value = v; });
+    p.Property(
+        u"Value", [](TLink* s) { return s->Value; }, [](TLink* s, int v) { s->Value = v; });
   }
   int Value = 0;
   TObjectPtr<TLink> Next;

@@ -107,7 +107,7 @@ TEST(FloatToStrF, EachFormat) {
 }
 
 TEST(FloatToStrF, OutOfRangeArgumentsAreClamped) {
-  EXPECT_EQ(FloatToStrF(0.1, TFloatFormat::ffGeneral, 0, 0), u"0.1");       // precision 1
+  EXPECT_EQ(FloatToStrF(0.1, TFloatFormat::ffGeneral, 0, 0), u"0.1");                    // precision 1
   EXPECT_EQ(FloatToStrF(0.1, TFloatFormat::ffGeneral, 99, 0), u"0.100000000000000006");  // 18 digits
   EXPECT_EQ(FloatToStrF(1.5, TFloatFormat::ffFixed, 15, -3), u"2");
   EXPECT_EQ(FloatToStrF(1e-5, TFloatFormat::ffExponent, 2, 9), u"1.0E-0005");
@@ -261,11 +261,25 @@ TEST(Format, BadFormatsAndArgumentsRaise) {
   };
   int local = 0;
   const TCase invalid[] = {
-      {u"%d", {1.5}},        {u"%u", {u"1"}},   {u"%x", {2.0}},        {u"%f", {1}},
-      {u"%e", {u"1"}},       {u"%g", {1}},      {u"%n", {1}},          {u"%m", {1}},
-      {u"%s", {1}},          {u"%s", {1.5}},    {u"%s", {static_cast<const void*>(&local)}},
-      {u"%p", {1}},          {u"%y", {1}},      {u"%", {1}},           {u"abc%5", {1}},
-      {u"%*d", {u"5", 1}},   {u"%*d", {1.0, 1}}, {u"%99999999999d", {1}}, {u"%5-d", {1}},
+      {u"%d", {1.5}},
+      {u"%u", {u"1"}},
+      {u"%x", {2.0}},
+      {u"%f", {1}},
+      {u"%e", {u"1"}},
+      {u"%g", {1}},
+      {u"%n", {1}},
+      {u"%m", {1}},
+      {u"%s", {1}},
+      {u"%s", {1.5}},
+      {u"%s", {static_cast<const void*>(&local)}},
+      {u"%p", {1}},
+      {u"%y", {1}},
+      {u"%", {1}},
+      {u"abc%5", {1}},
+      {u"%*d", {u"5", 1}},
+      {u"%*d", {1.0, 1}},
+      {u"%99999999999d", {1}},
+      {u"%5-d", {1}},
       {u"%-:d", {1}},
   };
   for (const auto& c : invalid) {

@@ -53,7 +53,10 @@ TEST(GenericList, EveryChangeIsAnnouncedThenReported) {
       {"Extract of an absent item", [&] { EXPECT_EQ(list.Extract(9), 0); }, {}, {2}},
       {"SetItem", [&] { list.SetItem(0, 5); }, {"cnDeleting 2", "cnAdding 5", "cnRemoved 2", "cnAdded 5"}, {5}},
       {"Add again", [&] { list.Add(6); }, {"cnAdding 6", "cnAdded 6"}, {5, 6}},
-      {"Clear, from the last item", [&] { list.Clear(); }, {"cnDeleting 6", "cnRemoved 6", "cnDeleting 5", "cnRemoved 5"}, {}},
+      {"Clear, from the last item",
+       [&] { list.Clear(); },
+       {"cnDeleting 6", "cnRemoved 6", "cnDeleting 5", "cnRemoved 5"},
+       {}},
   };
   for (const Case& c : cases) {
     c.change();
@@ -73,8 +76,8 @@ TEST(GenericList, IndexesOutsideTheListRaiseAndChangeNothing) {
     int index;
   };
   const std::vector<Case> cases = {
-      {"GetItem(-1)", [&] { list.GetItem(-1); }, -1},  {"Items[Count]", [&] { list[2]; }, 2},
-      {"SetItem(Count)", [&] { list.SetItem(2, 0); }, 2}, {"Insert(-1)", [&] { list.Insert(-1, 0); }, -1},
+      {"GetItem(-1)", [&] { list.GetItem(-1); }, -1},       {"Items[Count]", [&] { list[2]; }, 2},
+      {"SetItem(Count)", [&] { list.SetItem(2, 0); }, 2},   {"Insert(-1)", [&] { list.Insert(-1, 0); }, -1},
       {"Insert(Count + 1)", [&] { list.Insert(3, 0); }, 3}, {"Delete(-1)", [&] { list.Delete(-1); }, -1},
       {"Delete(Count)", [&] { list.Delete(2); }, 2},
   };
@@ -104,7 +107,7 @@ TEST(GenericList, AHandlerMayTakeTheAddedItemOutAndRaise) {
   EXPECT_THROW(list.Add(3), EArgumentException);
   EXPECT_THROW(list.Insert(0, 5), EArgumentException);
   EXPECT_EQ(ItemsOf(list), (std::vector<int>{2}));
-  EXPECT_EQ(events, (std::vector<std::string>{"cnAdding 2", "cnAdded 2",                                       //
+  EXPECT_EQ(events, (std::vector<std::string>{"cnAdding 2", "cnAdded 2",                                     //
                                               "cnAdding 3", "cnAdded 3", "cnExtracting 3", "cnExtracted 3",  //
                                               "cnAdding 5", "cnAdded 5", "cnExtracting 5", "cnExtracted 5"}));
 }
@@ -115,7 +118,7 @@ TEST(GenericList, AHandlerMayChangeTheListWhileAChangeIsAnnounced) {
   for (int v : {1, 2, 3, 4}) list.Add(v);
   list.SetOnNotify([&](TObject*, const int& item, N action) {
     events.push_back(StringToUTF8(EnumName(action)) + " " + std::to_string(item));
-    if (action == N::cnDeleting && item == 3) list.Delete(0);  // the announced item moves
+    if (action == N::cnDeleting && item == 3) list.Delete(0);   // the announced item moves
     if (action == N::cnDeleting && item == 4) list.Extract(4);  // the announced item goes itself
   });
   list.Delete(2);
@@ -160,9 +163,14 @@ TEST(GenericList, OwningThroughNotificationsFreesEachItemOnceInEveryOrder) {
       for (int i = 0; i < 4; ++i) list.Add(new TCounted(&freed));
       kept = list.Extract(list[1]);
       switch (order) {
-        case 0: list.Delete(0); break;     // one now, the rest with the list
-        case 1: list.Clear(); break;       // all now
-        default: list.Remove(list[2]);     // the last one by value
+        case 0:
+          list.Delete(0);
+          break;  // one now, the rest with the list
+        case 1:
+          list.Clear();
+          break;  // all now
+        default:
+          list.Remove(list[2]);  // the last one by value
       }
     }
     EXPECT_EQ(freed, 3) << order;

@@ -33,9 +33,7 @@ class TTracked : public TObject {
 public:
   TTracked(String name, std::vector<String>& log, TStrings* list = nullptr)
       : FName(std::move(name)), FLog(log), FList(list) {}
-  ~TTracked() override {
-    FLog.push_back(FList ? FName + u"@" + IntToStr(FList->Count()) : FName);
-  }
+  ~TTracked() override { FLog.push_back(FList ? FName + u"@" + IntToStr(FList->Count()) : FName); }
 
 private:
   String FName;
@@ -491,10 +489,12 @@ TEST(StringListAssign, CopiesLinesObjectsAndSettings) {
 
   copy.Assign(&copy);  // assigning itself keeps everything
   EXPECT_EQ(copy.Count(), 3);
-  ExpectRaises<EConvertError>([&] {
-    TNotAList other;
-    copy.Assign(&other);
-  }, u"Cannot assign a TNotAList to a TStringList");
+  ExpectRaises<EConvertError>(
+      [&] {
+        TNotAList other;
+        copy.Assign(&other);
+      },
+      u"Cannot assign a TNotAList to a TStringList");
   TNotAList other;
   ExpectRaises<EConvertError>([&] { other.Assign(&copy); }, u"Cannot assign a TStringList to a TNotAList");
 }

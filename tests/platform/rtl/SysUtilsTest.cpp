@@ -97,9 +97,8 @@ TEST(Strings, Pos) {
     int Offset;
     int Expected;
   } cases[] = {
-      {u"b", u"abc", 1, 2},  {u"", u"abc", 1, 0},   {u"x", u"abc", 1, 0},  {u"a", u"aba", 2, 3},
-      {u"a", u"aba", 4, 0},  {u"a", u"aba", 0, 0},  {u"a", u"aba", -3, 0}, {u"abc", u"ab", 1, 0},
-      {u"ab", u"ab", 1, 1},  {u"a", u"", 1, 0},
+      {u"b", u"abc", 1, 2}, {u"", u"abc", 1, 0},   {u"x", u"abc", 1, 0},  {u"a", u"aba", 2, 3}, {u"a", u"aba", 4, 0},
+      {u"a", u"aba", 0, 0}, {u"a", u"aba", -3, 0}, {u"abc", u"ab", 1, 0}, {u"ab", u"ab", 1, 1}, {u"a", u"", 1, 0},
   };
   for (const auto& c : cases) EXPECT_EQ(Pos(c.Sub, c.S, c.Offset), c.Expected) << Utf8(c.Sub) << " in " << Utf8(c.S);
 }
@@ -110,9 +109,8 @@ TEST(Strings, CopyIsClampedToTheString) {
     int Count;
     const char16_t* Expected;
   } cases[] = {
-      {2, 3, u"bcd"}, {0, 2, u"ab"},       {-5, 2, u"ab"}, {5, 10, u"ef"}, {7, 1, u""},
-      {2, 0, u""},    {2, -1, u""},        {1, INT_MAX, u"abcdef"},        {INT_MAX, 1, u""},
-      {INT_MIN, INT_MAX, u"abcdef"},
+      {2, 3, u"bcd"}, {0, 2, u"ab"}, {-5, 2, u"ab"},          {5, 10, u"ef"},    {7, 1, u""},
+      {2, 0, u""},    {2, -1, u""},  {1, INT_MAX, u"abcdef"}, {INT_MAX, 1, u""}, {INT_MIN, INT_MAX, u"abcdef"},
   };
   for (const auto& c : cases) EXPECT_EQ(Copy(u"abcdef", c.Index, c.Count), c.Expected) << c.Index << ", " << c.Count;
 }
@@ -157,11 +155,22 @@ TEST(Integers, ReadDecimalAndHexadecimal) {
     const char16_t* Text;
     int32_t Expected;
   } cases[] = {
-      {u"0", 0},           {u"123", 123},         {u"-123", -123},     {u"+5", 5},
-      {u"   42", 42},      {u"007", 7},           {u"$FF", 255},       {u"0x1f", 31},
-      {u"0X1F", 31},       {u"x10", 16},          {u"X10", 16},        {u"-$10", -16},
-      {u"2147483647", INT32_MAX},                 {u"-2147483648", INT32_MIN},
-      {u"$FFFFFFFF", -1},  {u"$80000000", INT32_MIN},
+      {u"0", 0},
+      {u"123", 123},
+      {u"-123", -123},
+      {u"+5", 5},
+      {u"   42", 42},
+      {u"007", 7},
+      {u"$FF", 255},
+      {u"0x1f", 31},
+      {u"0X1F", 31},
+      {u"x10", 16},
+      {u"X10", 16},
+      {u"-$10", -16},
+      {u"2147483647", INT32_MAX},
+      {u"-2147483648", INT32_MIN},
+      {u"$FFFFFFFF", -1},
+      {u"$80000000", INT32_MIN},
   };
   for (const auto& c : cases) {
     int32_t v = 0;
@@ -173,9 +182,9 @@ TEST(Integers, ReadDecimalAndHexadecimal) {
 }
 
 TEST(Integers, RejectMalformedAndOutOfRangeText) {
-  const char16_t* cases[] = {u"",    u" ",   u"42 ",  u"1.5", u"2147483648", u"-2147483649", u"$100000000",
-                             u"$",   u"0x",  u"$G",   u"--1", u"+-1",        u"1e3",         u"abc",
-                             u"4 2", u"0x-1", u"\u0661"};
+  const char16_t* cases[] = {u"",           u" ",   u"42 ", u"1.5",  u"2147483648", u"-2147483649",
+                             u"$100000000", u"$",   u"0x",  u"$G",   u"--1",        u"+-1",
+                             u"1e3",        u"abc", u"4 2", u"0x-1", u"\u0661"};
   for (const char16_t* text : cases) {
     int32_t v = 7;
     EXPECT_FALSE(TryStrToInt(text, v)) << Utf8(text);
@@ -219,9 +228,9 @@ TEST(Floats, ReadWellFormedText) {
       {u"0.1", 0.1},
       {u"007.50", 7.5},
       {u"123456789012345678901234567890", 1.2345678901234568e29},
-      {u"1e-400", 0},                                // too small: zero
+      {u"1e-400", 0},  // too small: zero
       {u"-1e-400", 0},
-      {u"0." + manyZeros + u"1e400", 0.1},           // huge exponent, tiny mantissa
+      {u"0." + manyZeros + u"1e400", 0.1},            // huge exponent, tiny mantissa
       {u"0." + manyZeros + manyZeros + u"1e300", 0},  // underflow despite a positive exponent
       {u"1.7976931348623157e308", 1.7976931348623157e308},
       {u"4.9e-324", 4.9e-324},
@@ -248,9 +257,27 @@ TEST(Floats, ReadInfinityAndNaNInAnyCase) {
 
 TEST(Floats, RejectMalformedAndOverflowingText) {
   const String manyDigits(500, u'9');
-  const String cases[] = {u"",    u" ",    u".",     u"1e",     u"e5",  u"1.2.3",    u"0x10",     u"1,5",
-                          u"--1", u"1 2",  u"+",     u"-",      u"1e+", u"INFINITY", u"1.5x",     u".e1",
-                          u"1e400", u"-1e400", manyDigits + u"e-100", u"1e99999999999999999999", u"\u0661"};
+  const String cases[] = {u"",
+                          u" ",
+                          u".",
+                          u"1e",
+                          u"e5",
+                          u"1.2.3",
+                          u"0x10",
+                          u"1,5",
+                          u"--1",
+                          u"1 2",
+                          u"+",
+                          u"-",
+                          u"1e+",
+                          u"INFINITY",
+                          u"1.5x",
+                          u".e1",
+                          u"1e400",
+                          u"-1e400",
+                          manyDigits + u"e-100",
+                          u"1e99999999999999999999",
+                          u"\u0661"};
   for (const String& text : cases) {
     double v = 7;
     EXPECT_FALSE(TryStrToFloat(text, v)) << Utf8(text);

@@ -14,12 +14,14 @@ class TSwatch : public TPersistent {
 public:
   static void DeclarePublished(TPublished<TSwatch>& p) {
     p.Property(u"Shade", &TSwatch::GetShade, &TSwatch::SetShade).Default(TShade::shNone);
-    p.Property(u"Weight", [](TSwatch* s) { return s->FWeight; }, [](TSwatch* s, float v) { s->FWeight = v; })
+    p.Property(
+         u"Weight", [](TSwatch* s) { return s->FWeight; }, [](TSwatch* s, float v) { s->FWeight = v; })
         .Stored([](TSwatch* s) { return s->FWeight != 0; });
-    p.Property(u"Shades", [](TSwatch* s) { return s->FShades; },
-               [](TSwatch* s, TSet<TShade, 3> v) { s->FShades = v; })
+    p.Property(
+         u"Shades", [](TSwatch* s) { return s->FShades; }, [](TSwatch* s, TSet<TShade, 3> v) { s->FShades = v; })
         .Default(TSet<TShade, 3>{TShade::shLight});
-    p.Property(u"Visible", [](TSwatch* s) { return s->FVisible; }, [](TSwatch* s, bool v) { s->FVisible = v; });
+    p.Property(
+        u"Visible", [](TSwatch* s) { return s->FVisible; }, [](TSwatch* s, bool v) { s->FVisible = v; });
   }
   TShade GetShade() const { return FShade; }
   void SetShade(TShade v) { FShade = v; }

@@ -259,7 +259,8 @@ TEST_P(VclBitmapFreeing, ReleasesInEveryAllowedOrder) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Orders, VclBitmapFreeing,
-                         ::testing::Values(TOrder::GraphicsThenBitmap, TOrder::BitmapThenGraphics, TOrder::ResizeThenBoth,
-                                           TOrder::CanvasNeverUsed, TOrder::BitmapThenPlainCanvas));
+                         ::testing::Values(TOrder::GraphicsThenBitmap, TOrder::BitmapThenGraphics,
+                                           TOrder::ResizeThenBoth, TOrder::CanvasNeverUsed,
+                                           TOrder::BitmapThenPlainCanvas));
 
 }  // namespace

@@ -17,7 +17,7 @@ constexpr uint32_t kRed = 0xFFFF0000, kBlue = 0xFF0000FF, kWhite = 0xFFFFFFFF, k
 
 // A bitmap with its canvas: a red one-pixel pen and a white brush.
 class VclCanvas : public ::testing::Test {
- protected:
+protected:
   void SetUp() override {
     Canvas->GetPen()->SetColor(clRed);
     Canvas->GetBrush()->SetColor(clWhite);
@@ -29,7 +29,8 @@ class VclCanvas : public ::testing::Test {
     TRect r(INT_MAX, INT_MAX, INT_MIN, INT_MIN);
     for (int y = 0; y < Bitmap->GetHeight(); ++y)
       for (int x = 0; x < Bitmap->GetWidth(); ++x)
-        if (Bitmap->Pixels(x, y) == argb) r = TRect(std::min(r.Left, x), std::min(r.Top, y), std::max(r.Right, x + 1), std::max(r.Bottom, y + 1));
+        if (Bitmap->Pixels(x, y) == argb)
+          r = TRect(std::min(r.Left, x), std::min(r.Top, y), std::max(r.Right, x + 1), std::max(r.Bottom, y + 1));
     return r.Left == INT_MAX ? TRect() : r;
   }
   int Count(uint32_t argb) const {
@@ -150,9 +151,9 @@ TEST_F(VclCanvas, FiguresWithTooFewPointsDrawNothing) {
   Canvas->Polygon({});
   Canvas->Polygon({{3, 3}});
   Canvas->Polyline({{3, 3}});
-  Canvas->PolyBezier({{0, 0}, {5, 5}, {10, 0}});              // 3 points: no curve
+  Canvas->PolyBezier({{0, 0}, {5, 5}, {10, 0}});                    // 3 points: no curve
   Canvas->PolyBezier({{0, 0}, {5, 5}, {10, 0}, {15, 5}, {20, 0}});  // not 3n + 1
-  Canvas->PolyBezierTo({{5, 5}, {10, 0}});                      // not 3n
+  Canvas->PolyBezierTo({{5, 5}, {10, 0}});                          // not 3n
   EXPECT_EQ(CountPainted(), 0);
   EXPECT_EQ(Canvas->GetPenPos(), TPoint(0, 0));
 }
@@ -248,9 +249,7 @@ TEST_F(VclCanvas, FloodFillSurfaceAndBorder) {
   EXPECT_EQ(Count(0xFF00FF00), 40 * 40 - 10 * 10);
 }
 
-TEST_F(VclCanvas, ClipRectIsTheSurface) {
-  EXPECT_EQ(Canvas->GetClipRect(), TRect(0, 0, 40, 40));
-}
+TEST_F(VclCanvas, ClipRectIsTheSurface) { EXPECT_EQ(Canvas->GetClipRect(), TRect(0, 0, 40, 40)); }
 
 TEST(VclCanvasHandle, ACanvasWithoutHandleCannotDraw) {
   auto* canvas = System::New<TCanvas>();
@@ -295,7 +294,7 @@ TEST(VclCanvasHandle, APlainCanvasDrawsOnTheHandleItIsGiven) {
 // Text
 
 class VclCanvasText : public VclCanvas {
- protected:
+protected:
   void SetUp() override {
     VclCanvas::SetUp();
     Canvas->GetFont()->SetName(u"DejaVu Sans");
@@ -308,7 +307,8 @@ class VclCanvasText : public VclCanvas {
     for (int y = 0; y < Bitmap->GetHeight(); ++y)
       for (int x = 0; x < Bitmap->GetWidth(); ++x) {
         const uint32_t p = Bitmap->Pixels(x, y);
-        if ((p >> 24) > 0x80 && (p & 0xFF) < 0x80) r = TRect(std::min(r.Left, x), std::min(r.Top, y), std::max(r.Right, x + 1), std::max(r.Bottom, y + 1));
+        if ((p >> 24) > 0x80 && (p & 0xFF) < 0x80)
+          r = TRect(std::min(r.Left, x), std::min(r.Top, y), std::max(r.Right, x + 1), std::max(r.Bottom, y + 1));
       }
     return r.Left == INT_MAX ? TRect() : r;
   }

@@ -166,10 +166,11 @@ TEST(WinapiMulDiv, RoundsHalfAwayFromZeroAndRejectsZeroDivisors) {
   struct TCase {
     int32_t N, Num, Den, Result;
   } const cases[] = {
-      {12, 96, 72, 16}, {-12, 96, 72, -16}, {10, 3, 4, 8},  {-10, 3, 4, -8}, {5, 1, 2, 3},
-      {-5, 1, 2, -3},   {5, 1, -2, -3},     {7, 0, 9, 0},   {1, 1, 0, -1},   {INT32_MAX, 2, 1, -1},
+      {12, 96, 72, 16}, {-12, 96, 72, -16}, {10, 3, 4, 8}, {-10, 3, 4, -8}, {5, 1, 2, 3},
+      {-5, 1, 2, -3},   {5, 1, -2, -3},     {7, 0, 9, 0},  {1, 1, 0, -1},   {INT32_MAX, 2, 1, -1},
   };
-  for (const TCase& c : cases) EXPECT_EQ(Winapi::MulDiv(c.N, c.Num, c.Den), c.Result) << c.N << "*" << c.Num << "/" << c.Den;
+  for (const TCase& c : cases)
+    EXPECT_EQ(Winapi::MulDiv(c.N, c.Num, c.Den), c.Result) << c.N << "*" << c.Num << "/" << c.Den;
 }
 
 }  // namespace

@@ -116,16 +116,22 @@ TEST(XmlLoad, InternalSubsetEntitiesExpandInNamespacesAttributesAndContent) {
 
 TEST(XmlLoad, WhitespaceOnlyTextIsDroppedUnlessPreserved) {
   IXMLNodePtr text = Load("<svg>\n  <text><tspan>A</tspan> <tspan>B</tspan></text>\n</svg>")
-                         ->GetDocumentElement()->GetChildNodes()->Get(0);
+                         ->GetDocumentElement()
+                         ->GetChildNodes()
+                         ->Get(0);
   EXPECT_EQ(ChildKinds(text), (std::vector<std::string>{"ntElement:tspan", "ntElement:tspan"}));
 
   IXMLNodePtr kept = Load("<svg xml:space='preserve'><text><tspan>A</tspan> <tspan>B</tspan></text></svg>")
-                         ->GetDocumentElement()->GetChildNodes()->Get(0);
+                         ->GetDocumentElement()
+                         ->GetChildNodes()
+                         ->Get(0);
   EXPECT_EQ(ChildKinds(kept), (std::vector<std::string>{"ntElement:tspan", "ntText:", "ntElement:tspan"}));
   EXPECT_EQ(kept->GetChildNodes()->Get(1)->GetText(), u" ");
 
   IXMLNodePtr reset = Load("<svg xml:space='preserve'><text xml:space='default'><a/> <a/></text></svg>")
-                          ->GetDocumentElement()->GetChildNodes()->Get(0);
+                          ->GetDocumentElement()
+                          ->GetChildNodes()
+                          ->Get(0);
   EXPECT_EQ(reset->GetChildNodes()->GetCount(), 2);
 
   // Text with other content keeps its blanks.
@@ -134,8 +140,9 @@ TEST(XmlLoad, WhitespaceOnlyTextIsDroppedUnlessPreserved) {
 
 TEST(XmlLoad, TextCDataAndMixedContent) {
   IXMLNodePtr svg = Load(
-      "<svg><style><![CDATA[.a{fill:red}]]></style><title>T<!-- c -->itle</title><desc/><p>x<b/>y</p>"
-      "<?pi data?></svg>")->GetDocumentElement();
+                        "<svg><style><![CDATA[.a{fill:red}]]></style><title>T<!-- c -->itle</title><desc/><p>x<b/>y</p>"
+                        "<?pi data?></svg>")
+                        ->GetDocumentElement();
   IXMLNodeListPtr children = svg->GetChildNodes();
   IXMLNodePtr style = children->Get(0);
   EXPECT_EQ(ChildKinds(style), (std::vector<std::string>{"ntCData:"}));
@@ -198,7 +205,8 @@ TEST(XmlLoad, MalformedInputNamesLineAndColumn) {
   };
   for (const Case& c : cases) {
     std::string message = LoadError(c.xml);
-    EXPECT_NE(message.find("XML parse error at " + std::string(c.where)), std::string::npos) << c.xml << " -> " << message;
+    EXPECT_NE(message.find("XML parse error at " + std::string(c.where)), std::string::npos)
+        << c.xml << " -> " << message;
   }
 }
 

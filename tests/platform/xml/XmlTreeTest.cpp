@@ -81,8 +81,8 @@ TEST(XmlWrite, ChildrenOutsideTheDefaultNamespaceSaySo) {
 }
 
 TEST(XmlWrite, MixedContentAndPreservedSpaceAreNotReindented) {
-  IXMLDocumentPtr doc =
-      Load(u"<svg><text>A<tspan>B</tspan> C</text><g xml:space='preserve'><a/> <b/></g><s><![CDATA[x]]>y]]&gt;</s></svg>");
+  IXMLDocumentPtr doc = Load(
+      u"<svg><text>A<tspan>B</tspan> C</text><g xml:space='preserve'><a/> <b/></g><s><![CDATA[x]]>y]]&gt;</s></svg>");
   String saved = doc->SaveToXML();
   EXPECT_NE(saved.find(u"<text>A<tspan>B</tspan> C</text>"), String::npos);
   EXPECT_NE(saved.find(u"<g xml:space=\"preserve\"><a/> <b/></g>"), String::npos);

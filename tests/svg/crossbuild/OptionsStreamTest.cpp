@@ -55,8 +55,7 @@ TEST(SVGCrossBuildTest, OptionsCrossByName) {
   auto holder = System::NewOwned<TVclOptionsHolder>();
   ReadProperties(bytes, holder.get());
   // soApplyFillRule is unknown here and left out; the rest arrive by name.
-  EXPECT_EQ(holder->GetOptions(),
-            (TSVGOptions{TSVGOption::soNoOptimizeFillSimpleText, TSVGOption::soApplyClipping}));
+  EXPECT_EQ(holder->GetOptions(), (TSVGOptions{TSVGOption::soNoOptimizeFillSimpleText, TSVGOption::soApplyClipping}));
   EXPECT_EQ(holder->GetOptions().ToBits(), (uint64_t(1) << 10) | (uint64_t(1) << 3));
 }
 
@@ -69,6 +68,6 @@ TEST(SVGCrossBuildTest, StylePropertySetStreamsAcrossBuilds) {
   // Every published Boolean is written, so members the stream does not hold
   // are cleared.
   EXPECT_EQ(set->GetValue(), (TSVGStyleProperties{TSVGStyleProperty::ipFill, TSVGStyleProperty::ipStroke,
-                                                   TSVGStyleProperty::ipWritingMode}));
+                                                  TSVGStyleProperty::ipWritingMode}));
   EXPECT_EQ(changes, 4);
 }

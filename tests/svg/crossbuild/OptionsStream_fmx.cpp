@@ -40,7 +40,8 @@ namespace CrossBuild {
 
 std::vector<uint8_t> WriteFmxOptionsStream() {
   auto holder = System::NewOwned<TFmxOptionsHolder>();
-  holder->SetOptions({TSVGOption::soApplyFillRule, TSVGOption::soNoOptimizeFillSimpleText, TSVGOption::soApplyClipping});
+  holder->SetOptions(
+      {TSVGOption::soApplyFillRule, TSVGOption::soNoOptimizeFillSimpleText, TSVGOption::soApplyClipping});
   return WriteProperties(holder.get());
 }
 

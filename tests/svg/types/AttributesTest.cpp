@@ -28,7 +28,7 @@ TEST(KeywordWritersTest, ColoursAsKeywordsOrSixHexDigits) {
       {0xFF000000u, "black"},
       {0xFFFF0000u, "red"},
       {0xFFFFFFFFu, "white"},
-      {0xFF00FFFFu, "aqua"},   // aqua and cyan share the value: the first name wins
+      {0xFF00FFFFu, "aqua"},  // aqua and cyan share the value: the first name wins
       {0xFF808080u, "gray"},
       {0xFF123456u, "#123456"},
       {0xFFABCDEFu, "#abcdef"},
@@ -59,11 +59,11 @@ TEST(KeywordWritersTest, GraphicsLayerCapsAndJoins) {
     TKxGPLineCap Cap;
     const char* Expected;
   } caps[] = {
-      {TKxGPLineCap::lcFlat, "butt"},          {TKxGPLineCap::lcSquare, "square"},
-      {TKxGPLineCap::lcRound, "round"},        {TKxGPLineCap::lcTriangle, "round"},
-      {TKxGPLineCap::lcNoAnchor, "butt"},      {TKxGPLineCap::lcSquareAnchor, "square"},
-      {TKxGPLineCap::lcRoundAnchor, "round"},  {TKxGPLineCap::lcDiamondAnchor, "round"},
-      {TKxGPLineCap::lcArrowAnchor, "round"},  {TKxGPLineCap::lcCustom, "round"},
+      {TKxGPLineCap::lcFlat, "butt"},         {TKxGPLineCap::lcSquare, "square"},
+      {TKxGPLineCap::lcRound, "round"},       {TKxGPLineCap::lcTriangle, "round"},
+      {TKxGPLineCap::lcNoAnchor, "butt"},     {TKxGPLineCap::lcSquareAnchor, "square"},
+      {TKxGPLineCap::lcRoundAnchor, "round"}, {TKxGPLineCap::lcDiamondAnchor, "round"},
+      {TKxGPLineCap::lcArrowAnchor, "round"}, {TKxGPLineCap::lcCustom, "round"},
   };
   for (const auto& c : caps) EXPECT_EQ(Utf8(SVGStrokeCapToString(c.Cap)), c.Expected) << int(c.Cap);
   EXPECT_EQ(Utf8(SVGStrokeJoinToString(Kx::TKxGPStrokeJoin::sjMiter)), "miter");

@@ -90,14 +90,14 @@ TEST(SVGParseColorTest, Cases) {
 }
 
 TEST(SVGParseColorTest, MalformedRaiseConvertError) {
-  const char16_t* cases[] = {
-      // Letters that are not hexadecimal digits.
-      u"#ggg", u"#12345g", u"#f\u00e90",
-      // Only 3 or 6 digits make a colour.
-      u"#", u"#1", u"#12", u"#1234", u"#12345", u"#1234567", u"#12345678", u"#123456789",
-      // rgb() parts that are neither integers nor percentages.
-      u"rgb(1.5,2,3)", u"rgb(a,2,3)", u"rgb(1,,3)", u"rgb(1,2,)", u"rgb( )", u"rgb(x%,0,0)", u"rgb(%,0,0)",
-      u"rgb(1,2,3,z)", u"rgb(99999999999,0,0)", u"rgb(INF%,0,0)", u"rgb(NAN%,0,0)"};
+  const char16_t* cases[] = {// Letters that are not hexadecimal digits.
+                             u"#ggg", u"#12345g", u"#f\u00e90",
+                             // Only 3 or 6 digits make a colour.
+                             u"#", u"#1", u"#12", u"#1234", u"#12345", u"#1234567", u"#12345678", u"#123456789",
+                             // rgb() parts that are neither integers nor percentages.
+                             u"rgb(1.5,2,3)", u"rgb(a,2,3)", u"rgb(1,,3)", u"rgb(1,2,)", u"rgb( )", u"rgb(x%,0,0)",
+                             u"rgb(%,0,0)", u"rgb(1,2,3,z)", u"rgb(99999999999,0,0)", u"rgb(INF%,0,0)",
+                             u"rgb(NAN%,0,0)"};
   for (const char16_t* text : cases) {
     SCOPED_TRACE(System::StringToUTF8(text));
     bool isNone = true, isInherit = false;
@@ -147,20 +147,27 @@ TEST(SVGColorTableTest, EveryKeywordReadsInEveryCase) {
     }
     // What the colour writer makes of the value reads back as the value.
     bool isNone = false, isInherit = false;
-    EXPECT_EQ(ParseColor(System::LowerCase(System::AlphaColorToString(idents[i].Value)), Dflt, isNone, isInherit,
-                         Current),
-              idents[i].Value);
+    EXPECT_EQ(
+        ParseColor(System::LowerCase(System::AlphaColorToString(idents[i].Value)), Dflt, isNone, isInherit, Current),
+        idents[i].Value);
   }
 }
 
 TEST(SVGColorTableTest, ColourToText) {
   const std::pair<uint32_t, const char16_t*> cases[] = {
-      {0xFFFF0000, u"Red"},       {0xFFF0F8FF, u"Aliceblue"},
+      {0xFFFF0000, u"Red"},
+      {0xFFF0F8FF, u"Aliceblue"},
       // Shared values: the first keyword in alphabetical order.
-      {0xFF00FFFF, u"Aqua"},      {0xFFFF00FF, u"Fuchsia"},     {0xFF808080, u"Gray"},
-      {0xFFA9A9A9, u"Darkgray"},  {0xFF2F4F4F, u"Darkslategray"}, {0xFF778899, u"Lightslategray"},
+      {0xFF00FFFF, u"Aqua"},
+      {0xFFFF00FF, u"Fuchsia"},
+      {0xFF808080, u"Gray"},
+      {0xFFA9A9A9, u"Darkgray"},
+      {0xFF2F4F4F, u"Darkslategray"},
+      {0xFF778899, u"Lightslategray"},
       // Anything else: "#" and eight digits, alpha first.
-      {0x80FF0000, u"#80FF0000"}, {0x00000000, u"#00000000"},  {0xFF123456, u"#FF123456"},
+      {0x80FF0000, u"#80FF0000"},
+      {0x00000000, u"#00000000"},
+      {0xFF123456, u"#FF123456"},
   };
   for (const auto& [color, text] : cases) EXPECT_EQ(System::AlphaColorToString(color), text);
 }
@@ -191,9 +198,8 @@ TEST(SVGColorValuesTest, SetColorOpacity) {
     uint32_t Expected;
   } cases[] = {
       {0xFFFF0000, 0.5f, 0x80FF0000},  // 127.5 rounds to even
-      {0x11223344, 1.0f, 0xFF223344},  {0xFF223344, 0.0f, 0x00223344},
-      {0xFF223344, 0.2f, 0x33223344},  {0xFF223344, 2.0f, 0xFF223344},
-      {0x00223344, -1.0f, 0x00223344},
+      {0x11223344, 1.0f, 0xFF223344}, {0xFF223344, 0.0f, 0x00223344},  {0xFF223344, 0.2f, 0x33223344},
+      {0xFF223344, 2.0f, 0xFF223344}, {0x00223344, -1.0f, 0x00223344},
   };
   for (const auto& c : cases) EXPECT_EQ(SetColorOpacity(c.Color, c.Opacity), c.Expected) << c.Opacity;
 }
@@ -277,10 +283,14 @@ TEST(SVGReferenceTest, InheritConvention) {
     const char16_t* Local;
     bool InheritAfter;
   } cases[] = {
-      {u"inherit", false, u"D", u"D", true},  {u" inherit ", false, u"D", u"D", true},
-      {u"", true, u"D", u"D", true},          {u"", false, u"D", u"D", false},
-      {u"url(#a)", true, u"a", u"a", false},  {u"#abc", false, u"#abc", u"D", false},
-      {u"#", false, u"D", u"D", false},       {u"url(other#x)", false, u"url(other#x)", u"D", false},
+      {u"inherit", false, u"D", u"D", true},
+      {u" inherit ", false, u"D", u"D", true},
+      {u"", true, u"D", u"D", true},
+      {u"", false, u"D", u"D", false},
+      {u"url(#a)", true, u"a", u"a", false},
+      {u"#abc", false, u"#abc", u"D", false},
+      {u"#", false, u"D", u"D", false},
+      {u"url(other#x)", false, u"url(other#x)", u"D", false},
       {u"Inherit", false, u"Inherit", u"D", false},
   };
   for (const auto& c : cases) {

@@ -92,8 +92,14 @@ protected:
 
 TEST(SVGBase64Test, Decodes) {
   const std::pair<const char16_t*, std::string> cases[] = {
-      {u"", ""},          {u"TQ==", "M"},     {u"TWE=", "Ma"},         {u"TWFu", "Man"},
-      {u"TWFuTQ==", "ManM"}, {u" T W\tF u\r\n", "Man"}, {u"TW E =", "Ma"}, {u"+/+/", "\xfb\xff\xbf"},
+      {u"", ""},
+      {u"TQ==", "M"},
+      {u"TWE=", "Ma"},
+      {u"TWFu", "Man"},
+      {u"TWFuTQ==", "ManM"},
+      {u" T W\tF u\r\n", "Man"},
+      {u"TW E =", "Ma"},
+      {u"+/+/", "\xfb\xff\xbf"},
   };
   for (const auto& [text, expected] : cases) {
     const std::vector<uint8_t> bytes = DecodeBase64(text);
@@ -102,8 +108,8 @@ TEST(SVGBase64Test, Decodes) {
 }
 
 TEST(SVGBase64Test, RefusesWhatIsNotBase64) {
-  for (const char16_t* text : {u"T", u"TQ", u"TWE", u"TQ=", u"T===", u"====", u"=", u"TQ==TQ==", u"TQ==A",
-                               u"TWFu=", u"TW-u", u"TW_u", u"TW%u", u"TWF\u00e9", u"!!!!"})
+  for (const char16_t* text : {u"T", u"TQ", u"TWE", u"TQ=", u"T===", u"====", u"=", u"TQ==TQ==", u"TQ==A", u"TWFu=",
+                               u"TW-u", u"TW_u", u"TW%u", u"TWF\u00e9", u"!!!!"})
     EXPECT_THROW(DecodeBase64(text), System::EConvertError) << System::StringToUTF8(text);
 }
 

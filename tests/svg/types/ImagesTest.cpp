@@ -40,7 +40,8 @@ private:
 #else
 class TSurface {
 public:
-  TSurface(int W, int H) : FBitmap(System::New<Kx::TKxGPBitmap>(uint32_t(W), uint32_t(H), Kx::TKxGPPixelFormat::pf32bppARGB)) {}
+  TSurface(int W, int H)
+      : FBitmap(System::New<Kx::TKxGPBitmap>(uint32_t(W), uint32_t(H), Kx::TKxGPPixelFormat::pf32bppARGB)) {}
   ~TSurface() { System::Free(FBitmap); }
   TSVGBitmap* Bitmap() { return FBitmap; }
   TSVGCanvas* Canvas() { return FBitmap->GetCanvas(); }
@@ -92,8 +93,8 @@ TEST(ScaleSizeTest, SizesPerMode) {
       {50000, 50000, 1, 2, TSVGImageWrapMode::iwFit, 1, {4048, 8096}},
   };
   for (const TScaleCase& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.BoundsWidth << " x " << c.BoundsHeight << ", " << c.Width << " x "
-                                    << c.Height << ", " << System::StringToUTF8(System::EnumName(c.Mode)));
+    SCOPED_TRACE(testing::Message() << c.BoundsWidth << " x " << c.BoundsHeight << ", " << c.Width << " x " << c.Height
+                                    << ", " << System::StringToUTF8(System::EnumName(c.Mode)));
     const TSizeF size = ScaleSize(c.BoundsWidth, c.BoundsHeight, c.Width, c.Height, c.Mode, c.Scale);
     EXPECT_NEAR(size.cx, c.Expected.cx, 0.01);
     EXPECT_NEAR(size.cy, c.Expected.cy, 0.01);
@@ -179,7 +180,8 @@ TEST(WrappedImagePartsTest, NothingForAnEmptyBitmapOrAnUncountableTiling) {
   }
   const float inf = std::numeric_limits<float>::infinity();
   EXPECT_TRUE(Parts(5, 5, TRectF(0, 0, inf, 10), TSVGImageWrapMode::iwTile).empty());
-  EXPECT_TRUE(Parts(5, 5, TRectF(0, 0, 10, std::numeric_limits<float>::quiet_NaN()), TSVGImageWrapMode::iwTile).empty());
+  EXPECT_TRUE(
+      Parts(5, 5, TRectF(0, 0, 10, std::numeric_limits<float>::quiet_NaN()), TSVGImageWrapMode::iwTile).empty());
   EXPECT_TRUE(Parts(1e-30f, 5, TRectF(0, 0, 1e30f, 10), TSVGImageWrapMode::iwTile).empty());
   // A target that is upside down holds no tile.
   EXPECT_TRUE(Parts(5, 5, TRectF(0, 0, -20, -20), TSVGImageWrapMode::iwTile).empty());

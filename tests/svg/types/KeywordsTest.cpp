@@ -73,11 +73,12 @@ TEST(SVGKeywordsTest, LookupsAreCaseSensitiveAndExact) {
     StringView Text;
     TSVGElementType Expected;
   };
-  for (const Case& c : {Case{u"svg", TSVGElementType::etDoc}, Case{u"SVG", TSVGElementType::etNone},
-                        Case{u"set", TSVGElementType::etAnimateSet}, Case{u"a", TSVGElementType::etALink},
-                        Case{u"foreignObject", TSVGElementType::etForeignObject},
-                        Case{u"foreignobject", TSVGElementType::etNone}, Case{u" svg", TSVGElementType::etNone},
-                        Case{u"svg ", TSVGElementType::etNone}, Case{StringView(u"svg\0x", 5), TSVGElementType::etNone}})
+  for (const Case& c :
+       {Case{u"svg", TSVGElementType::etDoc}, Case{u"SVG", TSVGElementType::etNone},
+        Case{u"set", TSVGElementType::etAnimateSet}, Case{u"a", TSVGElementType::etALink},
+        Case{u"foreignObject", TSVGElementType::etForeignObject}, Case{u"foreignobject", TSVGElementType::etNone},
+        Case{u" svg", TSVGElementType::etNone}, Case{u"svg ", TSVGElementType::etNone},
+        Case{StringView(u"svg\0x", 5), TSVGElementType::etNone}})
     EXPECT_EQ(GetSVGElementType(c.Text), c.Expected) << System::StringToUTF8(c.Text);
 
   EXPECT_EQ(int(TSVGElementType::etForeignObject), 72);
@@ -120,7 +121,8 @@ TEST(SVGKeywordsTest, TableTextsThatMatter) {
   EXPECT_EQ(StringView(DefaultSVGStylePropertyValues[TSVGStyleProperty::ipColor]), StringView(u""));
   EXPECT_EQ(StringView(DefaultSVGStylePropertyValues[TSVGStyleProperty::ipFont]), StringView(u"???"));
   EXPECT_EQ(StringView(DefaultSVGStylePropertyValues[TSVGStyleProperty::ipFontFamily]), StringView(u"Tahoma"));
-  EXPECT_EQ(StringView(DefaultSVGStylePropertyValues[TSVGStyleProperty::ipPointerEvents]), StringView(u"visiblePainted"));
+  EXPECT_EQ(StringView(DefaultSVGStylePropertyValues[TSVGStyleProperty::ipPointerEvents]),
+            StringView(u"visiblePainted"));
   EXPECT_EQ(StringView(DefaultSVGStylePropertyValues[TSVGStyleProperty::ipStrokeMiterLimit]), StringView(u"4"));
   EXPECT_EQ(StringView(DefaultSVGStylePropertyValues[TSVGStyleProperty::ipWritingMode]), StringView(u"lr-tb"));
   EXPECT_EQ(StringView(SVGAlignNames[TSVGAlign::saXMidYMid]), StringView(u"xMidYMid"));
@@ -191,7 +193,8 @@ TEST(SVGKeywordsTest, StylePropertyGroups) {
   EXPECT_TRUE(SVGFontStyleProperties.Contains(SP::ipTextDecoration));
   EXPECT_EQ(SVGMediaStyleProperties, (TSVGStyleProperties{SP::ipCursor, SP::ipDisplay, SP::ipVisibility}));
   EXPECT_EQ(SVGTextStyleProperties, (TSVGStyleProperties{SP::ipTextAnchor, SP::ipTextDecoration}));
-  EXPECT_EQ(SVGClipMaskStyleProperties, (TSVGStyleProperties{SP::ipClip, SP::ipClipPath, SP::ipClipRule, SP::ipOpacity}));
+  EXPECT_EQ(SVGClipMaskStyleProperties,
+            (TSVGStyleProperties{SP::ipClip, SP::ipClipPath, SP::ipClipRule, SP::ipOpacity}));
   EXPECT_EQ(SVGFilterStyleProperties, (TSVGStyleProperties{SP::ipFloodColor, SP::ipFloodOpacity}));
   EXPECT_EQ(SVGGradientStyleProperties, (TSVGStyleProperties{SP::ipStopColor, SP::ipStopOpacity}));
   EXPECT_EQ(SVGPaintingStyleProperties.Count(), 19u);
@@ -206,16 +209,16 @@ TEST(SVGKeywordsTest, GlyphOrientationRoundsToQuarterTurns) {
     OH Expected;
   };
   const Case cases[] = {
-      {u"0deg", OH::oh0Deg},     {u"90deg", OH::oh90Deg},   {u"180deg", OH::oh180Deg}, {u"270deg", OH::oh270Deg},
-      {u"90", OH::oh90Deg},      {u"91", OH::oh90Deg},      {u"90DEG", OH::oh90Deg},   {u"90Deg", OH::oh90Deg},
-      {u"45", OH::oh0Deg},       // half of a quarter rounds to even: 0
-      {u"135", OH::oh180Deg},    // 1.5 quarters -> 2
-      {u"225", OH::oh180Deg},    // 2.5 quarters -> 2
-      {u"315", OH::ohNone},      // 3.5 quarters -> 4, a full turn
-      {u"-44", OH::oh0Deg},      {u"-45", OH::oh0Deg},      {u"-90", OH::ohNone},      {u"360", OH::ohNone},
-      {u"89.9", OH::oh90Deg},    {u"1e2", OH::oh90Deg},     {u"", OH::ohNone},         {u"deg", OH::ohNone},
-      {u"abc", OH::ohNone},      {u"90degdeg", OH::ohNone}, {u"9,0", OH::ohNone},      {u"INF", OH::ohNone},
-      {u"-INF", OH::ohNone},     {u"NAN", OH::ohNone},      {u"1e308", OH::ohNone},    {u"auto", OH::ohNone},
+      {u"0deg", OH::oh0Deg},  {u"90deg", OH::oh90Deg},   {u"180deg", OH::oh180Deg}, {u"270deg", OH::oh270Deg},
+      {u"90", OH::oh90Deg},   {u"91", OH::oh90Deg},      {u"90DEG", OH::oh90Deg},   {u"90Deg", OH::oh90Deg},
+      {u"45", OH::oh0Deg},     // half of a quarter rounds to even: 0
+      {u"135", OH::oh180Deg},  // 1.5 quarters -> 2
+      {u"225", OH::oh180Deg},  // 2.5 quarters -> 2
+      {u"315", OH::ohNone},    // 3.5 quarters -> 4, a full turn
+      {u"-44", OH::oh0Deg},   {u"-45", OH::oh0Deg},      {u"-90", OH::ohNone},      {u"360", OH::ohNone},
+      {u"89.9", OH::oh90Deg}, {u"1e2", OH::oh90Deg},     {u"", OH::ohNone},         {u"deg", OH::ohNone},
+      {u"abc", OH::ohNone},   {u"90degdeg", OH::ohNone}, {u"9,0", OH::ohNone},      {u"INF", OH::ohNone},
+      {u"-INF", OH::ohNone},  {u"NAN", OH::ohNone},      {u"1e308", OH::ohNone},    {u"auto", OH::ohNone},
   };
   for (const Case& c : cases)
     EXPECT_EQ(GetSVGGlyphOrientationHorizontal(c.Text), c.Expected) << System::StringToUTF8(c.Text);
@@ -244,14 +247,15 @@ TEST(SVGKeywordsTest, CursorsBothWays) {
     System::TCursor Cursor;
     TSVGCursor Expected;
   };
-  for (const Case& c : {Case{System::crSizeNWSE, TSVGCursor::scrNW_resize}, Case{System::crDefault, TSVGCursor::scrAuto},
-                        Case{System::crSizeNESW, TSVGCursor::scrNE_resize}, Case{System::crSizeNS, TSVGCursor::scrN_resize},
-                        Case{System::crSizeWE, TSVGCursor::scrE_resize}, Case{System::crHandPoint, TSVGCursor::scrPointer},
-                        Case{System::crDrag, TSVGCursor::scrMove}, Case{System::crIBeam, TSVGCursor::scrText},
-                        Case{System::crHourGlass, TSVGCursor::scrWait}, Case{System::crHelp, TSVGCursor::scrHelp},
-                        Case{System::crCross, TSVGCursor::scrCrosshair}, Case{System::crNone, TSVGCursor::scrNone},
-                        Case{System::crArrow, TSVGCursor::scrNone}, Case{System::crSizeAll, TSVGCursor::scrNone},
-                        Case{System::TCursor(5), TSVGCursor::scrNone}})
+  for (const Case& c :
+       {Case{System::crSizeNWSE, TSVGCursor::scrNW_resize}, Case{System::crDefault, TSVGCursor::scrAuto},
+        Case{System::crSizeNESW, TSVGCursor::scrNE_resize}, Case{System::crSizeNS, TSVGCursor::scrN_resize},
+        Case{System::crSizeWE, TSVGCursor::scrE_resize}, Case{System::crHandPoint, TSVGCursor::scrPointer},
+        Case{System::crDrag, TSVGCursor::scrMove}, Case{System::crIBeam, TSVGCursor::scrText},
+        Case{System::crHourGlass, TSVGCursor::scrWait}, Case{System::crHelp, TSVGCursor::scrHelp},
+        Case{System::crCross, TSVGCursor::scrCrosshair}, Case{System::crNone, TSVGCursor::scrNone},
+        Case{System::crArrow, TSVGCursor::scrNone}, Case{System::crSizeAll, TSVGCursor::scrNone},
+        Case{System::TCursor(5), TSVGCursor::scrNone}})
     EXPECT_EQ(GetSVGCursor(c.Cursor), c.Expected) << c.Cursor;
   EXPECT_EQ(SVGCursorMapping[TSVGCursor::scrSE_resize], System::crSizeNWSE);
   EXPECT_EQ(SVGCursorMapping[TSVGCursor::scrSW_resize], System::crSizeNESW);
@@ -283,7 +287,8 @@ TEST(SVGKeywordsTest, FontSizesAndFamilies) {
 
 TEST(SVGKeywordsTest, FeatureStringsAndSupport) {
   EXPECT_EQ(StringView(SVGFeatures[TSVGFeature::sfUnknown]), StringView(u"Unknown"));
-  EXPECT_EQ(StringView(SVGFeatures[TSVGFeature::sfCoreAttribute]), StringView(u"http://www.w3.org/TR/SVG11/feature#CoreAttribute"));
+  EXPECT_EQ(StringView(SVGFeatures[TSVGFeature::sfCoreAttribute]),
+            StringView(u"http://www.w3.org/TR/SVG11/feature#CoreAttribute"));
   // Every feature string: the SVG 1.1 prefix and the identifier without
   // "sf", with "static", "animation" and "dynamic" after a hyphen.
   const String prefix = u"http://www.w3.org/TR/SVG11/feature#";
@@ -291,7 +296,8 @@ TEST(SVGKeywordsTest, FeatureStringsAndSupport) {
     const auto feature = static_cast<TSVGFeature>(i);
     String name = System::EnumName(feature).substr(2);
     for (StringView suffix : {StringView(u"static"), StringView(u"animation"), StringView(u"dynamic")})
-      if (name.size() > suffix.size() && StringView(name).ends_with(suffix)) name.insert(name.size() - suffix.size(), u"-");
+      if (name.size() > suffix.size() && StringView(name).ends_with(suffix))
+        name.insert(name.size() - suffix.size(), u"-");
     EXPECT_EQ(String(SVGFeatures[feature]), prefix + name);
   }
   EXPECT_EQ(GetSVGFeatureSupport(u"http://www.w3.org/TR/SVG11/feature#CoreAttribute"), TSVGFeature::sfCoreAttribute);
@@ -304,11 +310,11 @@ TEST(SVGKeywordsTest, FeatureStringsAndSupport) {
   TSVGEnumSet<SF> supported;
   for (int i = 0; i < 44; ++i)
     if (SVGFeatureSupport[static_cast<SF>(i)]) supported.Include(static_cast<SF>(i));
-  EXPECT_EQ(supported, (TSVGEnumSet<SF>{SF::sfCoreAttribute, SF::sfStructure, SF::sfBasicStructure,
-                                         SF::sfConditionalProcessing, SF::sfStyle, SF::sfViewportAttribute, SF::sfShape,
-                                         SF::sfBasicText, SF::sfBasicPaintAttribute, SF::sfOpacityAttribute,
-                                         SF::sfBasicGraphicsAttribute, SF::sfMarker, SF::sfGradient, SF::sfClip,
-                                         SF::sfFilter}));
+  EXPECT_EQ(supported,
+            (TSVGEnumSet<SF>{SF::sfCoreAttribute, SF::sfStructure, SF::sfBasicStructure, SF::sfConditionalProcessing,
+                             SF::sfStyle, SF::sfViewportAttribute, SF::sfShape, SF::sfBasicText,
+                             SF::sfBasicPaintAttribute, SF::sfOpacityAttribute, SF::sfBasicGraphicsAttribute,
+                             SF::sfMarker, SF::sfGradient, SF::sfClip, SF::sfFilter}));
 }
 
 TEST(SVGKeywordsTest, TextAlignments) {

@@ -18,10 +18,9 @@ using System::TObjectPtr;
 
 namespace {
 
-constexpr TSVGUnit AllUnits[] = {TSVGUnit::suNone,        TSVGUnit::suPixels,    TSVGUnit::suPoints,
-                                 TSVGUnit::suPicas,       TSVGUnit::suMillimeters, TSVGUnit::suCentimeters,
-                                 TSVGUnit::suInches,      TSVGUnit::suFontSize,  TSVGUnit::suFontXHeight,
-                                 TSVGUnit::suPercent};
+constexpr TSVGUnit AllUnits[] = {
+    TSVGUnit::suNone,        TSVGUnit::suPixels, TSVGUnit::suPoints,   TSVGUnit::suPicas,       TSVGUnit::suMillimeters,
+    TSVGUnit::suCentimeters, TSVGUnit::suInches, TSVGUnit::suFontSize, TSVGUnit::suFontXHeight, TSVGUnit::suPercent};
 
 // A document's factors: 16px font with an 8px x-height.
 constexpr TSVGUnitFactors DocumentFactors{1.0f, 1.0f, 1.333f, 15.996f, 3.78f, 37.8f, 96.0f, 16.0f, 8.0f, 1.0f};
@@ -63,9 +62,9 @@ TEST(SVGLengthTest, UnitChangeKeepsPixelsForEveryPair) {
     const TSVGUnitFactors& table = document ? DocumentFactors : SVGUnitFactors;
     for (TSVGUnit from : AllUnits) {
       for (TSVGUnit to : AllUnits) {
-        SCOPED_TRACE(testing::Message() << (document ? "document " : "default ") << System::StringToUTF8(
-                                               System::EnumName(from))
-                                        << " -> " << System::StringToUTF8(System::EnumName(to)));
+        SCOPED_TRACE(testing::Message() << (document ? "document " : "default ")
+                                        << System::StringToUTF8(System::EnumName(from)) << " -> "
+                                        << System::StringToUTF8(System::EnumName(to)));
         auto l = System::NewOwned<TSVGLength>(3.0f, from == TSVGUnit::suPercent, from);
         if (document) l->SetOnUnitFactors([](System::TObject*, TSVGUnitFactors& f) { f = DocumentFactors; });
         TChangeCounter changes;
@@ -704,10 +703,10 @@ TEST(SVGLengthPublishedTest, RoundTripThroughTheAccessors) {
     bool IsPercent;
     TSVGUnit Unit;
   };
-  const Case cases[] = {{0, false, TSVGUnit::suNone},         {12.5f, false, TSVGUnit::suNone},
-                        {3, false, TSVGUnit::suPixels},       {10, false, TSVGUnit::suMillimeters},
-                        {0.5f, true, TSVGUnit::suPercent},    {2, false, TSVGUnit::suFontSize},
-                        {-1.25f, false, TSVGUnit::suInches},  {0.25f, true, TSVGUnit::suNone}};
+  const Case cases[] = {{0, false, TSVGUnit::suNone},        {12.5f, false, TSVGUnit::suNone},
+                        {3, false, TSVGUnit::suPixels},      {10, false, TSVGUnit::suMillimeters},
+                        {0.5f, true, TSVGUnit::suPercent},   {2, false, TSVGUnit::suFontSize},
+                        {-1.25f, false, TSVGUnit::suInches}, {0.25f, true, TSVGUnit::suNone}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.Raw << " " << System::StringToUTF8(System::EnumName(c.Unit)));
     auto src = System::NewOwned<TSVGLength>(c.Raw, false, c.Unit);

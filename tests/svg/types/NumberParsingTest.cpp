@@ -98,7 +98,7 @@ TEST(SVGNumberParsingTest, NumberGrammar) {
       {u"Infinityx", Def},
       {u"0x10", Def},
       {u"$10", Def},
-      {u"\uFF11", Def},  // a full-width digit is no digit
+      {u"\uFF11", Def},   // a full-width digit is no digit
       {u"1\u00A0", Def},  // nor is a no-break space a blank
   };
   for (const TNumberCase& c : cases) {
@@ -132,10 +132,12 @@ struct TInheritCase {
 // The inherit convention, for every kind of parser that has it.
 TEST(SVGNumberParsingTest, InheritConvention) {
   const TInheritCase cases[] = {
-      {u"inherit", false, true, false},  {u"  inherit \n", false, true, false}, {u"inherit", true, true, false},
-      {u"", true, true, false},          {u" ", true, true, false},             {u"", false, false, false},
-      {u"3", true, false, true},         {u"3", false, false, true},            {u"Inherit", false, false, false},
-      {u"INHERIT", true, false, false},  {u"inherited", false, false, false},
+      {u"inherit", false, true, false},    {u"  inherit \n", false, true, false},
+      {u"inherit", true, true, false},     {u"", true, true, false},
+      {u" ", true, true, false},           {u"", false, false, false},
+      {u"3", true, false, true},           {u"3", false, false, true},
+      {u"Inherit", false, false, false},   {u"INHERIT", true, false, false},
+      {u"inherited", false, false, false},
   };
   for (const TInheritCase& c : cases) {
     SCOPED_TRACE(System::StringToUTF8(c.Text));
@@ -203,13 +205,13 @@ TEST(SVGNumberParsingTest, NumberLists) {
 
 TEST(SVGNumberParsingTest, UnitOfSuffix) {
   const std::pair<const char16_t*, TSVGUnit> cases[] = {
-      {u"", TSVGUnit::suNone},           {u"px", TSVGUnit::suPixels},      {u"PX", TSVGUnit::suPixels},
-      {u"pX", TSVGUnit::suPixels},       {u"pt", TSVGUnit::suPoints},      {u"pc", TSVGUnit::suPicas},
-      {u"mm", TSVGUnit::suMillimeters},  {u"Mm", TSVGUnit::suMillimeters}, {u"cm", TSVGUnit::suCentimeters},
-      {u"IN", TSVGUnit::suInches},       {u"em", TSVGUnit::suFontSize},    {u"Ex", TSVGUnit::suFontXHeight},
-      {u"%", TSVGUnit::suPercent},       {u"5%", TSVGUnit::suPercent},     {u"%%", TSVGUnit::suPercent},
-      {u"12", TSVGUnit::suNone},         {u"e5", TSVGUnit::suNone},        {u"xp", TSVGUnit::suNone},
-      {u"p", TSVGUnit::suNone},          {u"%5", TSVGUnit::suNone},
+      {u"", TSVGUnit::suNone},          {u"px", TSVGUnit::suPixels},      {u"PX", TSVGUnit::suPixels},
+      {u"pX", TSVGUnit::suPixels},      {u"pt", TSVGUnit::suPoints},      {u"pc", TSVGUnit::suPicas},
+      {u"mm", TSVGUnit::suMillimeters}, {u"Mm", TSVGUnit::suMillimeters}, {u"cm", TSVGUnit::suCentimeters},
+      {u"IN", TSVGUnit::suInches},      {u"em", TSVGUnit::suFontSize},    {u"Ex", TSVGUnit::suFontXHeight},
+      {u"%", TSVGUnit::suPercent},      {u"5%", TSVGUnit::suPercent},     {u"%%", TSVGUnit::suPercent},
+      {u"12", TSVGUnit::suNone},        {u"e5", TSVGUnit::suNone},        {u"xp", TSVGUnit::suNone},
+      {u"p", TSVGUnit::suNone},         {u"%5", TSVGUnit::suNone},
   };
   for (const auto& [text, unit] : cases) {
     SCOPED_TRACE(System::StringToUTF8(text));
@@ -231,7 +233,7 @@ TEST(SVGNumberParsingTest, LengthsInPixels) {
       {u" 10MM ", 0, 37.8f, TSVGUnit::suMillimeters},
       {u"5", 0, 5, TSVGUnit::suNone},
       {u"abcmm", 2, 2 * 3.78f, TSVGUnit::suMillimeters},  // the default is scaled too
-      {u"1e38in", 2, 2 * 96.0f, TSVGUnit::suInches},       // pixels beyond a Single: the default
+      {u"1e38in", 2, 2 * 96.0f, TSVGUnit::suInches},      // pixels beyond a Single: the default
       {u"50%", 0, 50, TSVGUnit::suPercent},
       {u"12px", 0, 12, TSVGUnit::suPixels},
       {u"3pt", 0, 3 * 1.333f, TSVGUnit::suPoints},
@@ -318,11 +320,11 @@ TEST(SVGNumberParsingTest, Percentages) {
     TSVGUnit Unit;
   };
   const TCase cases[] = {
-      {u"50%", 0, 0, 1, 0.5f, TSVGUnit::suPercent},     {u"50%", 0, 10, 20, 15, TSVGUnit::suPercent},
-      {u" 25% ", 0, 0, 200, 50, TSVGUnit::suPercent},   {u"-50%", 0, 0, 1, -0.5f, TSVGUnit::suPercent},
-      {u"7", 0, 0, 1, 7, TSVGUnit::suNone},             {u"10mm", 0, 0, 1, 37.8f, TSVGUnit::suMillimeters},
-      {u"abc%", 4, 0, 1, 4, TSVGUnit::suPercent},       {u"1e999%", 4, 0, 1, 4, TSVGUnit::suPercent},
-      {u"%", 4, 0, 1, 4, TSVGUnit::suNone},             {u"Infinity", 0, 0, 1, 1e8f, TSVGUnit::suNone},
+      {u"50%", 0, 0, 1, 0.5f, TSVGUnit::suPercent},   {u"50%", 0, 10, 20, 15, TSVGUnit::suPercent},
+      {u" 25% ", 0, 0, 200, 50, TSVGUnit::suPercent}, {u"-50%", 0, 0, 1, -0.5f, TSVGUnit::suPercent},
+      {u"7", 0, 0, 1, 7, TSVGUnit::suNone},           {u"10mm", 0, 0, 1, 37.8f, TSVGUnit::suMillimeters},
+      {u"abc%", 4, 0, 1, 4, TSVGUnit::suPercent},     {u"1e999%", 4, 0, 1, 4, TSVGUnit::suPercent},
+      {u"%", 4, 0, 1, 4, TSVGUnit::suNone},           {u"Infinity", 0, 0, 1, 1e8f, TSVGUnit::suNone},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(System::StringToUTF8(c.Text));
@@ -361,8 +363,8 @@ TEST(SVGNumberParsingTest, PercentageIntoObject) {
 }
 
 TEST(SVGNumberParsingTest, AttributeReaders) {
-  const Xml::IXMLNodePtr node = Element(
-      "<svg xmlns='http://www.w3.org/2000/svg' w='10mm' p='50%' n='1 2,3' pts='1,2 3,4' e=''/>");
+  const Xml::IXMLNodePtr node =
+      Element("<svg xmlns='http://www.w3.org/2000/svg' w='10mm' p='50%' n='1 2,3' pts='1,2 3,4' e=''/>");
   TSVGUnit unit = TSVGUnit::suInches;
   bool inherit = false;
 
@@ -539,9 +541,10 @@ TEST(SVGNumberParsingTest, Rectangles) {
     System::TRectF Expected;
   };
   const TCase cases[] = {
-      {u"1 2 3 4", {1, 2, 4, 6}},         {u" 1,2,3,4 ", {1, 2, 4, 6}},   {u"1, 2,\n3\r4", {1, 2, 4, 6}},
-      {u"1mm 0 1in 1cm", {3.78f, 0, 99.78f, 37.8f}},                     {u"1 x 3 4", {1, 0, 4, 4}},
-      {u"1 2 3", {0, 0, 0, 0}},           {u"1 2 3 4 5", {0, 0, 0, 0}},   {u"", {0, 0, 0, 0}},
+      {u"1 2 3 4", {1, 2, 4, 6}},     {u" 1,2,3,4 ", {1, 2, 4, 6}},
+      {u"1, 2,\n3\r4", {1, 2, 4, 6}}, {u"1mm 0 1in 1cm", {3.78f, 0, 99.78f, 37.8f}},
+      {u"1 x 3 4", {1, 0, 4, 4}},     {u"1 2 3", {0, 0, 0, 0}},
+      {u"1 2 3 4 5", {0, 0, 0, 0}},   {u"", {0, 0, 0, 0}},
       {u"1-2 3 4", {0, 0, 0, 0}},  // only separators split here
   };
   for (const TCase& c : cases) {
@@ -582,7 +585,7 @@ TEST(SVGNumberParsingTest, StringLists) {
   changes = 0;
   ParseStringList(list.get(), u"  b, c ,,d  ", u", ");
   EXPECT_EQ(Lines(list.get()), (std::vector<String>{u"a", u"b", u"c", u"d"}));  // appended
-  EXPECT_EQ(changes, 1);  // in one update
+  EXPECT_EQ(changes, 1);                                                        // in one update
   ParseStringList(list.get(), u"x y", u"");
   EXPECT_EQ(list->GetStrings(4), u"x y");
   ParseStringList(list.get(), u" \n", u", ");
@@ -695,12 +698,12 @@ TEST(SVGNumberParsingTest, SplitLinesLeavesLinesWhole) {
   ASSERT_EQ(at81.find(u'"', head.size()), 80u);
   const String cases[] = {
       at81,
-      PathLine(10),                                            // not over the limit
-      PathLine(43, u"  <path  d=\""),                          // two blanks: the search misses the d
-      PathLine(43, u"  <g title=\"<path d=\" d=\""),           // "<path " inside quotes
-      PathLine(43, u"  <path fill=\"red\" d=M"),                // no quote after '='
-      PathLine(43, u"  <path dx=\"1\" dd=\""),                   // no d attribute
-      u"  <path d=\"" + String(300, u'1') + u" 2 3 4 5 6",      // the value goes on on the next line
+      PathLine(10),                                         // not over the limit
+      PathLine(43, u"  <path  d=\""),                       // two blanks: the search misses the d
+      PathLine(43, u"  <g title=\"<path d=\" d=\""),        // "<path " inside quotes
+      PathLine(43, u"  <path fill=\"red\" d=M"),            // no quote after '='
+      PathLine(43, u"  <path dx=\"1\" dd=\""),              // no d attribute
+      u"  <path d=\"" + String(300, u'1') + u" 2 3 4 5 6",  // the value goes on on the next line
   };
   for (const String& line : cases) {
     SCOPED_TRACE(System::StringToUTF8(line));

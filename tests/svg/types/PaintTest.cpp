@@ -112,12 +112,9 @@ TEST(SVGBrushTest, OpacityIsClampedAndNotifiesOncePerSetting) {
     int Changes;  // notifications of this setting
   };
   const Case cases[] = {
-      {1.0f, 1.0f, 0},   // unchanged
-      {1.5f, 1.0f, 1},   // differs before clamping: one change
-      {-0.2f, 0.0f, 1},
-      {0.25f, 0.25f, 1},
-      {std::numeric_limits<float>::quiet_NaN(), 0.0f, 1},
-      {0.0f, 0.0f, 0},
+      {1.0f, 1.0f, 0},  // unchanged
+      {1.5f, 1.0f, 1},  // differs before clamping: one change
+      {-0.2f, 0.0f, 1}, {0.25f, 0.25f, 1}, {std::numeric_limits<float>::quiet_NaN(), 0.0f, 1}, {0.0f, 0.0f, 0},
   };
   for (const Case& c : cases) {
     const int before = *changes;
@@ -349,9 +346,8 @@ TEST(SVGPenTest, CustomDashArrayNoneEmptyAndUnusableLists) {
 
 TEST(SVGPenTest, CustomDashArrayUsesTheOwnersUnitFactorsAndTheDashOffset) {
   TObjectPtr<TSVGPen> pen(NewPen());
-  pen->SetOnUnitFactors([](System::TObject*, TSVGUnitFactors& Factors) {
-    Factors[std::size_t(TSVGUnit::suFontSize)] = 16;
-  });
+  pen->SetOnUnitFactors(
+      [](System::TObject*, TSVGUnitFactors& Factors) { Factors[std::size_t(TSVGUnit::suFontSize)] = 16; });
   pen->GetSVGDashOffset()->SetRaw(3);
   pen->SetCustomDashArray(u"1em 0.5em");
   EXPECT_EQ(Dashes(pen.get()), (std::vector<float>{16, 8}));
@@ -368,9 +364,14 @@ TEST(SVGPenTest, GetDashArrayWritesTheStandardStylesInMultiplesOfTheThickness) {
     const char16_t* Text;
   };
   const Case cases[] = {
-      {DashSolid, 2, u"none"},          {DashDash, 2, u"6 2"},           {DashDot, 2, u"2 2"},
-      {DashDashDot, 2, u"6 2 2 2"},     {DashDashDotDot, 2, u"6 2 2 2 2 2"}, {DashDot, 1.5f, u"1.5 1.5"},
-      {DashDash, 1.1f, u"3.3 1.1"},     {DashDot, 0.333f, u"0.33 0.33"},
+      {DashSolid, 2, u"none"},
+      {DashDash, 2, u"6 2"},
+      {DashDot, 2, u"2 2"},
+      {DashDashDot, 2, u"6 2 2 2"},
+      {DashDashDotDot, 2, u"6 2 2 2 2 2"},
+      {DashDot, 1.5f, u"1.5 1.5"},
+      {DashDash, 1.1f, u"3.3 1.1"},
+      {DashDot, 0.333f, u"0.33 0.33"},
   };
   for (const Case& c : cases) {
     TObjectPtr<TSVGPen> pen(NewPen());
@@ -547,23 +548,39 @@ TEST(SVGPenTest, InheritQuestionsGoToTheOwner) {
 TEST(SVGPenTest, PublishedPropertiesAndTheirStoredRules) {
   TObjectPtr<TSVGPen> pen(NewPen());
 #if defined(KX_FMX)
-  const std::vector<String> names{u"Kind",          u"Cap",
-                                  u"Join",          u"Dash",
-                                  u"MiterLimit",    u"Color",
-                                  u"Thickness",     u"Opacity",
-                                  u"ThicknessIsPercent", u"ThicknessPreferredUnit",
-                                  u"URI",           u"SVGDashOffset",
+  const std::vector<String> names{u"Kind",
+                                  u"Cap",
+                                  u"Join",
+                                  u"Dash",
+                                  u"MiterLimit",
+                                  u"Color",
+                                  u"Thickness",
+                                  u"Opacity",
+                                  u"ThicknessIsPercent",
+                                  u"ThicknessPreferredUnit",
+                                  u"URI",
+                                  u"SVGDashOffset",
                                   u"CustomDashArray"};
 #else
-  const std::vector<String> names{u"Opacity",         u"ThicknessIsPercent", u"ThicknessPreferredUnit",
-                                  u"SVGDashOffset",   u"CustomDashArray",    u"Kind",
-                                  u"URI",             u"StartCap",           u"EndCap",
-                                  u"DashCap",         u"Join",               u"Dash",
-                                  u"MiterLimit",      u"Color",              u"Thickness"};
+  const std::vector<String> names{u"Opacity",
+                                  u"ThicknessIsPercent",
+                                  u"ThicknessPreferredUnit",
+                                  u"SVGDashOffset",
+                                  u"CustomDashArray",
+                                  u"Kind",
+                                  u"URI",
+                                  u"StartCap",
+                                  u"EndCap",
+                                  u"DashCap",
+                                  u"Join",
+                                  u"Dash",
+                                  u"MiterLimit",
+                                  u"Color",
+                                  u"Thickness"};
 #endif
   EXPECT_EQ(PublishedNames(pen.get()), names);
-  for (const char16_t* name : {u"Opacity", u"SVGDashOffset", u"CustomDashArray", u"Kind", u"Dash", u"MiterLimit",
-                               u"Color", u"Thickness"})
+  for (const char16_t* name :
+       {u"Opacity", u"SVGDashOffset", u"CustomDashArray", u"Kind", u"Dash", u"MiterLimit", u"Color", u"Thickness"})
     EXPECT_FALSE(IsStored(pen.get(), name)) << System::StringToUTF8(name);
   pen->SetOpacity(0.5f);
   pen->GetSVGDashOffset()->SetRaw(1);
@@ -572,8 +589,8 @@ TEST(SVGPenTest, PublishedPropertiesAndTheirStoredRules) {
   pen->SetMiterLimit(10);
   pen->SetColor(0xFF00FF00u);
   pen->SetThickness(2);
-  for (const char16_t* name : {u"Opacity", u"SVGDashOffset", u"CustomDashArray", u"Kind", u"Dash", u"MiterLimit",
-                               u"Color", u"Thickness"})
+  for (const char16_t* name :
+       {u"Opacity", u"SVGDashOffset", u"CustomDashArray", u"Kind", u"Dash", u"MiterLimit", u"Color", u"Thickness"})
     EXPECT_TRUE(IsStored(pen.get(), name)) << System::StringToUTF8(name);
   // What the element inherits is not written.
   TInheritAnswer owner;
@@ -923,12 +940,12 @@ TEST(SVGFontTest, FmxFamilyTakesTheGenericFaces) {
 TEST(SVGFontTest, PublishedPropertiesAndTheirStoredRules) {
   TObjectPtr<TSVGFont> font(NewFont());
 #if defined(KX_FMX)
-  const std::vector<String> names{u"ExtendStyles", u"SizePreferredUnit", u"FontVariant", u"Families",
-                                  u"Family",       u"Size",              u"Style",       u"Weight"};
+  const std::vector<String> names{
+      u"ExtendStyles", u"SizePreferredUnit", u"FontVariant", u"Families", u"Family", u"Size", u"Style", u"Weight"};
   const char16_t* familyName = u"Family";
 #else
-  const std::vector<String> names{u"ExtendStyles", u"SizePreferredUnit", u"FontVariant", u"Families",
-                                  u"Name",         u"Size",              u"Style",       u"Weight"};
+  const std::vector<String> names{
+      u"ExtendStyles", u"SizePreferredUnit", u"FontVariant", u"Families", u"Name", u"Size", u"Style", u"Weight"};
   const char16_t* familyName = u"Name";
 #endif
   EXPECT_EQ(PublishedNames(font.get()), names);

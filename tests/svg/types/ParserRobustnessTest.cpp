@@ -48,19 +48,144 @@ using TRandom = std::mt19937;
 const std::vector<String>& Fragments() {
   static const std::vector<String> fragments = [] {
     std::vector<String> f = {
-        u"0", u"1", u"2", u"5", u"9", u"00", u"12", u"3.5", u"+", u"-", u".", u"e", u"E", u"e-", u"e+", u",",
-        u" ", u"  ", u"\t", u"\n", u"\r", u"\r\n", u"%", u"px", u"pt", u"pc", u"mm", u"cm", u"in", u"em", u"ex",
-        u"deg", u"grad", u"rad", u"#", u"a", u"b", u"c", u"d", u"f", u"A", u"F", u"g", u"x", u"z", u"(", u")",
-        u"'", u"\"", u"url(", u"url(#", u"uri(#", u"rgb(", u"RGB(", u"rect(", u"new ", u"inherit", u"none",
-        u"auto", u"normal", u"currentColor", u"red", u"transparent", u"visible", u"middle", u"end", u"italic",
-        u"bold", u"underline", u"line-through", u"square", u"round", u"bevel", u"sub", u"super", u"baseline",
-        u"xMidYMid", u"defer", u"slice", u"meet", u"larger", u"smaller", u"xx-large", u"crosshair", u"pointer",
-        u"matrix(", u"translate(", u"scale(", u"rotate(", u"skewX(", u"skewY(", u"[", u"]", u"=", u"^=", u"~=",
-        u"|=", u"$=", u"*=", u"*", u">", u":", u"lang(", u"/*", u"*/", u"/", u"data:", u"image/png", u";",
-        u";base64,", u"base64", u"==", u"Infinity", u"-Infinity", u"INF", u"NAN", u"1e38", u"1e39", u"-3.5e38",
-        u"1e-46", u"1e-400", u"1e999999999999", u"99999999999999999999", u"$", u"0x", u"$FF", u"claRed",
-        u"ipFill", u"ipStroke", u"serif", u"monospace", u"\u00e9", u"\u00a0", u"\u4e2d", u"\U0001F600",
-        u"\uFEFF", u"\uFFFF", u"\u2028",
+        u"0",
+        u"1",
+        u"2",
+        u"5",
+        u"9",
+        u"00",
+        u"12",
+        u"3.5",
+        u"+",
+        u"-",
+        u".",
+        u"e",
+        u"E",
+        u"e-",
+        u"e+",
+        u",",
+        u" ",
+        u"  ",
+        u"\t",
+        u"\n",
+        u"\r",
+        u"\r\n",
+        u"%",
+        u"px",
+        u"pt",
+        u"pc",
+        u"mm",
+        u"cm",
+        u"in",
+        u"em",
+        u"ex",
+        u"deg",
+        u"grad",
+        u"rad",
+        u"#",
+        u"a",
+        u"b",
+        u"c",
+        u"d",
+        u"f",
+        u"A",
+        u"F",
+        u"g",
+        u"x",
+        u"z",
+        u"(",
+        u")",
+        u"'",
+        u"\"",
+        u"url(",
+        u"url(#",
+        u"uri(#",
+        u"rgb(",
+        u"RGB(",
+        u"rect(",
+        u"new ",
+        u"inherit",
+        u"none",
+        u"auto",
+        u"normal",
+        u"currentColor",
+        u"red",
+        u"transparent",
+        u"visible",
+        u"middle",
+        u"end",
+        u"italic",
+        u"bold",
+        u"underline",
+        u"line-through",
+        u"square",
+        u"round",
+        u"bevel",
+        u"sub",
+        u"super",
+        u"baseline",
+        u"xMidYMid",
+        u"defer",
+        u"slice",
+        u"meet",
+        u"larger",
+        u"smaller",
+        u"xx-large",
+        u"crosshair",
+        u"pointer",
+        u"matrix(",
+        u"translate(",
+        u"scale(",
+        u"rotate(",
+        u"skewX(",
+        u"skewY(",
+        u"[",
+        u"]",
+        u"=",
+        u"^=",
+        u"~=",
+        u"|=",
+        u"$=",
+        u"*=",
+        u"*",
+        u">",
+        u":",
+        u"lang(",
+        u"/*",
+        u"*/",
+        u"/",
+        u"data:",
+        u"image/png",
+        u";",
+        u";base64,",
+        u"base64",
+        u"==",
+        u"Infinity",
+        u"-Infinity",
+        u"INF",
+        u"NAN",
+        u"1e38",
+        u"1e39",
+        u"-3.5e38",
+        u"1e-46",
+        u"1e-400",
+        u"1e999999999999",
+        u"99999999999999999999",
+        u"$",
+        u"0x",
+        u"$FF",
+        u"claRed",
+        u"ipFill",
+        u"ipStroke",
+        u"serif",
+        u"monospace",
+        u"\u00e9",
+        u"\u00a0",
+        u"\u4e2d",
+        u"\U0001F600",
+        u"\uFEFF",
+        u"\uFFFF",
+        u"\u2028",
     };
     f.push_back(String(1, char16_t(0xD800)));  // unpaired high surrogate
     f.push_back(String(1, char16_t(0xDFFF)));  // unpaired low surrogate
@@ -101,16 +226,26 @@ String Mutate(TRandom& Random, String Sample) {
     const std::size_t n = Sample.size();
     const std::size_t at = Below(Random, n + 1);
     switch (Random() % 6) {
-      case 0: Sample.resize(at); break;
-      case 1: Sample.erase(0, at); break;
-      case 2: Sample.erase(at, Below(Random, n - at + 1)); break;
-      case 3: Sample.insert(at, Sample.substr(at, Below(Random, n - at + 1))); break;
+      case 0:
+        Sample.resize(at);
+        break;
+      case 1:
+        Sample.erase(0, at);
+        break;
+      case 2:
+        Sample.erase(at, Below(Random, n - at + 1));
+        break;
+      case 3:
+        Sample.insert(at, Sample.substr(at, Below(Random, n - at + 1)));
+        break;
       case 4:
         if (n > 0)
           Sample[Below(Random, n)] =
               Random() % 2 ? RandomUnit(Random) : Fragments()[Below(Random, Fragments().size())][0];
         break;
-      default: Sample.insert(at, Fragments()[Below(Random, Fragments().size())]); break;
+      default:
+        Sample.insert(at, Fragments()[Below(Random, Fragments().size())]);
+        break;
     }
   }
   return Sample;
@@ -205,8 +340,7 @@ bool Survives(const char* What, StringView Input, F&& Call) {
     (void)e.what();  // the message of any text converts
     return false;
   } catch (const std::exception& e) {
-    ADD_FAILURE() << What << ": " << typeid(e).name() << " (" << e.what() << ") escaped for \"" << Show(Input)
-                  << "\"";
+    ADD_FAILURE() << What << ": " << typeid(e).name() << " (" << e.what() << ") escaped for \"" << Show(Input) << "\"";
     return false;
   }
 }
@@ -261,8 +395,8 @@ TSVGFont* NewFont() { return System::New<TSVGFont>(nullptr); }
 
 TEST(SVGParserRobustnessTest, NumbersAndLengths) {
   const std::vector<String> corpus =
-      Corpus(1001, {u"12.5", u" -3e2 ", u".5", u"1e-3", u"Infinity", u"-infinity", u"10px", u"2.5mm", u"50%",
-                    u"1em", u"-.5ex", u"3in", u"inherit", u"1e38", u"1e39cm", u"0.0001pc", u"+7pt", u"1.2.3"});
+      Corpus(1001, {u"12.5", u" -3e2 ", u".5", u"1e-3", u"Infinity", u"-infinity", u"10px", u"2.5mm", u"50%", u"1em",
+                    u"-.5ex", u"3in", u"inherit", u"1e38", u"1e39cm", u"0.0001pc", u"+7pt", u"1.2.3"});
   auto length = System::NewOwned<TSVGLength>();
   int answered = 0;
   ForEachInput(corpus, [&](const String& s) {
@@ -353,9 +487,9 @@ TEST(SVGParserRobustnessTest, Lists) {
 }
 
 TEST(SVGParserRobustnessTest, SplitLines) {
-  const std::vector<String> corpus = Corpus(
-      1003, {u"<path d=\"M10,10 L20,20 30,30 z\"/>", u"<path  d = \"M 1 2 3 4 5 6 7 8 9\" fill=\"red\"/>",
-             u"<path id=\"a d\" d=\"M0 0\"/>", u"<g><path d=\"M1,1", u"1 2 3 4 5\"/>"});
+  const std::vector<String> corpus =
+      Corpus(1003, {u"<path d=\"M10,10 L20,20 30,30 z\"/>", u"<path  d = \"M 1 2 3 4 5 6 7 8 9\" fill=\"red\"/>",
+                    u"<path id=\"a d\" d=\"M0 0\"/>", u"<g><path d=\"M1,1", u"1 2 3 4 5\"/>"});
   TRandom random(1004);
   auto lines = System::NewOwned<System::TStringList>();
   const auto check = [&](const String& text, int maxLength) {
@@ -389,7 +523,7 @@ TEST(SVGParserRobustnessTest, Transforms) {
                     u"matrix(1,2,3,4,5,6) translate(-5-5)", u"rotate(90 1e38 1e38)", u"10 20", u"1e-3,2e3"});
   using TItemParser = System::TMatrix (*)(StringView);
   const std::pair<const char*, TItemParser> items[] = {
-      {"ParseMatrix", &ParseMatrix},         {"ParseTranslateMatrix", &ParseTranslateMatrix},
+      {"ParseMatrix", &ParseMatrix},           {"ParseTranslateMatrix", &ParseTranslateMatrix},
       {"ParseScaleMatrix", &ParseScaleMatrix}, {"ParseRotateMatrix", &ParseRotateMatrix},
       {"ParseSkewXMatrix", &ParseSkewXMatrix}, {"ParseSkewYMatrix", &ParseSkewYMatrix},
   };
@@ -422,9 +556,9 @@ TEST(SVGParserRobustnessTest, Transforms) {
 
 TEST(SVGParserRobustnessTest, ColorsAndReferences) {
   const std::vector<String> corpus =
-      Corpus(1201, {u"#f0a", u"#FF00aa", u"rgb(10, 20%, 300)", u"RGB( 1e2% ,0,0)", u"rgb(1.5%,2,3,4)", u"red",
-                    u"none", u"inherit", u"currentColor", u"url(#grad)", u"uri(#a b)", u"#id", u"file.svg#x",
-                    u"a /* b */ c", u"/*/ x */*/", u"rgb(1e308%,0,0)", u"rgb(-1e308%,0,0)", u"rgb(99999999999,0,0)"});
+      Corpus(1201, {u"#f0a", u"#FF00aa", u"rgb(10, 20%, 300)", u"RGB( 1e2% ,0,0)", u"rgb(1.5%,2,3,4)", u"red", u"none",
+                    u"inherit", u"currentColor", u"url(#grad)", u"uri(#a b)", u"#id", u"file.svg#x", u"a /* b */ c",
+                    u"/*/ x */*/", u"rgb(1e308%,0,0)", u"rgb(-1e308%,0,0)", u"rgb(99999999999,0,0)"});
   ForEachInput(corpus, [&](const String& s) {
     Survives("ParseColor", s, [&] {
       bool none = false, inherit = false;
@@ -460,8 +594,19 @@ TEST(SVGParserRobustnessTest, ColorsAndReferences) {
 }
 
 TEST(SVGParserRobustnessTest, ColorArithmeticOnAnyNumber) {
-  const float numbers[] = {0.0f, -0.0f, 1.0f, 0.5f, -1.0f, 2.0f, 1e-45f, FLT_MIN, FLT_MAX, -FLT_MAX, 1e30f,
-                           std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
+  const float numbers[] = {0.0f,
+                           -0.0f,
+                           1.0f,
+                           0.5f,
+                           -1.0f,
+                           2.0f,
+                           1e-45f,
+                           FLT_MIN,
+                           FLT_MAX,
+                           -FLT_MAX,
+                           1e30f,
+                           std::numeric_limits<float>::infinity(),
+                           -std::numeric_limits<float>::infinity(),
                            std::numeric_limits<float>::quiet_NaN()};
   for (float opacity : numbers) {
     const uint32_t color = SetColorOpacity(0x80123456u, opacity);
@@ -475,8 +620,13 @@ TEST(SVGParserRobustnessTest, ColorArithmeticOnAnyNumber) {
 TEST(SVGParserRobustnessTest, DataURIsWithRandomPayloads) {
   // Few cases: each one that decodes makes and deletes a file.
   TRandom random(1202);
-  const String heads[] = {u"data:image/png;base64,", u"DATA:image/x;BASE64,", u"data:image/;base64,",
-                          u"data:text/plain;base64,", u"data:image/png,", u"data:;base64,", u"data:",
+  const String heads[] = {u"data:image/png;base64,",
+                          u"DATA:image/x;BASE64,",
+                          u"data:image/;base64,",
+                          u"data:text/plain;base64,",
+                          u"data:image/png,",
+                          u"data:;base64,",
+                          u"data:",
                           u"data:image/" + String(1, char16_t(0xD800)) + u";base64,"};
   const String alphabet = u"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/=\n ";
   for (int i = 0; i < 24; ++i) {
@@ -552,9 +702,9 @@ std::vector<uint8_t> SmallBmp() {
 
 // A 1 x 1 GIF.
 std::vector<uint8_t> SmallGif() {
-  return {0x47, 0x49, 0x46, 0x38, 0x39, 0x61, 0x01, 0x00, 0x01, 0x00, 0x80, 0x00, 0x00, 0xff, 0xff, 0xff,
-          0x00, 0x00, 0x00, 0x21, 0xf9, 0x04, 0x01, 0x00, 0x00, 0x00, 0x00, 0x2c, 0x00, 0x00, 0x00, 0x00,
-          0x01, 0x00, 0x01, 0x00, 0x00, 0x02, 0x02, 0x44, 0x01, 0x00, 0x3b};
+  return {0x47, 0x49, 0x46, 0x38, 0x39, 0x61, 0x01, 0x00, 0x01, 0x00, 0x80, 0x00, 0x00, 0xff, 0xff,
+          0xff, 0x00, 0x00, 0x00, 0x21, 0xf9, 0x04, 0x01, 0x00, 0x00, 0x00, 0x00, 0x2c, 0x00, 0x00,
+          0x00, 0x00, 0x01, 0x00, 0x01, 0x00, 0x00, 0x02, 0x02, 0x44, 0x01, 0x00, 0x3b};
 }
 
 }  // namespace
@@ -571,10 +721,18 @@ TEST(SVGParserRobustnessTest, DamagedPicturesInDataURIs) {
     for (int k = 0; k < changes; ++k) {
       const std::size_t at = Below(random, bytes.size());
       switch (random() % 4) {
-        case 0: bytes[at] = uint8_t(random()); break;
-        case 1: bytes[at] = 0xFF; break;
-        case 2: bytes.resize(at); break;
-        default: bytes.insert(bytes.begin() + long(at), uint8_t(random())); break;
+        case 0:
+          bytes[at] = uint8_t(random());
+          break;
+        case 1:
+          bytes[at] = 0xFF;
+          break;
+        case 2:
+          bytes.resize(at);
+          break;
+        default:
+          bytes.insert(bytes.begin() + long(at), uint8_t(random()));
+          break;
       }
       if (bytes.empty()) bytes.push_back(0);
     }
@@ -588,16 +746,46 @@ TEST(SVGParserRobustnessTest, DamagedPicturesInDataURIs) {
 // Presentation properties
 
 TEST(SVGParserRobustnessTest, PresentationProperties) {
-  const std::vector<String> corpus = Corpus(
-      1301, {u"inherit", u"none", u"auto", u"visible", u"hidden", u"new 0 0 100 100", u"accumulate", u"4",
-             u"round", u"square", u"bevel", u"italic", u"middle", u"end", u"'Times New Roman', serif",
-             u"\"a,b\", 'c", u"underline", u"blink", u"url(\"a.cur\"), pointer", u"rect(1px 2px 3px 4px)",
-             u"rect(auto)", u"90deg", u"100 grad", u"3.14 rad", u"larger", u"smaller", u"xx-large", u"2em",
-             u"150%", u"1e38in", u"normal", u"sub", u"super", u"-30%", u"5 10 15", u"1e-30", u"270"});
+  const std::vector<String> corpus = Corpus(1301, {u"inherit",
+                                                   u"none",
+                                                   u"auto",
+                                                   u"visible",
+                                                   u"hidden",
+                                                   u"new 0 0 100 100",
+                                                   u"accumulate",
+                                                   u"4",
+                                                   u"round",
+                                                   u"square",
+                                                   u"bevel",
+                                                   u"italic",
+                                                   u"middle",
+                                                   u"end",
+                                                   u"'Times New Roman', serif",
+                                                   u"\"a,b\", 'c",
+                                                   u"underline",
+                                                   u"blink",
+                                                   u"url(\"a.cur\"), pointer",
+                                                   u"rect(1px 2px 3px 4px)",
+                                                   u"rect(auto)",
+                                                   u"90deg",
+                                                   u"100 grad",
+                                                   u"3.14 rad",
+                                                   u"larger",
+                                                   u"smaller",
+                                                   u"xx-large",
+                                                   u"2em",
+                                                   u"150%",
+                                                   u"1e38in",
+                                                   u"normal",
+                                                   u"sub",
+                                                   u"super",
+                                                   u"-30%",
+                                                   u"5 10 15",
+                                                   u"1e-30",
+                                                   u"270"});
   auto families = System::NewOwned<System::TStringList>();
   auto autoLength = System::NewOwned<TSVGStylePropertyAutoLength>(TSVGStyleProperty::ipLetterSpacing);
-  auto shift =
-      System::NewOwned<TSVGBaselineShiftLength>(TSVGStyleProperty::ipBaselineShift);
+  auto shift = System::NewOwned<TSVGBaselineShiftLength>(TSVGStyleProperty::ipBaselineShift);
   auto inherits = System::NewOwned<TSVGStylePropertiesSet>();
   auto pen = TObjectPtr<TSVGPen>(NewPen());
   auto font = TObjectPtr<TSVGFont>(NewFont());
@@ -645,9 +833,7 @@ TEST(SVGParserRobustnessTest, PresentationProperties) {
     Survives("ParseTextAnchor", s, [&] { (void)ParseTextAnchor(s, TSVGTextAlign::staLeading, inherit); });
     Survives("ParseFontFamily", s, [&] { ParseFontFamily(s, families.get(), inherit); });
     Survives("ParseCursor", s, [&] { (void)ParseCursor(s, System::crDefault, inherit); });
-    Survives("ParseClipRect", s, [&] {
-      (void)ParseClipRect(s, System::TRectF(1, 2, 3, 4), inherit, DocumentFactors);
-    });
+    Survives("ParseClipRect", s, [&] { (void)ParseClipRect(s, System::TRectF(1, 2, 3, 4), inherit, DocumentFactors); });
     Survives("ParseAngle", s, [&] {
       bool isAuto = false;
       (void)ParseAngle(s, 0, isAuto);
@@ -688,9 +874,9 @@ TEST(SVGParserRobustnessTest, PresentationProperties) {
 
 TEST(SVGParserRobustnessTest, SelectorsAndKeywords) {
   const std::vector<String> corpus = Corpus(
-      1401, {u"svg > g.big #id", u"a[href^='http']", u"text:lang(en)", u"*", u"rect + circle", u"[x]",
-             u"[x=\"1\"]", u"[x~=y]", u"p:first-child", u"xMidYMid slice", u"defer xMinYMax meet", u"none",
-             u"ipFill, ipStroke", u"ipNone,,ipOpacity", u"svg", u"missing-glyph", u"crosshair", u"90deg", u"auto"});
+      1401, {u"svg > g.big #id", u"a[href^='http']", u"text:lang(en)", u"*", u"rect + circle", u"[x]", u"[x=\"1\"]",
+             u"[x~=y]", u"p:first-child", u"xMidYMid slice", u"defer xMinYMax meet", u"none", u"ipFill, ipStroke",
+             u"ipNone,,ipOpacity", u"svg", u"missing-glyph", u"crosshair", u"90deg", u"auto"});
   auto ratio = System::NewOwned<TSVGPreserveAspectRatio>(TSVGAlign::saXMidYMid, false, false);
   auto set = System::NewOwned<TSVGStylePropertiesSet>();
   ForEachInput(corpus, [&](const String& s) {
@@ -771,9 +957,8 @@ TEST(SVGParserRobustnessTest, HugeInputs) {
 
   Survives("ParseTransformation", parentheses, [&] { (void)ParseTransformation(u"translate" + parentheses); });
   Survives("TokenizeSelector", parentheses, [&] { (void)TokenizeSelector(parentheses); });
-  Survives("ParseClipRect", parentheses, [&] {
-    (void)ParseClipRect(u"rect" + parentheses, System::TRectF(1, 2, 3, 4), inherit, DocumentFactors);
-  });
+  Survives("ParseClipRect", parentheses,
+           [&] { (void)ParseClipRect(u"rect" + parentheses, System::TRectF(1, 2, 3, 4), inherit, DocumentFactors); });
   Survives("ParseFontFamily", parentheses, [&] { ParseFontFamily(parentheses, families.get(), inherit); });
 
   Survives("ParseNumbers", commas, [&] { EXPECT_TRUE(ParseNumbers(commas, {}).empty()); });
@@ -798,9 +983,26 @@ TEST(SVGParserRobustnessTest, HugeInputs) {
 // Writers
 
 TEST(SVGParserRobustnessTest, WritersOnAnyNumber) {
-  const float numbers[] = {0.0f, -0.0f, 1e-45f, -1e-45f, FLT_MIN, 1e-10f, -1e-10f, 0.0004f, 0.0005f, -0.0005f,
-                           1.0f, -2.5f, 123456.789f, 1e15f, 1e16f, 3e38f, FLT_MAX, -FLT_MAX,
-                           std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
+  const float numbers[] = {0.0f,
+                           -0.0f,
+                           1e-45f,
+                           -1e-45f,
+                           FLT_MIN,
+                           1e-10f,
+                           -1e-10f,
+                           0.0004f,
+                           0.0005f,
+                           -0.0005f,
+                           1.0f,
+                           -2.5f,
+                           123456.789f,
+                           1e15f,
+                           1e16f,
+                           3e38f,
+                           FLT_MAX,
+                           -FLT_MAX,
+                           std::numeric_limits<float>::infinity(),
+                           -std::numeric_limits<float>::infinity(),
                            std::numeric_limits<float>::quiet_NaN()};
   const String formats[] = {u"0.###", u"#,##0.00", u"0.0E+00", u"0;(0);zero", u"'x'0\"E-"};
   auto lengths = System::NewOwned<TSVGLengths>();
@@ -854,9 +1056,8 @@ TEST(SVGParserRobustnessTest, WritersOnAnyNumber) {
 // String lists
 
 TEST(SVGParserRobustnessTest, StringListTexts) {
-  const std::vector<String> corpus =
-      Corpus(1501, {u"a,b,c", u"\"a \"\"b\"\"\",c", u" a , b ", u"\"unterminated, x", u"one\r\ntwo\rthree\n",
-                    u",", u"\"\"", u"'x','y'", u"a;b;;c"});
+  const std::vector<String> corpus = Corpus(1501, {u"a,b,c", u"\"a \"\"b\"\"\",c", u" a , b ", u"\"unterminated, x",
+                                                   u"one\r\ntwo\rthree\n", u",", u"\"\"", u"'x','y'", u"a;b;;c"});
   TRandom random(1502);
   const char16_t delimiters[] = {u',', u';', u'|', u'\'', u'"', u' ', u'\t', u'\0', u'a'};
   const char16_t quotes[] = {u'"', u'\'', u',', u'x', u'\0'};
@@ -941,9 +1142,15 @@ TEST(SVGParserRobustnessTest, CorruptedStreams) {
       for (int f = 0; f < flips; ++f) {
         const std::size_t at = Below(random, data.size());
         switch (random() % 3) {
-          case 0: data[at] = uint8_t(random()); break;
-          case 1: data[at] ^= uint8_t(1u << (random() % 8)); break;
-          default: data.insert(data.begin() + long(at), uint8_t(random())); break;
+          case 0:
+            data[at] = uint8_t(random());
+            break;
+          case 1:
+            data[at] ^= uint8_t(1u << (random() % 8));
+            break;
+          default:
+            data.insert(data.begin() + long(at), uint8_t(random()));
+            break;
         }
       }
       attempt(data);
@@ -959,9 +1166,7 @@ TEST(SVGParserRobustnessTest, CorruptedStreams) {
   attack("pen", pen.get(), [] { return TObjectPtr<TSVGPen>(NewPen()); });
   attack("font", font.get(), [] { return TObjectPtr<TSVGFont>(NewFont()); });
   attack("view box", box.get(), [] { return System::NewOwned<TSVGViewBox>(); });
-  attack("property set", set.get(),
-         [] { return System::NewOwned<TSVGStylePropertiesSet>(); });
-  attack("aspect ratio", ratio.get(), [] {
-    return System::NewOwned<TSVGPreserveAspectRatio>(TSVGAlign::saXMidYMid, false, false);
-  });
+  attack("property set", set.get(), [] { return System::NewOwned<TSVGStylePropertiesSet>(); });
+  attack("aspect ratio", ratio.get(),
+         [] { return System::NewOwned<TSVGPreserveAspectRatio>(TSVGAlign::saXMidYMid, false, false); });
 }

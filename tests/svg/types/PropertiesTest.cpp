@@ -165,15 +165,15 @@ TEST(PresentationPropertyTest, DisplayVisibilityAndOverflow) {
     bool Inherit;  // flag after the call, starting False
   };
   const Case cases[] = {
-      {&ParseDisplay, u"none", true, false, false},      {&ParseDisplay, u"inline", false, true, false},
-      {&ParseDisplay, u"bogus", false, true, false},     {&ParseDisplay, u"None", false, true, false},
-      {&ParseDisplay, u"inherit", false, false, true},   {&ParseDisplay, u"", true, true, false},
-      {&ParseVisible, u"visible", false, true, false},   {&ParseVisible, u"hidden", true, false, false},
-      {&ParseVisible, u"collapse", true, false, false},  {&ParseVisible, u"Visible", true, false, false},
-      {&ParseVisible, u"inherit", true, true, true},     {&ParseVisible, u" ", false, false, false},
-      {&ParseOverflow, u"visible", false, true, false},  {&ParseOverflow, u"auto", false, true, false},
-      {&ParseOverflow, u"hidden", true, false, false},   {&ParseOverflow, u"scroll", true, false, false},
-      {&ParseOverflow, u"bogus", true, false, false},    {&ParseOverflow, u"inherit", false, false, true},
+      {&ParseDisplay, u"none", true, false, false},     {&ParseDisplay, u"inline", false, true, false},
+      {&ParseDisplay, u"bogus", false, true, false},    {&ParseDisplay, u"None", false, true, false},
+      {&ParseDisplay, u"inherit", false, false, true},  {&ParseDisplay, u"", true, true, false},
+      {&ParseVisible, u"visible", false, true, false},  {&ParseVisible, u"hidden", true, false, false},
+      {&ParseVisible, u"collapse", true, false, false}, {&ParseVisible, u"Visible", true, false, false},
+      {&ParseVisible, u"inherit", true, true, true},    {&ParseVisible, u" ", false, false, false},
+      {&ParseOverflow, u"visible", false, true, false}, {&ParseOverflow, u"auto", false, true, false},
+      {&ParseOverflow, u"hidden", true, false, false},  {&ParseOverflow, u"scroll", true, false, false},
+      {&ParseOverflow, u"bogus", true, false, false},   {&ParseOverflow, u"inherit", false, false, true},
   };
   for (const Case& c : cases) {
     bool inherit = false;
@@ -190,13 +190,10 @@ TEST(PresentationPropertyTest, EnableBackground) {
     TRectF Rect;
   };
   const Case cases[] = {
-      {u"accumulate", false, untouched},
-      {u"new", true, untouched},
-      {u"new 1 2 3 4", true, TRectF(1, 2, 4, 6)},
-      {u"NEW 0,0,10mm,20", true, TRectF(0, 0, 37.8f, 20)},
+      {u"accumulate", false, untouched},          {u"new", true, untouched},
+      {u"new 1 2 3 4", true, TRectF(1, 2, 4, 6)}, {u"NEW 0,0,10mm,20", true, TRectF(0, 0, 37.8f, 20)},
       {u"new 1 2", true, TRectF(0, 0, 0, 0)},  // not four numbers: the empty rectangle
-      {u"new1 2 3 4", true, untouched},
-      {u"Accumulate", true, untouched},
+      {u"new1 2 3 4", true, untouched},           {u"Accumulate", true, untouched},
   };
   for (const Case& c : cases) {
     TRectF rect = untouched;
@@ -220,8 +217,8 @@ TEST(PresentationPropertyTest, MiterLimit) {
     float Expected;
   };
   const Case cases[] = {
-      {u"10", 10},   {u" 2.5 ", 2.5f}, {u"1e1", 10},     {u"-3", -3},       {u"abc", 4},     {u"4px", 4},
-      {u"1,5", 4},   {u"1e39", 4},     {u"INF", 4},      {u"NAN", 4},       {u"Infinity", 4}, {u"", 4},
+      {u"10", 10}, {u" 2.5 ", 2.5f}, {u"1e1", 10}, {u"-3", -3}, {u"abc", 4},      {u"4px", 4},
+      {u"1,5", 4}, {u"1e39", 4},     {u"INF", 4},  {u"NAN", 4}, {u"Infinity", 4}, {u"", 4},
   };
   for (const Case& c : cases) {
     bool inherit = false;
@@ -291,9 +288,9 @@ TEST(PresentationPropertyTest, TextAnchor) {
     const char16_t* Text;
     TSVGTextAlign Expected;
   };
-  const Case cases[] = {{u"middle", TSVGTextAlign::staCenter},  {u"end", TSVGTextAlign::staTrailing},
-                        {u"start", TSVGTextAlign::staLeading},  {u"bogus", TSVGTextAlign::staLeading},
-                        {u"End", TSVGTextAlign::staLeading},    {u"", TSVGTextAlign::staCenter},
+  const Case cases[] = {{u"middle", TSVGTextAlign::staCenter}, {u"end", TSVGTextAlign::staTrailing},
+                        {u"start", TSVGTextAlign::staLeading}, {u"bogus", TSVGTextAlign::staLeading},
+                        {u"End", TSVGTextAlign::staLeading},   {u"", TSVGTextAlign::staCenter},
                         {u"inherit", TSVGTextAlign::staCenter}};
   for (const Case& c : cases) {
     bool inherit = false;
@@ -310,9 +307,8 @@ TEST(PresentationPropertyTest, FontStyleTogglesItalicOnly) {
     TStyles Expected;
   };
   const Case cases[] = {
-      {u"italic", start, italic}, {u"oblique", start, italic}, {u"normal", italic, start},
-      {u"bogus", italic, start},  {u"Italic", italic, start},  {u"", italic, italic},
-      {u"inherit", start, start},
+      {u"italic", start, italic}, {u"oblique", start, italic}, {u"normal", italic, start}, {u"bogus", italic, start},
+      {u"Italic", italic, start}, {u"", italic, italic},       {u"inherit", start, start},
   };
   for (const Case& c : cases) {
     bool inherit = false;
@@ -488,9 +484,8 @@ TEST(PresentationPropertyTest, Angle) {
     double Expected;
   };
   const Case cases[] = {
-      {u"45", pi / 4},         {u"100 grad", pi / 2},  {u"100 GRAD", pi / 2}, {u"1 rad", 1},
-      {u"  90   deg ", pi / 2}, {u"-180", -pi},        {u"90deg", 7},         {u"abc", 7},
-      {u"1e39", 7},            {u"", 7},
+      {u"45", pi / 4}, {u"100 grad", pi / 2}, {u"100 GRAD", pi / 2}, {u"1 rad", 1}, {u"  90   deg ", pi / 2},
+      {u"-180", -pi},  {u"90deg", 7},         {u"abc", 7},           {u"1e39", 7},  {u"", 7},
   };
   for (const Case& c : cases) {
     bool isAuto = true;
@@ -538,8 +533,7 @@ TEST(PresentationPropertyTest, FontSize) {
   };
   for (const Case& c : cases) {
     bool inherit = false;
-    EXPECT_NEAR(ParseFontSize(c.Text, c.Default, c.ParentSize, inherit, *c.Factors), c.Expected, 1e-4)
-        << U8(c.Text);
+    EXPECT_NEAR(ParseFontSize(c.Text, c.Default, c.ParentSize, inherit, *c.Factors), c.Expected, 1e-4) << U8(c.Text);
     EXPECT_FALSE(inherit);
   }
   bool inherit = false;
@@ -593,12 +587,9 @@ TEST(PresentationPropertyTest, BaselineShift) {
     bool IsPercent;
   };
   const Case cases[] = {
-      {u"super", TSVGBaselineShift::bsSuperscript, 0, false},
-      {u"sub", TSVGBaselineShift::bsSubscript, 0, false},
-      {u"baseline", TSVGBaselineShift::bsBaseline, 0, false},
-      {u"50%", TSVGBaselineShift::bsPercentage, 0.5f, true},
-      {u"3px", TSVGBaselineShift::bsLength, 3, false},
-      {u"-2.5", TSVGBaselineShift::bsLength, -2.5f, false},
+      {u"super", TSVGBaselineShift::bsSuperscript, 0, false}, {u"sub", TSVGBaselineShift::bsSubscript, 0, false},
+      {u"baseline", TSVGBaselineShift::bsBaseline, 0, false}, {u"50%", TSVGBaselineShift::bsPercentage, 0.5f, true},
+      {u"3px", TSVGBaselineShift::bsLength, 3, false},        {u"-2.5", TSVGBaselineShift::bsLength, -2.5f, false},
       {u"Super", TSVGBaselineShift::bsLength, 0, false},
   };
   for (const Case& c : cases) {

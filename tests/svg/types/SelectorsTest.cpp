@@ -71,8 +71,8 @@ TEST(TokenizeSelectorTest, TokensOfSelectors) {
       {u"[x!y]", {{T::sttHasAttribute, u"x!y"}}},
       {u"[x=a", {{T::sttHasAttribute, u"x"}, {T::sttExactMatch, u"a"}}},
       {u"[x=]", {{T::sttHasAttribute, u"x"}, {T::sttExactMatch, u""}}},
-      {u"rect[x=1] circle", {{T::sttString, u"rect"}, {T::sttHasAttribute, u"x"}, {T::sttExactMatch, u"1"},
-                             {T::sttString, u"circle"}}},
+      {u"rect[x=1] circle",
+       {{T::sttString, u"rect"}, {T::sttHasAttribute, u"x"}, {T::sttExactMatch, u"1"}, {T::sttString, u"circle"}}},
       // Other characters are part of names.
       {u"svg|rect,g", {{T::sttString, u"svg|rect,g"}}},
   };

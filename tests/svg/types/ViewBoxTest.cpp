@@ -116,12 +116,37 @@ TEST_F(TViewBoxTest, ClearAndAssignInsideAnEnclosingUpdate) {
   };
   const std::vector<Case> cases = {
       {"Clear alone", [&] { Box->Clear(); }, false},
-      {"Clear, then a length", [&] { Box->Clear(); Box->GetX()->SetRaw(1); }, true},
-      {"a length, then Clear", [&] { Box->GetX()->SetRaw(1); Box->Clear(); }, false},
+      {"Clear, then a length",
+       [&] {
+         Box->Clear();
+         Box->GetX()->SetRaw(1);
+       },
+       true},
+      {"a length, then Clear",
+       [&] {
+         Box->GetX()->SetRaw(1);
+         Box->Clear();
+       },
+       false},
       {"Assign of an unspecified box", [&] { Box->Assign(blank.get()); }, false},
-      {"Assign of an unspecified box, then a length", [&] { Box->Assign(blank.get()); Box->GetY()->SetRaw(2); }, true},
-      {"Clear, then Assign of a specified box", [&] { Box->Clear(); Box->Assign(specified.get()); }, true},
-      {"Assign of a specified box, then Clear", [&] { Box->Assign(specified.get()); Box->Clear(); }, false},
+      {"Assign of an unspecified box, then a length",
+       [&] {
+         Box->Assign(blank.get());
+         Box->GetY()->SetRaw(2);
+       },
+       true},
+      {"Clear, then Assign of a specified box",
+       [&] {
+         Box->Clear();
+         Box->Assign(specified.get());
+       },
+       true},
+      {"Assign of a specified box, then Clear",
+       [&] {
+         Box->Assign(specified.get());
+         Box->Clear();
+       },
+       false},
   };
   for (const Case& c : cases) {
     Box->SetRect(TRectF(1, 2, 3, 4));
