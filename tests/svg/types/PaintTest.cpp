@@ -74,11 +74,7 @@ std::vector<float> Dashes(TSVGPen* Pen) { return Pen->TSVGPenBase::GetDashArray(
 template <class T>
 int* CountChanges(T* Value) {
   auto* count = new int(0);
-#if defined(KX_FMX)
-  Value->OnChanged = [count](System::TObject*) { ++*count; };
-#else
-  Value->SetOnChange([count](System::TObject*) { ++*count; });
-#endif
+  Value->SetOnChanged([count](System::TObject*) { ++*count; });
   return count;
 }
 
