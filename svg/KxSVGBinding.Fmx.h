@@ -38,3 +38,58 @@ using TSVGStrokeJoin = Fmx::TStrokeJoin;
 using TSVGStringAlignment = Fmx::TTextAlign;
 
 }  // namespace KxFmx
+
+// ---------------------------------------------------------------------------
+// What shared sources and tests name by build: the value classes' metaclass,
+// the enumeration values of the build's stroke, brush and text types, and
+// the build's own document options.
+//
+// The change events of the brush, stroke brush and font bases are
+// GetOnChanged / SetOnChanged, as in the VCL build.
+
+// Declares the metaclass of a class derived from TSVGBrushBase, TSVGPenBase
+// or TSVGFontBase: the framework's values are not created through a class
+// reference.
+#define KX_SVG_VALUE_CLASS(T, ParentT) KX_CLASS(T, ParentT)
+
+// The document options that only this build has, each followed by a comma,
+// in their place after soUseFillText.
+#define KX_SVG_BUILD_OPTIONS soApplyFillRule,
+
+namespace KxFmx {
+
+// Whether this is the FMX build, for values chosen by build in an
+// expression (SVGIsFmxBuild ? a : b) where both exist in both builds.
+inline constexpr bool SVGIsFmxBuild = true;
+
+// The family name of the build's fonts.
+using TSVGFontName = Fmx::TFontName;
+
+// The brush kinds of a gradient and of a picture.
+inline constexpr TSVGBrushKind SVGBrushKindGradient = Fmx::TBrushKind::Gradient;
+inline constexpr TSVGBrushKind SVGBrushKindBitmap = Fmx::TBrushKind::Bitmap;
+
+// The dash styles of the build's stroke brushes.
+using TSVGStrokeDash = Fmx::TStrokeDash;
+inline constexpr TSVGStrokeDash SVGStrokeDashSolid = Fmx::TStrokeDash::Solid;
+inline constexpr TSVGStrokeDash SVGStrokeDashDash = Fmx::TStrokeDash::Dash;
+inline constexpr TSVGStrokeDash SVGStrokeDashDot = Fmx::TStrokeDash::Dot;
+inline constexpr TSVGStrokeDash SVGStrokeDashDashDot = Fmx::TStrokeDash::DashDot;
+inline constexpr TSVGStrokeDash SVGStrokeDashDashDotDot = Fmx::TStrokeDash::DashDotDot;
+inline constexpr TSVGStrokeDash SVGStrokeDashCustom = Fmx::TStrokeDash::Custom;
+
+// The caps both builds have (this one has no others).
+inline constexpr TSVGStrokeCap SVGStrokeCapFlat = Fmx::TStrokeCap::Flat;
+inline constexpr TSVGStrokeCap SVGStrokeCapRound = Fmx::TStrokeCap::Round;
+
+// The joins both builds have.
+inline constexpr TSVGStrokeJoin SVGStrokeJoinMiter = Fmx::TStrokeJoin::Miter;
+inline constexpr TSVGStrokeJoin SVGStrokeJoinRound = Fmx::TStrokeJoin::Round;
+inline constexpr TSVGStrokeJoin SVGStrokeJoinBevel = Fmx::TStrokeJoin::Bevel;
+
+// The horizontal alignments of text.
+inline constexpr TSVGStringAlignment SVGStringAlignmentCenter = Fmx::TTextAlign::Center;
+inline constexpr TSVGStringAlignment SVGStringAlignmentLeading = Fmx::TTextAlign::Leading;
+inline constexpr TSVGStringAlignment SVGStringAlignmentTrailing = Fmx::TTextAlign::Trailing;
+
+}  // namespace KxFmx

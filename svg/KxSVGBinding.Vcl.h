@@ -37,3 +37,60 @@ using TSVGStrokeJoin = Kx::TKxGPStrokeJoin;
 using TSVGStringAlignment = Kx::TKxGPStringAlignment;
 
 }  // namespace KxVcl
+
+// ---------------------------------------------------------------------------
+// What shared sources and tests name by build: the value classes' metaclass,
+// the enumeration values of the build's stroke, brush and text types, and
+// the build's own document options.
+//
+// The change events of the brush, pen and font bases are GetOnChanged /
+// SetOnChanged, as in the FMX build (the graphics layer's objects also call
+// the same event OnChange).
+
+// Declares the metaclass of a class derived from TSVGBrushBase, TSVGPenBase
+// or TSVGFontBase: a graphics-layer class reference, whose factory takes the
+// owner canvas (Clone goes through it).
+#define KX_SVG_VALUE_CLASS(T, ParentT) KX_CLASS_REF(T, ParentT, Kx::TKxGPGraphicsObjectClassRef)
+
+// The document options that only this build has, each followed by a comma,
+// in their place after soUseFillText: none.
+#define KX_SVG_BUILD_OPTIONS
+
+namespace KxVcl {
+
+// Whether this is the FMX build, for values chosen by build in an
+// expression (SVGIsFmxBuild ? a : b) where both exist in both builds.
+inline constexpr bool SVGIsFmxBuild = false;
+
+// The family name of the build's fonts.
+using TSVGFontName = System::String;
+
+// The brush kinds of a gradient and of a picture.
+inline constexpr TSVGBrushKind SVGBrushKindGradient = Kx::TKxGPBrushKind::bkGradient;
+inline constexpr TSVGBrushKind SVGBrushKindBitmap = Kx::TKxGPBrushKind::bkBitmap;
+
+// The dash styles of the build's pens.
+using TSVGStrokeDash = Kx::TKxGPStrokeDash;
+inline constexpr TSVGStrokeDash SVGStrokeDashSolid = Kx::TKxGPStrokeDash::sdSolid;
+inline constexpr TSVGStrokeDash SVGStrokeDashDash = Kx::TKxGPStrokeDash::sdDash;
+inline constexpr TSVGStrokeDash SVGStrokeDashDot = Kx::TKxGPStrokeDash::sdDot;
+inline constexpr TSVGStrokeDash SVGStrokeDashDashDot = Kx::TKxGPStrokeDash::sdDashDot;
+inline constexpr TSVGStrokeDash SVGStrokeDashDashDotDot = Kx::TKxGPStrokeDash::sdDashDotDot;
+inline constexpr TSVGStrokeDash SVGStrokeDashCustom = Kx::TKxGPStrokeDash::sdCustom;
+
+// The caps both builds have; the graphics layer's others (square, triangle,
+// the anchors) are named by their own type.
+inline constexpr TSVGStrokeCap SVGStrokeCapFlat = Kx::TKxGPLineCap::lcFlat;
+inline constexpr TSVGStrokeCap SVGStrokeCapRound = Kx::TKxGPLineCap::lcRound;
+
+// The joins both builds have; the graphics layer also has sjMiterClipped.
+inline constexpr TSVGStrokeJoin SVGStrokeJoinMiter = Kx::TKxGPStrokeJoin::sjMiter;
+inline constexpr TSVGStrokeJoin SVGStrokeJoinRound = Kx::TKxGPStrokeJoin::sjRound;
+inline constexpr TSVGStrokeJoin SVGStrokeJoinBevel = Kx::TKxGPStrokeJoin::sjBevel;
+
+// The horizontal alignments of text.
+inline constexpr TSVGStringAlignment SVGStringAlignmentCenter = Kx::TKxGPStringAlignment::saCenter;
+inline constexpr TSVGStringAlignment SVGStringAlignmentLeading = Kx::TKxGPStringAlignment::saLeading;
+inline constexpr TSVGStringAlignment SVGStringAlignmentTrailing = Kx::TKxGPStringAlignment::saTrailing;
+
+}  // namespace KxVcl

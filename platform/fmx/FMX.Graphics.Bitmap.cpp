@@ -54,7 +54,7 @@ TBitmap::~TBitmap() {
 }
 
 void TBitmap::Changed() {
-  if (OnChange) OnChange(this);
+  if (FOnChange) FOnChange(this);
 }
 
 void TBitmap::Assign(TPersistent* Source) {

@@ -19,7 +19,7 @@ using System::TRectF;
 TGradient::TGradient() : FPoints{{TAlphaColors::Black, 0}, {TAlphaColors::White, 1}} {}
 
 void TGradient::Changed() {
-  if (OnChanged) OnChanged(this);
+  if (FOnChanged) FOnChanged(this);
 }
 
 void TGradient::Assign(TPersistent* Source) {
@@ -95,15 +95,15 @@ TAlphaColor TGradient::InterpolateColor(float Offset) const {
 TBrush::TBrush(TBrushKind ADefaultKind, TAlphaColor ADefaultColor)
     : FKind(ADefaultKind), FColor(ADefaultColor), FDefaultKind(ADefaultKind), FDefaultColor(ADefaultColor) {
   FGradient = System::New<TGradient>();
-  FGradient->OnChanged = [this](System::TObject*) {
+  FGradient->SetOnChanged([this](System::TObject*) {
     if (!FAssigning) Changed();
-  };
+  });
 }
 
 TBrush::~TBrush() { System::Free(FGradient); }
 
 void TBrush::Changed() {
-  if (OnChanged) OnChanged(this);
+  if (FOnChanged) FOnChanged(this);
 }
 
 void TBrush::Assign(TPersistent* Source) {
@@ -238,7 +238,7 @@ TFont::TFont() : FFamily(PlatformDefaultFamily()) {}
 const TFontName& TFont::GetDefaultFamily() const { return PlatformDefaultFamily(); }
 
 void TFont::Changed() {
-  if (OnChanged) OnChanged(this);
+  if (FOnChanged) FOnChanged(this);
 }
 
 void TFont::Assign(TPersistent* Source) {
@@ -273,7 +273,7 @@ void TFont::SetStyle(const TFontStyles& Value) {
 // TPathData
 
 void TPathData::Changed() {
-  if (OnChanged) OnChanged(this);
+  if (FOnChanged) FOnChanged(this);
 }
 
 void TPathData::Assign(TPersistent* Source) {

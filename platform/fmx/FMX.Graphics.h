@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "platform/fmx/FMX.Types.h"
@@ -83,12 +84,14 @@ public:
   // not premultiplied); 0 without stops.
   TAlphaColor InterpolateColor(float Offset) const;
 
-  System::TNotifyEvent OnChanged;
+  const System::TNotifyEvent& GetOnChanged() const { return FOnChanged; }
+  void SetOnChanged(System::TNotifyEvent Value) { FOnChanged = std::move(Value); }
 
 protected:
   virtual void Changed();
 
 private:
+  System::TNotifyEvent FOnChanged;
   TGradientStyle FStyle = TGradientStyle::Linear;
   std::vector<TGradientPoint> FPoints;
   System::TPointF FStartPosition{0, 0};
@@ -124,12 +127,14 @@ public:
   TAlphaColor GetDefaultColor() const { return FDefaultColor; }
   void SetDefaultColor(TAlphaColor Value) { FDefaultColor = Value; }
 
-  System::TNotifyEvent OnChanged;
+  const System::TNotifyEvent& GetOnChanged() const { return FOnChanged; }
+  void SetOnChanged(System::TNotifyEvent Value) { FOnChanged = std::move(Value); }
 
 protected:
   virtual void Changed();
 
 private:
+  System::TNotifyEvent FOnChanged;
   TBrushKind FKind;
   TAlphaColor FColor;
   TBrushKind FDefaultKind;
@@ -199,12 +204,14 @@ public:
   const TFontName& GetDefaultFamily() const;
   static constexpr float DefaultSize = 12;
 
-  System::TNotifyEvent OnChanged;
+  const System::TNotifyEvent& GetOnChanged() const { return FOnChanged; }
+  void SetOnChanged(System::TNotifyEvent Value) { FOnChanged = std::move(Value); }
 
 protected:
   virtual void Changed();
 
 private:
+  System::TNotifyEvent FOnChanged;
   TFontName FFamily;
   float FSize = DefaultSize;
   TFontStyles FStyle;
@@ -244,7 +251,8 @@ public:
   // The box of all points (control points included); empty for no points.
   System::TRectF GetBounds() const;
 
-  System::TNotifyEvent OnChanged;
+  const System::TNotifyEvent& GetOnChanged() const { return FOnChanged; }
+  void SetOnChanged(System::TNotifyEvent Value) { FOnChanged = std::move(Value); }
 
 protected:
   virtual void Changed();
@@ -252,6 +260,7 @@ protected:
 private:
   void OpenFigure();
 
+  System::TNotifyEvent FOnChanged;
   std::vector<TPathPoint> FPoints;
   System::TPointF FStart;  // start of the open figure
   bool FFigureOpen = false;
@@ -327,13 +336,15 @@ public:
 
   // Fired when the size or the pixels changed (Assign, SetSize, Clear, a
   // write through Map, the end of a canvas scene).
-  System::TNotifyEvent OnChange;
+  const System::TNotifyEvent& GetOnChange() const { return FOnChange; }
+  void SetOnChange(System::TNotifyEvent Value) { FOnChange = std::move(Value); }
 
 private:
   friend class TCanvas;
   void Rebuild(int32_t AWidth, int32_t AHeight, const uint32_t* Source);
   void Changed();
 
+  System::TNotifyEvent FOnChange;
   int32_t FWidth = 0;
   int32_t FHeight = 0;
   // At least one pixel, so that even an empty bitmap has a surface.

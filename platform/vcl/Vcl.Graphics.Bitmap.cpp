@@ -113,7 +113,7 @@ void TGraphic::SetTransparent(bool Value) {
 void TGraphic::DrawTransparent(TCanvas* ACanvas, const TRect& Rect, uint8_t) { Draw(ACanvas, Rect); }
 
 void TGraphic::Changed() {
-  if (OnChange) OnChange(this);
+  if (FOnChange) FOnChange(this);
 }
 
 // ---------------------------------------------------------------------------

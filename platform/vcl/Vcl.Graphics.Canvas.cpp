@@ -101,9 +101,9 @@ TCanvas::TCanvas() {
   FPen = System::New<TPen>();
   FFont = System::New<TFont>();
   // A change drops the GDI+ object, which the next drawing call makes anew.
-  FBrush->OnChange = [this](System::TObject*) { FreeBrush(); };
-  FPen->OnChange = [this](System::TObject*) { FreePen(); };
-  FFont->OnChange = [this](System::TObject*) { FreeFont(); };
+  FBrush->SetOnChange([this](System::TObject*) { FreeBrush(); });
+  FPen->SetOnChange([this](System::TObject*) { FreePen(); });
+  FFont->SetOnChange([this](System::TObject*) { FreeFont(); });
 }
 
 TCanvas::~TCanvas() {

@@ -27,7 +27,7 @@ uint32_t ColorToARGB(TColor Color) {
 }
 
 void TGraphicsObject::Changed() {
-  if (OnChange) OnChange(this);
+  if (FOnChange) FOnChange(this);
 }
 
 // ---------------------------------------------------------------------------

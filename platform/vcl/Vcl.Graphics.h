@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "platform/rtl/System.Classes.h"
@@ -92,10 +93,14 @@ using TFontStyles = System::TSet<TFontStyle, 4>;
 class TGraphicsObject : public System::TPersistent {
   KX_CLASS(TGraphicsObject, System::TPersistent)
 public:
-  System::TNotifyEvent OnChange;
+  const System::TNotifyEvent& GetOnChange() const { return FOnChange; }
+  void SetOnChange(System::TNotifyEvent Value) { FOnChange = std::move(Value); }
 
 protected:
   virtual void Changed();
+
+private:
+  System::TNotifyEvent FOnChange;
 };
 
 class TBrush : public TGraphicsObject {
@@ -390,7 +395,8 @@ public:
   virtual void LoadFromStream(System::TStream* Stream) = 0;
   virtual void SaveToStream(System::TStream* Stream) = 0;
 
-  System::TNotifyEvent OnChange;
+  const System::TNotifyEvent& GetOnChange() const { return FOnChange; }
+  void SetOnChange(System::TNotifyEvent Value) { FOnChange = std::move(Value); }
 
 protected:
   // Draws the picture stretched over Rect.
@@ -400,6 +406,7 @@ protected:
   virtual void Changed();
 
 private:
+  System::TNotifyEvent FOnChange;
   bool FTransparent = false;
 };
 

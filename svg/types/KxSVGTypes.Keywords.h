@@ -27,7 +27,9 @@ template <>
 inline constexpr std::size_t SVGEnumCount<bool> = 2;
 
 // Declares an enumeration class with its identifiers (KX_ENUM) and makes its
-// number of values known at compile time as SVGEnumCount<Name>.
+// number of values known at compile time as SVGEnumCount<Name>. Macros among
+// the identifiers are expanded before KX_ENUM names them, so a binding's list
+// of one build's values (KX_SVG_BUILD_OPTIONS) reads as the values it holds.
 #define KX_SVG_ENUM(Name, ...)                           \
   KX_ENUM(Name, __VA_ARGS__)                             \
   template <>                                            \

@@ -6,7 +6,10 @@
 //
 // The VCL build derives from the graphics layer's TKxGPBrush, TKxGPPen and
 // TKxGPFont; the FMX build from the FMX substitute's TBrush, TStrokeBrush and
-// TFont. Setters notify through the base object's Changed.
+// TFont. Setters notify through the base object's Changed, which fires
+// OnChanged (GetOnChanged / SetOnChanged in both builds). Both builds make the
+// three values without an owner; the VCL build can also give them an owner
+// canvas, which frees them with itself.
 #pragma once
 
 #include <vector>
@@ -33,21 +36,16 @@ using TExtendedFontStyles = System::TSet<TExtendedFontStyle, 2>;
 // apart from the colour's alpha) and the id of a paint server (gradient or
 // pattern) in URI.
 class TSVGBrush : public TSVGBrushBase {
-#if defined(KX_FMX)
-  KX_CLASS(TSVGBrush, TSVGBrushBase)
-#else
-  KX_CLASS_REF(TSVGBrush, TSVGBrushBase, Kx::TKxGPGraphicsObjectClassRef)
-#endif
+  KX_SVG_VALUE_CLASS(TSVGBrush, TSVGBrushBase)
 public:
-#if defined(KX_FMX)
-  // Opacity and DefaultOpacity 1.
-  TSVGBrush(Fmx::TBrushKind ADefaultKind, Fmx::TAlphaColor ADefaultColor);
-#else
-  // A solid white brush (the graphics brush's defaults); the constructor that
-  // Clone goes through.
-  explicit TSVGBrush(Kx::TKxGPCanvas* aOwner);
-  // Opacity and DefaultOpacity 1.
-  TSVGBrush(Kx::TKxGPCanvas* aOwner, Kx::TKxGPBrushKind ADefaultKind, Kx::TKxGPColor ADefaultColor);
+  // Opacity and DefaultOpacity 1; no owner.
+  TSVGBrush(TSVGBrushKind ADefaultKind, TSVGColor ADefaultColor);
+#if !defined(KX_FMX)
+  // A solid white brush (the graphics brush's defaults) that the canvas owns;
+  // the constructor that Clone goes through.
+  explicit TSVGBrush(TSVGCanvas* aOwner);
+  // Opacity and DefaultOpacity 1; owned by the canvas when there is one.
+  TSVGBrush(TSVGCanvas* aOwner, TSVGBrushKind ADefaultKind, TSVGColor ADefaultColor);
 #endif
 
   static void DeclarePublished(System::TPublished<TSVGBrush>& p);
@@ -93,22 +91,17 @@ private:
 // URI, the units its thickness and dashes were written in, and the dash
 // offset as a length. Dash lengths are kept in pixels.
 class TSVGPen : public TSVGPenBase {
-#if defined(KX_FMX)
-  KX_CLASS(TSVGPen, TSVGPenBase)
-#else
-  KX_CLASS_REF(TSVGPen, TSVGPenBase, Kx::TKxGPGraphicsObjectClassRef)
-#endif
+  KX_SVG_VALUE_CLASS(TSVGPen, TSVGPenBase)
 public:
-#if defined(KX_FMX)
-  // Opacity, DefaultOpacity and Thickness 1, MiterLimit 4, a dash offset of 0.
-  TSVGPen(Fmx::TBrushKind ADefaultKind, Fmx::TAlphaColor ADefaultColor);
-#else
-  // A solid black pen (the graphics pen's defaults); the constructor that
-  // Clone goes through.
-  explicit TSVGPen(Kx::TKxGPCanvas* aOwner);
   // Opacity, DefaultOpacity and Thickness 1, MiterLimit 4 (the SVG initial
-  // value), a dash offset of 0.
-  TSVGPen(Kx::TKxGPCanvas* aOwner, Kx::TKxGPBrushKind ADefaultKind, Kx::TKxGPColor ADefaultColor);
+  // value), a dash offset of 0; no owner.
+  TSVGPen(TSVGBrushKind ADefaultKind, TSVGColor ADefaultColor);
+#if !defined(KX_FMX)
+  // A solid black pen (the graphics pen's defaults) that the canvas owns;
+  // the constructor that Clone goes through.
+  explicit TSVGPen(TSVGCanvas* aOwner);
+  // As above, owned by the canvas when there is one.
+  TSVGPen(TSVGCanvas* aOwner, TSVGBrushKind ADefaultKind, TSVGColor ADefaultColor);
 #endif
   ~TSVGPen() override;
 
@@ -214,19 +207,16 @@ private:
 // given, overline and blink, the font variant, the weight (which keeps the
 // bold style in step) and the unit its size was written in.
 class TSVGFont : public TSVGFontBase {
-#if defined(KX_FMX)
-  KX_CLASS(TSVGFont, TSVGFontBase)
-#else
-  KX_CLASS_REF(TSVGFont, TSVGFontBase, Kx::TKxGPGraphicsObjectClassRef)
-#endif
+  KX_SVG_VALUE_CLASS(TSVGFont, TSVGFontBase)
 public:
-#if defined(KX_FMX)
-  // The framework's default family and size; normal variant and weight, no
-  // families.
+  // The build's new font ("Tahoma" at 11 in the VCL build, the framework's
+  // default family and size in the FMX build); normal variant and weight, no
+  // families; no owner.
   TSVGFont();
-#else
-  // "Tahoma" at 11; normal variant and weight, no families.
-  explicit TSVGFont(Kx::TKxGPCanvas* AOwner);
+#if !defined(KX_FMX)
+  // The same, owned by the canvas when there is one; the constructor that
+  // Clone goes through.
+  explicit TSVGFont(TSVGCanvas* AOwner);
 #endif
   ~TSVGFont() override;
 
@@ -269,7 +259,7 @@ public:
   // GetFamily is the framework font's. "serif", "sans-serif" and
   // "monospace" (any case) become the faces of SVGGenericFont; other names
   // are stored as they are.
-  void SetFamily(const Fmx::TFontName& Value);
+  void SetFamily(const TSVGFontName& Value);
   // The family differs from the framework's default family and is not
   // inherited.
   bool IsFamilyStored() const;

@@ -138,7 +138,7 @@ void TSVGFont::DeclarePublished(System::TPublished<TSVGFont>& p) {
       .Stored([](TSVGFont* f) { return !f->GetParentWeight(); });
 }
 
-void TSVGFont::SetFamily(const Fmx::TFontName& Value) {
+void TSVGFont::SetFamily(const TSVGFontName& Value) {
   String family = Value;
   if (System::SameText(Value, SVGGenericFontFamily[TSVGGenericFontFamily::gffSerif]))
     family = SVGGenericFont[TSVGGenericFontFamily::gffSerif];

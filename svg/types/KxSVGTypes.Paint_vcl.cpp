@@ -16,6 +16,9 @@ using System::String;
 // ---------------------------------------------------------------------------
 // TSVGBrush
 
+TSVGBrush::TSVGBrush(TKxGPBrushKind ADefaultKind, TKxGPColor ADefaultColor)
+    : TSVGBrush(nullptr, ADefaultKind, ADefaultColor) {}
+
 TSVGBrush::TSVGBrush(TKxGPCanvas* aOwner) : TSVGBrush(aOwner, TKxGPBrushKind::bkSolid, TKxGPColor(0xFFFFFFFFu)) {}
 
 TSVGBrush::TSVGBrush(TKxGPCanvas* aOwner, TKxGPBrushKind ADefaultKind, TKxGPColor ADefaultColor)
@@ -23,6 +26,9 @@ TSVGBrush::TSVGBrush(TKxGPCanvas* aOwner, TKxGPBrushKind ADefaultKind, TKxGPColo
 
 // ---------------------------------------------------------------------------
 // TSVGPen
+
+TSVGPen::TSVGPen(TKxGPBrushKind ADefaultKind, TKxGPColor ADefaultColor)
+    : TSVGPen(nullptr, ADefaultKind, ADefaultColor) {}
 
 TSVGPen::TSVGPen(TKxGPCanvas* aOwner) : TSVGPen(aOwner, TKxGPBrushKind::bkSolid, TKxGPColor(0xFF000000u)) {}
 
@@ -122,6 +128,8 @@ void TSVGPen::Clear() {
 
 // ---------------------------------------------------------------------------
 // TSVGFont
+
+TSVGFont::TSVGFont() : TSVGFont(static_cast<TKxGPCanvas*>(nullptr)) {}
 
 TSVGFont::TSVGFont(TKxGPCanvas* AOwner) : Kx::TKxGPFont(AOwner), FFamilies(System::New<System::TStringList>()) {
   FFamilies->SetOnChange([this](System::TObject* Sender) { FamiliesChanged(Sender); });

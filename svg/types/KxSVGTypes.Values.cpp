@@ -14,14 +14,6 @@ TSVGOptions SVGDefaultOptions() {
           TSVGOption::soFMXRadialGradientPatch};
 }
 
-TSVGOptions SVGDefaultComponentOptions() {
-  TSVGOptions options = SVGDefaultOptions();
-#if defined(KX_FMX)
-  options.Include(TSVGOption::soApplyFillRule);
-#endif
-  return options;
-}
-
 // ---------------------------------------------------------------------------
 // TSVGStylePropertiesSet
 

@@ -11,20 +11,13 @@
 
 namespace KX_SVG_NAMESPACE {
 
-// Document options. The FMX build has one more (soApplyFillRule), so every
-// option after it has another ordinal there: options cross between the builds
-// by name, never by ordinal.
-#if defined(KX_FMX)
-KX_ENUM(TSVGOption, soSkipUnknownXML, soUseLocaleForLanguage, soEnforceUniqueID, soApplyClipping, soCompactExport,
-        soExportUnknownXML, soExportDisabled, soExportOptimizedBinaryStyleProperties, soFMXRadialGradientPatch,
-        soUseFillText, soApplyFillRule, soNoOptimizeFillSimpleText)
-constexpr std::size_t SVGOptionCount = 12;
-#else
-KX_ENUM(TSVGOption, soSkipUnknownXML, soUseLocaleForLanguage, soEnforceUniqueID, soApplyClipping, soCompactExport,
-        soExportUnknownXML, soExportDisabled, soExportOptimizedBinaryStyleProperties, soFMXRadialGradientPatch,
-        soUseFillText, soNoOptimizeFillSimpleText)
-constexpr std::size_t SVGOptionCount = 11;
-#endif
+// Document options. The FMX build has one more (soApplyFillRule, one of the
+// binding's KX_SVG_BUILD_OPTIONS), so every option after it has another
+// ordinal there: options cross between the builds by name, never by ordinal.
+KX_SVG_ENUM(TSVGOption, soSkipUnknownXML, soUseLocaleForLanguage, soEnforceUniqueID, soApplyClipping, soCompactExport,
+            soExportUnknownXML, soExportDisabled, soExportOptimizedBinaryStyleProperties, soFMXRadialGradientPatch,
+            soUseFillText, KX_SVG_BUILD_OPTIONS soNoOptimizeFillSimpleText)
+constexpr std::size_t SVGOptionCount = SVGEnumCount<TSVGOption>;
 using TSVGOptions = System::TSet<TSVGOption, SVGOptionCount>;
 
 // The options of a new document: 443 = skip unknown XML, locale for language,

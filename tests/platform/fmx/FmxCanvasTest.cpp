@@ -46,7 +46,7 @@ TEST(FmxBitmap, SizesPixelsAndMapping) {
   TBitmapData data;
   EXPECT_FALSE(bitmap->Map(TMapAccess::Read, data));
   int changes = 0;
-  bitmap->OnChange = [&](System::TObject*) { ++changes; };
+  bitmap->SetOnChange([&](System::TObject*) { ++changes; });
   bitmap->SetSize(-3, 4);
   EXPECT_EQ(bitmap->GetWidth(), 0);
   EXPECT_EQ(bitmap->GetHeight(), 4);
@@ -436,7 +436,7 @@ TEST(FmxCanvas, TextWidthFollowsTheFont) {
 TEST(FmxCanvas, OuterSceneEndTellsTheBitmapOnce) {
   TBitmapPtr bitmap = NewBitmap(4, 4);
   int changes = 0;
-  bitmap->OnChange = [&](System::TObject*) { ++changes; };
+  bitmap->SetOnChange([&](System::TObject*) { ++changes; });
   TCanvas* canvas = bitmap->GetCanvas();
   canvas->EndScene();  // no scene: nothing
   EXPECT_TRUE(canvas->BeginScene());

@@ -35,7 +35,7 @@ TEST(FmxBrush, NewBrushTakesItsDefaults) {
 TEST(FmxBrush, EverySetterNotifiesOncePerRealChange) {
   auto brush = System::NewOwned<TBrush>(TBrushKind::Solid, TAlphaColors::Black);
   TChangeCounter changes;
-  brush->OnChanged = changes.Handler();
+  brush->SetOnChanged(changes.Handler());
   struct TCase {
     const char* Name;
     std::function<void()> Change;
@@ -71,7 +71,7 @@ TEST(FmxBrush, AssignCopiesKindColourAndGradientOnceButNotTheDefaults) {
   source->GetGradient()->SetStyle(TGradientStyle::Radial);
   auto target = System::NewOwned<TBrush>(TBrushKind::Solid, TAlphaColors::Black);
   TChangeCounter changes;
-  target->OnChanged = changes.Handler();
+  target->SetOnChanged(changes.Handler());
   target->Assign(source.get());
   EXPECT_EQ(changes.Count, 1);
   EXPECT_EQ(target->GetKind(), TBrushKind::Gradient);
@@ -135,7 +135,7 @@ TEST(FmxStrokeBrush, DefaultsAndDashStyles) {
 TEST(FmxStrokeBrush, CustomDashesAndTheirNotifications) {
   auto stroke = System::NewOwned<TStrokeBrush>(TBrushKind::Solid, TAlphaColors::Black);
   TChangeCounter changes;
-  stroke->OnChanged = changes.Handler();
+  stroke->SetOnChanged(changes.Handler());
   stroke->SetCustomDash({2, 0.5f}, 1.5f);
   EXPECT_EQ(stroke->GetDash(), TStrokeDash::Custom);
   EXPECT_EQ(stroke->GetDashArray(), (TDashArray{2, 0.5f}));
@@ -173,7 +173,7 @@ TEST(FmxStrokeBrush, AssignCopiesTheStrokeOnlyFromAStrokeBrush) {
 
   auto target = System::NewOwned<TStrokeBrush>(TBrushKind::None, TAlphaColors::White);
   TChangeCounter changes;
-  target->OnChanged = changes.Handler();
+  target->SetOnChanged(changes.Handler());
   target->Assign(source.get());
   EXPECT_EQ(changes.Count, 1);
   EXPECT_EQ(target->GetThickness(), 3);
@@ -206,7 +206,7 @@ TEST(FmxFont, DefaultsSettersAndAssign) {
   EXPECT_EQ(font->GetSize(), 12);
   EXPECT_TRUE(font->GetStyle().Empty());
   TChangeCounter changes;
-  font->OnChanged = changes.Handler();
+  font->SetOnChanged(changes.Handler());
   font->SetFamily(u"DejaVu Serif");
   font->SetSize(20);
   font->SetStyle({TFontStyle::fsBold, TFontStyle::fsUnderline});
@@ -217,7 +217,7 @@ TEST(FmxFont, DefaultsSettersAndAssign) {
 
   auto copy = System::NewOwned<TFont>();
   TChangeCounter copyChanges;
-  copy->OnChanged = copyChanges.Handler();
+  copy->SetOnChanged(copyChanges.Handler());
   copy->Assign(font.get());
   EXPECT_EQ(copyChanges.Count, 1);
   EXPECT_EQ(copy->GetFamily(), u"DejaVu Serif");
@@ -249,7 +249,7 @@ TEST(FmxAlphaColor, RecordViewOfTheBytes) {
 TEST(FmxPathData, FiguresCurvesAndBounds) {
   auto path = System::NewOwned<TPathData>();
   TChangeCounter changes;
-  path->OnChanged = changes.Handler();
+  path->SetOnChanged(changes.Handler());
   EXPECT_TRUE(path->IsEmpty());
   EXPECT_TRUE(path->GetBounds().IsEmpty());
   path->ClosePath();  // nothing to close

@@ -72,7 +72,7 @@ TEST(VclBitmap, GraphicsMadeFromTheCanvasHandleDrawsIntoTheSamePixels) {
 TEST(VclBitmap, ResizingKeepsThePixelsInsideAndGivesTheCanvasANewHandle) {
   auto* bitmap = System::New<TBitmap>(8, 8);
   int changes = 0;
-  bitmap->OnChange = [&](System::TObject*) { ++changes; };
+  bitmap->SetOnChange([&](System::TObject*) { ++changes; });
   TCanvas* canvas = bitmap->GetCanvas();
   canvas->GetBrush()->SetColor(clBlue);
   canvas->FillRect(TRect(0, 0, 8, 8));

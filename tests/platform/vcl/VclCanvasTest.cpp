@@ -424,7 +424,7 @@ TEST_F(VclCanvas, DrawsIconsAndIgnoresMetafiles) {
 
   auto* icon = System::New<TIcon>();
   int changes = 0;
-  icon->OnChange = [&](System::TObject*) { ++changes; };
+  icon->SetOnChange([&](System::TObject*) { ++changes; });
   EXPECT_TRUE(icon->GetEmpty());
   EXPECT_EQ(icon->GetWidth(), 0);
   icon->SetHandle(gdipIcon);
@@ -507,7 +507,7 @@ TEST(VclGraphicStreams, IconsAndMetafilesGoThroughStreams) {
 TEST(VclGraphic, TransparentFiresAChange) {
   auto* bitmap = System::New<TBitmap>();
   int changes = 0;
-  bitmap->OnChange = [&](System::TObject*) { ++changes; };
+  bitmap->SetOnChange([&](System::TObject*) { ++changes; });
   bitmap->SetTransparent(true);
   bitmap->SetTransparent(true);
   EXPECT_TRUE(bitmap->GetTransparent());

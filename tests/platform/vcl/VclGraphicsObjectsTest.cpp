@@ -16,10 +16,10 @@ struct TWatched {
   T* Object = System::New<T>();
   int Changes = 0;
   TWatched() {
-    Object->OnChange = [this](System::TObject* sender) {
+    Object->SetOnChange([this](System::TObject* sender) {
       EXPECT_EQ(sender, Object);
       ++Changes;
-    };
+    });
   }
   ~TWatched() { System::Free(Object); }
 };

@@ -16,6 +16,35 @@ std::string Utf8(const String& S) { return System::StringToUTF8(S); }
 
 constexpr char16_t SVGNamespace[] = u"http://www.w3.org/2000/svg";
 
+// The build's caps and joins with the keyword each is written as. The FMX
+// stroke brush has the flat and the round cap only; the graphics layer's pen
+// also has square, triangle and anchor caps and the clipped miter join.
+struct TCapCase {
+  TSVGStrokeCap Cap;
+  const char* Expected;
+};
+struct TJoinCase {
+  TSVGStrokeJoin Join;
+  const char* Expected;
+};
+#if defined(KX_FMX)
+const TCapCase CapCases[] = {{SVGStrokeCapFlat, "butt"}, {SVGStrokeCapRound, "round"}};
+const TJoinCase JoinCases[] = {
+    {SVGStrokeJoinMiter, "miter"}, {SVGStrokeJoinRound, "round"}, {SVGStrokeJoinBevel, "bevel"}};
+#else
+const TCapCase CapCases[] = {
+    {Kx::TKxGPLineCap::lcFlat, "butt"},         {Kx::TKxGPLineCap::lcSquare, "square"},
+    {Kx::TKxGPLineCap::lcRound, "round"},       {Kx::TKxGPLineCap::lcTriangle, "round"},
+    {Kx::TKxGPLineCap::lcNoAnchor, "butt"},     {Kx::TKxGPLineCap::lcSquareAnchor, "square"},
+    {Kx::TKxGPLineCap::lcRoundAnchor, "round"}, {Kx::TKxGPLineCap::lcDiamondAnchor, "round"},
+    {Kx::TKxGPLineCap::lcArrowAnchor, "round"}, {Kx::TKxGPLineCap::lcCustom, "round"},
+};
+const TJoinCase JoinCases[] = {{SVGStrokeJoinMiter, "miter"},
+                               {Kx::TKxGPStrokeJoin::sjMiterClipped, "miter"},
+                               {SVGStrokeJoinBevel, "bevel"},
+                               {SVGStrokeJoinRound, "round"}};
+#endif
+
 // ---------------------------------------------------------------------------
 // Keyword writers
 
@@ -44,34 +73,10 @@ TEST(KeywordWritersTest, ColoursAsKeywordsOrSixHexDigits) {
   }
 }
 
-#if defined(KX_FMX)
-TEST(KeywordWritersTest, FMXCapsAndJoins) {
-  EXPECT_EQ(Utf8(SVGStrokeCapToString(Fmx::TStrokeCap::Flat)), "butt");
-  EXPECT_EQ(Utf8(SVGStrokeCapToString(Fmx::TStrokeCap::Round)), "round");
-  EXPECT_EQ(Utf8(SVGStrokeJoinToString(Fmx::TStrokeJoin::Miter)), "miter");
-  EXPECT_EQ(Utf8(SVGStrokeJoinToString(Fmx::TStrokeJoin::Round)), "round");
-  EXPECT_EQ(Utf8(SVGStrokeJoinToString(Fmx::TStrokeJoin::Bevel)), "bevel");
+TEST(KeywordWritersTest, CapsAndJoins) {
+  for (const TCapCase& c : CapCases) EXPECT_EQ(Utf8(SVGStrokeCapToString(c.Cap)), c.Expected) << int(c.Cap);
+  for (const TJoinCase& c : JoinCases) EXPECT_EQ(Utf8(SVGStrokeJoinToString(c.Join)), c.Expected) << int(c.Join);
 }
-#else
-TEST(KeywordWritersTest, GraphicsLayerCapsAndJoins) {
-  using Kx::TKxGPLineCap;
-  const struct {
-    TKxGPLineCap Cap;
-    const char* Expected;
-  } caps[] = {
-      {TKxGPLineCap::lcFlat, "butt"},         {TKxGPLineCap::lcSquare, "square"},
-      {TKxGPLineCap::lcRound, "round"},       {TKxGPLineCap::lcTriangle, "round"},
-      {TKxGPLineCap::lcNoAnchor, "butt"},     {TKxGPLineCap::lcSquareAnchor, "square"},
-      {TKxGPLineCap::lcRoundAnchor, "round"}, {TKxGPLineCap::lcDiamondAnchor, "round"},
-      {TKxGPLineCap::lcArrowAnchor, "round"}, {TKxGPLineCap::lcCustom, "round"},
-  };
-  for (const auto& c : caps) EXPECT_EQ(Utf8(SVGStrokeCapToString(c.Cap)), c.Expected) << int(c.Cap);
-  EXPECT_EQ(Utf8(SVGStrokeJoinToString(Kx::TKxGPStrokeJoin::sjMiter)), "miter");
-  EXPECT_EQ(Utf8(SVGStrokeJoinToString(Kx::TKxGPStrokeJoin::sjMiterClipped)), "miter");
-  EXPECT_EQ(Utf8(SVGStrokeJoinToString(Kx::TKxGPStrokeJoin::sjBevel)), "bevel");
-  EXPECT_EQ(Utf8(SVGStrokeJoinToString(Kx::TKxGPStrokeJoin::sjRound)), "round");
-}
-#endif
 
 // ---------------------------------------------------------------------------
 // A small document to read from and write to

@@ -15,8 +15,8 @@ namespace {
 constexpr uint32_t Red = 0xFFFF0000u;
 
 // ---------------------------------------------------------------------------
-// A solid source bitmap and a transparent target with its canvas, in the
-// build's own types.
+// A solid source bitmap and a transparent target with its canvas, and a
+// bitmap without pixels where the build has one, in the build's own types.
 
 #if defined(KX_FMX)
 class TSurface {
@@ -37,6 +37,8 @@ public:
 private:
   Fmx::TBitmap* FBitmap;
 };
+// A new bitmap without pixels.
+TSVGBitmap* NewEmptyBitmap() { return System::New<Fmx::TBitmap>(); }
 #else
 class TSurface {
 public:
@@ -54,6 +56,8 @@ public:
 private:
   Kx::TKxGPBitmap* FBitmap;
 };
+// None: a bitmap of the graphics layer has one pixel at least.
+TSVGBitmap* NewEmptyBitmap() { return nullptr; }
 #endif
 
 uint32_t Alpha(uint32_t Color) { return Color >> 24; }
@@ -260,9 +264,9 @@ TEST_F(DrawBitmapWrappedTest, NoBitmapOrCanvasDrawsNothing) {
   EXPECT_TRUE(Untouched(50, 50));
 }
 
-#if defined(KX_FMX)
 TEST_F(DrawBitmapWrappedTest, AnEmptyBitmapDrawsNothing) {
-  Fmx::TBitmap* empty = System::New<Fmx::TBitmap>();
+  TSVGBitmap* empty = NewEmptyBitmap();
+  if (!empty) GTEST_SKIP() << "the build's bitmaps are never empty";
   for (TSVGImageWrapMode mode : {TSVGImageWrapMode::iwOriginal, TSVGImageWrapMode::iwFit, TSVGImageWrapMode::iwStretch,
                                  TSVGImageWrapMode::iwTile, TSVGImageWrapMode::iwCenter})
     DrawBitmapWrapped(FTarget.Canvas(), empty, TRectF(0, 0, 100, 100), mode, 1);
@@ -270,6 +274,5 @@ TEST_F(DrawBitmapWrappedTest, AnEmptyBitmapDrawsNothing) {
   EXPECT_TRUE(Untouched(0, 0));
   EXPECT_TRUE(Untouched(50, 50));
 }
-#endif
 
 }  // namespace

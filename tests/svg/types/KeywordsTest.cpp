@@ -323,17 +323,9 @@ TEST(SVGKeywordsTest, TextAlignments) {
     TSVGTextAnchor Anchor;
     TSVGStringAlignment StringAlign;
   };
-#if defined(KX_FMX)
-  using SA = Fmx::TTextAlign;
-  const Case cases[] = {{TSVGTextAlign::staCenter, TSVGTextAnchor::taMiddle, SA::Center},
-                        {TSVGTextAlign::staLeading, TSVGTextAnchor::taStart, SA::Leading},
-                        {TSVGTextAlign::staTrailing, TSVGTextAnchor::taEnd, SA::Trailing}};
-#else
-  using SA = Kx::TKxGPStringAlignment;
-  const Case cases[] = {{TSVGTextAlign::staCenter, TSVGTextAnchor::taMiddle, SA::saCenter},
-                        {TSVGTextAlign::staLeading, TSVGTextAnchor::taStart, SA::saLeading},
-                        {TSVGTextAlign::staTrailing, TSVGTextAnchor::taEnd, SA::saTrailing}};
-#endif
+  const Case cases[] = {{TSVGTextAlign::staCenter, TSVGTextAnchor::taMiddle, SVGStringAlignmentCenter},
+                        {TSVGTextAlign::staLeading, TSVGTextAnchor::taStart, SVGStringAlignmentLeading},
+                        {TSVGTextAlign::staTrailing, TSVGTextAnchor::taEnd, SVGStringAlignmentTrailing}};
   for (const Case& c : cases) {
     EXPECT_EQ(GetSVGTextAnchor(c.Align), c.Anchor);
     EXPECT_EQ(GetTextAlign(c.Align), c.StringAlign);

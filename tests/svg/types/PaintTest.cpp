@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <tuple>
 #include <vector>
 
 #include "svg/types/KxSVGTypes.h"
@@ -10,62 +11,121 @@
 #include "tests/support/PublishedProperties.h"
 #include "tests/support/RootStreaming.h"
 #include "tests/support/StringLines.h"
+#include "tests/svg/types/PaintTestSupport.h"
 
 using namespace KX_SVG_NAMESPACE;
 using KxTest::IsStored;
 using KxTest::LinesOf;
 using KxTest::PublishedNames;
 using KxTest::StreamInto;
+using KxTest::TInheritAnswer;
 using System::String;
 using System::TObjectPtr;
 
 namespace {
 
-// The build's brush kinds and dash styles under one set of names, and the
-// constructors of the three values with the defaults an element gives them.
-#if defined(KX_FMX)
-using TKind = Fmx::TBrushKind;
-constexpr TKind KindNone = TKind::None, KindSolid = TKind::Solid, KindGradient = TKind::Gradient,
-                KindBitmap = TKind::Bitmap;
-using TDash = Fmx::TStrokeDash;
-constexpr TDash DashSolid = TDash::Solid, DashDash = TDash::Dash, DashDot = TDash::Dot, DashDashDot = TDash::DashDot,
-                DashDashDotDot = TDash::DashDotDot, DashCustom = TDash::Custom;
-using TPlainBrush = Fmx::TBrush;
-using TPlainPen = Fmx::TStrokeBrush;
-using TPlainFont = Fmx::TFont;
-using TStyle = Fmx::TFontStyle;
-using TStyles = Fmx::TFontStyles;
+// The build's brush kinds and dash styles under one set of names, the plain
+// values the SVG values derive from, and the values with the defaults an
+// element gives them.
+using TKind = TSVGBrushKind;
+constexpr TKind KindNone = SVGBrushKindNone, KindSolid = SVGBrushKindSolid, KindGradient = SVGBrushKindGradient,
+                KindBitmap = SVGBrushKindBitmap;
+using TDash = TSVGStrokeDash;
+constexpr TDash DashSolid = SVGStrokeDashSolid, DashDash = SVGStrokeDashDash, DashDot = SVGStrokeDashDot,
+                DashDashDot = SVGStrokeDashDashDot, DashDashDotDot = SVGStrokeDashDashDotDot,
+                DashCustom = SVGStrokeDashCustom;
+using TPlainBrush = TSVGBrushBase;
+using TPlainPen = TSVGPenBase;
+using TPlainFont = TSVGFontBase;
+using TStyle = TSVGFrameworkFontStyle;
+using TStyles = TSVGFrameworkFontStyles;
 
-TSVGBrush* NewBrush() { return System::New<TSVGBrush>(KindNone, 0xFF000000u); }
-TSVGPen* NewPen() { return System::New<TSVGPen>(KindNone, 0xFF000000u); }
-TSVGFont* NewFont() { return System::New<TSVGFont>(); }
+TSVGBrush* NewBrush() { return KxTest::NewSVGBrush(); }
+TSVGPen* NewPen() { return KxTest::NewSVGPen(); }
+TSVGFont* NewFont() { return KxTest::NewSVGFont(); }
+
+// ---------------------------------------------------------------------------
+// What differs between the builds: the plain values' constructors, the name
+// of the font's family, the pen's caps (one in the FMX build; start, end and
+// dash cap in the VCL build), the published properties, a new font, and the
+// weight a font takes from a plain one.
+
+#if defined(KX_FMX)
 TPlainBrush* NewPlainBrush() { return System::New<TPlainBrush>(KindSolid, 0xFFFFFFFFu); }
 TPlainPen* NewPlainPen() { return System::New<TPlainPen>(KindSolid, 0xFF000000u); }
 TPlainFont* NewPlainFont() { return System::New<TPlainFont>(); }
 String FamilyOf(TSVGFont* Font) { return Font->GetFamily(); }
 void SetFamilyOf(TSVGFont* Font, const String& Family) { Font->SetFamily(Family); }
-#else
-using TKind = Kx::TKxGPBrushKind;
-constexpr TKind KindNone = TKind::bkNone, KindSolid = TKind::bkSolid, KindGradient = TKind::bkGradient,
-                KindBitmap = TKind::bkBitmap;
-using TDash = Kx::TKxGPStrokeDash;
-constexpr TDash DashSolid = TDash::sdSolid, DashDash = TDash::sdDash, DashDot = TDash::sdDot,
-                DashDashDot = TDash::sdDashDot, DashDashDotDot = TDash::sdDashDotDot, DashCustom = TDash::sdCustom;
-using TPlainBrush = Kx::TKxGPBrush;
-using TPlainPen = Kx::TKxGPPen;
-using TPlainFont = Kx::TKxGPFont;
-using TStyle = Vcl::TFontStyle;
-using TStyles = Vcl::TFontStyles;
 
-TSVGBrush* NewBrush() { return System::New<TSVGBrush>(nullptr, KindNone, 0xFF000000u); }
-TSVGPen* NewPen() { return System::New<TSVGPen>(nullptr, KindNone, 0xFF000000u); }
-TSVGFont* NewFont() { return System::New<TSVGFont>(nullptr); }
+using TCaps = TSVGStrokeCap;
+TCaps CapsOf(TSVGPen* Pen) { return Pen->GetCap(); }
+void SetCaps(TSVGPen* Pen, TCaps Caps) { Pen->SetCap(Caps); }
+#else
 TPlainBrush* NewPlainBrush() { return System::New<TPlainBrush>(nullptr); }
 TPlainPen* NewPlainPen() { return System::New<TPlainPen>(nullptr); }
 TPlainFont* NewPlainFont() { return System::New<TPlainFont>(nullptr); }
 String FamilyOf(TSVGFont* Font) { return Font->GetName(); }
 void SetFamilyOf(TSVGFont* Font, const String& Family) { Font->SetName(Family); }
+
+// Start, end and dash cap.
+using TCaps = std::tuple<Kx::TKxGPLineCap, Kx::TKxGPLineCap, Kx::TKxGPDashCap>;
+TCaps CapsOf(TSVGPen* Pen) { return {Pen->GetStartCap(), Pen->GetEndCap(), Pen->GetDashCap()}; }
+void SetCaps(TSVGPen* Pen, const TCaps& Caps) {
+  Pen->SetStartCap(std::get<0>(Caps));
+  Pen->SetEndCap(std::get<1>(Caps));
+  Pen->SetDashCap(std::get<2>(Caps));
+}
 #endif
+
+struct TBuildExpectations {
+  TCaps FlatCaps;      // the caps of a cleared pen
+  TCaps OtherCaps;     // caps other than flat, which Clear resets
+  TCaps RoundEndCaps;  // a round cap at the end of the line, the others flat
+  std::vector<String> PenProperties;
+  std::vector<String> FontProperties;
+  const char16_t* FamilyProperty;
+  // The family and size of a new font.
+  String NewFontFamily;
+  float NewFontSize;
+  // The weight of an SVG font of weight 800 assigned from a plain italic
+  // font, and then from a plain bold one. The FMX font is the platform's
+  // font, whose bold style gives the weight; the graphics layer's font
+  // leaves the weight as it is (the VCL font gives it).
+  TSVGFontWeight WeightFromItalicFont;
+  TSVGFontWeight WeightFromBoldFont;
+};
+
+#if defined(KX_FMX)
+const TBuildExpectations Expect{
+    SVGStrokeCapFlat,
+    SVGStrokeCapRound,
+    SVGStrokeCapRound,
+    {u"Kind", u"Cap", u"Join", u"Dash", u"MiterLimit", u"Color", u"Thickness", u"Opacity", u"ThicknessIsPercent",
+     u"ThicknessPreferredUnit", u"URI", u"SVGDashOffset", u"CustomDashArray"},
+    {u"ExtendStyles", u"SizePreferredUnit", u"FontVariant", u"Families", u"Family", u"Size", u"Style", u"Weight"},
+    u"Family",
+    TPlainFont().GetDefaultFamily(),
+    TPlainFont::DefaultSize,
+    TSVGFontWeight::fwNormal,
+    TSVGFontWeight::fwBold,
+};
+#else
+const TBuildExpectations Expect{
+    {Kx::TKxGPLineCap::lcFlat, Kx::TKxGPLineCap::lcFlat, Kx::TKxGPDashCap::dcFlat},
+    {Kx::TKxGPLineCap::lcRound, Kx::TKxGPLineCap::lcSquare, Kx::TKxGPDashCap::dcRound},
+    {Kx::TKxGPLineCap::lcFlat, Kx::TKxGPLineCap::lcRound, Kx::TKxGPDashCap::dcFlat},
+    {u"Opacity", u"ThicknessIsPercent", u"ThicknessPreferredUnit", u"SVGDashOffset", u"CustomDashArray", u"Kind",
+     u"URI", u"StartCap", u"EndCap", u"DashCap", u"Join", u"Dash", u"MiterLimit", u"Color", u"Thickness"},
+    {u"ExtendStyles", u"SizePreferredUnit", u"FontVariant", u"Families", u"Name", u"Size", u"Style", u"Weight"},
+    u"Name",
+    u"Tahoma",
+    11,
+    TSVGFontWeight::fw800,
+    TSVGFontWeight::fw800,
+};
+#endif
+
+// ---------------------------------------------------------------------------
 
 // The dashes and offset of the base pen, in pixels.
 std::vector<float> Dashes(TSVGPen* Pen) { return Pen->TSVGPenBase::GetDashArray(); }
@@ -74,26 +134,9 @@ std::vector<float> Dashes(TSVGPen* Pen) { return Pen->TSVGPenBase::GetDashArray(
 template <class T>
 int* CountChanges(T* Value) {
   auto* count = new int(0);
-#if defined(KX_FMX)
-  Value->OnChanged = [count](System::TObject*) { ++*count; };
-#else
-  Value->SetOnChange([count](System::TObject*) { ++*count; });
-#endif
+  Value->SetOnChanged([count](System::TObject*) { ++*count; });
   return count;
 }
-
-// An owner that answers the inherit questions from a set of properties and
-// records who asked.
-struct TInheritAnswer {
-  TSVGStyleProperties Inherited;
-  System::TObject* LastSender = nullptr;
-  TSVGIsInheritedEvent Handler() {
-    return [this](System::TObject* Sender, TSVGStyleProperty aProperty, bool& IsInherited) {
-      LastSender = Sender;
-      IsInherited = Inherited.Contains(aProperty);
-    };
-  }
-};
 
 }  // namespace
 
@@ -432,15 +475,8 @@ TEST(SVGPenTest, ClearResetsEveryStrokeSetting) {
   pen->SetCustomDashArray(u"2mm 50%");
   pen->SetMiterLimit(9);
   pen->SetOpacity(0.2f);
-#if defined(KX_FMX)
-  pen->SetCap(Fmx::TStrokeCap::Round);
-  pen->SetJoin(Fmx::TStrokeJoin::Bevel);
-#else
-  pen->SetStartCap(Kx::TKxGPLineCap::lcRound);
-  pen->SetEndCap(Kx::TKxGPLineCap::lcSquare);
-  pen->SetDashCap(Kx::TKxGPDashCap::dcRound);
-  pen->SetJoin(Kx::TKxGPStrokeJoin::sjBevel);
-#endif
+  SetCaps(pen.get(), Expect.OtherCaps);
+  pen->SetJoin(SVGStrokeJoinBevel);
   pen->Clear();
 
   EXPECT_EQ(pen->GetKind(), KindNone);
@@ -456,15 +492,8 @@ TEST(SVGPenTest, ClearResetsEveryStrokeSetting) {
   EXPECT_TRUE(pen->GetDashArrayPreferredUnits().empty());
   EXPECT_EQ(pen->GetMiterLimit(), 4.0f);
   EXPECT_EQ(pen->GetOpacity(), 0.8f);
-#if defined(KX_FMX)
-  EXPECT_EQ(pen->GetCap(), Fmx::TStrokeCap::Flat);
-  EXPECT_EQ(pen->GetJoin(), Fmx::TStrokeJoin::Miter);
-#else
-  EXPECT_EQ(pen->GetStartCap(), Kx::TKxGPLineCap::lcFlat);
-  EXPECT_EQ(pen->GetEndCap(), Kx::TKxGPLineCap::lcFlat);
-  EXPECT_EQ(pen->GetDashCap(), Kx::TKxGPDashCap::dcFlat);
-  EXPECT_EQ(pen->GetJoin(), Kx::TKxGPStrokeJoin::sjMiter);
-#endif
+  EXPECT_EQ(CapsOf(pen.get()), Expect.FlatCaps);
+  EXPECT_EQ(pen->GetJoin(), SVGStrokeJoinMiter);
 }
 
 TEST(SVGPenTest, AssignCopiesBetweenSVGAndPlainPensBothWays) {
@@ -547,38 +576,7 @@ TEST(SVGPenTest, InheritQuestionsGoToTheOwner) {
 
 TEST(SVGPenTest, PublishedPropertiesAndTheirStoredRules) {
   TObjectPtr<TSVGPen> pen(NewPen());
-#if defined(KX_FMX)
-  const std::vector<String> names{u"Kind",
-                                  u"Cap",
-                                  u"Join",
-                                  u"Dash",
-                                  u"MiterLimit",
-                                  u"Color",
-                                  u"Thickness",
-                                  u"Opacity",
-                                  u"ThicknessIsPercent",
-                                  u"ThicknessPreferredUnit",
-                                  u"URI",
-                                  u"SVGDashOffset",
-                                  u"CustomDashArray"};
-#else
-  const std::vector<String> names{u"Opacity",
-                                  u"ThicknessIsPercent",
-                                  u"ThicknessPreferredUnit",
-                                  u"SVGDashOffset",
-                                  u"CustomDashArray",
-                                  u"Kind",
-                                  u"URI",
-                                  u"StartCap",
-                                  u"EndCap",
-                                  u"DashCap",
-                                  u"Join",
-                                  u"Dash",
-                                  u"MiterLimit",
-                                  u"Color",
-                                  u"Thickness"};
-#endif
-  EXPECT_EQ(PublishedNames(pen.get()), names);
+  EXPECT_EQ(PublishedNames(pen.get()), Expect.PenProperties);
   for (const char16_t* name :
        {u"Opacity", u"SVGDashOffset", u"CustomDashArray", u"Kind", u"Dash", u"MiterLimit", u"Color", u"Thickness"})
     EXPECT_FALSE(IsStored(pen.get(), name)) << System::StringToUTF8(name);
@@ -617,13 +615,8 @@ TEST(SVGPenTest, StreamsThroughThePublishedProperties) {
   src->GetSVGDashOffset()->Initialize(2, false, TSVGUnit::suPixels);
   src->SetCustomDashArray(u"5mm 2mm");
   src->SetMiterLimit(7);
-#if defined(KX_FMX)
-  src->SetCap(Fmx::TStrokeCap::Round);
-  src->SetJoin(Fmx::TStrokeJoin::Round);
-#else
-  src->SetEndCap(Kx::TKxGPLineCap::lcRound);
-  src->SetJoin(Kx::TKxGPStrokeJoin::sjRound);
-#endif
+  SetCaps(src.get(), Expect.RoundEndCaps);
+  src->SetJoin(SVGStrokeJoinRound);
   TObjectPtr<TSVGPen> dst(NewPen());
   StreamInto(src.get(), dst.get());
   EXPECT_EQ(dst->GetKind(), KindSolid);
@@ -637,13 +630,8 @@ TEST(SVGPenTest, StreamsThroughThePublishedProperties) {
   EXPECT_EQ(dst->GetCustomDashArray(), u"5mm 2mm");
   EXPECT_EQ(dst->GetDashOffset(), 2.0f);
   EXPECT_EQ(dst->GetMiterLimit(), 7.0f);
-#if defined(KX_FMX)
-  EXPECT_EQ(dst->GetCap(), Fmx::TStrokeCap::Round);
-  EXPECT_EQ(dst->GetJoin(), Fmx::TStrokeJoin::Round);
-#else
-  EXPECT_EQ(dst->GetEndCap(), Kx::TKxGPLineCap::lcRound);
-  EXPECT_EQ(dst->GetJoin(), Kx::TKxGPStrokeJoin::sjRound);
-#endif
+  EXPECT_EQ(CapsOf(dst.get()), Expect.RoundEndCaps);
+  EXPECT_EQ(dst->GetJoin(), SVGStrokeJoinRound);
 }
 
 // ---------------------------------------------------------------------------
@@ -658,10 +646,8 @@ TEST(SVGFontTest, StartsNormalWithoutFamilies) {
   ASSERT_NE(font->GetFamilies(), nullptr);
   EXPECT_EQ(font->GetFamilies()->Count(), 0);
   EXPECT_FALSE(font->IsDecorated());
-#if !defined(KX_FMX)
-  EXPECT_EQ(font->GetName(), u"Tahoma");
-  EXPECT_EQ(font->GetSize(), 11.0f);
-#endif
+  EXPECT_EQ(FamilyOf(font.get()), Expect.NewFontFamily);
+  EXPECT_EQ(font->GetSize(), Expect.NewFontSize);
 }
 
 TEST(SVGFontTest, FamiliesChooseTheFirstAvailableFamily) {
@@ -846,31 +832,11 @@ TEST(SVGFontTest, AssignCopiesBetweenSVGAndPlainFontsBothWays) {
   EXPECT_EQ(dst->GetStyle(), TStyles{TStyle::fsItalic});
   EXPECT_EQ(dst->GetFontVariant(), TSVGFontVariant::fvSmallCaps);
   EXPECT_EQ(LinesOf(dst->GetFamilies()), (std::vector<String>{u"DejaVu Sans Mono"}));
-#if defined(KX_FMX)
-  EXPECT_EQ(dst->GetWeight(), TSVGFontWeight::fwNormal);
+  EXPECT_EQ(dst->GetWeight(), Expect.WeightFromItalicFont);
   plain->SetStyle({TStyle::fsBold});
   dst->Assign(plain.get());
-  EXPECT_EQ(dst->GetWeight(), TSVGFontWeight::fwBold);
-#else
-  EXPECT_EQ(dst->GetWeight(), TSVGFontWeight::fw800);
-#endif
+  EXPECT_EQ(dst->GetWeight(), Expect.WeightFromBoldFont);
 }
-
-#if !defined(KX_FMX)
-// The platform's VCL font tells the weight through its bold style too.
-TEST(SVGFontTest, AssignFromAVclFontTakesTheWeightFromItsStyle) {
-  auto vcl = System::NewOwned<Vcl::TFont>();
-  vcl->SetName(u"DejaVu Serif");
-  vcl->SetStyle({Vcl::TFontStyle::fsBold});
-  TObjectPtr<TSVGFont> font(NewFont());
-  font->Assign(vcl.get());
-  EXPECT_EQ(font->GetWeight(), TSVGFontWeight::fwBold);
-  EXPECT_TRUE(font->GetStyle().Contains(Vcl::TFontStyle::fsBold));
-  vcl->SetStyle({});
-  font->Assign(vcl.get());
-  EXPECT_EQ(font->GetWeight(), TSVGFontWeight::fwNormal);
-}
-#endif
 
 TEST(SVGFontTest, InheritQuestionsGoToTheOwner) {
   struct Case {
@@ -903,52 +869,10 @@ TEST(SVGFontTest, IsFontFamilyAvailable) {
     EXPECT_FALSE(TSVGFont::IsFontFamilyAvailable(name)) << System::StringToUTF8(name);
 }
 
-#if defined(KX_FMX)
-TEST(SVGFontTest, FmxFamilyTakesTheGenericFaces) {
-  struct Case {
-    const char16_t* Value;
-    String Stored;
-  };
-  const Case cases[] = {
-      {u"SERIF", SVGGenericFont[TSVGGenericFontFamily::gffSerif]},
-      {u"serif", SVGGenericFont[TSVGGenericFontFamily::gffSerif]},
-      {u"Sans-Serif", SVGGenericFont[TSVGGenericFontFamily::gffSansSerif]},
-      {u"monospace", SVGGenericFont[TSVGGenericFontFamily::gffMonospace]},
-      {u"Tahoma", u"Tahoma"},
-      {u"cursive", u"cursive"},
-  };
-  for (const Case& c : cases) {
-    TObjectPtr<TSVGFont> font(NewFont());
-    font->SetFamily(c.Value);
-    EXPECT_EQ(font->GetFamily(), c.Stored) << System::StringToUTF8(c.Value);
-  }
-  // The family is written unless it is the framework's default or inherited.
-  TObjectPtr<TSVGFont> font(NewFont());
-  EXPECT_FALSE(font->IsFamilyStored());
-  font->SetFamily(u"Liberation Sans");
-  EXPECT_TRUE(font->IsFamilyStored());
-  TInheritAnswer owner;
-  owner.Inherited = {TSVGStyleProperty::ipFontFamily};
-  font->SetOnIsInherited(owner.Handler());
-  EXPECT_FALSE(font->IsFamilyStored());
-  // A generic family in the list is always available and gives its face.
-  font->GetFamilies()->SetCommaText(u"Nowhere,monospace");
-  EXPECT_EQ(font->GetFamily(), SVGGenericFont[TSVGGenericFontFamily::gffMonospace]);
-}
-#endif
-
 TEST(SVGFontTest, PublishedPropertiesAndTheirStoredRules) {
   TObjectPtr<TSVGFont> font(NewFont());
-#if defined(KX_FMX)
-  const std::vector<String> names{
-      u"ExtendStyles", u"SizePreferredUnit", u"FontVariant", u"Families", u"Family", u"Size", u"Style", u"Weight"};
-  const char16_t* familyName = u"Family";
-#else
-  const std::vector<String> names{
-      u"ExtendStyles", u"SizePreferredUnit", u"FontVariant", u"Families", u"Name", u"Size", u"Style", u"Weight"};
-  const char16_t* familyName = u"Name";
-#endif
-  EXPECT_EQ(PublishedNames(font.get()), names);
+  const char16_t* familyName = Expect.FamilyProperty;
+  EXPECT_EQ(PublishedNames(font.get()), Expect.FontProperties);
   for (const char16_t* name : {familyName, u"Size", u"Style", u"Weight", u"FontVariant"})
     EXPECT_FALSE(IsStored(font.get(), name)) << System::StringToUTF8(name);
   font->GetFamilies()->Add(u"Liberation Sans");
@@ -1006,60 +930,3 @@ TEST(SVGFontTest, AFamilyOtherThanTheListsChoiceSurvivesTheStream) {
   EXPECT_EQ(LinesOf(dst->GetFamilies()), (std::vector<String>{u"Missing", u"DejaVu Serif"}));
   EXPECT_EQ(FamilyOf(dst.get()), u"Liberation Mono");
 }
-
-// ---------------------------------------------------------------------------
-// Ownership
-
-#if !defined(KX_FMX)
-// Values made with an owner canvas are freed by it unless freed first; a
-// clone has the same owner and class. The sanitizer reports a leak or a
-// double free.
-TEST(SVGPaintOwnershipTest, ValuesAndClonesAreFreedWithTheirCanvasInEitherOrder) {
-  for (bool valuesFirst : {true, false}) {
-    auto* canvas = System::New<Kx::TKxGPCanvas>(nullptr);
-    auto* brush = System::New<TSVGBrush>(canvas, KindNone, 0xFF000000u);
-    auto* pen = System::New<TSVGPen>(canvas, KindNone, 0xFF000000u);
-    auto* font = System::New<TSVGFont>(canvas);
-    brush->SetURI(u"b");
-    brush->SetOpacity(0.5f);
-    pen->SetCustomDashArray(u"2mm 1mm");
-    pen->GetSVGDashOffset()->SetRaw(3);
-    font->GetFamilies()->Add(u"DejaVu Sans");
-    font->SetWeight(TSVGFontWeight::fwBold);
-
-    auto* brushCopy = dynamic_cast<TSVGBrush*>(brush->Clone());
-    auto* penCopy = dynamic_cast<TSVGPen*>(pen->Clone());
-    auto* fontCopy = dynamic_cast<TSVGFont*>(font->Clone());
-    ASSERT_NE(brushCopy, nullptr);
-    ASSERT_NE(penCopy, nullptr);
-    ASSERT_NE(fontCopy, nullptr);
-    EXPECT_EQ(brushCopy->GetOwner(), canvas);
-    EXPECT_EQ(brushCopy->GetURI(), u"b");
-    EXPECT_EQ(brushCopy->GetOpacity(), 0.5f);
-    EXPECT_EQ(penCopy->GetCustomDashArray(), u"2mm 1mm");
-    EXPECT_EQ(penCopy->GetSVGDashOffset()->GetRaw(), 3.0f);
-    EXPECT_NE(penCopy->GetSVGDashOffset(), pen->GetSVGDashOffset());
-    EXPECT_EQ(LinesOf(fontCopy->GetFamilies()), (std::vector<String>{u"DejaVu Sans"}));
-    EXPECT_EQ(fontCopy->GetWeight(), TSVGFontWeight::fwBold);
-
-    if (valuesFirst) {
-      System::Free(pen);
-      System::Free(fontCopy);
-      System::Free(brush);
-      System::Free(penCopy);
-    }
-    System::Free(canvas);  // frees whatever is left
-  }
-}
-
-// A clone without an owner belongs to the caller.
-TEST(SVGPaintOwnershipTest, CloneWithoutOwner) {
-  TObjectPtr<TSVGPen> pen(NewPen());
-  pen->SetCustomDashArray(u"1 2 3");
-  TObjectPtr<Kx::TKxGPGraphicsObject> copy(pen->Clone());
-  auto* penCopy = dynamic_cast<TSVGPen*>(copy.get());
-  ASSERT_NE(penCopy, nullptr);
-  EXPECT_EQ(penCopy->GetCustomDashArray(), u"1 2 3 1 2 3");
-  EXPECT_EQ(penCopy->GetMiterLimit(), 4.0f);
-}
-#endif

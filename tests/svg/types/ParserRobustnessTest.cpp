@@ -380,13 +380,8 @@ std::size_t FilesLeftByDataURIs() {
   return n;
 }
 
-#if defined(KX_FMX)
-TSVGPen* NewPen() { return System::New<TSVGPen>(Fmx::TBrushKind::None, 0xFF000000u); }
+TSVGPen* NewPen() { return System::New<TSVGPen>(SVGBrushKindNone, 0xFF000000u); }
 TSVGFont* NewFont() { return System::New<TSVGFont>(); }
-#else
-TSVGPen* NewPen() { return System::New<TSVGPen>(nullptr, Kx::TKxGPBrushKind::bkNone, 0xFF000000u); }
-TSVGFont* NewFont() { return System::New<TSVGFont>(nullptr); }
-#endif
 
 }  // namespace
 

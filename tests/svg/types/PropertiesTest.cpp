@@ -16,20 +16,18 @@ using System::TRectF;
 
 namespace {
 
-#if defined(KX_FMX)
-using TStyle = Fmx::TFontStyle;
-using TStyles = Fmx::TFontStyles;
-TSVGPen* NewPen() { return System::New<TSVGPen>(Fmx::TBrushKind::None, 0xFF000000u); }
+using TStyle = TSVGFrameworkFontStyle;
+using TStyles = TSVGFrameworkFontStyles;
+TSVGPen* NewPen() { return System::New<TSVGPen>(SVGBrushKindNone, 0xFF000000u); }
 TSVGFont* NewFont() { return System::New<TSVGFont>(); }
-constexpr auto DashSolid = Fmx::TStrokeDash::Solid;
-constexpr auto DashCustom = Fmx::TStrokeDash::Custom;
+constexpr TSVGStrokeDash DashSolid = SVGStrokeDashSolid;
+constexpr TSVGStrokeDash DashCustom = SVGStrokeDashCustom;
+
+// The cap that "square" reads as: the FMX stroke brush has no square cap.
+#if defined(KX_FMX)
+constexpr TSVGStrokeCap SquareCap = SVGStrokeCapFlat;
 #else
-using TStyle = Vcl::TFontStyle;
-using TStyles = Vcl::TFontStyles;
-TSVGPen* NewPen() { return System::New<TSVGPen>(nullptr, Kx::TKxGPBrushKind::bkNone, 0xFF000000u); }
-TSVGFont* NewFont() { return System::New<TSVGFont>(nullptr); }
-constexpr auto DashSolid = Kx::TKxGPStrokeDash::sdSolid;
-constexpr auto DashCustom = Kx::TKxGPStrokeDash::sdCustom;
+constexpr TSVGStrokeCap SquareCap = Kx::TKxGPLineCap::lcSquare;
 #endif
 
 std::string U8(StringView S) { return System::StringToUTF8(String(S)); }
@@ -235,34 +233,18 @@ TEST(PresentationPropertyTest, MiterLimit) {
 // Stroke and text keywords with rules of their own
 
 TEST(PresentationPropertyTest, LineCapAndLineJoin) {
-#if defined(KX_FMX)
-  using Cap = Fmx::TStrokeCap;
-  using Join = Fmx::TStrokeJoin;
-  const std::pair<const char16_t*, Cap> caps[] = {
-      {u"round", Cap::Round}, {u"square", Cap::Flat}, {u"butt", Cap::Flat}, {u"Round", Cap::Flat}, {u"x", Cap::Flat}};
-  const Cap capDefault = Cap::Round;
-  const std::pair<const char16_t*, Join> joins[] = {{u"bevel", Join::Bevel},
-                                                    {u"round", Join::Round},
-                                                    {u"miter", Join::Miter},
-                                                    {u"Bevel", Join::Miter},
-                                                    {u"x", Join::Miter}};
-  const Join joinDefault = Join::Bevel;
-#else
-  using Cap = Kx::TKxGPLineCap;
-  using Join = Kx::TKxGPStrokeJoin;
-  const std::pair<const char16_t*, Cap> caps[] = {{u"round", Cap::lcRound},
-                                                  {u"square", Cap::lcSquare},
-                                                  {u"butt", Cap::lcFlat},
-                                                  {u"Round", Cap::lcFlat},
-                                                  {u"x", Cap::lcFlat}};
-  const Cap capDefault = Cap::lcRound;
-  const std::pair<const char16_t*, Join> joins[] = {{u"bevel", Join::sjBevel},
-                                                    {u"round", Join::sjRound},
-                                                    {u"miter", Join::sjMiter},
-                                                    {u"Bevel", Join::sjMiter},
-                                                    {u"x", Join::sjMiter}};
-  const Join joinDefault = Join::sjBevel;
-#endif
+  const std::pair<const char16_t*, TSVGStrokeCap> caps[] = {{u"round", SVGStrokeCapRound},
+                                                            {u"square", SquareCap},
+                                                            {u"butt", SVGStrokeCapFlat},
+                                                            {u"Round", SVGStrokeCapFlat},
+                                                            {u"x", SVGStrokeCapFlat}};
+  const TSVGStrokeCap capDefault = SVGStrokeCapRound;
+  const std::pair<const char16_t*, TSVGStrokeJoin> joins[] = {{u"bevel", SVGStrokeJoinBevel},
+                                                              {u"round", SVGStrokeJoinRound},
+                                                              {u"miter", SVGStrokeJoinMiter},
+                                                              {u"Bevel", SVGStrokeJoinMiter},
+                                                              {u"x", SVGStrokeJoinMiter}};
+  const TSVGStrokeJoin joinDefault = SVGStrokeJoinBevel;
   for (const auto& [text, cap] : caps) {
     bool inherit = true;
     EXPECT_EQ(ParseLineCap(text, capDefault, inherit), cap) << U8(text);

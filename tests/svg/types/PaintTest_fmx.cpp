@@ -1,0 +1,50 @@
+// The paint value tests of the FMX build alone: the font's family setter
+// takes the generic families' faces, and the family is stored unless it is
+// the framework's default or inherited.
+#include <gtest/gtest.h>
+
+#include "svg/types/KxSVGTypes.h"
+#include "tests/svg/types/PaintTestSupport.h"
+
+using namespace KX_SVG_NAMESPACE;
+using KxTest::TInheritAnswer;
+using System::String;
+using System::TObjectPtr;
+
+namespace {
+
+TSVGFont* NewFont() { return KxTest::NewSVGFont(); }
+
+}  // namespace
+
+TEST(SVGFontTest, FmxFamilyTakesTheGenericFaces) {
+  struct Case {
+    const char16_t* Value;
+    String Stored;
+  };
+  const Case cases[] = {
+      {u"SERIF", SVGGenericFont[TSVGGenericFontFamily::gffSerif]},
+      {u"serif", SVGGenericFont[TSVGGenericFontFamily::gffSerif]},
+      {u"Sans-Serif", SVGGenericFont[TSVGGenericFontFamily::gffSansSerif]},
+      {u"monospace", SVGGenericFont[TSVGGenericFontFamily::gffMonospace]},
+      {u"Tahoma", u"Tahoma"},
+      {u"cursive", u"cursive"},
+  };
+  for (const Case& c : cases) {
+    TObjectPtr<TSVGFont> font(NewFont());
+    font->SetFamily(c.Value);
+    EXPECT_EQ(font->GetFamily(), c.Stored) << System::StringToUTF8(c.Value);
+  }
+  // The family is written unless it is the framework's default or inherited.
+  TObjectPtr<TSVGFont> font(NewFont());
+  EXPECT_FALSE(font->IsFamilyStored());
+  font->SetFamily(u"Liberation Sans");
+  EXPECT_TRUE(font->IsFamilyStored());
+  TInheritAnswer owner;
+  owner.Inherited = {TSVGStyleProperty::ipFontFamily};
+  font->SetOnIsInherited(owner.Handler());
+  EXPECT_FALSE(font->IsFamilyStored());
+  // A generic family in the list is always available and gives its face.
+  font->GetFamilies()->SetCommaText(u"Nowhere,monospace");
+  EXPECT_EQ(font->GetFamily(), SVGGenericFont[TSVGGenericFontFamily::gffMonospace]);
+}
