@@ -83,7 +83,7 @@ BENCHMARK(BM_Canvas)->Unit(benchmark::kMillisecond);
 
 void BM_FlatApi(benchmark::State& state) {
   GpBitmap* bitmap = nullptr;
-  GdipCreateBitmapFromScan0(int(kSize), int(kSize), 0, 0x0026200A, nullptr, &bitmap);
+  GdipCreateBitmapFromScan0(int(kSize), int(kSize), 0, PixelFormat32bppARGB, nullptr, &bitmap);
   GpGraphics* graphics = nullptr;
   GdipGetImageGraphicsContext(bitmap, &graphics);
   const TKxGPColor from = KxGPScaleAlpha(kFrom, kOpacity), to = KxGPScaleAlpha(kTo, kOpacity);
@@ -94,11 +94,11 @@ void BM_FlatApi(benchmark::State& state) {
       GpRectF bounds{};
       GdipGetPathWorldBounds(native, &bounds, nullptr, nullptr);
       GpLineGradient* fill = nullptr;
-      GdipCreateLineBrushFromRectWithAngle(&bounds, from, to, 0, 0, 0, &fill);
+      GdipCreateLineBrushFromRectWithAngle(&bounds, from, to, 0, 0, WrapModeTile, &fill);
       GdipFillPath(graphics, fill, native);
       GdipDeleteBrush(fill);
       GpPen* pen = nullptr;
-      GdipCreatePen1(stroke, 2, 0, &pen);
+      GdipCreatePen1(stroke, 2, UnitWorld, &pen);
       GdipDrawPath(graphics, pen, native);
       GdipDeletePen(pen);
     }

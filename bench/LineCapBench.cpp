@@ -10,14 +10,10 @@ using namespace GdiPlus;
 
 namespace {
 
-constexpr PixelFormat kFormat32bppARGB = 0x26200A;
-constexpr INT kUnitWorld = 0;
-constexpr INT kCapRound = 2;
-
 class TSurface {
 public:
   TSurface() {
-    GdipCreateBitmapFromScan0(100, 100, 0, kFormat32bppARGB, nullptr, &FBitmap);
+    GdipCreateBitmapFromScan0(100, 100, 0, PixelFormat32bppARGB, nullptr, &FBitmap);
     GdipGetImageGraphicsContext(FBitmap, &FGraphics);
   }
   ~TSurface() {
@@ -40,7 +36,7 @@ private:
 
 GpPen* NewPen() {
   GpPen* pen = nullptr;
-  GdipCreatePen1(0xFF000000, 10, kUnitWorld, &pen);
+  GdipCreatePen1(0xFF000000, 10, UnitWorld, &pen);
   return pen;
 }
 
@@ -56,7 +52,7 @@ void PlainPenWhileAnotherIsCapped(benchmark::State& state) {
   TSurface surface;
   GpPen* pen = NewPen();
   GpPen* capped = NewPen();
-  GdipSetPenEndCap(capped, kCapRound);
+  GdipSetPenEndCap(capped, LineCapRound);
   surface.Draw(state, pen);
   GdipDeletePen(capped);
   GdipDeletePen(pen);
@@ -67,11 +63,11 @@ void CustomEndCap(benchmark::State& state) {
   TSurface surface;
   GpPen* pen = NewPen();
   GpPath* triangle = nullptr;
-  GdipCreatePath(0, &triangle);
+  GdipCreatePath(FillModeAlternate, &triangle);
   const GpPointF points[3] = {{-1, 0}, {1, 0}, {0, 1}};
   GdipAddPathPolygon(triangle, points, 3);
   GpCustomLineCap* cap = nullptr;
-  GdipCreateCustomLineCap(triangle, nullptr, 0, 0, &cap);
+  GdipCreateCustomLineCap(triangle, nullptr, LineCapFlat, 0, &cap);
   GdipSetPenCustomEndCap(pen, cap);
   surface.Draw(state, pen);
   GdipDeleteCustomLineCap(cap);

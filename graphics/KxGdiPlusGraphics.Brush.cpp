@@ -9,8 +9,6 @@ using namespace System;
 
 namespace {
 
-constexpr GdiPlus::INT GPWrapModeTile = 0;
-
 GdiPlus::INT GPWrapMode(TKxGPWrapMode Mode) { return static_cast<GdiPlus::INT>(Mode); }
 
 GdiPlus::GpPointF GPPointF(const TPointF& P) { return {P.X, P.Y}; }
@@ -401,7 +399,7 @@ void* TKxGPBrush::CreateFittedLineGradient(const TRectF& Bounds) {
   GdiPlus::GpLineGradient* gradient = nullptr;
   GDIPCheck(GdiPlus::GdipCreateLineBrushFromRectWithAngle(&rect, StopColor(FGradient, 0, FColor),
                                                           StopColor(FGradient, 1, FBackColor), angle, false,
-                                                          GPWrapModeTile, &gradient));
+                                                          GdiPlus::WrapModeTile, &gradient));
   return gradient;
 }
 

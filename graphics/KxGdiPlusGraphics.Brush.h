@@ -118,7 +118,7 @@ private:
   void AssignVclBrush(const Vcl::TBrush* Source);
   void* CreateNative();
   void* CreatePlaceholderPathGradient();
-  void* CreateLineGradient(GdiPlus::INT WrapMode = 0);
+  void* CreateLineGradient(GdiPlus::INT WrapMode = GdiPlus::WrapModeTile);
   void* CreateTexture();
   void* CreateFittedLineGradient(const System::TRectF& Bounds);
   void* CreateFittedPathGradient(const System::TRectF& aRect, const System::TRectF& Bounds);

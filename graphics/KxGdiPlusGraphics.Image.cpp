@@ -19,10 +19,6 @@ using namespace System;
 
 namespace {
 
-// GDI+ PixelFormat32bppARGB, the format of a bitmap made by SetSize.
-constexpr GdiPlus::PixelFormat NativePixelFormat32bppARGB = 0x26200A;
-constexpr GdiPlus::UINT NativeImageLockModeRead = 1;
-
 GdiPlus::BitmapData ToGPBitmapData(const TKxGPBitmapData& Data) {
   return {Data.Width,  Data.Height,
           Data.Stride, Data.PixelFormat.PixelFormat,
@@ -103,7 +99,7 @@ void CopyPixels(GdiPlus::GpBitmap* Source, Vcl::TBitmap& Target) {
   // The VCL bitmap holds premultiplied ARGB words.
   const GdiPlus::GpRect all{0, 0, GdiPlus::INT(width), GdiPlus::INT(height)};
   GdiPlus::BitmapData data{};
-  GDIPCheck(GdiPlus::GdipBitmapLockBits(Source, &all, NativeImageLockModeRead,
+  GDIPCheck(GdiPlus::GdipBitmapLockBits(Source, &all, GdiPlus::ImageLockModeRead,
                                         TKxGPPixelFormatRec(TKxGPPixelFormat::pf32bppPARGB).PixelFormat, &data));
   for (GdiPlus::UINT y = 0; y < height; ++y)
     std::memcpy(Target.ScanLine(int32_t(y)), static_cast<const uint8_t*>(data.Scan0) + ptrdiff_t(y) * data.Stride,
@@ -618,7 +614,7 @@ void TKxGPBitmap::SetSize(uint32_t aWidth, uint32_t aHeight) {
   ReleaseHandle();
   GdiPlus::GpBitmap* bitmap = nullptr;
   GDIPCheck(GdiPlus::GdipCreateBitmapFromScan0(GdiPlus::INT(aWidth), GdiPlus::INT(aHeight), 0,
-                                               NativePixelFormat32bppARGB, nullptr, &bitmap));
+                                               GdiPlus::PixelFormat32bppARGB, nullptr, &bitmap));
   FHandle = bitmap;
 }
 

@@ -9,8 +9,6 @@ using namespace System;
 
 namespace {
 
-constexpr GdiPlus::INT GPUnitWorld = 0;
-
 template <class E>
 GdiPlus::INT GPCode(E Value) {
   return static_cast<GdiPlus::INT>(Value);
@@ -316,12 +314,12 @@ void* TKxGPPen::GetHandle() {
   if (!FHandle) {
     GdiPlus::GpPen* pen = nullptr;
     if (FKind == TKxGPBrushKind::bkSolid) {
-      GDIPCheck(GdiPlus::GdipCreatePen1(FColor, FThickness, GPUnitWorld, &pen));
+      GDIPCheck(GdiPlus::GdipCreatePen1(FColor, FThickness, GdiPlus::UnitWorld, &pen));
     } else if (FKind != TKxGPBrushKind::bkNone) {
       TKxGPBrush* brush = GetBrush();
       brush->SetKind(FKind);
-      GDIPCheck(
-          GdiPlus::GdipCreatePen2(static_cast<GdiPlus::GpBrush*>(brush->GetHandle()), FThickness, GPUnitWorld, &pen));
+      GDIPCheck(GdiPlus::GdipCreatePen2(static_cast<GdiPlus::GpBrush*>(brush->GetHandle()), FThickness,
+                                        GdiPlus::UnitWorld, &pen));
     }
     AttachHandle(pen);
   }

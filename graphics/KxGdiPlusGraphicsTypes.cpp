@@ -137,18 +137,18 @@ TKxGPColorRec TKxGPColorRec::ToGrayScale(TKxGPColorRec C) {
 
 namespace {
 
-constexpr uint8_t MoveKindMask = 0x07;
 constexpr uint8_t FlagsMask = 0xF0;
 constexpr int FirstFlagBit = 4;
 
 }  // namespace
 
 TKxGPPathPointMoveKind TKxGPPathPointKind::GetKind() const {
-  return static_cast<TKxGPPathPointMoveKind>(aKind & MoveKindMask);
+  return static_cast<TKxGPPathPointMoveKind>(aKind & GdiPlus::PathPointTypePathTypeMask);
 }
 
 void TKxGPPathPointKind::SetKind(TKxGPPathPointMoveKind Kind) {
-  aKind = static_cast<uint8_t>((aKind & ~MoveKindMask) | (static_cast<uint8_t>(Kind) & MoveKindMask));
+  aKind = static_cast<uint8_t>((aKind & ~GdiPlus::PathPointTypePathTypeMask) |
+                               (static_cast<uint8_t>(Kind) & GdiPlus::PathPointTypePathTypeMask));
 }
 
 TKxGPPathPointFlags TKxGPPathPointKind::GetFlags() const {
@@ -284,15 +284,15 @@ namespace {
 
 // GDI+ StringFormatFlags bit of each member.
 constexpr std::pair<TKxGPStringFormatFlag, int32_t> StringFormatFlagBits[] = {
-    {TKxGPStringFormatFlag::sffDirectionRightToLeft, 0x0001},
-    {TKxGPStringFormatFlag::sffDirectionVertical, 0x0002},
-    {TKxGPStringFormatFlag::sffNoFitBlackBox, 0x0004},
-    {TKxGPStringFormatFlag::sffDisplayFormatControl, 0x0020},
-    {TKxGPStringFormatFlag::sffNoFontFallback, 0x0400},
-    {TKxGPStringFormatFlag::sffMeasureTrailingSpaces, 0x0800},
-    {TKxGPStringFormatFlag::sffNoWrap, 0x1000},
-    {TKxGPStringFormatFlag::sffLineLimit, 0x2000},
-    {TKxGPStringFormatFlag::sffNoClip, 0x4000},
+    {TKxGPStringFormatFlag::sffDirectionRightToLeft, GdiPlus::StringFormatFlagsDirectionRightToLeft},
+    {TKxGPStringFormatFlag::sffDirectionVertical, GdiPlus::StringFormatFlagsDirectionVertical},
+    {TKxGPStringFormatFlag::sffNoFitBlackBox, GdiPlus::StringFormatFlagsNoFitBlackBox},
+    {TKxGPStringFormatFlag::sffDisplayFormatControl, GdiPlus::StringFormatFlagsDisplayFormatControl},
+    {TKxGPStringFormatFlag::sffNoFontFallback, GdiPlus::StringFormatFlagsNoFontFallback},
+    {TKxGPStringFormatFlag::sffMeasureTrailingSpaces, GdiPlus::StringFormatFlagsMeasureTrailingSpaces},
+    {TKxGPStringFormatFlag::sffNoWrap, GdiPlus::StringFormatFlagsNoWrap},
+    {TKxGPStringFormatFlag::sffLineLimit, GdiPlus::StringFormatFlagsLineLimit},
+    {TKxGPStringFormatFlag::sffNoClip, GdiPlus::StringFormatFlagsNoClip},
 };
 
 template <class E>

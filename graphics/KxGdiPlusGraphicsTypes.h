@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/gdiplus/GdiPlusConstants.h"
 #include "platform/gdiplus/GdiPlusTypes.h"
 #include "platform/rtl/System.Math.Vectors.h"
 #include "platform/rtl/System.SysUtils.h"
@@ -412,7 +413,9 @@ KX_ENUM(TKxGPLineCap, lcFlat, lcSquare, lcRound, lcTriangle, lcNoAnchor, lcSquar
 using TKxGPLineCapConversion = TKxGPEnumArray<TKxGPLineCap, uint8_t, 10>;
 // The GDI+ LineCap code of each cap.
 inline constexpr TKxGPLineCapConversion KxGPLineCapConversion{
-    {0x00, 0x01, 0x02, 0x03, 0x10, 0x11, 0x12, 0x13, 0x14, 0xFF}};
+    {GdiPlus::LineCapFlat, GdiPlus::LineCapSquare, GdiPlus::LineCapRound, GdiPlus::LineCapTriangle,
+     GdiPlus::LineCapNoAnchor, GdiPlus::LineCapSquareAnchor, GdiPlus::LineCapRoundAnchor, GdiPlus::LineCapDiamondAnchor,
+     GdiPlus::LineCapArrowAnchor, GdiPlus::LineCapCustom}};
 
 enum class TKxGPCustomLineCapType { lctDefault, lctAdjustableArrow };
 // The GDI+ DashCap codes 0-3.

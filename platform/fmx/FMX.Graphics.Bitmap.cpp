@@ -90,7 +90,7 @@ void TBitmap::Rebuild(int32_t AWidth, int32_t AHeight, const uint32_t* Source) {
   }
   if (Source) std::memcpy(pixels.data(), Source, size_t(AWidth) * size_t(AHeight) * 4);
   GpBitmap* surface = nullptr;
-  GdipCreateBitmapFromScan0(surfaceWidth, surfaceHeight, surfaceWidth * 4, kPixelFormat32bppPARGB,
+  GdipCreateBitmapFromScan0(surfaceWidth, surfaceHeight, surfaceWidth * 4, PixelFormat32bppPARGB,
                             reinterpret_cast<BYTE*>(pixels.data()), &surface);
   if (!surface) throw EBitmapSizeTooBig(u"Bitmap size too big");
   // Only now that the new surface exists do the old one and its graphics go.

@@ -21,18 +21,6 @@ using System::TRectF;
 
 namespace {
 
-constexpr INT kUnitWorld = 0;
-constexpr INT kSmoothingModeAntiAlias = 4;
-constexpr INT kTextRenderingHintAntiAlias = 4;
-constexpr INT kWrapModeTileFlipX = 1;
-constexpr INT kLineCapFlat = 0;
-constexpr INT kLineCapRound = 2;
-constexpr INT kDashCapFlat = 0;
-constexpr INT kDashCapRound = 2;
-constexpr INT kLineJoinMiter = 0;
-constexpr INT kLineJoinBevel = 1;
-constexpr INT kLineJoinRound = 2;
-
 using TBrushPtr = TGdipPtr<GpBrush, GdipDeleteBrush>;
 using TPenPtr = TGdipPtr<GpPen, GdipDeletePen>;
 using TMatrixPtr = TGdipPtr<GpMatrix, GdipDeleteMatrix>;
@@ -106,7 +94,7 @@ TBrushPtr LinearBrush(const TGradient& Gradient, const std::vector<TGradientPoin
     blend.Add(ScaleAlpha(stop.Color, Opacity), float((stop.Offset - low) / (high - low)));
   blend.Pad();
   GpLineGradient* brush = nullptr;
-  if (GdipCreateLineBrush(&from, &to, blend.Colors.front(), blend.Colors.back(), kWrapModeTileFlipX, &brush) != Ok ||
+  if (GdipCreateLineBrush(&from, &to, blend.Colors.front(), blend.Colors.back(), WrapModeTileFlipX, &brush) != Ok ||
       !brush)
     GradientFailed();
   TBrushPtr result(brush);
@@ -174,22 +162,22 @@ TStrokePen MakePen(const TStrokeBrush& Stroke, const TRectF& Bounds, float Opaci
   result.Brush = MakeBrush(Stroke, Bounds, Opacity);
   if (!result.Brush) return result;
   GpPen* pen = nullptr;
-  GdipCreatePen2(result.Brush.get(), thickness, kUnitWorld, &pen);
+  GdipCreatePen2(result.Brush.get(), thickness, UnitWorld, &pen);
   result.Pen.reset(pen);
   if (!pen) return result;
   const bool round = Stroke.GetCap() == TStrokeCap::Round;
-  GdipSetPenStartCap(pen, round ? kLineCapRound : kLineCapFlat);
-  GdipSetPenEndCap(pen, round ? kLineCapRound : kLineCapFlat);
-  GdipSetPenDashCap197819(pen, round ? kDashCapRound : kDashCapFlat);
+  GdipSetPenStartCap(pen, round ? LineCapRound : LineCapFlat);
+  GdipSetPenEndCap(pen, round ? LineCapRound : LineCapFlat);
+  GdipSetPenDashCap197819(pen, round ? DashCapRound : DashCapFlat);
   switch (Stroke.GetJoin()) {
     case TStrokeJoin::Miter:
-      GdipSetPenLineJoin(pen, kLineJoinMiter);
+      GdipSetPenLineJoin(pen, LineJoinMiter);
       break;
     case TStrokeJoin::Round:
-      GdipSetPenLineJoin(pen, kLineJoinRound);
+      GdipSetPenLineJoin(pen, LineJoinRound);
       break;
     case TStrokeJoin::Bevel:
-      GdipSetPenLineJoin(pen, kLineJoinBevel);
+      GdipSetPenLineJoin(pen, LineJoinBevel);
       break;
   }
   if (std::isfinite(Stroke.GetMiterLimit())) GdipSetPenMiterLimit(pen, Stroke.GetMiterLimit());
@@ -268,8 +256,8 @@ GpGraphics* TCanvas::Graphics() {
   GdipGetImageGraphicsContext(FBitmap->Surface(), &graphics);
   if (!graphics) return nullptr;
   FGraphics = graphics;
-  GdipSetSmoothingMode(graphics, kSmoothingModeAntiAlias);
-  GdipSetTextRenderingHint(graphics, kTextRenderingHintAntiAlias);
+  GdipSetSmoothingMode(graphics, SmoothingModeAntiAlias);
+  GdipSetTextRenderingHint(graphics, TextRenderingHintAntiAlias);
   ApplyMatrix();
   return graphics;
 }
@@ -294,7 +282,7 @@ bool TCanvas::BeginScene() {
 void TCanvas::EndScene() {
   if (FSceneCount == 0) return;
   if (--FSceneCount > 0) return;
-  if (FGraphics) GdipFlush(FGraphics, 0);
+  if (FGraphics) GdipFlush(FGraphics, FlushIntentionFlush);
   FBitmap->Changed();
 }
 
@@ -494,13 +482,13 @@ void TCanvas::DrawBitmap(TBitmap* ABitmap, const TRectF& SrcRect, const TRectF& 
   }
 
   GpBitmap* image = nullptr;
-  GdipCreateBitmapFromScan0(width, height, width * 4, kPixelFormat32bppPARGB, reinterpret_cast<BYTE*>(pixels.data()),
+  GdipCreateBitmapFromScan0(width, height, width * 4, PixelFormat32bppPARGB, reinterpret_cast<BYTE*>(pixels.data()),
                             &image);
   if (!image) return;
   GraphicsState state = 0;
   GdipSaveGraphics(graphics, &state);
   GdipResetWorldTransform(graphics);
-  GdipDrawImageRectRectI(graphics, image, x0, y0, width, height, 0, 0, width, height, kUnitPixel, nullptr, nullptr,
+  GdipDrawImageRectRectI(graphics, image, x0, y0, width, height, 0, 0, width, height, UnitPixel, nullptr, nullptr,
                          nullptr);
   GdipRestoreGraphics(graphics, state);
   GdipDisposeImage(image);
@@ -520,7 +508,7 @@ float TCanvas::TextWidth(const String& Text) {
   if (!family) return 0;
   GpFont* font = nullptr;
   // GDI+ numbers bold, italic, underline and strike-out in the same order.
-  GdipCreateFont(family, size, INT(FFont->GetStyle().ToBits()), kUnitPixel, &font);
+  GdipCreateFont(family, size, INT(FFont->GetStyle().ToBits()), UnitPixel, &font);
   TFontPtr fontOwner(font);
   if (!font) return 0;
   const auto format = NewTypographicFormat();

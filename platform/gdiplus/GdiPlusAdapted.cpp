@@ -32,9 +32,6 @@ using Detail::Table;
 
 namespace {
 
-constexpr UINT kLockModeWrite = 2;
-constexpr UINT kLockModeUserInputBuf = 4;
-
 struct TNativeBitmapData {
   BitmapData Documented;
   unsigned char Private[256 - sizeof(BitmapData)];  // libgdiplus's own fields, with room to spare
@@ -98,10 +95,10 @@ GpStatus GdipBitmapLockBits(GpBitmap* bitmap, const GpRect* rect, UINT flags, Pi
   auto record = std::make_unique<TNativeBitmapData>();
   record->Documented = *lockedBitmapData;  // the caller's buffer, for ImageLockModeUserInputBuf
   record->Documented.Reserved = 0;
-  if (rect != nullptr && (flags & kLockModeWrite) != 0 && (flags & kLockModeUserInputBuf) == 0 &&
+  if (rect != nullptr && (flags & ImageLockModeWrite) != 0 && (flags & ImageLockModeUserInputBuf) == 0 &&
       IsOffsetRectangleOf(bitmap, *rect)) {
     LendPixels(*record, *rect, format);
-    flags |= kLockModeUserInputBuf;
+    flags |= ImageLockModeUserInputBuf;
   }
   const GpStatus status = CallChecked(Table().GdipBitmapLockBits, bitmap, rect, flags, format, &record->Documented);
   if (status != Ok) {
@@ -266,10 +263,9 @@ GpStatus RenderToBitmap(GpImage* image, GpBitmap** bitmap) {
   if (status == Ok) {
     status = CallChecked(Table().GdipGetImageHeight, image, &height);
   }
-  constexpr PixelFormat kPixelFormat32bppARGB = 0x26200A;
   if (status == Ok) {
     status = CallChecked(Table().GdipCreateBitmapFromScan0, static_cast<INT>(width), static_cast<INT>(height), 0,
-                         kPixelFormat32bppARGB, nullptr, bitmap);
+                         PixelFormat32bppARGB, nullptr, bitmap);
   }
   if (status != Ok) {
     return status;
@@ -287,8 +283,6 @@ GpStatus RenderToBitmap(GpImage* image, GpBitmap** bitmap) {
   }
   return status;
 }
-
-constexpr INT kImageTypeBitmap = 1;
 
 }  // namespace
 
@@ -329,9 +323,9 @@ GpStatus GdipCreateBitmapFromStream(IStreamAccess* stream, GpBitmap** bitmap) {
   if (status != Ok) {
     return status;
   }
-  INT type = 0;
+  INT type = ImageTypeUnknown;
   status = CallChecked(Table().GdipGetImageType, image, &type);
-  if (status == Ok && type == kImageTypeBitmap) {
+  if (status == Ok && type == ImageTypeBitmap) {
     *bitmap = static_cast<GpBitmap*>(image);
     return Ok;
   }
@@ -455,7 +449,7 @@ GpStatus GdipCreateRegionRgnData(const BYTE* regionData, INT size, GpRegion** re
   GpStatus status = CallChecked(Table().GdipCreateRegionRect, &first, region);
   for (INT offset = rectsStart + kRegionRectSize; status == Ok && offset < size; offset += kRegionRectSize) {
     const GpRectF r = rectAt(offset);
-    status = CallChecked(Table().GdipCombineRegionRect, *region, &r, 2 /* union */);
+    status = CallChecked(Table().GdipCombineRegionRect, *region, &r, CombineModeUnion);
   }
   if (status != Ok && *region) {
     CallChecked(Table().GdipDeleteRegion, *region);

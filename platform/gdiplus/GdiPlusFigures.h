@@ -4,21 +4,10 @@
 
 #include <vector>
 
+#include "platform/gdiplus/GdiPlusConstants.h"
 #include "platform/gdiplus/GdiPlusTypes.h"
 
 namespace GdiPlus::Adapted {
-
-// Values of the GDI+ enumerations that the binding's own code passes or reads.
-enum TCap : INT { CapFlat = 0, CapSquare = 1, CapRound = 2, CapTriangle = 3 };
-enum TJoin : INT { JoinMiter = 0, JoinBevel = 1, JoinRound = 2, JoinMiterClipped = 3 };
-inline constexpr INT kDashStyleSolid = 0;
-inline constexpr INT kFillModeAlternate = 0;
-inline constexpr INT kFillModeWinding = 1;
-inline constexpr INT kCombineModeIntersect = 1;
-inline constexpr BYTE kPathPointTypeStart = 0x00;
-inline constexpr BYTE kPathPointTypeLine = 0x01;
-inline constexpr BYTE kPathPointTypeMask = 0x07;
-inline constexpr BYTE kPathPointTypeCloseSubpath = 0x80;
 
 struct TVector {
   double X = 0;

@@ -60,7 +60,7 @@ GpStatus DeviceFlattenedFigures(GpPath* path, const REAL (&m)[6], std::vector<TF
 
 GpStatus FillPathOnce(GpGraphics* graphics, GpBrush* brush, GpPath* path) {
   if (!graphics || !brush || !path) return CallChecked(Table().GdipFillPath, graphics, brush, path);
-  INT fillMode = 0;
+  INT fillMode = FillModeAlternate;
   GpStatus status = CallChecked(Table().GdipGetPathFillMode, path, &fillMode);
   REAL m[6] = {1, 0, 0, 1, 0, 0};
   if (status == Ok) status = WorldTransform(graphics, m);

@@ -56,6 +56,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/gdiplus/GdiPlusConstants.h"
 #include "platform/gdiplus/GdiPlusTypes.h"
 
 namespace GdiPlus {

@@ -16,9 +16,10 @@
 //   KX_GDIP_ABSENT   not bound: libgdiplus has no such function, the call
 //                    answers NotImplemented.
 //
-// Enumerations are passed as INT. A non-const pointer to a pointer is always an
-// output (it receives a new object); arrays of objects the function only reads
-// are written `T* const*`.
+// Enumerations are passed as INT (their named values are in
+// GdiPlusConstants.h). A non-const pointer to a pointer is always an output
+// (it receives a new object); arrays of objects the function only reads are
+// written `T* const*`.
 
 #if !defined(KX_GDIP) || !defined(KX_GDIP_ADAPTED) || !defined(KX_GDIP_OWN) || !defined(KX_GDIP_ABSENT)
 #error "define KX_GDIP, KX_GDIP_ADAPTED, KX_GDIP_OWN and KX_GDIP_ABSENT before including GdiPlusFlatList.h"

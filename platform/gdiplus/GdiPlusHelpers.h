@@ -1,7 +1,7 @@
 // For the platform substitutes that draw with GDI+ on pixels of their own (the
 // VCL and FMX bitmaps and canvases): an owning pointer for GDI+ objects, the
-// GDI+ values and objects both pass, and the conversions between straight
-// colours and the premultiplied pixels of a 32bppPARGB bitmap.
+// GDI+ objects both make, and the conversions between straight colours and the
+// premultiplied pixels of a 32bppPARGB bitmap.
 #pragma once
 
 #include <algorithm>
@@ -26,18 +26,11 @@ using TGdipPtr = std::unique_ptr<T, TGdipRelease<Release>>;
 using TPathPtr = TGdipPtr<GpPath, GdipDeletePath>;
 using TFormatPtr = TGdipPtr<GpStringFormat, GdipDeleteStringFormat>;
 
-// Values of the GDI+ enumerations that both substitutes pass.
-inline constexpr PixelFormat kPixelFormat32bppPARGB = 0xE200B;
-inline constexpr INT kUnitPixel = 2;
-inline constexpr INT kFillModeAlternate = 0;
-inline constexpr INT kCombineModeIntersect = 1;
-inline constexpr INT kStringFormatFlagsMeasureTrailingSpaces = 0x0800;
-
 // An empty path that fills by the alternate (even-odd) rule; null when GDI+
 // cannot make one.
 inline TPathPtr NewPath() {
   GpPath* path = nullptr;
-  GdipCreatePath(kFillModeAlternate, &path);
+  GdipCreatePath(FillModeAlternate, &path);
   return TPathPtr(path);
 }
 
@@ -46,7 +39,7 @@ inline TPathPtr NewPath() {
 inline TFormatPtr NewTypographicFormat() {
   GpStringFormat* format = nullptr;
   GdipStringFormatGetGenericTypographic(&format);
-  if (format) GdipSetStringFormatFlags(format, kStringFormatFlagsMeasureTrailingSpaces);
+  if (format) GdipSetStringFormatFlags(format, StringFormatFlagsMeasureTrailingSpaces);
   return TFormatPtr(format);
 }
 

@@ -50,7 +50,7 @@ using Detail::Table;
 namespace {
 
 // Flat, square, round and triangle: the caps libgdiplus puts on both ends.
-bool IsStandardCap(INT cap) { return cap >= CapFlat && cap <= CapTriangle; }
+bool IsStandardCap(INT cap) { return cap >= LineCapFlat && cap <= LineCapTriangle; }
 
 // A cap's path, as its points and point types.
 struct TCapShape {
@@ -69,7 +69,7 @@ struct TPenCaps {
 struct TCapDrawing {
   TCapShape Shape;
   REAL WidthScale = 1;
-  INT BaseCap = CapFlat;
+  INT BaseCap = LineCapFlat;
 };
 
 struct TPenDrawing {
@@ -131,8 +131,8 @@ bool NeedsOwnDrawingLocked(const TPenCaps& caps) {
 }
 
 bool HasDistinctStandardCaps(GpPen* pen) {
-  INT start = CapFlat;
-  INT end = CapFlat;
+  INT start = LineCapFlat;
+  INT end = LineCapFlat;
   return CallChecked(Table().GdipGetPenStartCap, pen, &start) == Ok &&
          CallChecked(Table().GdipGetPenEndCap, pen, &end) == Ok && IsStandardCap(start) && IsStandardCap(end) &&
          start != end;
@@ -174,7 +174,7 @@ GpStatus SetCustomCap(GpPen* pen, GpCustomLineCap* cap, bool atStart) {
     if (slot != nullptr) {
       // libgdiplus loses its copy of a custom cap that another replaces, but
       // frees it for a standard cap.
-      CallChecked(setStandard, pen, CapFlat);
+      CallChecked(setStandard, pen, LineCapFlat);
       DeleteCapLocked(std::exchange(slot, nullptr));
     }
     status = CallChecked(setCustom, pen, cap);
@@ -261,8 +261,8 @@ GpStatus SetCaps(GpPen* pen, INT start, INT end) {
 
 // Ends that carry a custom cap from paths are stroked with its base cap.
 GpStatus SetBaseCaps(GpPen* pen, const TPenDrawing& drawing) {
-  INT start = CapFlat;
-  INT end = CapFlat;
+  INT start = LineCapFlat;
+  INT end = LineCapFlat;
   GpStatus status = CallChecked(Table().GdipGetPenStartCap, pen, &start);
   if (status == Ok) {
     status = CallChecked(Table().GdipGetPenEndCap, pen, &end);
@@ -338,7 +338,7 @@ GpStatus DrawCap(GpGraphics* graphics, GpPen* capPen, GpBrush* brush, TVector at
   }
   GpPath* path = nullptr;
   GpStatus status = CallChecked(Table().GdipCreatePath2, points.data(), shape.Types.data(),
-                                static_cast<INT>(points.size()), kFillModeWinding, &path);
+                                static_cast<INT>(points.size()), FillModeWinding, &path);
   if (status != Ok) {
     return status;
   }
@@ -355,8 +355,8 @@ GpStatus DrawCustomCaps(GpGraphics* graphics, GpPen* capPen, GpPath* path, const
   REAL width = 0;
   GpStatus status = ReadFlattenedFigures(path, nullptr, kDefaultFlatness, figures);
   if (status == Ok) status = CallChecked(Table().GdipGetPenWidth, capPen, &width);
-  if (status == Ok) status = SetCaps(capPen, CapFlat, CapFlat);
-  if (status == Ok) status = CallChecked(Table().GdipSetPenDashStyle, capPen, kDashStyleSolid);
+  if (status == Ok) status = SetCaps(capPen, LineCapFlat, LineCapFlat);
+  if (status == Ok) status = CallChecked(Table().GdipSetPenDashStyle, capPen, DashStyleSolid);
   GpBrush* brush = nullptr;
   if (status == Ok) status = CallChecked(Table().GdipGetPenBrushFill, capPen, &brush);
   for (size_t i = 0; status == Ok && i < figures.size(); ++i) {
@@ -408,7 +408,7 @@ GpStatus CheckPoints(const GpPointF* points, INT count, INT minimum) {
 template <typename F>
 GpStatus DrawFigureWithCaps(GpGraphics* graphics, GpPen* pen, F addFigure) {
   GpPath* path = nullptr;
-  GpStatus status = CallChecked(Table().GdipCreatePath, kFillModeAlternate, &path);
+  GpStatus status = CallChecked(Table().GdipCreatePath, FillModeAlternate, &path);
   if (status != Ok) {
     return status;
   }

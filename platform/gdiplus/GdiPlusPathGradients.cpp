@@ -92,12 +92,12 @@ TBoundaries& Boundaries() {
 
 // The closed polygon through count points.
 GpStatus NewPolygonPath(const GpPointF* points, INT count, TNative<GpPath>& path) {
-  std::vector<BYTE> types(static_cast<size_t>(count), kPathPointTypeLine);
-  types.front() = kPathPointTypeStart;
-  types.back() |= kPathPointTypeCloseSubpath;
+  std::vector<BYTE> types(static_cast<size_t>(count), PathPointTypeLine);
+  types.front() = PathPointTypeStart;
+  types.back() |= PathPointTypeCloseSubpath;
   GpPath* created = nullptr;
   const GpStatus status =
-      CallChecked(Table().GdipCreatePath2, points, types.data(), count, kFillModeAlternate, &created);
+      CallChecked(Table().GdipCreatePath2, points, types.data(), count, FillModeAlternate, &created);
   path.reset(created);
   return status;
 }
@@ -142,7 +142,7 @@ GpStatus FillWithin(GpGraphics* graphics, GpBrush* brush, F fill) {
   // No saved state left (see the top of this file), or no graphics: the fill
   // runs unclipped and answers for itself.
   if (CallChecked(Table().GdipSaveGraphics, graphics, &state) != Ok) return fill();
-  status = CallChecked(Table().GdipSetClipPath, graphics, boundary.get(), kCombineModeIntersect);
+  status = CallChecked(Table().GdipSetClipPath, graphics, boundary.get(), CombineModeIntersect);
   if (status == Ok) status = fill();
   const GpStatus restored = CallChecked(Table().GdipRestoreGraphics, graphics, state);
   return status != Ok ? status : restored;

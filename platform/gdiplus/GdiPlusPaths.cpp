@@ -72,28 +72,30 @@ constexpr double kMaxArcStepsPerTurn = 256;
 
 struct TPenShape {
   double HalfWidth = 0;
-  TJoin Join = JoinMiter;
+  GpLineJoin Join = LineJoinMiter;
   double MiterLimit = 10;
-  TCap StartCap = CapFlat;
-  TCap EndCap = CapFlat;
-  TCap DashCap = CapFlat;
+  GpLineCap StartCap = LineCapFlat;
+  GpLineCap EndCap = LineCapFlat;
+  GpLineCap DashCap = LineCapFlat;
   std::vector<double> Dashes;  // on and off lengths in world units; empty when solid
   double DashOffset = 0;       // in world units
 };
 
-TCap CapOf(INT value) {
+GpLineCap CapOf(INT value) {
   switch (value) {
-    case CapSquare:
-    case CapRound:
-    case CapTriangle:
-      return static_cast<TCap>(value);
+    case LineCapSquare:
+    case LineCapRound:
+    case LineCapTriangle:
+      return static_cast<GpLineCap>(value);
     default:
-      return CapFlat;  // flat, and the anchor and custom caps
+      return LineCapFlat;  // flat, and the anchor and custom caps
   }
 }
 
-TJoin JoinOf(INT value) {
-  return value == JoinBevel || value == JoinRound || value == JoinMiterClipped ? static_cast<TJoin>(value) : JoinMiter;
+GpLineJoin JoinOf(INT value) {
+  return value == LineJoinBevel || value == LineJoinRound || value == LineJoinMiterClipped
+             ? static_cast<GpLineJoin>(value)
+             : LineJoinMiter;
 }
 
 // The pen transform's scale: the square root of its determinant.
@@ -114,10 +116,10 @@ GpStatus ReadPenScale(GpPen* pen, double& scale) {
 }
 
 GpStatus ReadDashes(GpPen* pen, double width, TPenShape& shape) {
-  INT style = kDashStyleSolid;
+  INT style = DashStyleSolid;
   INT count = 0;
   GpStatus status = CallChecked(Table().GdipGetPenDashStyle, pen, &style);
-  if (status == Ok && style != kDashStyleSolid) {
+  if (status == Ok && style != DashStyleSolid) {
     status = CallChecked(Table().GdipGetPenDashCount, pen, &count);
   }
   if (status != Ok || count <= 0) {
@@ -148,10 +150,10 @@ GpStatus ReadDashes(GpPen* pen, double width, TPenShape& shape) {
 GpStatus ReadPen(GpPen* pen, TPenShape& shape) {
   REAL width = 0;
   REAL miterLimit = 0;
-  INT join = 0;
-  INT startCap = 0;
-  INT endCap = 0;
-  INT dashCap = 0;
+  INT join = LineJoinMiter;
+  INT startCap = LineCapFlat;
+  INT endCap = LineCapFlat;
+  INT dashCap = DashCapFlat;
   double scale = 1;
   GpStatus status = CallChecked(Table().GdipGetPenWidth, pen, &width);
   if (status == Ok) status = CallChecked(Table().GdipGetPenLineJoin, pen, &join);
@@ -368,7 +370,8 @@ private:
   void StrokeDashes(std::vector<TDash> dashes, bool closed) {
     if (closed && !dashes.empty() && dashes.front().AtStart && dashes.back().AtEnd) {
       if (dashes.size() == 1) {
-        StrokeLine(WithoutRepeats(dashes.front().Points, true), true, CapFlat, CapFlat, TVector{});  // all round
+        StrokeLine(WithoutRepeats(dashes.front().Points, true), true, LineCapFlat, LineCapFlat,
+                   TVector{});  // all round
         return;
       }
       // The dash over the figure's first point is one dash, not two.
@@ -378,8 +381,8 @@ private:
       dashes.erase(dashes.begin());
     }
     for (const TDash& dash : dashes) {
-      const TCap startCap = dash.AtStart && !closed ? FPen.StartCap : FPen.DashCap;
-      const TCap endCap = dash.AtEnd && !closed ? FPen.EndCap : FPen.DashCap;
+      const GpLineCap startCap = dash.AtStart && !closed ? FPen.StartCap : FPen.DashCap;
+      const GpLineCap endCap = dash.AtEnd && !closed ? FPen.EndCap : FPen.DashCap;
       StrokeLine(WithoutRepeats(dash.Points, false), false, startCap, endCap, dash.Direction);
     }
   }
@@ -406,7 +409,7 @@ private:
 
   // Strokes a line without repeated points. A single point is a dash without
   // length: only its caps show, along direction.
-  void StrokeLine(const TPolyline& line, bool closed, TCap startCap, TCap endCap, TVector direction) {
+  void StrokeLine(const TPolyline& line, bool closed, GpLineCap startCap, GpLineCap endCap, TVector direction) {
     if (line.size() == 1) {
       if (Length(direction) > 0) {
         TPolyline ring{line[0] + FHalf * Normal(direction)};
@@ -497,13 +500,13 @@ private:
   // The points of the join between a and b, on the outer side of a corner.
   void AppendJoin(TPolyline& ring, TVector point, TVector a, TVector b, TVector in, TVector out, double turn) const {
     switch (FPen.Join) {
-      case JoinBevel:
+      case LineJoinBevel:
         return;
-      case JoinRound:
+      case LineJoinRound:
         AppendArc(ring, point, a - point, turn);
         return;
-      case JoinMiter:
-      case JoinMiterClipped:
+      case LineJoinMiter:
+      case LineJoinMiterClipped:
         AppendMiter(ring, point, a, b, in, out, turn);
         return;
     }
@@ -520,7 +523,7 @@ private:
     }
     const double reach = FPen.MiterLimit * FHalf;  // from the vertex along the bisector
     const double along = (reach - FHalf * cosHalf) / Dot(in, bisector);
-    if (FPen.Join == JoinMiter && along > 0) {
+    if (FPen.Join == LineJoinMiter && along > 0) {
       ring.push_back(a + along * in);
       ring.push_back(b - along * out);
     }
@@ -530,20 +533,21 @@ private:
 
   // The points of a cap round the end at point, from its left side (already in
   // ring) to its right; outward leads away from the line.
-  void AppendCap(TPolyline& ring, TVector point, TVector outward, TCap cap) const {
+  void AppendCap(TPolyline& ring, TVector point, TVector outward, GpLineCap cap) const {
     const TVector side = FHalf * Normal(outward);
     const TVector ahead = FHalf * outward;
     switch (cap) {
-      case CapFlat:
+      case LineCapFlat:
+      default:  // CapOf leaves no other cap
         return;
-      case CapSquare:
+      case LineCapSquare:
         ring.push_back(point + side + ahead);
         ring.push_back(point - side + ahead);
         return;
-      case CapTriangle:
+      case LineCapTriangle:
         ring.push_back(point + ahead);
         return;
-      case CapRound:
+      case LineCapRound:
         AppendArc(ring, point, side, -std::numbers::pi);  // round the front
         return;
     }
@@ -585,7 +589,7 @@ GpStatus RebuildPath(GpPath* path, const TOutline& rings) {
     status = CallChecked(Table().GdipAddPathPolygon, path, points.data(), static_cast<INT>(points.size()));
   }
   if (status == Ok) {
-    status = CallChecked(Table().GdipSetPathFillMode, path, kFillModeWinding);
+    status = CallChecked(Table().GdipSetPathFillMode, path, FillModeWinding);
   }
   return status;
 }
@@ -619,11 +623,11 @@ GpStatus ReadFlattenedFigures(GpPath* path, GpMatrix* matrix, REAL flatness, std
     return status;
   }
   for (size_t i = 0; i < points.size(); ++i) {
-    if ((types[i] & kPathPointTypeMask) == kPathPointTypeStart || figures.empty()) {
+    if ((types[i] & PathPointTypePathTypeMask) == PathPointTypeStart || figures.empty()) {
       figures.emplace_back();
     }
     figures.back().Points.push_back({points[i].X, points[i].Y});
-    if ((types[i] & kPathPointTypeCloseSubpath) != 0) {
+    if ((types[i] & PathPointTypeCloseSubpath) != 0) {
       figures.back().Closed = true;
     }
   }
@@ -702,7 +706,7 @@ GpStatus GdipIsVisiblePathPoint(GpPath* path, REAL x, REAL y, GpGraphics*, BOOL*
   if (path == nullptr || result == nullptr) {
     return InvalidParameter;
   }
-  INT fillMode = kFillModeAlternate;
+  INT fillMode = FillModeAlternate;
   std::vector<TFigure> figures;
   GpStatus status = CallChecked(Table().GdipGetPathFillMode, path, &fillMode);
   if (status == Ok) {
@@ -712,7 +716,7 @@ GpStatus GdipIsVisiblePathPoint(GpPath* path, REAL x, REAL y, GpGraphics*, BOOL*
     return status;
   }
   const int winding = WindingNumber(figures, {x, y});
-  *result = fillMode == kFillModeWinding ? winding != 0 : winding % 2 != 0;
+  *result = fillMode == FillModeWinding ? winding != 0 : winding % 2 != 0;
   return Ok;
 }
 

@@ -1,7 +1,8 @@
 // Types of the GDI+ flat interface, declared here from its documentation:
 // the status codes, the opaque object handles and the small value records.
 // Enumerations the flat functions take are passed as plain integers (the
-// graphics layer has its own enumerations with the same ordinals).
+// graphics layer has its own enumerations with the same ordinals); their named
+// values are in GdiPlusConstants.h.
 #pragma once
 
 #include <cstdint>

@@ -21,9 +21,6 @@ using System::TStream;
 
 namespace {
 
-constexpr INT kColorAdjustTypeBitmap = 1;
-constexpr UINT kImageLockModeRead = 1;
-
 using TImagePtr = TGdipPtr<GpImage, GdipDisposeImage>;
 using TAttributesPtr = TGdipPtr<GpImageAttributes, GdipDisposeImageAttributes>;
 
@@ -91,9 +88,9 @@ void DrawImage(TCanvas* ACanvas, GpImage* Image, int32_t SourceWidth, int32_t So
   GpGraphics* graphics = Winapi::GraphicsOfDC(ACanvas->GetHandle());
   GraphicsState state = 0;
   GdipSaveGraphics(graphics, &state);
-  GdipSetClipRectI(graphics, Rect.Left, Rect.Top, Rect.Width(), Rect.Height(), kCombineModeIntersect);
+  GdipSetClipRectI(graphics, Rect.Left, Rect.Top, Rect.Width(), Rect.Height(), CombineModeIntersect);
   GdipDrawImageRectRectI(graphics, Image, Rect.Left, Rect.Top, Rect.Width(), Rect.Height(), 0, 0, SourceWidth,
-                         SourceHeight, kUnitPixel, Attributes, nullptr, nullptr);
+                         SourceHeight, UnitPixel, Attributes, nullptr, nullptr);
   GdipRestoreGraphics(graphics, state);
 }
 
@@ -231,7 +228,7 @@ void TBitmap::Rebuild(int32_t AWidth, int32_t AHeight, const uint32_t* Source, i
       std::memcpy(&pixels[size_t(y) * surfaceWidth], Source + size_t(y) * SourceWidth, size_t(columns) * 4);
   }
   GpBitmap* surface = nullptr;
-  GdipCreateBitmapFromScan0(surfaceWidth, surfaceHeight, surfaceWidth * 4, kPixelFormat32bppPARGB,
+  GdipCreateBitmapFromScan0(surfaceWidth, surfaceHeight, surfaceWidth * 4, PixelFormat32bppPARGB,
                             reinterpret_cast<BYTE*>(pixels.data()), &surface);
   if (!surface) throw EOutOfResources(SOutOfResources);
   // Only now that the new surface exists do the old one and its graphics go.
@@ -276,7 +273,8 @@ void TBitmap::DrawTransparent(TCanvas* ACanvas, const TRect& Rect, uint8_t Opaci
   ColorMatrix matrix{};
   for (int i = 0; i < 5; ++i) matrix.m[i][i] = 1;
   matrix.m[3][3] = Opacity / 255.0f;
-  if (attributes) GdipSetImageAttributesColorMatrix(attributes, kColorAdjustTypeBitmap, 1, &matrix, nullptr, 0);
+  if (attributes)
+    GdipSetImageAttributesColorMatrix(attributes, ColorAdjustTypeBitmap, 1, &matrix, nullptr, ColorMatrixFlagsDefault);
   DrawWith(ACanvas, Rect, attributes);
 }
 
@@ -295,7 +293,7 @@ void TBitmap::LoadFromStream(TStream* Stream) {
   const GpRect all{0, 0, INT(width), INT(height)};
   BitmapData data{};
   auto* bitmap = static_cast<GpBitmap*>(decoded.get());
-  if (GdipBitmapLockBits(bitmap, &all, kImageLockModeRead, kPixelFormat32bppPARGB, &data) != Ok)
+  if (GdipBitmapLockBits(bitmap, &all, ImageLockModeRead, PixelFormat32bppPARGB, &data) != Ok)
     throw EInvalidGraphic(SInvalidBitmap);
   try {
     std::vector<uint32_t> rows(size_t(width) * height);

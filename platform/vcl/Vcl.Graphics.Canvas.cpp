@@ -21,13 +21,6 @@ using System::TSize;
 
 namespace {
 
-constexpr INT kStringAlignmentNear = 0;
-constexpr INT kStringAlignmentCenter = 1;
-constexpr INT kStringAlignmentFar = 2;
-constexpr INT kStringTrimmingEllipsisCharacter = 3;
-constexpr INT kStringFormatFlagsNoWrap = 0x1000;
-constexpr INT kStringFormatFlagsNoClip = 0x4000;
-
 // GDI excludes a shape's right and bottom edges; GDI+ outlines include them.
 struct TBox {
   float X, Y, Width, Height;
@@ -78,16 +71,16 @@ INT HatchStyle(TBrushStyle Style) {
 INT DashStyle(TPenStyle Style) {
   switch (Style) {
     case TPenStyle::psDash:
-      return 1;
+      return DashStyleDash;
     case TPenStyle::psDot:
     case TPenStyle::psAlternate:
-      return 2;
+      return DashStyleDot;
     case TPenStyle::psDashDot:
-      return 3;
+      return DashStyleDashDot;
     case TPenStyle::psDashDotDot:
-      return 4;
+      return DashStyleDashDotDot;
     default:
-      return 0;
+      return DashStyleSolid;
   }
 }
 
@@ -176,7 +169,7 @@ void TCanvas::CreateBrush() {
 void TCanvas::CreatePen() {
   if (FPen->GetStyle() != TPenStyle::psClear) {
     // A width of 0 draws one pixel wide, as in GDI.
-    GdipCreatePen1(ColorToARGB(FPen->GetColor()), float(std::max(FPen->GetWidth(), 1)), kUnitPixel, &FGpPen);
+    GdipCreatePen1(ColorToARGB(FPen->GetColor()), float(std::max(FPen->GetWidth(), 1)), UnitPixel, &FGpPen);
     if (FGpPen) GdipSetPenDashStyle(FGpPen, DashStyle(FPen->GetStyle()));
   }
   FState.Include(TCanvasState::csPenValid);
@@ -196,7 +189,7 @@ void TCanvas::CreateFont() {
       GdipGetCellDescent(family, style, &descent);
       em = ascent + descent > 0 ? float(FFont->GetHeight()) * emHeight / float(ascent + descent) : 0;
     }
-    GdipCreateFont(family, em, style, kUnitPixel, &FGpFont);
+    GdipCreateFont(family, em, style, UnitPixel, &FGpFont);
     GdipDeleteFontFamily(family);
   }
   GdipCreateSolidFill(ColorToARGB(FFont->GetColor()), &FGpTextBrush);
@@ -235,9 +228,9 @@ void TCanvas::SetPixel(int32_t X, int32_t Y, TColor Value) {
   GpGraphics* graphics = Prepare({});
   GpSolidFill* fill = nullptr;
   GdipCreateSolidFill(ColorToARGB(Value), &fill);
-  INT mode = 0;
+  INT mode = CompositingModeSourceOver;
   GdipGetCompositingMode(graphics, &mode);
-  GdipSetCompositingMode(graphics, 1);  // copy, not blend
+  GdipSetCompositingMode(graphics, CompositingModeSourceCopy);
   FillRectangle(graphics, fill, X, Y, 1, 1);
   GdipSetCompositingMode(graphics, mode);
   GdipDeleteBrush(fill);
@@ -313,7 +306,7 @@ void TCanvas::FrameRect(const TRect& Rect) {
 void TCanvas::DrawFocusRect(const TRect& Rect) {
   GpGraphics* graphics = Prepare({});
   GpPen* pen = nullptr;
-  GdipCreatePen1(0xFF000000, 1, kUnitPixel, &pen);
+  GdipCreatePen1(0xFF000000, 1, UnitPixel, &pen);
   if (!pen) return;
   GdipSetPenDashStyle(pen, DashStyle(TPenStyle::psDot));
   const TBox box = ShapeBox(Rect.Left, Rect.Top, Rect.Right, Rect.Bottom);
@@ -450,10 +443,10 @@ void TCanvas::BrushCopy(const TRect& Dest, TBitmap* Bitmap, const TRect& Source,
   GdipCreateImageAttributes(&attributes);
   if (!attributes) return;
   const uint32_t key = ColorToARGB(Color);
-  GdipSetImageAttributesColorKeys(attributes, 1 /* bitmap */, 1, key, key);
+  GdipSetImageAttributesColorKeys(attributes, ColorAdjustTypeBitmap, 1, key, key);
   GdipDrawImageRectRectI(graphics, static_cast<GpBitmap*>(Bitmap->GetHandle()), Dest.Left, Dest.Top, Dest.Width(),
-                         Dest.Height(), Source.Left, Source.Top, Source.Width(), Source.Height(), kUnitPixel,
-                         attributes, nullptr, nullptr);
+                         Dest.Height(), Source.Left, Source.Top, Source.Width(), Source.Height(), UnitPixel, attributes,
+                         nullptr, nullptr);
   GdipDisposeImageAttributes(attributes);
 }
 
@@ -490,7 +483,7 @@ void TCanvas::TextRect(const TRect& Rect, int32_t X, int32_t Y, const String& Te
   GpGraphics* graphics = Prepare({TCanvasState::csFontValid, TCanvasState::csBrushValid});
   GraphicsState state = 0;
   GdipSaveGraphics(graphics, &state);
-  GdipSetClipRectI(graphics, Rect.Left, Rect.Top, Rect.Width(), Rect.Height(), kCombineModeIntersect);
+  GdipSetClipRectI(graphics, Rect.Left, Rect.Top, Rect.Width(), Rect.Height(), CombineModeIntersect);
   if (FGpBrush) FillRectangle(graphics, FGpBrush, Rect.Left, Rect.Top, Rect.Width(), Rect.Height());
   TFormatPtr format = NewTypographicFormat();
   DrawText(Text, GpRectF{float(X), float(Y), 0, 0}, format.get());
@@ -503,17 +496,17 @@ void TCanvas::TextRect(TRect& Rect, String& Text, const TTextFormat& TextFormat)
   if (!FGpFont) return;
   TFormatPtr format = NewTypographicFormat();
   if (!format) return;
-  INT flags = kStringFormatFlagsMeasureTrailingSpaces;
-  if (!TextFormat.Contains(tfWordBreak) || TextFormat.Contains(tfSingleLine)) flags |= kStringFormatFlagsNoWrap;
-  if (TextFormat.Contains(tfNoClip)) flags |= kStringFormatFlagsNoClip;
+  INT flags = StringFormatFlagsMeasureTrailingSpaces;
+  if (!TextFormat.Contains(tfWordBreak) || TextFormat.Contains(tfSingleLine)) flags |= StringFormatFlagsNoWrap;
+  if (TextFormat.Contains(tfNoClip)) flags |= StringFormatFlagsNoClip;
   GdipSetStringFormatFlags(format.get(), flags);
-  GdipSetStringFormatAlign(format.get(), TextFormat.Contains(tfCenter)  ? kStringAlignmentCenter
-                                         : TextFormat.Contains(tfRight) ? kStringAlignmentFar
-                                                                        : kStringAlignmentNear);
-  GdipSetStringFormatLineAlign(format.get(), TextFormat.Contains(tfVerticalCenter) ? kStringAlignmentCenter
-                                             : TextFormat.Contains(tfBottom)       ? kStringAlignmentFar
-                                                                                   : kStringAlignmentNear);
-  if (TextFormat.Contains(tfEndEllipsis)) GdipSetStringFormatTrimming(format.get(), kStringTrimmingEllipsisCharacter);
+  GdipSetStringFormatAlign(format.get(), TextFormat.Contains(tfCenter)  ? StringAlignmentCenter
+                                         : TextFormat.Contains(tfRight) ? StringAlignmentFar
+                                                                        : StringAlignmentNear);
+  GdipSetStringFormatLineAlign(format.get(), TextFormat.Contains(tfVerticalCenter) ? StringAlignmentCenter
+                                             : TextFormat.Contains(tfBottom)       ? StringAlignmentFar
+                                                                                   : StringAlignmentNear);
+  if (TextFormat.Contains(tfEndEllipsis)) GdipSetStringFormatTrimming(format.get(), StringTrimmingEllipsisCharacter);
   const GpRectF layout{float(Rect.Left), float(Rect.Top), float(Rect.Width()), float(Rect.Height())};
   if (TextFormat.Contains(tfCalcRect)) {
     // Measured without a height limit, and without a width limit unless words wrap.

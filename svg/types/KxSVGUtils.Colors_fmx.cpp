@@ -9,9 +9,6 @@ namespace KX_SVG_NAMESPACE {
 
 namespace {
 
-constexpr GdiPlus::UINT ImageLockModeRead = 1;
-constexpr GdiPlus::PixelFormat PixelFormat32bppPARGB = 0xE200B;
-
 [[noreturn]] void RaiseNotLoaded(const System::String& FileName, GdiPlus::GpStatus Status) {
   throw System::EConvertError(
       System::Format(u"Cannot load the picture \"%s\" (GDI+ status %d)", {FileName, int(Status)}));

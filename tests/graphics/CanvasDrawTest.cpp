@@ -614,7 +614,7 @@ TEST_F(CanvasDrawTest, DrawBitmapScalesAlphaAndRestoresTheCompositingQuality) {
     TRecordingScope scope(recorder);
     FCanvas->DrawBitmap(&source, TRectF(0, 0, 4, 4), TRectF(0, 0, 40, 40), 0.5f, true);
   }
-  EXPECT_EQ(recorder.CallsTo("GdipSetCompositingQuality")[0].Int(1), 1);
+  EXPECT_EQ(recorder.CallsTo("GdipSetCompositingQuality")[0].Int(1), CompositingQualityHighSpeed);
   EXPECT_EQ(FCanvas->GetCompositingQuality(), TKxGPCompositingQuality::cqDefault);
   EXPECT_TRUE(ColorNear(Pixel(20, 20), 0x7FFF0000u, 3));
 }

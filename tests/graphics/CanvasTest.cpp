@@ -20,7 +20,7 @@ namespace {
 class CanvasTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    ASSERT_EQ(GdipCreateBitmapFromScan0(32, 32, 0, 0x0026200A, nullptr, &FBitmap), Ok);
+    ASSERT_EQ(GdipCreateBitmapFromScan0(32, 32, 0, PixelFormat32bppARGB, nullptr, &FBitmap), Ok);
     ASSERT_EQ(GdipGetImageGraphicsContext(FBitmap, &FSurface), Ok);
     ASSERT_EQ(GdipGetDC(FSurface, &FDC), Ok);
   }
@@ -65,7 +65,7 @@ TEST_F(CanvasTest, ANewSettingCreatesTheGraphicsAndPushesAllEightInOrder) {
   expected.insert(expected.end(), kPushOrder.begin(), kPushOrder.end());
   expected.push_back("GdipSetSmoothingMode");  // the setter's own push
   EXPECT_EQ(recorder.Names(), expected);
-  EXPECT_EQ(recorder.CallsTo("GdipSetSmoothingMode")[0].Int(1), 4);
+  EXPECT_EQ(recorder.CallsTo("GdipSetSmoothingMode")[0].Int(1), SmoothingModeAntiAlias);
   EXPECT_EQ(recorder.CallsTo("GdipSetPageScale")[0].Float(1), 1.0);
   Free(canvas);
 }
@@ -79,7 +79,7 @@ TEST_F(CanvasTest, QualityModesReachGdiPlusAsSignedValues) {
     TRecordingScope scope(recorder);
     EXPECT_THROW(canvas->SetInterpolationMode(TKxGPInterpolationMode::imInvalid), EGDIPException);
   }
-  EXPECT_EQ(recorder.CallsTo("GdipSetInterpolationMode")[0].Int(1), -1);
+  EXPECT_EQ(recorder.CallsTo("GdipSetInterpolationMode")[0].Int(1), InterpolationModeInvalid);
   // A refused setting stays in the field, to be pushed again with the next graphics.
   EXPECT_EQ(canvas->GetInterpolationMode(), TKxGPInterpolationMode::imInvalid);
   Free(canvas);
@@ -93,7 +93,7 @@ TEST_F(CanvasTest, TrySmoothingModeLeavesARefusedModeUnapplied) {
     EXPECT_EQ(canvas->GetSmoothingMode(), TKxGPSmoothingMode::smAntiAlias);
     INT actual = 0;
     GdipGetSmoothingMode(canvas->GetHandle(), &actual);
-    EXPECT_EQ(actual, 4);
+    EXPECT_EQ(actual, SmoothingModeAntiAlias);
   }
   EXPECT_TRUE(canvas->TrySmoothingMode(TKxGPSmoothingMode::smNone));
   EXPECT_EQ(canvas->GetSmoothingMode(), TKxGPSmoothingMode::smNone);
@@ -250,10 +250,10 @@ TEST_F(CanvasTest, AssignFromAGraphicsReadsItsSettingsClipAndTransform) {
   canvas->GetHandle();
   GpGraphics* other = nullptr;
   ASSERT_EQ(GdipGetImageGraphicsContext(FBitmap, &other), Ok);
-  GdipSetSmoothingMode(other, 4);
+  GdipSetSmoothingMode(other, SmoothingModeAntiAlias);
   GdipSetPageScale(other, 2);
-  GdipSetClipRect(other, 4, 4, 10, 10, 0);
-  GdipTranslateWorldTransform(other, 5, 6, 0);
+  GdipSetClipRect(other, 4, 4, 10, 10, CombineModeReplace);
+  GdipTranslateWorldTransform(other, 5, 6, MatrixOrderPrepend);
   canvas->Assign(other);
   EXPECT_EQ(canvas->GetSmoothingMode(), TKxGPSmoothingMode::smAntiAlias);
   EXPECT_EQ(canvas->GetPageScale(), 2.0f);

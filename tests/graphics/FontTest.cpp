@@ -476,7 +476,8 @@ TEST(FontTest, AssignToAVclFontRoundsTheSizeHalfToEvenAndConvertsTheColour) {
 class TBitmapCanvas {
 public:
   TBitmapCanvas() {
-    EXPECT_EQ(GdiPlus::GdipCreateBitmapFromScan0(16, 16, 0, 0x26200A, nullptr, &FBitmap), GdiPlus::Ok);
+    EXPECT_EQ(GdiPlus::GdipCreateBitmapFromScan0(16, 16, 0, GdiPlus::PixelFormat32bppARGB, nullptr, &FBitmap),
+              GdiPlus::Ok);
     EXPECT_EQ(GdiPlus::GdipGetImageGraphicsContext(FBitmap, &FDC), GdiPlus::Ok);
     Canvas = New<TKxGPCanvas>(static_cast<GdiPlus::HDC>(FDC));
   }
@@ -561,7 +562,7 @@ TEST(StringFormatTest, StartsTrimmingByCharacterWithEveryOtherSettingZero) {
                   "GdipSetStringFormatTabStops", "GdipSetStringFormatAlign", "GdipSetStringFormatDigitSubstitution",
                   "GdipSetStringFormatFlags", "GdipSetStringFormatHotkeyPrefix", "GdipSetStringFormatLineAlign",
                   "GdipSetStringFormatTrimming"));
-  EXPECT_EQ(recorder.Calls().back().Int(1), 1) << "trimming by character";
+  EXPECT_EQ(recorder.Calls().back().Int(1), GdiPlus::StringTrimmingCharacter);
   Free(format);
 }
 
@@ -592,7 +593,7 @@ TEST(StringFormatTest, NewNativeFormatReceivesEverySettingInOrder) {
   EXPECT_EQ(calls[1].Int(1), 1);      // one range
   EXPECT_EQ(calls[2].Float(1), 4.0);  // first tab offset
   EXPECT_EQ(calls[2].Int(2), 2);      // two stops
-  EXPECT_EQ(calls[8].Int(1), 1);      // trimming by character
+  EXPECT_EQ(calls[8].Int(1), GdiPlus::StringTrimmingCharacter);
 
   // What GDI+ reports back is what was set.
   const TKxGPStringFormatRec native(static_cast<GdiPlus::GpStringFormat*>(format->Handle()));
@@ -615,14 +616,21 @@ TEST(StringFormatTest, SettersPushOnlyTheirOwnSettingToALiveNativeFormat) {
     TStringFormatSetter set;
     int64_t pushed;  // the last argument sent
   } cases[] = {
-      {"GdipSetStringFormatFlags", [](auto* f) { f->SetFlags({TKxGPStringFormatFlag::sffNoWrap}); }, 0x1000},
-      {"GdipSetStringFormatAlign", [](auto* f) { f->SetAlign(TKxGPStringAlignment::saTrailing); }, 2},
-      {"GdipSetStringFormatLineAlign", [](auto* f) { f->SetLineAlign(TKxGPStringAlignment::saCenter); }, 1},
-      {"GdipSetStringFormatHotkeyPrefix", [](auto* f) { f->SetHotkeyPrefix(TKxGPHotkeyPrefix::hpHide); }, 2},
-      {"GdipSetStringFormatDigitSubstitution", [](auto* f) { f->SetDigitSubstitutionLanguage(7); }, 0},
+      {"GdipSetStringFormatFlags", [](auto* f) { f->SetFlags({TKxGPStringFormatFlag::sffNoWrap}); },
+       GdiPlus::StringFormatFlagsNoWrap},
+      {"GdipSetStringFormatAlign", [](auto* f) { f->SetAlign(TKxGPStringAlignment::saTrailing); },
+       GdiPlus::StringAlignmentFar},
+      {"GdipSetStringFormatLineAlign", [](auto* f) { f->SetLineAlign(TKxGPStringAlignment::saCenter); },
+       GdiPlus::StringAlignmentCenter},
+      {"GdipSetStringFormatHotkeyPrefix", [](auto* f) { f->SetHotkeyPrefix(TKxGPHotkeyPrefix::hpHide); },
+       GdiPlus::HotkeyPrefixHide},
+      {"GdipSetStringFormatDigitSubstitution", [](auto* f) { f->SetDigitSubstitutionLanguage(7); },
+       GdiPlus::StringDigitSubstituteUser},
       {"GdipSetStringFormatDigitSubstitution",
-       [](auto* f) { f->SetDigitSubstitutionMethod(TKxGPStringDigitSubstitute::sdsTraditional); }, 3},
-      {"GdipSetStringFormatTrimming", [](auto* f) { f->SetTrimming(TKxGPStringTrimming::stEllipsisPath); }, 5},
+       [](auto* f) { f->SetDigitSubstitutionMethod(TKxGPStringDigitSubstitute::sdsTraditional); },
+       GdiPlus::StringDigitSubstituteTraditional},
+      {"GdipSetStringFormatTrimming", [](auto* f) { f->SetTrimming(TKxGPStringTrimming::stEllipsisPath); },
+       GdiPlus::StringTrimmingEllipsisPath},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.function);
@@ -857,7 +865,8 @@ public:
   static constexpr int Height = 120;
 
   TextSurface() {
-    EXPECT_EQ(GdiPlus::GdipCreateBitmapFromScan0(Width, Height, 0, 0x26200A, nullptr, &FBitmap), GdiPlus::Ok);
+    EXPECT_EQ(GdiPlus::GdipCreateBitmapFromScan0(Width, Height, 0, GdiPlus::PixelFormat32bppARGB, nullptr, &FBitmap),
+              GdiPlus::Ok);
     EXPECT_EQ(GdiPlus::GdipGetImageGraphicsContext(FBitmap, &FGraphics), GdiPlus::Ok);
     EXPECT_EQ(GdiPlus::GdipGraphicsClear(FGraphics, 0xFFFFFFFF), GdiPlus::Ok);
     GdiPlus::GpSolidFill* brush = nullptr;

@@ -250,11 +250,21 @@ TEST(PixelFormatRecTest, EqualsTheGdiPlusConstants) {
     int32_t gdiplus;
     int32_t bits;
   } cases[] = {
-      {pfUndefined, 0x00000000, 0},    {pf1bppIndexed, 0x00030101, 1},     {pf4bppIndexed, 0x00030402, 4},
-      {pf8bppIndexed, 0x00030803, 8},  {pf16bppGrayScale, 0x00101004, 16}, {pf16bppRGB555, 0x00021005, 16},
-      {pf16bppRGB565, 0x00021006, 16}, {pf16bppARGB1555, 0x00061007, 16},  {pf24bppRGB, 0x00021808, 24},
-      {pf32bppRGB, 0x00022009, 32},    {pf32bppARGB, 0x0026200A, 32},      {pf32bppPARGB, 0x000E200B, 32},
-      {pf48bppRGB, 0x0010300C, 48},    {pf64bppARGB, 0x0034400D, 64},      {pf64bppPARGB, 0x001C400E, 64},
+      {pfUndefined, GdiPlus::PixelFormatUndefined, 0},
+      {pf1bppIndexed, GdiPlus::PixelFormat1bppIndexed, 1},
+      {pf4bppIndexed, GdiPlus::PixelFormat4bppIndexed, 4},
+      {pf8bppIndexed, GdiPlus::PixelFormat8bppIndexed, 8},
+      {pf16bppGrayScale, GdiPlus::PixelFormat16bppGrayScale, 16},
+      {pf16bppRGB555, GdiPlus::PixelFormat16bppRGB555, 16},
+      {pf16bppRGB565, GdiPlus::PixelFormat16bppRGB565, 16},
+      {pf16bppARGB1555, GdiPlus::PixelFormat16bppARGB1555, 16},
+      {pf24bppRGB, GdiPlus::PixelFormat24bppRGB, 24},
+      {pf32bppRGB, GdiPlus::PixelFormat32bppRGB, 32},
+      {pf32bppARGB, GdiPlus::PixelFormat32bppARGB, 32},
+      {pf32bppPARGB, GdiPlus::PixelFormat32bppPARGB, 32},
+      {pf48bppRGB, GdiPlus::PixelFormat48bppRGB, 48},
+      {pf64bppARGB, GdiPlus::PixelFormat64bppARGB, 64},
+      {pf64bppPARGB, GdiPlus::PixelFormat64bppPARGB, 64},
   };
   for (const auto& c : cases) {
     const TKxGPPixelFormatRec rec(c.format);
@@ -281,22 +291,24 @@ TEST(PixelFormatRecTest, FlagsAndSettersThatOnlyAdd) {
 
 TEST(StringFormatFlagsTest, MaskRoundTrip) {
   using enum TKxGPStringFormatFlag;
-  EXPECT_EQ(KxGPStringFormatFlagMask({sffNoWrap, sffNoClip}), 0x5000);
-  EXPECT_EQ(KxGPStringFormatFlags(0x5000), (TKxGPStringFormatFlags{sffNoWrap, sffNoClip}));
+  using namespace GdiPlus;
+  EXPECT_EQ(KxGPStringFormatFlagMask({sffNoWrap, sffNoClip}), StringFormatFlagsNoWrap | StringFormatFlagsNoClip);
+  EXPECT_EQ(KxGPStringFormatFlags(StringFormatFlagsNoWrap | StringFormatFlagsNoClip),
+            (TKxGPStringFormatFlags{sffNoWrap, sffNoClip}));
 
   const struct {
     TKxGPStringFormatFlag flag;
     int32_t bit;
   } cases[] = {
-      {sffDirectionRightToLeft, 0x0001},
-      {sffDirectionVertical, 0x0002},
-      {sffNoFitBlackBox, 0x0004},
-      {sffDisplayFormatControl, 0x0020},
-      {sffNoFontFallback, 0x0400},
-      {sffMeasureTrailingSpaces, 0x0800},
-      {sffNoWrap, 0x1000},
-      {sffLineLimit, 0x2000},
-      {sffNoClip, 0x4000},
+      {sffDirectionRightToLeft, StringFormatFlagsDirectionRightToLeft},
+      {sffDirectionVertical, StringFormatFlagsDirectionVertical},
+      {sffNoFitBlackBox, StringFormatFlagsNoFitBlackBox},
+      {sffDisplayFormatControl, StringFormatFlagsDisplayFormatControl},
+      {sffNoFontFallback, StringFormatFlagsNoFontFallback},
+      {sffMeasureTrailingSpaces, StringFormatFlagsMeasureTrailingSpaces},
+      {sffNoWrap, StringFormatFlagsNoWrap},
+      {sffLineLimit, StringFormatFlagsLineLimit},
+      {sffNoClip, StringFormatFlagsNoClip},
   };
   TKxGPStringFormatFlags all;
   for (const auto& c : cases) {
@@ -328,15 +340,15 @@ private:
 
 TEST(StringFormatRecTest, ReadsANativeFormat) {
   using namespace GdiPlus;
-  NativeStringFormat format(0x1000 | 0x0004);  // no wrap, no fit black box
+  NativeStringFormat format(StringFormatFlagsNoWrap | StringFormatFlagsNoFitBlackBox);
   ASSERT_NE(format.Get(), nullptr);
   const REAL stops[] = {10, 25.5f, 40};
   ASSERT_EQ(GdipSetStringFormatTabStops(format.Get(), 3, 3, stops), Ok);
-  ASSERT_EQ(GdipSetStringFormatAlign(format.Get(), 1), Ok);
-  ASSERT_EQ(GdipSetStringFormatLineAlign(format.Get(), 2), Ok);
-  ASSERT_EQ(GdipSetStringFormatHotkeyPrefix(format.Get(), 2), Ok);
-  ASSERT_EQ(GdipSetStringFormatDigitSubstitution(format.Get(), 0x0409, 2), Ok);
-  ASSERT_EQ(GdipSetStringFormatTrimming(format.Get(), 4), Ok);
+  ASSERT_EQ(GdipSetStringFormatAlign(format.Get(), StringAlignmentCenter), Ok);
+  ASSERT_EQ(GdipSetStringFormatLineAlign(format.Get(), StringAlignmentFar), Ok);
+  ASSERT_EQ(GdipSetStringFormatHotkeyPrefix(format.Get(), HotkeyPrefixHide), Ok);
+  ASSERT_EQ(GdipSetStringFormatDigitSubstitution(format.Get(), 0x0409, StringDigitSubstituteNational), Ok);
+  ASSERT_EQ(GdipSetStringFormatTrimming(format.Get(), StringTrimmingEllipsisWord), Ok);
 
   const TKxGPStringFormatRec rec(format.Get());
   EXPECT_EQ(rec.Flags,
@@ -414,7 +426,8 @@ TEST(ImageCodecInfoTest, CopiesTheNativeRecord) {
   native.CodecName = u"Built-in PNG Codec";
   native.FilenameExtension = u"*.PNG";
   native.MimeType = u"image/png";
-  native.Flags = 0x00010007;  // encoder, decoder, bitmap, built-in
+  native.Flags = GdiPlus::ImageCodecFlagsEncoder | GdiPlus::ImageCodecFlagsDecoder |
+                 GdiPlus::ImageCodecFlagsSupportBitmap | GdiPlus::ImageCodecFlagsBuiltin;
   native.Version = 1;
 
   const TKxGPImageCodecInfo info(native);
@@ -465,8 +478,8 @@ TEST(ImageCodecInfoTest, ImageFormatGuidsMatchTheInstalledDecoders) {
 // Tables and VCL style conversions
 
 TEST(GraphicsTypesTablesTest, ConversionTables) {
-  EXPECT_EQ(KxGPLineCapConversion[TKxGPLineCap::lcNoAnchor], 0x10);
-  EXPECT_EQ(KxGPLineCapConversion[TKxGPLineCap::lcCustom], 0xFF);
+  EXPECT_EQ(KxGPLineCapConversion[TKxGPLineCap::lcNoAnchor], GdiPlus::LineCapNoAnchor);
+  EXPECT_EQ(KxGPLineCapConversion[TKxGPLineCap::lcCustom], GdiPlus::LineCapCustom);
   EXPECT_EQ(KxGPFontQualityConversion[Vcl::TFontQuality::fqDraft], TKxGPTextRenderingHint::trhSingleBitPerPixel);
   EXPECT_EQ(KxGPFontQualityConversion[Vcl::TFontQuality::fqNonAntialiased],
             TKxGPTextRenderingHint::trhSingleBitPerPixelGridFit);

@@ -129,7 +129,8 @@ void CountChanges(TKxGPImageAttributes& a, int& count) {
 class TBitmap {
 public:
   explicit TBitmap(TKxGPColor fill) {
-    EXPECT_EQ(GdiPlus::GdipCreateBitmapFromScan0(8, 8, 0, PixelFormat32bppARGB, nullptr, &FBitmap), GdiPlus::Ok);
+    EXPECT_EQ(GdiPlus::GdipCreateBitmapFromScan0(8, 8, 0, GdiPlus::PixelFormat32bppARGB, nullptr, &FBitmap),
+              GdiPlus::Ok);
     for (int y = 0; y < 8; ++y)
       for (int x = 0; x < 8; ++x) EXPECT_EQ(GdiPlus::GdipBitmapSetPixel(FBitmap, x, y, fill), GdiPlus::Ok);
   }
@@ -145,7 +146,6 @@ public:
   }
 
 private:
-  static constexpr GdiPlus::PixelFormat PixelFormat32bppARGB = 0x0026200A;
   GdiPlus::GpBitmap* FBitmap = nullptr;
 };
 
@@ -155,9 +155,8 @@ TKxGPColor DrawRedThrough(TKxGPImageAttributes* attributes, TKxGPColor backgroun
   TBitmap target(background);
   GdiPlus::GpGraphics* graphics = nullptr;
   EXPECT_EQ(GdiPlus::GdipGetImageGraphicsContext(target.Image(), &graphics), GdiPlus::Ok);
-  constexpr GdiPlus::INT UnitPixel = 2;
-  EXPECT_EQ(GdiPlus::GdipDrawImageRectRect(graphics, source.Image(), 0, 0, 8, 8, 0, 0, 8, 8, UnitPixel, native, nullptr,
-                                           nullptr),
+  EXPECT_EQ(GdiPlus::GdipDrawImageRectRect(graphics, source.Image(), 0, 0, 8, 8, 0, 0, 8, 8, GdiPlus::UnitPixel, native,
+                                           nullptr, nullptr),
             GdiPlus::Ok);
   GdiPlus::GdipDeleteGraphics(graphics);
   return target.Pixel(4, 4);
@@ -251,13 +250,13 @@ std::vector<WriterCase> WriterCases() {
        [half](auto& a) { return SameMatrix(a.GetColorAdjustments(Cat::catPen), half); },
        "GdipSetImageAttributesColorMatrix",
        Cat::catPen,
-       {int64_t{1}, NonNull, NonNull, int64_t{0}}},
+       {int64_t{1}, NonNull, NonNull, int64_t{GdiPlus::ColorMatrixFlagsDefault}}},
       {"GrayScaleMatrix",
        [half](auto& a) { a.SetGrayScaleAdjustments(Cat::catText, half); },
        [half](auto& a) { return SameMatrix(a.GetGrayScaleAdjustments(Cat::catText), half); },
        "GdipSetImageAttributesColorMatrix",
        Cat::catText,
-       {int64_t{1}, NonNull, NonNull, int64_t{0}}},
+       {int64_t{1}, NonNull, NonNull, int64_t{GdiPlus::ColorMatrixFlagsDefault}}},
       {"ColorKeys",
        [](auto& a) {
          a.SetColorKeys(Cat::catDefault, {0xFF101010u, 0xFF202020u});
@@ -283,7 +282,7 @@ std::vector<WriterCase> WriterCases() {
        [](auto& a) { return a.GetColorChannels(Cat::catPen) == TKxGPColorChannelFlag::ccfK; },
        "GdipSetImageAttributesOutputChannel",
        Cat::catPen,
-       {int64_t{1}, int64_t{3}}},
+       {int64_t{1}, int64_t{GdiPlus::ColorChannelFlagsK}}},
       {"ColorProfile",
        [](auto& a) { a.SetColorProfiles(Cat::catText, u"/proc/self/exe"); },
        [](auto& a) { return a.GetColorProfiles(Cat::catText) == u"/proc/self/exe"; },
@@ -399,7 +398,7 @@ TEST(ImageAttributes, WrapSettersSkipTheSameValueAndPushAllThree) {
   const auto calls = recorder.CallsTo("GdipSetImageAttributesWrapMode");
   ASSERT_EQ(calls.size(), 3u);
   const TRecordedCall& last = calls[2];
-  EXPECT_EQ(last.Int(1), 2);  // wmTileFlipY
+  EXPECT_EQ(last.Int(1), GdiPlus::WrapModeTileFlipY);
   EXPECT_EQ(last.Int(2), 0x80FF00FF);
   EXPECT_EQ(last.Int(3), 1);
   EXPECT_EQ(a->GetWrapMode(), TKxGPWrapMode::wmTileFlipY);

@@ -76,7 +76,7 @@ TEST_F(CustomLineCap, NativeCapIsMadeFromThePathWithEveryValue) {
   ASSERT_EQ(create.size(), 1u);
   EXPECT_EQ(create[0].Pointer(0), nullptr) << "stroked, not filled";
   EXPECT_EQ(create[0].Pointer(1), Cap->GetPath()->GetHandle());
-  EXPECT_EQ(create[0].Int(2), 2);
+  EXPECT_EQ(create[0].Int(2), GdiPlus::LineCapRound);
   EXPECT_EQ(create[0].Float(3), 0.5);
 
   std::vector<std::string> pushes;
@@ -86,15 +86,15 @@ TEST_F(CustomLineCap, NativeCapIsMadeFromThePathWithEveryValue) {
                                            "GdipSetCustomLineCapStrokeJoin", "GdipSetCustomLineCapStrokeCaps",
                                            "GdipSetCustomLineCapWidthScale"));
   const auto caps = recorder.CallsTo("GdipSetCustomLineCapStrokeCaps");
-  EXPECT_EQ(caps[0].Int(1), 1);
-  EXPECT_EQ(caps[0].Int(2), 3);
+  EXPECT_EQ(caps[0].Int(1), GdiPlus::LineCapSquare);
+  EXPECT_EQ(caps[0].Int(2), GdiPlus::LineCapTriangle);
 
   float widthScale = 0;
   GdiPlus::INT join = 0;
   GdiPlus::GdipGetCustomLineCapWidthScale(static_cast<GdiPlus::GpCustomLineCap*>(Cap->GetHandle()), &widthScale);
   GdiPlus::GdipGetCustomLineCapStrokeJoin(static_cast<GdiPlus::GpCustomLineCap*>(Cap->GetHandle()), &join);
   EXPECT_EQ(widthScale, 2.0f);
-  EXPECT_EQ(join, 2);
+  EXPECT_EQ(join, GdiPlus::LineJoinRound);
 }
 
 TEST_F(CustomLineCap, SettersPushIntoALiveCapAndSkipUnchangedValues) {
@@ -115,8 +115,8 @@ TEST_F(CustomLineCap, SettersPushIntoALiveCapAndSkipUnchangedValues) {
   EXPECT_EQ(recorder.CallsTo("GdipSetCustomLineCapBaseInset").size(), 1u);
   const auto caps = recorder.CallsTo("GdipSetCustomLineCapStrokeCaps");
   ASSERT_EQ(caps.size(), 1u);
-  EXPECT_EQ(caps[0].Int(1), 0) << "both caps are sent together";
-  EXPECT_EQ(caps[0].Int(2), 2);
+  EXPECT_EQ(caps[0].Int(1), GdiPlus::LineCapFlat) << "both caps are sent together";
+  EXPECT_EQ(caps[0].Int(2), GdiPlus::LineCapRound);
   float inset = 0;
   GdiPlus::GdipGetCustomLineCapBaseInset(static_cast<GdiPlus::GpCustomLineCap*>(handle), &inset);
   EXPECT_EQ(inset, 1.5f);
@@ -158,9 +158,9 @@ TEST_F(CustomLineCap, AnchorBaseCapsPassTheirNativeValue) {
 
   const auto set = recorder.CallsTo("GdipSetCustomLineCapBaseCap");
   ASSERT_EQ(set.size(), 2u) << "by the setter and by the new cap";
-  EXPECT_EQ(set[0].Int(1), 20);
-  EXPECT_EQ(set[1].Int(1), 20);
-  EXPECT_EQ(recorder.CallsTo("GdipCreateCustomLineCap")[0].Int(2), 20);
+  EXPECT_EQ(set[0].Int(1), GdiPlus::LineCapArrowAnchor);
+  EXPECT_EQ(set[1].Int(1), GdiPlus::LineCapArrowAnchor);
+  EXPECT_EQ(recorder.CallsTo("GdipCreateCustomLineCap")[0].Int(2), GdiPlus::LineCapArrowAnchor);
 }
 
 TEST_F(CustomLineCap, AFailedPushLeavesNoHalfMadeCap) {

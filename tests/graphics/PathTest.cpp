@@ -440,7 +440,7 @@ class PathCanvasTest : public testing::Test {
 protected:
   void SetUp() override {
     using namespace GdiPlus;
-    ASSERT_EQ(GdipCreateBitmapFromScan0(32, 32, 0, 0x0026200A, nullptr, &FBitmap), Ok);
+    ASSERT_EQ(GdipCreateBitmapFromScan0(32, 32, 0, PixelFormat32bppARGB, nullptr, &FBitmap), Ok);
     ASSERT_EQ(GdipGetImageGraphicsContext(FBitmap, &FSurface), Ok);
     ASSERT_EQ(GdipGetDC(FSurface, &FDC), Ok);
   }

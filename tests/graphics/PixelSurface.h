@@ -16,11 +16,10 @@ class TPixelSurface {
 public:
   // Transparent, without antialiasing so that edges are sharp.
   TPixelSurface(int Width, int Height) {
-    constexpr GdiPlus::PixelFormat kFormat32bppARGB = 0x26200A;
-    constexpr GdiPlus::INT kSmoothingModeNone = 3;
-    EXPECT_EQ(GdiPlus::GdipCreateBitmapFromScan0(Width, Height, 0, kFormat32bppARGB, nullptr, &FBitmap), GdiPlus::Ok);
+    EXPECT_EQ(GdiPlus::GdipCreateBitmapFromScan0(Width, Height, 0, GdiPlus::PixelFormat32bppARGB, nullptr, &FBitmap),
+              GdiPlus::Ok);
     EXPECT_EQ(GdiPlus::GdipGetImageGraphicsContext(FBitmap, &FGraphics), GdiPlus::Ok);
-    EXPECT_EQ(GdiPlus::GdipSetSmoothingMode(FGraphics, kSmoothingModeNone), GdiPlus::Ok);
+    EXPECT_EQ(GdiPlus::GdipSetSmoothingMode(FGraphics, GdiPlus::SmoothingModeNone), GdiPlus::Ok);
   }
   ~TPixelSurface() {
     GdiPlus::GdipDeleteGraphics(FGraphics);

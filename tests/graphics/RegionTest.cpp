@@ -17,7 +17,7 @@ constexpr ARGB kInk = 0xFF0000FF;
 class RegionTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    ASSERT_EQ(GdipCreateBitmapFromScan0(40, 40, 0, 0x0026200A, nullptr, &FBitmap), Ok);
+    ASSERT_EQ(GdipCreateBitmapFromScan0(40, 40, 0, PixelFormat32bppARGB, nullptr, &FBitmap), Ok);
     ASSERT_EQ(GdipGetImageGraphicsContext(FBitmap, &FSurface), Ok);
     GdipGraphicsClear(FSurface, kWhite);
     GdipGetDC(FSurface, &FDC);

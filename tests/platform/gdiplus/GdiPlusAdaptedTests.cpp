@@ -34,12 +34,12 @@ TEST(GdiPlusLockBits, WritesThroughTheLockedRectangleAndReadsBack) {
   GpBitmap* bitmap = NewBitmap(4, 3);
   TGuardedBitmapData locked;
   const GpRect rect{1, 1, 2, 2};
-  ASSERT_EQ(GdipBitmapLockBits(bitmap, &rect, kLockWrite, kFormat32bppARGB, &locked.Data), Ok);
+  ASSERT_EQ(GdipBitmapLockBits(bitmap, &rect, ImageLockModeWrite, PixelFormat32bppARGB, &locked.Data), Ok);
   EXPECT_THAT(locked.Canary, Each(0x5A));
   EXPECT_EQ(locked.Data.Width, 2u);
   EXPECT_EQ(locked.Data.Height, 2u);
   EXPECT_GE(locked.Data.Stride, 8);
-  EXPECT_EQ(locked.Data.PixelFormat, kFormat32bppARGB);
+  EXPECT_EQ(locked.Data.PixelFormat, PixelFormat32bppARGB);
   for (INT y = 0; y < 2; ++y) {
     for (INT x = 0; x < 2; ++x) {
       PixelIn(locked.Data, x, y) = 0xFF000000u | static_cast<ARGB>(y * 16 + x + 1);
@@ -54,7 +54,8 @@ TEST(GdiPlusLockBits, WritesThroughTheLockedRectangleAndReadsBack) {
   EXPECT_EQ(PixelAt(bitmap, 3, 2), 0u);
 
   TGuardedBitmapData both;
-  ASSERT_EQ(GdipBitmapLockBits(bitmap, &rect, kLockRead | kLockWrite, kFormat32bppARGB, &both.Data), Ok);
+  ASSERT_EQ(GdipBitmapLockBits(bitmap, &rect, ImageLockModeRead | ImageLockModeWrite, PixelFormat32bppARGB, &both.Data),
+            Ok);
   EXPECT_EQ(PixelIn(both.Data, 1, 0), 0xFF000002u);
   EXPECT_EQ(PixelIn(both.Data, 0, 1), 0xFF000011u);
   PixelIn(both.Data, 1, 1) = 0xFFABCDEFu;
@@ -64,7 +65,7 @@ TEST(GdiPlusLockBits, WritesThroughTheLockedRectangleAndReadsBack) {
 
   const GpRect whole{0, 0, 4, 3};
   TGuardedBitmapData reading;
-  ASSERT_EQ(GdipBitmapLockBits(bitmap, &whole, kLockRead, kFormat32bppARGB, &reading.Data), Ok);
+  ASSERT_EQ(GdipBitmapLockBits(bitmap, &whole, ImageLockModeRead, PixelFormat32bppARGB, &reading.Data), Ok);
   EXPECT_EQ(PixelIn(reading.Data, 2, 1), 0xFF000002u);
   EXPECT_EQ(PixelIn(reading.Data, 1, 2), 0xFF000011u);
   ASSERT_EQ(GdipBitmapUnlockBits(bitmap, &reading.Data), Ok);
@@ -78,10 +79,12 @@ TEST(GdiPlusLockBits, TakesTheCallersBufferOnRequest) {
   locked.Width = 2;
   locked.Height = 2;
   locked.Stride = 2 * sizeof(ARGB);
-  locked.PixelFormat = kFormat32bppARGB;
+  locked.PixelFormat = PixelFormat32bppARGB;
   locked.Scan0 = pixels.data();
   const GpRect whole{0, 0, 2, 2};
-  ASSERT_EQ(GdipBitmapLockBits(bitmap, &whole, kLockWrite | kLockUserInputBuffer, kFormat32bppARGB, &locked), Ok);
+  ASSERT_EQ(
+      GdipBitmapLockBits(bitmap, &whole, ImageLockModeWrite | ImageLockModeUserInputBuf, PixelFormat32bppARGB, &locked),
+      Ok);
   ASSERT_EQ(GdipBitmapUnlockBits(bitmap, &locked), Ok);
 
   EXPECT_EQ(PixelAt(bitmap, 0, 0), 0xFF0000FFu);
@@ -95,10 +98,10 @@ TEST(GdiPlusLockBits, MisuseFailsWithoutHarm) {
   GpBitmap* bitmap = NewBitmap(4, 4);
   const GpRect whole{0, 0, 4, 4};
   BitmapData first{};
-  ASSERT_EQ(GdipBitmapLockBits(bitmap, &whole, kLockRead, kFormat32bppARGB, &first), Ok);
+  ASSERT_EQ(GdipBitmapLockBits(bitmap, &whole, ImageLockModeRead, PixelFormat32bppARGB, &first), Ok);
 
   BitmapData second{};
-  EXPECT_NE(GdipBitmapLockBits(bitmap, &whole, kLockRead, kFormat32bppARGB, &second), Ok);
+  EXPECT_NE(GdipBitmapLockBits(bitmap, &whole, ImageLockModeRead, PixelFormat32bppARGB, &second), Ok);
   EXPECT_EQ(second.Reserved, 0u);
   BitmapData stranger{};
   EXPECT_NE(GdipBitmapUnlockBits(bitmap, &stranger), Ok);
@@ -245,20 +248,18 @@ std::vector<BYTE> TinyMetafile() {
 }
 
 TEST(GdiPlusStream, ABitmapFromAMetafileIsABitmapOfItsSize) {
-  constexpr INT kImageTypeBitmap = 1;
-  constexpr INT kImageTypeMetafile = 2;
   TMemoryStream stream(TinyMetafile());
   GpImage* metafile = nullptr;
   ASSERT_EQ(GdipLoadImageFromStream(&stream, &metafile), Ok);
   INT type = 0;
   EXPECT_EQ(GdipGetImageType(metafile, &type), Ok);
-  EXPECT_EQ(type, kImageTypeMetafile);
+  EXPECT_EQ(type, ImageTypeMetafile);
 
   stream.Seek(0, TSeekOrigin::Beginning);
   GpBitmap* bitmap = nullptr;
   ASSERT_EQ(GdipCreateBitmapFromStream(&stream, &bitmap), Ok);
   EXPECT_EQ(GdipGetImageType(bitmap, &type), Ok);
-  EXPECT_EQ(type, kImageTypeBitmap);
+  EXPECT_EQ(type, ImageTypeBitmap);
   UINT width = 0;
   UINT height = 0;
   EXPECT_EQ(GdipGetImageWidth(bitmap, &width), Ok);
@@ -288,8 +289,8 @@ TEST(GdiPlusStringFormat, GenericFormatsAreOwnedCopiesFreedInAnyOrder) {
     ASSERT_EQ(GdipStringFormatGetGenericTypographic(&formats[2]), Ok);
     EXPECT_NE(formats[0], formats[1]);
 
-    ASSERT_EQ(GdipSetStringFormatAlign(formats[0], 2), Ok);
-    EXPECT_EQ(AlignOf(formats[1]), 0);  // a change to one copy stays in it
+    ASSERT_EQ(GdipSetStringFormatAlign(formats[0], StringAlignmentFar), Ok);
+    EXPECT_EQ(AlignOf(formats[1]), StringAlignmentNear);  // a change to one copy stays in it
     INT defaultFlags = -1;
     INT typographicFlags = -1;
     EXPECT_EQ(GdipGetStringFormatFlags(formats[1], &defaultFlags), Ok);
@@ -303,7 +304,7 @@ TEST(GdiPlusStringFormat, GenericFormatsAreOwnedCopiesFreedInAnyOrder) {
 
   GpStringFormat* fresh = nullptr;
   ASSERT_EQ(GdipStringFormatGetGenericDefault(&fresh), Ok);
-  EXPECT_EQ(AlignOf(fresh), 0);
+  EXPECT_EQ(AlignOf(fresh), StringAlignmentNear);
   EXPECT_EQ(GdipDeleteStringFormat(fresh), Ok);
 }
 
@@ -330,8 +331,8 @@ TEST(GdiPlusStringFormat, EmptyTabStopsAndRangesAreAccepted) {
 TEST(GdiPlusPaths, EmptyPathsAddNothingAndHaveEmptyBounds) {
   GdiPlus::GpPath* path = nullptr;
   GdiPlus::GpPath* empty = nullptr;
-  ASSERT_EQ(GdiPlus::GdipCreatePath(0, &path), GdiPlus::Ok);
-  ASSERT_EQ(GdiPlus::GdipCreatePath(0, &empty), GdiPlus::Ok);
+  ASSERT_EQ(GdiPlus::GdipCreatePath(GdiPlus::FillModeAlternate, &path), GdiPlus::Ok);
+  ASSERT_EQ(GdiPlus::GdipCreatePath(GdiPlus::FillModeAlternate, &empty), GdiPlus::Ok);
   GdiPlus::GpRectF bounds{1, 2, 3, 4};
   EXPECT_EQ(GdiPlus::GdipGetPathWorldBounds(empty, &bounds, nullptr, nullptr), GdiPlus::Ok);
   EXPECT_EQ(bounds.Width, 0);
@@ -350,7 +351,7 @@ TEST(GdiPlusRegions, DataOfSeveralRectanglesReadsBackWhole) {
   GdiPlus::GpRegion* region = nullptr;
   ASSERT_EQ(GdiPlus::GdipCreateRegionRect(&first, &region), GdiPlus::Ok);
   const GdiPlus::GpRect second{30, 30, 5, 5};
-  GdiPlus::GdipCombineRegionRectI(region, &second, 2 /* union */);
+  GdiPlus::GdipCombineRegionRectI(region, &second, GdiPlus::CombineModeUnion);
   GdiPlus::UINT size = 0, filled = 0;
   GdiPlus::GdipGetRegionDataSize(region, &size);
   std::vector<GdiPlus::BYTE> data(size);
@@ -368,12 +369,14 @@ TEST(GdiPlusRegions, DataOfSeveralRectanglesReadsBackWhole) {
 
 TEST(GdiPlusLineGradients, ATransformPlacesTheGradientWithoutTurningIt) {
   GdiPlus::GpBitmap* bitmap = nullptr;
-  ASSERT_EQ(GdiPlus::GdipCreateBitmapFromScan0(100, 100, 0, 0x0026200A, nullptr, &bitmap), GdiPlus::Ok);
+  ASSERT_EQ(GdiPlus::GdipCreateBitmapFromScan0(100, 100, 0, GdiPlus::PixelFormat32bppARGB, nullptr, &bitmap),
+            GdiPlus::Ok);
   GdiPlus::GpGraphics* graphics = nullptr;
   GdiPlus::GdipGetImageGraphicsContext(bitmap, &graphics);
   const GdiPlus::GpRectF rect{0, 0, 100, 100};
   GdiPlus::GpLineGradient* brush = nullptr;
-  ASSERT_EQ(GdiPlus::GdipCreateLineBrushFromRectWithAngle(&rect, 0xFFFF0000, 0xFF0000FF, 90, 0, 0, &brush),
+  ASSERT_EQ(GdiPlus::GdipCreateLineBrushFromRectWithAngle(&rect, 0xFFFF0000, 0xFF0000FF, 90, 0, GdiPlus::WrapModeTile,
+                                                          &brush),
             GdiPlus::Ok);
   GdiPlus::GpMatrix* shift = nullptr;
   GdiPlus::GdipCreateMatrix2(1, 0, 0, 1, 0, 0, &shift);

@@ -12,11 +12,11 @@ namespace {
 class GdiPlusFillPath : public ::testing::TestWithParam<INT> {
 protected:
   void SetUp() override {
-    ASSERT_EQ(GdipCreateBitmapFromScan0(60, 60, 0, 0x0026200A, nullptr, &FBitmap), Ok);
+    ASSERT_EQ(GdipCreateBitmapFromScan0(60, 60, 0, PixelFormat32bppARGB, nullptr, &FBitmap), Ok);
     ASSERT_EQ(GdipGetImageGraphicsContext(FBitmap, &FGraphics), Ok);
     GdipSetSmoothingMode(FGraphics, GetParam());
     GdipCreateSolidFill(0x80FF0000, &FBrush);
-    GdipCreatePath(0, &FPath);
+    GdipCreatePath(FillModeAlternate, &FPath);
   }
   void TearDown() override {
     GdipDeletePath(FPath);
@@ -47,7 +47,7 @@ TEST_P(GdiPlusFillPath, PaintsEdgePixelsOnce) {
 }
 
 TEST_P(GdiPlusFillPath, SeparateFiguresLeaveTheSpaceBetweenThemEmpty) {
-  for (INT fillMode : {0, 1}) {
+  for (INT fillMode : {FillModeAlternate, FillModeWinding}) {
     GdipResetPath(FPath);
     GdipSetPathFillMode(FPath, fillMode);
     GdipAddPathRectangle(FPath, 5, 5, 10, 10);
@@ -69,12 +69,12 @@ TEST_P(GdiPlusFillPath, HolesFollowTheFillMode) {
   const GpPointF innerSame[] = {{20, 20}, {40, 20}, {40, 40}, {20, 40}};
   GdipAddPathPolygon(FPath, outer, 4);
   GdipAddPathPolygon(FPath, innerSame, 4);
-  GdipSetPathFillMode(FPath, 0);  // alternate: a hole
+  GdipSetPathFillMode(FPath, FillModeAlternate);  // a hole
   Fill();
   EXPECT_EQ(Pixel(30, 30), 0u);
   EXPECT_EQ(Pixel(10, 10), 0x80FF0000u);
   GdipGraphicsClear(FGraphics, 0);
-  GdipSetPathFillMode(FPath, 1);  // winding, same direction: filled
+  GdipSetPathFillMode(FPath, FillModeWinding);  // same direction: filled
   Fill();
   EXPECT_EQ(Pixel(30, 30), 0x80FF0000u);
 }
@@ -83,19 +83,19 @@ TEST_P(GdiPlusFillPath, AnEllipseOverARectangleFillsTheOverlapUnderNonzero) {
   // Both figures run clockwise, so their overlap has winding number 2.
   GdipAddPathEllipse(FPath, 10, 10, 30, 30);
   GdipAddPathRectangle(FPath, 30, 30, 20, 20);
-  GdipSetPathFillMode(FPath, 1);
+  GdipSetPathFillMode(FPath, FillModeWinding);
   Fill();
   EXPECT_EQ(Pixel(33, 33), 0x80FF0000u);
   GdipGraphicsClear(FGraphics, 0);
-  GdipSetPathFillMode(FPath, 0);
+  GdipSetPathFillMode(FPath, FillModeAlternate);
   Fill();
   EXPECT_EQ(Pixel(33, 33), 0u);
 }
 
 TEST_P(GdiPlusFillPath, CurvesStaySmoothUnderAMagnifyingTransform) {
   GdipAddPathEllipse(FPath, -0.25f, -0.25f, 0.5f, 0.5f);  // radius 0.25
-  GdipScaleWorldTransform(FGraphics, 100, 100, 0);
-  GdipTranslateWorldTransform(FGraphics, 30, 30, 1);  // centre (30, 30), radius 25
+  GdipScaleWorldTransform(FGraphics, 100, 100, MatrixOrderPrepend);
+  GdipTranslateWorldTransform(FGraphics, 30, 30, MatrixOrderAppend);  // centre (30, 30), radius 25
   Fill();
   const double r = 25;
   for (double angle = 0.1; angle < 6.2; angle += 0.7) {
@@ -113,12 +113,12 @@ TEST_P(GdiPlusFillPath, AnEmptyPathPaintsNothing) {
   EXPECT_EQ(Pixel(30, 30), 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Smoothing, GdiPlusFillPath, ::testing::Values(3, 4));
+INSTANTIATE_TEST_SUITE_P(Smoothing, GdiPlusFillPath, ::testing::Values(SmoothingModeNone, SmoothingModeAntiAlias));
 
 // A transform that collapses the plane draws nothing, whatever its matrix.
 TEST(GdiPlusPaths, AnEllipseIsAClosedClockwiseFigureFromItsRightmostPoint) {
   GpPath* path = nullptr;
-  ASSERT_EQ(GdipCreatePath(0, &path), Ok);
+  ASSERT_EQ(GdipCreatePath(FillModeAlternate, &path), Ok);
   GdipAddPathLine(path, 0, 0, 5, 5);  // an open figure the ellipse must not join
   ASSERT_EQ(GdipAddPathEllipse(path, 0, 0, 100, 50), Ok);
   INT count = 0;
@@ -128,8 +128,8 @@ TEST(GdiPlusPaths, AnEllipseIsAClosedClockwiseFigureFromItsRightmostPoint) {
   BYTE types[15];
   GdipGetPathPoints(path, points, count);
   GdipGetPathTypes(path, types, count);
-  EXPECT_EQ(types[2], 0x00);                                                       // a new figure
-  EXPECT_EQ(types[14], 0x83);                                                      // closed
+  EXPECT_EQ(types[2], PathPointTypeStart);                                         // a new figure
+  EXPECT_EQ(types[14], PathPointTypeBezier | PathPointTypeCloseSubpath);           // closed
   const GpPointF expected[] = {{100, 25}, {50, 50}, {0, 25}, {50, 0}, {100, 25}};  // right, bottom, left, top
   for (int i = 0; i < 5; ++i) {
     EXPECT_NEAR(points[2 + 3 * i].X, expected[i].X, 1e-4) << i;
@@ -159,7 +159,7 @@ TEST(GdiPlusPaths, AWholeTurnArcStartsAtItsAngleAndRunsItsSweepsWay) {
   for (const TCase& c : cases) {
     SCOPED_TRACE(testing::Message() << c.Start << " " << c.Sweep);
     GpPath* path = nullptr;
-    ASSERT_EQ(GdipCreatePath(0, &path), Ok);
+    ASSERT_EQ(GdipCreatePath(FillModeAlternate, &path), Ok);
     ASSERT_EQ(GdipAddPathArc(path, 0, 0, 100, 50, c.Start, c.Sweep), Ok);
     INT count = 0;
     GdipGetPointCount(path, &count);
@@ -177,7 +177,7 @@ TEST(GdiPlusPaths, AWholeTurnArcStartsAtItsAngleAndRunsItsSweepsWay) {
 
 TEST(GdiPlusTransforms, SingularAndNonFiniteMatricesDrawNothing) {
   GpBitmap* bitmap = nullptr;
-  ASSERT_EQ(GdipCreateBitmapFromScan0(40, 40, 0, 0x0026200A, nullptr, &bitmap), Ok);
+  ASSERT_EQ(GdipCreateBitmapFromScan0(40, 40, 0, PixelFormat32bppARGB, nullptr, &bitmap), Ok);
   GpGraphics* graphics = nullptr;
   GdipGetImageGraphicsContext(bitmap, &graphics);
   GpSolidFill* brush = nullptr;

@@ -26,7 +26,7 @@ TEST_P(GdiPlusFill, FillsARectangleOfABitmapAndReadsItBack) {
   ASSERT_EQ(GdipCreateSolidFill(0xFFFF0000, &brush), Ok);
 
   ASSERT_EQ(GdipFillRectangle(graphics, brush, 4, 4, 8, 8), Ok);
-  ASSERT_EQ(GdipFlush(graphics, 0), Ok);
+  ASSERT_EQ(GdipFlush(graphics, FlushIntentionFlush), Ok);
 
   EXPECT_EQ(PixelAt(bitmap, 8, 8), 0xFFFF0000u);
   EXPECT_EQ(PixelAt(bitmap, 1, 1), 0x00000000u);
@@ -73,7 +73,7 @@ TEST(GdiPlusRecords, LogFontCarriesTheFaceNameOfTheFont) {
   GpFontFamily* family = nullptr;
   ASSERT_EQ(GdipGetGenericFontFamilySansSerif(&family), Ok);
   GpFont* font = nullptr;
-  ASSERT_EQ(GdipCreateFont(family, 12, 0, 3, &font), Ok);
+  ASSERT_EQ(GdipCreateFont(family, 12, FontStyleRegular, UnitPoint, &font), Ok);
   GpBitmap* bitmap = NewBitmap(4, 4);
   GpGraphics* graphics = nullptr;
   ASSERT_EQ(GdipGetImageGraphicsContext(bitmap, &graphics), Ok);
@@ -124,7 +124,7 @@ TEST(GdiPlusRecords, EncoderParametersReachTheEncoder) {
   auto encodedSize = [&](uint32_t quality) {
     EncoderParameters parameters{};
     parameters.Count = 1;
-    parameters.Parameter[0] = EncoderParameter{qualityGuid, 1, 4 /* long */, &quality};
+    parameters.Parameter[0] = EncoderParameter{qualityGuid, 1, EncoderParameterValueTypeLong, &quality};
     TMemoryStream stream;
     EXPECT_EQ(GdipSaveImageToStream(bitmap, &stream, &jpeg, &parameters), Ok);
     return stream.Bytes().size();

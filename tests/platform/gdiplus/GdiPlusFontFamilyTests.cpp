@@ -51,7 +51,7 @@ TEST(GdiPlusFontFamily, AnAliasFamilyMakesFontsThatMeasureText) {
   GpFontFamily* family = nullptr;
   ASSERT_EQ(GdipCreateFontFamilyFromName(u"Arial", nullptr, &family), Ok);
   GpFont* font = nullptr;
-  ASSERT_EQ(GdipCreateFont(family, 20, 0, 2 /* pixel */, &font), Ok);
+  ASSERT_EQ(GdipCreateFont(family, 20, FontStyleRegular, UnitPixel, &font), Ok);
   EXPECT_EQ(GdipDeleteFontFamily(family), Ok);  // the font keeps what it needs
 
   GpBitmap* bitmap = NewBitmap(4, 4);

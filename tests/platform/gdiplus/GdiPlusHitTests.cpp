@@ -9,9 +9,6 @@ namespace {
 
 using namespace GdiPlusTest;
 
-constexpr INT kFillModeAlternate = 0;
-constexpr INT kFillModeWinding = 1;
-
 bool Contains(GpPath* path, REAL x, REAL y) {
   BOOL result = -1;
   EXPECT_EQ(GdipIsVisiblePathPoint(path, x, y, nullptr, &result), Ok);
@@ -31,7 +28,7 @@ class GdiPlusHitTestBand : public testing::TestWithParam<TProbe> {};
 // own answer is a pixel or so off.
 TEST_P(GdiPlusHitTestBand, AnswersForThePointAskedAbout) {
   GpPath* path = nullptr;
-  ASSERT_EQ(GdipCreatePath(kFillModeAlternate, &path), Ok);
+  ASSERT_EQ(GdipCreatePath(FillModeAlternate, &path), Ok);
   ASSERT_EQ(GdipAddPathRectangle(path, 0, -5, 100, 10), Ok);
   EXPECT_EQ(Contains(path, GetParam().X, GetParam().Y), GetParam().Inside);
   EXPECT_EQ(GdipDeletePath(path), Ok);
@@ -45,12 +42,12 @@ INSTANTIATE_TEST_SUITE_P(Edges, GdiPlusHitTestBand,
 TEST(GdiPlusHitTest, FollowsTheFillMode) {
   // Two squares turning the same way, one inside the other.
   GpPath* path = nullptr;
-  ASSERT_EQ(GdipCreatePath(kFillModeAlternate, &path), Ok);
+  ASSERT_EQ(GdipCreatePath(FillModeAlternate, &path), Ok);
   ASSERT_EQ(GdipAddPathRectangle(path, 0, 0, 30, 30), Ok);
   ASSERT_EQ(GdipAddPathRectangle(path, 10, 10, 10, 10), Ok);
   EXPECT_TRUE(Contains(path, 5, 5));
   EXPECT_FALSE(Contains(path, 15, 15)) << "alternate leaves a hole";
-  ASSERT_EQ(GdipSetPathFillMode(path, kFillModeWinding), Ok);
+  ASSERT_EQ(GdipSetPathFillMode(path, FillModeWinding), Ok);
   EXPECT_TRUE(Contains(path, 15, 15)) << "winding counts both squares";
   EXPECT_FALSE(Contains(path, 35, 15));
 
@@ -60,7 +57,7 @@ TEST(GdiPlusHitTest, FollowsTheFillMode) {
   const GpPointF inner[] = {{10, 10}, {10, 20}, {20, 20}, {20, 10}};
   ASSERT_EQ(GdipAddPathPolygon(path, outer, 4), Ok);
   ASSERT_EQ(GdipAddPathPolygon(path, inner, 4), Ok);
-  ASSERT_EQ(GdipSetPathFillMode(path, kFillModeWinding), Ok);
+  ASSERT_EQ(GdipSetPathFillMode(path, FillModeWinding), Ok);
   EXPECT_FALSE(Contains(path, 15, 15));
   EXPECT_TRUE(Contains(path, 5, 15));
   EXPECT_EQ(GdipDeletePath(path), Ok);
@@ -68,7 +65,7 @@ TEST(GdiPlusHitTest, FollowsTheFillMode) {
 
 TEST(GdiPlusHitTest, CurvesAndOpenFiguresAreFilledAsDrawn) {
   GpPath* path = nullptr;
-  ASSERT_EQ(GdipCreatePath(kFillModeAlternate, &path), Ok);
+  ASSERT_EQ(GdipCreatePath(FillModeAlternate, &path), Ok);
   ASSERT_EQ(GdipAddPathEllipse(path, 0, 0, 100, 100), Ok);
   // The circle crosses its diagonal at (14.64, 14.64).
   EXPECT_TRUE(Contains(path, 50, 50));
@@ -87,7 +84,7 @@ TEST(GdiPlusHitTest, CurvesAndOpenFiguresAreFilledAsDrawn) {
 
 TEST(GdiPlusHitTest, EmptyPathAndMissingArguments) {
   GpPath* path = nullptr;
-  ASSERT_EQ(GdipCreatePath(kFillModeAlternate, &path), Ok);
+  ASSERT_EQ(GdipCreatePath(FillModeAlternate, &path), Ok);
   EXPECT_FALSE(Contains(path, 0, 0));
   BOOL result = 0;
   EXPECT_EQ(GdipIsVisiblePathPoint(nullptr, 0, 0, nullptr, &result), InvalidParameter);

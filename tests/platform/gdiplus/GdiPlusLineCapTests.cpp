@@ -14,20 +14,12 @@ namespace {
 using namespace GdiPlusTest;
 using testing::ElementsAre;
 
-constexpr INT kUnitWorld = 0;
-constexpr INT kFillModeAlternate = 0;
-constexpr INT kCapFlat = 0;
-constexpr INT kCapSquare = 1;
-constexpr INT kCapRound = 2;
-constexpr INT kCapTriangle = 3;
-constexpr INT kCapTypeAdjustableArrow = 1;
-constexpr INT kMatrixOrderPrepend = 0;
 constexpr ARGB kWhite = 0xFFFFFFFF;
 constexpr ARGB kBlack = 0xFF000000;
 
 GpPath* NewPath(const std::vector<GpPointF>& polygon) {
   GpPath* path = nullptr;
-  EXPECT_EQ(GdipCreatePath(kFillModeAlternate, &path), Ok);
+  EXPECT_EQ(GdipCreatePath(FillModeAlternate, &path), Ok);
   if (!polygon.empty()) {
     EXPECT_EQ(GdipAddPathPolygon(path, polygon.data(), static_cast<INT>(polygon.size())), Ok);
   }
@@ -35,7 +27,7 @@ GpPath* NewPath(const std::vector<GpPointF>& polygon) {
 }
 
 // A cap from a path: filled, or stroked when stroked is set.
-GpCustomLineCap* NewCap(const std::vector<GpPointF>& shape, bool stroked = false, INT baseCap = kCapFlat) {
+GpCustomLineCap* NewCap(const std::vector<GpPointF>& shape, bool stroked = false, INT baseCap = LineCapFlat) {
   GpPath* path = NewPath(shape);
   GpCustomLineCap* cap = nullptr;
   EXPECT_EQ(GdipCreateCustomLineCap(stroked ? nullptr : path, stroked ? path : nullptr, baseCap, 0, &cap), Ok);
@@ -64,7 +56,7 @@ protected:
 
   static GpPen* NewPen(ARGB color, REAL width = 10) {
     GpPen* pen = nullptr;
-    EXPECT_EQ(GdipCreatePen1(color, width, kUnitWorld, &pen), Ok);
+    EXPECT_EQ(GdipCreatePen1(color, width, UnitWorld, &pen), Ok);
     return pen;
   }
 
@@ -154,16 +146,17 @@ TEST_P(GdiPlusStandardCaps, EachEndGetsItsOwnCap) {
 
 INSTANTIATE_TEST_SUITE_P(
     Caps, GdiPlusStandardCaps,
-    testing::Values(TStandardCapCase{"SquareEnd", kCapFlat, kCapSquare, {{84, 50}, {84, 46}}, {{16, 50}, {18, 50}}},
-                    TStandardCapCase{"SquareStart", kCapSquare, kCapFlat, {{16, 50}, {16, 46}}, {{84, 50}, {82, 50}}},
-                    TStandardCapCase{"RoundEnd", kCapFlat, kCapRound, {{83, 50}}, {{84, 46}, {16, 50}}},
-                    TStandardCapCase{"TriangleEnd", kCapFlat, kCapTriangle, {{83, 50}}, {{83, 46}, {16, 50}}},
-                    TStandardCapCase{"SquareStartRoundEnd", kCapSquare, kCapRound, {{16, 46}, {83, 50}}, {{84, 46}}}),
+    testing::Values(
+        TStandardCapCase{"SquareEnd", LineCapFlat, LineCapSquare, {{84, 50}, {84, 46}}, {{16, 50}, {18, 50}}},
+        TStandardCapCase{"SquareStart", LineCapSquare, LineCapFlat, {{16, 50}, {16, 46}}, {{84, 50}, {82, 50}}},
+        TStandardCapCase{"RoundEnd", LineCapFlat, LineCapRound, {{83, 50}}, {{84, 46}, {16, 50}}},
+        TStandardCapCase{"TriangleEnd", LineCapFlat, LineCapTriangle, {{83, 50}}, {{83, 46}, {16, 50}}},
+        TStandardCapCase{"SquareStartRoundEnd", LineCapSquare, LineCapRound, {{16, 46}, {83, 50}}, {{84, 46}}}),
     [](const testing::TestParamInfo<TStandardCapCase>& info) { return info.param.Name; });
 
 TEST_F(GdiPlusLineCaps, ATranslucentStrokeWithDistinctCapsIsPaintedOnce) {
   GpPen* pen = NewPen(0x80000000);
-  ASSERT_EQ(GdipSetPenEndCap(pen, kCapSquare), Ok);
+  ASSERT_EQ(GdipSetPenEndCap(pen, LineCapSquare), Ok);
   DrawLine(pen);
   const ARGB middle = PixelAt(FBitmap, 50, 50);
   EXPECT_NE(middle, kWhite);
@@ -173,7 +166,7 @@ TEST_F(GdiPlusLineCaps, ATranslucentStrokeWithDistinctCapsIsPaintedOnce) {
 }
 
 TEST_F(GdiPlusLineCaps, ACustomCapStandsOnItsBaseCap) {
-  GpCustomLineCap* cap = NewCap({}, false, kCapSquare);  // nothing to draw but the base
+  GpCustomLineCap* cap = NewCap({}, false, LineCapSquare);  // nothing to draw but the base
   ASSERT_EQ(GdipSetPenCustomEndCap(FPen, cap), Ok);
   DrawLine(FPen);
   EXPECT_TRUE(Inked(84, 46));
@@ -185,7 +178,7 @@ TEST_F(GdiPlusLineCaps, AStrokedCapIsStrokedWithThePenUnderTheWorldTransform) {
   GpPen* pen = NewPen(kBlack, 2);
   GpCustomLineCap* cap = NewCap({{-3, 0}, {0, 4}, {3, 0}}, true);  // a closed "V" 8 units out
   ASSERT_EQ(GdipSetPenCustomEndCap(pen, cap), Ok);
-  ASSERT_EQ(GdipTranslateWorldTransform(FGraphics, 0, 10, kMatrixOrderPrepend), Ok);
+  ASSERT_EQ(GdipTranslateWorldTransform(FGraphics, 0, 10, MatrixOrderPrepend), Ok);
   DrawLine(pen);                // drawn at y = 60
   EXPECT_TRUE(Inked(87, 60));   // the tip, 8 beyond the end
   EXPECT_TRUE(Inked(80, 55));   // the base, 6 across
@@ -227,7 +220,7 @@ INSTANTIATE_TEST_SUITE_P(
         TFigureCase{"Path",
                     [](GpGraphics* g, GpPen* p) {
                       GpPath* path = nullptr;
-                      GdipCreatePath(kFillModeAlternate, &path);
+                      GdipCreatePath(FillModeAlternate, &path);
                       GdipAddPathLine2(path, kPolyline.data(), 3);
                       const GpStatus status = GdipDrawPath(g, p, path);
                       GdipDeletePath(path);
@@ -239,7 +232,7 @@ TEST_F(GdiPlusLineCaps, EveryOpenFigureOfAPathGetsCapsAndAClosedOneNone) {
   GpCustomLineCap* cap = NewTriangleCap();
   ASSERT_EQ(GdipSetPenCustomEndCap(FPen, cap), Ok);
   GpPath* path = nullptr;
-  ASSERT_EQ(GdipCreatePath(kFillModeAlternate, &path), Ok);
+  ASSERT_EQ(GdipCreatePath(FillModeAlternate, &path), Ok);
   ASSERT_EQ(GdipAddPathLine(path, 20, 20, 60, 20), Ok);
   ASSERT_EQ(GdipStartPathFigure(path), Ok);
   ASSERT_EQ(GdipAddPathLine(path, 20, 50, 60, 50), Ok);
@@ -270,10 +263,10 @@ TEST_F(GdiPlusLineCaps, ThePenKeepsItsOwnCapWhateverIsDeletedFirst) {
 }
 
 TEST_F(GdiPlusLineCaps, AClonedPenKeepsItsDistinctEndCap) {
-  ASSERT_EQ(GdipSetPenEndCap(FPen, kCapSquare), Ok);
+  ASSERT_EQ(GdipSetPenEndCap(FPen, LineCapSquare), Ok);
   GpPen* clone = nullptr;
   ASSERT_EQ(GdipClonePen(FPen, &clone), Ok);
-  ASSERT_EQ(GdipSetPenEndCap(FPen, kCapFlat), Ok);  // the original changes alone
+  ASSERT_EQ(GdipSetPenEndCap(FPen, LineCapFlat), Ok);  // the original changes alone
   DrawLine(clone);
   EXPECT_TRUE(Inked(84, 50));
   EXPECT_FALSE(Inked(16, 50));
@@ -325,7 +318,7 @@ TEST_F(GdiPlusLineCaps, AClonedCapDrawsLikeItsOriginal) {
 TEST_F(GdiPlusLineCaps, AStandardCapReplacesTheCustomCap) {
   GpCustomLineCap* cap = NewTriangleCap();
   ASSERT_EQ(GdipSetPenCustomEndCap(FPen, cap), Ok);
-  ASSERT_EQ(GdipSetPenEndCap(FPen, kCapFlat), Ok);
+  ASSERT_EQ(GdipSetPenEndCap(FPen, LineCapFlat), Ok);
   GpCustomLineCap* got = nullptr;
   EXPECT_EQ(GdipGetPenCustomEndCap(FPen, &got), Ok);
   EXPECT_EQ(got, nullptr);
@@ -343,7 +336,7 @@ TEST_F(GdiPlusLineCaps, AnArrowCapIsKeptForTheGetter) {
   ASSERT_EQ(GdipGetPenCustomEndCap(FPen, &got), Ok);
   INT type = -1;
   EXPECT_EQ(GdipGetCustomLineCapType(got, &type), Ok);
-  EXPECT_EQ(type, kCapTypeAdjustableArrow);
+  EXPECT_EQ(type, CustomLineCapTypeAdjustableArrow);
   EXPECT_EQ(GdipDeleteCustomLineCap(got), Ok);
   DrawLine(FPen);  // libgdiplus draws the arrow
   EXPECT_TRUE(Inked(70, 40));
@@ -351,7 +344,7 @@ TEST_F(GdiPlusLineCaps, AnArrowCapIsKeptForTheGetter) {
 
 TEST_F(GdiPlusLineCaps, BadArgumentsAnswerAsWithAPlainPen) {
   GpPen* capped = NewPen(kBlack);
-  ASSERT_EQ(GdipSetPenEndCap(capped, kCapSquare), Ok);
+  ASSERT_EQ(GdipSetPenEndCap(capped, LineCapSquare), Ok);
   const GpPointF one[1] = {{20, 50}};
   const std::vector<std::function<GpStatus(GpPen*)>> calls{
       [&](GpPen* pen) { return GdipDrawLine(nullptr, pen, 20, 50, 80, 50); },
@@ -373,7 +366,7 @@ TEST_F(GdiPlusLineCaps, BadArgumentsAnswerAsWithAPlainPen) {
 
 TEST_F(GdiPlusLineCaps, APenWithoutSpecialCapsGoesStraightToLibgdiplus) {
   GpPen* capped = NewPen(kBlack);  // some pen is special meanwhile
-  ASSERT_EQ(GdipSetPenEndCap(capped, kCapRound), Ok);
+  ASSERT_EQ(GdipSetPenEndCap(capped, LineCapRound), Ok);
 
   TCallRecorder recorder;
   {

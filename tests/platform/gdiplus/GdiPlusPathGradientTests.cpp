@@ -28,7 +28,7 @@ protected:
     FBitmap = NewBitmap(100, 100);
     ASSERT_EQ(GdipGetImageGraphicsContext(FBitmap, &FGraphics), Ok);
     ASSERT_EQ(GdipGraphicsClear(FGraphics, kWhite), Ok);
-    ASSERT_EQ(GdipCreatePath(0, &FEllipse), Ok);
+    ASSERT_EQ(GdipCreatePath(FillModeAlternate, &FEllipse), Ok);
     ASSERT_EQ(GdipAddPathEllipse(FEllipse, 25, 25, 50, 50), Ok);
   }
 
@@ -92,12 +92,12 @@ std::vector<TFillCase> FillCases() {
       {"FillPolygon",
        [](GpGraphics* g, GpBrush* b) {
          const GpPointF square[] = {{0, 0}, {100, 0}, {100, 100}, {0, 100}};
-         return GdipFillPolygon(g, b, square, 4, 0);
+         return GdipFillPolygon(g, b, square, 4, FillModeAlternate);
        }},
       {"FillPath",
        [](GpGraphics* g, GpBrush* b) {
          GpPath* path = nullptr;
-         GdipCreatePath(0, &path);
+         GdipCreatePath(FillModeAlternate, &path);
          GdipAddPathRectangle(path, 0, 0, 100, 100);
          const GpStatus status = GdipFillPath(g, b, path);
          GdipDeletePath(path);
@@ -132,7 +132,7 @@ TEST_F(PathGradientFill, EveryFillPaintsOnlyInsideTheBoundary) {
 TEST_F(PathGradientFill, ABrushFromPointsPaintsOnlyInsideItsPolygon) {
   const GpPointF diamond[] = {{50, 25}, {75, 50}, {50, 75}, {25, 50}};
   GpPathGradient* gradient = nullptr;
-  ASSERT_EQ(GdipCreatePathGradient(diamond, 4, 0, &gradient), Ok);
+  ASSERT_EQ(GdipCreatePathGradient(diamond, 4, WrapModeTile, &gradient), Ok);
   GpBrush* brush = Colored(gradient);
   ASSERT_EQ(GdipFillRectangle(FGraphics, brush, 0, 0, 100, 100), Ok);
   EXPECT_EQ(At(5, 5), kWhite);
@@ -146,7 +146,7 @@ TEST_F(PathGradientFill, TheBrushTransformMovesThePaintedArea) {
   GpBrush* brush = NewEllipseGradient();
   GpMatrix* shift = nullptr;
   ASSERT_EQ(GdipCreateMatrix(&shift), Ok);
-  ASSERT_EQ(GdipTranslateMatrix(shift, 20, 0, 0), Ok);
+  ASSERT_EQ(GdipTranslateMatrix(shift, 20, 0, MatrixOrderPrepend), Ok);
   ASSERT_EQ(GdipSetPathGradientTransform(static_cast<GpPathGradient*>(brush), shift), Ok);
   ASSERT_EQ(GdipDeleteMatrix(shift), Ok);
 
@@ -158,7 +158,7 @@ TEST_F(PathGradientFill, TheBrushTransformMovesThePaintedArea) {
 }
 
 TEST_F(PathGradientFill, TheGraphicsStateComesBackAfterAFillThatSucceedsOrFails) {
-  ASSERT_EQ(GdipSetClipRect(FGraphics, 10, 10, 80, 80, 0), Ok);
+  ASSERT_EQ(GdipSetClipRect(FGraphics, 10, 10, 80, 80, CombineModeReplace), Ok);
   GraphicsState callers = 0;
   ASSERT_EQ(GdipSaveGraphics(FGraphics, &callers), Ok);
   const GpRectF before = ClipBounds();
@@ -168,7 +168,7 @@ TEST_F(PathGradientFill, TheGraphicsStateComesBackAfterAFillThatSucceedsOrFails)
   ExpectSameRect(ClipBounds(), before);
   EXPECT_NE(GdipFillPath(FGraphics, brush, nullptr), Ok);
   ExpectSameRect(ClipBounds(), before);
-  EXPECT_NE(GdipFillPolygon(FGraphics, brush, nullptr, 0, 0), Ok);
+  EXPECT_NE(GdipFillPolygon(FGraphics, brush, nullptr, 0, FillModeAlternate), Ok);
   ExpectSameRect(ClipBounds(), before);
 
   // The caller's own saved state is still there to go back to.

@@ -29,12 +29,12 @@ TEST(GdiPlusRecorder, SeesEveryCallInOrderWithItsArgumentsAndStatus) {
     ASSERT_EQ(GdipCreateMatrix(&matrix), Ok);
     ASSERT_EQ(GdipSetMatrixElements(matrix, 1.5f, 0, 0, -2, 0.25f, 7), Ok);
     ASSERT_EQ(GdipGetMatrixElements(matrix, elements), Ok);
-    ASSERT_EQ(GdipSetSmoothingMode(graphics, 4), Ok);
+    ASSERT_EQ(GdipSetSmoothingMode(graphics, SmoothingModeAntiAlias), Ok);
     ASSERT_EQ(GdipBitmapSetPixel(bitmap, 1, 2, 0xFF00FF00), Ok);
     EXPECT_EQ(GdipDeleteMatrix(nullptr), InvalidParameter);
     ASSERT_EQ(GdipDeleteMatrix(matrix), Ok);
   }
-  GdipSetSmoothingMode(graphics, 0);  // after the scope: not recorded
+  GdipSetSmoothingMode(graphics, SmoothingModeDefault);  // after the scope: not recorded
 
   EXPECT_THAT(recorder.Names(),
               ElementsAre("GdipCreateMatrix", "GdipSetMatrixElements", "GdipGetMatrixElements", "GdipSetSmoothingMode",
@@ -50,7 +50,7 @@ TEST(GdiPlusRecorder, SeesEveryCallInOrderWithItsArgumentsAndStatus) {
   EXPECT_EQ(calls[1].Float(5), 0.25);
   EXPECT_EQ(calls[2].Pointer(1), elements);
   EXPECT_EQ(calls[3].Pointer(0), graphics);
-  EXPECT_EQ(calls[3].Int(1), 4);
+  EXPECT_EQ(calls[3].Int(1), SmoothingModeAntiAlias);
   EXPECT_EQ(calls[4].Int(3), 0xFF00FF00);  // unsigned values keep their value
   EXPECT_EQ(calls[5].Pointer(0), nullptr);
   EXPECT_EQ(calls[5].Status, InvalidParameter);

@@ -14,11 +14,6 @@ namespace GdiPlusTest {
 
 using namespace GdiPlus;
 
-inline constexpr PixelFormat kFormat32bppARGB = 0x26200A;
-inline constexpr UINT kLockRead = 1;
-inline constexpr UINT kLockWrite = 2;
-inline constexpr UINT kLockUserInputBuffer = 4;
-
 // A growable in-memory stream.
 class TMemoryStream : public IStreamAccess {
 public:
@@ -66,7 +61,7 @@ private:
 
 inline GpBitmap* NewBitmap(INT width, INT height) {
   GpBitmap* bitmap = nullptr;
-  EXPECT_EQ(GdipCreateBitmapFromScan0(width, height, 0, kFormat32bppARGB, nullptr, &bitmap), Ok);
+  EXPECT_EQ(GdipCreateBitmapFromScan0(width, height, 0, PixelFormat32bppARGB, nullptr, &bitmap), Ok);
   return bitmap;
 }
 

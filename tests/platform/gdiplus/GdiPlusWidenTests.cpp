@@ -14,31 +14,16 @@ namespace {
 
 using namespace GdiPlusTest;
 
-constexpr INT kUnitWorld = 0;
-constexpr INT kFillModeAlternate = 0;
-constexpr INT kFillModeWinding = 1;
-constexpr INT kCapFlat = 0;
-constexpr INT kCapSquare = 1;
-constexpr INT kCapRound = 2;
-constexpr INT kCapTriangle = 3;
-constexpr INT kCapArrowAnchor = 0x14;
-constexpr INT kJoinMiter = 0;
-constexpr INT kJoinBevel = 1;
-constexpr INT kJoinRound = 2;
-constexpr INT kJoinMiterClipped = 3;
-constexpr INT kDashStyleDash = 1;
-constexpr INT kDashStyleCustom = 5;
-
 struct TPenSetup {
   REAL Width = 10;
-  INT StartCap = kCapFlat;
-  INT EndCap = kCapFlat;
-  INT Join = kJoinMiter;
+  INT StartCap = LineCapFlat;
+  INT EndCap = LineCapFlat;
+  INT Join = LineJoinMiter;
 };
 
 GpPen* NewPen(const TPenSetup& setup) {
   GpPen* pen = nullptr;
-  EXPECT_EQ(GdipCreatePen1(0xFF000000, setup.Width, kUnitWorld, &pen), Ok);
+  EXPECT_EQ(GdipCreatePen1(0xFF000000, setup.Width, UnitWorld, &pen), Ok);
   EXPECT_EQ(GdipSetPenStartCap(pen, setup.StartCap), Ok);
   EXPECT_EQ(GdipSetPenEndCap(pen, setup.EndCap), Ok);
   EXPECT_EQ(GdipSetPenLineJoin(pen, setup.Join), Ok);
@@ -47,7 +32,7 @@ GpPen* NewPen(const TPenSetup& setup) {
 
 GpPath* NewPolyline(const std::vector<GpPointF>& points) {
   GpPath* path = nullptr;
-  EXPECT_EQ(GdipCreatePath(kFillModeAlternate, &path), Ok);
+  EXPECT_EQ(GdipCreatePath(FillModeAlternate, &path), Ok);
   EXPECT_EQ(GdipAddPathLine2(path, points.data(), static_cast<INT>(points.size())), Ok);
   return path;
 }
@@ -104,7 +89,7 @@ TEST_P(GdiPlusWidenCaps, OutlinesASegmentWithItsCaps) {
 
   INT fillMode = -1;
   EXPECT_EQ(GdipGetPathFillMode(path, &fillMode), Ok);
-  EXPECT_EQ(fillMode, kFillModeWinding);
+  EXPECT_EQ(fillMode, FillModeWinding);
   // The body is the same whatever the caps.
   ExpectProbes(path, {{50, 4.9f, true}, {50, -4.9f, true}, {50, 5.5f, false}, {50, -5.5f, false}});
   ExpectProbes(path, test.Probes);
@@ -116,15 +101,15 @@ TEST_P(GdiPlusWidenCaps, OutlinesASegmentWithItsCaps) {
 INSTANTIATE_TEST_SUITE_P(
     Caps, GdiPlusWidenCaps,
     testing::Values(
-        TCapCase{"Flat", kCapFlat, {{-1, 0, false}, {101, 0, false}, {1, 0, true}}},
-        TCapCase{"Square", kCapSquare, {{-4, 0, true}, {-4, 4.5f, true}, {104, -4.5f, true}, {-6, 0, false}}},
-        TCapCase{"Round", kCapRound, {{-4, 0, true}, {-4, 4.5f, false}, {104, 0, true}, {104, -4.5f, false}}},
-        TCapCase{"Triangle", kCapTriangle, {{-4, 0, true}, {-2, 4, false}, {104, 0, true}, {-6, 0, false}}},
-        TCapCase{"AnchorEndsFlat", kCapArrowAnchor, {{-1, 0, false}, {101, 0, false}}}),
+        TCapCase{"Flat", LineCapFlat, {{-1, 0, false}, {101, 0, false}, {1, 0, true}}},
+        TCapCase{"Square", LineCapSquare, {{-4, 0, true}, {-4, 4.5f, true}, {104, -4.5f, true}, {-6, 0, false}}},
+        TCapCase{"Round", LineCapRound, {{-4, 0, true}, {-4, 4.5f, false}, {104, 0, true}, {104, -4.5f, false}}},
+        TCapCase{"Triangle", LineCapTriangle, {{-4, 0, true}, {-2, 4, false}, {104, 0, true}, {-6, 0, false}}},
+        TCapCase{"AnchorEndsFlat", LineCapArrowAnchor, {{-1, 0, false}, {101, 0, false}}}),
     [](const testing::TestParamInfo<TCapCase>& info) { return std::string(info.param.Name); });
 
 TEST(GdiPlusWiden, StartAndEndCapsAreTheirOwn) {
-  GpPen* pen = NewPen({.Width = 10, .StartCap = kCapSquare, .EndCap = kCapFlat});
+  GpPen* pen = NewPen({.Width = 10, .StartCap = LineCapSquare, .EndCap = LineCapFlat});
   GpPath* path = Widened(kSegment, pen);
   ExpectProbes(path, {{-4, 0, true}, {101, 0, false}});
   EXPECT_EQ(GdipDeletePath(path), Ok);
@@ -165,25 +150,27 @@ TEST_P(GdiPlusWidenJoins, FillsTheOuterCorner) {
 INSTANTIATE_TEST_SUITE_P(
     Joins, GdiPlusWidenJoins,
     testing::Values(
-        TJoinCase{"Miter", kJoinMiter, 10, {{104.8f, -4.8f, true}}},
-        TJoinCase{"Bevel", kJoinBevel, 10, {{104.8f, -4.8f, false}, {102, -2, true}}},
-        TJoinCase{"Round", kJoinRound, 10, {{104.8f, -4.8f, false}, {103.4f, -3.4f, true}}},
-        TJoinCase{
-            "MiterCutAtTheLimit", kJoinMiter, 1.2f, {{104.8f, -4.8f, false}, {104, -4, true}, {104.4f, -4.4f, false}}},
-        TJoinCase{"MiterClippedBevelsBeyondTheLimit", kJoinMiterClipped, 1.2f, {{104, -4, false}, {102, -2, true}}},
-        TJoinCase{"MiterClippedWithinTheLimit", kJoinMiterClipped, 10, {{104.8f, -4.8f, true}}}),
+        TJoinCase{"Miter", LineJoinMiter, 10, {{104.8f, -4.8f, true}}},
+        TJoinCase{"Bevel", LineJoinBevel, 10, {{104.8f, -4.8f, false}, {102, -2, true}}},
+        TJoinCase{"Round", LineJoinRound, 10, {{104.8f, -4.8f, false}, {103.4f, -3.4f, true}}},
+        TJoinCase{"MiterCutAtTheLimit",
+                  LineJoinMiter,
+                  1.2f,
+                  {{104.8f, -4.8f, false}, {104, -4, true}, {104.4f, -4.4f, false}}},
+        TJoinCase{"MiterClippedBevelsBeyondTheLimit", LineJoinMiterClipped, 1.2f, {{104, -4, false}, {102, -2, true}}},
+        TJoinCase{"MiterClippedWithinTheLimit", LineJoinMiterClipped, 10, {{104.8f, -4.8f, true}}}),
     [](const testing::TestParamInfo<TJoinCase>& info) { return std::string(info.param.Name); });
 
 // A line that turns straight back: the round join is a half disc beyond the
 // turning point, the miter is cut at the limit.
 TEST(GdiPlusWiden, LineTurningStraightBack) {
   const std::vector<GpPointF> back = {{0, 0}, {100, 0}, {50, 0}};
-  GpPen* round = NewPen({.Width = 10, .Join = kJoinRound});
+  GpPen* round = NewPen({.Width = 10, .Join = LineJoinRound});
   GpPath* path = Widened(back, round);
   ExpectProbes(path, {{104, 0, true}, {104, 4.5f, false}, {75, 4, true}});
   EXPECT_EQ(GdipDeletePath(path), Ok);
 
-  GpPen* miter = NewPen({.Width = 10, .Join = kJoinMiter});
+  GpPen* miter = NewPen({.Width = 10, .Join = LineJoinMiter});
   path = Widened(back, miter);
   ExpectProbes(path, {{140, 0, true}, {160, 0, false}});  // cut 10 half widths out
   EXPECT_EQ(GdipDeletePath(path), Ok);
@@ -196,9 +183,9 @@ TEST(GdiPlusWiden, LineTurningStraightBack) {
 
 TEST(GdiPlusWiden, ClosedRectangleBecomesARing) {
   GpPath* path = nullptr;
-  ASSERT_EQ(GdipCreatePath(kFillModeAlternate, &path), Ok);
+  ASSERT_EQ(GdipCreatePath(FillModeAlternate, &path), Ok);
   ASSERT_EQ(GdipAddPathRectangle(path, 0, 0, 100, 60), Ok);
-  GpPen* pen = NewPen({.Width = 10, .StartCap = kCapRound, .EndCap = kCapRound, .Join = kJoinMiter});
+  GpPen* pen = NewPen({.Width = 10, .StartCap = LineCapRound, .EndCap = LineCapRound, .Join = LineJoinMiter});
   ASSERT_EQ(GdipWidenPath(path, pen, nullptr, 0.25f), Ok);
 
   ExpectProbes(path, {{50, 30, false},  // the inside stays empty
@@ -218,7 +205,7 @@ TEST(GdiPlusWiden, ClosedRectangleBecomesARing) {
 
 TEST(GdiPlusWiden, BezierFiguresAreFlattenedFirst) {
   GpPath* path = nullptr;
-  ASSERT_EQ(GdipCreatePath(kFillModeAlternate, &path), Ok);
+  ASSERT_EQ(GdipCreatePath(FillModeAlternate, &path), Ok);
   ASSERT_EQ(GdipAddPathEllipse(path, 0, 0, 100, 100), Ok);
   GpPen* pen = NewPen({.Width = 4});
   ASSERT_EQ(GdipWidenPath(path, pen, nullptr, 0.25f), Ok);
@@ -239,7 +226,7 @@ TEST(GdiPlusWiden, BezierFiguresAreFlattenedFirst) {
 TEST(GdiPlusWiden, DashesLeaveGapsWherePatternSaysOff) {
   // Width 10, dash style "dash": 30 on, 10 off, from the start.
   GpPen* pen = NewPen({.Width = 10});
-  ASSERT_EQ(GdipSetPenDashStyle(pen, kDashStyleDash), Ok);
+  ASSERT_EQ(GdipSetPenDashStyle(pen, DashStyleDash), Ok);
   GpPath* path = Widened(kSegment, pen);
   ExpectProbes(path, {{15, 0, true},
                       {35, 0, false},
@@ -259,14 +246,14 @@ TEST(GdiPlusWiden, DashOffsetAndDashCapShapeTheDashes) {
   GpPen* pen = NewPen({.Width = 10});
   const REAL pattern[] = {2, 2};
   ASSERT_EQ(GdipSetPenDashArray(pen, pattern, 2), Ok);
-  ASSERT_EQ(GdipSetPenDashStyle(pen, kDashStyleCustom), Ok);
+  ASSERT_EQ(GdipSetPenDashStyle(pen, DashStyleCustom), Ok);
   ASSERT_EQ(GdipSetPenDashOffset(pen, 1), Ok);
   GpPath* path = Widened(kSegment, pen);
   // Dashes at [0, 10], [30, 50], [70, 90].
   ExpectProbes(path, {{5, 0, true}, {20, 0, false}, {40, 0, true}, {60, 0, false}, {80, 0, true}, {95, 0, false}});
   EXPECT_EQ(GdipDeletePath(path), Ok);
 
-  ASSERT_EQ(GdipSetPenDashCap197819(pen, kCapRound), Ok);
+  ASSERT_EQ(GdipSetPenDashCap197819(pen, DashCapRound), Ok);
   path = Widened(kSegment, pen);
   ExpectProbes(path, {{26, 0, true}, {26, 4.5f, false}, {54, 0, true}, {20, 0, false}});
   EXPECT_EQ(GdipDeletePath(path), Ok);
@@ -276,12 +263,12 @@ TEST(GdiPlusWiden, DashOffsetAndDashCapShapeTheDashes) {
 TEST(GdiPlusWiden, DashesOfAClosedFigureRunRoundItsStart) {
   // A 100 x 100 square, pattern 6 on, 2 off at width 10: 60 on, 20 off.
   GpPath* path = nullptr;
-  ASSERT_EQ(GdipCreatePath(kFillModeAlternate, &path), Ok);
+  ASSERT_EQ(GdipCreatePath(FillModeAlternate, &path), Ok);
   ASSERT_EQ(GdipAddPathRectangle(path, 0, 0, 100, 100), Ok);
-  GpPen* pen = NewPen({.Width = 10, .Join = kJoinMiter});
+  GpPen* pen = NewPen({.Width = 10, .Join = LineJoinMiter});
   const REAL pattern[] = {6, 2};
   ASSERT_EQ(GdipSetPenDashArray(pen, pattern, 2), Ok);
-  ASSERT_EQ(GdipSetPenDashStyle(pen, kDashStyleCustom), Ok);
+  ASSERT_EQ(GdipSetPenDashStyle(pen, DashStyleCustom), Ok);
   ASSERT_EQ(GdipWidenPath(path, pen, nullptr, 0.25f), Ok);
   // Along the perimeter: on [0, 60], off [60, 80], on [80, 140] (round the
   // corner at 100), ..., on [320, 380], off [380, 400]. At 400 = 0 the last
@@ -291,7 +278,7 @@ TEST(GdiPlusWiden, DashesOfAClosedFigureRunRoundItsStart) {
 
   // Shifted by 2 widths the pattern is on across the start (on [380, 440]):
   // one dash, mitred there.
-  ASSERT_EQ(GdipCreatePath(kFillModeAlternate, &path), Ok);
+  ASSERT_EQ(GdipCreatePath(FillModeAlternate, &path), Ok);
   ASSERT_EQ(GdipAddPathRectangle(path, 0, 0, 100, 100), Ok);
   ASSERT_EQ(GdipSetPenDashOffset(pen, 2), Ok);
   ASSERT_EQ(GdipWidenPath(path, pen, nullptr, 0.25f), Ok);
@@ -304,8 +291,8 @@ TEST(GdiPlusWiden, DashesWithoutLengthShowOnlyTheirCaps) {
   GpPen* pen = NewPen({.Width = 10});
   const REAL pattern[] = {0, 3};
   ASSERT_EQ(GdipSetPenDashArray(pen, pattern, 2), Ok);
-  ASSERT_EQ(GdipSetPenDashStyle(pen, kDashStyleCustom), Ok);
-  ASSERT_EQ(GdipSetPenDashCap197819(pen, kCapRound), Ok);
+  ASSERT_EQ(GdipSetPenDashStyle(pen, DashStyleCustom), Ok);
+  ASSERT_EQ(GdipSetPenDashCap197819(pen, DashCapRound), Ok);
   GpPath* path = Widened(kSegment, pen);
   // Dots of radius 5 at 0, 30, 60 and 90.
   ExpectProbes(path, {{30, 0, true}, {34, 0, true}, {30, 4, true}, {36, 0, false}, {45, 0, false}, {90, 0, true}});
@@ -387,12 +374,12 @@ std::vector<TRoundStrokeCase> RoundStrokeCases() {
 TEST(GdiPlusWiden, RoundStrokeIsEveryPointWithinHalfTheWidth) {
   const REAL half = 6;
   const REAL flatness = 0.1f;
-  GpPen* pen = NewPen({.Width = 2 * half, .StartCap = kCapRound, .EndCap = kCapRound, .Join = kJoinRound});
+  GpPen* pen = NewPen({.Width = 2 * half, .StartCap = LineCapRound, .EndCap = LineCapRound, .Join = LineJoinRound});
   const std::vector<TRoundStrokeCase> cases = RoundStrokeCases();
   for (size_t index = 0; index < cases.size(); ++index) {
     const TRoundStrokeCase& line = cases[index];
     GpPath* path = nullptr;
-    ASSERT_EQ(GdipCreatePath(kFillModeAlternate, &path), Ok);
+    ASSERT_EQ(GdipCreatePath(FillModeAlternate, &path), Ok);
     ASSERT_EQ(line.Closed ? GdipAddPathPolygon(path, line.Points.data(), static_cast<INT>(line.Points.size()))
                           : GdipAddPathLine2(path, line.Points.data(), static_cast<INT>(line.Points.size())),
               Ok);
@@ -421,10 +408,10 @@ TEST(GdiPlusWiden, FilledOutlinePaintsWhereThePenWould) {
   ASSERT_EQ(GdipGetImageGraphicsContext(bitmap, &graphics), Ok);
   GpSolidFill* brush = nullptr;
   ASSERT_EQ(GdipCreateSolidFill(0xFF0000FF, &brush), Ok);
-  GpPen* pen = NewPen({.Width = 6, .StartCap = kCapFlat, .EndCap = kCapSquare});
+  GpPen* pen = NewPen({.Width = 6, .StartCap = LineCapFlat, .EndCap = LineCapSquare});
   GpPath* path = Widened({{5, 20}, {30, 20}, {30, 35}}, pen);
   ASSERT_EQ(GdipFillPath(graphics, brush, path), Ok);
-  ASSERT_EQ(GdipFlush(graphics, 0), Ok);
+  ASSERT_EQ(GdipFlush(graphics, FlushIntentionFlush), Ok);
 
   EXPECT_EQ(PixelAt(bitmap, 15, 20), 0xFF0000FFu);
   EXPECT_EQ(PixelAt(bitmap, 15, 18), 0xFF0000FFu);
@@ -453,10 +440,10 @@ TEST(GdiPlusWiden, TranslucentFillOfAGentleTurnIsEven) {
   ASSERT_EQ(GdipGraphicsClear(graphics, 0xFFFFFFFF), Ok);
   GpSolidFill* brush = nullptr;
   ASSERT_EQ(GdipCreateSolidFill(0x800000FF, &brush), Ok);
-  GpPen* pen = NewPen({.Width = 12, .Join = kJoinRound});
+  GpPen* pen = NewPen({.Width = 12, .Join = LineJoinRound});
   GpPath* path = Widened({{5, 20}, {20, 20}, {35, 22}, {55, 20}}, pen);
   ASSERT_EQ(GdipFillPath(graphics, brush, path), Ok);
-  ASSERT_EQ(GdipFlush(graphics, 0), Ok);
+  ASSERT_EQ(GdipFlush(graphics, FlushIntentionFlush), Ok);
 
   const ARGB body = PixelAt(bitmap, 10, 20);
   EXPECT_NE(body, 0xFFFFFFFFu);
@@ -483,11 +470,11 @@ class GdiPlusWidenDegenerate : public testing::TestWithParam<TDegenerateCase> {}
 TEST_P(GdiPlusWidenDegenerate, LeavesAnEmptyOutline) {
   const TDegenerateCase& test = GetParam();
   GpPath* path = nullptr;
-  ASSERT_EQ(GdipCreatePath(kFillModeAlternate, &path), Ok);
+  ASSERT_EQ(GdipCreatePath(FillModeAlternate, &path), Ok);
   if (!test.Points.empty()) {
     ASSERT_EQ(GdipAddPathLine2(path, test.Points.data(), static_cast<INT>(test.Points.size())), Ok);
   }
-  GpPen* pen = NewPen({.Width = test.Width, .StartCap = kCapRound, .EndCap = kCapSquare, .Join = kJoinRound});
+  GpPen* pen = NewPen({.Width = test.Width, .StartCap = LineCapRound, .EndCap = LineCapSquare, .Join = LineJoinRound});
   EXPECT_EQ(GdipWidenPath(path, pen, nullptr, 0.25f), Ok);
   EXPECT_EQ(PointCount(path), 0);
   EXPECT_EQ(GdipDeletePen(pen), Ok);
@@ -509,7 +496,7 @@ INSTANTIATE_TEST_SUITE_P(Degenerate, GdiPlusWidenDegenerate,
                          });
 
 TEST(GdiPlusWiden, RepeatedPointsAreSkipped) {
-  GpPen* pen = NewPen({.Width = 10, .Join = kJoinMiter});
+  GpPen* pen = NewPen({.Width = 10, .Join = LineJoinMiter});
   GpPath* path = Widened({{0, 0}, {0, 0}, {100, 0}, {100, 0}, {100, 0}, {100, 100}, {100, 100}}, pen);
   ExpectProbes(path, {{50, 4, true}, {104.8f, -4.8f, true}, {104, 50, true}, {90, 10, false}});
   EXPECT_EQ(GdipDeletePath(path), Ok);
@@ -520,7 +507,7 @@ TEST(GdiPlusWiden, DashPatternFinerThanThePathStrokesSolid) {
   GpPen* pen = NewPen({.Width = 1e-3f});
   const REAL pattern[] = {1e-3f, 1e-3f};
   ASSERT_EQ(GdipSetPenDashArray(pen, pattern, 2), Ok);
-  ASSERT_EQ(GdipSetPenDashStyle(pen, kDashStyleCustom), Ok);
+  ASSERT_EQ(GdipSetPenDashStyle(pen, DashStyleCustom), Ok);
   GpPath* path = Widened({{0, 0}, {1e6f, 0}}, pen);
   EXPECT_GT(PointCount(path), 0);
   EXPECT_LT(PointCount(path), 100);
