@@ -17,6 +17,7 @@ inline constexpr INT kFillModeWinding = 1;
 inline constexpr INT kCombineModeIntersect = 1;
 inline constexpr BYTE kPathPointTypeStart = 0x00;
 inline constexpr BYTE kPathPointTypeLine = 0x01;
+inline constexpr BYTE kPathPointTypeBezier = 0x03;
 inline constexpr BYTE kPathPointTypeMask = 0x07;
 inline constexpr BYTE kPathPointTypeCloseSubpath = 0x80;
 
@@ -38,5 +39,9 @@ inline constexpr REAL kDefaultFlatness = 0.25f;
 // Reads the figures of path, flattened with matrix (may be null) and flatness;
 // the path itself stays unchanged.
 GpStatus ReadFlattenedFigures(GpPath* path, GpMatrix* matrix, REAL flatness, std::vector<TFigure>& figures);
+
+// Replaces the figures of path with rings, each added as a closed polygon, and
+// sets the path's fill mode to fillMode (resetting a path resets its mode).
+GpStatus RebuildPath(GpPath* path, const std::vector<TPolyline>& rings, INT fillMode);
 
 }  // namespace GdiPlus::Adapted
