@@ -28,4 +28,8 @@ inline constexpr REAL kDefaultFlatness = 0.25f;
 // the path itself stays unchanged.
 GpStatus ReadFlattenedFigures(GpPath* path, GpMatrix* matrix, REAL flatness, std::vector<TFigure>& figures);
 
+// Replaces the figures of path with rings, each added as a closed polygon, and
+// sets the path's fill mode to fillMode (resetting a path resets its mode).
+GpStatus RebuildPath(GpPath* path, const std::vector<TPolyline>& rings, INT fillMode);
+
 }  // namespace GdiPlus::Adapted

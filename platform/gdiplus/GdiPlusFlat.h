@@ -45,8 +45,12 @@
 //  - GdipFillPath paints every pixel once (libgdiplus paints the top and left
 //    edges twice, which shows on translucent fills);
 //  - a singular or non-finite world, pen or brush transform is accepted and
-//    draws nothing (libgdiplus refuses it and draws untransformed).
-// GdipWindingModeOutline answers NotImplemented, as libgdiplus does.
+//    draws nothing (libgdiplus refuses it and draws untransformed);
+//  - GdipWindingModeOutline replaces the path by the outline of its winding
+//    fill, computed with the Clipper library, with curves flattened within
+//    the flatness (libgdiplus answers NotImplemented); the fill mode is kept,
+//    and points that are not finite or lie beyond 2^32 make it answer
+//    InvalidParameter.
 //
 // Every call can be watched, and made to fail, by a TCallRecorder
 // (GdiPlusRecorder.h).

@@ -12,7 +12,7 @@
 //                    mends a libgdiplus difference around the call
 //                    (GdiPlusAdapted.cpp);
 //   KX_GDIP_OWN      not bound: the binding implements it over other exports
-//                    (GdiPlusAdapted.cpp);
+//                    (GdiPlusAdapted.cpp and the files the entry names);
 //   KX_GDIP_ABSENT   not bound: libgdiplus has no such function, the call
 //                    answers NotImplemented.
 //
@@ -472,7 +472,10 @@ KX_GDIP(GpStatus, GdipAddPathString,
          const GpRectF* layoutRect, const GpStringFormat* format),
         (path, string, length, family, style, emSize, layoutRect, format))
 KX_GDIP(GpStatus, GdipFlattenPath, (GpPath * path, GpMatrix* matrix, REAL flatness), (path, matrix, flatness))
-KX_GDIP(GpStatus, GdipWindingModeOutline, (GpPath * path, GpMatrix* matrix, REAL flatness), (path, matrix, flatness))
+// Built by the binding (GdiPlusOutline.cpp, with Clipper): libgdiplus answers
+// NotImplemented.
+KX_GDIP_OWN(GpStatus, GdipWindingModeOutline, (GpPath * path, GpMatrix* matrix, REAL flatness),
+            (path, matrix, flatness))
 // Built by the binding (GdiPlusPaths.cpp): libgdiplus leaves the path as it was.
 KX_GDIP_OWN(GpStatus, GdipWidenPath, (GpPath * nativePath, GpPen* pen, GpMatrix* matrix, REAL flatness),
             (nativePath, pen, matrix, flatness))

@@ -577,8 +577,9 @@ private:
   TOutline& FOutline;
 };
 
-// Replaces the figures of path with the rings of the outline, as closed polygons.
-GpStatus RebuildPath(GpPath* path, const TOutline& rings) {
+}  // namespace
+
+GpStatus RebuildPath(GpPath* path, const std::vector<TPolyline>& rings, INT fillMode) {
   GpStatus status = CallChecked(Table().GdipResetPath, path);
   std::vector<GpPointF> points;
   for (size_t i = 0; status == Ok && i < rings.size(); ++i) {
@@ -589,12 +590,10 @@ GpStatus RebuildPath(GpPath* path, const TOutline& rings) {
     status = CallChecked(Table().GdipAddPathPolygon, path, points.data(), static_cast<INT>(points.size()));
   }
   if (status == Ok) {
-    status = CallChecked(Table().GdipSetPathFillMode, path, FillModeWinding);
+    status = CallChecked(Table().GdipSetPathFillMode, path, fillMode);
   }
   return status;
 }
-
-}  // namespace
 
 // ---------------------------------------------------------------------------
 // The figures of the flattened path
@@ -743,7 +742,7 @@ GpStatus GdipWidenPath(GpPath* nativePath, GpPen* pen, GpMatrix* matrix, REAL fl
       stroker.StrokeFigure(figure);
     }
   }
-  return RebuildPath(nativePath, outline);
+  return RebuildPath(nativePath, outline, FillModeWinding);
 }
 
 }  // namespace GdiPlus::Adapted

@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -493,6 +494,40 @@ TEST_F(PathCanvasTest, WidenReplacesThePathByTheOutlineOfTheOwnerPenStroke) {
   ExpectPoint(path->LastPoint(), path->GetPoints(path->Count() - 1).Point.X,
               path->GetPoints(path->Count() - 1).Point.Y);
   Free(canvas);  // frees the path with it
+}
+
+TEST_F(PathCanvasTest, OutlineMergesOverlapsAndKeepsTheFillRule) {
+  TKxGPCanvas* canvas = New<TKxGPCanvas>(FDC);
+  auto* path = New<TKxGPPath>(canvas);
+  path->SetData(u"M0 0 H20 V20 H0 Z M10 10 H30 V30 H10 Z M40 40 L50 50 L60 60 Z");
+  EXPECT_FALSE(path->IsVisiblePathPoint(15, 15, nullptr)) << "even-odd leaves the overlap out";
+  int changes = 0;
+  path->SetOnChange([&changes](TObject*) { ++changes; });
+
+  path->Outline(0.25f);
+
+  EXPECT_EQ(changes, 1);
+  EXPECT_EQ(path->GetFillMode(), TKxGPFillMode::fmEvenOdd);
+  EXPECT_TRUE(path->IsVisiblePathPoint(15, 15, nullptr)) << "the overlap is inside the outline";
+  EXPECT_TRUE(path->IsVisiblePathPoint(5, 5, nullptr));
+  EXPECT_FALSE(path->IsVisiblePathPoint(25, 5, nullptr));
+  const std::vector<Kind> kinds = MoveKinds(path);
+  EXPECT_EQ(std::count(kinds.begin(), kinds.end(), Kind::ppMoveTo), 1) << "one figure; the flat one is gone";
+  EXPECT_EQ(std::count(kinds.begin(), kinds.end(), Kind::ppCurveTo), 0);
+  EXPECT_EQ(path->GetBounds(), TRectF(0, 0, 30, 30));
+  const TPointF last = path->GetPoints(path->Count() - 1).Point;
+  ExpectPoint(path->LastPoint(), last.X, last.Y);
+  Free(canvas);  // frees the path with it
+}
+
+TEST_F(PathCanvasTest, OutlineOfPointsItCannotTakeRaisesAndLeavesThePath) {
+  TKxGPCanvas* canvas = New<TKxGPCanvas>(FDC);
+  auto* path = New<TKxGPPath>(canvas);
+  path->AddPolygon({TPointF(0, 0), TPointF(1e20f, 0), TPointF(0, 10)});
+  EXPECT_THROW(path->Outline(0.25f), EGDIPException);
+  EXPECT_EQ(path->Count(), 3);
+  Free(path);
+  Free(canvas);
 }
 
 TEST_F(PathCanvasTest, TextAtAPointIsLaidOutInTheMeasuredRectangle) {
