@@ -30,6 +30,7 @@ using TFormatPtr = TGdipPtr<GpStringFormat, GdipDeleteStringFormat>;
 inline constexpr PixelFormat kPixelFormat32bppPARGB = 0xE200B;
 inline constexpr INT kUnitPixel = 2;
 inline constexpr INT kFillModeAlternate = 0;
+inline constexpr INT kFillModeWinding = 1;
 inline constexpr INT kCombineModeIntersect = 1;
 inline constexpr INT kStringFormatFlagsMeasureTrailingSpaces = 0x0800;
 
