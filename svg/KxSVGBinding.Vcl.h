@@ -37,3 +37,17 @@ using TSVGStrokeJoin = Kx::TKxGPStrokeJoin;
 using TSVGStringAlignment = Kx::TKxGPStringAlignment;
 
 }  // namespace KxVcl
+
+// ---------------------------------------------------------------------------
+// The outside helper unit of this build: KxGraphics of KxVclCommon (geometry
+// helpers, USFormatSettings, TKxPoints, the path model). Core sources name it
+// KxGraphics, whatever the build.
+
+#include "common/KxVclCommon/KxGraphics.h"
+
+namespace KxVcl {
+
+namespace KxGraphics = ::Kx;
+using TKxPathData = Kx::TKxPathData;
+
+}  // namespace KxVcl
