@@ -245,6 +245,7 @@ public:
   // Empties the figures; the fill mode stays.
   void Clear();
   TPathFillMode GetFillMode() const { return FFillMode; }
+  // A new fill mode is a change.
   void SetFillMode(TPathFillMode Value);
 
   bool IsEmpty() const { return FPoints.empty(); }
