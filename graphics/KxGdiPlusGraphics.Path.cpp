@@ -493,7 +493,11 @@ TKxGPPath* TKxGPPath::Flatten(float Flatness) {
 
 TKxGPPath* TKxGPPath::Widen(float Flatness) {
   if (!GetOwner()) RaiseNoOwner();
-  auto* pen = static_cast<GdiPlus::GpPen*>(GetOwner()->GetPen()->GetHandle());
+  return Widen(GetOwner()->GetPen(), Flatness);
+}
+
+TKxGPPath* TKxGPPath::Widen(TKxGPPen* aPen, float Flatness) {
+  auto* pen = static_cast<GdiPlus::GpPen*>(aPen->GetHandle());
   GDIPCheck(GdiPlus::GdipWidenPath(NativePath(), pen, nullptr, Flatness));
   return FigureAppended();
 }

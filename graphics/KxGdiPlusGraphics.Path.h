@@ -228,6 +228,9 @@ public:
   // The outline of the area the owner canvas's pen paints when it strokes
   // the path. Raises EGDIPException when the path has no owner canvas.
   TKxGPPath* Widen(float Flatness);
+  // The same with aPen, owner or not; raises EGDIPException for a pen of
+  // kind bkNone (which has no GDI+ pen).
+  TKxGPPath* Widen(TKxGPPen* aPen, float Flatness);
   // The path's outline under the nonzero winding rule, overlaps removed.
   // Raises EGDIPException when the path has no owner canvas.
   TKxGPPath* Outline(float Flatness);

@@ -93,3 +93,19 @@ inline constexpr TSVGStringAlignment SVGStringAlignmentLeading = Fmx::TTextAlign
 inline constexpr TSVGStringAlignment SVGStringAlignmentTrailing = Fmx::TTextAlign::Trailing;
 
 }  // namespace KxFmx
+
+// ---------------------------------------------------------------------------
+// The outside helper unit of this build: FMX.Kx.Graphics of KxFMXCommon
+// (geometry helpers, USFormatSettings, TKxPoints, the path model over the FMX
+// path data, the canvas helper, the font list). Core sources name it
+// KxGraphics, whatever the build; the path of the core is its path model.
+
+#include "common/KxFMXCommon/FMX.Kx.Graphics.h"
+
+namespace KxFmx {
+
+namespace KxGraphics = ::KxFmxCommon;
+using TKxPathData = KxFmxCommon::TKxPathData;
+using TSVGPath = KxFmxCommon::TKxPathData;
+
+}  // namespace KxFmx

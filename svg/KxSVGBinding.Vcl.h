@@ -94,3 +94,17 @@ inline constexpr TSVGStringAlignment SVGStringAlignmentLeading = Kx::TKxGPString
 inline constexpr TSVGStringAlignment SVGStringAlignmentTrailing = Kx::TKxGPStringAlignment::saTrailing;
 
 }  // namespace KxVcl
+
+// ---------------------------------------------------------------------------
+// The outside helper unit of this build: KxGraphics of KxVclCommon (geometry
+// helpers, USFormatSettings, TKxPoints, the path model). Core sources name it
+// KxGraphics, whatever the build.
+
+#include "common/KxVclCommon/KxGraphics.h"
+
+namespace KxVcl {
+
+namespace KxGraphics = ::Kx;
+using TKxPathData = Kx::TKxPathData;
+
+}  // namespace KxVcl

@@ -155,16 +155,10 @@ struct TStrokePen {
   TPenPtr Pen;
 };
 
-TStrokePen MakePen(const TStrokeBrush& Stroke, const TRectF& Bounds, float Opacity) {
-  TStrokePen result;
-  const float thickness = Stroke.GetThickness();
-  if (!(thickness > 0) || !std::isfinite(thickness)) return result;
-  result.Brush = MakeBrush(Stroke, Bounds, Opacity);
-  if (!result.Brush) return result;
-  GpPen* pen = nullptr;
-  GdipCreatePen2(result.Brush.get(), thickness, UnitWorld, &pen);
-  result.Pen.reset(pen);
-  if (!pen) return result;
+bool IsStrokeThickness(float Thickness) { return Thickness > 0 && std::isfinite(Thickness); }
+
+// Gives the pen the geometry of Stroke: caps, join, miter limit and dashes.
+void SetPenGeometry(GpPen* pen, const TStrokeBrush& Stroke) {
   const bool round = Stroke.GetCap() == TStrokeCap::Round;
   GdipSetPenStartCap(pen, round ? LineCapRound : LineCapFlat);
   GdipSetPenEndCap(pen, round ? LineCapRound : LineCapFlat);
@@ -188,13 +182,26 @@ TStrokePen MakePen(const TStrokeBrush& Stroke, const TRectF& Bounds, float Opaci
   if (Stroke.GetDash() != TStrokeDash::Solid && !dashes.empty() && finite &&
       GdipSetPenDashArray(pen, dashes.data(), INT(dashes.size())) == Ok && std::isfinite(Stroke.GetDashOffset()))
     GdipSetPenDashOffset(pen, Stroke.GetDashOffset());
+}
+
+TStrokePen MakePen(const TStrokeBrush& Stroke, const TRectF& Bounds, float Opacity) {
+  TStrokePen result;
+  const float thickness = Stroke.GetThickness();
+  if (!IsStrokeThickness(thickness)) return result;
+  result.Brush = MakeBrush(Stroke, Bounds, Opacity);
+  if (!result.Brush) return result;
+  GpPen* pen = nullptr;
+  GdipCreatePen2(result.Brush.get(), thickness, UnitWorld, &pen);
+  result.Pen.reset(pen);
+  if (pen) SetPenGeometry(pen, Stroke);
   return result;
 }
 
-// The GDI+ path of path data: figures of lines and Béziers.
+// The GDI+ path of path data: figures of lines and Béziers, with the fill mode.
 TPathPtr MakePath(const TPathData& Data) {
   TPathPtr path = NewPath();
   if (!path) return path;
+  if (Data.GetFillMode() == TPathFillMode::NonZero) GdipSetPathFillMode(path.get(), FillModeWinding);
   const std::vector<TPathPoint>& points = Data.GetPoints();
   GpPointF current{0, 0};
   for (size_t i = 0; i < points.size(); ++i) {
@@ -499,11 +506,7 @@ float TCanvas::TextWidth(const String& Text) {
   if (Text.empty() || !(size > 0) || !std::isfinite(size)) return 0;
   GpGraphics* graphics = Graphics();
   if (!graphics) return 0;
-  GpFontFamily* family = nullptr;
-  if (GdipCreateFontFamilyFromName(FFont->GetFamily().c_str(), nullptr, &family) != Ok || !family) {
-    family = nullptr;
-    GdipGetGenericFontFamilySansSerif(&family);
-  }
+  GpFontFamily* family = NewGpFontFamily(*FFont);
   TFamilyPtr familyOwner(family);
   if (!family) return 0;
   GpFont* font = nullptr;
@@ -519,6 +522,28 @@ float TCanvas::TextWidth(const String& Text) {
       Ok)
     return 0;
   return box.Width;
+}
+
+// ---------------------------------------------------------------------------
+// GDI+ objects of the values
+
+GpPath* NewGpPath(const TPathData& Data) { return MakePath(Data).release(); }
+
+GpPen* NewGeometryPen(const TStrokeBrush& Stroke) {
+  const float thickness = Stroke.GetThickness();
+  if (!IsStrokeThickness(thickness)) return nullptr;
+  GpPen* pen = nullptr;
+  GdipCreatePen1(TAlphaColors::Black, thickness, UnitWorld, &pen);
+  if (pen) SetPenGeometry(pen, Stroke);
+  return pen;
+}
+
+GpFontFamily* NewGpFontFamily(const TFont& Font) {
+  GpFontFamily* family = nullptr;
+  if (GdipCreateFontFamilyFromName(Font.GetFamily().c_str(), nullptr, &family) == Ok && family) return family;
+  family = nullptr;
+  GdipGetGenericFontFamilySansSerif(&family);
+  return family;
 }
 
 }  // namespace Fmx

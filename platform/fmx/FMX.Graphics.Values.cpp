@@ -283,6 +283,13 @@ void TPathData::Assign(TPersistent* Source) {
   FPoints = path->FPoints;
   FStart = path->FStart;
   FFigureOpen = path->FFigureOpen;
+  FFillMode = path->FFillMode;
+  Changed();
+}
+
+void TPathData::SetFillMode(TPathFillMode Value) {
+  if (FFillMode == Value) return;
+  FFillMode = Value;
   Changed();
 }
 

@@ -23,6 +23,7 @@ struct GpBitmap;
 struct GpBrush;
 struct GpPen;
 struct GpPath;
+struct GpFontFamily;
 }  // namespace GdiPlus
 
 namespace Fmx {
@@ -222,6 +223,11 @@ private:
 
 KX_ENUM(TPathPointKind, MoveTo, LineTo, CurveTo, Close)
 
+// How a path's interior is found where its figures overlap or cross: by the
+// even-odd rule (a point is inside after an odd number of crossings) or by
+// the nonzero winding rule.
+KX_ENUM(TPathFillMode, EvenOdd, NonZero)
+
 struct TPathPoint {
   TPathPointKind Kind = TPathPointKind::MoveTo;
   System::TPointF Point;
@@ -229,7 +235,8 @@ struct TPathPoint {
 
 // Figures of lines and cubic Béziers. A curve is three points of kind
 // CurveTo (two control points and the end point); a Close point repeats the
-// figure's start point.
+// figure's start point. The fill mode (even-odd at first) is how a canvas
+// fills the figures.
 class TPathData : public System::TPersistent {
   KX_CLASS(TPathData, System::TPersistent)
 public:
@@ -242,7 +249,11 @@ public:
   void CurveTo(const System::TPointF& C1, const System::TPointF& C2, const System::TPointF& P);
   // Closes the open figure; nothing without one.
   void ClosePath();
+  // Empties the figures; the fill mode stays.
   void Clear();
+  TPathFillMode GetFillMode() const { return FFillMode; }
+  // A new fill mode is a change.
+  void SetFillMode(TPathFillMode Value);
 
   bool IsEmpty() const { return FPoints.empty(); }
   int32_t GetCount() const { return int32_t(FPoints.size()); }
@@ -264,6 +275,7 @@ private:
   std::vector<TPathPoint> FPoints;
   System::TPointF FStart;  // start of the open figure
   bool FFigureOpen = false;
+  TPathFillMode FFillMode = TPathFillMode::EvenOdd;
 };
 
 // ---------------------------------------------------------------------------
@@ -394,7 +406,7 @@ public:
   void FillRect(const System::TRectF& ARect, float AOpacity);
   // Strokes the rectangle's outline (centred on its edges).
   void DrawRect(const System::TRectF& ARect, float AOpacity);
-  // Fills with the even-odd rule; a null or empty path draws nothing.
+  // Fills by the path's fill mode; a null or empty path draws nothing.
   void FillPath(const TPathData* APath, float AOpacity);
   void DrawPath(const TPathData* APath, float AOpacity);
   // Draws SrcRect of ABitmap (in its pixels) stretched over DstRect.
@@ -426,5 +438,22 @@ private:
   System::TMatrix FMatrix;
   int32_t FSceneCount = 0;
 };
+
+// ---------------------------------------------------------------------------
+// GDI+ objects of the values, for code that asks GDI+ for what the
+// substitute has no operation of its own for (widening, outline hit tests,
+// text outlines). Each is new and owned by the caller (GdipDeletePath,
+// GdipDeletePen, GdipDeleteFontFamily); null when GDI+ cannot make it.
+
+// The figures of Data with its fill mode, as the canvas fills and strokes them.
+GdiPlus::GpPath* NewGpPath(const TPathData& Data);
+// A pen with the geometry of Stroke as the canvas strokes with it (thickness,
+// cap, join, miter limit, dashes), painting opaque black whatever the
+// stroke's kind and colour; null for a thickness that is not positive and
+// finite.
+GdiPlus::GpPen* NewGeometryPen(const TStrokeBrush& Stroke);
+// The family the canvas draws Font's text with: Font's family, or the
+// generic sans-serif family when that is not installed.
+GdiPlus::GpFontFamily* NewGpFontFamily(const TFont& Font);
 
 }  // namespace Fmx

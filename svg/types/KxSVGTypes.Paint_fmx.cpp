@@ -1,8 +1,5 @@
 #include "svg/types/KxSVGTypes.Paint.h"
 
-#include "common/KxVclCommon/KxGraphics.h"
-#include "platform/fmx/FMX.Platform.h"
-
 namespace KX_SVG_NAMESPACE {
 
 using Fmx::TAlphaColor;
@@ -71,7 +68,7 @@ void TSVGPen::SetSolidDash() { SetDash(TStrokeDash::Solid); }
 
 String TSVGPen::GetDashArray() {
   const float w = GetThickness();
-  const auto n = [](float v) { return System::FormatFloat(u"0.##", v, Kx::USFormatSettings); };
+  const auto n = [](float v) { return System::FormatFloat(u"0.##", v, KxGraphics::USFormatSettings); };
   switch (GetDash()) {
     case TStrokeDash::Solid:
       return u"none";
@@ -155,7 +152,7 @@ bool TSVGFont::IsFontFamilyAvailable(const String& Family) {
   for (TSVGGenericFontFamily generic :
        {TSVGGenericFontFamily::gffSerif, TSVGGenericFontFamily::gffSansSerif, TSVGGenericFontFamily::gffMonospace})
     if (System::SameText(Family, SVGGenericFontFamily[generic])) return true;
-  return Fmx::FontFamilyList().IndexOf(Family) >= 0;
+  return KxGraphics::FontListIndexOf(Family) >= 0;
 }
 
 void TSVGFont::UseFamily(const String& Name) { SetFamily(Name); }

@@ -1,7 +1,5 @@
 #include "svg/types/KxSVGTypes.Paint.h"
 
-#include "common/KxVclCommon/KxGraphics.h"
-
 namespace KX_SVG_NAMESPACE {
 
 using Kx::TKxGPBrushKind;
@@ -88,7 +86,7 @@ void TSVGPen::SetSolidDash() { SetDash(TKxGPStrokeDash::sdSolid); }
 
 String TSVGPen::GetDashArray() {
   const float w = GetThickness();
-  const auto n = [](float v) { return System::FormatFloat(u"0.##", v, Kx::USFormatSettings); };
+  const auto n = [](float v) { return System::FormatFloat(u"0.##", v, KxGraphics::USFormatSettings); };
   switch (GetDash()) {
     case TKxGPStrokeDash::sdSolid:
       return u"none";

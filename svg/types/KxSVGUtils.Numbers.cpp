@@ -409,8 +409,8 @@ TSVGLengths* ParseLengths(const Xml::IXMLNodePtr& Node, const String& Name, TSVG
   return ParseLengths(value, Lengths, OnCreate, Min, Max);
 }
 
-Kx::TKxPoints ParsePoints(StringView S) {
-  Kx::TKxPoints result;
+KxGraphics::TKxPoints ParsePoints(StringView S) {
+  KxGraphics::TKxPoints result;
   float x = 0;
   bool haveX = false;
   ForEachListToken(S, [&](StringView token) {
@@ -428,7 +428,7 @@ Kx::TKxPoints ParsePoints(StringView S) {
   return result;
 }
 
-Kx::TKxPoints ParsePoints(const Xml::IXMLNodePtr& Node, const String& Name) {
+KxGraphics::TKxPoints ParsePoints(const Xml::IXMLNodePtr& Node, const String& Name) {
   String value;
   if (!ReadAttribute(Node, Name, value)) return {};
   return ParsePoints(value);

@@ -16,11 +16,11 @@
 
 #include <vector>
 
-#include "common/KxVclCommon/KxGraphics.h"
 #include "platform/rtl/System.Classes.Strings.h"
 #include "platform/rtl/System.SysUtils.h"
 #include "platform/rtl/System.Types.h"
 #include "platform/xml/Xml.XMLIntf.h"
+#include "svg/KxSVGBinding.h"
 #include "svg/types/KxSVGTypes.Lengths.h"
 #include "svg/types/KxSVGTypes.ViewBox.h"
 
@@ -117,9 +117,9 @@ TSVGLengths* ParseLengths(const Xml::IXMLNodePtr& Node, const System::String& Na
 
 // The points of a list of numbers taken in pairs (x, y); an odd last number is
 // ignored. A token that is not a number raises EConvertError.
-Kx::TKxPoints ParsePoints(System::StringView S);
+KxGraphics::TKxPoints ParsePoints(System::StringView S);
 // Empty when Node has no attribute Name.
-Kx::TKxPoints ParsePoints(const Xml::IXMLNodePtr& Node, const System::String& Name);
+KxGraphics::TKxPoints ParsePoints(const Xml::IXMLNodePtr& Node, const System::String& Name);
 
 // The rectangle of exactly four lengths (left, top, width, height), separated
 // by commas, spaces or line breaks; any other count gives (0, 0, 0, 0).

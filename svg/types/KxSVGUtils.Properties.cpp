@@ -4,7 +4,6 @@
 #include <cmath>
 #include <vector>
 
-#include "common/KxVclCommon/KxGraphics.h"
 #include "platform/rtl/System.Math.h"
 #include "platform/rtl/System.SysUtils.h"
 #include "svg/types/KxSVGUtils.Keywords.h"
@@ -22,7 +21,7 @@ namespace {
 // as infinite or NaN, and numbers beyond the range of Single, do not convert.
 bool TryNumber(StringView S, float& Value) {
   double v;
-  if (!System::TryStrToFloat(S, v, Kx::USFormatSettings)) return false;
+  if (!System::TryStrToFloat(S, v, KxGraphics::USFormatSettings)) return false;
   if (!std::isfinite(v) || std::fabs(v) > double(FLT_MAX)) return false;
   Value = float(v);
   return true;

@@ -1,11 +1,9 @@
 #include "svg/types/KxSVGUtils.Writers.h"
 
-#include "common/KxVclCommon/KxGraphics.h"
-
 namespace KX_SVG_NAMESPACE {
 
 System::String SVGNumberToString(float Value, TSVGUnit Unit, const System::String& Format) {
-  System::String result = System::FormatFloat(Format, double(Value), Kx::USFormatSettings);
+  System::String result = System::FormatFloat(Format, double(Value), KxGraphics::USFormatSettings);
   if (int(Unit) > int(TSVGUnit::suPixels) && std::size_t(Unit) < SVGUnitCount)
     result += SVGUnitStrings[std::size_t(Unit)];
   return result;

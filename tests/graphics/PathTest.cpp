@@ -530,6 +530,20 @@ TEST_F(PathCanvasTest, OutlineOfPointsItCannotTakeRaisesAndLeavesThePath) {
   Free(canvas);
 }
 
+TEST(PathTest, WidenWithAPenNeedsNoOwner) {
+  auto path = NewOwned<TKxGPPath>(nullptr);
+  path->SetData(u"M0 0 L100 0");
+  auto pen = NewOwned<TKxGPPen>(nullptr);
+  pen->SetThickness(6);
+  path->Widen(pen.get(), 0.25f);
+  const TRectF bounds = path->GetBounds();
+  EXPECT_NEAR(bounds.Top, -3, 0.01);
+  EXPECT_NEAR(bounds.Bottom, 3, 0.01);
+  EXPECT_NEAR(bounds.Right, 100, 0.01);
+  pen->SetKind(TKxGPBrushKind::bkNone);  // no GDI+ pen to widen with
+  EXPECT_THROW(path->Widen(pen.get(), 0.25f), EGDIPException);
+}
+
 TEST_F(PathCanvasTest, TextAtAPointIsLaidOutInTheMeasuredRectangle) {
   TKxGPCanvas* canvas = New<TKxGPCanvas>(FDC);
   auto* font = New<TKxGPFont>(nullptr);

@@ -218,6 +218,34 @@ TEST(FmxCanvas, FillPathFillsItsFiguresEvenOdd) {
   canvas->DrawPath(empty.get(), 1);
 }
 
+TEST(FmxCanvas, FillPathFollowsThePathsFillMode) {
+  // Two squares drawn the same way round: the inner one is a hole only by
+  // the even-odd rule.
+  auto path = System::NewOwned<TPathData>();
+  for (const float inset : {0.0f, 10.0f}) {
+    path->MoveTo(TPointF(inset, inset));
+    path->LineTo(TPointF(30 - inset, inset));
+    path->LineTo(TPointF(30 - inset, 30 - inset));
+    path->LineTo(TPointF(inset, 30 - inset));
+    path->ClosePath();
+  }
+  EXPECT_EQ(path->GetFillMode(), TPathFillMode::EvenOdd);
+  for (const TPathFillMode mode : {TPathFillMode::EvenOdd, TPathFillMode::NonZero}) {
+    path->SetFillMode(mode);
+    TBitmapPtr bitmap = NewBitmap(30, 30);
+    bitmap->GetCanvas()->GetFill()->SetColor(TAlphaColors::Red);
+    bitmap->GetCanvas()->FillPath(path.get(), 1);
+    EXPECT_EQ(PixelAt(bitmap.get(), 5, 5), TAlphaColors::Red);
+    EXPECT_EQ(PixelAt(bitmap.get(), 15, 15), mode == TPathFillMode::NonZero ? TAlphaColors::Red : 0u);
+  }
+  // The fill mode is copied with the figures and outlives Clear.
+  auto copy = System::NewOwned<TPathData>();
+  copy->Assign(path.get());
+  EXPECT_EQ(copy->GetFillMode(), TPathFillMode::NonZero);
+  copy->Clear();
+  EXPECT_EQ(copy->GetFillMode(), TPathFillMode::NonZero);
+}
+
 TEST(FmxCanvas, MatrixMovesTheDrawingButNotTheClear) {
   TBitmapPtr bitmap = NewBitmap(20, 20);
   TCanvas* canvas = bitmap->GetCanvas();

@@ -401,7 +401,7 @@ TEST(SVGNumberParsingTest, AttributeReaders) {
 
   EXPECT_EQ(ParseNumbers(node, u"n", {}), (std::vector<float>{1, 2, 3}));
   EXPECT_TRUE(ParseNumbers(node, u"absent", {1}).empty());
-  EXPECT_EQ(ParsePoints(node, u"pts"), (Kx::TKxPoints{{1, 2}, {3, 4}}));
+  EXPECT_EQ(ParsePoints(node, u"pts"), (KxGraphics::TKxPoints{{1, 2}, {3, 4}}));
   EXPECT_TRUE(ParsePoints(node, u"absent").empty());
 
   // A null node has no attributes.
@@ -515,10 +515,10 @@ TEST(SVGNumberParsingTest, LengthListAttribute) {
 }
 
 TEST(SVGNumberParsingTest, Points) {
-  EXPECT_EQ(ParsePoints(u"1,2 3,4 5"), (Kx::TKxPoints{{1, 2}, {3, 4}}));
-  EXPECT_EQ(ParsePoints(u" 1-2-3-4 "), (Kx::TKxPoints{{1, -2}, {-3, -4}}));
-  EXPECT_EQ(ParsePoints(u"1e1,.5\n2\r3"), (Kx::TKxPoints{{10, 0.5f}, {2, 3}}));
-  EXPECT_EQ(ParsePoints(u"1 2 x"), (Kx::TKxPoints{{1, 2}}));  // an odd last token is not read
+  EXPECT_EQ(ParsePoints(u"1,2 3,4 5"), (KxGraphics::TKxPoints{{1, 2}, {3, 4}}));
+  EXPECT_EQ(ParsePoints(u" 1-2-3-4 "), (KxGraphics::TKxPoints{{1, -2}, {-3, -4}}));
+  EXPECT_EQ(ParsePoints(u"1e1,.5\n2\r3"), (KxGraphics::TKxPoints{{10, 0.5f}, {2, 3}}));
+  EXPECT_EQ(ParsePoints(u"1 2 x"), (KxGraphics::TKxPoints{{1, 2}}));  // an odd last token is not read
   EXPECT_TRUE(ParsePoints(u"").empty());
   EXPECT_TRUE(ParsePoints(u"7").empty());
 

@@ -1,14 +1,13 @@
-// Position, transform and rectangle objects of KxGraphics, and the help display.
+// Position, transform and rectangle objects of KxGraphics.
 #include <gtest/gtest.h>
 
 #include <memory>
 
-#include "common/KxVclCommon/KxGraphics.h"
-#include "common/KxVclCommon/KxVclHelperFunctions.h"
 #include "platform/rtl/System.Math.h"
+#include "tests/common/KxGraphics/KxGraphicsUnderTest.h"
 
 using namespace System;
-using namespace Kx;
+using namespace KxGraphicsUnderTest;
 
 namespace {
 
@@ -126,17 +125,6 @@ TEST(KxObjectKxRect, HoldsAndCopiesARectangle) {
   EXPECT_EQ(b->GetRect(), TRectF(1, 2, 3, 4));
   Owned<TKxPosition> position(New<TKxPosition>());
   EXPECT_THROW(b->Assign(position.get()), EConvertError);
-}
-
-TEST(KxHelp, DisplayHelpWindowRecordsItsArguments) {
-  DisplayHelpWindow(u"\\Software\\Quorvane", u"\\help\\KxSVG.chm", u"InstallDir", u"KxSVGCtrls_TKxSVGImage",
-                    0x80000001u);
-  const TKxHelpRequest& last = LastHelpRequest();
-  EXPECT_EQ(last.RegistryKey, u"\\Software\\Quorvane");
-  EXPECT_EQ(last.HelpFile, u"\\help\\KxSVG.chm");
-  EXPECT_EQ(last.ValueName, u"InstallDir");
-  EXPECT_EQ(last.Topic, u"KxSVGCtrls_TKxSVGImage");
-  EXPECT_EQ(last.RootKey, 0x80000001u);
 }
 
 }  // namespace

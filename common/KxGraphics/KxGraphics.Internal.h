@@ -1,10 +1,13 @@
-// Pieces shared by the source files of the unit KxGraphics; not part of its
+// Pieces shared by the source files of the unit KxGraphics (and by the
+// library-only sources of the library being compiled); not part of its
 // interface.
 #pragma once
 
-#include "common/KxVclCommon/KxGraphics.h"
+#include <cstdint>
 
-namespace Kx::Detail {
+#include "common/KxGraphics/KxGraphics.Unit.h"
+
+namespace KX_GRAPHICS_NAMESPACE::Detail {
 
 // Holds a path data's update bracket open for a scope, so that a compound
 // operation fires one change, also when it leaves by an exception.
@@ -27,4 +30,7 @@ private:
 void AppendArcCurves(TKxPathData& Path, double CX, double CY, double RX, double RY, double Phi, double T0, double Sweep,
                      const System::TPointF& End);
 
-}  // namespace Kx::Detail
+// A whole number in the 32-bit range; NaN gives 0.
+int32_t ClampToInt32(double Value);
+
+}  // namespace KX_GRAPHICS_NAMESPACE::Detail

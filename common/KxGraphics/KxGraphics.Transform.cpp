@@ -1,11 +1,10 @@
 // The persistent geometry objects: position, transform and rectangle.
-#include "common/KxVclCommon/KxGraphics.h"
-
+#include "common/KxGraphics/KxGraphics.Unit.h"
 #include "platform/rtl/System.Math.h"
 
 using namespace System;
 
-namespace Kx {
+namespace KX_GRAPHICS_NAMESPACE {
 
 // ---------------------------------------------------------------------------
 // TKxPosition
@@ -103,4 +102,4 @@ void TKxObjectKxRect::Assign(TPersistent* Source) {
   inherited::Assign(Source);
 }
 
-}  // namespace Kx
+}  // namespace KX_GRAPHICS_NAMESPACE

@@ -2,12 +2,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "common/KxVclCommon/KxGraphics.Internal.h"
+#include "common/KxGraphics/KxGraphics.Internal.h"
 #include "platform/rtl/System.Math.h"
 
 using namespace System;
 
-namespace Kx {
+namespace KX_GRAPHICS_NAMESPACE {
 
 using Detail::TUpdateScope;
 
@@ -140,6 +140,7 @@ void TKxPathData::DoChange() {
     return;
   }
   if (FOnChange) FOnChange(this);
+  NotifyStorageChanged();
 }
 
 void TKxPathData::EndUpdate() {
@@ -150,14 +151,41 @@ void TKxPathData::EndUpdate() {
   }
 }
 
+std::vector<TKxPathPoint> TKxPathData::StoredPoints() const {
+  std::vector<TKxPathPoint> points;
+  points.reserve(std::size_t(StoredCount()));
+  for (int32_t i = 0; i < StoredCount(); ++i) points.push_back(StoredPoint(i));
+  return points;
+}
+
+void TKxPathData::StorePoints(const std::vector<TKxPathPoint>& Points) {
+  StoreClear();
+  for (std::size_t i = 0; i < Points.size(); ++i) {
+    const TKxPathPoint& p = Points[i];
+    switch (p.Kind) {
+      case TKxPathPointKind::kpkMoveTo:
+        StoreMoveTo(p.Point);
+        break;
+      case TKxPathPointKind::kpkLineTo:
+        StoreLineTo(p.Point);
+        break;
+      case TKxPathPointKind::kpkCurveTo:
+        if (i + 2 >= Points.size()) return;  // a well-formed list has no truncated curve
+        StoreCurveTo(p.Point, Points[i + 1].Point, Points[i + 2].Point);
+        i += 2;
+        break;
+      case TKxPathPointKind::kpkClose:
+        StoreClose();
+        break;
+    }
+  }
+}
+
 void TKxPathData::Assign(TPersistent* Source) {
   if (auto* source = dynamic_cast<TKxPathData*>(Source)) {
     if (source == this) return;
-    FPoints = source->FPoints;
-    FFillMode = source->FFillMode;
-    FCurrent = source->FCurrent;
-    FFigureStart = source->FFigureStart;
-    FFigureOpen = source->FFigureOpen;
+    StorePoints(source->StoredPoints());
+    StoreFillMode(source->StoredFillMode());
     DoChange();
     return;
   }
@@ -165,41 +193,49 @@ void TKxPathData::Assign(TPersistent* Source) {
 }
 
 void TKxPathData::Clear() {
-  const bool hadPoints = !FPoints.empty();
-  FPoints.clear();
-  FCurrent = FFigureStart = TPointF();
-  FFigureOpen = false;
+  const bool hadPoints = !IsEmpty();
+  StoreClear();
   if (hadPoints) DoChange();
 }
 
 TKxPathPoint TKxPathData::GetPoint(int32_t Index) const {
   if (Index < 0 || Index >= GetCount())
     throw EArgumentOutOfRangeException(Format(u"Point index %d out of range (0..%d)", {Index, GetCount() - 1}));
-  return FPoints[std::size_t(Index)];
+  return StoredPoint(Index);
 }
 
-bool TKxPathData::Equals(const TKxPathData* Other) const { return Other && FPoints == Other->FPoints; }
+bool TKxPathData::Equals(const TKxPathData* Other) const {
+  if (!Other || Other->StoredCount() != StoredCount()) return false;
+  for (int32_t i = 0; i < StoredCount(); ++i)
+    if (!(Other->StoredPoint(i) == StoredPoint(i))) return false;
+  return true;
+}
 
 void TKxPathData::SetFillMode(TKxFillMode Value) {
-  if (FFillMode == Value) return;
-  FFillMode = Value;
+  if (StoredFillMode() == Value) return;
+  StoreFillMode(Value);
   DoChange();
 }
 
-void TKxPathData::Append(const TPointF& P, TKxPathPointKind Kind) { FPoints.push_back({P, Kind}); }
+TPointF TKxPathData::CurrentPoint() const {
+  // A close point records the start of its figure, where drawing goes on.
+  return IsEmpty() ? TPointF() : StoredPoint(StoredCount() - 1).Point;
+}
+
+bool TKxPathData::FigureOpen() const {
+  return !IsEmpty() && StoredPoint(StoredCount() - 1).Kind != TKxPathPointKind::kpkClose;
+}
 
 void TKxPathData::EnsureFigure() {
-  if (FFigureOpen) return;
-  Append(FCurrent, TKxPathPointKind::kpkMoveTo);
-  FFigureStart = FCurrent;
-  FFigureOpen = true;
+  if (!FigureOpen()) StoreMoveTo(CurrentPoint());
 }
 
 template <class F>
 void TKxPathData::ForEachFigure(F&& Figure) const {
+  const std::size_t count = std::size_t(StoredCount());
   std::size_t begin = 0;
-  for (std::size_t i = 1; i <= FPoints.size(); ++i) {
-    if (i == FPoints.size() || FPoints[i].Kind == TKxPathPointKind::kpkMoveTo) {
+  for (std::size_t i = 1; i <= count; ++i) {
+    if (i == count || StoredPoint(int32_t(i)).Kind == TKxPathPointKind::kpkMoveTo) {
       Figure(begin, i);
       begin = i;
     }
@@ -208,10 +244,10 @@ void TKxPathData::ForEachFigure(F&& Figure) const {
 
 template <class F>
 void TKxPathData::MapPoints(F&& Map) {
-  if (FPoints.empty()) return;
-  for (TKxPathPoint& p : FPoints) p.Point = Map(p.Point);
-  FCurrent = Map(FCurrent);
-  FFigureStart = Map(FFigureStart);
+  if (IsEmpty()) return;
+  std::vector<TKxPathPoint> points = StoredPoints();
+  for (TKxPathPoint& p : points) p.Point = Map(p.Point);
+  StorePoints(points);
   DoChange();
 }
 
@@ -219,33 +255,25 @@ void TKxPathData::MapPoints(F&& Map) {
 // Drawing
 
 void TKxPathData::MoveTo(const TPointF& P) {
-  Append(P, TKxPathPointKind::kpkMoveTo);
-  FCurrent = FFigureStart = P;
-  FFigureOpen = true;
+  StoreMoveTo(P);
   DoChange();
 }
 
 void TKxPathData::LineTo(const TPointF& P) {
   EnsureFigure();
-  Append(P, TKxPathPointKind::kpkLineTo);
-  FCurrent = P;
+  StoreLineTo(P);
   DoChange();
 }
 
 void TKxPathData::CurveTo(const TPointF& C1, const TPointF& C2, const TPointF& P) {
   EnsureFigure();
-  Append(C1, TKxPathPointKind::kpkCurveTo);
-  Append(C2, TKxPathPointKind::kpkCurveTo);
-  Append(P, TKxPathPointKind::kpkCurveTo);
-  FCurrent = P;
+  StoreCurveTo(C1, C2, P);
   DoChange();
 }
 
 void TKxPathData::ClosePath() {
-  if (!FFigureOpen) return;
-  Append(FFigureStart, TKxPathPointKind::kpkClose);
-  FCurrent = FFigureStart;
-  FFigureOpen = false;
+  if (!FigureOpen()) return;
+  StoreClose();
   DoChange();
 }
 
@@ -263,9 +291,9 @@ void TKxPathData::AddArc(const TPointF& Center, const TPointF& Radius, float Sta
   const TPointF last = ToPointF(Center.X + rx * std::cos(t1), Center.Y + ry * std::sin(t1));
 
   TUpdateScope update(*this);
-  if (!FFigureOpen)
+  if (!FigureOpen())
     MoveTo(first);
-  else if (!(FCurrent == first))
+  else if (!(CurrentPoint() == first))
     LineTo(first);
   Detail::AppendArcCurves(*this, Center.X, Center.Y, rx, ry, 0, t0, t1 - t0, last);
 }
@@ -302,7 +330,7 @@ void TKxPathData::AddRectangle(const TRectF& R, float XRadius, float YRadius, TK
   }
   const float L = r.Left, T = r.Top, Rt = r.Right, B = r.Bottom;
   auto side = [this](const TPointF& p) {
-    if (!(FCurrent == p)) LineTo(p);
+    if (!(CurrentPoint() == p)) LineTo(p);
   };
   auto corner = [&](TKxCorner c, const TPointF& a, const TPointF& k, const TPointF& b) {
     AddCorner(*this, Corners.Contains(c), CornerType, a, k, b);
@@ -331,24 +359,26 @@ void TKxPathData::AddPolygon(const TKxPoints& Points) {
 // Geometry
 
 TRectF TKxPathData::GetBounds() const {
-  if (FPoints.empty()) return TRectF();
-  double left = FPoints[0].Point.X, right = left;
-  double top = FPoints[0].Point.Y, bottom = top;
+  if (IsEmpty()) return TRectF();
+  const std::size_t count = std::size_t(StoredCount());
+  auto at = [this](std::size_t i) { return StoredPoint(int32_t(i)); };
+  double left = at(0).Point.X, right = left;
+  double top = at(0).Point.Y, bottom = top;
   auto include = [&](const TPointF& p) {
     left = std::min(left, double(p.X));
     right = std::max(right, double(p.X));
     top = std::min(top, double(p.Y));
     bottom = std::max(bottom, double(p.Y));
   };
-  for (std::size_t i = 0; i < FPoints.size(); ++i) {
-    if (FPoints[i].Kind != TKxPathPointKind::kpkCurveTo || i == 0 || i + 2 >= FPoints.size()) {
-      include(FPoints[i].Point);
+  for (std::size_t i = 0; i < count; ++i) {
+    if (at(i).Kind != TKxPathPointKind::kpkCurveTo || i == 0 || i + 2 >= count) {
+      include(at(i).Point);
       continue;
     }
-    const TPointF& p0 = FPoints[i - 1].Point;
-    const TPointF& p1 = FPoints[i].Point;
-    const TPointF& p2 = FPoints[i + 1].Point;
-    const TPointF& p3 = FPoints[i + 2].Point;
+    const TPointF p0 = at(i - 1).Point;
+    const TPointF p1 = at(i).Point;
+    const TPointF p2 = at(i + 1).Point;
+    const TPointF p3 = at(i + 2).Point;
     include(p3);
     auto extreme = [&](double t) { include(CubicPoint(p0, p1, p2, p3, t)); };
     ForEachCubicExtreme(p0.X, p1.X, p2.X, p3.X, extreme);
@@ -379,39 +409,40 @@ void TKxPathData::Translate(float DX, float DY) {
 }
 
 void TKxPathData::Flatten(float Tolerance) {
-  const bool hasCurves = std::any_of(FPoints.begin(), FPoints.end(),
+  const std::vector<TKxPathPoint> points = StoredPoints();
+  const bool hasCurves = std::any_of(points.begin(), points.end(),
                                      [](const TKxPathPoint& p) { return p.Kind == TKxPathPointKind::kpkCurveTo; });
   if (!hasCurves) return;
   const double tolerance = Tolerance > 0 ? Tolerance : DefaultFlatness;
 
   std::vector<TKxPathPoint> flat;
-  flat.reserve(FPoints.size() * 4);
+  flat.reserve(points.size() * 4);
   TKxPoints line;
-  for (std::size_t i = 0; i < FPoints.size(); ++i) {
-    if (FPoints[i].Kind != TKxPathPointKind::kpkCurveTo) {
-      flat.push_back(FPoints[i]);
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    if (points[i].Kind != TKxPathPointKind::kpkCurveTo) {
+      flat.push_back(points[i]);
       continue;
     }
     line.clear();
-    FlattenCurve(flat.back().Point, FPoints[i].Point, FPoints[i + 1].Point, FPoints[i + 2].Point, tolerance, 1, line);
+    FlattenCurve(flat.back().Point, points[i].Point, points[i + 1].Point, points[i + 2].Point, tolerance, 1, line);
     for (const TPointF& p : line) flat.push_back({p, TKxPathPointKind::kpkLineTo});
     i += 2;
   }
-  FPoints = std::move(flat);
+  StorePoints(flat);
   DoChange();
 }
 
 std::vector<TKxPoints> TKxPathData::ToPolygons() const {
   std::vector<TKxPoints> polygons;
+  auto at = [this](std::size_t i) { return StoredPoint(int32_t(i)); };
   ForEachFigure([&](std::size_t begin, std::size_t end) {
     TKxPoints polygon;
     for (std::size_t i = begin; i < end; ++i) {
-      const TKxPathPoint& p = FPoints[i];
+      const TKxPathPoint p = at(i);
       switch (p.Kind) {
         case TKxPathPointKind::kpkCurveTo: {
           const TPointF start = polygon.back();  // a copy: FlattenCurve appends to polygon
-          FlattenCurve(start, p.Point, FPoints[i + 1].Point, FPoints[i + 2].Point, DefaultFlatness, MeasureSegments,
-                       polygon);
+          FlattenCurve(start, p.Point, at(i + 1).Point, at(i + 2).Point, DefaultFlatness, MeasureSegments, polygon);
           i += 2;
           break;
         }
@@ -473,7 +504,7 @@ bool TKxPathData::PointInPath(const TPointF& P) const {
       }
     }
   }
-  return FFillMode == TKxFillMode::kfmEvenOdd ? (crossings % 2) != 0 : winding != 0;
+  return GetFillMode() == TKxFillMode::kfmEvenOdd ? (crossings % 2) != 0 : winding != 0;
 }
 
-}  // namespace Kx
+}  // namespace KX_GRAPHICS_NAMESPACE

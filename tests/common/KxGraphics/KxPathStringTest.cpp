@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "common/KxVclCommon/KxGraphics.h"
+#include "tests/common/KxGraphics/KxGraphicsUnderTest.h"
 
 using namespace System;
-using namespace Kx;
+using namespace KxGraphicsUnderTest;
 
 namespace {
 

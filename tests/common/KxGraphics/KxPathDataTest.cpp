@@ -5,11 +5,11 @@
 #include <cmath>
 #include <memory>
 
-#include "common/KxVclCommon/KxGraphics.h"
 #include "platform/rtl/System.Math.h"
+#include "tests/common/KxGraphics/KxGraphicsUnderTest.h"
 
 using namespace System;
-using namespace Kx;
+using namespace KxGraphicsUnderTest;
 
 namespace {
 

@@ -1,15 +1,14 @@
 // Matrix, vector, point and rectangle helpers.
-#include "common/KxVclCommon/KxGraphics.h"
-
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
+#include "common/KxGraphics/KxGraphics.Internal.h"
 #include "platform/rtl/System.Math.h"
 
 using namespace System;
 
-namespace Kx {
+namespace KX_GRAPHICS_NAMESPACE {
 
 // ---------------------------------------------------------------------------
 // Matrices
@@ -86,8 +85,6 @@ TPointF KxPoint(float X, float Y) { return TPointF(X, Y); }
 
 TPointF KxPoint(const TVector& V) { return V.ToPointF(); }
 
-TPointF KxPoint(const TPoint& P) { return TPointF(P); }
-
 bool PointsEqual(const TPointF& P1, const TPointF& P2) { return SameValue(P1.X, P2.X) && SameValue(P1.Y, P2.Y); }
 
 TPointF KxCenterPoint(const TPointF& P1, const TPointF& P2, float F) { return P1 + (P2 - P1) * F; }
@@ -97,28 +94,7 @@ TPointF KxCenterPoint(const TPointF& P1, const TPointF& P2, float F) { return P1
 
 TRectF KxRect(float L, float T, float R, float B) { return TRectF(L, T, R, B); }
 
-TRectF KxRect(const TRect& R) { return TRectF(R); }
-
 TRectF KxRect(const TPointF& TopLeft, const TPointF& BottomRight) { return TRectF(TopLeft, BottomRight); }
-
-TRectF RectToKxRect(const TRect& R) { return TRectF(R); }
-
-namespace {
-
-// A whole number in the 32-bit range; NaN gives 0.
-int32_t ClampToInt32(double v) {
-  if (std::isnan(v)) return 0;
-  constexpr double lo = std::numeric_limits<int32_t>::min();
-  constexpr double hi = std::numeric_limits<int32_t>::max();
-  return int32_t(std::clamp(v, lo, hi));
-}
-
-}  // namespace
-
-TRect KxRectToRect(const TRectF& R) {
-  return TRect(ClampToInt32(std::trunc(R.Left)), ClampToInt32(std::trunc(R.Top)), ClampToInt32(std::trunc(R.Right)),
-               ClampToInt32(std::trunc(R.Bottom)));
-}
 
 float KxRectWidth(const TRectF& R) { return R.Right - R.Left; }
 
@@ -147,26 +123,23 @@ void FitRect(TRectF& R, const TRectF& Bounds, bool SnapToPixels) {
   const float halfW = float(w * scale / 2);
   const float halfH = float(h * scale / 2);
   R = TRectF(centre.X - halfW, centre.Y - halfH, centre.X + halfW, centre.Y + halfH);
-  if (SnapToPixels) R = TRectF(CanvasRect(R));
+  if (SnapToPixels) R = TRectF(CanvasRound(R.Left), CanvasRound(R.Top), CanvasRound(R.Right), CanvasRound(R.Bottom));
 }
 
 // ---------------------------------------------------------------------------
 // Canvas values
 
-int32_t CanvasRound(float Value) { return ClampToInt32(std::nearbyint(double(Value))); }
+namespace Detail {
 
-TPoint CanvasPoint(const TPointF& P) { return TPoint(CanvasRound(P.X), CanvasRound(P.Y)); }
-
-TRect CanvasRect(const TRectF& R) {
-  return TRect(CanvasRound(R.Left), CanvasRound(R.Top), CanvasRound(R.Right), CanvasRound(R.Bottom));
+int32_t ClampToInt32(double Value) {
+  if (std::isnan(Value)) return 0;
+  constexpr double lo = std::numeric_limits<int32_t>::min();
+  constexpr double hi = std::numeric_limits<int32_t>::max();
+  return int32_t(std::clamp(Value, lo, hi));
 }
 
-String CanvasColorToString(Vcl::TColor Color) {
-  if (Color == Vcl::clNone) return u"none";
-  const Vcl::TColorRec c(Color);
-  String text(u"#");
-  for (uint8_t channel : {c.R, c.G, c.B}) text += IntToHex(channel, 2);
-  return text;
-}
+}  // namespace Detail
 
-}  // namespace Kx
+int32_t CanvasRound(float Value) { return Detail::ClampToInt32(std::nearbyint(double(Value))); }
+
+}  // namespace KX_GRAPHICS_NAMESPACE

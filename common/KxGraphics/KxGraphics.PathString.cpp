@@ -6,12 +6,12 @@
 #include <string>
 #include <string_view>
 
-#include "common/KxVclCommon/KxGraphics.Internal.h"
+#include "common/KxGraphics/KxGraphics.Internal.h"
 #include "platform/rtl/System.Math.h"
 
 using namespace System;
 
-namespace Kx {
+namespace KX_GRAPHICS_NAMESPACE {
 
 namespace {
 
@@ -362,24 +362,25 @@ String TKxPathData::GetPathString() const {
     out += u',';
     number(p.Y);
   };
-  for (std::size_t i = 0; i < FPoints.size(); ++i) {
+  const int32_t count = StoredCount();
+  for (int32_t i = 0; i < count; ++i) {
     if (i > 0) out += u' ';
-    switch (FPoints[i].Kind) {
+    switch (StoredPoint(i).Kind) {
       case TKxPathPointKind::kpkMoveTo:
         out += u'M';
-        point(FPoints[i].Point);
+        point(StoredPoint(i).Point);
         break;
       case TKxPathPointKind::kpkLineTo:
         out += u'L';
-        point(FPoints[i].Point);
+        point(StoredPoint(i).Point);
         break;
       case TKxPathPointKind::kpkCurveTo:
         out += u'C';
-        point(FPoints[i].Point);
+        point(StoredPoint(i).Point);
         out += u' ';
-        point(FPoints[i + 1].Point);
+        point(StoredPoint(i + 1).Point);
         out += u' ';
-        point(FPoints[i + 2].Point);
+        point(StoredPoint(i + 2).Point);
         i += 2;
         break;
       case TKxPathPointKind::kpkClose:
@@ -390,4 +391,4 @@ String TKxPathData::GetPathString() const {
   return out;
 }
 
-}  // namespace Kx
+}  // namespace KX_GRAPHICS_NAMESPACE

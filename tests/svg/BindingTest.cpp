@@ -1,0 +1,246 @@
+// The neutral drawing helpers of the binding (fill, stroke, widen, text to
+// path, font ascent, outline hit test), run once per build on the build's own
+// canvas, path, pen and font.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+
+#include "svg/KxSVGBinding.h"
+
+using namespace KX_SVG_NAMESPACE;
+using System::String;
+using System::TObjectPtr;
+using System::TPointF;
+using System::TRectF;
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// The build's objects, made and read the same way for both builds.
+
+#if defined(KX_FMX)
+// A transparent bitmap and the canvas that draws on it.
+class TSurface {
+public:
+  TSurface(int32_t Width, int32_t Height) : FBitmap(System::NewOwned<Fmx::TBitmap>(Width, Height)) {}
+  TSVGCanvas* Canvas() { return FBitmap->GetCanvas(); }
+  // Not premultiplied.
+  uint32_t Pixel(int32_t X, int32_t Y) {
+    Fmx::TBitmapData data;
+    if (!FBitmap->Map(Fmx::TMapAccess::Read, data)) return 0;
+    const uint32_t color = data.GetPixel(X, Y);
+    FBitmap->Unmap(data);
+    return color;
+  }
+
+private:
+  TObjectPtr<Fmx::TBitmap> FBitmap;
+};
+
+TObjectPtr<TSVGPath> NewPath() { return System::NewOwned<TSVGPath>(); }
+TObjectPtr<TSVGPenBase> NewPen(float Thickness) {
+  auto pen = System::NewOwned<TSVGPenBase>(SVGBrushKindSolid, 0xFF000000u);
+  pen->SetThickness(Thickness);
+  return pen;
+}
+TObjectPtr<TSVGFontBase> NewFont(const String& Family, float Size) {
+  auto font = System::NewOwned<TSVGFontBase>();
+  font->SetFamily(Family);
+  font->SetSize(Size);
+  return font;
+}
+int32_t PointCount(TSVGPath* Path) { return Path->GetCount(); }
+TRectF Bounds(TSVGPath* Path) { return Path->GetBounds(); }
+bool Inside(TSVGPath* Path, const TPointF& P) { return Path->PointInPath(P); }
+#else
+// A transparent VCL bitmap and a graphics-layer canvas over its canvas.
+class TSurface {
+public:
+  TSurface(int32_t Width, int32_t Height)
+      : FBitmap(std::make_unique<Vcl::TBitmap>(Width, Height)),
+        FCanvas(System::NewOwned<TSVGCanvas>(FBitmap->GetCanvas())) {
+    FCanvas->GetClipRegion()->SetBounds(TRectF(0, 0, float(Width), float(Height)));
+  }
+  TSVGCanvas* Canvas() { return FCanvas.get(); }
+  uint32_t Pixel(int32_t X, int32_t Y) { return FBitmap->Pixels(X, Y); }
+
+private:
+  std::unique_ptr<Vcl::TBitmap> FBitmap;
+  TObjectPtr<TSVGCanvas> FCanvas;
+};
+
+TObjectPtr<TSVGPath> NewPath() { return System::NewOwned<TSVGPath>(nullptr); }
+TObjectPtr<TSVGPenBase> NewPen(float Thickness) {
+  auto pen = System::NewOwned<TSVGPenBase>(nullptr, SVGBrushKindSolid, 0xFF000000u);
+  pen->SetThickness(Thickness);
+  return pen;
+}
+TObjectPtr<TSVGFontBase> NewFont(const String& Family, float Size) {
+  auto font = System::NewOwned<TSVGFontBase>(nullptr);
+  font->SetName(Family);
+  font->SetSize(Size);
+  return font;
+}
+int32_t PointCount(TSVGPath* Path) { return Path->Count(); }
+TRectF Bounds(TSVGPath* Path) { return Path->GetBounds(); }
+bool Inside(TSVGPath* Path, const TPointF& P) { return Path->IsVisiblePathPoint(P, nullptr); }
+#endif
+
+// ---------------------------------------------------------------------------
+
+constexpr uint32_t Red = 0xFFFF0000u;
+constexpr uint32_t Blue = 0xFF0000FFu;
+
+// Every channel within Tolerance (surfaces store premultiplied pixels).
+::testing::AssertionResult NearColor(uint32_t Actual, uint32_t Expected, int Tolerance = 3) {
+  for (int shift = 0; shift < 32; shift += 8) {
+    const int a = int((Actual >> shift) & 0xFF), e = int((Expected >> shift) & 0xFF);
+    if (std::abs(a - e) > Tolerance)
+      return ::testing::AssertionFailure() << std::hex << "0x" << Actual << " is not near 0x" << Expected;
+  }
+  return ::testing::AssertionSuccess();
+}
+
+void ExpectRectNear(const TRectF& Actual, const TRectF& Expected, float Tolerance) {
+  EXPECT_NEAR(Actual.Left, Expected.Left, Tolerance);
+  EXPECT_NEAR(Actual.Top, Expected.Top, Tolerance);
+  EXPECT_NEAR(Actual.Right, Expected.Right, Tolerance);
+  EXPECT_NEAR(Actual.Bottom, Expected.Bottom, Tolerance);
+}
+
+// A horizontal line from (10, 20) to (90, 20).
+TObjectPtr<TSVGPath> Line() {
+  auto path = NewPath();
+  path->MoveTo(TPointF(10, 20));
+  path->LineTo(TPointF(90, 20));
+  return path;
+}
+
+constexpr float Flatness = 0.25f;
+const String TextFamily = u"DejaVu Sans";  // installed by scripts/setup
+
+TEST(SVGBinding, FillPathPaintsTheInteriorWithTheCanvasBrush) {
+  TSurface surface(40, 40);
+  surface.Canvas()->GetBrush()->SetColor(Red);
+  auto path = NewPath();
+  path->AddRectangle(TRectF(10, 10, 30, 30));
+  SVGFillPath(surface.Canvas(), path.get(), 1);
+  EXPECT_TRUE(NearColor(surface.Pixel(20, 20), Red));
+  EXPECT_TRUE(NearColor(surface.Pixel(11, 28), Red));
+  EXPECT_EQ(surface.Pixel(5, 20), 0u);
+  EXPECT_EQ(surface.Pixel(34, 34), 0u);
+
+  TSurface faint(40, 40);
+  faint.Canvas()->GetBrush()->SetColor(Red);
+  SVGFillPath(faint.Canvas(), path.get(), 0.5f);
+  EXPECT_TRUE(NearColor(faint.Pixel(20, 20), 0x80FF0000u));
+  EXPECT_EQ(faint.Canvas()->GetBrush()->GetColor(), Red);  // the brush itself stays opaque
+}
+
+TEST(SVGBinding, StrokePathPaintsTheOutlineWithTheCanvasPen) {
+  TSurface surface(40, 40);
+  surface.Canvas()->GetPen()->SetColor(Blue);
+  surface.Canvas()->GetPen()->SetThickness(4);
+  auto path = NewPath();
+  path->AddRectangle(TRectF(10, 10, 30, 30));
+  SVGStrokePath(surface.Canvas(), path.get(), 1);
+  EXPECT_TRUE(NearColor(surface.Pixel(9, 20), Blue));
+  EXPECT_TRUE(NearColor(surface.Pixel(10, 20), Blue));
+  EXPECT_TRUE(NearColor(surface.Pixel(20, 30), Blue));
+  EXPECT_EQ(surface.Pixel(20, 20), 0u);  // strokes do not fill
+  EXPECT_EQ(surface.Pixel(5, 20), 0u);
+
+  TSurface faint(40, 40);
+  faint.Canvas()->GetPen()->SetColor(Blue);
+  faint.Canvas()->GetPen()->SetThickness(4);
+  SVGStrokePath(faint.Canvas(), path.get(), 0.5f);
+  EXPECT_TRUE(NearColor(faint.Pixel(10, 20), 0x800000FFu));
+}
+
+TEST(SVGBinding, WidenGivesTheAreaThePenPaints) {
+  auto path = Line();
+  auto pen = NewPen(6);
+  SVGWidenPath(path.get(), pen.get(), Flatness);
+  ExpectRectNear(Bounds(path.get()), TRectF(10, 17, 90, 23), 0.05f);  // flat caps end at the ends
+  for (const float y : {17.5f, 20.0f, 22.5f}) EXPECT_TRUE(Inside(path.get(), TPointF(50, y))) << y;
+  for (const float y : {16.5f, 23.5f}) EXPECT_FALSE(Inside(path.get(), TPointF(50, y))) << y;
+  EXPECT_FALSE(Inside(path.get(), TPointF(5, 20)));
+}
+
+TEST(SVGBinding, WidenWithAPenThatPaintsNothingEmptiesThePath) {
+  auto none = NewPen(6);
+  none->SetKind(SVGBrushKindNone);
+  auto hairless = NewPen(0);
+  for (TSVGPenBase* pen : {none.get(), hairless.get()}) {
+    auto path = Line();
+    SVGWidenPath(path.get(), pen, Flatness);
+    EXPECT_EQ(PointCount(path.get()), 0);
+  }
+}
+
+TEST(SVGBinding, OutlineHitTestFollowsTheStroke) {
+  auto path = NewPath();
+  path->AddRectangle(TRectF(10, 10, 90, 90));
+  auto pen = NewPen(6);
+  struct Case {
+    TPointF P;
+    bool OnStroke;
+  };
+  const Case cases[] = {
+      {{10, 50}, true},                         // on the left edge
+      {{12.5f, 50}, true}, {{7.5f, 50}, true},  // within half the width on each side
+      {{14, 50}, false},   {{6, 50}, false},    // beyond it
+      {{50, 50}, false},                        // the interior is not the stroke
+      {{50, 90}, true},
+  };
+  for (const Case& c : cases) EXPECT_EQ(SVGIsPointOnStroke(path.get(), pen.get(), c.P), c.OnStroke) << c.P.X;
+
+  auto line = Line();
+  EXPECT_TRUE(SVGIsPointOnStroke(line.get(), pen.get(), TPointF(50, 22)));
+  EXPECT_FALSE(SVGIsPointOnStroke(line.get(), pen.get(), TPointF(5, 20)));  // past the flat cap
+  pen->SetKind(SVGBrushKindNone);
+  EXPECT_FALSE(SVGIsPointOnStroke(line.get(), pen.get(), TPointF(50, 20)));
+}
+
+TEST(SVGBinding, FontAscentScalesWithTheSize) {
+  auto font = NewFont(TextFamily, 40);
+  const float ascent = SVGFontAscent(font.get());
+  // DejaVu Sans: cell ascent 1901 of an em of 2048 units.
+  EXPECT_NEAR(ascent, 40 * 1901.0f / 2048, 0.05f);
+  font->SetSize(80);
+  EXPECT_NEAR(SVGFontAscent(font.get()), 2 * ascent, 0.05f);
+}
+
+TEST(SVGBinding, TextToPathSitsOnTheBaselineBelowTheOrigin) {
+  auto font = NewFont(TextFamily, 40);
+  const float baseline = 20 + SVGFontAscent(font.get());
+  auto path = NewPath();
+  SVGTextToPath(path.get(), u"H", TPointF(10, 20), font.get());
+  ASSERT_GT(PointCount(path.get()), 0);
+  const TRectF box = Bounds(path.get());
+  // "H" stands on the baseline, a cap height (1493 of 2048 units) tall,
+  // after a small side bearing; the outlines may be snapped to whole pixels.
+  EXPECT_NEAR(box.Bottom, baseline, 1);
+  EXPECT_NEAR(box.Top, baseline - 40 * 1493.0f / 2048, 1);
+  EXPECT_GT(box.Left, 10);
+  EXPECT_LT(box.Left, 16);
+  EXPECT_TRUE(Inside(path.get(), TPointF(box.Left + 2, (box.Top + box.Bottom) / 2)));  // in the left stem
+
+  // Another origin moves the outlines by as much; text is added to what is there.
+  auto moved = NewPath();
+  moved->AddRectangle(TRectF(0, 0, 1, 1));
+  const int32_t before = PointCount(moved.get());
+  SVGTextToPath(moved.get(), u"H", TPointF(40, 25), font.get());
+  EXPECT_EQ(PointCount(moved.get()), before + PointCount(path.get()));
+  const TRectF movedBox = Bounds(moved.get());
+  EXPECT_NEAR(movedBox.Right, box.Right + 30, 0.01f);
+  EXPECT_NEAR(movedBox.Bottom, box.Bottom + 5, 0.01f);
+
+  SVGTextToPath(moved.get(), u"", TPointF(0, 0), font.get());
+  EXPECT_EQ(PointCount(moved.get()), before + PointCount(path.get()));
+}
+
+}  // namespace
