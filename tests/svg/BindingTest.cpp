@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "svg/KxSVGBinding.h"
+#include "tests/support/SVGTestSurface.h"
 
 using namespace KX_SVG_NAMESPACE;
 using System::String;
@@ -18,28 +19,12 @@ using System::TRectF;
 
 namespace {
 
+using TSurface = SVGTest::TSVGTestSurface;
+
 // ---------------------------------------------------------------------------
 // The build's objects, made and read the same way for both builds.
 
 #if defined(KX_FMX)
-// A transparent bitmap and the canvas that draws on it.
-class TSurface {
-public:
-  TSurface(int32_t Width, int32_t Height) : FBitmap(System::NewOwned<Fmx::TBitmap>(Width, Height)) {}
-  TSVGCanvas* Canvas() { return FBitmap->GetCanvas(); }
-  // Not premultiplied.
-  uint32_t Pixel(int32_t X, int32_t Y) {
-    Fmx::TBitmapData data;
-    if (!FBitmap->Map(Fmx::TMapAccess::Read, data)) return 0;
-    const uint32_t color = data.GetPixel(X, Y);
-    FBitmap->Unmap(data);
-    return color;
-  }
-
-private:
-  TObjectPtr<Fmx::TBitmap> FBitmap;
-};
-
 TObjectPtr<TSVGPath> NewPath() { return System::NewOwned<TSVGPath>(); }
 TObjectPtr<TSVGPenBase> NewPen(float Thickness) {
   auto pen = System::NewOwned<TSVGPenBase>(SVGBrushKindSolid, 0xFF000000u);
@@ -56,22 +41,6 @@ int32_t PointCount(TSVGPath* Path) { return Path->GetCount(); }
 TRectF Bounds(TSVGPath* Path) { return Path->GetBounds(); }
 bool Inside(TSVGPath* Path, const TPointF& P) { return Path->PointInPath(P); }
 #else
-// A transparent VCL bitmap and a graphics-layer canvas over its canvas.
-class TSurface {
-public:
-  TSurface(int32_t Width, int32_t Height)
-      : FBitmap(std::make_unique<Vcl::TBitmap>(Width, Height)),
-        FCanvas(System::NewOwned<TSVGCanvas>(FBitmap->GetCanvas())) {
-    FCanvas->GetClipRegion()->SetBounds(TRectF(0, 0, float(Width), float(Height)));
-  }
-  TSVGCanvas* Canvas() { return FCanvas.get(); }
-  uint32_t Pixel(int32_t X, int32_t Y) { return FBitmap->Pixels(X, Y); }
-
-private:
-  std::unique_ptr<Vcl::TBitmap> FBitmap;
-  TObjectPtr<TSVGCanvas> FCanvas;
-};
-
 TObjectPtr<TSVGPath> NewPath() { return System::NewOwned<TSVGPath>(nullptr); }
 TObjectPtr<TSVGPenBase> NewPen(float Thickness) {
   auto pen = System::NewOwned<TSVGPenBase>(nullptr, SVGBrushKindSolid, 0xFF000000u);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "svg/types/KxSVGUtils.Images.h"
+#include "tests/support/SVGTestSurface.h"
 
 using namespace KX_SVG_NAMESPACE;
 using System::TRectF;
@@ -12,50 +13,17 @@ using System::TSizeF;
 
 namespace {
 
+using TSurface = SVGTest::TSVGTestSurface;
+
 constexpr uint32_t Red = 0xFFFF0000u;
 
 // ---------------------------------------------------------------------------
-// A solid source bitmap and a transparent target with its canvas, and a
-// bitmap without pixels where the build has one, in the build's own types.
+// A bitmap without pixels where the build has one.
 
 #if defined(KX_FMX)
-class TSurface {
-public:
-  TSurface(int W, int H) : FBitmap(System::New<Fmx::TBitmap>(W, H)) {}
-  ~TSurface() { System::Free(FBitmap); }
-  TSVGBitmap* Bitmap() { return FBitmap; }
-  TSVGCanvas* Canvas() { return FBitmap->GetCanvas(); }
-  void Fill(uint32_t Color) { FBitmap->Clear(Color); }
-  uint32_t Pixel(int X, int Y) {
-    Fmx::TBitmapData data;
-    if (!FBitmap->Map(Fmx::TMapAccess::Read, data)) return 0;
-    const uint32_t color = data.GetPixel(X, Y);
-    FBitmap->Unmap(data);
-    return color;
-  }
-
-private:
-  Fmx::TBitmap* FBitmap;
-};
 // A new bitmap without pixels.
 TSVGBitmap* NewEmptyBitmap() { return System::New<Fmx::TBitmap>(); }
 #else
-class TSurface {
-public:
-  TSurface(int W, int H)
-      : FBitmap(System::New<Kx::TKxGPBitmap>(uint32_t(W), uint32_t(H), Kx::TKxGPPixelFormat::pf32bppARGB)) {}
-  ~TSurface() { System::Free(FBitmap); }
-  TSVGBitmap* Bitmap() { return FBitmap; }
-  TSVGCanvas* Canvas() { return FBitmap->GetCanvas(); }
-  void Fill(uint32_t Color) {
-    for (uint32_t y = 0; y < FBitmap->GetHeight(); ++y)
-      for (uint32_t x = 0; x < FBitmap->GetWidth(); ++x) FBitmap->SetPixels(int32_t(x), int32_t(y), Color);
-  }
-  uint32_t Pixel(int X, int Y) { return FBitmap->GetPixels(X, Y); }
-
-private:
-  Kx::TKxGPBitmap* FBitmap;
-};
 // None: a bitmap of the graphics layer has one pixel at least.
 TSVGBitmap* NewEmptyBitmap() { return nullptr; }
 #endif
