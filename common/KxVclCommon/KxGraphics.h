@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "common/KxVclCommon/KxVclCommonExport.h"
 #include "platform/rtl/System.Classes.h"
 #include "platform/rtl/System.Math.Vectors.h"
 #include "platform/rtl/System.SysUtils.h"
@@ -50,89 +51,89 @@ inline constexpr System::TFormatSettings USFormatSettings{u'.', u','};
 // Matrices
 
 // A x B: A is applied first.
-System::TMatrix KxMatrixMultiply(const System::TMatrix& A, const System::TMatrix& B);
+KX_VCLCOMMON_API System::TMatrix KxMatrixMultiply(const System::TMatrix& A, const System::TMatrix& B);
 // The point P mapped by M.
-System::TPointF KxMatrixMultiply(const System::TPointF& P, const System::TMatrix& M);
+KX_VCLCOMMON_API System::TPointF KxMatrixMultiply(const System::TPointF& P, const System::TMatrix& M);
 // The length L scaled by M: L times the square root of the absolute
 // determinant of M's linear part, so a uniform scale s gives s x L, rotations
 // keep L, and a non-uniform scale gives the geometric mean of its factors.
-float KxMatrixMultiply(float L, const System::TMatrix& M);
+KX_VCLCOMMON_API float KxMatrixMultiply(float L, const System::TMatrix& M);
 // V x M.
-System::TVector KxMatrixTransform(const System::TMatrix& M, const System::TVector& V);
+KX_VCLCOMMON_API System::TVector KxMatrixTransform(const System::TMatrix& M, const System::TVector& V);
 // True when every entry of A lies within Epsilon of B's.
-bool KxMatrixEquals(const System::TMatrix& A, const System::TMatrix& B, float Epsilon);
+KX_VCLCOMMON_API bool KxMatrixEquals(const System::TMatrix& A, const System::TMatrix& B, float Epsilon);
 // True only for the exact identity.
-bool IsIdentityMatrix(const System::TMatrix& M);
+KX_VCLCOMMON_API bool IsIdentityMatrix(const System::TMatrix& M);
 
-System::TMatrix CreateTranslateKxMatrix(float DX, float DY);
-System::TMatrix CreateScaleKxMatrix(float SX, float SY);
+KX_VCLCOMMON_API System::TMatrix CreateTranslateKxMatrix(float DX, float DY);
+KX_VCLCOMMON_API System::TMatrix CreateScaleKxMatrix(float SX, float SY);
 // Rotation by Angle radians in the sense of SVG's rotate(): positive angles
 // turn the x axis towards the y axis, so pi/2 maps (1, 0) to (0, 1).
-System::TMatrix CreateRotationKxMatrix(float Angle);
+KX_VCLCOMMON_API System::TMatrix CreateRotationKxMatrix(float Angle);
 // The same rotation about Center.
-System::TMatrix CreateRotationKxMatrix(const System::TPointF& Center, float Angle);
+KX_VCLCOMMON_API System::TMatrix CreateRotationKxMatrix(const System::TPointF& Center, float Angle);
 
 // ---------------------------------------------------------------------------
 // Vectors (X, Y and the homogeneous W). Sums and differences work on all
 // three components; products, lengths and normalisation on X and Y only.
 
-System::TVector KxVector(float X, float Y, float W);
-System::TVector KxVector(const System::TPointF& P, float W);
-System::TVector KxVectorAdd(const System::TVector& A, const System::TVector& B);
-System::TVector KxVectorSubtract(const System::TVector& A, const System::TVector& B);
-float KxVectorDotProduct(const System::TVector& A, const System::TVector& B);
+KX_VCLCOMMON_API System::TVector KxVector(float X, float Y, float W);
+KX_VCLCOMMON_API System::TVector KxVector(const System::TPointF& P, float W);
+KX_VCLCOMMON_API System::TVector KxVectorAdd(const System::TVector& A, const System::TVector& B);
+KX_VCLCOMMON_API System::TVector KxVectorSubtract(const System::TVector& A, const System::TVector& B);
+KX_VCLCOMMON_API float KxVectorDotProduct(const System::TVector& A, const System::TVector& B);
 // V with X and Y scaled to length 1 and W kept; a zero vector stays zero.
-System::TVector KxVectorNormalize(const System::TVector& V);
-float KxVectorLength(const System::TVector& V);
+KX_VCLCOMMON_API System::TVector KxVectorNormalize(const System::TVector& V);
+KX_VCLCOMMON_API float KxVectorLength(const System::TVector& V);
 // The squared length.
-float KxVectorNorm(const System::TVector& V);
+KX_VCLCOMMON_API float KxVectorNorm(const System::TVector& V);
 
 // ---------------------------------------------------------------------------
 // Points
 
-System::TPointF KxPoint(float X, float Y);
-System::TPointF KxPoint(const System::TVector& V);
-System::TPointF KxPoint(const System::TPoint& P);
+KX_VCLCOMMON_API System::TPointF KxPoint(float X, float Y);
+KX_VCLCOMMON_API System::TPointF KxPoint(const System::TVector& V);
+KX_VCLCOMMON_API System::TPointF KxPoint(const System::TPoint& P);
 // Equal within the platform's default single-precision tolerance per
 // coordinate, so that rounding noise does not make two vertices differ.
-bool PointsEqual(const System::TPointF& P1, const System::TPointF& P2);
+KX_VCLCOMMON_API bool PointsEqual(const System::TPointF& P1, const System::TPointF& P2);
 // P1 + (P2 - P1) x F.
-System::TPointF KxCenterPoint(const System::TPointF& P1, const System::TPointF& P2, float F);
+KX_VCLCOMMON_API System::TPointF KxCenterPoint(const System::TPointF& P1, const System::TPointF& P2, float F);
 
 // ---------------------------------------------------------------------------
 // Rectangles (edges: left, top, right, bottom)
 
-System::TRectF KxRect(float L, float T, float R, float B);
-System::TRectF KxRect(const System::TRect& R);
-System::TRectF KxRect(const System::TPointF& TopLeft, const System::TPointF& BottomRight);
-System::TRectF RectToKxRect(const System::TRect& R);
+KX_VCLCOMMON_API System::TRectF KxRect(float L, float T, float R, float B);
+KX_VCLCOMMON_API System::TRectF KxRect(const System::TRect& R);
+KX_VCLCOMMON_API System::TRectF KxRect(const System::TPointF& TopLeft, const System::TPointF& BottomRight);
+KX_VCLCOMMON_API System::TRectF RectToKxRect(const System::TRect& R);
 // Each edge truncated toward zero.
-System::TRect KxRectToRect(const System::TRectF& R);
-float KxRectWidth(const System::TRectF& R);
-float KxRectHeight(const System::TRectF& R);
+KX_VCLCOMMON_API System::TRect KxRectToRect(const System::TRectF& R);
+KX_VCLCOMMON_API float KxRectWidth(const System::TRectF& R);
+KX_VCLCOMMON_API float KxRectHeight(const System::TRectF& R);
 // Left <= Right and Top <= Bottom, in place or as a copy.
-void KxNormalizeRect(System::TRectF& R);
-System::TRectF FixRect(const System::TRectF& R);
-void OffsetKxRect(System::TRectF& R, float DX, float DY);
+KX_VCLCOMMON_API void KxNormalizeRect(System::TRectF& R);
+KX_VCLCOMMON_API System::TRectF FixRect(const System::TRectF& R);
+KX_VCLCOMMON_API void OffsetKxRect(System::TRectF& R, float DX, float DY);
 // Moves every side outwards by DX or DY (inwards for negative values).
-void KxInflateRect(System::TRectF& R, float DX, float DY);
+KX_VCLCOMMON_API void KxInflateRect(System::TRectF& R, float DX, float DY);
 // Scales R, keeping its aspect ratio, to the largest size that lies inside
 // Bounds (small rectangles grow, large ones shrink) and centres it there.
 // Both are normalised first. A side of zero length follows the scale of the
 // other; when both are zero R becomes the empty rectangle at Bounds' centre.
 // SnapToPixels rounds the result's edges to whole numbers (halves to even),
 // as the placement of bitmaps wants.
-void FitRect(System::TRectF& R, const System::TRectF& Bounds, bool SnapToPixels);
+KX_VCLCOMMON_API void FitRect(System::TRectF& R, const System::TRectF& Bounds, bool SnapToPixels);
 
 // Whole-pixel values for the canvas: rounded, halves to even, and clamped to
 // the 32-bit range (a NaN gives 0).
-int32_t CanvasRound(float Value);
-System::TPoint CanvasPoint(const System::TPointF& P);
-System::TRect CanvasRect(const System::TRectF& R);
+KX_VCLCOMMON_API int32_t CanvasRound(float Value);
+KX_VCLCOMMON_API System::TPoint CanvasPoint(const System::TPointF& P);
+KX_VCLCOMMON_API System::TRect CanvasRect(const System::TRectF& R);
 // "#RRGGBB" of the colour's low three bytes, as a style rule writes it;
 // clNone gives "none". System colours cannot be resolved here: their index
 // bits are written as they stand.
-System::String CanvasColorToString(Vcl::TColor Color);
+KX_VCLCOMMON_API System::String CanvasColorToString(Vcl::TColor Color);
 
 // ---------------------------------------------------------------------------
 // Path model
@@ -142,7 +143,7 @@ System::String CanvasColorToString(Vcl::TColor Color);
 // start of the figure it closes.
 enum class TKxPathPointKind : uint8_t { kpkMoveTo = 0, kpkLineTo = 1, kpkCurveTo = 2, kpkClose = 3 };
 
-struct TKxPathPoint {
+struct KX_VCLCOMMON_API TKxPathPoint {
   System::TPointF Point;
   TKxPathPointKind Kind = TKxPathPointKind::kpkMoveTo;
   friend bool operator==(const TKxPathPoint&, const TKxPathPoint&) = default;
@@ -154,7 +155,7 @@ struct TKxPathPoint {
 // Drawing follows SVG: a line or curve with no open figure (on an empty path
 // or after ClosePath) first starts a figure at the current point, and
 // ClosePath moves the current point back to the figure's start.
-class TKxPathData : public System::TPersistent {
+class KX_VCLCOMMON_API TKxPathData : public System::TPersistent {
   KX_CLASS(TKxPathData, System::TPersistent)
 public:
   // Curve tolerance that callers pass to Flatten and that the measuring
@@ -281,7 +282,7 @@ private:
 // Persistent geometry objects
 
 // A point that reports its changes.
-class TKxPosition : public System::TPersistent {
+class KX_VCLCOMMON_API TKxPosition : public System::TPersistent {
   KX_CLASS(TKxPosition, System::TPersistent)
 public:
   explicit TKxPosition(const System::TPointF& P = {}) : FPoint(P) {}
@@ -317,7 +318,7 @@ using TKxShapeRectEvent = std::function<void(System::TObject* Sender, System::TR
 // is empty at the origin). The matrix scales about that centre, then rotates
 // about it, then moves by the position:
 //   translate(-C) x scale(S) x rotate(angle) x translate(C) x translate(P).
-class TKxTransform : public System::TPersistent {
+class KX_VCLCOMMON_API TKxTransform : public System::TPersistent {
   KX_CLASS(TKxTransform, System::TPersistent)
 public:
   // Angle 0, centre (0.5, 0.5), scale (1, 1), position (0, 0).
@@ -362,7 +363,7 @@ private:
 };
 
 // A rectangle held as an object.
-class TKxObjectKxRect : public System::TPersistent {
+class KX_VCLCOMMON_API TKxObjectKxRect : public System::TPersistent {
   KX_CLASS(TKxObjectKxRect, System::TPersistent)
 public:
   explicit TKxObjectKxRect(const System::TRectF& R = {}) : FRect(R) {}

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/fmx/FMX.Types.h"
+#include "platform/fmx/KxPlatformFmxExport.h"
 #include "platform/rtl/System.Classes.h"
 #include "platform/rtl/System.Math.Vectors.h"
 #include "platform/rtl/System.Types.h"
@@ -44,7 +45,7 @@ using TDashArray = std::vector<float>;
 // Gradient
 
 // One colour stop: Offset runs from 0 (start) to 1 (stop).
-struct TGradientPoint {
+struct KX_FMX_API TGradientPoint {
   TAlphaColor Color = 0;
   float Offset = 0;
   friend bool operator==(const TGradientPoint&, const TGradientPoint&) = default;
@@ -57,7 +58,7 @@ struct TGradientPoint {
 // Before the first and after the last stop the end colours continue.
 // A new gradient runs from opaque black at 0 to opaque white at 1, top to
 // bottom.
-class TGradient : public System::TPersistent {
+class KX_FMX_API TGradient : public System::TPersistent {
   KX_CLASS(TGradient, System::TPersistent)
 public:
   TGradient();
@@ -101,7 +102,7 @@ private:
 
 // A fill: nothing, a solid colour or a gradient. Kinds Bitmap and Resource
 // are kept but fill nothing.
-class TBrush : public System::TPersistent {
+class KX_FMX_API TBrush : public System::TPersistent {
   KX_CLASS(TBrush, System::TPersistent)
 public:
   TBrush(TBrushKind ADefaultKind, TAlphaColor ADefaultColor);
@@ -142,7 +143,7 @@ private:
 // dash), a join, a miter limit and dashes. The dashes of the dash styles are those
 // of GDI+ (Dash 3 1, Dot 1 1, DashDot 3 1 1 1, DashDotDot 3 1 1 1 1 1); all
 // dash lengths, custom ones included, are in multiples of the thickness.
-class TStrokeBrush : public TBrush {
+class KX_FMX_API TStrokeBrush : public TBrush {
   KX_CLASS(TStrokeBrush, TBrush)
 public:
   // Thickness 1, flat caps, miter joins with limit 4, solid.
@@ -180,7 +181,7 @@ private:
 };
 
 // A font: family, size (the em height in pixels) and style.
-class TFont : public System::TPersistent {
+class KX_FMX_API TFont : public System::TPersistent {
   KX_CLASS(TFont, System::TPersistent)
 public:
   // The default family, size 12, no style.
@@ -223,7 +224,7 @@ struct TPathPoint {
 // Figures of lines and cubic Béziers. A curve is three points of kind
 // CurveTo (two control points and the end point); a Close point repeats the
 // figure's start point.
-class TPathData : public System::TPersistent {
+class KX_FMX_API TPathData : public System::TPersistent {
   KX_CLASS(TPathData, System::TPersistent)
 public:
   void Assign(System::TPersistent* Source) override;
@@ -267,7 +268,7 @@ enum class TMapAccess { Read, Write, ReadWrite };
 
 // The pixels of a mapped bitmap: Height rows of Width premultiplied
 // 0xAARRGGBB words, Pitch bytes apart.
-struct TBitmapData {
+struct KX_FMX_API TBitmapData {
   int32_t Width = 0;
   int32_t Height = 0;
   int32_t Pitch = 0;
@@ -291,7 +292,7 @@ KX_EXCEPTION(EBitmapSizeTooBig, System::Exception)
 // Resizing makes a new pixel buffer: the canvas takes a new GDI+ graphics
 // when it next draws. Mapped data must be unmapped before the bitmap is
 // resized or freed.
-class TBitmap : public System::TPersistent {
+class KX_FMX_API TBitmap : public System::TPersistent {
   KX_CLASS(TBitmap, System::TPersistent)
 public:
   TBitmap() = default;
@@ -348,7 +349,7 @@ private:
 // to (x + 1, y + 1), transformed by Matrix (row vectors, p' = p x M).
 // Drawing outside BeginScene / EndScene works too; EndScene of the outermost
 // scene tells the bitmap its pixels changed.
-class TCanvas : public System::TObject {
+class KX_FMX_API TCanvas : public System::TObject {
   KX_CLASS(TCanvas, System::TObject)
 public:
   explicit TCanvas(TBitmap* ABitmap);

@@ -2,6 +2,8 @@
 // checks names against them, and the platform substitutes list them.
 #pragma once
 
+#include "platform/gdiplus/KxPlatformGdiPlusExport.h"
+
 #include <string>
 #include <vector>
 
@@ -10,6 +12,6 @@ namespace GdiPlus::Support {
 // Every family name of every installed font (a font may give several), in
 // UTF-8 and in fontconfig's order, each once (compared exactly); empty names
 // are left out. Read afresh on every call.
-std::vector<std::string> InstalledFontFamilies();
+KX_GDIPLUS_API std::vector<std::string> InstalledFontFamilies();
 
 }  // namespace GdiPlus::Support
