@@ -2,10 +2,10 @@
 // checks names against them, and the platform substitutes list them.
 #pragma once
 
-#include "platform/gdiplus/KxPlatformGdiPlusExport.h"
-
 #include <string>
 #include <vector>
+
+#include "platform/gdiplus/KxPlatformGdiPlusExport.h"
 
 namespace GdiPlus::Support {
 
