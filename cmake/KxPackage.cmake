@@ -11,6 +11,17 @@
 #                                             file and the exported targets
 #                                             KxSVG::<library>
 #   <libdir>/pkgconfig/<library>.pc           one module per library
+#
+# A new library joins by
+#  - an export header in its folder, <Library>Export.h, defining its macro
+#    (KX_<NAME>_API) as __attribute__((visibility("default"))), like the others;
+#  - that macro on every class, free function and extern variable of its
+#    headers that another library, a test, a tool or a benchmark uses (class
+#    templates too when they hold statics, as KX_GENERIC_CLASS does), each
+#    header including the export header;
+#  - kx_package_library(<target> DESCRIPTION ... HEADERS ...) after its
+#    add_library(), listing the export header and every header that is not the
+#    library's own. A new public header is added to that list.
 
 include(CMakePackageConfigHelpers)
 include(GNUInstallDirs)
