@@ -4,12 +4,13 @@
 #include <vector>
 
 #include "graphics/KxGdiPlusGraphics.Object.h"
+#include "graphics/KxGrafixExport.h"
 
 namespace Kx {
 
 // A GDI+ matrix made from a TMatrix for the length of a scope, for the
 // transforms of brushes and pens.
-class TKxGPNativeMatrix {
+class KX_GRAFIX_API TKxGPNativeMatrix {
 public:
   explicit TKxGPNativeMatrix(const System::TMatrix& M) : FMatrix(ToGPMatrix(M)) {}
   ~TKxGPNativeMatrix();
@@ -23,7 +24,7 @@ private:
 
 // Color with its alpha scaled by Opacity (truncated); red, green and blue
 // unchanged. How brushes and pens are prepared for an opacity.
-TKxGPColor KxGPScaleAlpha(TKxGPColor Color, float Opacity);
+KX_GRAFIX_API TKxGPColor KxGPScaleAlpha(TKxGPColor Color, float Opacity);
 
 // A GDI+ preset blend: colours and their positions, of equal length, the
 // first position 0 and the last 1.
@@ -35,7 +36,7 @@ struct TKxGPPresetBlend {
 // The preset blend that maps a gradient's stops onto the direction from its
 // start to its stop position, clipped to [0, 1]. Without stops the blend is
 // Color at both ends.
-TKxGPPresetBlend KxGPPresetBlend(const TKxGPGradient& Gradient, TKxGPColor Color);
+KX_GRAFIX_API TKxGPPresetBlend KxGPPresetBlend(const TKxGPGradient& Gradient, TKxGPColor Color);
 
 // A fill of one of five kinds: none, a solid colour, a gradient (linear or
 // radial, described by the owned Gradient), a texture image, or a hatch.
@@ -46,7 +47,7 @@ TKxGPPresetBlend KxGPPresetBlend(const TKxGPGradient& Gradient, TKxGPColor Color
 // step once either changes. Before each fill the canvas calls Prepare
 // with the shape's bounds and the opacity: it scales the alphas and fits a new
 // gradient brush to the bounds.
-class TKxGPBrush : public TKxGPGraphicsObject {
+class KX_GRAFIX_API TKxGPBrush : public TKxGPGraphicsObject {
   KX_CLASS_REF(TKxGPBrush, TKxGPGraphicsObject, TKxGPGraphicsObjectClassRef)
 public:
   // Solid white (also the default kind and colour), back colour black.

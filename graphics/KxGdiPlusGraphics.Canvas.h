@@ -6,6 +6,7 @@
 
 #include "common/KxVclCommon/KxGraphics.h"
 #include "graphics/KxGdiPlusGraphics.Object.h"
+#include "graphics/KxGrafixExport.h"
 #include "platform/gdiplus/GdiPlusTypes.h"
 #include "platform/rtl/System.Math.Vectors.h"
 #include "platform/vcl/Vcl.Graphics.h"
@@ -18,7 +19,7 @@ using ImageAbort = GdiPlus::DrawImageAbort;
 // One entry of a canvas's pool of saved states: copies of the canvas's brush,
 // pen and font and the token of the GDI+ graphics state. Assigned from a
 // canvas it saves; assigned to the canvas it restores and becomes free.
-class TKxGPCanvasSaveState : public System::TPersistent {
+class KX_GRAFIX_API TKxGPCanvasSaveState : public System::TPersistent {
   KX_CLASS(TKxGPCanvasSaveState, System::TPersistent)
 public:
   // The copies register with aCanvas, like every object the canvas owns.
@@ -57,7 +58,7 @@ private:
 // pen or brush is prepared and drawn with, so the caller's stays unchanged.
 //
 // A canvas runs InitResources after construction: create it with System::New.
-class TKxGPCanvas : public Vcl::TCustomCanvas {
+class KX_GRAFIX_API TKxGPCanvas : public Vcl::TCustomCanvas {
   KX_CLASS(TKxGPCanvas, Vcl::TCustomCanvas)
 public:
   // A canvas over a device context; no GDI+ call is made until one is needed.

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "graphics/KxGdiPlusGraphics.Object.h"
+#include "graphics/KxGrafixExport.h"
 
 namespace Kx {
 
@@ -18,7 +19,7 @@ namespace Kx {
 //
 // The brush belongs to the font alone (it registers with no canvas); its
 // changes are reported as changes of the font.
-class TKxGPFont : public TKxGPGraphicsObject {
+class KX_GRAFIX_API TKxGPFont : public TKxGPGraphicsObject {
   KX_CLASS_REF(TKxGPFont, TKxGPGraphicsObject, TKxGPGraphicsObjectClassRef)
 public:
   explicit TKxGPFont(TKxGPCanvas* AOwner);
@@ -118,7 +119,7 @@ private:
 // format. Settings that GDI+ can change in place are pushed to a live native
 // format; the tab stops, their first offset and the character ranges drop it,
 // and the next use creates it again from the record.
-class TKxGPStringFormat : public TKxGPGraphicsObject {
+class KX_GRAFIX_API TKxGPStringFormat : public TKxGPGraphicsObject {
   KX_CLASS_REF(TKxGPStringFormat, TKxGPGraphicsObject, TKxGPGraphicsObjectClassRef)
 public:
   explicit TKxGPStringFormat(TKxGPCanvas* AOwner);

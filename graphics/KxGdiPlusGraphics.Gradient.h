@@ -5,15 +5,16 @@
 
 #include "common/KxVclCommon/KxGraphics.h"
 #include "graphics/KxGdiPlusGraphics.Object.h"
+#include "graphics/KxGrafixExport.h"
 
 namespace Kx {
 
 // Channel by channel (alpha, red, green, blue): c1 + Trunc((c2 - c1) x T),
 // kept to its low byte. T is not clamped.
-TKxGPColor InterpolateColor(TKxGPColor Color1, TKxGPColor Color2, float T);
+KX_GRAFIX_API TKxGPColor InterpolateColor(TKxGPColor Color1, TKxGPColor Color2, float T);
 
 // One colour stop of a gradient. A new stop is transparent black at offset 0.
-class TKxGPGradientPoint : public System::TCollectionItem {
+class KX_GRAFIX_API TKxGPGradientPoint : public System::TCollectionItem {
   KX_CLASS_REF(TKxGPGradientPoint, System::TCollectionItem, System::TCollectionItemClassRef)
 public:
   explicit TKxGPGradientPoint(System::TCollection* Collection) : System::TCollectionItem(Collection) {}
@@ -34,7 +35,7 @@ private:
 
 // The stops of one gradient, in the order they were added (never sorted).
 // Adding, removing or changing a stop tells the owning gradient.
-class TKxGPGradientPoints : public System::TOwnedCollection {
+class KX_GRAFIX_API TKxGPGradientPoints : public System::TOwnedCollection {
   KX_CLASS(TKxGPGradientPoints, System::TOwnedCollection)
 public:
   explicit TKxGPGradientPoints(TKxGPGradient* Owner);
@@ -54,7 +55,7 @@ private:
 // the linear style, the transform that places the radial style, gamma
 // correction and the blend shape. It has no GDI+ object of its own; every
 // change ends in OnChanged, which the brush that owns it listens to.
-class TKxGPGradient : public System::TPersistent {
+class KX_GRAFIX_API TKxGPGradient : public System::TPersistent {
   KX_CLASS(TKxGPGradient, System::TPersistent)
 public:
   // Linear, from (0, 0) to (0, 1), black at 0 and white at 1, shape focus and

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "graphics/KxGdiPlusGraphics.Object.h"
+#include "graphics/KxGrafixExport.h"
 #include "platform/vcl/Vcl.Graphics.h"
 
 namespace Kx {
@@ -19,7 +20,7 @@ using TKxGPThumbnailAbort = GdiPlus::GetThumbnailImageAbort;
 // reference-counted: hold it through System::TIntfPtr<IKxGPImage>; the image
 // frees itself when the last reference goes. A raw IKxGPImage* argument is
 // borrowed, never counted.
-class IKxGPImage : public System::IInterface {
+class KX_GRAFIX_API IKxGPImage : public System::IInterface {
 public:
   // A new VCL bitmap (the caller frees it) holding the picture, or the part
   // of it inside aRect.
@@ -73,7 +74,7 @@ protected:
 // taking a TKxGPImage* never take a count.
 //
 // The codec tables are read from GDI+ once per process, on first use.
-class TKxGPImage : public TKxGPGraphicsObject, public IKxGPImage {
+class KX_GRAFIX_API TKxGPImage : public TKxGPGraphicsObject, public IKxGPImage {
   KX_CLASS_REF(TKxGPImage, TKxGPGraphicsObject, TKxGPGraphicsObjectClassRef)
 public:
   // Empty: no native image.
@@ -189,7 +190,7 @@ private:
 
 // A raster image of 32-bit ARGB pixels by default, which the library renders
 // into, read and written by pixel or by locked rectangles.
-class TKxGPBitmap : public TKxGPImage {
+class KX_GRAFIX_API TKxGPBitmap : public TKxGPImage {
   KX_CLASS_REF(TKxGPBitmap, TKxGPImage, TKxGPGraphicsObjectClassRef)
 public:
   // A 1 x 1 bitmap.

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "graphics/KxGdiPlusGraphics.Object.h"
+#include "graphics/KxGrafixExport.h"
 
 namespace Kx {
 
@@ -17,7 +18,7 @@ namespace Kx {
 //
 // The attributes belong to no canvas. The owner argument is only there for the
 // class reference that Clone goes through, which passes the (absent) owner.
-class TKxGPImageAttributes : public TKxGPGraphicsObject {
+class KX_GRAFIX_API TKxGPImageAttributes : public TKxGPGraphicsObject {
   KX_CLASS_REF(TKxGPImageAttributes, TKxGPGraphicsObject, TKxGPGraphicsObjectClassRef)
 public:
   explicit TKxGPImageAttributes(TKxGPCanvas* AOwner = nullptr);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "graphics/KxGdiPlusGraphics.Object.h"
+#include "graphics/KxGrafixExport.h"
 
 namespace Kx {
 
@@ -17,7 +18,7 @@ namespace Kx {
 // The native cap is created on first use with every current value, and is
 // dropped whenever the outline or the fill-or-stroke choice changes. Other
 // settings are pushed into a live native cap.
-class TKxGPCustomLineCap : public TKxGPGraphicsObject {
+class KX_GRAFIX_API TKxGPCustomLineCap : public TKxGPGraphicsObject {
   KX_CLASS_REF(TKxGPCustomLineCap, TKxGPGraphicsObject, TKxGPGraphicsObjectClassRef)
 public:
   explicit TKxGPCustomLineCap(TKxGPCanvas* AOwner = nullptr);

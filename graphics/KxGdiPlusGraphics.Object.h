@@ -5,6 +5,7 @@
 #include <atomic>
 
 #include "graphics/KxGdiPlusGraphicsTypes.h"
+#include "graphics/KxGrafixExport.h"
 #include "platform/rtl/System.Classes.h"
 #include "platform/rtl/System.Types.h"
 
@@ -40,7 +41,7 @@ using TKxGPGraphicsObjectClass = const TKxGPGraphicsObjectClassRef*;
 // Handles: a descendant that creates a GDI+ object overrides GetHandle and
 // ReleaseHandle, and calls ReleaseHandle from its own destructor, because a
 // base destructor cannot reach the descendant's override.
-class TKxGPGraphicsObject : public System::TPersistent, public System::IInterface {
+class KX_GRAFIX_API TKxGPGraphicsObject : public System::TPersistent, public System::IInterface {
   KX_CLASS_REF(TKxGPGraphicsObject, System::TPersistent, TKxGPGraphicsObjectClassRef)
 public:
   explicit TKxGPGraphicsObject(TKxGPCanvas* AOwner);

@@ -8,6 +8,7 @@
 
 #include "common/KxVclCommon/KxGraphics.h"
 #include "graphics/KxGdiPlusGraphics.Object.h"
+#include "graphics/KxGrafixExport.h"
 
 namespace Kx {
 
@@ -48,7 +49,7 @@ private:
 // Every change ends with Changed, which fires OnChange unless a
 // BeginUpdate/EndUpdate bracket is open; the bracket fires once at its end.
 // Operations that append or change figures return the path, for chaining.
-class TKxGPPath : public TKxGPGraphicsObject {
+class KX_GRAFIX_API TKxGPPath : public TKxGPGraphicsObject {
   KX_CLASS_REF(TKxGPPath, TKxGPGraphicsObject, TKxGPGraphicsObjectClassRef)
 public:
   // Enumerators over a snapshot of the point cache: changes of the path made

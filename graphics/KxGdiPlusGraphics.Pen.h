@@ -2,6 +2,7 @@
 #pragma once
 
 #include "graphics/KxGdiPlusGraphics.Object.h"
+#include "graphics/KxGrafixExport.h"
 
 namespace Kx {
 
@@ -12,7 +13,7 @@ namespace Kx {
 //
 // Each setter pushes its value into a live GDI+ pen; a new GDI+ pen gets them
 // all. The brush and the custom caps belong to the pen alone (no canvas).
-class TKxGPPen : public TKxGPGraphicsObject {
+class KX_GRAFIX_API TKxGPPen : public TKxGPGraphicsObject {
   KX_CLASS_REF(TKxGPPen, TKxGPGraphicsObject, TKxGPGraphicsObjectClassRef)
 public:
   // A solid black pen one unit wide.

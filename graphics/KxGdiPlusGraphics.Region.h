@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "graphics/KxGdiPlusGraphics.Object.h"
+#include "graphics/KxGrafixExport.h"
 #include "platform/rtl/System.Math.Vectors.h"
 
 namespace Kx {
@@ -15,7 +16,7 @@ namespace Kx {
 // canvas's graphics (its world transform), and every constructor raises
 // without one. Once the owner is gone, only the operations that need no
 // canvas work; the queries raise the no-owner error.
-class TKxGPRegion : public TKxGPGraphicsObject {
+class KX_GRAFIX_API TKxGPRegion : public TKxGPGraphicsObject {
   KX_CLASS_REF(TKxGPRegion, TKxGPGraphicsObject, TKxGPGraphicsObjectClassRef)
 public:
   // An infinite region.
@@ -83,7 +84,7 @@ private:
 
 // The clip of the owner canvas seen as a region: every operation acts on the
 // clip directly, and no change event fires. It lives and dies with its canvas.
-class TKxGPCanvasRegion : public TKxGPRegion {
+class KX_GRAFIX_API TKxGPCanvasRegion : public TKxGPRegion {
   KX_CLASS_REF(TKxGPCanvasRegion, TKxGPRegion, TKxGPGraphicsObjectClassRef)
 public:
   explicit TKxGPCanvasRegion(TKxGPCanvas* AOwner);

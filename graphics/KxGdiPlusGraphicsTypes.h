@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "graphics/KxGrafixExport.h"
 #include "platform/gdiplus/GdiPlusConstants.h"
 #include "platform/gdiplus/GdiPlusTypes.h"
 #include "platform/rtl/System.Math.Vectors.h"
@@ -37,11 +38,11 @@ using Status = GdiPlus::GpStatus;
 using TGDIPStatusSet = System::TSet<Status, 32>;
 
 // Statuses that GDIPCheck accepts besides Ok; initially {Ok}.
-extern TGDIPStatusSet GDIPIgnoreStatus;
+extern KX_GRAFIX_API TGDIPStatusSet GDIPIgnoreStatus;
 
 // Raised for a failed GDI+ call, and with plain messages for the layer's own
 // errors.
-class EGDIPException : public System::Exception {
+class KX_GRAFIX_API EGDIPException : public System::Exception {
 public:
   // The message of the status (empty for a status outside Ok..PropertyNotSupported).
   explicit EGDIPException(Status aStatus);
@@ -51,7 +52,7 @@ public:
 
 // True for Ok and for a status in GDIPIgnoreStatus; raises EGDIPException for
 // any other status.
-bool GDIPCheck(Status S);
+KX_GRAFIX_API bool GDIPCheck(Status S);
 
 inline constexpr char16_t SGDIPOk[] = u"Nominal";
 inline constexpr char16_t SGDIPGenericError[] = u"Generic GDI+ Error";
@@ -86,14 +87,14 @@ inline constexpr char16_t SInvalidDashPattern[] =
 // ===========================================================================
 // Rectangles and matrices
 
-System::TRectF RectF(const System::TRect& R);
-System::TRectF RectF(const GdiPlus::GpRectF& R);
-GdiPlus::GpRectF GPRectF(const System::TRectF& R);
+KX_GRAFIX_API System::TRectF RectF(const System::TRect& R);
+KX_GRAFIX_API System::TRectF RectF(const GdiPlus::GpRectF& R);
+KX_GRAFIX_API GdiPlus::GpRectF GPRectF(const System::TRectF& R);
 // A new GDI+ matrix holding the affine part of M; the caller deletes it with
 // GdipDeleteMatrix.
-GdiPlus::GpMatrix* ToGPMatrix(const System::TMatrix& M);
+KX_GRAFIX_API GdiPlus::GpMatrix* ToGPMatrix(const System::TMatrix& M);
 // The six elements of a GDI+ matrix, with the third column (0, 0, 1).
-System::TMatrix ToMatrix(const GdiPlus::GpMatrix* GPMatrix);
+KX_GRAFIX_API System::TMatrix ToMatrix(const GdiPlus::GpMatrix* GPMatrix);
 
 // ===========================================================================
 // Colours
@@ -110,7 +111,7 @@ static_assert(std::endian::native == std::endian::little, "TKxGPColorRec overlay
 // A colour and its bytes over the same four bytes of memory: B at byte 0, G,
 // R, and A at byte 3. HiWord covers bytes 0-1 and LoWord bytes 2-3 (the
 // names are kept as the layer has always had them).
-struct TKxGPColorRec {
+struct KX_GRAFIX_API TKxGPColorRec {
   union {
     TKxGPColor Color;
     struct {
@@ -160,7 +161,7 @@ using TKxGPPathPointFlags = System::TSet<TKxGPPathPointFlag, 4>;
 
 // The GDI+ path point type byte: bits 0-2 the move kind, bit 4 dash mode,
 // bit 5 marker, bit 6 unused, bit 7 close subpath.
-struct TKxGPPathPointKind {
+struct KX_GRAFIX_API TKxGPPathPointKind {
   uint8_t aKind = 0;
 
   // Bits 0-2.
@@ -179,9 +180,9 @@ using TKxGPPathPointKindArray = std::vector<TKxGPPathPointKind>;
 
 // The move kind's name, followed by the set flags among pfDash, pfMarker and
 // pfClose in parentheses: "ppLineTo (pfMarker, pfClose)".
-System::String PathPointKindNames(TKxGPPathPointKind Kind);
+KX_GRAFIX_API System::String PathPointKindNames(TKxGPPathPointKind Kind);
 
-struct TKxGPPathPoint {
+struct KX_GRAFIX_API TKxGPPathPoint {
   TKxGPPathPointKind Kind;
   System::TPointF Point;
 
@@ -225,7 +226,7 @@ using TKxGPPixelFormatFlags = System::TSet<TKxGPPixelFormatFlag, 6>;
 
 // A GDI+ pixel format code: bits 0-7 the format's index, bits 8-15 bits per
 // pixel, bits 16-23 the flags.
-struct TKxGPPixelFormatRec {
+struct KX_GRAFIX_API TKxGPPixelFormatRec {
   int32_t PixelFormat = 0;
 
   TKxGPPixelFormatRec() = default;
@@ -362,7 +363,7 @@ enum class TKxGPImageCodecFlag {
 using TKxGPImageCodecFlags = System::TSet<TKxGPImageCodecFlag, 32>;
 
 // A codec as GDI+ describes it, with its strings copied.
-struct TKxGPImageCodecInfo {
+struct KX_GRAFIX_API TKxGPImageCodecInfo {
   System::TGUID Clsid{};
   System::TGUID FormatID{};
   System::String CodecName;
@@ -597,15 +598,15 @@ using TKxGPStringFormatFlags = System::TSet<TKxGPStringFormatFlag, 9>;
 
 // The GDI+ StringFormatFlags word of a flag set, and back (bits that no
 // member stands for are ignored).
-int32_t KxGPStringFormatFlagMask(TKxGPStringFormatFlags Flags);
-TKxGPStringFormatFlags KxGPStringFormatFlags(int32_t Mask);
+KX_GRAFIX_API int32_t KxGPStringFormatFlagMask(TKxGPStringFormatFlags Flags);
+KX_GRAFIX_API TKxGPStringFormatFlags KxGPStringFormatFlags(int32_t Mask);
 
 using TCharacterRange = GdiPlus::CharacterRange;
 using TKxGPTabStops = std::vector<float>;
 using TKxGPCharacterRanges = std::vector<TCharacterRange>;
 
 // The settings of a string format.
-struct TKxGPStringFormatRec {
+struct KX_GRAFIX_API TKxGPStringFormatRec {
   TKxGPStringFormatFlags Flags;
   TKxGPStringAlignment Align = TKxGPStringAlignment::saLeading;
   TKxGPStringAlignment LineAlign = TKxGPStringAlignment::saLeading;
@@ -648,7 +649,7 @@ enum class TKxGPColorMatrixFlag { cmfDefault, cmfSkipGrays, cmfAltGray };
 enum class TKxGPColorChannelFlag { ccfC, ccfM, ccfY, ccfK };
 
 // The GDI+ ColorMatrix: 25 Singles row by row, also addressable as M[row][column].
-struct TKxGPColorMatrix {
+struct KX_GRAFIX_API TKxGPColorMatrix {
   union {
     struct {
       float m11, m12, m13, m14, m15;
@@ -712,9 +713,9 @@ inline constexpr System::TGUID IID_IKxGPControl{
 
 // bsSolid -> bkSolid, bsClear -> bkNone, the six hatched styles -> bkHatchFill
 // with the matching hatch in Hatch; Hatch is written only for those.
-TKxGPBrushKind KxGPKind(Vcl::TBrushStyle Style, TKxGPHatchStyle& Hatch);
+KX_GRAFIX_API TKxGPBrushKind KxGPKind(Vcl::TBrushStyle Style, TKxGPHatchStyle& Hatch);
 // psDash, psDot, psDashDot, psDashDotDot -> bkSolid with the matching dash in
 // Dash; psClear -> bkNone; any other style -> bkSolid with Dash unchanged.
-TKxGPBrushKind KxGPKind(Vcl::TPenStyle Style, TKxGPStrokeDash& Dash);
+KX_GRAFIX_API TKxGPBrushKind KxGPKind(Vcl::TPenStyle Style, TKxGPStrokeDash& Dash);
 
 }  // namespace Kx

@@ -12,6 +12,7 @@
 #else
 #include "svg/KxSVGBinding.Vcl.h"
 #endif
+#include "svg/KxSVGExport.h"
 
 // ---------------------------------------------------------------------------
 // Neutral drawing helpers: what the core asks of the build's canvas, path, pen
@@ -22,24 +23,25 @@
 namespace KX_SVG_NAMESPACE {
 
 // Fills Path, by its fill mode, with the canvas's brush at Opacity.
-void SVGFillPath(TSVGCanvas* Canvas, TSVGPath* Path, float Opacity);
+KX_SVG_API void SVGFillPath(TSVGCanvas* Canvas, TSVGPath* Path, float Opacity);
 // Strokes Path with the canvas's pen at Opacity.
-void SVGStrokePath(TSVGCanvas* Canvas, TSVGPath* Path, float Opacity);
+KX_SVG_API void SVGStrokePath(TSVGCanvas* Canvas, TSVGPath* Path, float Opacity);
 // Replaces Path by the outline of the area that Pen paints when it strokes
 // Path: closed figures of lines, curves flattened within Flatness; the fill
 // mode stays. A pen that paints nothing (kind none, or no positive finite
 // width) leaves Path empty.
-void SVGWidenPath(TSVGPath* Path, TSVGPenBase* Pen, float Flatness);
+KX_SVG_API void SVGWidenPath(TSVGPath* Path, TSVGPenBase* Pen, float Flatness);
 // Adds the outlines of Text in Font (family, style, size) to Path, on one
 // line whose top-left corner is Origin, with no padding: the baseline lies
 // SVGFontAscent(Font) below Origin. Empty text adds nothing.
-void SVGTextToPath(TSVGPath* Path, const System::String& Text, const System::TPointF& Origin, TSVGFontBase* Font);
+KX_SVG_API void SVGTextToPath(TSVGPath* Path, const System::String& Text, const System::TPointF& Origin,
+                              TSVGFontBase* Font);
 // The distance in pixels from the top of a line of Font's text to its
 // baseline: the size times the cell ascent over the em height of the font's
 // family.
-float SVGFontAscent(TSVGFontBase* Font);
+KX_SVG_API float SVGFontAscent(TSVGFontBase* Font);
 // Whether P (in path coordinates) lies on the stroke that Pen draws along
 // Path; false for a pen of kind none.
-bool SVGIsPointOnStroke(TSVGPath* Path, TSVGPenBase* Pen, const System::TPointF& P);
+KX_SVG_API bool SVGIsPointOnStroke(TSVGPath* Path, TSVGPenBase* Pen, const System::TPointF& P);
 
 }  // namespace KX_SVG_NAMESPACE

@@ -1,6 +1,7 @@
 // Iterator interfaces of the outside package KxCommon.
 #pragma once
 
+#include "common/KxCommon/KxCommonExport.h"
 #include "platform/rtl/System.h"
 
 namespace Kx {
@@ -12,7 +13,7 @@ inline const System::TGUID IID_IObjectIterator = {
 
 // Walks a sequence of strings: Reset, then NextElement while HasMoreElements;
 // CurrentElement is the one NextElement last gave.
-class IStringIterator : public System::IInterface {
+class KX_COMMON_API IStringIterator : public System::IInterface {
 public:
   virtual System::String CurrentElement() = 0;
   virtual int GetCount() = 0;
@@ -26,7 +27,7 @@ protected:
 };
 
 // Walks a sequence of objects, as IStringIterator walks strings.
-class IObjectIterator : public System::IInterface {
+class KX_COMMON_API IObjectIterator : public System::IInterface {
 public:
   virtual System::TObject* CurrentElement() = 0;
   virtual int GetCount() = 0;

@@ -5,6 +5,7 @@
 #include <map>
 #include <vector>
 
+#include "common/KxCommon/KxCommonExport.h"
 #include "platform/rtl/System.SysUtils.h"
 
 namespace Kx {
@@ -18,7 +19,7 @@ using TKxObjectQueueClassRef = System::TClassOf<TKxObjectQueue>;
 using TKxObjectQueueClass = const TKxObjectQueueClassRef*;
 
 // A first-in, first-out queue of objects it does not own.
-class TKxObjectQueue : public System::TObject {
+class KX_COMMON_API TKxObjectQueue : public System::TObject {
   KX_CLASS_REF(TKxObjectQueue, System::TObject, TKxObjectQueueClassRef)
 public:
   void Push(System::TObject* Item) { FItems.push_back(Item); }
@@ -40,7 +41,7 @@ private:
 
 // Objects (not owned) in ascending priority and, within one priority, in the
 // order they were added; one queue of the given class per priority.
-class TPriorityList : public System::TObject {
+class KX_COMMON_API TPriorityList : public System::TObject {
   KX_CLASS(TPriorityList, System::TObject)
 public:
   explicit TPriorityList(TKxObjectQueueClass QueueClass = TKxObjectQueue::StaticClass()) : FQueueClass(QueueClass) {}

@@ -3,11 +3,12 @@
 // value of a defined property of another object.
 #pragma once
 
+#include "common/KxCommon/KxCommonExport.h"
 #include "platform/rtl/System.Classes.Filer.h"
 
 namespace Kx {
 
-class TWriterHelper {
+class KX_COMMON_API TWriterHelper {
 public:
   // Writes Instance as the root object: "TPF0", its class name, an empty
   // object name, its published then defined properties, and the end marker;
@@ -18,7 +19,7 @@ public:
   static void WritePersistent(System::TWriter* Writer, System::TPersistent* Instance);
 };
 
-class TReaderHelper {
+class KX_COMMON_API TReaderHelper {
 public:
   // Reads a root object written by WriteRootPersistent into the existing
   // Instance. The stored class must be Instance's class or one of its

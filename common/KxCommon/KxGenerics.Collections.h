@@ -15,6 +15,7 @@
 #include "common/KxCommon/CommonInterfaces.h"
 #include "common/KxCommon/DataStructures.h"
 #include "common/KxCommon/HelperFunctions.h"
+#include "common/KxCommon/KxCommonExport.h"
 #include "platform/rtl/System.Classes.Filer.h"
 #include "platform/rtl/System.Classes.h"
 #include "platform/rtl/System.Generics.Collections.h"
@@ -41,7 +42,7 @@ using System::TPair;
 
 // A sequence that hands out enumerators; range-for walks it too.
 template <class T>
-class TKxEnumerable : public System::TPersistent {
+class KX_COMMON_API TKxEnumerable : public System::TPersistent {
   KX_GENERIC_CLASS(TKxEnumerable, T)
 public:
   using inherited = System::TPersistent;
@@ -89,7 +90,7 @@ protected:
 // to at most three quarters. Removal shifts the rest of a probe chain back, so
 // no tombstones are needed and chains stay short.
 template <class TKey, class TValue>
-class TKxDictionary : public TKxEnumerable<TPair<TKey, TValue>> {
+class KX_COMMON_API TKxDictionary : public TKxEnumerable<TPair<TKey, TValue>> {
   KX_GENERIC_CLASS(TKxDictionary, TKey, TValue)
 public:
   using inherited = TKxEnumerable<TPair<TKey, TValue>>;
@@ -440,7 +441,7 @@ private:
 // A dictionary with a change event batched by BeginUpdate/EndUpdate and access
 // by index through a cursor that makes ordered walks by index linear.
 template <class TKey, class TValue>
-class TKxHashTable : public TKxDictionary<TKey, TValue> {
+class KX_COMMON_API TKxHashTable : public TKxDictionary<TKey, TValue> {
   KX_GENERIC_CLASS(TKxHashTable, TKey, TValue)
 public:
   using inherited = TKxDictionary<TKey, TValue>;
@@ -580,7 +581,7 @@ private:
 // String-keyed tables
 
 template <class TValue>
-class TKxStringHashTable : public TKxHashTable<System::String, TValue> {
+class KX_COMMON_API TKxStringHashTable : public TKxHashTable<System::String, TValue> {
   KX_GENERIC_CLASS(TKxStringHashTable, TValue)
 public:
   using inherited = TKxHashTable<System::String, TValue>;
@@ -738,7 +739,7 @@ protected:
 // A string table of objects it does not own: removing or clearing never frees
 // a value.
 template <class T>
-class TKxStringObjectHashTable : public TKxStringHashTable<T*> {
+class KX_COMMON_API TKxStringObjectHashTable : public TKxStringHashTable<T*> {
   KX_GENERIC_CLASS(TKxStringObjectHashTable, T)
 public:
   using inherited = TKxStringHashTable<T*>;
@@ -792,7 +793,7 @@ protected:
 
 // The run-time library's generic list plus Assign.
 template <class T>
-class TKxAssignList : public System::TList<T> {
+class KX_COMMON_API TKxAssignList : public System::TList<T> {
   KX_GENERIC_CLASS(TKxAssignList, T)
 public:
   using inherited = System::TList<T>;

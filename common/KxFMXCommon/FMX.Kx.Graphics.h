@@ -12,12 +12,14 @@
 
 #include <cstdint>
 
+#include "common/KxFMXCommon/KxFMXCommonExport.h"
 #include "platform/fmx/FMX.Graphics.h"
 #include "platform/fmx/FMX.Types.h"
 #include "platform/rtl/System.Classes.h"
 #include "platform/rtl/System.Types.h"
 
 #define KX_GRAPHICS_NAMESPACE KxFmxCommon
+#define KX_GRAPHICS_API KX_FMXCOMMON_API
 #include "common/KxGraphics/KxGraphics.Types.inc"
 
 namespace KxFmxCommon {
@@ -28,7 +30,7 @@ namespace KxFmxCommon {
 // KxGraphics.Classes.inc); a change made through the FMX path data's own
 // operations (its Assign, or a caller that holds it as FMX path data) is a
 // change of the path model too, and fires its events.
-class TKxCustomPathData : public Fmx::TPathData {
+class KX_FMXCOMMON_API TKxCustomPathData : public Fmx::TPathData {
   KX_CLASS(TKxCustomPathData, Fmx::TPathData)
 public:
   // Fills the figures, by the fill mode, with the canvas's Fill at Opacity
@@ -73,6 +75,7 @@ private:
 
 #include "common/KxGraphics/KxGraphics.Classes.inc"
 #undef KX_GRAPHICS_NAMESPACE
+#undef KX_GRAPHICS_API
 
 namespace KxFmxCommon {
 
@@ -82,7 +85,7 @@ namespace KxFmxCommon {
 // The names of the graphics layer's canvas on an FMX canvas: its brush is
 // the canvas's Fill and its pen the canvas's Stroke. The canvas must outlive
 // the helper.
-class TFMXCanvasHelper {
+class KX_FMXCOMMON_API TFMXCanvasHelper {
 public:
   explicit TFMXCanvasHelper(Fmx::TCanvas* ACanvas) : FCanvas(ACanvas) {}
 
@@ -107,6 +110,6 @@ private:
 
 // The index of Family (compared without regard to ASCII case) in the list
 // of installed font families; -1 when no installed font has that family.
-int32_t FontListIndexOf(System::StringView Family);
+KX_FMXCOMMON_API int32_t FontListIndexOf(System::StringView Family);
 
 }  // namespace KxFmxCommon

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "common/KxVclCommon/KxVclCommonExport.h"
 #include "platform/rtl/System.Classes.h"
 #include "platform/rtl/System.Math.Vectors.h"
 #include "platform/rtl/System.SysUtils.h"
@@ -19,6 +20,7 @@
 #include "platform/vcl/Vcl.Graphics.h"
 
 #define KX_GRAPHICS_NAMESPACE Kx
+#define KX_GRAPHICS_API KX_VCLCOMMON_API
 #include "common/KxGraphics/KxGraphics.Types.inc"
 
 namespace Kx {
@@ -26,7 +28,7 @@ namespace Kx {
 // The storage of this library's path model: a list of points and kinds, and
 // the fill mode. TKxPathData reaches the points only through the protected
 // members below (see KxGraphics.Classes.inc).
-class TKxCustomPathData : public System::TPersistent {
+class KX_VCLCOMMON_API TKxCustomPathData : public System::TPersistent {
   KX_CLASS(TKxCustomPathData, System::TPersistent)
 protected:
   int32_t StoredCount() const { return int32_t(FPoints.size()); }
@@ -62,6 +64,7 @@ private:
 
 #include "common/KxGraphics/KxGraphics.Classes.inc"
 #undef KX_GRAPHICS_NAMESPACE
+#undef KX_GRAPHICS_API
 
 namespace Kx {
 
@@ -70,19 +73,19 @@ namespace Kx {
 
 using TCanvasPoints = std::vector<System::TPoint>;
 
-System::TPointF KxPoint(const System::TPoint& P);
-System::TRectF KxRect(const System::TRect& R);
-System::TRectF RectToKxRect(const System::TRect& R);
+KX_VCLCOMMON_API System::TPointF KxPoint(const System::TPoint& P);
+KX_VCLCOMMON_API System::TRectF KxRect(const System::TRect& R);
+KX_VCLCOMMON_API System::TRectF RectToKxRect(const System::TRect& R);
 // Each edge truncated toward zero.
-System::TRect KxRectToRect(const System::TRectF& R);
+KX_VCLCOMMON_API System::TRect KxRectToRect(const System::TRectF& R);
 
 // Whole-pixel points and rectangles for the canvas: each coordinate as
 // CanvasRound gives it.
-System::TPoint CanvasPoint(const System::TPointF& P);
-System::TRect CanvasRect(const System::TRectF& R);
+KX_VCLCOMMON_API System::TPoint CanvasPoint(const System::TPointF& P);
+KX_VCLCOMMON_API System::TRect CanvasRect(const System::TRectF& R);
 // "#RRGGBB" of the colour's low three bytes, as a style rule writes it;
 // clNone gives "none". System colours cannot be resolved here: their index
 // bits are written as they stand.
-System::String CanvasColorToString(Vcl::TColor Color);
+KX_VCLCOMMON_API System::String CanvasColorToString(Vcl::TColor Color);
 
 }  // namespace Kx

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "common/KxVclCommon/KxVclCommonExport.h"
 #include "platform/rtl/System.h"
 
 namespace Kx {
@@ -21,10 +22,11 @@ struct TKxHelpRequest {
 // value ValueName of RegistryKey below RootKey names. There is no help viewer
 // on this platform: the call only records its arguments for
 // LastHelpRequest.
-void DisplayHelpWindow(const System::String& RegistryKey, const System::String& HelpFile,
-                       const System::String& ValueName, const System::String& Topic, uintptr_t RootKey);
+KX_VCLCOMMON_API void DisplayHelpWindow(const System::String& RegistryKey, const System::String& HelpFile,
+                                        const System::String& ValueName, const System::String& Topic,
+                                        uintptr_t RootKey);
 
 // The arguments of the last DisplayHelpWindow call (all empty before the first).
-const TKxHelpRequest& LastHelpRequest();
+KX_VCLCOMMON_API const TKxHelpRequest& LastHelpRequest();
 
 }  // namespace Kx

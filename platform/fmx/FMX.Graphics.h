@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/fmx/FMX.Types.h"
+#include "platform/fmx/KxPlatformFmxExport.h"
 #include "platform/rtl/System.Classes.h"
 #include "platform/rtl/System.Math.Vectors.h"
 #include "platform/rtl/System.Types.h"
@@ -46,7 +47,7 @@ using TDashArray = std::vector<float>;
 // Gradient
 
 // One colour stop: Offset runs from 0 (start) to 1 (stop).
-struct TGradientPoint {
+struct KX_FMX_API TGradientPoint {
   TAlphaColor Color = 0;
   float Offset = 0;
   friend bool operator==(const TGradientPoint&, const TGradientPoint&) = default;
@@ -59,7 +60,7 @@ struct TGradientPoint {
 // Before the first and after the last stop the end colours continue.
 // A new gradient runs from opaque black at 0 to opaque white at 1, top to
 // bottom.
-class TGradient : public System::TPersistent {
+class KX_FMX_API TGradient : public System::TPersistent {
   KX_CLASS(TGradient, System::TPersistent)
 public:
   TGradient();
@@ -105,7 +106,7 @@ private:
 
 // A fill: nothing, a solid colour or a gradient. Kinds Bitmap and Resource
 // are kept but fill nothing.
-class TBrush : public System::TPersistent {
+class KX_FMX_API TBrush : public System::TPersistent {
   KX_CLASS(TBrush, System::TPersistent)
 public:
   TBrush(TBrushKind ADefaultKind, TAlphaColor ADefaultColor);
@@ -148,7 +149,7 @@ private:
 // dash), a join, a miter limit and dashes. The dashes of the dash styles are those
 // of GDI+ (Dash 3 1, Dot 1 1, DashDot 3 1 1 1, DashDotDot 3 1 1 1 1 1); all
 // dash lengths, custom ones included, are in multiples of the thickness.
-class TStrokeBrush : public TBrush {
+class KX_FMX_API TStrokeBrush : public TBrush {
   KX_CLASS(TStrokeBrush, TBrush)
 public:
   // Thickness 1, flat caps, miter joins with limit 4, solid.
@@ -186,7 +187,7 @@ private:
 };
 
 // A font: family, size (the em height in pixels) and style.
-class TFont : public System::TPersistent {
+class KX_FMX_API TFont : public System::TPersistent {
   KX_CLASS(TFont, System::TPersistent)
 public:
   // The default family, size 12, no style.
@@ -237,7 +238,7 @@ struct TPathPoint {
 // CurveTo (two control points and the end point); a Close point repeats the
 // figure's start point. The fill mode (even-odd at first) is how a canvas
 // fills the figures.
-class TPathData : public System::TPersistent {
+class KX_FMX_API TPathData : public System::TPersistent {
   KX_CLASS(TPathData, System::TPersistent)
 public:
   void Assign(System::TPersistent* Source) override;
@@ -288,7 +289,7 @@ enum class TMapAccess { Read, Write, ReadWrite };
 
 // The pixels of a mapped bitmap: Height rows of Width premultiplied
 // 0xAARRGGBB words, Pitch bytes apart.
-struct TBitmapData {
+struct KX_FMX_API TBitmapData {
   int32_t Width = 0;
   int32_t Height = 0;
   int32_t Pitch = 0;
@@ -312,7 +313,7 @@ KX_EXCEPTION(EBitmapSizeTooBig, System::Exception)
 // Resizing makes a new pixel buffer: the canvas takes a new GDI+ graphics
 // when it next draws. Mapped data must be unmapped before the bitmap is
 // resized or freed.
-class TBitmap : public System::TPersistent {
+class KX_FMX_API TBitmap : public System::TPersistent {
   KX_CLASS(TBitmap, System::TPersistent)
 public:
   TBitmap() = default;
@@ -371,7 +372,7 @@ private:
 // to (x + 1, y + 1), transformed by Matrix (row vectors, p' = p x M).
 // Drawing outside BeginScene / EndScene works too; EndScene of the outermost
 // scene tells the bitmap its pixels changed.
-class TCanvas : public System::TObject {
+class KX_FMX_API TCanvas : public System::TObject {
   KX_CLASS(TCanvas, System::TObject)
 public:
   explicit TCanvas(TBitmap* ABitmap);
@@ -446,14 +447,14 @@ private:
 // GdipDeletePen, GdipDeleteFontFamily); null when GDI+ cannot make it.
 
 // The figures of Data with its fill mode, as the canvas fills and strokes them.
-GdiPlus::GpPath* NewGpPath(const TPathData& Data);
+KX_FMX_API GdiPlus::GpPath* NewGpPath(const TPathData& Data);
 // A pen with the geometry of Stroke as the canvas strokes with it (thickness,
 // cap, join, miter limit, dashes), painting opaque black whatever the
 // stroke's kind and colour; null for a thickness that is not positive and
 // finite.
-GdiPlus::GpPen* NewGeometryPen(const TStrokeBrush& Stroke);
+KX_FMX_API GdiPlus::GpPen* NewGeometryPen(const TStrokeBrush& Stroke);
 // The family the canvas draws Font's text with: Font's family, or the
 // generic sans-serif family when that is not installed.
-GdiPlus::GpFontFamily* NewGpFontFamily(const TFont& Font);
+KX_FMX_API GdiPlus::GpFontFamily* NewGpFontFamily(const TFont& Font);
 
 }  // namespace Fmx

@@ -5,13 +5,14 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/fmx/KxPlatformFmxExport.h"
 #include "platform/rtl/System.h"
 
 namespace Fmx {
 
 // The family names of the installed fonts (every name a font gives itself,
 // once each), sorted without regard to case.
-class TFontFamilyList {
+class KX_FMX_API TFontFamilyList {
 public:
   explicit TFontFamilyList(std::vector<System::String> Families);
 
@@ -28,6 +29,6 @@ private:
 };
 
 // The installed families, read once on first use (thread-safe).
-const TFontFamilyList& FontFamilyList();
+KX_FMX_API const TFontFamilyList& FontFamilyList();
 
 }  // namespace Fmx

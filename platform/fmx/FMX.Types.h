@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "platform/fmx/KxPlatformFmxExport.h"
 #include "platform/rtl/System.SysUtils.h"
 #include "platform/rtl/System.TypInfo.h"
 
@@ -13,7 +14,7 @@ namespace Fmx {
 using TAlphaColor = uint32_t;
 
 // The bytes of a TAlphaColor in memory order: B is the low byte, A the high one.
-struct TAlphaColorRec {
+struct KX_FMX_API TAlphaColorRec {
   uint8_t B = 0;
   uint8_t G = 0;
   uint8_t R = 0;

@@ -62,6 +62,7 @@
 
 #include "platform/gdiplus/GdiPlusConstants.h"
 #include "platform/gdiplus/GdiPlusTypes.h"
+#include "platform/gdiplus/KxPlatformGdiPlusExport.h"
 
 namespace GdiPlus {
 
@@ -71,7 +72,7 @@ enum class TSeekOrigin : int32_t { Beginning = 0, Current = 1, End = 2 };
 // functions read from, and write at, the current position. An exception thrown
 // by a method fails the GDI+ operation and then reaches the caller of the
 // function, once libgdiplus has been left.
-class IStreamAccess {
+class KX_GDIPLUS_API IStreamAccess {
 public:
   virtual ~IStreamAccess() = default;
   // Reads up to count bytes into buffer; returns how many were read (0 at the end).
@@ -92,14 +93,14 @@ using StreamSeekCallback = int64_t (*)(INT offset, INT whence);
 using StreamCloseCallback = void (*)();
 using StreamSizeCallback = int64_t (*)();
 
-#define KX_GDIP(R, Name, Params, Args) R Name Params;
-#define KX_GDIP_ADAPTED(R, Name, Params, Args) R Name Params;
-#define KX_GDIP_OWN(R, Name, Params, Args) R Name Params;
-#define KX_GDIP_ABSENT(R, Name, Params, Args) R Name Params;
+#define KX_GDIP(R, Name, Params, Args) KX_GDIPLUS_API R Name Params;
+#define KX_GDIP_ADAPTED(R, Name, Params, Args) KX_GDIPLUS_API R Name Params;
+#define KX_GDIP_OWN(R, Name, Params, Args) KX_GDIPLUS_API R Name Params;
+#define KX_GDIP_ABSENT(R, Name, Params, Args) KX_GDIPLUS_API R Name Params;
 #include "platform/gdiplus/GdiPlusFlatList.h"
 
 // Why libgdiplus could not be loaded or started (UTF-8); empty when it works.
 // Loads the library when that has not been tried yet.
-std::string LoadError();
+KX_GDIPLUS_API std::string LoadError();
 
 }  // namespace GdiPlus

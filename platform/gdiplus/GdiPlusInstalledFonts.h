@@ -5,11 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/gdiplus/KxPlatformGdiPlusExport.h"
+
 namespace GdiPlus::Support {
 
 // Every family name of every installed font (a font may give several), in
 // UTF-8 and in fontconfig's order, each once (compared exactly); empty names
 // are left out. Read afresh on every call.
-std::vector<std::string> InstalledFontFamilies();
+KX_GDIPLUS_API std::vector<std::string> InstalledFontFamilies();
 
 }  // namespace GdiPlus::Support

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/gdiplus/GdiPlusTypes.h"
+#include "platform/gdiplus/KxPlatformGdiPlusExport.h"
 
 namespace GdiPlus {
 
@@ -24,7 +25,7 @@ namespace GdiPlus {
 // what it points at).
 using TArgument = std::variant<int64_t, double, const void*>;
 
-struct TRecordedCall {
+struct KX_GDIPLUS_API TRecordedCall {
   std::string_view Name;  // the function's name; static storage
   std::vector<TArgument> Args;
   GpStatus Status = Ok;   // what the call returned (Ok for functions without a status)
@@ -37,7 +38,7 @@ struct TRecordedCall {
   const void* Pointer(size_t index) const;
 };
 
-class TCallRecorder {
+class KX_GDIPLUS_API TCallRecorder {
 public:
   // From now on, calls of the function named name return status without
   // calling libgdiplus, and store null where they would store a new object.
@@ -59,7 +60,7 @@ private:
 
 // Installs a recorder for its lifetime. Throws std::logic_error when another
 // recorder is installed already.
-class TRecordingScope {
+class KX_GDIPLUS_API TRecordingScope {
 public:
   explicit TRecordingScope(TCallRecorder& recorder);
   ~TRecordingScope();

@@ -42,6 +42,7 @@
 #include <functional>
 #include <vector>
 
+#include "platform/rtl/KxPlatformRtlExport.h"
 #include "platform/rtl/System.Classes.h"
 
 namespace System {
@@ -96,7 +97,7 @@ using TStreamProc = std::function<void(TStream* stream)>;
 
 // What a reader and a writer share: the stream (not owned), a buffer, the root
 // object, and the definition of properties beyond the published ones.
-class TFiler : public TObject {
+class KX_RTL_API TFiler : public TObject {
   KX_CLASS(TFiler, TObject)
 public:
   TFiler(TStream* stream, int bufSize);
@@ -138,7 +139,7 @@ protected:
 
 // Reads values from a stream through a buffer. When the reader is freed the
 // stream is set back to the end of what was read, so other data may follow.
-class TReader : public TFiler {
+class KX_RTL_API TReader : public TFiler {
   KX_CLASS(TReader, TFiler)
 public:
   TReader(TStream* stream, int bufSize);
@@ -215,7 +216,7 @@ private:
 };
 
 // Writes values to a stream through a buffer; freeing the writer flushes it.
-class TWriter : public TFiler {
+class KX_RTL_API TWriter : public TFiler {
   KX_CLASS(TWriter, TFiler)
 public:
   TWriter(TStream* stream, int bufSize);

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "platform/rtl/KxPlatformRtlExport.h"
 #include "platform/rtl/System.Classes.h"
 #include "platform/rtl/System.Generics.h"
 #include "platform/rtl/System.SysUtils.h"
@@ -32,7 +33,7 @@ KX_ENUM(TDuplicates, dupIgnore, dupAccept, dupError)
 //
 // Comparisons (IndexOf, IndexOfName, sorting) ignore case unless a descendant
 // says otherwise; letters beyond ASCII compare by their Unicode lower case.
-class TStrings : public TPersistent {
+class KX_RTL_API TStrings : public TPersistent {
   KX_CLASS(TStrings, TPersistent)
 public:
   // "Text" is published so that reflection finds it; it is never stored,
@@ -164,7 +165,7 @@ private:
 // holds. With OwnsObjects the list frees the objects of the lines it
 // deletes, clears or holds when it is destroyed; an object that Add did not
 // take (an ignored or rejected duplicate) stays the caller's.
-class TStringList : public TStrings {
+class KX_RTL_API TStringList : public TStrings {
   KX_CLASS(TStringList, TStrings)
 public:
   TStringList() = default;

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/rtl/KxPlatformRtlExport.h"
 #include "platform/rtl/System.Generics.h"
 #include "platform/rtl/System.SysUtils.h"
 #include "platform/rtl/System.TypInfo.h"
@@ -23,7 +24,7 @@ enum class TOperation { opInsert, opRemove };
 // An object that can copy itself from another through Assign. Assign falls
 // back to the source's AssignTo, whose default raises EConvertError
 // "Cannot assign a %s to a %s".
-class TPersistent : public TObject {
+class KX_RTL_API TPersistent : public TObject {
   KX_CLASS(TPersistent, TObject)
 public:
   virtual void Assign(TPersistent* source);
@@ -48,7 +49,7 @@ using TCollectionItemClass = const TCollectionItemClassRef*;
 // and leaves it before its destructors run, so the collection's hooks always
 // see a whole item: create items with System::New and free them with
 // System::Free.
-class TCollectionItem : public TPersistent {
+class KX_RTL_API TCollectionItem : public TPersistent {
   KX_CLASS_REF(TCollectionItem, TPersistent, TCollectionItemClassRef)
 public:
   explicit TCollectionItem(TCollection* collection) : FPendingCollection(collection) {}
@@ -77,7 +78,7 @@ private:
 
 // A list of items of one class that it owns. Update and Notify are the
 // hooks through which descendants hear of changes.
-class TCollection : public TPersistent {
+class KX_RTL_API TCollection : public TPersistent {
   KX_CLASS(TCollection, TPersistent)
 public:
   explicit TCollection(TCollectionItemClass itemClass);
@@ -118,7 +119,7 @@ private:
 };
 
 // A collection with an owner, which is what streaming and editors ask for.
-class TOwnedCollection : public TCollection {
+class KX_RTL_API TOwnedCollection : public TCollection {
   KX_CLASS(TOwnedCollection, TCollection)
 public:
   TOwnedCollection(TPersistent* owner, TCollectionItemClass itemClass) : TCollection(itemClass), FOwner(owner) {}
@@ -133,7 +134,7 @@ private:
 
 enum class TSeekOrigin { soBeginning, soCurrent, soEnd };
 
-class TStream : public TObject {
+class KX_RTL_API TStream : public TObject {
   KX_CLASS(TStream, TObject)
 public:
   // Reads up to count bytes; returns how many were read.
@@ -155,7 +156,7 @@ public:
   int64_t CopyFrom(TStream* source, int64_t count);
 };
 
-class TCustomMemoryStream : public TStream {
+class KX_RTL_API TCustomMemoryStream : public TStream {
   KX_CLASS(TCustomMemoryStream, TStream)
 public:
   int64_t Read(void* buffer, int64_t count) override;
@@ -174,7 +175,7 @@ protected:
   int64_t FPosition = 0;
 };
 
-class TMemoryStream : public TCustomMemoryStream {
+class KX_RTL_API TMemoryStream : public TCustomMemoryStream {
   KX_CLASS(TMemoryStream, TCustomMemoryStream)
 public:
   int64_t Write(const void* buffer, int64_t count) override;
@@ -190,7 +191,7 @@ private:
 };
 
 // A read-only stream over memory that someone else owns.
-class TPointerStream : public TCustomMemoryStream {
+class KX_RTL_API TPointerStream : public TCustomMemoryStream {
   KX_CLASS(TPointerStream, TCustomMemoryStream)
 public:
   TPointerStream(const void* data, int64_t size) { SetPointer(static_cast<uint8_t*>(const_cast<void*>(data)), size); }
@@ -205,7 +206,7 @@ constexpr uint16_t fmShareDenyWrite = 0x0020;
 constexpr uint16_t fmShareDenyNone = 0x0040;
 constexpr uint16_t fmCreate = 0xFF00;
 
-class TFileStream : public TStream {
+class KX_RTL_API TFileStream : public TStream {
   KX_CLASS(TFileStream, TStream)
 public:
   // Raises EFOpenError "Cannot open file "%s". %s" or EFCreateError

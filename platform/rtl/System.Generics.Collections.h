@@ -5,6 +5,7 @@
 #include <functional>
 #include <vector>
 
+#include "platform/rtl/KxPlatformRtlExport.h"
 #include "platform/rtl/System.Generics.h"
 #include "platform/rtl/System.SysUtils.h"
 #include "platform/rtl/System.TypInfo.h"
@@ -35,7 +36,7 @@ using TCollectionNotifyEvent =
 // index that no longer exists raises the list index error. An index outside
 // the list raises EListError "List index out of bounds (%d)".
 template <class T>
-class TList : public TObject {
+class KX_RTL_API TList : public TObject {
   KX_GENERIC_CLASS(TList, T)
 public:
   using inherited = TObject;

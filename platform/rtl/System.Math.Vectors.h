@@ -1,11 +1,12 @@
 // The 3x3 affine matrix on row vectors (p' = p x M) and the homogeneous vector.
 #pragma once
 
+#include "platform/rtl/KxPlatformRtlExport.h"
 #include "platform/rtl/System.Types.h"
 
 namespace System {
 
-struct TVector {
+struct KX_RTL_API TVector {
   float X = 0;
   float Y = 0;
   float W = 1;
@@ -18,7 +19,7 @@ struct TVector {
   }
 };
 
-struct TMatrix {
+struct KX_RTL_API TMatrix {
   float m11 = 1, m12 = 0, m13 = 0;
   float m21 = 0, m22 = 1, m23 = 0;
   float m31 = 0, m32 = 0, m33 = 1;
@@ -44,12 +45,12 @@ struct TMatrix {
   TMatrix Inverse() const;
 
   // A * B applies A first.
-  friend TMatrix operator*(const TMatrix& a, const TMatrix& b);
+  friend KX_RTL_API TMatrix operator*(const TMatrix& a, const TMatrix& b);
   friend bool operator==(const TMatrix& a, const TMatrix& b) = default;
 };
 
 // The point mapped by the matrix (row vector times matrix).
-TPointF operator*(const TPointF& p, const TMatrix& m);
-TVector operator*(const TVector& v, const TMatrix& m);
+KX_RTL_API TPointF operator*(const TPointF& p, const TMatrix& m);
+KX_RTL_API TVector operator*(const TVector& v, const TMatrix& m);
 
 }  // namespace System

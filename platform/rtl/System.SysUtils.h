@@ -9,6 +9,7 @@
 #include <string>
 #include <variant>
 
+#include "platform/rtl/KxPlatformRtlExport.h"
 #include "platform/rtl/System.h"
 
 namespace System {
@@ -16,7 +17,7 @@ namespace System {
 // ---------------------------------------------------------------------------
 // Exceptions
 
-class Exception : public std::exception {
+class KX_RTL_API Exception : public std::exception {
 public:
   explicit Exception(String message) : FMessage(std::move(message)) {}
   ~Exception() override = default;
@@ -35,8 +36,10 @@ private:
 };
 
 // Declares an exception class; ParentE may be qualified (System::Exception).
+// The class is exported by whichever library declares it, so that a handler in
+// one library catches by type what another throws.
 #define KX_EXCEPTION(E, ParentE)                                  \
-  class E : public ParentE {                                      \
+  class KX_RTL_API E : public ParentE {                           \
     using TInheritedException = ParentE;                          \
                                                                   \
   public:                                                         \
@@ -72,13 +75,13 @@ struct TFormatSettings {
   Char ThousandSeparator = u',';
 };
 // '.' decimal separator and ',' thousands separator.
-extern const TFormatSettings InvariantFormatSettings;
+extern KX_RTL_API const TFormatSettings InvariantFormatSettings;
 
 // ---------------------------------------------------------------------------
 // Format: the platform's format strings ("%s", "%d", "%5.2f", "%*d",
 // "%0:s", "%x", "%e", "%g", "%n", "%m", "%p", "%%").
 
-class TVarRec {
+class KX_RTL_API TVarRec {
 public:
   TVarRec(int v) : FValue(int64_t(v)) {}
   TVarRec(long v) : FValue(int64_t(v)) {}
@@ -104,70 +107,70 @@ private:
 
 // Raises EConvertError "Format '%s' invalid or incompatible with argument"
 // for a bad format or a wrong argument type.
-String Format(StringView fmt, std::initializer_list<TVarRec> args);
-String Format(StringView fmt, std::initializer_list<TVarRec> args, const TFormatSettings& fs);
+KX_RTL_API String Format(StringView fmt, std::initializer_list<TVarRec> args);
+KX_RTL_API String Format(StringView fmt, std::initializer_list<TVarRec> args, const TFormatSettings& fs);
 
 // ---------------------------------------------------------------------------
 // Numbers to text and back.
 
 // General format, 15 significant digits: "0.1", "1E-5", "1.5E20", "-0.25".
-String FloatToStr(double v);
-String FloatToStr(double v, const TFormatSettings& fs);
+KX_RTL_API String FloatToStr(double v);
+KX_RTL_API String FloatToStr(double v, const TFormatSettings& fs);
 
 enum class TFloatFormat { ffGeneral, ffExponent, ffFixed, ffNumber, ffCurrency };
-String FloatToStrF(double v, TFloatFormat format, int precision, int digits);
-String FloatToStrF(double v, TFloatFormat format, int precision, int digits, const TFormatSettings& fs);
+KX_RTL_API String FloatToStrF(double v, TFloatFormat format, int precision, int digits);
+KX_RTL_API String FloatToStrF(double v, TFloatFormat format, int precision, int digits, const TFormatSettings& fs);
 
 // Picture formats: "0", "0.###", "#,##0.00", "0.00E+00", sections split by ';'.
-String FormatFloat(StringView format, double v);
-String FormatFloat(StringView format, double v, const TFormatSettings& fs);
+KX_RTL_API String FormatFloat(StringView format, double v);
+KX_RTL_API String FormatFloat(StringView format, double v, const TFormatSettings& fs);
 
 // Reads [blanks][sign]digits[.digits][(E|e)[sign]digits][blanks]; also "INF",
 // "NAN". Raises EConvertError "'%s' is not a valid floating point value".
-double StrToFloat(StringView s);
-double StrToFloat(StringView s, const TFormatSettings& fs);
-bool TryStrToFloat(StringView s, double& value);
-bool TryStrToFloat(StringView s, double& value, const TFormatSettings& fs);
-bool TryStrToFloat(StringView s, float& value);
-double StrToFloatDef(StringView s, double def);
+KX_RTL_API double StrToFloat(StringView s);
+KX_RTL_API double StrToFloat(StringView s, const TFormatSettings& fs);
+KX_RTL_API bool TryStrToFloat(StringView s, double& value);
+KX_RTL_API bool TryStrToFloat(StringView s, double& value, const TFormatSettings& fs);
+KX_RTL_API bool TryStrToFloat(StringView s, float& value);
+KX_RTL_API double StrToFloatDef(StringView s, double def);
 
-String IntToStr(int64_t v);
-String IntToHex(uint64_t v, int digits);
+KX_RTL_API String IntToStr(int64_t v);
+KX_RTL_API String IntToHex(uint64_t v, int digits);
 // Decimal, or hexadecimal with '$' or "0x"; raises EConvertError
 // "'%s' is not a valid integer value".
-int32_t StrToInt(StringView s);
-int64_t StrToInt64(StringView s);
-bool TryStrToInt(StringView s, int32_t& value);
-int32_t StrToIntDef(StringView s, int32_t def);
-String BoolToStr(bool b, bool useBoolStrs = false);
+KX_RTL_API int32_t StrToInt(StringView s);
+KX_RTL_API int64_t StrToInt64(StringView s);
+KX_RTL_API bool TryStrToInt(StringView s, int32_t& value);
+KX_RTL_API int32_t StrToIntDef(StringView s, int32_t def);
+KX_RTL_API String BoolToStr(bool b, bool useBoolStrs = false);
 
 // ---------------------------------------------------------------------------
 // String helpers.
 
 // Trim strips every character up to U+0020 from the ends.
-String Trim(StringView s);
-String TrimLeft(StringView s);
-String TrimRight(StringView s);
+KX_RTL_API String Trim(StringView s);
+KX_RTL_API String TrimLeft(StringView s);
+KX_RTL_API String TrimRight(StringView s);
 // ASCII letters only, as the platform's UpperCase and LowerCase.
-String UpperCase(StringView s);
-String LowerCase(StringView s);
-int CompareText(StringView a, StringView b);
-bool SameText(StringView a, StringView b);
-bool SameStr(StringView a, StringView b);
+KX_RTL_API String UpperCase(StringView s);
+KX_RTL_API String LowerCase(StringView s);
+KX_RTL_API int CompareText(StringView a, StringView b);
+KX_RTL_API bool SameText(StringView a, StringView b);
+KX_RTL_API bool SameStr(StringView a, StringView b);
 // 1-based index of Sub in S, 0 when absent; an empty Sub is never found.
-int Pos(StringView sub, StringView s, int offset = 1);
+KX_RTL_API int Pos(StringView sub, StringView s, int offset = 1);
 // 1-based copy, clamped to the string.
-String Copy(StringView s, int index, int count);
-String StringReplace(StringView s, StringView oldPattern, StringView newPattern, bool all = true,
-                     bool ignoreCase = false);
-bool StartsText(StringView prefix, StringView s);
-bool EndsText(StringView suffix, StringView s);
-String QuotedStr(StringView s);
+KX_RTL_API String Copy(StringView s, int index, int count);
+KX_RTL_API String StringReplace(StringView s, StringView oldPattern, StringView newPattern, bool all = true,
+                                bool ignoreCase = false);
+KX_RTL_API bool StartsText(StringView prefix, StringView s);
+KX_RTL_API bool EndsText(StringView suffix, StringView s);
+KX_RTL_API String QuotedStr(StringView s);
 
 // ---------------------------------------------------------------------------
 // System errors.
 
-int GetLastError();
-String SysErrorMessage(int code);
+KX_RTL_API int GetLastError();
+KX_RTL_API String SysErrorMessage(int code);
 
 }  // namespace System

@@ -10,6 +10,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "platform/rtl/KxPlatformRtlExport.h"
 #include "platform/rtl/System.h"
 
 namespace System {
@@ -18,7 +19,7 @@ namespace System {
 // Enumerations
 
 // The identifiers of an enumeration, by ordinal (0, 1, 2, ... without gaps).
-class TEnumInfo {
+class KX_RTL_API TEnumInfo {
 public:
   // Identifiers: the enumerators as written in the declaration, separated
   // by commas ("suNone, suPixels"). Explicit values are not allowed.
@@ -38,14 +39,15 @@ private:
 };
 
 // The identifiers False and True of Boolean.
-const TEnumInfo& BooleanInfo();
+KX_RTL_API const TEnumInfo& BooleanInfo();
 
 // Declares an enumeration class at namespace scope together with its
 // identifiers: KX_ENUM(TSVGUnit, suNone, suPixels, ...). EnumInfo(E{}) finds
-// them through argument-dependent lookup.
+// them through argument-dependent lookup. The function is exported by whichever
+// library declares the enumeration, so the process holds one set of identifiers.
 #define KX_ENUM(Name, ...)                                          \
   enum class Name { __VA_ARGS__ };                                  \
-  inline const ::System::TEnumInfo& EnumInfo(Name) {                \
+  inline KX_RTL_API const ::System::TEnumInfo& EnumInfo(Name) {     \
     static const ::System::TEnumInfo info(u## #Name, #__VA_ARGS__); \
     return info;                                                    \
   }
@@ -85,7 +87,7 @@ enum class TFloatType { ftSingle, ftDouble };
 // ordinals (integers, enumerations, Booleans) use GetOrd/SetOrd, sets the
 // ordinals of their members, floats GetFloat/SetFloat, strings GetStr/SetStr,
 // class-typed properties GetObj (and SetObj, which assigns, when declared).
-struct TPropInfo {
+struct KX_RTL_API TPropInfo {
   String Name;
   TTypeKind Kind = TTypeKind::tkInteger;
   TFloatType FloatType = TFloatType::ftDouble;
@@ -120,10 +122,10 @@ struct TPropInfo {
 
 // The published properties of a class and its parents, parents' first, in
 // declaration order.
-const std::vector<const TPropInfo*>& GetPropList(TClass cls);
+KX_RTL_API const std::vector<const TPropInfo*>& GetPropList(TClass cls);
 inline const std::vector<const TPropInfo*>& GetPropList(const TObject* obj) { return GetPropList(obj->ClassType()); }
 // The property of that name (compared without regard to case), or null.
-const TPropInfo* GetPropInfo(TClass cls, StringView name);
+KX_RTL_API const TPropInfo* GetPropInfo(TClass cls, StringView name);
 
 namespace detail {
 template <class V>
@@ -280,7 +282,7 @@ private:
 };
 
 template <class T>
-const std::vector<TPropInfo>& OwnPublishedList() {
+KX_RTL_API const std::vector<TPropInfo>& OwnPublishedList() {
   static const std::vector<TPropInfo> list = [] {
     std::vector<TPropInfo> l;
     TPublished<T> p(l);

@@ -1,13 +1,15 @@
 // Integer and single-precision points, sizes and rectangles.
 #pragma once
 
+#include "platform/rtl/KxPlatformRtlExport.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 
 namespace System {
 
-struct TPoint {
+struct KX_RTL_API TPoint {
   int32_t X = 0;
   int32_t Y = 0;
   constexpr TPoint() = default;
@@ -17,13 +19,13 @@ struct TPoint {
   friend constexpr TPoint operator-(TPoint a, TPoint b) { return {a.X - b.X, a.Y - b.Y}; }
 };
 
-struct TSize {
+struct KX_RTL_API TSize {
   int32_t cx = 0;
   int32_t cy = 0;
   friend constexpr bool operator==(const TSize& a, const TSize& b) { return a.cx == b.cx && a.cy == b.cy; }
 };
 
-struct TRect {
+struct KX_RTL_API TRect {
   int32_t Left = 0;
   int32_t Top = 0;
   int32_t Right = 0;
@@ -54,7 +56,7 @@ struct TRect {
   }
 };
 
-struct TPointF {
+struct KX_RTL_API TPointF {
   float X = 0;
   float Y = 0;
   constexpr TPointF() = default;
@@ -86,7 +88,7 @@ struct TPointF {
   TPoint Truncate() const { return {int32_t(X), int32_t(Y)}; }
 };
 
-struct TSizeF {
+struct KX_RTL_API TSizeF {
   float cx = 0;
   float cy = 0;
   constexpr TSizeF() = default;
@@ -96,7 +98,7 @@ struct TSizeF {
   friend constexpr bool operator==(const TSizeF& a, const TSizeF& b) { return a.cx == b.cx && a.cy == b.cy; }
 };
 
-struct TRectF {
+struct KX_RTL_API TRectF {
   float Left = 0;
   float Top = 0;
   float Right = 0;

@@ -2,6 +2,8 @@
 // metaclass, sets of enumerations, GUIDs and reference-counted interfaces.
 #pragma once
 
+#include "platform/rtl/KxPlatformRtlExport.h"
+
 #include <atomic>
 #include <bitset>
 #include <cstdint>
@@ -22,8 +24,8 @@ using Char = char16_t;
 using String = std::u16string;
 using StringView = std::u16string_view;
 
-String UTF8ToString(std::string_view s);
-std::string StringToUTF8(StringView s);
+KX_RTL_API String UTF8ToString(std::string_view s);
+KX_RTL_API std::string StringToUTF8(StringView s);
 
 // ---------------------------------------------------------------------------
 // Sets of enumerations. E is an enumeration whose ordinals lie in [0, N).
@@ -111,7 +113,7 @@ class TPublished;
 // The published properties a class declares itself (its parents' come first).
 using TOwnPublishedFn = const std::vector<TPropInfo>& (*)();
 
-struct TMetaClass {
+struct KX_RTL_API TMetaClass {
   const char16_t* Name;
   const TMetaClass* Parent;
   TOwnPublishedFn OwnPublished = nullptr;
@@ -133,7 +135,7 @@ struct TClassOf : TMetaClass {
   Base* Create(Args... args) const { return Factory ? Factory(std::forward<Args>(args)...) : nullptr; }
 };
 
-class TObject {
+class KX_RTL_API TObject {
 public:
   TObject() = default;
   TObject(const TObject&) = delete;
@@ -177,7 +179,7 @@ inline void Free(TObject* obj) {
   delete obj;
 }
 // Frees an object held by a std::unique_ptr.
-struct TObjectDeleter {
+struct KX_RTL_API TObjectDeleter {
   void operator()(TObject* obj) const { Free(obj); }
 };
 // Sole ownership of an object, freed with Free.
@@ -202,7 +204,7 @@ void FreeAndNil(T*& obj) {
 //   static void DeclarePublished(System::TPublished<T>& p);
 // (System.TypInfo.h); its metaclass then lists them after its parents'.
 template <class T>
-const std::vector<TPropInfo>& OwnPublishedList();  // System.TypInfo.h
+KX_RTL_API const std::vector<TPropInfo>& OwnPublishedList();  // System.TypInfo.h
 template <class T>
 constexpr TOwnPublishedFn PublishedOf() {
   if constexpr (requires { &T::DeclarePublished; }) {
@@ -262,23 +264,23 @@ RefT MakeClassRef(const char16_t* name, const TMetaClass* parent) {
 // ---------------------------------------------------------------------------
 // GUIDs and reference-counted interfaces.
 
-struct TGUID {
+struct KX_RTL_API TGUID {
   uint32_t D1;
   uint16_t D2;
   uint16_t D3;
   uint8_t D4[8];
-  friend bool operator==(const TGUID& a, const TGUID& b);
+  friend KX_RTL_API bool operator==(const TGUID& a, const TGUID& b);
 };
 // Reads "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}"; raises EConvertError on bad text.
-TGUID StringToGUID(StringView s);
-String GUIDToString(const TGUID& g);
-TGUID NewGUID();
+KX_RTL_API TGUID StringToGUID(StringView s);
+KX_RTL_API String GUIDToString(const TGUID& g);
+KX_RTL_API TGUID NewGUID();
 
 using HRESULT = int32_t;
 constexpr HRESULT S_OK = 0;
 constexpr HRESULT E_NOINTERFACE = static_cast<HRESULT>(0x80004002u);
 
-class IInterface {
+class KX_RTL_API IInterface {
 public:
   virtual HRESULT QueryInterface(const TGUID& iid, void** obj) = 0;
   virtual int32_t _AddRef() = 0;
@@ -328,7 +330,7 @@ private:
 
 // Base of objects whose lifetime is their reference count: the count starts
 // at 0 and the object destroys itself when the last reference goes.
-class TInterfacedObject : public TObject, public IInterface {
+class KX_RTL_API TInterfacedObject : public TObject, public IInterface {
   KX_CLASS(TInterfacedObject, TObject)
 public:
   HRESULT QueryInterface(const TGUID& iid, void** obj) override;
@@ -344,6 +346,6 @@ protected:
   std::atomic<int32_t> FRefCount{0};
 };
 
-extern const TGUID IID_IInterface;
+extern KX_RTL_API const TGUID IID_IInterface;
 
 }  // namespace System

@@ -16,6 +16,7 @@
 #include "platform/rtl/System.SysUtils.h"
 #include "platform/rtl/System.Types.h"
 #include "platform/rtl/System.h"
+#include "platform/vcl/KxPlatformVclExport.h"
 #include "platform/win/Winapi.Windows.h"
 
 namespace Vcl {
@@ -40,7 +41,7 @@ constexpr TColor clWindow = clSystemColor | 5;
 constexpr TColor clWindowText = clSystemColor | 8;
 
 // The bytes of a TColor: R is the low byte.
-struct TColorRec {
+struct KX_VCL_API TColorRec {
   uint8_t R = 0;
   uint8_t G = 0;
   uint8_t B = 0;
@@ -59,9 +60,9 @@ struct TColorRec {
 // The RGB value of a colour: system colours are looked up in the default
 // scheme (clWindow white, clWindowText black, clBtnFace light grey; other
 // system colours black); other colours are returned as they are.
-TColor ColorToRGB(TColor Color);
+KX_VCL_API TColor ColorToRGB(TColor Color);
 // The opaque 0xAARRGGBB value of a colour, as GDI+ takes it.
-uint32_t ColorToARGB(TColor Color);
+KX_VCL_API uint32_t ColorToARGB(TColor Color);
 
 enum class TBrushStyle { bsSolid, bsClear, bsHorizontal, bsVertical, bsFDiagonal, bsBDiagonal, bsCross, bsDiagCross };
 enum class TPenStyle {
@@ -90,7 +91,7 @@ using TFontStyles = System::TSet<TFontStyle, 4>;
 // ---------------------------------------------------------------------------
 // Brush, pen and font: value objects that tell their owner of every change.
 
-class TGraphicsObject : public System::TPersistent {
+class KX_VCL_API TGraphicsObject : public System::TPersistent {
   KX_CLASS(TGraphicsObject, System::TPersistent)
 public:
   const System::TNotifyEvent& GetOnChange() const { return FOnChange; }
@@ -103,7 +104,7 @@ private:
   System::TNotifyEvent FOnChange;
 };
 
-class TBrush : public TGraphicsObject {
+class KX_VCL_API TBrush : public TGraphicsObject {
   KX_CLASS(TBrush, TGraphicsObject)
 public:
   void Assign(System::TPersistent* Source) override;
@@ -118,7 +119,7 @@ private:
   TBrushStyle FStyle = TBrushStyle::bsSolid;
 };
 
-class TPen : public TGraphicsObject {
+class KX_VCL_API TPen : public TGraphicsObject {
   KX_CLASS(TPen, TGraphicsObject)
 public:
   void Assign(System::TPersistent* Source) override;
@@ -139,7 +140,7 @@ private:
 // A font. Its size is kept as Height in pixels at PixelsPerInch: a negative
 // height is the character (em) height, a positive one the cell height, and
 // Size is the matching point size (negative for a cell height).
-class TFont : public TGraphicsObject {
+class KX_VCL_API TFont : public TGraphicsObject {
   KX_CLASS(TFont, TGraphicsObject)
 public:
   void Assign(System::TPersistent* Source) override;
@@ -212,7 +213,7 @@ using TTextFormat = System::TSet<TTextFormats, 24>;
 
 // The drawing operations every canvas offers. Coordinates are device pixels;
 // rectangles exclude their right and bottom edges.
-class TCustomCanvas : public System::TPersistent {
+class KX_VCL_API TCustomCanvas : public System::TPersistent {
   KX_CLASS(TCustomCanvas, System::TPersistent)
 public:
   virtual TCanvasOrientation GetCanvasOrientation() = 0;
@@ -271,7 +272,7 @@ protected:
 // rendering settings are those of the device context.
 // The brush, pen and font are owned; their GDI+ counterparts are made when a
 // drawing call needs them and dropped when they change.
-class TCanvas : public TCustomCanvas {
+class KX_VCL_API TCanvas : public TCustomCanvas {
   KX_CLASS(TCanvas, TCustomCanvas)
 public:
   TCanvas();
@@ -380,7 +381,7 @@ private:
 // Graphics
 
 // A picture that can draw itself on a canvas and go to and from a stream.
-class TGraphic : public System::TPersistent {
+class KX_VCL_API TGraphic : public System::TPersistent {
   KX_CLASS(TGraphic, System::TPersistent)
   friend class TCanvas;
 
@@ -424,7 +425,7 @@ KX_EXCEPTION(EOutOfResources, System::EOutOfMemory)
 // takes a new one when next needed; handles taken earlier (the bitmap's or the
 // canvas's), and GDI+ graphics made from them, must no longer be drawn with —
 // they may still be deleted, before or after the bitmap is freed.
-class TBitmap : public TGraphic {
+class KX_VCL_API TBitmap : public TGraphic {
   KX_CLASS(TBitmap, TGraphic)
 public:
   TBitmap() = default;
@@ -486,7 +487,7 @@ private:
 
 // An icon. Its handle is an icon of GDI+ (GdipCreateHICONFromBitmap) or a
 // GDI+ bitmap; the icon owns it and draws a bitmap copy of it.
-class TIcon : public TGraphic {
+class KX_VCL_API TIcon : public TGraphic {
   KX_CLASS(TIcon, TGraphic)
 public:
   ~TIcon() override;
@@ -521,7 +522,7 @@ private:
 };
 
 // A metafile keeps the bytes it was loaded from and draws nothing.
-class TMetafile : public TGraphic {
+class KX_VCL_API TMetafile : public TGraphic {
   KX_CLASS(TMetafile, TGraphic)
 public:
   int32_t GetWidth() const override { return 0; }

@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/xml/KxPlatformXmlExport.h"
 #include "platform/xml/Xml.XMLIntf.h"
 #include "platform/xml/Xml.XMLNode.h"
 
@@ -20,7 +21,7 @@ namespace Xml {
 // Most nodes one load may reach through entity references.
 inline constexpr uint64_t MaxEntityExpansionNodes = 1000000;
 
-class TXMLDocument : public System::TInterfacedObject, public IXMLDocument {
+class KX_XML_API TXMLDocument : public System::TInterfacedObject, public IXMLDocument {
   KX_CLASS(TXMLDocument, System::TInterfacedObject)
 public:
   TXMLDocument();

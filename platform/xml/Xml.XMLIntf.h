@@ -11,6 +11,7 @@
 
 #include "platform/rtl/System.Classes.h"
 #include "platform/rtl/System.SysUtils.h"
+#include "platform/xml/KxPlatformXmlExport.h"
 
 namespace Xml {
 
@@ -36,7 +37,7 @@ enum class TNodeType {
 };
 
 // The enumeration's own name of a node kind, "ntElement" for example.
-String NodeTypeName(TNodeType type);
+KX_XML_API String NodeTypeName(TNodeType type);
 
 class IXMLNode;
 class IXMLNodeList;
@@ -46,7 +47,7 @@ using IXMLNodeListPtr = System::TIntfPtr<IXMLNodeList>;
 using IXMLDocumentPtr = System::TIntfPtr<IXMLDocument>;
 
 // The children or the attributes of a node, in document order.
-class IXMLNodeList : public System::IInterface {
+class KX_XML_API IXMLNodeList : public System::IInterface {
 public:
   virtual int32_t GetCount() = 0;
   // Raises EXMLDocError when index is outside 0..Count-1.
@@ -65,7 +66,7 @@ protected:
   ~IXMLNodeList() = default;
 };
 
-class IXMLNode : public System::IInterface {
+class KX_XML_API IXMLNode : public System::IInterface {
 public:
   virtual TNodeType GetNodeType() = 0;
   // Qualified name of an element or attribute ("xlink:href"); "#text",
@@ -124,7 +125,7 @@ protected:
   ~IXMLNode() = default;
 };
 
-class IXMLDocument : public System::IInterface {
+class KX_XML_API IXMLDocument : public System::IInterface {
 public:
   // The root element; null when the document has none.
   virtual IXMLNodePtr GetDocumentElement() = 0;
@@ -152,6 +153,6 @@ protected:
 };
 
 // A new, empty document.
-IXMLDocumentPtr NewXMLDocument();
+KX_XML_API IXMLDocumentPtr NewXMLDocument();
 
 }  // namespace Xml

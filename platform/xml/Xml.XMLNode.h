@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "platform/xml/KxPlatformXmlExport.h"
 #include "platform/xml/Xml.XMLIntf.h"
 
 namespace Xml {
@@ -12,7 +13,7 @@ class TXMLDocument;
 class TXMLNode;
 
 // The children or the attributes of one node.
-class TXMLNodeList final : public IXMLNodeList {
+class KX_XML_API TXMLNodeList final : public IXMLNodeList {
 public:
   TXMLNodeList(TXMLNode* owner, bool attributes) : FOwner(owner), FAttributes(attributes) {}
 
@@ -33,7 +34,7 @@ private:
   bool FAttributes;
 };
 
-class TXMLNode final : public IXMLNode {
+class KX_XML_API TXMLNode final : public IXMLNode {
 public:
   TXMLNode(TXMLDocument* document, TNodeType type, String name, String value = String());
 
@@ -105,6 +106,6 @@ struct TXMLWriteOptions {
   bool Indent = false;
   bool DeclareInScope = false;
 };
-std::string WriteXML(TXMLNode* node, const TXMLWriteOptions& options);
+KX_XML_API std::string WriteXML(TXMLNode* node, const TXMLWriteOptions& options);
 
 }  // namespace Xml

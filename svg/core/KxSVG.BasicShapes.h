@@ -4,13 +4,14 @@
 // graphic element of KxSVG.h.
 #pragma once
 
+#include "svg/KxSVGExport.h"
 #include "svg/core/KxSVG.h"
 
 namespace KX_SVG_NAMESPACE {
 
 // Enters the basic-shape classes into the element-type registry at load and
 // takes them out at unload.
-void InitializeKxSVGBasicShapes();
-void FinalizeKxSVGBasicShapes();
+KX_SVG_API void InitializeKxSVGBasicShapes();
+KX_SVG_API void FinalizeKxSVGBasicShapes();
 
 }  // namespace KX_SVG_NAMESPACE

@@ -2,13 +2,14 @@
 // model and chunks, layout, drawing, measuring and conversion to outlines.
 #pragma once
 
+#include "svg/KxSVGExport.h"
 #include "svg/core/KxSVG.h"
 
 namespace KX_SVG_NAMESPACE {
 
 // Enters the text classes into the element-type registry at load and takes
 // them out at unload.
-void InitializeKxSVGText();
-void FinalizeKxSVGText();
+KX_SVG_API void InitializeKxSVGText();
+KX_SVG_API void FinalizeKxSVGText();
 
 }  // namespace KX_SVG_NAMESPACE

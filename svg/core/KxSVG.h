@@ -17,6 +17,7 @@
 #pragma once
 
 #include "svg/KxSVGBinding.h"
+#include "svg/KxSVGExport.h"
 #include "svg/types/KxSVGTypes.h"
 #include "svg/types/KxSVGUtils.h"
 
@@ -25,7 +26,7 @@ namespace KX_SVG_NAMESPACE {
 // The element tree's unit start-up and shut-down: registers what the unit
 // registers at load (the control classes of generated controls) and drops it
 // at unload. Called once each, from the library's start-up and shut-down.
-void InitializeKxSVG();
-void FinalizeKxSVG();
+KX_SVG_API void InitializeKxSVG();
+KX_SVG_API void FinalizeKxSVG();
 
 }  // namespace KX_SVG_NAMESPACE

@@ -9,6 +9,7 @@
 
 #include "platform/rtl/System.Classes.h"
 #include "svg/KxSVGBinding.h"
+#include "svg/KxSVGExport.h"
 #include "svg/types/KxSVGTypes.Keywords.h"
 
 namespace KX_SVG_NAMESPACE {
@@ -64,7 +65,7 @@ using TSVGLengthClass = const TSVGLengthClassRef*;
 // The value of an SVG length attribute: Raw in Unit, converted to pixels
 // through unit factors, and for percentages to a value within the range that
 // the owner supplies through OnRange.
-class TSVGLength : public System::TPersistent {
+class KX_SVG_API TSVGLength : public System::TPersistent {
   KX_CLASS_REF(TSVGLength, System::TPersistent, TSVGLengthClassRef)
 public:
   // Raw 0, no unit, not a percentage.
@@ -152,7 +153,7 @@ using TSVGStylePropertyLengthClass = const TSVGStylePropertyLengthClassRef*;
 // value (CSS inheritance). The owner keeps the inherit flag and answers
 // OnGetInherited, OnSetInherited and OnGetParent; the parent length is looked
 // up on every read and never owned.
-class TSVGStylePropertyLength : public TSVGLength {
+class KX_SVG_API TSVGStylePropertyLength : public TSVGLength {
   KX_CLASS_REF(TSVGStylePropertyLength, TSVGLength, TSVGStylePropertyLengthClassRef)
 public:
   explicit TSVGStylePropertyLength(TSVGStyleProperty aStyleProperty);
@@ -199,7 +200,7 @@ private:
 
 // A length that may be "auto" or "normal" (no explicit length): kerning,
 // letter-spacing and word-spacing.
-class TSVGStylePropertyAutoLength : public TSVGStylePropertyLength {
+class KX_SVG_API TSVGStylePropertyAutoLength : public TSVGStylePropertyLength {
   KX_CLASS_REF(TSVGStylePropertyAutoLength, TSVGStylePropertyLength, TSVGStylePropertyLengthClassRef)
 public:
   explicit TSVGStylePropertyAutoLength(TSVGStyleProperty aStyleProperty);
@@ -222,7 +223,7 @@ private:
 };
 
 // The length of baseline-shift with its keyword.
-class TSVGBaselineShiftLength : public TSVGStylePropertyLength {
+class KX_SVG_API TSVGBaselineShiftLength : public TSVGStylePropertyLength {
   KX_CLASS_REF(TSVGBaselineShiftLength, TSVGStylePropertyLength, TSVGStylePropertyLengthClassRef)
 public:
   explicit TSVGBaselineShiftLength(TSVGStyleProperty aStyleProperty);
@@ -250,7 +251,7 @@ private:
 // A list of lengths that it owns (the x, y, dx and dy lists of text):
 // removing a length frees it. An index outside the list raises EListError
 // "List index out of bounds (%d)".
-class TSVGLengths : public System::TObject {
+class KX_SVG_API TSVGLengths : public System::TObject {
   KX_CLASS(TSVGLengths, System::TObject)
 public:
   int Count() const { return FItems.Count(); }

@@ -17,6 +17,7 @@
 #include "platform/rtl/System.Classes.Strings.h"
 #include "platform/rtl/System.TypInfo.h"
 #include "svg/KxSVGBinding.h"
+#include "svg/KxSVGExport.h"
 #include "svg/types/KxSVGTypes.Keywords.h"
 #include "svg/types/KxSVGTypes.Lengths.h"
 #include "svg/types/KxSVGTypes.Values.h"
@@ -35,7 +36,7 @@ using TExtendedFontStyles = System::TSet<TExtendedFontStyle, 2>;
 // The fill of an element: a brush with an opacity of its own (0..1, kept
 // apart from the colour's alpha) and the id of a paint server (gradient or
 // pattern) in URI.
-class TSVGBrush : public TSVGBrushBase {
+class KX_SVG_API TSVGBrush : public TSVGBrushBase {
   KX_SVG_VALUE_CLASS(TSVGBrush, TSVGBrushBase)
 public:
   // Opacity and DefaultOpacity 1; no owner.
@@ -90,7 +91,7 @@ private:
 // The stroke of an element: a pen with an opacity of its own, a paint-server
 // URI, the units its thickness and dashes were written in, and the dash
 // offset as a length. Dash lengths are kept in pixels.
-class TSVGPen : public TSVGPenBase {
+class KX_SVG_API TSVGPen : public TSVGPenBase {
   KX_SVG_VALUE_CLASS(TSVGPen, TSVGPenBase)
 public:
   // Opacity, DefaultOpacity and Thickness 1, MiterLimit 4 (the SVG initial
@@ -206,7 +207,7 @@ private:
 // The font of an element: the build's font with the family list it was
 // given, overline and blink, the font variant, the weight (which keeps the
 // bold style in step) and the unit its size was written in.
-class TSVGFont : public TSVGFontBase {
+class KX_SVG_API TSVGFont : public TSVGFontBase {
   KX_SVG_VALUE_CLASS(TSVGFont, TSVGFontBase)
 public:
   // The build's new font ("Tahoma" at 11 in the VCL build, the framework's

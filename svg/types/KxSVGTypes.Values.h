@@ -7,6 +7,7 @@
 
 #include "platform/rtl/System.Classes.h"
 #include "platform/rtl/System.Types.h"
+#include "svg/KxSVGExport.h"
 #include "svg/types/KxSVGTypes.Keywords.h"
 
 namespace KX_SVG_NAMESPACE {
@@ -23,10 +24,10 @@ using TSVGOptions = System::TSet<TSVGOption, SVGOptionCount>;
 // The options of a new document: 443 = skip unknown XML, locale for language,
 // apply clipping, compact export, export unknown XML, optimized binary style
 // properties, FMX radial gradient patch.
-TSVGOptions SVGDefaultOptions();
+KX_SVG_API TSVGOptions SVGDefaultOptions();
 // The default options of the build's document components: 443 in the VCL
 // build; 1467 (the same plus soApplyFillRule) in the FMX build.
-TSVGOptions SVGDefaultComponentOptions();
+KX_SVG_API TSVGOptions SVGDefaultComponentOptions();
 
 // ---------------------------------------------------------------------------
 // Style property sets
@@ -36,7 +37,7 @@ TSVGOptions SVGDefaultComponentOptions();
 // Every property but ipNone is published as a Boolean named after its
 // identifier without "ip" (AlignmentBaseline ... WritingMode), so the set
 // streams member by member.
-class TSVGStylePropertiesSet : public System::TPersistent {
+class KX_SVG_API TSVGStylePropertiesSet : public System::TPersistent {
   KX_CLASS(TSVGStylePropertiesSet, System::TPersistent)
 public:
   static void DeclarePublished(System::TPublished<TSVGStylePropertiesSet>& p);
@@ -76,7 +77,7 @@ private:
 // ---------------------------------------------------------------------------
 // Selector tokens
 
-struct TSVGSelectorToken {
+struct KX_SVG_API TSVGSelectorToken {
   TSVGSelectorTokenType TokenType = TSVGSelectorTokenType::sttNone;
   System::String Value;
 

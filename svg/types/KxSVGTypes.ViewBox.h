@@ -5,6 +5,7 @@
 #include "platform/rtl/System.Classes.h"
 #include "platform/rtl/System.Types.h"
 #include "svg/KxSVGBinding.h"
+#include "svg/KxSVGExport.h"
 #include "svg/types/KxSVGTypes.Keywords.h"
 #include "svg/types/KxSVGTypes.Lengths.h"
 
@@ -20,7 +21,7 @@ using TSVGViewBoxClass = const TSVGViewBoxClassRef*;
 // The value of a viewBox attribute: four owned lengths. Any change of a
 // length marks the view box as specified and fires OnChange, once per
 // BeginUpdate/EndUpdate bracket.
-class TSVGViewBox : public System::TPersistent {
+class KX_SVG_API TSVGViewBox : public System::TPersistent {
   KX_CLASS_REF(TSVGViewBox, System::TPersistent, TSVGViewBoxClassRef)
 public:
   TSVGViewBox();
@@ -110,7 +111,7 @@ using TSVGPreserveAspectRatioClass = const TSVGPreserveAspectRatioClassRef*;
 
 // The value of a preserveAspectRatio attribute. Each value has a default
 // twin given at creation; a value is stored only when it differs from it.
-class TSVGPreserveAspectRatio : public System::TPersistent {
+class KX_SVG_API TSVGPreserveAspectRatio : public System::TPersistent {
   KX_CLASS_REF(TSVGPreserveAspectRatio, System::TPersistent, TSVGPreserveAspectRatioClassRef)
 public:
   TSVGPreserveAspectRatio(TSVGAlign aDefaultAlign, bool aDefaultDefer, bool aDefaultSlice);
@@ -162,6 +163,6 @@ private:
 // Reads a preserveAspectRatio text ("[defer] <align> [meet|slice]") into
 // Ratio through its setters. An empty text leaves Ratio unchanged; an align
 // keyword that is not known gives saNone. Keywords compare case-sensitively.
-void ParseAspectRatio(const System::String& S, TSVGPreserveAspectRatio* Ratio);
+KX_SVG_API void ParseAspectRatio(const System::String& S, TSVGPreserveAspectRatio* Ratio);
 
 }  // namespace KX_SVG_NAMESPACE

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "svg/KxSVGExport.h"
 #include "svg/types/KxSVGUtils.Colors.h"
 
 namespace KX_SVG_NAMESPACE {
@@ -14,15 +15,15 @@ namespace KX_SVG_NAMESPACE {
 // multiple of four characters); blanks, tabs and line breaks anywhere are
 // skipped. Any other character, missing or misplaced padding raise
 // EConvertError "Invalid base64 data".
-std::vector<uint8_t> DecodeBase64(System::StringView Text);
+KX_SVG_API std::vector<uint8_t> DecodeBase64(System::StringView Text);
 
 // Whether a media subtype may serve as a file extension: 1 to 20 of the
 // characters A-Z a-z 0-9 . + -.
-bool IsDataURIExtension(System::StringView Subtype);
+KX_SVG_API bool IsDataURIExtension(System::StringView Subtype);
 
 // A new file name in SVG_TEMP_PATH: a new GUID of 32 hexadecimal digits,
 // followed by "." and the subtype when IsDataURIExtension accepts it.
-System::String DataURITempFileName(System::StringView Subtype);
+KX_SVG_API System::String DataURITempFileName(System::StringView Subtype);
 
 // Loads the picture file into Bitmap (of the build); raises when it does not
 // load.

@@ -11,6 +11,7 @@
 #include "platform/rtl/System.SysUtils.h"
 #include "platform/xml/Xml.XMLIntf.h"
 #include "svg/KxSVGBinding.h"
+#include "svg/KxSVGExport.h"
 
 namespace KX_SVG_NAMESPACE {
 
@@ -34,14 +35,15 @@ namespace KX_SVG_NAMESPACE {
 //    checked and not used;
 //    a colour keyword ("red", in any case) gives its colour, an unknown name
 //    gives Default.
-TSVGColor ParseColor(const System::String& S, TSVGColor Default, bool& IsNone, bool& IsInherit, TSVGColor CurrentColor);
+KX_SVG_API TSVGColor ParseColor(const System::String& S, TSVGColor Default, bool& IsNone, bool& IsInherit,
+                                TSVGColor CurrentColor);
 
 // Color with its alpha byte replaced by Round(Opacity * 255), kept within 0..255.
-uint32_t SetColorOpacity(uint32_t Color, float Opacity);
+KX_SVG_API uint32_t SetColorOpacity(uint32_t Color, float Opacity);
 
 // The grey of Color, alpha kept: Round(0.56 * R + 0.33 * G + 0.11 * B) in
 // each of red, green and blue.
-uint32_t SVGColorToGrayscale(uint32_t Color);
+KX_SVG_API uint32_t SVGColorToGrayscale(uint32_t Color);
 
 // ---------------------------------------------------------------------------
 // References
@@ -50,37 +52,37 @@ uint32_t SVGColorToGrayscale(uint32_t Color);
 // id, but a "#" followed by exactly 3 or 6 hexadecimal digits is a colour and
 // comes back unchanged; "url(#id)" or "uri(#id)" (any case) gives the id; any
 // other text (a file name, an external IRI) comes back unchanged.
-System::String ParseURI(const System::String& S);
+KX_SVG_API System::String ParseURI(const System::String& S);
 // The same after the inherit convention: Default for an empty or inherited
 // text and for an empty result.
-System::String ParseURI(const System::String& S, const System::String& Default, bool& IsInherit);
+KX_SVG_API System::String ParseURI(const System::String& S, const System::String& Default, bool& IsInherit);
 // The attribute Name of Node through ParseURI, or Default when the node has
 // no such attribute. A non-empty NamespacePrefix ("xlink") names the
 // namespace of the attribute through the prefix's declaration on the node or
 // its ancestors.
-System::String ParseURI(const Xml::IXMLNodePtr& Node, const System::String& Name, const System::String& Default,
-                        const System::String& NamespacePrefix);
+KX_SVG_API System::String ParseURI(const Xml::IXMLNodePtr& Node, const System::String& Name,
+                                   const System::String& Default, const System::String& NamespacePrefix);
 
 // Same-document references only: the id of "#id", "url(#id)" or "uri(#id)";
 // '' for everything else, a hex colour ("#abc") included.
-System::String ParseLocalURI(const System::String& S);
+KX_SVG_API System::String ParseLocalURI(const System::String& S);
 // The same after the inherit convention: Default for an empty or inherited
 // text and for an empty result.
-System::String ParseLocalURI(const System::String& S, const System::String& Default, bool& IsInherit);
+KX_SVG_API System::String ParseLocalURI(const System::String& S, const System::String& Default, bool& IsInherit);
 
 // The target of an element reference (an href): S is trimmed; "#" followed by
 // an id gives the id, whatever the id looks like ("#bad" gives "bad");
 // "url(#id)" or "uri(#id)" (any case) gives the id; any other text (a file
 // name, an external IRI, a data: URI) comes back unchanged.
-System::String ParseElementReference(const System::String& S);
+KX_SVG_API System::String ParseElementReference(const System::String& S);
 // The attribute Name of Node through ParseElementReference, or Default when
 // the node has no such attribute; NamespacePrefix as for ParseURI.
-System::String ParseElementReference(const Xml::IXMLNodePtr& Node, const System::String& Name,
-                                     const System::String& Default, const System::String& NamespacePrefix);
+KX_SVG_API System::String ParseElementReference(const Xml::IXMLNodePtr& Node, const System::String& Name,
+                                                const System::String& Default, const System::String& NamespacePrefix);
 // The href text of a reference to the element with that id: one "#"
 // followed by the id ('' for an empty id). It reads back through
 // ParseElementReference as the same id.
-System::String ElementReferenceToString(const System::String& Id);
+KX_SVG_API System::String ElementReferenceToString(const System::String& Id);
 
 // ---------------------------------------------------------------------------
 // Style sheet text
@@ -88,7 +90,7 @@ System::String ElementReferenceToString(const System::String& Id);
 // S without its CSS comments: repeatedly the first "/*" up to the first "*/"
 // that begins at least two characters after it is cut out. An unterminated
 // comment and everything after it stays.
-System::String RemoveComments(const System::String& S);
+KX_SVG_API System::String RemoveComments(const System::String& S);
 
 // ---------------------------------------------------------------------------
 // Data URIs
@@ -97,15 +99,15 @@ System::String RemoveComments(const System::String& S);
 // system followed by "KXCL_", a GUID of 32 hexadecimal digits and "/". It is
 // made, private to the user, when the library loads, and removed with its
 // contents when the library unloads; empty while there is no such folder.
-extern const System::String& SVG_TEMP_PATH;
+extern KX_SVG_API const System::String& SVG_TEMP_PATH;
 
 // Makes the folder on the first call; every call is matched by one
 // FinalizeSVGUtilsColors. The library calls the pair once, at load and at
 // unload.
-void InitializeSVGUtilsColors();
+KX_SVG_API void InitializeSVGUtilsColors();
 // Removes the folder, with everything in it, on the call that matches the
 // first InitializeSVGUtilsColors.
-void FinalizeSVGUtilsColors();
+KX_SVG_API void FinalizeSVGUtilsColors();
 
 // Fills a bitmap from a data: URI ("data:" in any case). Result is Bitmap,
 // or a new empty bitmap when Bitmap is null. Only a base64 image
@@ -120,6 +122,6 @@ void FinalizeSVGUtilsColors();
 // or EWriteError; the given bitmap is then left as it was (a bitmap made here
 // is freed).
 // The caller replaces its bitmap with the result.
-TSVGBitmap* LoadBitmapFromDataURI(const System::String& S, TSVGBitmap* Bitmap);
+KX_SVG_API TSVGBitmap* LoadBitmapFromDataURI(const System::String& S, TSVGBitmap* Bitmap);
 
 }  // namespace KX_SVG_NAMESPACE

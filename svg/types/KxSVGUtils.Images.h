@@ -8,6 +8,7 @@
 #include "platform/rtl/System.TypInfo.h"
 #include "platform/rtl/System.Types.h"
 #include "svg/KxSVGBinding.h"
+#include "svg/KxSVGExport.h"
 
 namespace KX_SVG_NAMESPACE {
 
@@ -18,7 +19,7 @@ namespace KX_SVG_NAMESPACE {
 KX_ENUM(TSVGImageWrapMode, iwOriginal, iwFit, iwStretch, iwTile, iwCenter)
 
 // The largest width or height, in pixels, that ScaleSize returns. Writable.
-extern int32_t MAX_SVGIMAGE_SIZE;
+extern KX_SVG_API int32_t MAX_SVGIMAGE_SIZE;
 
 // The size at which a picture of Width x Height is rendered for a target of
 // BoundsWidth x BoundsHeight: fitted into the bounds with its aspect ratio
@@ -26,14 +27,14 @@ extern int32_t MAX_SVGIMAGE_SIZE;
 // bounds (iwStretch, and every mode for a picture without area), or the
 // picture's size times Scale (the other modes). A side above
 // MAX_SVGIMAGE_SIZE is brought down to it, the other side in proportion.
-System::TSizeF ScaleSize(float BoundsWidth, float BoundsHeight, float Width, float Height, TSVGImageWrapMode WrapMode,
-                         float Scale);
+KX_SVG_API System::TSizeF ScaleSize(float BoundsWidth, float BoundsHeight, float Width, float Height,
+                                    TSVGImageWrapMode WrapMode, float Scale);
 
 // Draws an already rendered bitmap into Rect (placed by the callers at the
 // canvas origin) in the given mode and opacity. A bitmap without pixels (or
 // none) draws nothing; so does a tiling target too large to count its tiles.
-void DrawBitmapWrapped(TSVGCanvas* Canvas, TSVGBitmap* Bitmap, const System::TRectF& Rect, TSVGImageWrapMode WrapMode,
-                       float Opacity);
+KX_SVG_API void DrawBitmapWrapped(TSVGCanvas* Canvas, TSVGBitmap* Bitmap, const System::TRectF& Rect,
+                                  TSVGImageWrapMode WrapMode, float Opacity);
 
 // One drawing of DrawBitmapWrapped: the part Source of the bitmap (in its
 // pixels) stretched over Dest.
@@ -42,7 +43,7 @@ using TSVGWrappedImageDraw = std::function<void(const System::TRectF& Source, co
 // bitmap of Width x Height pixels; shared by the builds, which differ only
 // in how they draw. A tiled target gets one more column and row than it
 // holds whole tiles, the ones outside the target with empty rectangles.
-void WrappedImageParts(float Width, float Height, const System::TRectF& Rect, TSVGImageWrapMode WrapMode,
-                       const TSVGWrappedImageDraw& Draw);
+KX_SVG_API void WrappedImageParts(float Width, float Height, const System::TRectF& Rect, TSVGImageWrapMode WrapMode,
+                                  const TSVGWrappedImageDraw& Draw);
 
 }  // namespace KX_SVG_NAMESPACE

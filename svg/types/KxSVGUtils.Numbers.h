@@ -21,6 +21,7 @@
 #include "platform/rtl/System.Types.h"
 #include "platform/xml/Xml.XMLIntf.h"
 #include "svg/KxSVGBinding.h"
+#include "svg/KxSVGExport.h"
 #include "svg/types/KxSVGTypes.Lengths.h"
 #include "svg/types/KxSVGTypes.ViewBox.h"
 
@@ -33,15 +34,15 @@ using System::EAssertionFailed;
 
 // The number of S (trimmed), or Default when it does not convert. "Infinity"
 // and "-Infinity" in any case give 1e8 and -1e8.
-float ParseNumber(System::StringView S, float Default, bool& IsInherit);
+KX_SVG_API float ParseNumber(System::StringView S, float Default, bool& IsInherit);
 
 // One number per token of the list S (comma, space, line feed and carriage
 // return separate; a sign or a second point starts a new number): token i
 // reads with Defaults[i] (0 beyond the defaults) as its default.
-std::vector<float> ParseNumbers(System::StringView S, const std::vector<float>& Defaults);
+KX_SVG_API std::vector<float> ParseNumbers(System::StringView S, const std::vector<float>& Defaults);
 // Empty when Node has no attribute Name.
-std::vector<float> ParseNumbers(const Xml::IXMLNodePtr& Node, const System::String& Name,
-                                const std::vector<float>& Defaults);
+KX_SVG_API std::vector<float> ParseNumbers(const Xml::IXMLNodePtr& Node, const System::String& Name,
+                                           const std::vector<float>& Defaults);
 
 // ---------------------------------------------------------------------------
 // Lengths
@@ -50,45 +51,45 @@ std::vector<float> ParseNumbers(const Xml::IXMLNodePtr& Node, const System::Stri
 // is stored in Unit. An empty text gives Default and leaves Unit as it is; a
 // number that does not convert reads as Default (scaled by the unit found).
 // Reads "Infinity" and "-Infinity" as +-1e8.
-float ParseLength(System::StringView S, float Default, TSVGUnit& Unit, const TSVGUnitFactors& UnitFactors);
+KX_SVG_API float ParseLength(System::StringView S, float Default, TSVGUnit& Unit, const TSVGUnitFactors& UnitFactors);
 // The same with the inherit convention, and without the Infinity keywords.
-float ParseLength(System::StringView S, float Default, bool& IsInherit, TSVGUnit& Unit,
-                  const TSVGUnitFactors& UnitFactors);
+KX_SVG_API float ParseLength(System::StringView S, float Default, bool& IsInherit, TSVGUnit& Unit,
+                             const TSVGUnitFactors& UnitFactors);
 // Reads S into Length: the unit found (converting the length to it), the
 // number as Raw (kept when it does not convert), IsPercent for '%'. An empty
 // text leaves Length as it is. Returns Length.
-TSVGLength* ParseLength(System::StringView S, TSVGLength* Length);
+KX_SVG_API TSVGLength* ParseLength(System::StringView S, TSVGLength* Length);
 // Default when Node has no attribute Name.
-float ParseLength(const Xml::IXMLNodePtr& Node, const System::String& Name, float Default, TSVGUnit& Unit,
-                  const TSVGUnitFactors& UnitFactors);
-float ParseLength(const Xml::IXMLNodePtr& Node, const System::String& Name, float Default, bool& IsInherit,
-                  TSVGUnit& Unit, const TSVGUnitFactors& UnitFactors);
+KX_SVG_API float ParseLength(const Xml::IXMLNodePtr& Node, const System::String& Name, float Default, TSVGUnit& Unit,
+                             const TSVGUnitFactors& UnitFactors);
+KX_SVG_API float ParseLength(const Xml::IXMLNodePtr& Node, const System::String& Name, float Default, bool& IsInherit,
+                             TSVGUnit& Unit, const TSVGUnitFactors& UnitFactors);
 
 // ---------------------------------------------------------------------------
 // Percentages: a length, or for a value with '%' a point of a range.
 
 // As ParseLength; a percentage v gives v / 100.
-float ParsePercent(System::StringView S, float Default, TSVGUnit& Unit, const TSVGUnitFactors& UnitFactors);
+KX_SVG_API float ParsePercent(System::StringView S, float Default, TSVGUnit& Unit, const TSVGUnitFactors& UnitFactors);
 // As ParseLength; a percentage v gives Min + (Max - Min) * v / 100.
-float ParsePercent(System::StringView S, float Default, TSVGUnit& Unit, const TSVGUnitFactors& UnitFactors, float Min,
-                   float Max);
+KX_SVG_API float ParsePercent(System::StringView S, float Default, TSVGUnit& Unit, const TSVGUnitFactors& UnitFactors,
+                              float Min, float Max);
 // The same with the inherit convention.
-float ParsePercent(System::StringView S, float Default, bool& IsInherit, TSVGUnit& Unit,
-                   const TSVGUnitFactors& UnitFactors, float Min, float Max);
+KX_SVG_API float ParsePercent(System::StringView S, float Default, bool& IsInherit, TSVGUnit& Unit,
+                              const TSVGUnitFactors& UnitFactors, float Min, float Max);
 // Reads S into Length; a percentage v is stored as Raw Min + (Max - Min) * v /
 // 100 (so '50%' with 0..1 is Raw 0.5, unit suPercent). Returns Length.
-TSVGLength* ParsePercent(System::StringView S, TSVGLength* Length, float Min, float Max);
+KX_SVG_API TSVGLength* ParsePercent(System::StringView S, TSVGLength* Length, float Min, float Max);
 // The same with the inherit convention.
-TSVGLength* ParsePercent(System::StringView S, TSVGLength* Length, bool& IsInherit, float Min, float Max);
+KX_SVG_API TSVGLength* ParsePercent(System::StringView S, TSVGLength* Length, bool& IsInherit, float Min, float Max);
 // The attribute Name of Node; Default, or Length unchanged, when it is absent.
-float ParsePercent(const Xml::IXMLNodePtr& Node, const System::String& Name, float Default, TSVGUnit& Unit,
-                   const TSVGUnitFactors& UnitFactors, float Min, float Max);
-float ParsePercent(const Xml::IXMLNodePtr& Node, const System::String& Name, float Default, bool& IsInherit,
-                   TSVGUnit& Unit, const TSVGUnitFactors& UnitFactors, float Min, float Max);
-TSVGLength* ParsePercent(const Xml::IXMLNodePtr& Node, const System::String& Name, TSVGLength* Length, float Min,
-                         float Max);
-TSVGLength* ParsePercent(const Xml::IXMLNodePtr& Node, const System::String& Name, TSVGLength* Length, bool& IsInherit,
-                         float Min, float Max);
+KX_SVG_API float ParsePercent(const Xml::IXMLNodePtr& Node, const System::String& Name, float Default, TSVGUnit& Unit,
+                              const TSVGUnitFactors& UnitFactors, float Min, float Max);
+KX_SVG_API float ParsePercent(const Xml::IXMLNodePtr& Node, const System::String& Name, float Default, bool& IsInherit,
+                              TSVGUnit& Unit, const TSVGUnitFactors& UnitFactors, float Min, float Max);
+KX_SVG_API TSVGLength* ParsePercent(const Xml::IXMLNodePtr& Node, const System::String& Name, TSVGLength* Length,
+                                    float Min, float Max);
+KX_SVG_API TSVGLength* ParsePercent(const Xml::IXMLNodePtr& Node, const System::String& Name, TSVGLength* Length,
+                                    bool& IsInherit, float Min, float Max);
 
 // ---------------------------------------------------------------------------
 // Lists
@@ -98,46 +99,46 @@ TSVGLength* ParsePercent(const Xml::IXMLNodePtr& Node, const System::String& Nam
 // and so does a second '.' (one after 'e' or 'E' is always taken). A token of
 // one character at the very end is kept only when it is a digit.
 // SplitNumbers("10-5,.5.5 1e-3", ", ") gives "10", "-5", ".5", ".5", "1e-3".
-std::vector<System::String> SplitNumbers(System::StringView Values, System::StringView Delimiters);
+KX_SVG_API std::vector<System::String> SplitNumbers(System::StringView Values, System::StringView Delimiters);
 
 // A dash array: one length or percentage (Min..Max) per token, with Units and
 // IsPercent filled per token; an odd number of values is repeated once.
-std::vector<float> ParseDashes(System::StringView S, std::vector<bool>& IsPercent, TSVGUnits& Units,
-                               const TSVGUnitFactors& UnitFactors, float Min, float Max);
+KX_SVG_API std::vector<float> ParseDashes(System::StringView S, std::vector<bool>& IsPercent, TSVGUnits& Units,
+                                          const TSVGUnitFactors& UnitFactors, float Min, float Max);
 
 // Reads a list of lengths into Lengths: surplus lengths are freed, existing
 // ones are read in place (ParsePercent with Min and Max) and further ones are
 // made by OnCreate(0) (plain TSVGLength objects when OnCreate is not set).
 // Returns Lengths.
-TSVGLengths* ParseLengths(System::StringView S, TSVGLengths* Lengths, const TSVGLengthCreateEvent& OnCreate, float Min,
-                          float Max);
+KX_SVG_API TSVGLengths* ParseLengths(System::StringView S, TSVGLengths* Lengths, const TSVGLengthCreateEvent& OnCreate,
+                                     float Min, float Max);
 // Lengths is cleared when Node has no attribute Name.
-TSVGLengths* ParseLengths(const Xml::IXMLNodePtr& Node, const System::String& Name, TSVGLengths* Lengths,
-                          const TSVGLengthCreateEvent& OnCreate, float Min, float Max);
+KX_SVG_API TSVGLengths* ParseLengths(const Xml::IXMLNodePtr& Node, const System::String& Name, TSVGLengths* Lengths,
+                                     const TSVGLengthCreateEvent& OnCreate, float Min, float Max);
 
 // The points of a list of numbers taken in pairs (x, y); an odd last number is
 // ignored. A token that is not a number raises EConvertError.
-KxGraphics::TKxPoints ParsePoints(System::StringView S);
+KX_SVG_API KxGraphics::TKxPoints ParsePoints(System::StringView S);
 // Empty when Node has no attribute Name.
-KxGraphics::TKxPoints ParsePoints(const Xml::IXMLNodePtr& Node, const System::String& Name);
+KX_SVG_API KxGraphics::TKxPoints ParsePoints(const Xml::IXMLNodePtr& Node, const System::String& Name);
 
 // The rectangle of exactly four lengths (left, top, width, height), separated
 // by commas, spaces or line breaks; any other count gives (0, 0, 0, 0).
-System::TRectF ParseRect(System::StringView S, const TSVGUnitFactors& UnitFactors);
+KX_SVG_API System::TRectF ParseRect(System::StringView S, const TSVGUnitFactors& UnitFactors);
 // Reads up to four lengths, split as above, into X, Y, Width and Height of
 // ViewBox in this order; a shorter list changes only the leading lengths, an
 // empty text clears the view box. Returns ViewBox.
-TSVGViewBox* ParseRect(System::StringView S, TSVGViewBox* ViewBox);
+KX_SVG_API TSVGViewBox* ParseRect(System::StringView S, TSVGViewBox* ViewBox);
 
 // Appends the trimmed, non-empty pieces of S split at every character of
 // Separators to Strings (which is not cleared first), in one update. An empty
 // text clears Strings.
-void ParseStringList(System::TStrings* Strings, System::StringView S, System::StringView Separators);
+KX_SVG_API void ParseStringList(System::TStrings* Strings, System::StringView S, System::StringView Separators);
 // Fills Strings with the pieces of the attribute Name of Node, as
 // ParseStringList; an attribute with an empty value gives one empty string,
 // an absent attribute an empty list.
-void ParseRequiredStringList(const Xml::IXMLNodePtr& Node, const System::String& Name, System::TStrings* Strings,
-                             System::StringView Separators);
+KX_SVG_API void ParseRequiredStringList(const Xml::IXMLNodePtr& Node, const System::String& Name,
+                                        System::TStrings* Strings, System::StringView Separators);
 
 // Breaks the path data of lines longer than MaxLength into several lines, at
 // the spaces and commas of the d attribute of a path element: every segment
@@ -145,24 +146,24 @@ void ParseRequiredStringList(const Xml::IXMLNodePtr& Node, const System::String&
 // line add up to the line. Lines whose d value does not end on the line stay
 // whole. Raises EAssertionFailed "SVGSplitLines Failed" should a split line
 // not add up (Lines is then left as it was for that line).
-void SVGSplitLines(System::TStrings* Lines, int MaxLength);
+KX_SVG_API void SVGSplitLines(System::TStrings* Lines, int MaxLength);
 
 // ---------------------------------------------------------------------------
 // Text cleaning
 
 // A copy of Values with every entry trimmed and the entries that are then
 // empty left out, in the same order.
-std::vector<System::String> CleanArray(const std::vector<System::String>& Values);
+KX_SVG_API std::vector<System::String> CleanArray(const std::vector<System::String>& Values);
 
 // Collapses runs of spaces to one and drops empty words; keeps one leading
 // and one trailing space when the text (without its outer line breaks) begins
 // or ends with white space.
-System::String CleanText(System::StringView S);
+KX_SVG_API System::String CleanText(System::StringView S);
 
 // The unit that a value's suffix names; called with the last two characters
 // of the value. Compares with "px", "pt", "pc", "mm", "cm", "in", "em", "ex"
 // and "%" regardless of case; otherwise suPercent when S ends with '%', else
 // suNone.
-TSVGUnit GetSVGUnit(System::StringView S);
+KX_SVG_API TSVGUnit GetSVGUnit(System::StringView S);
 
 }  // namespace KX_SVG_NAMESPACE

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/rtl/System.SysUtils.h"
+#include "svg/KxSVGExport.h"
 #include "svg/types/KxSVGTypes.Values.h"
 
 namespace KX_SVG_NAMESPACE {
@@ -17,6 +18,6 @@ namespace KX_SVG_NAMESPACE {
 //
 // Only an attribute test whose operator is incomplete ("[x^y]") or that is
 // never closed ("[x") raises: ESVGException "Invalid selector: %s".
-TSVGSelectorTokens TokenizeSelector(System::StringView S);
+KX_SVG_API TSVGSelectorTokens TokenizeSelector(System::StringView S);
 
 }  // namespace KX_SVG_NAMESPACE

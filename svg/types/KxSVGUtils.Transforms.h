@@ -7,6 +7,7 @@
 
 #include "platform/rtl/System.Math.Vectors.h"
 #include "platform/rtl/System.SysUtils.h"
+#include "svg/KxSVGExport.h"
 #include "svg/types/KxSVGTypes.Values.h"
 
 namespace KX_SVG_NAMESPACE {
@@ -18,7 +19,7 @@ namespace KX_SVG_NAMESPACE {
 // (compared case-sensitively) raises ESVGException "Invalid transformation:
 // %s"; the errors of the item readers below pass through. Nothing partial is
 // returned: the first failing item ends the parse.
-System::TMatrix ParseTransformation(System::StringView S);
+KX_SVG_API System::TMatrix ParseTransformation(System::StringView S);
 
 // The item readers take the text between the parentheses. Numbers are
 // separated by commas or blanks, or by the sign of the next number
@@ -26,17 +27,17 @@ System::TMatrix ParseTransformation(System::StringView S);
 
 // Six numbers a b c d e f: m11 = a, m12 = b, m21 = c, m22 = d, m31 = e,
 // m32 = f. Another count raises ESVGException "Invalid matrix: %s".
-System::TMatrix ParseMatrix(System::StringView S);
+KX_SVG_API System::TMatrix ParseMatrix(System::StringView S);
 // tx, or tx ty.
-System::TMatrix ParseTranslateMatrix(System::StringView S);
+KX_SVG_API System::TMatrix ParseTranslateMatrix(System::StringView S);
 // s (both axes), or sx sy.
-System::TMatrix ParseScaleMatrix(System::StringView S);
+KX_SVG_API System::TMatrix ParseScaleMatrix(System::StringView S);
 // An angle in degrees, or an angle and the centre cx cy to turn about.
-System::TMatrix ParseRotateMatrix(System::StringView S);
+KX_SVG_API System::TMatrix ParseRotateMatrix(System::StringView S);
 // The first number is the angle in degrees (further ones are ignored); no
 // number gives the identity.
-System::TMatrix ParseSkewXMatrix(System::StringView S);
-System::TMatrix ParseSkewYMatrix(System::StringView S);
+KX_SVG_API System::TMatrix ParseSkewXMatrix(System::StringView S);
+KX_SVG_API System::TMatrix ParseSkewYMatrix(System::StringView S);
 // The wrong counts of translate, scale and rotate raise ESVGException
 // "Invalid %s transformation matrix: %s" with "translate", "scale" or
 // "rotation".
@@ -44,6 +45,6 @@ System::TMatrix ParseSkewYMatrix(System::StringView S);
 // The matrix in the shortest of three forms: '' for the identity (within
 // 0.00001), "scale(sx sy)", "translate(tx ty)" or "matrix(a b c d e f)", the
 // numbers written in the general format with up to 15 significant digits.
-System::String SVGTransformationToString(const System::TMatrix& M);
+KX_SVG_API System::String SVGTransformationToString(const System::TMatrix& M);
 
 }  // namespace KX_SVG_NAMESPACE

@@ -1,0 +1,7 @@
+// What KxCommon exports. The library is built with every symbol hidden
+// (-fvisibility=hidden); KX_COMMON_API gives default visibility to the classes,
+// functions and variables that other libraries and programs use. On ELF a
+// symbol is exported and imported alike, so the macro is the same on both sides.
+#pragma once
+
+#define KX_COMMON_API __attribute__((visibility("default")))
