@@ -6,8 +6,8 @@
 
 namespace KX_SVG_NAMESPACE {
 
-// Enters the text classes into the element-type registry at load and takes
-// them out at unload.
+// Enters the text classes into the element-type registry at load (entries
+// are never taken out).
 void InitializeKxSVGText();
 void FinalizeKxSVGText();
 
