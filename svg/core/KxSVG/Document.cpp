@@ -93,6 +93,24 @@ TSVGDocument::TSVGDocument(TSVGDocument* AOwner) : TSVGCustomViewBox(AOwner), FO
 
 TSVGDocument::~TSVGDocument() { System::Free(FDefaultAspectRatio); }
 
+void TSVGDocument::DeclarePublished(System::TPublished<TSVGDocument>& p) {
+  p.Property(u"DPI", &TSVGDocument::GetDPI, &TSVGDocument::SetDPI).Default(SVGDefaultDPI);
+  p.Property(u"DefaultAspectRatio", &TSVGDocument::GetDefaultAspectRatio, &TSVGDocument::SetDefaultAspectRatio);
+  p.Property(u"DefaultColorInterpolation", &TSVGDocument::GetDefaultColorInterpolation,
+             &TSVGDocument::SetDefaultColorInterpolation)
+      .Default(TSVGColorInterpolation::sciSRGB);
+  p.Property(u"DefaultColorRendering", &TSVGDocument::GetDefaultColorRendering, &TSVGDocument::SetDefaultColorRendering)
+      .Default(TSVGColorRendering::clrnAuto);
+  p.Property(u"DefaultShapeRendering", &TSVGDocument::GetDefaultShapeRendering, &TSVGDocument::SetDefaultShapeRendering)
+      .Default(TSVGShapeRendering::srnGeometricPrecision);
+  p.Property(u"DefaultTextRendering", &TSVGDocument::GetDefaultTextRendering, &TSVGDocument::SetDefaultTextRendering)
+      .Default(TSVGTextRendering::txrnAuto);
+  p.Property(u"FormatStr", &TSVGDocument::GetFormatStr, &TSVGDocument::SetFormatStr)
+      .Stored(&TSVGDocument::IsFormatStrStored);
+  p.Property(u"Options", &TSVGDocument::GetOptions, &TSVGDocument::SetOptions).Default(SVGDefaultOptions());
+  p.Property(u"PreferredLanguage", &TSVGDocument::GetPreferredLanguage, &TSVGDocument::SetPreferredLanguage);
+}
+
 void TSVGDocument::AfterConstruction() {
   inherited::AfterConstruction();
   FDefaultAspectRatio = CreateAspectRatio();

@@ -90,6 +90,9 @@ public:
   // rules are freed.
   void BeforeDestruction() override;
 
+  // The document's own published settings (after the element's).
+  static void DeclarePublished(System::TPublished<TSVGDocument>& p);
+
   // --- Overrides ----------------------------------------------------------
   using TSVGCustomViewBox::DoShouldDraw;
   using TSVGCustomViewBox::Draw;

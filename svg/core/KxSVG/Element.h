@@ -276,7 +276,8 @@ public:
   TSVGElement* GetParent() const { return FParent; }
   // The children in document order; the list owns them.
   TSVGElementList* GetItems();
-  // The element references of Value, as the list's assignment.
+  // The children become the elements of Value, in its order: children not
+  // in Value are freed, those in Value stay alive, others are moved here.
   void SetItems(const TSVGElementList& Value);
   int Count() const { return FItems ? FItems->Count() : 0; }
   TSVGElement* GetItem(int Index) const;

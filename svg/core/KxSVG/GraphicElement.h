@@ -86,6 +86,8 @@ public:
   virtual void PerformClipping(const System::TMatrix& aMatrix, TSVGCanvas* Canvas, const System::TRectF& aRect);
   virtual bool BeginDraw(const System::TMatrix& aMatrix, TSVGCanvas* Canvas, const System::TRectF& aRect);
   virtual void EndDraw(TSVGCanvas* Canvas);
+  // A hook for descendants; nothing here.
+  virtual void FillPolygons(const System::TMatrix& aMatrix, TSVGCanvas* Canvas);
   virtual void SetCanvasPen(TSVGCanvas* Canvas, const System::TMatrix& aMatrix, bool ScaleStroke);
   virtual void DoBakeTransformation(const System::TMatrix& aMatrix);
   virtual void InternalBakeTransformation(const System::TMatrix& aMatrix);
@@ -100,9 +102,9 @@ public:
   virtual TSVGBrush* GetBrush(const System::TMatrix& aMatrix, const System::TRectF& BoundingRect,
                               const System::TRectF& ViewportRect);
   virtual TSVGPen* GetPen(const System::TMatrix& aMatrix, const System::TRectF& aRect);
-  // The slots typed with the build's path model (clip region building, the
-  // marker hit test over path data, the cached shape and the clip path) are
-  // declared with the path model's binding alias, by the drawing sections.
+  // The slots typed with the build's path model (BuildClipRegion,
+  // MarkersAtPos over path data, PathAtPos, GetShape and GetClipPath) are
+  // declared with the path model's binding alias by the drawing sections.
 
   // --- Dynamic methods, new in this order ---------------------------------
   virtual TSVGStylePropertyAutoLength* CreateStylePropertyAutoLength(TSVGStyleProperty aStyleProperty,

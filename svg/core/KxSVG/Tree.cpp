@@ -134,7 +134,20 @@ TSVGElementList* TSVGElement::GetItems() {
   return FItems.get();
 }
 
-void TSVGElement::SetItems(const TSVGElementList& Value) { GetItems()->Assign(Value); }
+void TSVGElement::SetItems(const TSVGElementList& Value) {
+  if (&Value == FItems.get()) return;
+  TSVGElementList* items = GetItems();
+  const std::vector<TSVGElement*> wanted(Value.begin(), Value.end());
+  // Children that stay are taken out, not freed, before the others go.
+  for (int i = items->Count() - 1; i >= 0; --i) {
+    TSVGElement* child = items->GetItem(i);
+    if (std::find(wanted.begin(), wanted.end(), child) != wanted.end())
+      items->Extract(child);
+    else
+      items->Delete(i);
+  }
+  for (TSVGElement* child : wanted) items->Add(child);
+}
 
 TSVGElement* TSVGElement::GetItem(int Index) const {
   if (!FItems) throw System::EListError(System::Format(System::SListIndexError, {Index}));
@@ -767,6 +780,7 @@ bool TSVGGraphicElement::DoInternalDraw(const System::TMatrix&, TSVGCanvas*, con
 void TSVGGraphicElement::PerformClipping(const System::TMatrix&, TSVGCanvas*, const System::TRectF&) {}
 bool TSVGGraphicElement::BeginDraw(const System::TMatrix&, TSVGCanvas*, const System::TRectF&) { return false; }
 void TSVGGraphicElement::EndDraw(TSVGCanvas*) {}
+void TSVGGraphicElement::FillPolygons(const System::TMatrix&, TSVGCanvas*) {}
 void TSVGGraphicElement::SetCanvasPen(TSVGCanvas*, const System::TMatrix&, bool) {}
 void TSVGGraphicElement::DoBakeTransformation(const System::TMatrix&) {}
 void TSVGGraphicElement::InternalBakeTransformation(const System::TMatrix&) {}

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/PublishedProperties.h"
 #include "tests/support/Raises.h"
 #include "tests/svg/core/CoreTestSupport.h"
 
@@ -63,6 +64,28 @@ TEST(SVGDocumentTest, ANewDocument) {
   EXPECT_FALSE(doc->GetDefaultAspectRatio()->GetSlice());
   EXPECT_EQ(doc->GetSVGType(), TSVGElementType::etDoc);
   EXPECT_EQ(doc->GetAllItems()->Count(), 0);
+}
+
+TEST(SVGDocumentTest, PublishedSettingsAreStoredWhenTheyDiffer) {
+  auto doc = NewDocument();
+  const std::vector<String> names = KxTest::PublishedNames(doc.get());
+  const std::vector<String> own(names.end() - 9, names.end());
+  EXPECT_EQ(own, (std::vector<String>{u"DPI", u"DefaultAspectRatio", u"DefaultColorInterpolation",
+                                      u"DefaultColorRendering", u"DefaultShapeRendering", u"DefaultTextRendering",
+                                      u"FormatStr", u"Options", u"PreferredLanguage"}));
+  EXPECT_EQ(names.front(), u"ID");  // the element's come first
+  EXPECT_FALSE(KxTest::IsStored(doc.get(), u"DPI"));
+  EXPECT_FALSE(KxTest::IsStored(doc.get(), u"FormatStr"));
+  EXPECT_FALSE(KxTest::IsStored(doc.get(), u"Options"));
+  EXPECT_FALSE(KxTest::IsStored(doc.get(), u"Enabled"));
+  doc->SetDPI(72);
+  doc->SetFormatStr(u"0.0");
+  doc->SetOptions(TSVGOptions{});
+  doc->SetEnabled(false);
+  EXPECT_TRUE(KxTest::IsStored(doc.get(), u"DPI"));
+  EXPECT_TRUE(KxTest::IsStored(doc.get(), u"FormatStr"));
+  EXPECT_TRUE(KxTest::IsStored(doc.get(), u"Options"));
+  EXPECT_TRUE(KxTest::IsStored(doc.get(), u"Enabled"));
 }
 
 TEST(SVGDocumentTest, TheOptionSetOfTheBuild) {

@@ -177,6 +177,23 @@ TEST(SVGElementChildrenTest, DocumentEventsComeInTheOrderOfTheChange) {
   EXPECT_EQ(events, (std::vector<std::string>{"change"}));  // one change, no element events
 }
 
+TEST(SVGElementChildrenTest, SettingTheChildListKeepsTheChildrenThatStay) {
+  auto doc = NewDocument();
+  auto* g = doc->GetItem(doc->Add(New<TSVGGroup>(doc.get())));
+  auto* a = g->GetItem(g->Add(New<TSVGGroup>(doc.get())));
+  auto* b = g->GetItem(g->Add(New<TSVGGroup>(doc.get())));
+  const String gone = b->GetID();
+  TSVGElementList wanted;
+  wanted.Add(New<TSVGDefs>(doc.get()));
+  wanted.Add(a);
+  g->SetItems(wanted);
+  ASSERT_EQ(g->Count(), 2);
+  EXPECT_TRUE(g->GetItem(0)->Is<TSVGDefs>());
+  EXPECT_EQ(g->GetItem(1), a);
+  EXPECT_EQ(a->GetParent(), g);
+  EXPECT_FALSE(doc->GetAllItems()->ContainsKey(gone));
+}
+
 TEST(SVGElementChildrenTest, SiblingRelations) {
   auto doc = NewDocument();
   auto* g = doc->GetItem(doc->Add(New<TSVGGroup>(doc.get())));

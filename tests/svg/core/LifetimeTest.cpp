@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "tests/svg/core/CoreTestSupport.h"
@@ -212,4 +213,34 @@ TEST(SVGLifetimeTest, AChildFreedDirectlyLeavesItsParent) {
   EXPECT_EQ(g->Count(), 0);
   System::Free(g);
   EXPECT_EQ(doc->Count(), 0);
+}
+
+TEST(SVGLifetimeTest, ElementsFreedByHandlersWhileChildrenAreRemoved) {
+  // While a group clears its children, the document's handler frees
+  // another child of it, then an element elsewhere in the tree.
+  auto doc = NewDocument();
+  auto* g = doc->GetItem(doc->Add(New<TSVGGroup>(doc.get())));
+  auto* elsewhere = doc->GetItem(doc->Add(New<TSVGGroup>(doc.get())));
+  std::vector<TSVGElement*> children;
+  for (int i = 0; i < 4; ++i) children.push_back(g->GetItem(g->Add(New<TSVGGroup>(doc.get()))));
+  int removals = 0;
+  doc->SetOnRemoveElement([&](System::TObject* Sender, TSVGElement* Element) {
+    ++removals;
+    if (Sender != g) return;
+    if (Element == children[3]) System::Free(children[0]);
+    if (Element == children[2] && elsewhere) System::Free(std::exchange(elsewhere, nullptr));
+  });
+  g->Clear();
+  EXPECT_EQ(g->Count(), 0);
+  EXPECT_EQ(doc->Count(), 1);
+  EXPECT_EQ(removals, 5);
+}
+
+TEST(SVGLifetimeTest, ExtractedRulesOutliveTheirDocument) {
+  TSVGDocument* doc = New<TSVGDocument>(nullptr);
+  doc->ReadStyles(u"a{fill:red} b{fill:blue}");
+  TSVGStyle* rule = doc->GetStyles()->ExtractPair(u"a").Value;
+  System::Free(doc);
+  EXPECT_EQ(rule->GetValue(u"fill"), u"red");
+  System::Free(rule);
 }
