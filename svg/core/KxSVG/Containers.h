@@ -30,7 +30,7 @@ public:
 };
 
 // The element types a group and a link accept.
-TSVGElementTypes SVGGroupChildTypes();
+const TSVGElementTypes& SVGGroupChildTypes();
 
 // g
 class TSVGGroup : public TSVGCustomGroup {

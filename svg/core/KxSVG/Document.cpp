@@ -166,7 +166,7 @@ void TSVGDocument::ElementNotification(System::TObject* Sender, TSVGElement* Ite
       FOnAddElement(source, Item);
   }
   Change(source);
-  if (ownList && Action == TNotification::cnRemoved) System::Free(Item);
+  if (ownList && Action == TNotification::cnRemoved) FreeRemoved(Item);
 }
 
 void TSVGDocument::AllItemsNotify(System::TObject*, TSVGElement*, TNotification) { FAllItemsModified = true; }

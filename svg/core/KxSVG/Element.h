@@ -344,6 +344,8 @@ private:
   void HandleChildNotification(TSVGElement* Item, TSVGElementNotification Action);
   // Drops every listener, with their back links.
   void DropListeners();
+  // Frees a child that its list has just removed.
+  static void FreeRemoved(TSVGElement* Item);
   System::TStringList* NewStrings();
   System::TStringList* Strings(std::unique_ptr<System::TStringList, System::TObjectDeleter>& List);
   static int StringsCount(const System::TStringList* List) { return List ? List->Count() : 0; }

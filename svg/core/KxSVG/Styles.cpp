@@ -177,10 +177,18 @@ void TSVGStyle::Assign(System::TPersistent* Source) {
     if (source == this) return;
     FName = source->FName;
     FImportant = source->FImportant;
-    if (source->FStyleValues)
-      GetStyleValues()->Assign(source->FStyleValues.get());
-    else if (FStyleValues)
-      FStyleValues->Clear();
+    TSVGStyleValues* values = GetStyleValues();
+    values->BeginUpdate();  // one change for the whole copy
+    try {
+      if (source->FStyleValues)
+        values->Assign(source->FStyleValues.get());
+      else
+        values->Clear();
+    } catch (...) {
+      values->EndUpdate();
+      throw;
+    }
+    values->EndUpdate();
     return;
   }
   if (auto* lines = dynamic_cast<System::TStrings*>(Source)) {

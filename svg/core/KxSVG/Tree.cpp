@@ -298,7 +298,13 @@ void TSVGElement::ElementNotification(System::TObject*, TSVGElement* Item, TNoti
   HandleChildNotification(Item, Action);
   if (FOwner && FOwner != this) FOwner->ElementNotification(this, Item, Action);
   // Passed on first, so that the document's handlers see a live element.
-  if (Action == TNotification::cnRemoved) System::Free(Item);
+  if (Action == TNotification::cnRemoved) FreeRemoved(Item);
+}
+
+void TSVGElement::FreeRemoved(TSVGElement* Item) {
+  // It has left the list already: it need not look for itself there.
+  Item->FParent = nullptr;
+  System::Free(Item);
 }
 
 void TSVGElement::SetParent(TSVGElement* Value) {
@@ -853,19 +859,24 @@ Kx::TKxGPCompositingQuality TSVGGraphicElement::GetCompositingQuality(TSVGColorR
 // ---------------------------------------------------------------------------
 // Containers
 
-TSVGElementTypes SVGGroupChildTypes() {
-  return TSVGElementTypes{TSVGElementType::etImage,  TSVGElementType::etText,     TSVGElementType::etSwitch,
-                          TSVGElementType::etStyle,  TSVGElementType::etClipPath, TSVGElementType::etMarker,
-                          TSVGElementType::etScript, TSVGElementType::etPattern} +
-         SVGGradientElements + SVGStructuralElements + SVGDescriptiveElements + SVGShapeElements;
+const TSVGElementTypes& SVGGroupChildTypes() {
+  static const TSVGElementTypes types =
+      TSVGElementTypes{TSVGElementType::etImage,  TSVGElementType::etText,     TSVGElementType::etSwitch,
+                       TSVGElementType::etStyle,  TSVGElementType::etClipPath, TSVGElementType::etMarker,
+                       TSVGElementType::etScript, TSVGElementType::etPattern} +
+      SVGGradientElements + SVGStructuralElements + SVGDescriptiveElements + SVGShapeElements;
+  return types;
 }
 
 TSVGElementTypes TSVGDefs::ChildSVGTypes() const {
-  return SVGGroupChildTypes() + TSVGElementTypes{TSVGElementType::etNone};
+  static const TSVGElementTypes types = SVGGroupChildTypes() + TSVGElementTypes{TSVGElementType::etNone};
+  return types;
 }
 
 TSVGElementTypes TSVGClipPath::ChildSVGTypes() const {
-  return TSVGElementTypes{TSVGElementType::etUse, TSVGElementType::etText} + SVGShapeElements + SVGDescriptiveElements;
+  static const TSVGElementTypes types =
+      TSVGElementTypes{TSVGElementType::etUse, TSVGElementType::etText} + SVGShapeElements + SVGDescriptiveElements;
+  return types;
 }
 
 void TSVGCustomGroup::Change(TSVGElement* Sender) { inherited::Change(Sender); }
@@ -885,34 +896,38 @@ TSVGGraphicElement* TSVGCustomGroup::InternalElementAtPos(const System::TMatrix&
 }
 int TSVGCustomGroup::ReadChild(const Xml::IXMLNodePtr& Node) { return inherited::ReadChild(Node); }
 
-TSVGElementTypes SVGSymbolChildTypes() {
-  return TSVGElementTypes{TSVGElementType::etDoc,
-                          TSVGElementType::etGroup,
-                          TSVGElementType::etImage,
-                          TSVGElementType::etDefs,
-                          TSVGElementType::etUse,
-                          TSVGElementType::etText,
-                          TSVGElementType::etSwitch,
-                          TSVGElementType::etStyle,
-                          TSVGElementType::etClipPath,
-                          TSVGElementType::etLinearGradient,
-                          TSVGElementType::etRadialGradient,
-                          TSVGElementType::etMarker,
-                          TSVGElementType::etScript,
-                          TSVGElementType::etSymbol,
-                          TSVGElementType::etPattern,
-                          TSVGElementType::etALink} +
-         SVGShapeElements + SVGDescriptiveElements;
+const TSVGElementTypes& SVGSymbolChildTypes() {
+  static const TSVGElementTypes types = TSVGElementTypes{TSVGElementType::etDoc,
+                                                         TSVGElementType::etGroup,
+                                                         TSVGElementType::etImage,
+                                                         TSVGElementType::etDefs,
+                                                         TSVGElementType::etUse,
+                                                         TSVGElementType::etText,
+                                                         TSVGElementType::etSwitch,
+                                                         TSVGElementType::etStyle,
+                                                         TSVGElementType::etClipPath,
+                                                         TSVGElementType::etLinearGradient,
+                                                         TSVGElementType::etRadialGradient,
+                                                         TSVGElementType::etMarker,
+                                                         TSVGElementType::etScript,
+                                                         TSVGElementType::etSymbol,
+                                                         TSVGElementType::etPattern,
+                                                         TSVGElementType::etALink} +
+                                        SVGShapeElements + SVGDescriptiveElements;
+  return types;
 }
 
 TSVGElementTypes TSVGSwitch::ChildSVGTypes() const {
-  return TSVGElementTypes{TSVGElementType::etDoc, TSVGElementType::etGroup, TSVGElementType::etImage,
-                          TSVGElementType::etUse, TSVGElementType::etText,  TSVGElementType::etSwitch} +
-         SVGShapeElements + SVGDescriptiveElements;
+  static const TSVGElementTypes types =
+      TSVGElementTypes{TSVGElementType::etDoc, TSVGElementType::etGroup, TSVGElementType::etImage,
+                       TSVGElementType::etUse, TSVGElementType::etText,  TSVGElementType::etSwitch} +
+      SVGShapeElements + SVGDescriptiveElements;
+  return types;
 }
 
 TSVGElementTypes TSVGCustomGradient::ChildSVGTypes() const {
-  return TSVGElementTypes{TSVGElementType::etGradientStop} + SVGDescriptiveElements;
+  static const TSVGElementTypes types = TSVGElementTypes{TSVGElementType::etGradientStop} + SVGDescriptiveElements;
+  return types;
 }
 
 TSVGElementType TSVGPlaceholder::GetSVGType() const { return GetSVGElementType(FPlaceholderTag); }

@@ -48,7 +48,7 @@ private:
 };
 
 // The element types a symbol and a marker accept.
-TSVGElementTypes SVGSymbolChildTypes();
+const TSVGElementTypes& SVGSymbolChildTypes();
 
 // symbol
 class TSVGSymbol : public TSVGCustomViewBox {

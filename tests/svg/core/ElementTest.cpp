@@ -108,6 +108,46 @@ TEST(SVGElementChildrenTest, RefusedTypesRaiseAndStayWithTheirCreator) {
   EXPECT_EQ(placeholder->GetSVGType(), TSVGElementType::etAnimate);
 }
 
+TEST(SVGElementChildrenTest, AcceptedChildTypesByClass) {
+  struct Case {
+    TSVGElementClass Parent;
+    TSVGElementClass Child;
+    bool Accepted;
+  };
+  const Case cases[] = {
+      {TSVGDocument::StaticClass(), TSVGGroup::StaticClass(), true},
+      {TSVGDocument::StaticClass(), TSVGGradientStop::StaticClass(), false},
+      {TSVGGroup::StaticClass(), TSVGLinearGradient::StaticClass(), true},
+      {TSVGDefs::StaticClass(), TSVGGraphicElement::StaticClass(), true},  // defs takes etNone too
+      {TSVGGroup::StaticClass(), TSVGGraphicElement::StaticClass(), false},
+      {TSVGClipPath::StaticClass(), TSVGGroup::StaticClass(), false},
+      {TSVGClipPath::StaticClass(), TSVGMetadata::StaticClass(), true},
+      {TSVGSwitch::StaticClass(), TSVGDefs::StaticClass(), false},
+      {TSVGSwitch::StaticClass(), TSVGDocument::StaticClass(), true},
+      {TSVGLinearGradient::StaticClass(), TSVGGradientStop::StaticClass(), true},
+      {TSVGRadialGradient::StaticClass(), TSVGGroup::StaticClass(), false},
+      {TSVGSymbol::StaticClass(), TSVGMarker::StaticClass(), true},
+      {TSVGMarker::StaticClass(), TSVGALinkElement::StaticClass(), true},
+      {TSVGPattern::StaticClass(), TSVGSymbol::StaticClass(), true},
+      {TSVGMetadata::StaticClass(), TSVGGradientStop::StaticClass(), true},  // the element base takes all
+  };
+  auto doc = NewDocument();
+  for (const Case& c : cases) {
+    TObjectPtr<TSVGElement> parent(c.Parent->Create(doc.get()));
+    TObjectPtr<TSVGElement> child(c.Child->Create(doc.get()));
+    SCOPED_TRACE(System::StringToUTF8(parent->ClassName() + u" > " + child->ClassName()));
+    EXPECT_EQ(parent->ChildSVGTypes().Contains(child->GetSVGType()), c.Accepted);
+    if (c.Accepted) {
+      parent->Add(child.get());
+      EXPECT_EQ(child->GetParent(), parent.get());
+      child.release();
+    } else {
+      EXPECT_THROW(parent->Add(child.get()), ESVGException);
+      EXPECT_EQ(child->GetParent(), nullptr);
+    }
+  }
+}
+
 TEST(SVGElementChildrenTest, AnElementCannotBeItsOwnParentOrContainItsAncestor) {
   auto doc = NewDocument();
   auto* outer = doc->GetItem(doc->Add(New<TSVGGroup>(doc.get())));
