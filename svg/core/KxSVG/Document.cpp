@@ -7,6 +7,7 @@
 #include <string>
 
 #include "svg/core/KxSVG.h"
+#include "svg/core/KxSVG/Lists.Internal.h"
 
 namespace KX_SVG_NAMESPACE {
 
@@ -314,16 +315,7 @@ void TSVGDocument::SetPreferredLanguage(const String& Value) { FPrefLanguages->S
 bool TSVGDocument::SupportsFeature(const String& Feature) { return SVGFeatureSupport[GetSVGFeatureSupport(Feature)]; }
 
 bool TSVGDocument::SupportsLanguage(const String& Language) {
-  std::vector<String> parts;
-  String part;
-  for (char16_t c : Language + u' ') {
-    if (c == u',' || c <= u' ') {
-      if (!part.empty()) parts.push_back(std::move(part));
-      part.clear();
-    } else {
-      part += c;
-    }
-  }
+  const std::vector<String> parts = SplitSVGList(Language, u", \t\r\n");
   if (parts.empty()) return false;
   std::vector<String> candidates;
   if (GetOptions().Contains(TSVGOption::soUseLocaleForLanguage)) {

@@ -8,28 +8,8 @@ using System::String;
 
 namespace {
 
-// Fills List with the parts of Text split at commas and blanks (empty parts
-// dropped), as one change.
-void SplitInto(System::TStrings* List, const String& Text) {
-  List->BeginUpdate();
-  try {
-    List->Clear();
-    String part;
-    for (char16_t c : Text) {
-      if (c == u',' || c <= u' ') {
-        if (!part.empty()) List->Add(part);
-        part.clear();
-      } else {
-        part += c;
-      }
-    }
-    if (!part.empty()) List->Add(part);
-  } catch (...) {
-    List->EndUpdate();
-    throw;
-  }
-  List->EndUpdate();
-}
+// Lists of classes and conditions are split at commas and white space.
+constexpr char16_t kListSeparators[] = u", \t\r\n";
 
 }  // namespace
 
@@ -54,25 +34,19 @@ void TSVGElement::DoLoadFromXML(const Xml::IXMLNodePtr& Node) {
   if (FDescription || !description.empty()) GetDescription()->SetText(description);
   // The classes are replaced, not appended to: loading an element again
   // keeps one copy of each.
-  const String classes = System::Trim(ParseAttrString(Node, u"class"));
-  if (FClasses || !classes.empty()) SplitInto(GetClasses(), classes);
+  const String classes = ParseAttrString(Node, u"class");
+  if (FClasses || !System::Trim(classes).empty()) {
+    System::TStringList* list = Strings(FClasses);
+    list->BeginUpdate();
+    list->Clear();
+    ParseStringList(list, classes, kListSeparators);
+    list->EndUpdate();
+  }
   // A condition present but blank gives one empty entry, which no test
   // accepts, so the element is not drawn.
   auto condition = [&](const char16_t* Name, System::TObjectPtr<System::TStringList>& List) {
-    if (!Node->HasAttribute(Name)) {
-      if (List) List->Clear();
-      return;
-    }
-    const String value = System::Trim(ParseAttrString(Node, Name));
-    System::TStringList* list = Strings(List);
-    if (value.empty()) {
-      list->BeginUpdate();
-      list->Clear();
-      list->Add(String());
-      list->EndUpdate();
-    } else {
-      SplitInto(list, value);
-    }
+    if (!List && !Node->HasAttribute(Name)) return;
+    ParseRequiredStringList(Node, Name, Strings(List), kListSeparators);
   };
   condition(u"requiredFeatures", FRequiredFeatures);
   condition(u"requiredExtensions", FRequiredExtensions);

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "svg/core/KxSVG.h"
+#include "svg/core/KxSVG/Lists.Internal.h"
 
 namespace KX_SVG_NAMESPACE {
 
@@ -14,22 +15,6 @@ namespace {
 
 constexpr char16_t kAutomaticIDPrefix[] = u"ID#";
 constexpr char16_t kCopySuffix[] = u"Copy";
-
-// The entries of a list separated by any of Separators, empty ones dropped.
-std::vector<String> SplitList(System::StringView Text, System::StringView Separators) {
-  std::vector<String> parts;
-  String part;
-  for (char16_t c : Text) {
-    if (Separators.find(c) != System::StringView::npos) {
-      if (!part.empty()) parts.push_back(std::move(part));
-      part.clear();
-    } else {
-      part += c;
-    }
-  }
-  if (!part.empty()) parts.push_back(std::move(part));
-  return parts;
-}
 
 }  // namespace
 
@@ -418,7 +403,7 @@ bool TSVGElement::HasLanguages() {
 }
 
 bool TSVGElement::HasLanguage(const String& aLanguage) {
-  for (const String& entry : SplitList(FLanguage, u", "))
+  for (const String& entry : SplitSVGList(FLanguage, u", "))
     if (System::StartsText(aLanguage, entry)) return true;
   return false;
 }

@@ -371,6 +371,43 @@ TEST(SVGElementXmlTest, ToStringWritesTheElementAlone) {
   EXPECT_NE(text.find(">Title</title>"), std::string::npos) << text;
 }
 
+TEST(SVGElementXmlTest, DisabledElementsAreWrittenOnlyWhenTheOptionsSaySo) {
+  auto doc = NewDocument();
+  TObjectPtr<TSVGGroup> g(New<TSVGGroup>(doc.get()));
+  g->SetID(u"off");
+  g->SetEnabled(false);
+  EXPECT_EQ(System::StringToUTF8(g->ToString()).find("off"), std::string::npos);
+  TSVGOptions options = doc->GetOptions();
+  doc->SetOptions(options.Include(TSVGOption::soExportDisabled));
+  EXPECT_NE(System::StringToUTF8(g->ToString()).find("id=\"off\""), std::string::npos);
+  // The document's saving event has the last word.
+  doc->SetOnSavingElement(
+      [](System::TObject*, TSVGElement*, const Xml::IXMLNodePtr&, bool& DoSave) { DoSave = false; });
+  EXPECT_EQ(System::StringToUTF8(g->ToString()).find("off"), std::string::npos);
+  EXPECT_FALSE(g->GetElementState().Contains(TSVGElementStateFlag::esWriting));
+}
+
+TEST(SVGElementXmlTest, ParsingHooksReachTheDocumentAndMarkTheElementReading) {
+  auto doc = NewDocument();
+  TObjectPtr<TSVGGroup> g(New<TSVGGroup>(doc.get()));
+  std::vector<std::string> events;
+  doc->SetOnParsingNode([&](System::TObject* Sender, const Xml::IXMLNodePtr& Node) {
+    EXPECT_EQ(Sender, g.get());
+    EXPECT_EQ(Node->GetLocalName(), u"g");
+    events.push_back("parsing");
+  });
+  doc->SetOnParsedNode([&](System::TObject* Sender, TSVGElement* Element) {
+    EXPECT_EQ(Sender, doc.get());
+    EXPECT_EQ(Element, g.get());
+    EXPECT_TRUE(Element->GetElementState().Contains(TSVGElementStateFlag::esReading));
+    events.push_back("parsed");
+  });
+  auto xml = ParseXml(u"<g id='a'/>");
+  g->LoadFromXML(xml.Node);
+  EXPECT_EQ(events, (std::vector<std::string>{"parsing", "parsed"}));
+  EXPECT_FALSE(g->GetElementState().Contains(TSVGElementStateFlag::esReading));
+}
+
 // ---------------------------------------------------------------------------
 // Copying and clearing
 
@@ -466,4 +503,22 @@ TEST(SVGElementGeometryTest, EmptyBoundsGiveTheIdentityViewAndFittingStretches) 
   EXPECT_FLOAT_EQ(m2.m22, 0.5f);
   g->SetMatrix(TMatrix::CreateTranslation(100, 0));
   EXPECT_EQ(g->GetBoundsRect(TMatrix::Identity()), TRectF(110, 20, 140, 60));
+}
+
+TEST(SVGElementGeometryTest, TheNearestViewBoxMapsScreenPoints) {
+  auto doc = NewDocument();  // viewBox (0, 0, 100, 100)
+  auto* symbol = New<TSVGSymbol>(doc.get());
+  doc->Add(symbol);
+  auto* inner = symbol->GetItem(symbol->Add(New<TSVGGroup>(doc.get())));
+  EXPECT_EQ(inner->GetNearestViewBox(), doc.get());  // the symbol's viewBox is not specified
+  symbol->GetViewBox()->SetRect(TRectF(10, 20, 60, 120));
+  EXPECT_EQ(inner->GetNearestViewBox(), symbol);
+  EXPECT_EQ(inner->GetNearestViewport(TRectF(0, 0, 1, 1)), TRectF(10, 20, 60, 120));
+  const System::TPointF p = inner->ScreenToLocal({100, 100}, TRectF(0, 0, 200, 400));
+  EXPECT_FLOAT_EQ(p.X, 35);  // 100 / 200 * 50 + 10
+  EXPECT_FLOAT_EQ(p.Y, 45);  // 100 / 400 * 100 + 20
+  TObjectPtr<TSVGGroup> loose(New<TSVGGroup>(nullptr));
+  EXPECT_EQ(loose->GetNearestViewBox(), nullptr);
+  EXPECT_EQ(loose->GetNearestViewport(TRectF(1, 2, 3, 4)), TRectF(1, 2, 3, 4));
+  EXPECT_FLOAT_EQ(loose->ScreenToLocal({7, 8}, TRectF(0, 0, 10, 10)).X, 7);
 }
