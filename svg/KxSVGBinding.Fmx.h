@@ -109,3 +109,17 @@ using TKxPathData = KxFmxCommon::TKxPathData;
 using TSVGPath = KxFmxCommon::TKxPathData;
 
 }  // namespace KxFmx
+
+// ---------------------------------------------------------------------------
+// The controls that control generation creates: the build's controls, which
+// the component layer declares; the element tree only passes them on.
+
+namespace Fmx {
+class TControl;
+}
+
+namespace KxFmx {
+
+using TSVGControl = Fmx::TControl;
+
+}  // namespace KxFmx

@@ -108,3 +108,17 @@ namespace KxGraphics = ::Kx;
 using TKxPathData = Kx::TKxPathData;
 
 }  // namespace KxVcl
+
+// ---------------------------------------------------------------------------
+// The controls that control generation creates: the build's controls, which
+// the component layer declares; the element tree only passes them on.
+
+namespace Vcl {
+class TControl;
+}
+
+namespace KxVcl {
+
+using TSVGControl = Vcl::TControl;
+
+}  // namespace KxVcl

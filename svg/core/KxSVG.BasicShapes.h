@@ -9,8 +9,8 @@
 
 namespace KX_SVG_NAMESPACE {
 
-// Enters the basic-shape classes into the element-type registry at load and
-// takes them out at unload.
+// Enters the basic-shape classes into the element-type registry at load
+// (entries are never taken out).
 KX_SVG_API void InitializeKxSVGBasicShapes();
 KX_SVG_API void FinalizeKxSVGBasicShapes();
 

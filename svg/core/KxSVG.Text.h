@@ -7,8 +7,8 @@
 
 namespace KX_SVG_NAMESPACE {
 
-// Enters the text classes into the element-type registry at load and takes
-// them out at unload.
+// Enters the text classes into the element-type registry at load (entries
+// are never taken out).
 KX_SVG_API void InitializeKxSVGText();
 KX_SVG_API void FinalizeKxSVGText();
 

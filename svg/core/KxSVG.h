@@ -18,14 +18,24 @@
 
 #include "svg/KxSVGBinding.h"
 #include "svg/KxSVGExport.h"
+#include "svg/core/KxSVG/Containers.h"
+#include "svg/core/KxSVG/Document.h"
+#include "svg/core/KxSVG/Element.h"
+#include "svg/core/KxSVG/GraphicElement.h"
+#include "svg/core/KxSVG/Metadata.h"
+#include "svg/core/KxSVG/PaintServers.h"
+#include "svg/core/KxSVG/StyleRules.h"
+#include "svg/core/KxSVG/Viewports.h"
 #include "svg/types/KxSVGTypes.h"
 #include "svg/types/KxSVGUtils.h"
 
 namespace KX_SVG_NAMESPACE {
 
-// The element tree's unit start-up and shut-down: registers what the unit
-// registers at load (the control classes of generated controls) and drops it
-// at unload. Called once each, from the library's start-up and shut-down.
+// The element tree's unit start-up and shut-down: enters the element classes
+// of the tree's own sections into the element-type registry (and, once the
+// generated controls exist, their classes into the control table). Called
+// once each, from the library's start-up and shut-down; registry entries are
+// never taken out.
 KX_SVG_API void InitializeKxSVG();
 KX_SVG_API void FinalizeKxSVG();
 

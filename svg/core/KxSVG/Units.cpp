@@ -4,7 +4,31 @@
 
 namespace KX_SVG_NAMESPACE {
 
-void InitializeKxSVG() {}
+void InitializeKxSVG() {
+  using T = TSVGElementType;
+  RegisterSVGClass(T::etDoc, TSVGDocument::StaticClass());
+  RegisterSVGClass(T::etGroup, TSVGGroup::StaticClass());
+  RegisterSVGClass(T::etDefs, TSVGDefs::StaticClass());
+  RegisterSVGClass(T::etSwitch, TSVGSwitch::StaticClass());
+  RegisterSVGClass(T::etClipPath, TSVGClipPath::StaticClass());
+  RegisterSVGClass(T::etLinearGradient, TSVGLinearGradient::StaticClass());
+  RegisterSVGClass(T::etRadialGradient, TSVGRadialGradient::StaticClass());
+  RegisterSVGClass(T::etGradientStop, TSVGGradientStop::StaticClass());
+  RegisterSVGClass(T::etMarker, TSVGMarker::StaticClass());
+  RegisterSVGClass(T::etMetadata, TSVGMetadata::StaticClass());
+  RegisterSVGClass(T::etScript, TSVGScript::StaticClass());
+  RegisterSVGClass(T::etSymbol, TSVGSymbol::StaticClass());
+  RegisterSVGClass(T::etPattern, TSVGPattern::StaticClass());
+  RegisterSVGClass(T::etALink, TSVGALinkElement::StaticClass());
+  // The SVG elements the library keeps without supporting them.
+  RegisterSVGClass(T::etView, TSVGPlaceholder::StaticClass());
+  for (int t = int(T::etFont); t <= int(T::etForeignObject); ++t)
+    RegisterSVGClass(static_cast<T>(t), TSVGPlaceholder::StaticClass());
+  // The image, use and path elements register from their own sections, and
+  // the control classes of generated controls from the controls' unit. The
+  // XML reader always accepts internal DTD subsets, so there is no DOM
+  // vendor property to set.
+}
 void FinalizeKxSVG() {}
 
 void InitializeKxSVGBasicShapes() {}

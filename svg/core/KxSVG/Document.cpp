@@ -1,0 +1,494 @@
+// The document road: construction and destruction of a document, its id
+// table and element lists, options, resolution and unit factors, number
+// format, events, change batching, copying and clearing, conditional
+// processing, and the user's preferred languages.
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+
+#include "svg/core/KxSVG.h"
+#include "svg/core/KxSVG/Lists.Internal.h"
+
+namespace KX_SVG_NAMESPACE {
+
+using System::String;
+using TNotification = TSVGElementNotification;
+
+// ---------------------------------------------------------------------------
+// Preferred languages
+
+namespace {
+
+// "en_US.UTF-8" -> "en-US"; the C and POSIX locales name no language.
+String LanguageTag(std::string_view Locale) {
+  const auto end = Locale.find_first_of(".@");
+  std::string tag(Locale.substr(0, end));
+  if (tag.empty() || tag == "C" || tag == "POSIX") return String();
+  std::replace(tag.begin(), tag.end(), '_', '-');
+  return System::UTF8ToString(tag);
+}
+
+TSVGLanguagesProvider& LanguagesProvider() {
+  static TSVGLanguagesProvider provider;
+  return provider;
+}
+
+}  // namespace
+
+std::vector<String> SVGLanguagesFromEnvironment(const std::function<const char*(const char*)>& GetEnv) {
+  std::vector<String> result;
+  if (const char* list = GetEnv("LANGUAGE"); list && *list) {
+    std::string_view rest(list);
+    while (!rest.empty()) {
+      const auto colon = rest.find(':');
+      if (String tag = LanguageTag(rest.substr(0, colon)); !tag.empty()) result.push_back(std::move(tag));
+      if (colon == std::string_view::npos) break;
+      rest.remove_prefix(colon + 1);
+    }
+    if (!result.empty()) return result;
+  }
+  // The first of these that is set decides, as for the messages category.
+  for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+    const char* value = GetEnv(name);
+    if (!value || !*value) continue;
+    if (String tag = LanguageTag(value); !tag.empty()) result.push_back(std::move(tag));
+    break;
+  }
+  return result;
+}
+
+std::vector<String> SVGPreferredUILanguages() {
+  if (const TSVGLanguagesProvider& provider = LanguagesProvider()) return provider();
+  return SVGLanguagesFromEnvironment([](const char* Name) -> const char* { return std::getenv(Name); });
+}
+
+TSVGLanguagesProvider SetSVGPreferredUILanguagesProvider(TSVGLanguagesProvider Provider) {
+  return std::exchange(LanguagesProvider(), std::move(Provider));
+}
+
+// ---------------------------------------------------------------------------
+// TSVGElementTable
+
+bool TSVGElementTable::TryGetGraphicElement(const String& Key, TSVGGraphicElement*& Element) const {
+  TSVGElement* element = nullptr;
+  Element = TryGetValue(Key, element) ? dynamic_cast<TSVGGraphicElement*>(element) : nullptr;
+  return Element != nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// Construction and destruction
+
+TSVGDocument::TSVGDocument(TSVGDocument* AOwner) : TSVGCustomViewBox(AOwner), FOptions(SVGDefaultOptions()) {
+  FAllItems.reset(System::New<TSVGElementTable>());
+  FAllItems->SetOnValueNotify([this](System::TObject* Sender, TSVGElement* const& Item, TNotification Action) {
+    AllItemsNotify(Sender, Item, Action);
+  });
+  FStyles.reset(System::New<TSVGStyleTable>());
+  FStyles->SetOnValueNotify([this](System::TObject* Sender, TSVGStyle* const& Item, TNotification Action) {
+    StyleNotify(Sender, Item, Action);
+  });
+  FPrefLanguages.reset(System::New<System::TStringList>());
+  FPrefLanguages->SetOnChange([this](System::TObject* Sender) { ObjectPropChange(Sender); });
+  CalcUnitFactors();
+}
+
+TSVGDocument::~TSVGDocument() { System::Free(FDefaultAspectRatio); }
+
+void TSVGDocument::DeclarePublished(System::TPublished<TSVGDocument>& p) {
+  p.Property(u"DPI", &TSVGDocument::GetDPI, &TSVGDocument::SetDPI).Default(SVGDefaultDPI);
+  p.Property(u"DefaultAspectRatio", &TSVGDocument::GetDefaultAspectRatio, &TSVGDocument::SetDefaultAspectRatio);
+  p.Property(u"DefaultColorInterpolation", &TSVGDocument::GetDefaultColorInterpolation,
+             &TSVGDocument::SetDefaultColorInterpolation)
+      .Default(TSVGColorInterpolation::sciSRGB);
+  p.Property(u"DefaultColorRendering", &TSVGDocument::GetDefaultColorRendering, &TSVGDocument::SetDefaultColorRendering)
+      .Default(TSVGColorRendering::clrnAuto);
+  p.Property(u"DefaultShapeRendering", &TSVGDocument::GetDefaultShapeRendering, &TSVGDocument::SetDefaultShapeRendering)
+      .Default(TSVGShapeRendering::srnGeometricPrecision);
+  p.Property(u"DefaultTextRendering", &TSVGDocument::GetDefaultTextRendering, &TSVGDocument::SetDefaultTextRendering)
+      .Default(TSVGTextRendering::txrnAuto);
+  p.Property(u"FormatStr", &TSVGDocument::GetFormatStr, &TSVGDocument::SetFormatStr)
+      .Stored(&TSVGDocument::IsFormatStrStored);
+  p.Property(u"Options", &TSVGDocument::GetOptions, &TSVGDocument::SetOptions).Default(SVGDefaultOptions());
+  p.Property(u"PreferredLanguage", &TSVGDocument::GetPreferredLanguage, &TSVGDocument::SetPreferredLanguage);
+}
+
+void TSVGDocument::AfterConstruction() {
+  inherited::AfterConstruction();
+  FDefaultAspectRatio = CreateAspectRatio();
+  FDefaultAspectRatio->SetOnChange([this](System::TObject* Sender) { ObjectPropChange(Sender); });
+  SetHeight(100);
+  SetWidth(100);
+  // A document that was never loaded maps its 100 x 100 user space.
+  GetViewBox()->SetRect({0, 0, 100, 100});
+  FPrefLanguages->BeginUpdate();
+  for (const String& language : SVGPreferredUILanguages()) FPrefLanguages->Add(language);
+  FPrefLanguages->EndUpdate();
+}
+
+void TSVGDocument::BeforeDestruction() {
+  inherited::BeforeDestruction();
+  // Elements made for this document that are not in its tree (held by the
+  // application, refused by a parent, or moved into another tree) outlive
+  // it: they forget it, so that freeing them later never reaches it.
+  for (const auto& entry : FAllItems->ToArray()) entry.Value->ForgetOwner();
+  FAllItems->Clear();
+  FreeStyles();
+}
+
+void TSVGDocument::FreeStyles() {
+  const auto rules = FStyles->ToArray();
+  FStyles->Clear();  // silent: the rules are freed here
+  for (const auto& rule : rules) System::Free(rule.Value);
+}
+
+// ---------------------------------------------------------------------------
+// Changes and notifications
+
+void TSVGDocument::Change(TSVGElement* Sender) {
+  inherited::Change(Sender);
+  if (GetUpdateCount() <= 0 && !FElementState.Contains(TSVGElementStateFlag::esDestroying) && FOnChange)
+    FOnChange(Sender);
+}
+
+void TSVGDocument::ElementNotification(System::TObject* Sender, TSVGElement* Item, TNotification Action) {
+  auto* source = dynamic_cast<TSVGElement*>(Sender);
+  const bool ownList = !source;
+  if (ownList) {
+    // The document's own child list: the element's handling first.
+    if (Item == FRefused) return;
+    HandleChildNotification(Item, Action);
+    if (FOwner && FOwner != this) FOwner->ElementNotification(this, Item, Action);
+    source = this;
+  }
+  if (GetUpdateCount() == 0 && !FElementState.Contains(TSVGElementStateFlag::esDestroying)) {
+    if ((Action == TNotification::cnRemoved || Action == TNotification::cnExtracted) && FOnRemoveElement)
+      FOnRemoveElement(source, Item);
+    else if (Action == TNotification::cnAdded && FOnAddElement)
+      FOnAddElement(source, Item);
+  }
+  Change(source);
+  if (ownList && Action == TNotification::cnRemoved) FreeRemoved(Item);
+}
+
+void TSVGDocument::AllItemsNotify(System::TObject*, TSVGElement*, TNotification) { FAllItemsModified = true; }
+
+void TSVGDocument::StyleNotify(System::TObject*, TSVGStyle* Item, TNotification Action) {
+  switch (Action) {
+    case TNotification::cnAdded:
+      if (FOnAddStyle) FOnAddStyle(this, Item);
+      break;
+    case TNotification::cnExtracted:
+      if (FOnRemoveStyle) FOnRemoveStyle(this, Item);
+      break;
+    case TNotification::cnRemoved:
+      if (FOnRemoveStyle) FOnRemoveStyle(this, Item);
+      System::Free(Item);
+      break;
+    default:
+      break;
+  }
+  Change(this);
+}
+
+// ---------------------------------------------------------------------------
+// Element lists
+
+void TSVGDocument::UpdateElementLists() {
+  FAllItemsModified = false;
+  FGradients.clear();
+  FMarkers.clear();
+  FPatterns.clear();
+  for (const auto& entry : FAllItems->ToArray()) {
+    if (auto* gradient = dynamic_cast<TSVGCustomGradient*>(entry.Value))
+      FGradients.push_back(gradient);
+    else if (auto* marker = dynamic_cast<TSVGMarker*>(entry.Value))
+      FMarkers.push_back(marker);
+    else if (auto* pattern = dynamic_cast<TSVGPattern*>(entry.Value))
+      FPatterns.push_back(pattern);
+  }
+}
+
+const std::vector<TSVGCustomGradient*>& TSVGDocument::GetGradients() {
+  if (FAllItemsModified) UpdateElementLists();
+  return FGradients;
+}
+
+const std::vector<TSVGMarker*>& TSVGDocument::GetMarkers() {
+  if (FAllItemsModified) UpdateElementLists();
+  return FMarkers;
+}
+
+const std::vector<TSVGPattern*>& TSVGDocument::GetPatterns() {
+  if (FAllItemsModified) UpdateElementLists();
+  return FPatterns;
+}
+
+// ---------------------------------------------------------------------------
+// Options, resolution, units and number format
+
+TSVGOptions TSVGDocument::GetOptions() {
+  if (FOwner && FOwner != this) return FOwner->GetOptions();
+  return FOptions;
+}
+
+void TSVGDocument::SetOptions(const TSVGOptions& Value) {
+  if (Value == GetOptions()) return;
+  FOptions = Value;
+  Reset();
+  Change(this);
+}
+
+bool TSVGDocument::IsCompactXML() { return GetOptions().Contains(TSVGOption::soCompactExport); }
+
+void TSVGDocument::SetDPI(int32_t Value) {
+  if (Value == FDPI) return;
+  FDPI = std::max(Value, SVGMinimumDPI);
+  CalcUnitFactors();
+}
+
+void TSVGDocument::CalcUnitFactors() {
+  const double dpi = FDPI;
+  auto set = [this](TSVGUnit Unit, double Factor) { FUnitFactors[std::size_t(Unit)] = float(Factor); };
+  set(TSVGUnit::suNone, 1);
+  set(TSVGUnit::suPixels, 1);
+  set(TSVGUnit::suPoints, dpi / 72);
+  set(TSVGUnit::suPicas, dpi / 72 * 12);
+  set(TSVGUnit::suMillimeters, dpi / 2.54 / 10);
+  set(TSVGUnit::suCentimeters, dpi / 2.54);
+  set(TSVGUnit::suInches, dpi);
+  set(TSVGUnit::suFontSize, 1);
+  set(TSVGUnit::suFontXHeight, 1);
+  set(TSVGUnit::suPercent, 1);
+}
+
+TSVGUnitFactors TSVGDocument::GetUnitFactors() {
+  TSVGUnitFactors factors = FUnitFactors;
+  // em and ex follow the document's font.
+  const float size = GetFont() ? GetFont()->GetSize() : SVGDefaultFontSize;
+  factors[std::size_t(TSVGUnit::suFontSize)] *= size;
+  factors[std::size_t(TSVGUnit::suFontXHeight)] *= size * 0.5f;
+  return factors;
+}
+
+void TSVGDocument::SetFormatStr(const String& Value) {
+  if (Value == FFormatStr) return;
+  // The format writes every number of the document, so what it makes of a
+  // number must read back as one.
+  const String probe = System::FormatFloat(Value, 123.45, System::InvariantFormatSettings);
+  double number = 0;
+  if (!System::TryStrToFloat(probe, number, System::InvariantFormatSettings))
+    throw System::EConvertError(System::Format(SInvalidFormatStr, {Value}));
+  FFormatStr = Value;
+}
+
+void TSVGDocument::SetDefaultShapeRendering(TSVGShapeRendering Value) {
+  if (Value == FDefaultShapeRendering) return;
+  FDefaultShapeRendering = Value;
+  Change(this);
+}
+
+void TSVGDocument::SetDefaultColorRendering(TSVGColorRendering Value) {
+  if (Value == FDefaultColorRendering) return;
+  FDefaultColorRendering = Value;
+  Change(this);
+}
+
+void TSVGDocument::SetDefaultTextRendering(TSVGTextRendering Value) {
+  if (Value == FDefaultTextRendering) return;
+  FDefaultTextRendering = Value;
+  Change(this);
+}
+
+void TSVGDocument::SetDefaultColorInterpolation(TSVGColorInterpolation Value) {
+  if (Value == FDefaultColorInterpolation) return;
+  FDefaultColorInterpolation = Value;
+  Change(this);
+}
+
+// ---------------------------------------------------------------------------
+// Conditional processing
+
+String TSVGDocument::GetPreferredLanguage() const { return FPrefLanguages->GetCommaText(); }
+
+void TSVGDocument::SetPreferredLanguage(const String& Value) { FPrefLanguages->SetCommaText(Value); }
+
+bool TSVGDocument::SupportsFeature(const String& Feature) { return SVGFeatureSupport[GetSVGFeatureSupport(Feature)]; }
+
+bool TSVGDocument::SupportsLanguage(const String& Language) {
+  const std::vector<String> parts = SplitSVGList(Language, u", \t\r\n");
+  if (parts.empty()) return false;
+  std::vector<String> candidates;
+  if (GetOptions().Contains(TSVGOption::soUseLocaleForLanguage)) {
+    candidates = SVGPreferredUILanguages();
+  } else {
+    for (int i = 0; i < FPrefLanguages->Count(); ++i) candidates.push_back(FPrefLanguages->GetStrings(i));
+  }
+  for (const String& candidate : candidates)
+    for (const String& p : parts)
+      if (System::StartsText(p, candidate)) return true;
+  return false;
+}
+
+bool TSVGDocument::DoShouldDraw(TSVGElement* Element, bool Value) {
+  bool doDraw = Value;
+  if (FOnShouldDraw) FOnShouldDraw(Element, doDraw);
+  return doDraw;
+}
+
+// ---------------------------------------------------------------------------
+// Copying and clearing
+
+TSVGElementTypes TSVGDocument::ChildSVGTypes() const { return SVGGroupChildTypes(); }
+
+void TSVGDocument::Clear() {
+  BeginUpdate();
+  try {
+    inherited::Clear();
+    // The tree's elements left the id table as they were freed; elements
+    // made for this document that live outside its tree stay registered,
+    // so that the document can still release them when it goes.
+    FAllItemsModified = true;
+    FreeStyles();
+    FDefaultShapeRendering = TSVGShapeRendering::srnGeometricPrecision;
+    FDefaultColorRendering = TSVGColorRendering::clrnAuto;
+    FDefaultTextRendering = TSVGTextRendering::txrnAuto;
+    FDefaultColorInterpolation = TSVGColorInterpolation::sciSRGB;
+  } catch (...) {
+    EndUpdate();
+    throw;
+  }
+  EndUpdate();
+}
+
+void TSVGDocument::AssignProperties(System::TPersistent* Source) {
+  if (auto* source = dynamic_cast<TSVGDocument*>(Source); source && source != this) {
+    FDPI = source->FDPI;
+    FUnitFactors = source->FUnitFactors;
+    FOptions = source->GetOptions();
+    FFormatStr = source->FFormatStr;
+    FDefaultShapeRendering = source->FDefaultShapeRendering;
+    FDefaultColorRendering = source->FDefaultColorRendering;
+    FDefaultTextRendering = source->FDefaultTextRendering;
+    FDefaultColorInterpolation = source->FDefaultColorInterpolation;
+    FPrefLanguages->Assign(source->FPrefLanguages.get());
+    // Each document frees its own rules: copies, never shared objects.
+    FreeStyles();
+    for (const auto& entry : source->FStyles->ToArray()) {
+      System::TObjectPtr<TSVGStyle> rule(System::New<TSVGStyle>());
+      rule->Assign(entry.Value);
+      rule->SetEnabled(entry.Value->GetEnabled());
+      FStyles->Add(entry.Key, rule.get());
+      rule.release();
+    }
+    FDefaultAspectRatio->Assign(source->FDefaultAspectRatio);
+  }
+  inherited::AssignProperties(Source);
+}
+
+void TSVGDocument::Assign(System::TPersistent* Source) {
+  auto* source = dynamic_cast<TSVGElement*>(Source);
+  if (!source) {
+    inherited::Assign(Source);
+    return;
+  }
+  if (source == this) return;
+  if (HasDescendant(source)) {
+    System::TObjectPtr<TSVGElement> copy(source->Clone(source->GetOwner()));
+    Assign(copy.get());
+    return;
+  }
+  BeginUpdate();
+  try {
+    Clear();
+    AssignProperties(source);
+    for (int i = 0; i < source->Count(); ++i) {
+      System::TObjectPtr<TSVGElement> child(source->GetItem(i)->Clone(this));
+      Add(child.get());
+      child.release();
+    }
+  } catch (...) {
+    EndUpdate();
+    throw;
+  }
+  EndUpdate();
+}
+
+TSVGElement* TSVGDocument::Clone(TSVGDocument* aOwner) {
+  auto cls = static_cast<TSVGElementClass>(ClassType());
+  System::TObjectPtr<TSVGElement> clone(cls->Create(aOwner));
+  auto* document = static_cast<TSVGDocument*>(clone.get());
+  document->BeginUpdate();
+  try {
+    document->AssignProperties(this);
+    for (int i = 0; i < Count(); ++i) {
+      System::TObjectPtr<TSVGElement> child(GetItem(i)->Clone(document));
+      document->Add(child.get());
+      child.release();
+    }
+  } catch (...) {
+    document->EndUpdate();
+    throw;
+  }
+  document->EndUpdate();
+  return clone.release();
+}
+
+// ---------------------------------------------------------------------------
+// Events
+
+void TSVGDocument::Draw(const System::TMatrix& aMatrix, TSVGCanvas* Canvas, const System::TRectF& aRect) {
+  if (!ShouldDraw()) return;
+  inherited::Draw(aMatrix, Canvas, aRect);
+}
+
+void TSVGDocument::DoOnParsingNode(TSVGElement* Element, const Xml::IXMLNodePtr& Node) {
+  if (FOnParsingNode) FOnParsingNode(Element, Node);
+}
+
+void TSVGDocument::DoOnParsedNode(TSVGElement* Element) {
+  if (FOnParsedNode) FOnParsedNode(this, Element);
+}
+
+TSVGGraphicElement* TSVGDocument::DoOnElementFound(TSVGGraphicElement* Element) {
+  if (FOnElementFound) FOnElementFound(this, Element);
+  return Element;
+}
+
+bool TSVGDocument::DoOnSavingElement(TSVGElement* Element, const Xml::IXMLNodePtr& Node) {
+  bool doSave = true;
+  if (FOnSavingElement) FOnSavingElement(this, Element, Node, doSave);
+  return doSave;
+}
+
+void TSVGDocument::DoOnSavedElement(TSVGElement* Element, const Xml::IXMLNodePtr& Node) {
+  if (FOnSavedElement) FOnSavedElement(this, Element, Node);
+}
+
+bool TSVGDocument::DoDrawing(TSVGElement* Sender, const System::TMatrix& aMatrix, TSVGCanvas* Canvas,
+                             const System::TRectF& aRect) {
+  bool doDraw = true;
+  if (FOnDrawing) FOnDrawing(Sender, aMatrix, Canvas, aRect, doDraw);
+  return doDraw;
+}
+
+void TSVGDocument::DoDrawn(TSVGElement* Sender, const System::TMatrix& aMatrix, TSVGCanvas* Canvas,
+                           const System::TRectF& aRect) {
+  if (FOnDrawn) FOnDrawn(Sender, aMatrix, Canvas, aRect);
+}
+
+bool TSVGDocument::DoDisableAppearance(TSVGElement* Sender, System::TMatrix& aMatrix, TSVGCanvas* Canvas,
+                                       System::TRectF& aRect) {
+  bool doDefault = true;
+  if (FOnDisableAppearance) FOnDisableAppearance(Sender, aMatrix, Canvas, aRect, doDefault);
+  return doDefault;
+}
+
+void TSVGDocument::DoLoading() {
+  if (FOnLoading) FOnLoading(this);
+}
+
+void TSVGDocument::DoLoaded() {
+  if (FOnLoaded) FOnLoaded(this);
+}
+
+}  // namespace KX_SVG_NAMESPACE

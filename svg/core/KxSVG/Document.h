@@ -1,0 +1,262 @@
+// Section of KxSVG.h: the document, root of a tree and owner of what its
+// elements share: the id table, the style rules, the gradient, marker and
+// pattern lists, the options, resolution and unit factors, the number
+// format, the events, and the batching of changes.
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "svg/core/KxSVG/PaintServers.h"
+#include "svg/core/KxSVG/StyleRules.h"
+
+namespace KX_SVG_NAMESPACE {
+
+// A document's elements by id. It never owns them.
+class KX_SVG_API TSVGElementTable : public Kx::TKxStringObjectHashTable<TSVGElement> {
+  KX_CLASS(TSVGElementTable, Kx::TKxStringObjectHashTable<TSVGElement>)
+public:
+  using inherited::inherited;
+  // The graphic element under Key. False when the key is absent and also
+  // when it names an element that is not a graphic element (metadata,
+  // script, placeholders), which can never be a reference target.
+  bool TryGetGraphicElement(const System::String& Key, TSVGGraphicElement*& Element) const;
+};
+
+// A document's style rules by selector. The document owns the rules.
+using TSVGStyleTable = Kx::TKxStringObjectHashTable<TSVGStyle>;
+
+// Events of the document (Sender first).
+using TSVGParserNodeEvent = std::function<void(System::TObject* Sender, const Xml::IXMLNodePtr& Node)>;
+using TSVGElementEvent = std::function<void(System::TObject* Sender, TSVGElement* Element)>;
+using TSVGStyleEvent = std::function<void(System::TObject* Sender, TSVGStyle* aStyle)>;
+using TSVGSavingElementEvent =
+    std::function<void(System::TObject* Sender, TSVGElement* Element, const Xml::IXMLNodePtr& Node, bool& DoSave)>;
+using TSVGSaveElementEvent =
+    std::function<void(System::TObject* Sender, TSVGElement* Element, const Xml::IXMLNodePtr& Node)>;
+using TSVGGraphicElementFoundEvent = std::function<void(System::TObject* Sender, TSVGGraphicElement*& Element)>;
+using TSVGShouldDrawQEvent = std::function<void(System::TObject* Sender, bool& DoDraw)>;
+using TSVGDrawingQEvent = std::function<void(System::TObject* Sender, System::TMatrix Matrix, TSVGCanvas* Canvas,
+                                             System::TRectF aRect, bool& DoDraw)>;
+using TSVGDrawingEvent =
+    std::function<void(System::TObject* Sender, System::TMatrix Matrix, TSVGCanvas* Canvas, System::TRectF aRect)>;
+using TSVGDrawingModificationEvent = std::function<void(System::TObject* Sender, System::TMatrix& aMatrix,
+                                                        TSVGCanvas* Canvas, System::TRectF& aRect, bool& DoDefault)>;
+
+// ---------------------------------------------------------------------------
+// Preferred user-interface languages
+
+// The user's preferred languages, best first, as language tags ("en-US").
+using TSVGLanguagesProvider = std::function<std::vector<System::String>()>;
+
+// The preferred languages of the environment: LANGUAGE (a ':' list), else
+// the first of LC_ALL, LC_MESSAGES and LANG that is set; "en_US.UTF-8"
+// gives "en-US"; the C and POSIX locales name no language. GetEnv reads a
+// variable (null when unset).
+KX_SVG_API std::vector<System::String> SVGLanguagesFromEnvironment(
+    const std::function<const char*(const char*)>& GetEnv);
+// The preferred languages through the current provider (the process
+// environment unless replaced).
+KX_SVG_API std::vector<System::String> SVGPreferredUILanguages();
+// Replaces the provider (null restores the environment) and returns the
+// previous one; tests put a fixed list in place.
+KX_SVG_API TSVGLanguagesProvider SetSVGPreferredUILanguagesProvider(TSVGLanguagesProvider Provider);
+
+// ---------------------------------------------------------------------------
+// TSVGDocument
+
+// The number format of a new document.
+inline constexpr char16_t SVGDefaultFormatStr[] = u"0.###";
+// The resolution of a new document, and the least one it takes.
+inline constexpr int32_t SVGDefaultDPI = 96;
+inline constexpr int32_t SVGMinimumDPI = 10;
+// The font size the em and ex factors use while a document has no font.
+inline constexpr float SVGDefaultFontSize = 11;
+// A number format whose result does not read back as a number.
+inline constexpr char16_t SInvalidFormatStr[] = u"Invalid number format: %s";
+
+class KX_SVG_API TSVGDocument : public TSVGCustomViewBox {
+  KX_SVG_ELEMENT(TSVGDocument, TSVGCustomViewBox, TSVGElementType::etDoc)
+public:
+  // A document is normally made without owner; a nested svg element is a
+  // document owned by the enclosing one.
+  explicit TSVGDocument(TSVGDocument* AOwner);
+  ~TSVGDocument() override;
+  // The element's construction (an owned document takes an automatic id),
+  // then the defaults: 100 x 100 with the viewBox (0, 0, 100, 100), the
+  // preferred languages of the user.
+  void AfterConstruction() override;
+  // The element's (children freed while the document stays silent), then
+  // every element still registered forgets this document, and the style
+  // rules are freed.
+  void BeforeDestruction() override;
+
+  // The document's own published settings (after the element's).
+  static void DeclarePublished(System::TPublished<TSVGDocument>& p);
+
+  // --- Overrides ----------------------------------------------------------
+  using TSVGCustomViewBox::DoShouldDraw;
+  using TSVGCustomViewBox::Draw;
+  using TSVGCustomViewBox::GetViewMatrix;
+  void Assign(System::TPersistent* Source) override;
+  TSVGUnitFactors GetUnitFactors() override;
+  bool IsCompactXML() override;
+  TSVGOptions GetOptions() override;
+  void AssignProperties(System::TPersistent* Source) override;
+  TSVGElement* Clone(TSVGDocument* aOwner) override;
+  TSVGElementTypes ChildSVGTypes() const override;
+  void Clear() override;
+  System::TMatrix GetViewMatrix(const System::TMatrix& OldTransformation, const System::TRectF& aRect) override;
+  void Draw(const System::TMatrix& aMatrix, TSVGCanvas* Canvas, const System::TRectF& aRect) override;
+  // The inherited change (an owned document forwards it), then OnChange
+  // unless updating or being destroyed.
+  void Change(TSVGElement* Sender) override;
+  // The own list's notifications get the element's handling first; every
+  // notification then fires the element events (not while updating or
+  // being destroyed) and a change.
+  void ElementNotification(System::TObject* Sender, TSVGElement* Item, TSVGElementNotification Action) override;
+  void DoOnParsingNode(TSVGElement* Element, const Xml::IXMLNodePtr& Node) override;
+  void DoOnParsedNode(TSVGElement* Element) override;
+  TSVGGraphicElement* DoOnElementFound(TSVGGraphicElement* Element) override;
+  bool DoOnSavingElement(TSVGElement* Element, const Xml::IXMLNodePtr& Node) override;
+  void DoOnSavedElement(TSVGElement* Element, const Xml::IXMLNodePtr& Node) override;
+  bool DoDrawing(TSVGElement* Sender, const System::TMatrix& aMatrix, TSVGCanvas* Canvas,
+                 const System::TRectF& aRect) override;
+  void DoDrawn(TSVGElement* Sender, const System::TMatrix& aMatrix, TSVGCanvas* Canvas,
+               const System::TRectF& aRect) override;
+  bool DoDisableAppearance(TSVGElement* Sender, System::TMatrix& aMatrix, TSVGCanvas* Canvas,
+                           System::TRectF& aRect) override;
+
+  // --- New virtual and dynamic methods ------------------------------------
+  // Marks the gradient, marker and pattern lists stale.
+  virtual void AllItemsNotify(System::TObject* Sender, TSVGElement* Item, TSVGElementNotification Action);
+  // Added: OnAddStyle; extracted: OnRemoveStyle; removed: OnRemoveStyle and
+  // the rule is freed; then Change(Self).
+  virtual void StyleNotify(System::TObject* Sender, TSVGStyle* Item, TSVGElementNotification Action);
+  // Rebuilds the three lists from the id table.
+  virtual void UpdateElementLists();
+  // An SVG 1.1 feature string that the library supports (exact match).
+  virtual bool SupportsFeature(const System::String& Feature);
+  // Some part of Language (split at commas and blanks) begins some preferred
+  // language, ignoring case.
+  virtual bool SupportsLanguage(const System::String& Language);
+  // Cuts a style sheet into rules (DoAddStyle for each selector).
+  virtual void ReadStyles(const System::String& Text);
+  // Adds the declarations to the rule of Selector, made when absent.
+  virtual TSVGStyle* DoAddStyle(const System::String& Selector, const System::String& Declarations);
+  virtual void DoLoading();
+  virtual void DoLoaded();
+
+  // --- Non-virtual --------------------------------------------------------
+  // OnShouldDraw with DoDraw preset to Value.
+  bool DoShouldDraw(TSVGElement* Element, bool Value);
+
+  TSVGElementTable* GetAllItems() const { return FAllItems.get(); }
+  TSVGStyleTable* GetStyles() const { return FStyles.get(); }
+  // Made on first use; rebuilt when the id table changed.
+  const std::vector<TSVGCustomGradient*>& GetGradients();
+  const std::vector<TSVGMarker*>& GetMarkers();
+  const std::vector<TSVGPattern*>& GetPatterns();
+
+  // Nothing when equal to GetOptions; else stores, Reset, Change(Self).
+  void SetOptions(const TSVGOptions& Value);
+  int32_t GetDPI() const { return FDPI; }
+  // Values below 10 give 10; the unit factors follow. No change is signalled.
+  void SetDPI(int32_t Value);
+  // The factors of the resolution (em and ex unscaled).
+  const TSVGUnitFactors& GetStoredUnitFactors() const { return FUnitFactors; }
+  const System::String& GetFormatStr() const { return FFormatStr; }
+  // Tries the format on 123.45 first: a format whose result does not read
+  // back as a number raises EConvertError and the old format stays. No
+  // change is signalled.
+  void SetFormatStr(const System::String& Value);
+  bool IsFormatStrStored() const { return FFormatStr != SVGDefaultFormatStr; }
+  TSVGPreserveAspectRatio* GetDefaultAspectRatio() const { return FDefaultAspectRatio; }
+  void SetDefaultAspectRatio(TSVGPreserveAspectRatio* Value) { FDefaultAspectRatio->Assign(Value); }
+  TSVGShapeRendering GetDefaultShapeRendering() const { return FDefaultShapeRendering; }
+  void SetDefaultShapeRendering(TSVGShapeRendering Value);
+  TSVGColorRendering GetDefaultColorRendering() const { return FDefaultColorRendering; }
+  void SetDefaultColorRendering(TSVGColorRendering Value);
+  TSVGTextRendering GetDefaultTextRendering() const { return FDefaultTextRendering; }
+  void SetDefaultTextRendering(TSVGTextRendering Value);
+  TSVGColorInterpolation GetDefaultColorInterpolation() const { return FDefaultColorInterpolation; }
+  void SetDefaultColorInterpolation(TSVGColorInterpolation Value);
+  // The preferred languages as comma text.
+  System::String GetPreferredLanguage() const;
+  void SetPreferredLanguage(const System::String& Value);
+  System::TStrings* GetPrefLanguages() const { return FPrefLanguages.get(); }
+  void SetPrefLanguages(System::TStrings* Value) { FPrefLanguages->Assign(Value); }
+
+  const TSVGParserNodeEvent& GetOnParsingNode() const { return FOnParsingNode; }
+  void SetOnParsingNode(TSVGParserNodeEvent Value) { FOnParsingNode = std::move(Value); }
+  const TSVGElementEvent& GetOnParsedNode() const { return FOnParsedNode; }
+  void SetOnParsedNode(TSVGElementEvent Value) { FOnParsedNode = std::move(Value); }
+  const System::TNotifyEvent& GetOnChange() const { return FOnChange; }
+  void SetOnChange(System::TNotifyEvent Value) { FOnChange = std::move(Value); }
+  const TSVGDrawingQEvent& GetOnDrawing() const { return FOnDrawing; }
+  void SetOnDrawing(TSVGDrawingQEvent Value) { FOnDrawing = std::move(Value); }
+  const TSVGDrawingEvent& GetOnDrawn() const { return FOnDrawn; }
+  void SetOnDrawn(TSVGDrawingEvent Value) { FOnDrawn = std::move(Value); }
+  const TSVGStyleEvent& GetOnAddStyle() const { return FOnAddStyle; }
+  void SetOnAddStyle(TSVGStyleEvent Value) { FOnAddStyle = std::move(Value); }
+  const TSVGStyleEvent& GetOnRemoveStyle() const { return FOnRemoveStyle; }
+  void SetOnRemoveStyle(TSVGStyleEvent Value) { FOnRemoveStyle = std::move(Value); }
+  const TSVGSaveElementEvent& GetOnSavedElement() const { return FOnSavedElement; }
+  void SetOnSavedElement(TSVGSaveElementEvent Value) { FOnSavedElement = std::move(Value); }
+  const TSVGSavingElementEvent& GetOnSavingElement() const { return FOnSavingElement; }
+  void SetOnSavingElement(TSVGSavingElementEvent Value) { FOnSavingElement = std::move(Value); }
+  const TSVGGraphicElementFoundEvent& GetOnElementFound() const { return FOnElementFound; }
+  void SetOnElementFound(TSVGGraphicElementFoundEvent Value) { FOnElementFound = std::move(Value); }
+  const TSVGDrawingModificationEvent& GetOnDisableAppearance() const { return FOnDisableAppearance; }
+  void SetOnDisableAppearance(TSVGDrawingModificationEvent Value) { FOnDisableAppearance = std::move(Value); }
+  const TSVGElementEvent& GetOnAddElement() const { return FOnAddElement; }
+  void SetOnAddElement(TSVGElementEvent Value) { FOnAddElement = std::move(Value); }
+  const TSVGElementEvent& GetOnRemoveElement() const { return FOnRemoveElement; }
+  void SetOnRemoveElement(TSVGElementEvent Value) { FOnRemoveElement = std::move(Value); }
+  const TSVGShouldDrawQEvent& GetOnShouldDraw() const { return FOnShouldDraw; }
+  void SetOnShouldDraw(TSVGShouldDrawQEvent Value) { FOnShouldDraw = std::move(Value); }
+  const System::TNotifyEvent& GetOnLoaded() const { return FOnLoaded; }
+  void SetOnLoaded(System::TNotifyEvent Value) { FOnLoaded = std::move(Value); }
+  const System::TNotifyEvent& GetOnLoading() const { return FOnLoading; }
+  void SetOnLoading(System::TNotifyEvent Value) { FOnLoading = std::move(Value); }
+
+private:
+  void CalcUnitFactors();
+  // Frees every rule and empties the style table.
+  void FreeStyles();
+
+  TSVGParserNodeEvent FOnParsingNode;
+  System::TObjectPtr<TSVGElementTable> FAllItems;
+  System::TObjectPtr<TSVGStyleTable> FStyles;
+  TSVGElementEvent FOnParsedNode;
+  System::TNotifyEvent FOnChange;
+  TSVGDrawingQEvent FOnDrawing;
+  TSVGDrawingEvent FOnDrawn;
+  TSVGOptions FOptions;
+  TSVGPreserveAspectRatio* FDefaultAspectRatio = nullptr;  // owned
+  System::TObjectPtr<System::TStringList> FPrefLanguages;
+  int32_t FDPI = SVGDefaultDPI;
+  TSVGUnitFactors FUnitFactors{};
+  TSVGShapeRendering FDefaultShapeRendering = TSVGShapeRendering::srnGeometricPrecision;
+  TSVGColorRendering FDefaultColorRendering = TSVGColorRendering::clrnAuto;
+  TSVGTextRendering FDefaultTextRendering = TSVGTextRendering::txrnAuto;
+  TSVGColorInterpolation FDefaultColorInterpolation = TSVGColorInterpolation::sciSRGB;
+  TSVGStyleEvent FOnAddStyle;
+  TSVGStyleEvent FOnRemoveStyle;
+  TSVGSaveElementEvent FOnSavedElement;
+  TSVGSavingElementEvent FOnSavingElement;
+  TSVGGraphicElementFoundEvent FOnElementFound;
+  TSVGDrawingModificationEvent FOnDisableAppearance;
+  System::String FFormatStr = SVGDefaultFormatStr;
+  std::vector<TSVGCustomGradient*> FGradients;
+  std::vector<TSVGMarker*> FMarkers;
+  std::vector<TSVGPattern*> FPatterns;
+  TSVGElementEvent FOnAddElement;
+  TSVGElementEvent FOnRemoveElement;
+  bool FAllItemsModified = true;
+  TSVGShouldDrawQEvent FOnShouldDraw;
+  System::TNotifyEvent FOnLoaded;
+  System::TNotifyEvent FOnLoading;
+};
+
+}  // namespace KX_SVG_NAMESPACE

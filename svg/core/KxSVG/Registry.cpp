@@ -1,0 +1,37 @@
+// The element-type registry: element classes and control classes by
+// element type, and the lookups of classes by name and of types by class.
+#include "svg/core/KxSVG.h"
+
+namespace KX_SVG_NAMESPACE {
+
+TSVGElementTypeClasses& SVGClasses() {
+  static TSVGElementTypeClasses classes{};
+  return classes;
+}
+
+TSVGControlTypeClasses& SVGControlClasses() {
+  static TSVGControlTypeClasses classes{};
+  return classes;
+}
+
+void RegisterSVGClass(TSVGElementType aType, TSVGElementClass aClass) { SVGClasses()[std::size_t(aType)] = aClass; }
+
+TSVGElementClass GetSVGClass(System::StringView ClassName) {
+  for (TSVGElementClass cls : SVGClasses())
+    if (cls && System::StringView(cls->Name) == ClassName) return cls;
+  return nullptr;
+}
+
+TSVGElementClass FindSVGClass(System::StringView ClassName) {
+  if (TSVGElementClass cls = GetSVGClass(ClassName)) return cls;
+  throw System::EClassNotFound(System::Format(System::SClassNotFound, {System::String(ClassName)}));
+}
+
+TSVGElementType GetElementType(System::TClass aClass) {
+  const TSVGElementTypeClasses& classes = SVGClasses();
+  for (std::size_t i = 0; i < classes.size(); ++i)
+    if (classes[i] && classes[i] == aClass) return static_cast<TSVGElementType>(i);
+  return TSVGElementType::etNone;
+}
+
+}  // namespace KX_SVG_NAMESPACE

@@ -1,0 +1,254 @@
+// The style road: rules and inline styles as sets of CSS declarations, and
+// the document's style sheets cut into rules.
+#include "svg/core/KxSVG.h"
+
+namespace KX_SVG_NAMESPACE {
+
+using System::String;
+
+namespace {
+
+// The style sheets' and inline styles' value tables start with room for 64.
+constexpr int kStyleValuesCapacity = 64;
+
+// The index of the first '!' outside double quotes, or npos.
+std::size_t ImportantMark(const String& Value) {
+  bool quoted = false;
+  for (std::size_t i = 0; i < Value.size(); ++i) {
+    if (Value[i] == u'"')
+      quoted = !quoted;
+    else if (Value[i] == u'!' && !quoted)
+      return i;
+  }
+  return String::npos;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// TSVGStyle
+
+TSVGStyle::TSVGStyle() = default;
+
+TSVGStyle::TSVGStyle(const String& aName, const String& aStyles) : FName(aName), FPendingStyles(aStyles) {}
+
+TSVGStyle::~TSVGStyle() = default;
+
+void TSVGStyle::AfterConstruction() {
+  inherited::AfterConstruction();
+  if (!FPendingStyles.empty()) SetStyle(std::exchange(FPendingStyles, String()));
+}
+
+void TSVGStyle::DeclarePublished(System::TPublished<TSVGStyle>& p) {
+  p.Property(u"Name", &TSVGStyle::GetName, &TSVGStyle::SetName);
+  p.Property(u"Enabled", &TSVGStyle::GetEnabled, &TSVGStyle::SetEnabled).Default(true);
+}
+
+TSVGStyleValues* TSVGStyle::GetStyleValues() {
+  if (!FStyleValues) {
+    FStyleValues.reset(System::New<TSVGStyleValues>(kStyleValuesCapacity));
+    FStyleValues->SetOnChange([this](System::TObject*) { Change(); });
+  }
+  return FStyleValues.get();
+}
+
+String TSVGStyle::GetValue(const String& Name) const {
+  String value;
+  if (FStyleValues) FStyleValues->TryGetValue(Name, value);
+  return value;
+}
+
+String TSVGStyle::GetStyleProp(TSVGStyleProperty Index) { return GetValue(SVGStylePropertyNames[Index]); }
+
+void TSVGStyle::SetStyleProp(TSVGStyleProperty Index, const String& Value) {
+  GetStyleValues()->AddOrSetValue(SVGStylePropertyNames[Index], Value);
+}
+
+void TSVGStyle::SetName(const String& Value) {
+  if (Value == FName) return;
+  FName = Value;
+  Change();
+}
+
+void TSVGStyle::SetEnabled(bool Value) {
+  if (Value == FEnabled) return;
+  FEnabled = Value;
+  Change();
+}
+
+void TSVGStyle::Change() {
+  if (FOnChange) FOnChange(this);
+}
+
+bool TSVGStyle::IsShorthandProperty(const String& Name) { return Name == u"marker"; }
+
+TSVGStyleProperties TSVGStyle::AddStyle(const String& aStyles) {
+  TSVGStyleProperties result;
+  String s = System::Trim(aStyles);
+  if (s.empty()) return result;
+  s = RemoveComments(s);
+  TSVGStyleValues* values = GetStyleValues();
+  values->BeginUpdate();
+  try {
+    std::size_t start = 0;
+    while (start <= s.size()) {
+      std::size_t end = s.find(u';', start);
+      if (end == String::npos) end = s.size();
+      const String part = s.substr(start, end - start);
+      start = end + 1;
+      const std::size_t colon = part.find(u':');
+      if (colon == String::npos) continue;
+      const String name = System::Trim(part.substr(0, colon));
+      String value = System::Trim(part.substr(colon + 1));
+      if (const std::size_t mark = ImportantMark(value); mark != String::npos) {
+        if (System::LowerCase(System::Trim(value.substr(mark + 1))) == u"important") FImportant = true;
+        value = System::Trim(value.substr(0, mark));
+      }
+      if (name.empty()) continue;
+      result.Include(GetSVGStyleProperty(name));
+      values->AddOrSetValue(name, value);
+    }
+  } catch (...) {
+    values->EndUpdate();
+    throw;
+  }
+  values->EndUpdate();
+  return result;
+}
+
+TSVGStyleProperties TSVGStyle::AddStyle(const Xml::IXMLNodePtr& Node) {
+  TSVGStyleProperties result;
+  TSVGStyleValues* values = GetStyleValues();
+  Xml::IXMLNodeListPtr attributes = Node->GetAttributeNodes();
+  values->BeginUpdate();
+  try {
+    for (int i = 0; i < attributes->GetCount(); ++i) {
+      Xml::IXMLNodePtr attribute = attributes->Get(i);
+      const String name = attribute->GetLocalName();
+      if (IsShorthandProperty(name)) continue;
+      result.Include(GetSVGStyleProperty(name));
+      values->AddOrSetValue(name, attribute->GetText());
+    }
+  } catch (...) {
+    values->EndUpdate();
+    throw;
+  }
+  values->EndUpdate();
+  return result;
+}
+
+void TSVGStyle::SetStyle(const String& aStyles) {
+  TSVGStyleValues* values = GetStyleValues();
+  values->BeginUpdate();
+  try {
+    values->Clear();
+    AddStyle(aStyles);
+  } catch (...) {
+    values->EndUpdate();
+    throw;
+  }
+  values->EndUpdate();
+}
+
+void TSVGStyle::LoadFromXML(const Xml::IXMLNodePtr& Node) {
+  TSVGStyleValues* values = GetStyleValues();
+  values->BeginUpdate();
+  try {
+    values->Clear();
+    AddStyle(Node);
+  } catch (...) {
+    values->EndUpdate();
+    throw;
+  }
+  values->EndUpdate();
+}
+
+String TSVGStyle::StylesToString() {
+  String result;
+  if (FStyleValues)
+    for (const auto& entry : FStyleValues->ToArray()) result += entry.Key + u"=" + entry.Value + System::sLineBreak;
+  return System::TrimRight(result);
+}
+
+String TSVGStyle::ToString() { return FName + u" { " + StylesToString() + u" }"; }
+
+void TSVGStyle::Assign(System::TPersistent* Source) {
+  if (auto* source = dynamic_cast<TSVGStyle*>(Source)) {
+    if (source == this) return;
+    FName = source->FName;
+    FImportant = source->FImportant;
+    TSVGStyleValues* values = GetStyleValues();
+    values->BeginUpdate();  // one change for the whole copy
+    try {
+      if (source->FStyleValues)
+        values->Assign(source->FStyleValues.get());
+      else
+        values->Clear();
+    } catch (...) {
+      values->EndUpdate();
+      throw;
+    }
+    values->EndUpdate();
+    return;
+  }
+  if (auto* lines = dynamic_cast<System::TStrings*>(Source)) {
+    TSVGStyleValues* values = GetStyleValues();
+    values->BeginUpdate();
+    try {
+      values->Clear();
+      for (int i = 0; i < lines->Count(); ++i) values->AddOrSetValue(lines->GetNames(i), lines->GetValueFromIndex(i));
+    } catch (...) {
+      values->EndUpdate();
+      throw;
+    }
+    values->EndUpdate();
+    return;
+  }
+  inherited::Assign(Source);
+}
+
+void TSVGStyle::AssignTo(System::TPersistent* Dest) {
+  if (auto* lines = dynamic_cast<System::TStrings*>(Dest)) {
+    lines->SetText(StylesToString());
+    return;
+  }
+  inherited::AssignTo(Dest);
+}
+
+// ---------------------------------------------------------------------------
+// Style sheets of a document
+
+void TSVGDocument::ReadStyles(const String& Text) {
+  const String s = RemoveComments(Text);
+  std::size_t position = 0;
+  for (;;) {
+    const std::size_t open = s.find(u'{', position);
+    if (open == String::npos) break;
+    const std::size_t close = s.find(u'}', open);
+    if (close == String::npos) break;
+    const String declarations = s.substr(open + 1, close - open - 1);
+    const String selectors = System::Trim(s.substr(position, open - position));
+    std::size_t start = 0;
+    while (start <= selectors.size()) {
+      std::size_t comma = selectors.find(u',', start);
+      if (comma == String::npos) comma = selectors.size();
+      const String selector = System::Trim(selectors.substr(start, comma - start));
+      if (!selector.empty()) DoAddStyle(selector, declarations);
+      start = comma + 1;
+    }
+    position = close + 1;
+  }
+}
+
+TSVGStyle* TSVGDocument::DoAddStyle(const String& Selector, const String& Declarations) {
+  TSVGStyle* rule = nullptr;
+  if (FStyles->TryGetValue(Selector, rule)) {
+    rule->AddStyle(Declarations);
+    return rule;
+  }
+  System::TObjectPtr<TSVGStyle> added(System::New<TSVGStyle>(Selector, Declarations));
+  FStyles->Add(Selector, added.get());
+  return added.release();
+}
+
+}  // namespace KX_SVG_NAMESPACE

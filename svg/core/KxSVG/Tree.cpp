@@ -1,0 +1,920 @@
+// The tree road: element identity and ids, children and their notifications,
+// listeners, conditions, copying and clearing; the tree hooks of graphic
+// elements and containers.
+#include <algorithm>
+
+#include "svg/core/KxSVG.h"
+#include "svg/core/KxSVG/Lists.Internal.h"
+
+namespace KX_SVG_NAMESPACE {
+
+using System::String;
+using TNotification = TSVGElementNotification;
+
+namespace {
+
+constexpr char16_t kAutomaticIDPrefix[] = u"ID#";
+constexpr char16_t kCopySuffix[] = u"Copy";
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Construction and destruction
+
+TSVGElement::TSVGElement(TSVGDocument* AOwner) : FOwner(AOwner) {}
+
+TSVGElement::~TSVGElement() { Detach(); }
+
+void TSVGElement::AfterConstruction() {
+  inherited::AfterConstruction();
+  if (FOwner && FOwner != this) SetID(kAutomaticIDPrefix + System::IntToStr(FOwner->GetAllItems()->Count()));
+}
+
+void TSVGElement::BeforeDestruction() {
+  FElementState.Include(TSVGElementStateFlag::esDestroying);
+  Detach();
+  inherited::BeforeDestruction();
+}
+
+void TSVGElement::Detach() {
+  if (FDetached) return;
+  FDetached = true;
+  FElementState.Include(TSVGElementStateFlag::esDestroying);
+  if (FItems) FItems->Clear();
+  if (TSVGElement* parent = FParent) {
+    if (parent->FItems) parent->FItems->Extract(this);
+    FParent = nullptr;
+  }
+  NotifyListeners();
+  DropListeners();
+  StopListeningToAll();
+  if (FOwner && FOwner != this) {
+    TSVGElementTable* table = FOwner->GetAllItems();
+    TSVGElement* holder = nullptr;
+    if (table->TryGetValue(FID, holder) && holder == this) table->Remove(FID);
+  }
+}
+
+void TSVGElement::ForgetOwner() { FOwner = nullptr; }
+
+TSVGCreateControlEvent& TSVGElement::ControlConstructor() {
+  static TSVGCreateControlEvent constructor;
+  return constructor;
+}
+
+void TSVGElement::DeclarePublished(System::TPublished<TSVGElement>& p) {
+  p.Property(u"ID", &TSVGElement::GetID, &TSVGElement::SetID).Stored([](TSVGElement* e) { return !e->FID.empty(); });
+  p.Property(u"Title", &TSVGElement::GetTitle, &TSVGElement::SetTitle).Stored([](TSVGElement* e) {
+    return !e->FTitle.empty();
+  });
+  p.Property(u"Description", &TSVGElement::GetDescription, &TSVGElement::SetDescription);
+  p.Property(u"Classes", &TSVGElement::GetClasses, &TSVGElement::SetClasses);
+  p.Property(u"Language", &TSVGElement::GetLanguage, &TSVGElement::SetLanguage).Stored([](TSVGElement* e) {
+    return !e->FLanguage.empty();
+  });
+  p.Property(u"SystemLanguages", &TSVGElement::GetSystemLanguages, &TSVGElement::SetSystemLanguages);
+  p.Property(u"RequiredFeatures", &TSVGElement::GetRequiredFeatures, &TSVGElement::SetRequiredFeatures);
+  p.Property(u"RequiredExtensions", &TSVGElement::GetRequiredExtensions, &TSVGElement::SetRequiredExtensions);
+  p.Property(u"Enabled", &TSVGElement::GetEnabled, &TSVGElement::SetEnabled).Default(true);
+  p.Property(u"Tag", &TSVGElement::GetTag, &TSVGElement::SetTag).Default(0);
+}
+
+String TSVGElement::GetSVGTypeName() const {
+  TSVGElementType type = GetSVGType();
+  return type == TSVGElementType::etNone ? ClassName() : String(SVGElementTypeNames[type]);
+}
+
+// ---------------------------------------------------------------------------
+// Owned lists
+
+System::TStringList* TSVGElement::NewStrings() {
+  auto* list = System::New<System::TStringList>();
+  list->SetOnChange([this](System::TObject* Sender) { ObjectPropChange(Sender); });
+  return list;
+}
+
+System::TStringList* TSVGElement::Strings(System::TObjectPtr<System::TStringList>& List) {
+  if (!List) List.reset(NewStrings());
+  return List.get();
+}
+
+System::TStrings* TSVGElement::GetDescription() { return Strings(FDescription); }
+void TSVGElement::SetDescription(System::TStrings* Value) { Strings(FDescription)->Assign(Value); }
+System::TStrings* TSVGElement::GetClasses() { return Strings(FClasses); }
+void TSVGElement::SetClasses(System::TStrings* Value) { Strings(FClasses)->Assign(Value); }
+System::TStrings* TSVGElement::GetSystemLanguages() { return Strings(FSystemLanguages); }
+void TSVGElement::SetSystemLanguages(System::TStrings* Value) { Strings(FSystemLanguages)->Assign(Value); }
+System::TStrings* TSVGElement::GetRequiredFeatures() { return Strings(FRequiredFeatures); }
+void TSVGElement::SetRequiredFeatures(System::TStrings* Value) { Strings(FRequiredFeatures)->Assign(Value); }
+System::TStrings* TSVGElement::GetRequiredExtensions() { return Strings(FRequiredExtensions); }
+void TSVGElement::SetRequiredExtensions(System::TStrings* Value) { Strings(FRequiredExtensions)->Assign(Value); }
+
+TSVGElementList* TSVGElement::GetItems() {
+  if (!FItems) {
+    FItems.reset(System::New<TSVGElementList>());
+    FItems->SetOnNotify([this](System::TObject* Sender, TSVGElement* const& Item, TNotification Action) {
+      ElementNotification(Sender, Item, Action);
+    });
+  }
+  return FItems.get();
+}
+
+void TSVGElement::SetItems(const TSVGElementList& Value) {
+  if (&Value == FItems.get()) return;
+  TSVGElementList* items = GetItems();
+  const std::vector<TSVGElement*> wanted(Value.begin(), Value.end());
+  // Children that stay are taken out, not freed, before the others go.
+  for (int i = items->Count() - 1; i >= 0; --i) {
+    TSVGElement* child = items->GetItem(i);
+    if (std::find(wanted.begin(), wanted.end(), child) != wanted.end())
+      items->Extract(child);
+    else
+      items->Delete(i);
+  }
+  for (TSVGElement* child : wanted) items->Add(child);
+}
+
+TSVGElement* TSVGElement::GetItem(int Index) const {
+  if (!FItems) throw System::EListError(System::Format(System::SListIndexError, {Index}));
+  return FItems->GetItem(Index);
+}
+
+// ---------------------------------------------------------------------------
+// Identity
+
+void TSVGElement::SetID(const String& Value) {
+  if (Value == FID) return;
+  TSVGDocument* owner = GetOwner();
+  if (!owner || owner == this) {
+    FID = Value;
+    return;
+  }
+  TSVGElementTable* table = owner->GetAllItems();
+  String id = Value;
+  if (GetOptions().Contains(TSVGOption::soEnforceUniqueID)) {
+    table->Add(id, this);
+  } else {
+    TSVGElement* holder = nullptr;
+    if (table->TryGetValue(id, holder) && holder != this) id = table->GetUniqueName(id, kCopySuffix);
+    if (holder != this) table->Add(id, this);
+  }
+  TSVGElement* oldHolder = nullptr;
+  if (table->TryGetValue(FID, oldHolder) && oldHolder == this) table->Remove(FID);
+  FID = id;
+}
+
+void TSVGElement::SetTitle(const String& Value) {
+  if (Value == FTitle) return;
+  FTitle = Value;
+  Change(this);
+}
+
+void TSVGElement::SetLanguage(const String& Value) {
+  if (Value == FLanguage) return;
+  FLanguage = Value;
+  Change(this);
+}
+
+void TSVGElement::SetEnabled(bool Value) {
+  if (Value == FEnabled) return;
+  FEnabled = Value;
+  EnableChange();
+}
+
+TSVGOptions TSVGElement::GetOptions() {
+  if (FOwner && FOwner != this) return FOwner->GetOptions();
+  return SVGDefaultOptions();
+}
+
+bool TSVGElement::IsCompactXML() { return GetOptions().Contains(TSVGOption::soCompactExport); }
+
+String TSVGElement::GetFormatStr() {
+  if (FOwner && FOwner != this) return FOwner->GetFormatStr();
+  return SVGDefaultFormatStr;
+}
+
+TSVGUnitFactors TSVGElement::GetUnitFactors() {
+  if (FOwner && FOwner != this) return FOwner->GetUnitFactors();
+  return SVGUnitFactors;
+}
+
+void TSVGElement::UnitFactorsHandler(System::TObject*, TSVGUnitFactors& UnitFactors) { UnitFactors = GetUnitFactors(); }
+
+// ---------------------------------------------------------------------------
+// Changes
+
+void TSVGElement::EndUpdate() {
+  if (FUpdateCount <= 0) return;
+  if (--FUpdateCount == 0) Change(nullptr);
+}
+
+void TSVGElement::Change(TSVGElement* Sender) {
+  if (FOwner && FOwner != this) FOwner->Change(Sender);
+}
+
+void TSVGElement::EnableChange() { Change(this); }
+
+void TSVGElement::ObjectPropChange(System::TObject*) { Change(this); }
+
+void TSVGElement::PropagateObjectPropChange(System::TObject* Sender) {
+  Change(this);
+  if (!FItems) return;
+  for (int i = 0; i < FItems->Count(); ++i) FItems->GetItem(i)->PropagateObjectPropChange(Sender);
+}
+
+TSVGLength* TSVGElement::CreateLength(const TSVGLengthRangeEvent& aOnRange,
+                                      const TSVGUnitFactorsEvent& aOnUnitFactors) {
+  auto* length = System::New<TSVGLength>();
+  length->SetOnChange([this](System::TObject* Sender) { ObjectPropChange(Sender); });
+  length->SetOnRange(aOnRange);
+  length->SetOnUnitFactors(aOnUnitFactors);
+  return length;
+}
+
+TSVGLengths* TSVGElement::CreateLengths() { return System::New<TSVGLengths>(); }
+
+// ---------------------------------------------------------------------------
+// Children
+
+void TSVGElement::HandleChildNotification(TSVGElement* Item, TNotification Action) {
+  switch (Action) {
+    case TNotification::cnAdding:
+      if (Item == this) throw System::EInvalidOperation(SElementParentSetToSelf);
+      if (Item->HasDescendant(this)) throw System::EInvalidOperation(SElementAncestorAsChild);
+      // An element is in one child list at a time: adding moves it.
+      if (TSVGElement* oldParent = Item->FParent) {
+        if (oldParent->FItems) oldParent->FItems->Extract(Item);
+        Item->FParent = nullptr;
+      }
+      break;
+    case TNotification::cnAdded:
+      if (!ChildSVGTypes().Contains(Item->GetSVGType()) && !dynamic_cast<TSVGPlaceholder*>(Item)) {
+        Refuse(Item);
+        throw ESVGException(System::Format(SInvalidChildType, {GetSVGTypeName(), Item->GetSVGTypeName()}));
+      }
+      try {
+        Item->SetParent(this);
+      } catch (...) {
+        Refuse(Item);
+        throw;
+      }
+      break;
+    case TNotification::cnExtracted:
+      Item->SetParent(nullptr);
+      break;
+    default:
+      break;
+  }
+}
+
+void TSVGElement::Refuse(TSVGElement* Item) {
+  FRefused = Item;
+  try {
+    FItems->Extract(Item);
+  } catch (...) {
+    FRefused = nullptr;
+    throw;
+  }
+  FRefused = nullptr;
+}
+
+void TSVGElement::ElementNotification(System::TObject*, TSVGElement* Item, TNotification Action) {
+  if (Item == FRefused) return;
+  HandleChildNotification(Item, Action);
+  if (FOwner && FOwner != this) FOwner->ElementNotification(this, Item, Action);
+  // Passed on first, so that the document's handlers see a live element.
+  if (Action == TNotification::cnRemoved) FreeRemoved(Item);
+}
+
+void TSVGElement::FreeRemoved(TSVGElement* Item) {
+  // It has left the list already: it need not look for itself there.
+  Item->FParent = nullptr;
+  System::Free(Item);
+}
+
+void TSVGElement::SetParent(TSVGElement* Value) {
+  if (Value == this) throw System::EInvalidOperation(SElementParentSetToSelf);
+  FParent = Value;
+}
+
+bool TSVGElement::HasChild(const TSVGElement* aElement) const { return aElement && aElement->FParent == this; }
+
+bool TSVGElement::HasDescendant(const TSVGElement* aElement) const {
+  if (!aElement) return false;
+  // Walking up from aElement finds the same answer as the depth-first walk
+  // down, in the depth of aElement rather than the size of the subtree.
+  for (const TSVGElement* e = aElement->FParent; e; e = e->FParent)
+    if (e == this) return true;
+  return false;
+}
+
+bool TSVGElement::HasAncestor(const TSVGElement* aElement) const { return aElement && aElement->HasDescendant(this); }
+
+bool TSVGElement::HasSibling(const TSVGElement* aElement) const {
+  return FParent && aElement && aElement != this && FParent->HasChild(aElement);
+}
+
+bool TSVGElement::HasPreceding(const TSVGElement* aElement) const {
+  if (!HasSibling(aElement)) return false;
+  return FParent->FItems->IndexOf(const_cast<TSVGElement*>(this)) <
+         FParent->FItems->IndexOf(const_cast<TSVGElement*>(aElement));
+}
+
+bool TSVGElement::HasFollowing(const TSVGElement* aElement) const {
+  return HasSibling(aElement) && aElement->HasPreceding(this);
+}
+
+TSVGElementTypes TSVGElement::ChildSVGTypes() const {
+  return SVGAllElements + TSVGElementTypes{TSVGElementType::etNone};
+}
+
+bool TSVGElement::IsEnabled() const { return FEnabled && (!FParent || FParent->IsEnabled()); }
+
+void TSVGElement::Reset() {
+  if (!FItems) return;
+  for (int i = 0; i < FItems->Count(); ++i) FItems->GetItem(i)->Reset();
+}
+
+void TSVGElement::ApplyStyles() {
+  if (!FItems) return;
+  for (int i = 0; i < FItems->Count(); ++i) FItems->GetItem(i)->ApplyStyles();
+}
+
+int TSVGElement::Matches(const String&) { return -1; }
+
+// ---------------------------------------------------------------------------
+// Listeners
+
+void TSVGElement::ChangeNotification(TSVGElement* aListener) {
+  if (!aListener) return;
+  if (!FListeners) FListeners.reset(System::New<TSVGElementList>());
+  if (FListeners->Contains(aListener)) return;
+  FListeners->Add(aListener);
+  aListener->FListenedTo.push_back(this);
+}
+
+void TSVGElement::RemoveChangeNotification(TSVGElement* aListener) {
+  if (!FListeners || FListeners->Remove(aListener) < 0) return;
+  auto& back = aListener->FListenedTo;
+  back.erase(std::find(back.begin(), back.end(), this));
+}
+
+void TSVGElement::NotifyListener(TSVGElement*) { Change(this); }
+
+void TSVGElement::NotifyListeners() {
+  if (!FListeners || FListeners->Count() == 0) return;
+  // A listener may stop listening, or free another listener, while it is
+  // told: each one is called only while it is still on the list.
+  const std::vector<TSVGElement*> listeners(FListeners->begin(), FListeners->end());
+  for (TSVGElement* listener : listeners)
+    if (FListeners->Contains(listener)) listener->NotifyListener(this);
+}
+
+void TSVGElement::DropListeners() {
+  if (!FListeners) return;
+  while (FListeners->Count() > 0) RemoveChangeNotification(FListeners->GetItem(FListeners->Count() - 1));
+}
+
+void TSVGElement::StopListeningToAll() {
+  while (!FListenedTo.empty()) FListenedTo.back()->RemoveChangeNotification(this);
+}
+
+// ---------------------------------------------------------------------------
+// Conditions
+
+bool TSVGElement::HasExtensions() { return StringsCount(FRequiredExtensions.get()) == 0; }
+
+bool TSVGElement::HasFeatures() {
+  TSVGDocument* owner = GetOwner();
+  if (!owner || !FRequiredFeatures) return true;
+  for (int i = 0; i < FRequiredFeatures->Count(); ++i)
+    if (!owner->SupportsFeature(FRequiredFeatures->GetStrings(i))) return false;
+  return true;
+}
+
+bool TSVGElement::HasLanguages() {
+  TSVGDocument* owner = GetOwner();
+  if (!owner) return true;
+  if (!FLanguage.empty() && owner->SupportsLanguage(FLanguage)) return true;
+  const int count = StringsCount(FSystemLanguages.get());
+  for (int i = 0; i < count; ++i)
+    if (owner->SupportsLanguage(FSystemLanguages->GetStrings(i))) return true;
+  return FLanguage.empty() && count == 0;
+}
+
+bool TSVGElement::HasLanguage(const String& aLanguage) {
+  for (const String& entry : SplitSVGList(FLanguage, u", "))
+    if (System::StartsText(aLanguage, entry)) return true;
+  return false;
+}
+
+bool TSVGElement::DoShouldDraw() { return HasFeatures() && HasExtensions() && HasLanguages(); }
+
+bool TSVGElement::ShouldDraw() {
+  bool result = DoShouldDraw();
+  if (TSVGDocument* owner = GetOwner(); owner && owner != this) result = owner->DoShouldDraw(this, result);
+  return result;
+}
+
+// ---------------------------------------------------------------------------
+// Copying and clearing
+
+void TSVGElement::AssignProperties(System::TPersistent* Source) {
+  auto* source = dynamic_cast<TSVGElement*>(Source);
+  if (!source) return;
+  SetID(source->FID);
+  FTitle = source->FTitle;
+  FLanguage = source->FLanguage;
+  FAttributes = source->FAttributes;
+  auto copy = [this](System::TObjectPtr<System::TStringList>& Own,
+                     const System::TObjectPtr<System::TStringList>& From) {
+    if (From)
+      Strings(Own)->Assign(From.get());
+    else if (Own)
+      Own->Clear();
+  };
+  copy(FDescription, source->FDescription);
+  copy(FClasses, source->FClasses);
+  copy(FSystemLanguages, source->FSystemLanguages);
+  copy(FRequiredFeatures, source->FRequiredFeatures);
+  copy(FRequiredExtensions, source->FRequiredExtensions);
+}
+
+void TSVGElement::Assign(System::TPersistent* Source) {
+  auto* source = dynamic_cast<TSVGElement*>(Source);
+  if (!source) {
+    inherited::Assign(Source);
+    return;
+  }
+  if (source == this) return;
+  if (HasDescendant(source)) {
+    // Clearing would free the source: copy it from a clone instead.
+    System::TObjectPtr<TSVGElement> copy(source->Clone(source->GetOwner()));
+    Assign(copy.get());
+    return;
+  }
+  BeginUpdate();
+  try {
+    Clear();
+    AssignProperties(source);
+    for (int i = 0; i < source->Count(); ++i) {
+      System::TObjectPtr<TSVGElement> child(source->GetItem(i)->Clone(GetOwner()));
+      Add(child.get());
+      child.release();
+    }
+  } catch (...) {
+    EndUpdate();
+    throw;
+  }
+  EndUpdate();
+}
+
+TSVGElement* TSVGElement::Clone(TSVGDocument* aOwner) {
+  auto cls = static_cast<TSVGElementClass>(ClassType());
+  System::TObjectPtr<TSVGElement> clone(cls->Create(aOwner));
+  if (!clone) throw System::EAbstractError(u"Abstract Error");
+  clone->BeginUpdate();
+  try {
+    clone->AssignProperties(this);
+    for (int i = 0; i < Count(); ++i) {
+      System::TObjectPtr<TSVGElement> child(GetItem(i)->Clone(aOwner));
+      clone->Add(child.get());
+      child.release();
+    }
+  } catch (...) {
+    clone->EndUpdate();
+    throw;
+  }
+  clone->EndUpdate();
+  return clone.release();
+}
+
+void TSVGElement::Clear() {
+  BeginUpdate();
+  try {
+    FTitle.clear();
+    FEnabled = true;
+    for (auto* list : {FDescription.get(), FClasses.get(), FSystemLanguages.get(), FRequiredFeatures.get(),
+                       FRequiredExtensions.get()})
+      if (list) list->Clear();
+    FLanguage.clear();
+    if (FItems) FItems->Clear();
+    DropListeners();
+  } catch (...) {
+    EndUpdate();
+    throw;
+  }
+  EndUpdate();
+}
+
+// ---------------------------------------------------------------------------
+// Parsing and saving hooks
+
+void TSVGElement::DoOnParsingNode(TSVGElement* Element, const Xml::IXMLNodePtr& Node) {
+  if (FOwner && FOwner != this) FOwner->DoOnParsingNode(Element, Node);
+  FElementState.Include(TSVGElementStateFlag::esReading);
+}
+
+void TSVGElement::DoOnParsedNode(TSVGElement* Element) {
+  if (FOwner && FOwner != this) FOwner->DoOnParsedNode(Element);
+  FElementState.Exclude(TSVGElementStateFlag::esReading);
+}
+
+TSVGGraphicElement* TSVGElement::DoOnElementFound(TSVGGraphicElement* Element) {
+  if (FOwner && FOwner != this) return FOwner->DoOnElementFound(Element);
+  return Element;
+}
+
+bool TSVGElement::DoOnSavingElement(TSVGElement* Element, const Xml::IXMLNodePtr& Node) {
+  bool result;
+  if (!FOwner || FOwner == this)
+    result = IsEnabled();
+  else if (GetOptions().Contains(TSVGOption::soExportDisabled) || IsEnabled())
+    result = FOwner->DoOnSavingElement(Element, Node);
+  else
+    result = false;
+  if (result) FElementState.Include(TSVGElementStateFlag::esWriting);
+  return result;
+}
+
+void TSVGElement::DoOnSavedElement(TSVGElement* Element, const Xml::IXMLNodePtr& Node) {
+  if (FOwner && FOwner != this) FOwner->DoOnSavedElement(Element, Node);
+  FElementState.Exclude(TSVGElementStateFlag::esWriting);
+}
+
+// ---------------------------------------------------------------------------
+// Drawing, hit testing and control generation entry points
+
+void TSVGElement::AssignTo(System::TPersistent* Dest) {
+  // A generated control takes the id, the element and the hint here once
+  // the controls exist; everything else is the persistent's rule.
+  inherited::AssignTo(Dest);
+}
+
+void TSVGElement::DefineProperties(System::TFiler* Filer) {
+  // The binary streams add the children ("ChildItems") here.
+  inherited::DefineProperties(Filer);
+}
+
+void TSVGElement::Draw(TSVGCanvas*, const System::TRectF&) { throw System::EAbstractError(u"Abstract Error"); }
+
+TSVGGraphicElement* TSVGElement::ElementAtPos(TSVGCanvas*, const System::TPointF&, const System::TRectF&,
+                                              TSVGFindOptions) {
+  return nullptr;
+}
+
+void TSVGElement::DoModifyControl(TSVGControl*, System::TMatrix&, System::TRectF&, const TSVGControlElementEvent&) {}
+
+TSVGControl* TSVGElement::CreateControl(TSVGControl* Parent) {
+  if (!Parent || !SVGControlClasses()[std::size_t(GetSVGType())]) return nullptr;
+  TSVGControl* result = nullptr;
+  if (const TSVGCreateControlEvent& constructor = ControlConstructor()) constructor(this, Parent, result);
+  // The built-in construction comes with the generated controls.
+  return result;
+}
+
+TSVGControl* TSVGElement::GenerateControls(TSVGControl* Parent, const System::TMatrix& aMatrix,
+                                           const System::TRectF& aRect, const TSVGControlElementEvent& Callback) {
+  TSVGControl* control = CreateControl(Parent);
+  if (!control) return nullptr;
+  System::TMatrix matrix = aMatrix;
+  System::TRectF rect = aRect;
+  DoModifyControl(control, matrix, rect, Callback);
+  if (Callback) Callback(this, control);
+  GenerateChildControls(control, matrix, rect, Callback);
+  return control;
+}
+
+TSVGControl* TSVGElement::GenerateControls(TSVGControl* Parent, const System::TRectF& aRect,
+                                           const TSVGControlElementEvent& Callback) {
+  return GenerateControls(Parent, GetViewMatrix(aRect), aRect, Callback);
+}
+
+void TSVGElement::GenerateChildControls(TSVGControl* Control, const System::TMatrix& Matrix,
+                                        const System::TRectF& aRect, const TSVGControlElementEvent& Callback) {
+  for (int i = 0; i < Count(); ++i)
+    if (auto* child = dynamic_cast<TSVGGraphicElement*>(GetItem(i)))
+      child->GenerateControls(Control, Matrix, aRect, Callback);
+}
+
+// ---------------------------------------------------------------------------
+// TSVGGraphicElement: the tree hooks
+
+TSVGGraphicElement::TSVGGraphicElement(TSVGDocument* AOwner) : TSVGElement(AOwner) {
+  FAttributes = SVGEnumRange(TSVGStyleProperty::ipAlignmentBaseline, TSVGStyleProperty::ipWritingMode);
+}
+
+TSVGGraphicElement::~TSVGGraphicElement() {
+  System::Free(FWidth);
+  System::Free(FHeight);
+  System::Free(FX);
+  System::Free(FY);
+}
+
+void TSVGGraphicElement::AfterConstruction() {
+  auto unitFactors = [this](System::TObject* Sender, TSVGUnitFactors& Factors) { UnitFactorsHandler(Sender, Factors); };
+  FWidth = CreateLength(nullptr, unitFactors);
+  FX = CreateLength(nullptr, unitFactors);
+  FHeight = CreateLength(nullptr, unitFactors);
+  FY = CreateLength(nullptr, unitFactors);
+  inherited::AfterConstruction();
+}
+
+TSVGGraphicElement* TSVGGraphicElement::GetGraphicParent() const {
+  return dynamic_cast<TSVGGraphicElement*>(GetParent());
+}
+
+void TSVGGraphicElement::SetParent(TSVGElement* Value) {
+  if (Value == GetParent()) return;
+  inherited::SetParent(Value);
+  Reset();
+}
+
+void TSVGGraphicElement::SetMatrix(const System::TMatrix& Value) {
+  FMatrix = Value;
+  Change(this);
+}
+
+float TSVGGraphicElement::GetX() { return FX->GetValue(); }
+float TSVGGraphicElement::GetXRaw() { return FX->GetRaw(); }
+float TSVGGraphicElement::GetY() { return FY->GetValue(); }
+float TSVGGraphicElement::GetYRaw() { return FY->GetRaw(); }
+float TSVGGraphicElement::GetHeight() { return FHeight->GetValue(); }
+float TSVGGraphicElement::GetHeightRaw() { return FHeight->GetRaw(); }
+float TSVGGraphicElement::GetWidth() { return FWidth->GetValue(); }
+float TSVGGraphicElement::GetWidthRaw() { return FWidth->GetRaw(); }
+void TSVGGraphicElement::SetX(float Value) { FX->SetPixels(Value); }
+void TSVGGraphicElement::SetY(float Value) { FY->SetPixels(Value); }
+void TSVGGraphicElement::SetHeight(float Value) { FHeight->SetPixels(Value >= 0 ? Value : 0); }
+void TSVGGraphicElement::SetWidth(float Value) { FWidth->SetPixels(Value >= 0 ? Value : 0); }
+
+System::TRectF TSVGGraphicElement::GetBoundsRect() {
+  const float x = GetX(), y = GetY();
+  return {x, y, x + GetWidth(), y + GetHeight()};
+}
+
+void TSVGGraphicElement::SetBoundsRect(const System::TRectF& Value) {
+  BeginUpdate();
+  try {
+    SetX(Value.Left);
+    SetY(Value.Top);
+    SetWidth(Value.Width());
+    SetHeight(Value.Height());
+  } catch (...) {
+    EndUpdate();
+    throw;
+  }
+  EndUpdate();
+}
+
+System::TRectF TSVGGraphicElement::GetBoundsRect(const System::TMatrix& aMatrix) {
+  return inherited::GetBoundsRect(FMatrix * aMatrix);
+}
+
+void TSVGGraphicElement::AssignProperties(System::TPersistent* Source) {
+  if (auto* source = dynamic_cast<TSVGGraphicElement*>(Source)) {
+    FMatrix = source->FMatrix;
+    FX->Assign(source->FX);
+    FY->Assign(source->FY);
+    FWidth->Assign(source->FWidth);
+    FHeight->Assign(source->FHeight);
+  }
+  inherited::AssignProperties(Source);
+}
+
+void TSVGGraphicElement::Clear() {
+  BeginUpdate();
+  try {
+    inherited::Clear();
+    FX->Clear();
+    FY->Clear();
+    FWidth->Clear();
+    FHeight->Clear();
+    FAttributes = SVGEnumRange(TSVGStyleProperty::ipAlignmentBaseline, TSVGStyleProperty::ipWritingMode);
+    FMatrix = System::TMatrix::Identity();
+  } catch (...) {
+    EndUpdate();
+    throw;
+  }
+  EndUpdate();
+}
+
+void TSVGGraphicElement::Reset() { inherited::Reset(); }
+
+void TSVGGraphicElement::LoadFromXML(const Xml::IXMLNodePtr& Node) {
+  BeginUpdate();
+  try {
+    DoOnParsingNode(this, Node);
+    DoLoadFromXML(Node);
+    ReadChildren(Node);
+    DoOnParsedNode(this);
+  } catch (...) {
+    EndUpdate();
+    throw;
+  }
+  EndUpdate();
+}
+
+void TSVGGraphicElement::SaveToXML(const Xml::IXMLNodePtr& Node) {
+  if (!DoOnSavingElement(this, Node)) return;
+  DoSaveToXML(Node);
+  WriteChildren(Node);
+  DoOnSavedElement(this, Node);
+}
+
+void TSVGGraphicElement::WriteChildren(const Xml::IXMLNodePtr& Node) {
+  for (int i = 0; i < Count(); ++i) {
+    TSVGElement* child = GetItem(i);
+    Xml::IXMLNodePtr childNode = Node->AddChild(SVGElementTypeNames[child->GetSVGType()], Node->GetNamespaceURI());
+    child->SaveToXML(childNode);
+  }
+}
+
+int TSVGGraphicElement::ReadChild(const Xml::IXMLNodePtr&) { return -1; }
+
+void TSVGGraphicElement::ReadChildren(const Xml::IXMLNodePtr&) {}
+
+void TSVGGraphicElement::Draw(TSVGCanvas* Canvas, const System::TRectF& aRect) {
+  Draw(GetViewMatrix(aRect), Canvas, aRect);
+}
+
+TSVGGraphicElement* TSVGGraphicElement::ElementAtPos(TSVGCanvas* Canvas, const System::TPointF& Pt,
+                                                     const System::TRectF& aRect, TSVGFindOptions Options) {
+  return ElementAtPos(GetViewMatrix(aRect), Canvas, Pt, aRect, Options);
+}
+
+// Slots that the presentation, drawing and hit-testing sections fill.
+void TSVGGraphicElement::DisableAppearance(const System::TMatrix&, TSVGCanvas*, const System::TRectF&) {}
+TSVGBrush* TSVGGraphicElement::GetBrush() { return nullptr; }
+TSVGFont* TSVGGraphicElement::GetFont() { return nullptr; }
+TSVGPen* TSVGGraphicElement::GetPen() { return nullptr; }
+TSVGWritingMode TSVGGraphicElement::GetWritingMode() { return TSVGWritingMode::wmLeftRight_TopBottom; }
+void TSVGGraphicElement::DrawChildren(const System::TMatrix&, TSVGCanvas*, const System::TRectF&) {}
+void TSVGGraphicElement::DrawElementParent(System::TMatrix&, TSVGCanvas*, System::TRectF&) {}
+System::TRectF TSVGGraphicElement::GetClipRect() { return {}; }
+TSVGGraphicElement* TSVGGraphicElement::DoInternalElementAtPos(const System::TMatrix&, TSVGCanvas*,
+                                                               const System::TPointF&, const System::TRectF&,
+                                                               TSVGFindOptions) {
+  return nullptr;
+}
+TSVGGraphicElement* TSVGGraphicElement::InternalElementAtPos(const System::TMatrix&, TSVGCanvas*,
+                                                             const System::TPointF&, const System::TRectF&,
+                                                             TSVGFindOptions) {
+  return nullptr;
+}
+TSVGGraphicElement* TSVGGraphicElement::MarkersAtPos(const TSVGPointList&, const System::TMatrix&, TSVGCanvas*,
+                                                     const System::TPointF&, const System::TRectF&, TSVGFindOptions) {
+  return nullptr;
+}
+void TSVGGraphicElement::InternalDraw(const System::TMatrix&, TSVGCanvas*, const System::TRectF&) {}
+bool TSVGGraphicElement::DoInternalDraw(const System::TMatrix&, TSVGCanvas*, const System::TRectF&) { return false; }
+void TSVGGraphicElement::PerformClipping(const System::TMatrix&, TSVGCanvas*, const System::TRectF&) {}
+bool TSVGGraphicElement::BeginDraw(const System::TMatrix&, TSVGCanvas*, const System::TRectF&) { return false; }
+void TSVGGraphicElement::EndDraw(TSVGCanvas*) {}
+void TSVGGraphicElement::FillPolygons(const System::TMatrix&, TSVGCanvas*) {}
+void TSVGGraphicElement::SetCanvasPen(TSVGCanvas*, const System::TMatrix&, bool) {}
+void TSVGGraphicElement::DoBakeTransformation(const System::TMatrix&) {}
+void TSVGGraphicElement::InternalBakeTransformation(const System::TMatrix&) {}
+void TSVGGraphicElement::BakeTransformationChildren(const System::TMatrix&) {}
+void TSVGGraphicElement::DrawElement(const System::TMatrix&, TSVGCanvas*, const System::TRectF&) {}
+void TSVGGraphicElement::ApplyStyle(TSVGStyle*) {}
+void TSVGGraphicElement::BakeTransformation(const System::TMatrix&) {}
+void TSVGGraphicElement::Draw(const System::TMatrix&, TSVGCanvas*, const System::TRectF&) {}
+TSVGGraphicElement* TSVGGraphicElement::ElementAtPos(const System::TMatrix&, TSVGCanvas*, const System::TPointF&,
+                                                     const System::TRectF&, TSVGFindOptions) {
+  return nullptr;
+}
+TSVGBrush* TSVGGraphicElement::GetBrush(const System::TMatrix&, const System::TRectF&, const System::TRectF&) {
+  return nullptr;
+}
+TSVGPen* TSVGGraphicElement::GetPen(const System::TMatrix&, const System::TRectF&) { return nullptr; }
+
+TSVGStylePropertyAutoLength* TSVGGraphicElement::CreateStylePropertyAutoLength(
+    TSVGStyleProperty aStyleProperty, const TSVGLengthRangeEvent& aOnRange,
+    const TSVGUnitFactorsEvent& aOnUnitFactors) {
+  return static_cast<TSVGStylePropertyAutoLength*>(
+      CreateStylePropertyLength(TSVGStylePropertyAutoLength::StaticClass(), aStyleProperty, aOnRange, aOnUnitFactors));
+}
+
+TSVGStylePropertyLength* TSVGGraphicElement::CreateStylePropertyLength(TSVGStylePropertyLengthClass aClass,
+                                                                       TSVGStyleProperty aStyleProperty,
+                                                                       const TSVGLengthRangeEvent& aOnRange,
+                                                                       const TSVGUnitFactorsEvent& aOnUnitFactors) {
+  TSVGStylePropertyLength* length = aClass->Create(aStyleProperty);
+  length->SetOnChange([this](System::TObject* Sender) { ObjectPropChange(Sender); });
+  length->SetOnRange(aOnRange);
+  length->SetOnUnitFactors(aOnUnitFactors);
+  return length;
+}
+
+bool TSVGGraphicElement::IsStored(TSVGStyleProperty aStyleProperty, const String& aValue) {
+  return aValue != DefaultSVGStylePropertyValues[aStyleProperty];
+}
+
+bool TSVGGraphicElement::DoDrawing(TSVGElement* Sender, const System::TMatrix& aMatrix, TSVGCanvas* Canvas,
+                                   const System::TRectF& aRect) {
+  if (TSVGDocument* owner = GetOwner(); owner && owner != this) return owner->DoDrawing(Sender, aMatrix, Canvas, aRect);
+  return true;
+}
+
+void TSVGGraphicElement::DoDrawn(TSVGElement* Sender, const System::TMatrix& aMatrix, TSVGCanvas* Canvas,
+                                 const System::TRectF& aRect) {
+  if (TSVGDocument* owner = GetOwner(); owner && owner != this) owner->DoDrawn(Sender, aMatrix, Canvas, aRect);
+}
+
+bool TSVGGraphicElement::DoDisableAppearance(TSVGElement* Sender, System::TMatrix& aMatrix, TSVGCanvas* Canvas,
+                                             System::TRectF& aRect) {
+  if (TSVGDocument* owner = GetOwner(); owner && owner != this)
+    return owner->DoDisableAppearance(Sender, aMatrix, Canvas, aRect);
+  return true;
+}
+
+#if !defined(KX_FMX)
+Kx::TKxGPSmoothingMode TSVGGraphicElement::GetSmoothingMode(TSVGShapeRendering) {
+  return Kx::TKxGPSmoothingMode::smDefault;
+}
+Kx::TKxGPTextRenderingHint TSVGGraphicElement::GetTextRenderingHint(TSVGTextRendering) {
+  return Kx::TKxGPTextRenderingHint::trhSystemDefault;
+}
+Kx::TKxGPCompositingQuality TSVGGraphicElement::GetCompositingQuality(TSVGColorRendering, TSVGColorInterpolation) {
+  return Kx::TKxGPCompositingQuality::cqDefault;
+}
+#endif
+
+// ---------------------------------------------------------------------------
+// Containers
+
+const TSVGElementTypes& SVGGroupChildTypes() {
+  static const TSVGElementTypes types =
+      TSVGElementTypes{TSVGElementType::etImage,  TSVGElementType::etText,     TSVGElementType::etSwitch,
+                       TSVGElementType::etStyle,  TSVGElementType::etClipPath, TSVGElementType::etMarker,
+                       TSVGElementType::etScript, TSVGElementType::etPattern} +
+      SVGGradientElements + SVGStructuralElements + SVGDescriptiveElements + SVGShapeElements;
+  return types;
+}
+
+TSVGElementTypes TSVGDefs::ChildSVGTypes() const {
+  static const TSVGElementTypes types = SVGGroupChildTypes() + TSVGElementTypes{TSVGElementType::etNone};
+  return types;
+}
+
+TSVGElementTypes TSVGClipPath::ChildSVGTypes() const {
+  static const TSVGElementTypes types =
+      TSVGElementTypes{TSVGElementType::etUse, TSVGElementType::etText} + SVGShapeElements + SVGDescriptiveElements;
+  return types;
+}
+
+void TSVGCustomGroup::Change(TSVGElement* Sender) { inherited::Change(Sender); }
+void TSVGCustomGroup::Reset() { inherited::Reset(); }
+System::TRectF TSVGCustomGroup::GetBoundsRect() { return inherited::GetBoundsRect(); }
+System::TRectF TSVGCustomGroup::GetBoundsRect(const System::TMatrix& aMatrix) {
+  return inherited::GetBoundsRect(aMatrix);
+}
+TSVGGraphicElement* TSVGCustomGroup::DoInternalElementAtPos(const System::TMatrix&, TSVGCanvas*, const System::TPointF&,
+                                                            const System::TRectF&, TSVGFindOptions) {
+  return nullptr;
+}
+TSVGGraphicElement* TSVGCustomGroup::InternalElementAtPos(const System::TMatrix& aMatrix, TSVGCanvas* Canvas,
+                                                          const System::TPointF& Pt, const System::TRectF& aRect,
+                                                          TSVGFindOptions Options) {
+  return inherited::InternalElementAtPos(aMatrix, Canvas, Pt, aRect, Options);
+}
+int TSVGCustomGroup::ReadChild(const Xml::IXMLNodePtr& Node) { return inherited::ReadChild(Node); }
+
+const TSVGElementTypes& SVGSymbolChildTypes() {
+  static const TSVGElementTypes types = TSVGElementTypes{TSVGElementType::etDoc,
+                                                         TSVGElementType::etGroup,
+                                                         TSVGElementType::etImage,
+                                                         TSVGElementType::etDefs,
+                                                         TSVGElementType::etUse,
+                                                         TSVGElementType::etText,
+                                                         TSVGElementType::etSwitch,
+                                                         TSVGElementType::etStyle,
+                                                         TSVGElementType::etClipPath,
+                                                         TSVGElementType::etLinearGradient,
+                                                         TSVGElementType::etRadialGradient,
+                                                         TSVGElementType::etMarker,
+                                                         TSVGElementType::etScript,
+                                                         TSVGElementType::etSymbol,
+                                                         TSVGElementType::etPattern,
+                                                         TSVGElementType::etALink} +
+                                        SVGShapeElements + SVGDescriptiveElements;
+  return types;
+}
+
+TSVGElementTypes TSVGSwitch::ChildSVGTypes() const {
+  static const TSVGElementTypes types =
+      TSVGElementTypes{TSVGElementType::etDoc, TSVGElementType::etGroup, TSVGElementType::etImage,
+                       TSVGElementType::etUse, TSVGElementType::etText,  TSVGElementType::etSwitch} +
+      SVGShapeElements + SVGDescriptiveElements;
+  return types;
+}
+
+TSVGElementTypes TSVGCustomGradient::ChildSVGTypes() const {
+  static const TSVGElementTypes types = TSVGElementTypes{TSVGElementType::etGradientStop} + SVGDescriptiveElements;
+  return types;
+}
+
+TSVGElementType TSVGPlaceholder::GetSVGType() const { return GetSVGElementType(FPlaceholderTag); }
+
+}  // namespace KX_SVG_NAMESPACE

@@ -1,0 +1,246 @@
+// Lifetimes under the sanitizers: listeners, targets, documents and elements
+// freed in every order the tree allows, also while notifications run.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <functional>
+#include <utility>
+#include <vector>
+
+#include "tests/svg/core/CoreTestSupport.h"
+
+using namespace KX_SVG_NAMESPACE;
+using KxTest::NewDocument;
+using KxTest::TProbeGroup;
+using System::New;
+using System::String;
+using System::TObjectPtr;
+
+// ---------------------------------------------------------------------------
+// Listeners
+
+TEST(SVGListenerTest, ATargetTellsItsListenersOnceWhenItGoes) {
+  auto doc = NewDocument();
+  auto* target = New<TSVGGroup>(doc.get());
+  TObjectPtr<TProbeGroup> referrer(New<TProbeGroup>(doc.get()));
+  target->ChangeNotification(referrer.get());
+  target->ChangeNotification(referrer.get());  // once only
+  EXPECT_EQ(target->ListenerCount(), 1);
+  EXPECT_EQ(referrer->GetListenedTo(), std::vector<TSVGElement*>{target});
+  System::Free(target);
+  EXPECT_EQ(referrer->Told, std::vector<TSVGElement*>{target});
+  EXPECT_TRUE(referrer->GetListenedTo().empty());
+}
+
+TEST(SVGListenerTest, TheLinkHoldsWhateverTheIdsBecome) {
+  // The target changes its id, and another element takes the old one: the
+  // link is by element, so each side still finds the other.
+  for (bool referrerFirst : {false, true}) {
+    auto doc = NewDocument();
+    auto* target = New<TSVGGroup>(doc.get());
+    auto* referrer = New<TProbeGroup>(doc.get());
+    auto* other = New<TSVGGroup>(doc.get());
+    target->SetID(u"a");
+    target->ChangeNotification(referrer);
+    target->SetID(u"b");
+    other->SetID(u"a");
+    if (referrerFirst) {
+      System::Free(referrer);
+      EXPECT_EQ(target->ListenerCount(), 0);
+      System::Free(target);
+    } else {
+      System::Free(target);
+      EXPECT_EQ(referrer->Told.size(), 1u);
+      System::Free(referrer);
+    }
+    EXPECT_EQ(other->ListenerCount(), 0);
+    System::Free(other);
+  }
+}
+
+TEST(SVGListenerTest, EveryOrderOfFreeingDocumentTargetAndReferrer) {
+  // The three are freed in each of the six orders; target and referrer are
+  // held by the test, outside the tree, so each may go at any time.
+  std::array<int, 3> order{0, 1, 2};
+  do {
+    TSVGDocument* doc = New<TSVGDocument>(nullptr);
+    TSVGElement* target = New<TSVGGroup>(doc);
+    TSVGElement* referrer = New<TProbeGroup>(doc);
+    target->SetID(u"t");
+    target->ChangeNotification(referrer);
+    referrer->ChangeNotification(target);  // both ways
+    std::array<TSVGElement*, 3> objects{doc, target, referrer};
+    for (int i : order) System::Free(objects[std::size_t(i)]);
+  } while (std::next_permutation(order.begin(), order.end()));
+}
+
+TEST(SVGListenerTest, EveryOrderWithinTheTree) {
+  // Target and referrer in the tree: freeing one, then the document.
+  for (bool targetFirst : {false, true}) {
+    auto doc = NewDocument();
+    auto* target = doc->GetItem(doc->Add(New<TSVGGroup>(doc.get())));
+    auto* referrer = doc->GetItem(doc->Add(New<TProbeGroup>(doc.get())));
+    target->ChangeNotification(referrer);
+    System::Free(targetFirst ? target : referrer);
+    EXPECT_EQ(doc->Count(), 1);
+  }
+  // Or the document alone, with links across the tree.
+  auto doc = NewDocument();
+  auto* g = doc->GetItem(doc->Add(New<TSVGGroup>(doc.get())));
+  auto* a = g->GetItem(g->Add(New<TProbeGroup>(doc.get())));
+  auto* b = doc->GetItem(doc->Add(New<TProbeGroup>(doc.get())));
+  a->ChangeNotification(b);
+  b->ChangeNotification(a);
+  g->ChangeNotification(b);
+  doc->ChangeNotification(a);
+}
+
+TEST(SVGListenerTest, ListenersFreedOrRemovedWhileTheyAreTold) {
+  auto doc = NewDocument();
+  auto* target = New<TSVGGroup>(doc.get());
+  auto* first = New<TProbeGroup>(doc.get());
+  auto* second = New<TProbeGroup>(doc.get());
+  auto* third = New<TProbeGroup>(doc.get());
+  for (TSVGElement* listener :
+       {static_cast<TSVGElement*>(first), static_cast<TSVGElement*>(second), static_cast<TSVGElement*>(third)})
+    target->ChangeNotification(listener);
+  // The first frees the second; the third stops listening on its own.
+  first->OnTold = [&](TProbeGroup*, TSVGElement*) {
+    System::Free(second);
+    second = nullptr;
+  };
+  third->OnTold = [&](TProbeGroup* Self, TSVGElement* Sender) { Sender->RemoveChangeNotification(Self); };
+  target->NotifyListeners();
+  EXPECT_EQ(second, nullptr);
+  EXPECT_EQ(first->Told.size(), 1u);
+  EXPECT_EQ(third->Told.size(), 1u);
+  EXPECT_EQ(target->ListenerCount(), 1);
+  System::Free(target);
+  EXPECT_EQ(first->Told.size(), 2u);
+  System::Free(first);
+  System::Free(third);
+}
+
+TEST(SVGListenerTest, ClearAndRetargetingKeepBothSidesConsistent) {
+  auto doc = NewDocument();
+  auto* target = New<TSVGGroup>(doc.get());
+  auto* next = New<TSVGGroup>(doc.get());
+  auto* referrer = New<TProbeGroup>(doc.get());
+  target->ChangeNotification(referrer);
+  target->Clear();
+  EXPECT_EQ(target->ListenerCount(), 0);
+  EXPECT_TRUE(referrer->GetListenedTo().empty());
+  target->ChangeNotification(referrer);
+  referrer->StopListeningTo(target);  // retargeted
+  next->ChangeNotification(referrer);
+  EXPECT_EQ(target->ListenerCount(), 0);
+  System::Free(target);
+  EXPECT_TRUE(referrer->Told.empty());
+  System::Free(referrer);
+  EXPECT_EQ(next->ListenerCount(), 0);
+  System::Free(next);
+}
+
+// ---------------------------------------------------------------------------
+// Elements and documents
+
+TEST(SVGLifetimeTest, ElementsOutsideTheTreeMayOutliveTheirDocument) {
+  TSVGDocument* doc = New<TSVGDocument>(nullptr);
+  TSVGElement* held = New<TSVGGroup>(doc);
+  TSVGElement* stop = New<TSVGGradientStop>(doc);
+  TSVGElement* g = doc->GetItem(doc->Add(New<TSVGGroup>(doc)));
+  EXPECT_THROW(g->Add(stop), ESVGException);  // refused: the creator keeps it
+  // Moved into another document's tree.
+  auto other = NewDocument();
+  TSVGElement* moved = New<TSVGGroup>(doc);
+  other->Add(moved);
+  System::Free(doc);
+  EXPECT_EQ(held->GetOwner(), nullptr);
+  EXPECT_EQ(stop->GetOwner(), nullptr);
+  EXPECT_EQ(moved->GetOwner(), nullptr);
+  System::Free(held);
+  System::Free(stop);
+  other->SetTitle(u"still whole");
+}
+
+TEST(SVGLifetimeTest, DestroyingADocumentFiresNoEvents) {
+  TSVGDocument* doc = New<TSVGDocument>(nullptr);
+  auto* g = doc->GetItem(doc->Add(New<TSVGGroup>(doc)));
+  g->Add(New<TSVGGroup>(doc));
+  int events = 0;
+  doc->SetOnChange([&](System::TObject*) { ++events; });
+  doc->SetOnRemoveElement([&](System::TObject*, TSVGElement*) { ++events; });
+  System::Free(doc);
+  EXPECT_EQ(events, 0);
+}
+
+TEST(SVGLifetimeTest, NestedDocumentsInEveryOrder) {
+  for (int variant = 0; variant < 3; ++variant) {
+    TSVGDocument* outer = New<TSVGDocument>(nullptr);
+    auto* inner = New<TSVGDocument>(outer);
+    EXPECT_EQ(inner->GetID(), u"ID#0");  // registered with the outer document
+    outer->Add(inner);
+    auto* leaf = inner->GetItem(inner->Add(New<TSVGGroup>(inner)));
+    EXPECT_EQ(leaf->GetID(), u"ID#0");  // inner ids are the inner document's
+    int changes = 0;
+    outer->SetOnChange([&](System::TObject*) { ++changes; });
+    leaf->SetTitle(u"t");
+    EXPECT_EQ(changes, 1);  // forwarded to the outer document
+    if (variant == 1) System::Free(inner);
+    if (variant == 2) {
+      outer->GetItems()->Extract(inner);
+      System::Free(outer);
+      outer = nullptr;
+      EXPECT_EQ(inner->GetOwner(), nullptr);
+      System::Free(inner);
+    }
+    System::Free(outer);
+  }
+}
+
+TEST(SVGLifetimeTest, AChildFreedDirectlyLeavesItsParent) {
+  auto doc = NewDocument();
+  auto* g = doc->GetItem(doc->Add(New<TSVGGroup>(doc.get())));
+  auto* child = g->GetItem(g->Add(New<TSVGGroup>(doc.get())));
+  TSVGElement* seen = nullptr;
+  doc->SetOnRemoveElement([&](System::TObject*, TSVGElement* Element) {
+    seen = Element;
+    EXPECT_EQ(Element->GetSVGType(), TSVGElementType::etGroup);  // whole while told
+  });
+  System::Free(child);
+  EXPECT_EQ(seen, child);
+  EXPECT_EQ(g->Count(), 0);
+  System::Free(g);
+  EXPECT_EQ(doc->Count(), 0);
+}
+
+TEST(SVGLifetimeTest, ElementsFreedByHandlersWhileChildrenAreRemoved) {
+  // While a group clears its children, the document's handler frees
+  // another child of it, then an element elsewhere in the tree.
+  auto doc = NewDocument();
+  auto* g = doc->GetItem(doc->Add(New<TSVGGroup>(doc.get())));
+  auto* elsewhere = doc->GetItem(doc->Add(New<TSVGGroup>(doc.get())));
+  std::vector<TSVGElement*> children;
+  for (int i = 0; i < 4; ++i) children.push_back(g->GetItem(g->Add(New<TSVGGroup>(doc.get()))));
+  int removals = 0;
+  doc->SetOnRemoveElement([&](System::TObject* Sender, TSVGElement* Element) {
+    ++removals;
+    if (Sender != g) return;
+    if (Element == children[3]) System::Free(children[0]);
+    if (Element == children[2] && elsewhere) System::Free(std::exchange(elsewhere, nullptr));
+  });
+  g->Clear();
+  EXPECT_EQ(g->Count(), 0);
+  EXPECT_EQ(doc->Count(), 1);
+  EXPECT_EQ(removals, 5);
+}
+
+TEST(SVGLifetimeTest, ExtractedRulesOutliveTheirDocument) {
+  TSVGDocument* doc = New<TSVGDocument>(nullptr);
+  doc->ReadStyles(u"a{fill:red} b{fill:blue}");
+  TSVGStyle* rule = doc->GetStyles()->ExtractPair(u"a").Value;
+  System::Free(doc);
+  EXPECT_EQ(rule->GetValue(u"fill"), u"red");
+  System::Free(rule);
+}

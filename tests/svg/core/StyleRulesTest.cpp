@@ -1,0 +1,115 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/svg/core/CoreTestSupport.h"
+
+using namespace KX_SVG_NAMESPACE;
+using KxTest::NewDocument;
+using KxTest::ParseXml;
+using System::New;
+using System::NewOwned;
+using System::String;
+using System::TObjectPtr;
+
+TEST(SVGStyleTest, DeclarationsAndTheImportantMark) {
+  struct Case {
+    const char16_t* Text;
+    const char16_t* Name;
+    const char16_t* Value;
+    bool Important;
+    int Count;
+  };
+  const Case cases[] = {
+      {u"fill: red; stroke:blue ;", u"stroke", u"blue", false, 2},
+      {u"fill:red!important", u"fill", u"red", true, 1},
+      {u"fill:red ! IMPORTANT", u"fill", u"red", true, 1},
+      {u"fill:red !foo", u"fill", u"red", false, 1},
+      {u"/* c */fill:red", u"fill", u"red", false, 1},
+      {u"font-family:'a;b'", u"font-family", u"'a", false, 1},  // "b'" has no colon
+      {u"content:\"x!y\"", u"content", u"\"x!y\"", false, 1},   // a quoted mark is no mark
+      {u"  ", u"fill", u"", false, 0},
+      {u":red; fill", u"fill", u"", false, 0},
+  };
+  for (const Case& c : cases) {
+    auto style = NewOwned<TSVGStyle>();
+    style->AddStyle(String(c.Text));
+    SCOPED_TRACE(System::StringToUTF8(c.Text));
+    EXPECT_EQ(style->GetValue(c.Name), c.Value);
+    EXPECT_EQ(style->GetImportant(), c.Important);
+    EXPECT_EQ(style->Count(), c.Count);
+  }
+}
+
+TEST(SVGStyleTest, AddStyleMergesAndSetStyleReplaces) {
+  auto style = NewOwned<TSVGStyle>(u"g", u"fill:red; stroke:blue");
+  EXPECT_EQ(style->GetName(), u"g");
+  const TSVGStyleProperties named = style->AddStyle(String(u"fill:green; x:1"));
+  EXPECT_EQ(named, (TSVGStyleProperties{TSVGStyleProperty::ipFill, TSVGStyleProperty::ipNone}));
+  EXPECT_EQ(style->GetStyleProp(TSVGStyleProperty::ipFill), u"green");
+  EXPECT_EQ(style->GetStyleProp(TSVGStyleProperty::ipStroke), u"blue");
+  int changes = 0;
+  style->SetOnChange([&](System::TObject* Sender) {
+    EXPECT_EQ(Sender, style.get());
+    ++changes;
+  });
+  style->SetStyle(u"opacity:0.5");
+  EXPECT_EQ(changes, 1);  // one batch
+  EXPECT_EQ(style->Count(), 1);
+  EXPECT_EQ(style->GetStyleProp(TSVGStyleProperty::ipFill), u"");
+  style->SetStyleProp(TSVGStyleProperty::ipFill, u"none");
+  EXPECT_EQ(style->GetValue(u"fill"), u"none");
+}
+
+TEST(SVGStyleTest, AnElementNodeGivesAllItsAttributesButTheMarkerShorthand) {
+  auto xml = ParseXml(u"<rect x='1' marker='url(#m)' fill='red'/>");
+  auto style = NewOwned<TSVGStyle>();
+  const TSVGStyleProperties named = style->AddStyle(xml.Node);
+  EXPECT_EQ(named, (TSVGStyleProperties{TSVGStyleProperty::ipNone, TSVGStyleProperty::ipFill}));
+  EXPECT_EQ(style->GetValue(u"x"), u"1");
+  EXPECT_EQ(style->GetValue(u"fill"), u"red");
+  EXPECT_EQ(style->GetValue(u"marker"), u"");
+  style->AddStyle(String(u"stroke:blue"));
+  style->LoadFromXML(xml.Node);  // replaces
+  EXPECT_EQ(style->Count(), 2);
+}
+
+TEST(SVGStyleTest, TextForms) {
+  auto style = NewOwned<TSVGStyle>(u"rect", u"fill:red");
+  EXPECT_EQ(style->ToString(), u"rect { fill=red }");
+  System::TStringList lines;
+  lines.Assign(style.get());  // through the style's AssignTo
+  EXPECT_EQ(lines.GetValues(u"fill"), u"red");
+  lines.Add(u"stroke=blue");
+  auto other = NewOwned<TSVGStyle>();
+  other->Assign(&lines);
+  EXPECT_EQ(other->GetValue(u"stroke"), u"blue");
+  EXPECT_EQ(other->Count(), 2);
+}
+
+TEST(SVGStyleTest, AssignCopiesAllButEnabled) {
+  auto source = NewOwned<TSVGStyle>(u"a", u"fill:red!important");
+  source->SetEnabled(false);
+  auto target = NewOwned<TSVGStyle>(u"b", u"stroke:blue");
+  target->Assign(source.get());
+  EXPECT_EQ(target->GetName(), u"a");
+  EXPECT_TRUE(target->GetImportant());
+  EXPECT_EQ(target->GetValue(u"fill"), u"red");
+  EXPECT_EQ(target->Count(), 1);
+  EXPECT_TRUE(target->GetEnabled());
+}
+
+TEST(SVGStyleSheetTest, SheetsAreCutIntoRulesAndEqualSelectorsMerge) {
+  auto doc = NewDocument();
+  std::vector<String> added;
+  doc->SetOnAddStyle([&](System::TObject*, TSVGStyle* S) { added.push_back(S->GetName()); });
+  doc->ReadStyles(u"rect, .a { fill: red } #b{stroke:blue} /* { */ g{fill:red} g{stroke:blue} x { fill: none");
+  EXPECT_EQ(added, (std::vector<String>{u"rect", u".a", u"#b", u"g"}));
+  TSVGStyle* g = doc->GetStyles()->GetItem(u"g");
+  EXPECT_EQ(g->GetValue(u"fill"), u"red");
+  EXPECT_EQ(g->GetValue(u"stroke"), u"blue");
+  EXPECT_EQ(doc->GetStyles()->GetItem(u".a")->GetValue(u"fill"), u"red");
+  EXPECT_FALSE(doc->GetStyles()->ContainsKey(u"x"));  // the unmatched brace ends the sheet
+  EXPECT_EQ(doc->DoAddStyle(u"g", u"opacity:1"), g);
+}
