@@ -1,25 +1,41 @@
 // The XML document over libxml2. libxml2 parses; the document keeps its own
-// tree of nodes, built from libxml2's and written back by its own writer.
+// tree of nodes, built from libxml2's parse events and written back by its
+// own writer.
 //
 // What a load accepts: a document type declaration with an internal subset,
 // whose entities are expanded where they are used. What it refuses: external
 // entities (raised as an error when referenced), external DTDs (never
-// fetched), the network, XInclude (left as plain elements), and entity
-// expansion beyond a fixed number of nodes. libxml2's own limits on nesting
-// depth and entity amplification stay on.
+// fetched), the network, XInclude (left as plain elements), entity expansion
+// beyond a fixed number of nodes or beyond a number of bytes set by the
+// document's size, and a text node longer than libxml2's own limit on text.
+// libxml2's own limits on nesting depth, names, attribute values and entity
+// amplification stay on (it parses without XML_PARSE_HUGE).
 #pragma once
 
-#include <memory>
-#include <vector>
+#include <cstddef>
+#include <cstdint>
 
 #include "platform/xml/KxPlatformXmlExport.h"
 #include "platform/xml/Xml.XMLIntf.h"
 #include "platform/xml/Xml.XMLNode.h"
+#include "platform/xml/Xml.XMLStore.h"
 
 namespace Xml {
 
 // Most nodes one load may reach through entity references.
 inline constexpr uint64_t MaxEntityExpansionNodes = 1000000;
+// Most bytes of replacement text that entity references may bring into one
+// load: EntityExpansionRatio times the document's size, but at least
+// MinEntityExpansionBytes and never more than MaxEntityExpansionBytes.
+inline constexpr uint64_t EntityExpansionRatio = 5;
+inline constexpr uint64_t MinEntityExpansionBytes = 1 << 20;
+inline constexpr uint64_t MaxEntityExpansionBytes = 64 << 20;
+// Longest text node a load accepts, in UTF-8 bytes: libxml2's own limit on
+// attribute values, comments and CDATA sections when it parses without
+// XML_PARSE_HUGE.
+inline constexpr size_t MaxTextBytes = 10000000;
+
+struct TXMLByteSource;
 
 class KX_XML_API TXMLDocument : public System::TInterfacedObject, public IXMLDocument {
   KX_CLASS(TXMLDocument, System::TInterfacedObject)
@@ -43,16 +59,23 @@ public:
 
   // The node store: every node of the document, in or out of its tree,
   // lives until the document goes.
-  TXMLNode* NewNode(TNodeType type, String name, String value = String());
+  TXMLNode* NewNode(TNodeType type, const TXMLName* name) { return FNodes.New(this, type, name); }
+  TXMLNameTable& Names() { return FNames; }
+  TXMLByteStore& Bytes() { return FBytes; }
   TXMLNode* DocumentNode() const { return FDocumentNode; }
   // A node of this document equal to node, which may belong to another one.
   TXMLNode* Adopt(TXMLNode* node);
-  // Replaces the content by the parse of UTF-8 (or detected) bytes.
+  // Replaces the content by the parse of the bytes: UTF-8 whatever their
+  // declaration says when forceUTF8, else in the encoding they declare.
   void Parse(const char* data, size_t size, bool forceUTF8);
 
 private:
   TXMLNode* ImportCopy(TXMLNode* node);
-  std::vector<std::unique_ptr<TXMLNode>> FNodes;
+  void ParseSource(TXMLByteSource& source, uint64_t size, bool forceUTF8);
+
+  TXMLNameTable FNames;
+  TXMLByteStore FBytes;
+  TObjectStore<TXMLNode> FNodes;
   TXMLNode* FDocumentNode;
 };
 

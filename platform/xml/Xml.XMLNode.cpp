@@ -1,6 +1,7 @@
 #include "platform/xml/Xml.XMLNode.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/xml/Xml.XMLDoc.h"
 
@@ -21,19 +22,15 @@ HRESULT AnswerIInterface(System::IInterface* self, const TGUID& iid, void** obj)
   return System::E_NOINTERFACE;
 }
 
-// "p:name" splits into "p" and "name"; a name without colon has no prefix.
-size_t PrefixEnd(const String& name) {
-  size_t colon = name.find(u':');
-  return colon == String::npos ? 0 : colon;
-}
-
 bool HasName(TNodeType type) { return type == TNodeType::ntElement || type == TNodeType::ntAttribute; }
+
+bool IsText(TNodeType type) { return type == TNodeType::ntText || type == TNodeType::ntCData; }
 
 // The prefix a namespace declaration declares: "" for "xmlns", "p" for
 // "xmlns:p"; false when the name declares nothing.
-bool DeclaredPrefix(const String& attributeName, String& prefix) {
+bool DeclaredPrefix(StringView attributeName, StringView& prefix) {
   if (attributeName == u"xmlns") {
-    prefix.clear();
+    prefix = StringView();
     return true;
   }
   if (attributeName.starts_with(u"xmlns:")) {
@@ -43,7 +40,7 @@ bool DeclaredPrefix(const String& attributeName, String& prefix) {
   return false;
 }
 
-String DeclarationName(const String& prefix) { return prefix.empty() ? String(u"xmlns") : u"xmlns:" + prefix; }
+String DeclarationName(StringView prefix) { return prefix.empty() ? String(u"xmlns") : u"xmlns:" + String(prefix); }
 
 }  // namespace
 
@@ -56,43 +53,62 @@ String NodeTypeName(TNodeType type) { return NodeTypeNames[static_cast<int>(type
 // ---------------------------------------------------------------------------
 // Node lists
 
-HRESULT TXMLNodeList::QueryInterface(const TGUID& iid, void** obj) { return AnswerIInterface(this, iid, obj); }
-int32_t TXMLNodeList::_AddRef() { return FOwner->Document()->_AddRef(); }
-int32_t TXMLNodeList::_Release() { return FOwner->Document()->_Release(); }
-
-std::vector<TXMLNode*>& TXMLNodeList::Items() { return FAttributes ? FOwner->Attributes() : FOwner->Children(); }
-
-int32_t TXMLNodeList::GetCount() { return int32_t(Items().size()); }
-
-IXMLNodePtr TXMLNodeList::Get(int32_t index) {
-  if (index < 0 || index >= GetCount()) throw EXMLDocError(System::Format(u"List index out of bounds (%d)", {index}));
-  return IXMLNodePtr(Items()[size_t(index)]);
+template <bool Attributes>
+TXMLNode* TXMLNodeListView<Attributes>::Owner() {
+  return static_cast<TXMLNode*>(this);
 }
 
-IXMLNodePtr TXMLNodeList::FindNode(const String& name) {
+template <bool Attributes>
+std::vector<TXMLNode*>& TXMLNodeListView<Attributes>::Items() {
+  return Attributes ? Owner()->Attributes() : Owner()->Children();
+}
+
+template <bool Attributes>
+HRESULT TXMLNodeListView<Attributes>::QueryInterface(const TGUID& iid, void** obj) {
+  return AnswerIInterface(this, iid, obj);
+}
+
+template <bool Attributes>
+int32_t TXMLNodeListView<Attributes>::GetCount() {
+  return int32_t(Items().size());
+}
+
+template <bool Attributes>
+IXMLNodePtr TXMLNodeListView<Attributes>::Get(int32_t index) {
+  auto& items = Items();
+  if (index < 0 || size_t(index) >= items.size())
+    throw EXMLDocError(System::Format(u"List index out of bounds (%d)", {index}));
+  return items[size_t(index)]->AsPtr();
+}
+
+template <bool Attributes>
+IXMLNodePtr TXMLNodeListView<Attributes>::FindNode(const String& name) {
   for (TXMLNode* node : Items())
-    if (node->GetNodeName() == name) return IXMLNodePtr(node);
+    if (node->GetNodeName() == name) return node->AsPtr();
   return nullptr;
 }
 
-int32_t TXMLNodeList::Add(const IXMLNodePtr& node) {
+template <bool Attributes>
+int32_t TXMLNodeListView<Attributes>::Add(const IXMLNodePtr& node) {
   if (!node) throw EXMLDocError(u"Cannot add a nil node");
+  TXMLNode* owner = Owner();
   // Every IXMLNode is one of ours.
-  TXMLNode* item = FOwner->Document()->Adopt(static_cast<TXMLNode*>(node.Get()));
-  bool isAttribute = item->GetNodeType() == TNodeType::ntAttribute;
-  if (isAttribute != FAttributes || item->GetNodeType() == TNodeType::ntDocument)
-    throw EXMLDocError(u"Cannot add a " + NodeTypeName(item->GetNodeType()) + u" node here");
-  if (FAttributes) {
-    if (TXMLNode* old = FOwner->FindAttribute(item->Name())) old->Detach();
-    FOwner->AppendAttribute(item);
+  TXMLNode* item = owner->Document()->Adopt(static_cast<TXMLNode*>(node.Get()));
+  bool isAttribute = item->Type() == TNodeType::ntAttribute;
+  if (isAttribute != Attributes || item->Type() == TNodeType::ntDocument)
+    throw EXMLDocError(u"Cannot add a " + NodeTypeName(item->Type()) + u" node here");
+  if (Attributes) {
+    if (TXMLNode* old = owner->FindAttribute(item->NameText())) old->Detach();
+    owner->AppendAttribute(item);
   } else {
-    if (item->IsSelfOrAncestorOf(FOwner)) throw EXMLDocError(u"Cannot add a node to its own subtree");
-    FOwner->AppendChild(item);
+    if (item->IsSelfOrAncestorOf(owner)) throw EXMLDocError(u"Cannot add a node to its own subtree");
+    owner->AppendChild(item);
   }
   return GetCount() - 1;
 }
 
-int32_t TXMLNodeList::Remove(const IXMLNodePtr& node) {
+template <bool Attributes>
+int32_t TXMLNodeListView<Attributes>::Remove(const IXMLNodePtr& node) {
   auto& items = Items();
   auto it = std::find(items.begin(), items.end(), static_cast<TXMLNode*>(node.Get()));
   if (it == items.end()) return -1;
@@ -101,7 +117,8 @@ int32_t TXMLNodeList::Remove(const IXMLNodePtr& node) {
   return index;
 }
 
-void TXMLNodeList::Delete(const String& name) {
+template <bool Attributes>
+void TXMLNodeListView<Attributes>::Delete(const String& name) {
   for (TXMLNode* node : Items())
     if (node->GetNodeName() == name) {
       node->Detach();
@@ -109,15 +126,16 @@ void TXMLNodeList::Delete(const String& name) {
     }
 }
 
+template class TXMLNodeListView<false>;
+template class TXMLNodeListView<true>;
+
 // ---------------------------------------------------------------------------
 // Nodes
 
-TXMLNode::TXMLNode(TXMLDocument* document, TNodeType type, String name, String value)
-    : FDocument(document), FType(type), FName(std::move(name)), FValue(std::move(value)) {}
+HRESULT TXMLNodeInterface::QueryInterface(const TGUID& iid, void** obj) { return AnswerIInterface(this, iid, obj); }
 
-HRESULT TXMLNode::QueryInterface(const TGUID& iid, void** obj) { return AnswerIInterface(this, iid, obj); }
-int32_t TXMLNode::_AddRef() { return FDocument->_AddRef(); }
-int32_t TXMLNode::_Release() { return FDocument->_Release(); }
+int32_t TXMLNode::_AddRef() { return FDocument->TXMLDocument::_AddRef(); }
+int32_t TXMLNode::_Release() { return FDocument->TXMLDocument::_Release(); }
 
 String TXMLNode::GetNodeName() {
   switch (FType) {
@@ -130,71 +148,88 @@ String TXMLNode::GetNodeName() {
     case TNodeType::ntDocument:
       return u"#document";
     default:
-      return FName;
+      return String(NameText());
   }
 }
 
-String TXMLNode::GetLocalName() {
-  if (!HasName(FType)) return String();
-  size_t end = PrefixEnd(FName);
-  return end == 0 ? FName : FName.substr(end + 1);
-}
+String TXMLNode::GetLocalName() { return HasName(FType) && FName ? String(FName->LocalName()) : String(); }
 
-String TXMLNode::GetPrefix() { return HasName(FType) ? FName.substr(0, PrefixEnd(FName)) : String(); }
+String TXMLNode::GetPrefix() { return HasName(FType) && FName ? String(FName->Prefix()) : String(); }
 
 String TXMLNode::GetNamespaceURI() {
   if (FType == TNodeType::ntElement) return FindNamespaceURI(GetPrefix());
   if (FType != TNodeType::ntAttribute) return String();
-  String prefix = GetPrefix();
-  if (FName == u"xmlns" || prefix == u"xmlns") return XmlnsNamespaceURI;
+  StringView prefix = FName->Prefix();
+  if (FName->Text == u"xmlns" || prefix == u"xmlns") return XmlnsNamespaceURI;
   if (prefix.empty() || !FParent) return String();
-  return FParent->FindNamespaceURI(prefix);
+  return FParent->FindNamespaceURI(String(prefix));
 }
 
 String TXMLNode::GetNodeValue() {
-  bool hasValue = FType == TNodeType::ntAttribute || FType == TNodeType::ntText || FType == TNodeType::ntCData ||
-                  FType == TNodeType::ntComment || FType == TNodeType::ntProcessingInstr;
-  return hasValue ? FValue : String();
+  bool hasValue = FType == TNodeType::ntAttribute || IsText(FType) || FType == TNodeType::ntComment ||
+                  FType == TNodeType::ntProcessingInstr;
+  return hasValue ? StoredBytesToString(FValue) : String();
 }
 
 String TXMLNode::GetText() {
   if (FType != TNodeType::ntElement) return GetNodeValue();
   String text;
   for (TXMLNode* child : FChildren)
-    if (child->FType == TNodeType::ntText || child->FType == TNodeType::ntCData) text += child->FValue;
+    if (IsText(child->FType)) AppendStoredBytesTo(text, child->FValue);
   return text;
+}
+
+void TXMLNode::SetValue(StringView value) {
+  std::string bytes;
+  AppendStoredBytes(bytes, value);
+  CopyValue(bytes);
+}
+
+void TXMLNode::CopyValue(std::string_view bytes) {
+  if (bytes.empty()) {
+    FOwnedValue.reset();
+    FValue = std::string_view();
+    return;
+  }
+  auto owned = std::make_unique_for_overwrite<char[]>(bytes.size());
+  std::memcpy(owned.get(), bytes.data(), bytes.size());
+  FValue = std::string_view(owned.get(), bytes.size());
+  FOwnedValue = std::move(owned);
 }
 
 void TXMLNode::SetText(const String& value) {
   if (FType != TNodeType::ntElement) {
-    FValue = value;
+    SetValue(value);
     return;
   }
   while (!FChildren.empty()) FChildren.back()->Detach();
-  if (!value.empty()) AppendChild(FDocument->NewNode(TNodeType::ntText, String(), value));
+  if (!value.empty()) {
+    TXMLNode* text = FDocument->NewNode(TNodeType::ntText, nullptr);
+    text->SetValue(value);
+    AppendChild(text);
+  }
 }
 
 bool TXMLNode::IsTextElement() {
-  return FType == TNodeType::ntElement && FChildren.size() == 1 &&
-         (FChildren[0]->FType == TNodeType::ntText || FChildren[0]->FType == TNodeType::ntCData);
+  return FType == TNodeType::ntElement && FChildren.size() == 1 && IsText(FChildren[0]->FType);
 }
 
 IXMLNodePtr TXMLNode::GetParentNode() {
-  if (FType == TNodeType::ntAttribute) return nullptr;
-  return IXMLNodePtr(FParent);
+  if (FType == TNodeType::ntAttribute || !FParent) return nullptr;
+  return FParent->AsPtr();
 }
 
 IXMLDocumentPtr TXMLNode::GetOwnerDocument() { return IXMLDocumentPtr(FDocument); }
 
-TXMLNode* TXMLNode::FindAttribute(const String& name) const {
+TXMLNode* TXMLNode::FindAttribute(StringView name) const {
   for (TXMLNode* attribute : FAttributes)
-    if (attribute->FName == name) return attribute;
+    if (attribute->NameText() == name) return attribute;
   return nullptr;
 }
 
-TXMLNode* TXMLNode::FindAttributeNS(const String& localName, const String& namespaceURI) {
+TXMLNode* TXMLNode::FindAttributeNS(StringView localName, StringView namespaceURI) {
   for (TXMLNode* attribute : FAttributes)
-    if (attribute->GetLocalName() == localName && attribute->GetNamespaceURI() == namespaceURI) return attribute;
+    if (attribute->FName->LocalName() == localName && attribute->GetNamespaceURI() == namespaceURI) return attribute;
   return nullptr;
 }
 
@@ -204,20 +239,22 @@ bool TXMLNode::HasAttribute(const String& localName, const String& namespaceURI)
 
 String TXMLNode::GetAttribute(const String& name) {
   TXMLNode* attribute = FindAttribute(name);
-  return attribute ? attribute->FValue : String();
+  return attribute ? StoredBytesToString(attribute->FValue) : String();
 }
 
 String TXMLNode::GetAttributeNS(const String& localName, const String& namespaceURI) {
   TXMLNode* attribute = FindAttributeNS(localName, namespaceURI);
-  return attribute ? attribute->FValue : String();
+  return attribute ? StoredBytesToString(attribute->FValue) : String();
 }
 
 void TXMLNode::SetAttribute(const String& name, const String& value) {
   if (FType != TNodeType::ntElement) throw EXMLDocError(u"Only elements have attributes");
-  if (TXMLNode* attribute = FindAttribute(name))
-    attribute->FValue = value;
-  else
-    AppendAttribute(FDocument->NewNode(TNodeType::ntAttribute, name, value));
+  TXMLNode* attribute = FindAttribute(name);
+  if (!attribute) {
+    attribute = FDocument->NewNode(TNodeType::ntAttribute, FDocument->Names().Intern(name));
+    AppendAttribute(attribute);
+  }
+  attribute->SetValue(value);
 }
 
 String TXMLNode::FindNamespaceURI(const String& prefix) {
@@ -225,7 +262,7 @@ String TXMLNode::FindNamespaceURI(const String& prefix) {
   if (prefix == u"xmlns") return XmlnsNamespaceURI;
   String name = DeclarationName(prefix);
   for (TXMLNode* node = this; node; node = node->FParent)
-    if (TXMLNode* declaration = node->FindAttribute(name)) return declaration->FValue;
+    if (TXMLNode* declaration = node->FindAttribute(name)) return StoredBytesToString(declaration->FValue);
   return String();
 }
 
@@ -234,14 +271,14 @@ void TXMLNode::DeclareNamespace(const String& prefix, const String& uri) { SetAt
 IXMLNodePtr TXMLNode::AddChild(const String& tagName, const String& namespaceURI) {
   if (FType != TNodeType::ntElement && FType != TNodeType::ntDocument)
     throw EXMLDocError(u"Cannot add a child to a " + NodeTypeName(FType) + u" node");
-  TXMLNode* child = FDocument->NewNode(TNodeType::ntElement, tagName);
+  TXMLNode* child = FDocument->NewNode(TNodeType::ntElement, FDocument->Names().Intern(tagName));
   AppendChild(child);
   String prefix = child->GetPrefix();
   // An unprefixed element without namespace under a default namespace must
   // say so, or it would be read back in that namespace.
   if (child->FindNamespaceURI(prefix) != namespaceURI && !(namespaceURI.empty() && !prefix.empty()))
     child->DeclareNamespace(prefix, namespaceURI);
-  return IXMLNodePtr(child);
+  return child->AsPtr();
 }
 
 String TXMLNode::GetXML() { return System::UTF8ToString(WriteXML(this, {false, true})); }
@@ -276,32 +313,79 @@ bool TXMLNode::IsSelfOrAncestorOf(const TXMLNode* other) const {
 
 namespace {
 
-using TScope = std::vector<std::pair<String, String>>;  // prefix, URI; the last entry for a prefix wins
+using TScope = std::vector<std::pair<String, std::string_view>>;  // prefix, URI; the last entry for a prefix wins
 
-const String* ScopeURI(const TScope& scope, const String& prefix) {
+const std::string_view* ScopeURI(const TScope& scope, StringView prefix) {
   for (auto it = scope.rbegin(); it != scope.rend(); ++it)
     if (it->first == prefix) return &it->second;
   return nullptr;
 }
 
+// What holds a value the writer refuses, for its message.
+String Holder(TXMLNode* node, StringView attributeName) {
+  if (!attributeName.empty()) return u"The value of attribute \"" + String(attributeName) + u"\"";
+  switch (node->Type()) {
+    case TNodeType::ntComment:
+      return u"A comment";
+    case TNodeType::ntProcessingInstr:
+      return u"A processing instruction";
+    case TNodeType::ntCData:
+      return u"A CDATA section";
+    default:
+      return u"A text node";
+  }
+}
+
+[[noreturn]] void RaiseUnwritable(TXMLNode* node, StringView attributeName, int32_t code) {
+  String what = code >= 0xD800 && code <= 0xDFFF ? String(u"a lone surrogate") : String(u"the character");
+  throw EXMLDocError(
+      System::Format(u"%s holds %s U+%.4X, which XML 1.0 cannot hold", {Holder(node, attributeName), what, int(code)}));
+}
+
+// Bytes that may need a look: markup, control characters, and the lead
+// bytes of U+D000..U+DFFF and U+F000..U+FFFF.
+bool NeedsLook(uint8_t c, bool inAttribute) {
+  return c < 0x20 || c == '&' || c == '<' || c == '>' || c == 0xED || c == 0xEF || (inAttribute && c == '"');
+}
+
+// The code of a character XML cannot hold that starts at bytes[i] (a
+// control character, a surrogate, U+FFFE or U+FFFF), or -1.
+int32_t Unwritable(std::string_view bytes, size_t i) {
+  auto c = uint8_t(bytes[i]);
+  if (c < 0x20) return c == '\t' || c == '\n' || c == '\r' ? -1 : c;
+  if ((c == 0xED || c == 0xEF) && i + 2 < bytes.size()) {
+    int32_t code = ((c & 0x0F) << 12) | ((uint8_t(bytes[i + 1]) & 0x3F) << 6) | (uint8_t(bytes[i + 2]) & 0x3F);
+    if ((code >= 0xD800 && code <= 0xDFFF) || code == 0xFFFE || code == 0xFFFF) return code;
+  }
+  return -1;
+}
+
 class TWriter {
 public:
   void Node(TXMLNode* node, int level, TScope& scope, bool indent) {
-    switch (node->GetNodeType()) {
+    switch (node->Type()) {
       case TNodeType::ntElement:
         Element(node, level, scope, indent);
         break;
       case TNodeType::ntText:
-        Escaped(node->Value(), false);
+        Escaped(node->Value(), node, StringView());
         break;
       case TNodeType::ntCData:
-        CData(node->Value());
+        CData(node);
         break;
       case TNodeType::ntComment:
-        Text(u"<!--" + node->Value() + u"-->");
+        FOut += "<!--";
+        Checked(node->Value(), node);
+        FOut += "-->";
         break;
       case TNodeType::ntProcessingInstr:
-        Text(u"<?" + node->Name() + (node->Value().empty() ? u"" : u" " + node->Value()) + u"?>");
+        FOut += "<?";
+        FOut += node->Name()->Bytes;
+        if (!node->Value().empty()) {
+          FOut += ' ';
+          Checked(node->Value(), node);
+        }
+        FOut += "?>";
         break;
       case TNodeType::ntEntityRef:  // written as its expansion
         for (TXMLNode* child : node->Children()) Node(child, level, scope, false);
@@ -312,54 +396,61 @@ public:
   }
 
   // Declarations in force above node that it does not make itself.
-  void Declare(const TScope& inherited) { FExtra = inherited; }
+  void Declare(TScope inherited) { FExtra = std::move(inherited); }
 
   std::string& Out() { return FOut; }
 
 private:
   void Element(TXMLNode* node, int level, TScope& scope, bool indent) {
     size_t scopeSize = scope.size();
-    Text(u"<" + node->Name());
+    const std::string& name = node->Name()->Bytes;
+    FOut += '<';
+    FOut += name;
     for (auto& [prefix, uri] : std::exchange(FExtra, {})) {
-      if (node->FindAttribute(DeclarationName(prefix))) continue;
-      Attribute(DeclarationName(prefix), uri);
+      String declaration = DeclarationName(prefix);
+      if (node->FindAttribute(declaration)) continue;
+      std::string bytes;
+      AppendStoredBytes(bytes, declaration);
+      Attribute(node, declaration, bytes, uri);
       scope.emplace_back(prefix, uri);
     }
     for (TXMLNode* attribute : node->Attributes()) {
-      String prefix;
-      if (DeclaredPrefix(attribute->Name(), prefix)) {
-        const String* inForce = ScopeURI(scope, prefix);
+      StringView prefix;
+      if (DeclaredPrefix(attribute->NameText(), prefix)) {
+        const std::string_view* inForce = ScopeURI(scope, prefix);
         if (inForce ? *inForce == attribute->Value() : attribute->Value().empty()) continue;  // repeated
-        scope.emplace_back(prefix, attribute->Value());
+        scope.emplace_back(String(prefix), attribute->Value());
       }
-      Attribute(attribute->Name(), attribute->Value());
+      Attribute(node, attribute->NameText(), attribute->Name()->Bytes, attribute->Value());
     }
     auto& children = node->Children();
     if (children.empty()) {
-      Text(u"/>");
+      FOut += "/>";
     } else {
-      Text(u">");
+      FOut += '>';
       bool indentChildren = indent && !PreservesSpace(node) && OnlyMarkup(children);
       for (TXMLNode* child : children) {
         if (indentChildren) NewLine(level + 1);
         Node(child, level + 1, scope, indentChildren);
       }
       if (indentChildren) NewLine(level);
-      Text(u"</" + node->Name() + u">");
+      FOut += "</";
+      FOut += name;
+      FOut += '>';
     }
     scope.resize(scopeSize);
   }
 
   static bool OnlyMarkup(const std::vector<TXMLNode*>& children) {
     return std::all_of(children.begin(), children.end(), [](TXMLNode* c) {
-      TNodeType t = c->GetNodeType();
+      TNodeType t = c->Type();
       return t == TNodeType::ntElement || t == TNodeType::ntComment || t == TNodeType::ntProcessingInstr;
     });
   }
 
   static bool PreservesSpace(TXMLNode* node) {
     TXMLNode* attribute = node->FindAttribute(u"xml:space");
-    return attribute && attribute->Value() == u"preserve";
+    return attribute && attribute->Value() == "preserve";
   }
 
   void NewLine(int level) {
@@ -367,52 +458,75 @@ private:
     FOut.append(size_t(level) * 2, ' ');
   }
 
-  void Attribute(const String& name, const String& value) {
-    Text(u" " + name + u"=\"");
-    Escaped(value, true);
+  void Attribute(TXMLNode* element, StringView name, std::string_view nameBytes, std::string_view value) {
+    FOut += ' ';
+    FOut += nameBytes;
+    FOut += "=\"";
+    Escaped(value, element, name);
     FOut += '"';
   }
 
-  void CData(const String& value) {
+  void CData(TXMLNode* node) {
     // "]]>" cannot stand inside a section: it is split over two.
-    String text = value;
-    for (size_t at = 0; (at = text.find(u"]]>", at)) != String::npos; at += 15) text.replace(at, 3, u"]]]]><![CDATA[>");
-    Text(u"<![CDATA[" + text + u"]]>");
+    std::string_view value = node->Value();
+    FOut += "<![CDATA[";
+    for (size_t at; (at = value.find("]]>")) != std::string_view::npos; value.remove_prefix(at + 3)) {
+      Checked(value.substr(0, at), node);
+      FOut += "]]]]><![CDATA[>";
+    }
+    Checked(value, node);
+    FOut += "]]>";
   }
 
-  void Escaped(const String& value, bool inAttribute) {
-    String text;
-    for (char16_t c : value) {
+  // Text that stands as written (comments, processing instructions, CDATA):
+  // only its characters are checked.
+  void Checked(std::string_view value, TXMLNode* node) {
+    for (size_t i = 0; i < value.size(); ++i)
+      if (NeedsLook(uint8_t(value[i]), false))
+        if (int32_t code = Unwritable(value, i); code >= 0) RaiseUnwritable(node, StringView(), code);
+    FOut += value;
+  }
+
+  // Text (attributeName empty) or the value of an attribute of node, with
+  // markup and the characters that attribute-value normalisation would
+  // change escaped.
+  void Escaped(std::string_view value, TXMLNode* node, StringView attributeName) {
+    bool inAttribute = !attributeName.empty();
+    size_t run = 0;
+    for (size_t i = 0, n = value.size(); i < n; ++i) {
+      char c = value[i];
+      if (!NeedsLook(uint8_t(c), inAttribute)) continue;
+      FOut.append(value.data() + run, i - run);
+      run = i + 1;
       switch (c) {
-        case u'&':
-          text += u"&amp;";
+        case '&':
+          FOut += "&amp;";
           break;
-        case u'<':
-          text += u"&lt;";
+        case '<':
+          FOut += "&lt;";
           break;
-        case u'>':
-          text += u"&gt;";
+        case '>':
+          FOut += "&gt;";
           break;
-        case u'"':
-          text += inAttribute ? u"&quot;" : u"\"";
+        case '"':
+          FOut += "&quot;";
           break;
-        case u'\r':
-          text += u"&#13;";
+        case '\r':
+          FOut += "&#13;";
           break;
-        case u'\n':
-          text += inAttribute ? u"&#10;" : u"\n";
+        case '\n':
+          FOut += inAttribute ? "&#10;" : "\n";
           break;
-        case u'\t':
-          text += inAttribute ? u"&#9;" : u"\t";
+        case '\t':
+          FOut += inAttribute ? "&#9;" : "\t";
           break;
         default:
-          text += c;
+          if (int32_t code = Unwritable(value, i); code >= 0) RaiseUnwritable(node, attributeName, code);
+          FOut += c;
       }
     }
-    Text(text);
+    FOut.append(value.data() + run, value.size() - run);
   }
-
-  void Text(const String& text) { FOut += System::StringToUTF8(text); }
 
   TScope FExtra;
   std::string FOut;
@@ -425,11 +539,11 @@ TScope InheritedDeclarations(TXMLNode* node) {
   TScope scope;
   for (auto it = ancestors.rbegin(); it != ancestors.rend(); ++it)
     for (TXMLNode* attribute : (*it)->Attributes()) {
-      String prefix;
-      if (!DeclaredPrefix(attribute->Name(), prefix)) continue;
+      StringView prefix;
+      if (!DeclaredPrefix(attribute->NameText(), prefix)) continue;
       std::erase_if(scope, [&](auto& entry) { return entry.first == prefix; });
       // xmlns="" takes the default namespace away rather than declaring one.
-      if (!attribute->Value().empty() || !prefix.empty()) scope.emplace_back(prefix, attribute->Value());
+      if (!attribute->Value().empty() || !prefix.empty()) scope.emplace_back(String(prefix), attribute->Value());
     }
   return scope;
 }
@@ -439,7 +553,7 @@ TScope InheritedDeclarations(TXMLNode* node) {
 std::string WriteXML(TXMLNode* node, const TXMLWriteOptions& options) {
   TWriter writer;
   TScope scope;
-  if (node->GetNodeType() == TNodeType::ntDocument) {
+  if (node->Type() == TNodeType::ntDocument) {
     writer.Out() = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
     for (TXMLNode* child : node->Children()) {
       writer.Out() += '\n';
@@ -448,8 +562,7 @@ std::string WriteXML(TXMLNode* node, const TXMLWriteOptions& options) {
     writer.Out() += '\n';
     return std::move(writer.Out());
   }
-  if (options.DeclareInScope && node->GetNodeType() == TNodeType::ntElement)
-    writer.Declare(InheritedDeclarations(node));
+  if (options.DeclareInScope && node->Type() == TNodeType::ntElement) writer.Declare(InheritedDeclarations(node));
   writer.Node(node, 0, scope, options.Indent);
   return std::move(writer.Out());
 }

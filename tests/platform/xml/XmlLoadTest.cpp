@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <fstream>
 #include <string>
 
@@ -219,6 +221,71 @@ TEST(XmlLoad, FailedLoadLeavesTheDocumentAsItWas) {
   doc->LoadFromXML(u"<new/>");
   EXPECT_EQ(doc->GetDocumentElement()->GetLocalName(), u"new");
   EXPECT_EQ(old->GetLocalName(), u"old");
+}
+
+TEST(XmlLoad, AdjacentCDataSectionsJoinAndTheDocumentTypeKeepsItsOwnNodes) {
+  IXMLDocumentPtr doc = Load(
+      "<!DOCTYPE a [<!-- in the DTD --><?pi in the DTD?><!ENTITY e 'x'>]>"
+      "<a><![CDATA[x]]><![CDATA[]]><![CDATA[y]]>\n<![CDATA[z]]><![CDATA[]]></a>");
+  IXMLNodeListPtr top = doc->GetDocumentElement()->GetParentNode()->GetChildNodes();
+  ASSERT_EQ(top->GetCount(), 1);
+  IXMLNodeListPtr sections = top->Get(0)->GetChildNodes();
+  ASSERT_EQ(sections->GetCount(), 2);  // the blank text between them is dropped
+  EXPECT_EQ(sections->Get(0)->GetText(), u"xy");
+  EXPECT_EQ(sections->Get(1)->GetText(), u"z");
+}
+
+TEST(XmlLoad, RefusedLoadFreesWhatItBuiltAndKeepsHeldNodes) {
+  IXMLDocumentPtr doc = Load("<old a='1'><kept/></old>");
+  IXMLNodePtr kept = doc->GetDocumentElement()->GetChildNodes()->Get(0);
+  IXMLNodeListPtr attributes = doc->GetDocumentElement()->GetAttributeNodes();
+  std::string many = "<new>";
+  for (int i = 0; i < 5000; ++i) many += "<n a='" + std::to_string(i) + "'>text</n>";
+  // Refused at its very end, when all those nodes were built.
+  EXPECT_THROW(doc->LoadFromXML(System::UTF8ToString(many + "</wrong>")), EXMLDocError);
+  EXPECT_EQ(doc->GetDocumentElement()->GetLocalName(), u"old");
+  EXPECT_EQ(kept->GetParentNode()->GetLocalName(), u"old");
+  EXPECT_EQ(attributes->Get(0)->GetText(), u"1");
+  doc->LoadFromXML(System::UTF8ToString(many + "</new>"));
+  EXPECT_EQ(doc->GetDocumentElement()->GetChildNodes()->GetCount(), 5000);
+  EXPECT_EQ(kept->GetLocalName(), u"kept");
+  doc.Reset();
+  EXPECT_EQ(attributes->GetCount(), 1);
+}
+
+TEST(XmlLoad, StreamErrorsPassThroughTheParser) {
+  // Reads a document in small pieces and fails at its middle.
+  class TFailingStream : public System::TStream {
+  public:
+    int64_t Read(void* buffer, int64_t count) override {
+      if (FPosition >= 100) throw System::Exception(u"disk on fire");
+      count = std::min<int64_t>(count, 10);
+      std::memset(buffer, ' ', size_t(count));
+      if (FPosition == 0) std::memcpy(buffer, "<a>", 3);
+      FPosition += count;
+      return count;
+    }
+    int64_t Write(const void*, int64_t) override { return 0; }
+    int64_t Seek(int64_t offset, System::TSeekOrigin origin) override {
+      if (origin == System::TSeekOrigin::soEnd) return 1000;
+      if (origin == System::TSeekOrigin::soBeginning) FPosition = offset;
+      return FPosition;
+    }
+
+  private:
+    int64_t FPosition = 0;
+  };
+  IXMLDocumentPtr doc = Load("<old/>");
+  TFailingStream stream;
+  try {
+    doc->LoadFromStream(&stream);
+    ADD_FAILURE() << "loaded";
+  } catch (const EXMLDocError& e) {
+    ADD_FAILURE() << "a parse error in place of the stream's: " << e.what();
+  } catch (const System::Exception& e) {
+    EXPECT_STREQ(e.what(), "disk on fire");
+  }
+  EXPECT_EQ(doc->GetDocumentElement()->GetLocalName(), u"old");
 }
 
 TEST(XmlLoad, FilesLoadAndMissingFilesRaise) {

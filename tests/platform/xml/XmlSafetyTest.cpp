@@ -1,14 +1,49 @@
 // Documents that try to reach outside themselves or to exhaust the parser.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <fstream>
+#include <functional>
 #include <string>
 
 #include "platform/xml/Xml.XMLDoc.h"
 
 using namespace Xml;
+using System::String;
 
 namespace {
+
+// A field of /proc/self/status in kB ("VmHWM", "VmRSS").
+int64_t StatusKB(const std::string& field) {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.starts_with(field + ":")) return std::stoll(line.substr(field.size() + 1));
+  return 0;
+}
+
+// The resident memory run adds at its peak, in kB; -1 where the high-water
+// mark cannot be reset.
+int64_t PeakGrowthKB(const std::function<void()>& run) {
+  std::ofstream clear("/proc/self/clear_refs");
+  clear << "5";
+  clear.close();
+  if (clear.fail()) return -1;
+  int64_t before = StatusKB("VmRSS");
+  run();
+  return StatusKB("VmHWM") - before;
+}
+
+// Loads bytes from a stream, so that a large document is not copied, and
+// returns the error message, empty when it loaded.
+std::string StreamLoadError(const std::string& bytes) {
+  try {
+    System::TPointerStream stream(bytes.data(), int64_t(bytes.size()));
+    NewXMLDocument()->LoadFromStream(&stream);
+  } catch (const EXMLDocError& e) {
+    return e.what();
+  }
+  return std::string();
+}
 
 // Loads text and returns the error message, or the whole tree written out
 // when it loaded, so a test can check that nothing from outside came in.
@@ -97,4 +132,66 @@ TEST(XmlLimits, DeepNestingFails) {
   for (int i = 0; i < 10000; ++i) xml += "</g>";
   std::string outcome = LoadOutcome(xml);
   EXPECT_NE(outcome.find("error: XML parse error at line 1, column"), std::string::npos) << outcome.substr(0, 200);
+}
+
+TEST(XmlLimits, ExpansionOfALargeEntityIsCappedInBytes) {
+  // One 100 KB entity used 20 000 times would bring 2 GB into a 160 KB
+  // document; the cap stops it after about a megabyte, in content and in an
+  // attribute value alike.
+  const std::string dtd = "<!DOCTYPE svg [<!ENTITY e '" + std::string(100000, 'x') + "'>]>";
+  std::string references;
+  for (int i = 0; i < 20000; ++i) references += "&e;";
+  const std::string documents[] = {dtd + "<svg>" + references + "</svg>", dtd + "<svg a='" + references + "'/>"};
+  const std::string message = "Entity expansion exceeds " + std::to_string(MinEntityExpansionBytes) + " bytes";
+  for (const std::string& xml : documents) {
+    std::string outcome;
+    int64_t grewKB = PeakGrowthKB([&] { outcome = LoadOutcome(xml); });
+    EXPECT_TRUE(outcome.starts_with("error: XML parse error at line 1, column ")) << outcome.substr(0, 200);
+    EXPECT_NE(outcome.find(message), std::string::npos) << outcome.substr(0, 200);
+    if (grewKB >= 0) {
+      EXPECT_LT(grewKB, 64 * 1024) << xml.substr(xml.size() - 20);
+    }
+  }
+}
+
+TEST(XmlLimits, ExpansionAllowanceGrowsWithTheDocument) {
+  // 30 uses of a 100 KB entity: 3 MB, past the allowance of a small document
+  // but within five times a document of 1 MB.
+  std::string references;
+  for (int i = 0; i < 30; ++i) references += "&e;<g/>";
+  const std::string entity = "<!DOCTYPE svg [<!ENTITY e '" + std::string(100000, 'x') + "'>]>";
+  const std::string small = entity + "<svg>" + references + "</svg>";
+  EXPECT_NE(LoadOutcome(small).find("Entity expansion exceeds"), std::string::npos);
+
+  const std::string large = entity + "<svg><!--" + std::string(1000000, ' ') + "-->" + references + "</svg>";
+  IXMLDocumentPtr doc = NewXMLDocument();
+  doc->LoadFromXML(System::UTF8ToString(large));
+  IXMLNodePtr svg = doc->GetDocumentElement();
+  ASSERT_EQ(svg->GetChildNodes()->GetCount(), 61);
+  IXMLNodePtr last = svg->GetChildNodes()->Get(59);
+  EXPECT_EQ(last->GetNodeType(), TNodeType::ntEntityRef);
+  EXPECT_EQ(last->GetChildNodes()->Get(0)->GetText(), String(100000, u'x'));
+}
+
+TEST(XmlLimits, OverlongTextAndValuesAreRefusedSayingSo) {
+  const std::string huge(50000000, 'x');
+  struct Case {
+    const char* before;
+    const char* after;
+    const char* message;
+  } cases[] = {
+      {"<svg><text>", "</text></svg>", "A text node is longer than 10000000 bytes"},
+      {"<svg><text>a", "&amp;b</text></svg>", "A text node is longer than 10000000 bytes"},
+      {"<svg a='", "'/>", "An attribute value is longer than 10000000 bytes"},
+      {"<svg><![CDATA[", "]]></svg>", "A CDATA section is longer than 10000000 bytes"},
+      {"<svg><!--", "--></svg>", "A comment is longer than 10000000 bytes"},
+  };
+  for (const Case& c : cases) {
+    std::string message = StreamLoadError(c.before + huge + c.after);
+    EXPECT_TRUE(message.starts_with("XML parse error at line 1, column ")) << message;
+    EXPECT_NE(message.find(c.message), std::string::npos) << c.before << ": " << message;
+  }
+  // The limit itself is allowed.
+  EXPECT_EQ(StreamLoadError("<t>" + huge.substr(0, MaxTextBytes) + "</t>"), "");
+  EXPECT_NE(StreamLoadError("<t>" + huge.substr(0, MaxTextBytes + 1) + "</t>"), "");
 }

@@ -2,6 +2,7 @@
 // from their document.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "platform/xml/Xml.XMLDoc.h"
@@ -254,4 +255,120 @@ TEST(XmlLifetime, NodesKeepTheirDocumentAliveInEveryReleaseOrder) {
   EXPECT_EQ(c->GetLocalName(), u"c");
   // The document alone.
   Load(u"<r/>").Reset();
+}
+
+namespace {
+
+// Where a value can stand: an attribute, a text node, a CDATA section and a
+// comment of one element, each set to value.
+struct TValuePlace {
+  const char* Name;
+  std::function<IXMLNodePtr(const IXMLDocumentPtr&)> Node;  // the node whose text is the value
+  const char* Holder;                                       // how the writer's message names it
+};
+
+const TValuePlace ValuePlaces[] = {
+    {"attribute",
+     [](const IXMLDocumentPtr& doc) { return doc->GetDocumentElement()->GetAttributeNodes()->FindNode(u"a"); },
+     "attribute \"a\""},
+    {"text", [](const IXMLDocumentPtr& doc) { return doc->GetDocumentElement()->GetChildNodes()->Get(0); },
+     "A text node"},
+    {"CDATA", [](const IXMLDocumentPtr& doc) { return doc->GetDocumentElement()->GetChildNodes()->Get(1); },
+     "A CDATA section"},
+    {"comment", [](const IXMLDocumentPtr& doc) { return doc->GetDocumentElement()->GetChildNodes()->Get(2); },
+     "A comment"},
+};
+
+IXMLDocumentPtr DocumentWithPlaces() { return Load(u"<e xml:space='preserve' a='v'>t<![CDATA[c]]><!--m--></e>"); }
+
+}  // namespace
+
+TEST(XmlWrite, RefusesWhatXml10CannotHoldNamingIt) {
+  struct Bad {
+    String value;
+    const char* code;
+  } bad[] = {
+      {String(u"a\0b", 3), "the character U+0000"},
+      {u"x\u0001y", "the character U+0001"},
+      {u"\u0008", "the character U+0008"},
+      {u"\u000B\u000C", "the character U+000B"},
+      {u"\u001F", "the character U+001F"},
+      {u"\uFFFE", "the character U+FFFE"},
+      {u"ok\uFFFF", "the character U+FFFF"},
+      {String(1, char16_t(0xD800)), "a lone surrogate U+D800"},
+      {u"x" + String(1, char16_t(0xDBFF)), "a lone surrogate U+DBFF"},
+      {String(1, char16_t(0xDFFF)) + u"x", "a lone surrogate U+DFFF"},
+      {String{char16_t(0xDC00), char16_t(0xD800)}, "a lone surrogate U+DC00"},  // a pair the wrong way round
+  };
+  for (const TValuePlace& place : ValuePlaces)
+    for (const Bad& b : bad) {
+      IXMLDocumentPtr doc = DocumentWithPlaces();
+      IXMLNodePtr node = place.Node(doc);
+      node->SetText(b.value);
+      // Held exactly, only never written.
+      EXPECT_EQ(node->GetText(), b.value) << place.Name << " " << b.code;
+      std::string message;
+      try {
+        doc->SaveToXML();
+      } catch (const EXMLDocError& e) {
+        message = e.what();
+      }
+      EXPECT_NE(message.find(place.Holder), std::string::npos) << place.Name << ": " << message;
+      EXPECT_NE(message.find(std::string(b.code) + ", which XML 1.0 cannot hold"), std::string::npos)
+          << place.Name << ": " << message;
+      EXPECT_THROW(doc->GetDocumentElement()->GetXML(), EXMLDocError);
+      System::TMemoryStream stream;
+      EXPECT_THROW(doc->SaveToStream(&stream), EXMLDocError);
+      EXPECT_EQ(stream.GetSize(), 0);
+    }
+}
+
+TEST(XmlWrite, RefusedDocumentLeavesTheFileAsItWas) {
+  std::string path = ::testing::TempDir() + "xml_write_refused.svg";
+  IXMLDocumentPtr doc = NewSvgDocument();
+  doc->SaveToFile(System::UTF8ToString(path));
+  String saved = doc->SaveToXML();
+  doc->GetDocumentElement()->SetAttribute(u"bad", u"\u0001");
+  EXPECT_THROW(doc->SaveToFile(System::UTF8ToString(path)), EXMLDocError);
+  IXMLDocumentPtr again = NewXMLDocument();
+  again->LoadFromFile(System::UTF8ToString(path));
+  EXPECT_EQ(again->SaveToXML(), saved);
+  std::remove(path.c_str());
+}
+
+TEST(XmlWrite, EveryCharacterXmlCanHoldRoundTrips) {
+  const String values[] = {
+      u"<&>\"' ]]> &amp; &#38; ]]]]>",
+      u"tab\there, line\nfeed, carriage\rreturn, both\r\n",
+      u"  spaced   out  ",
+      u" \t\n\r ",
+      u"\u007F\u0080\u009F\u00A0\u00E9\u00FF",
+      u"\u0800\u4E2D\uD7FF\uE000\uFFFD",
+      u"\U00010000\U0001F600\U0010FFFF",
+      u"",
+  };
+  for (const TValuePlace& place : ValuePlaces)
+    for (const String& value : values) {
+      // Comments and CDATA sections stand as written, so a carriage return
+      // in them is read back as a line feed, as in any XML.
+      bool asWritten = std::string(place.Name) == "comment" || std::string(place.Name) == "CDATA";
+      if (asWritten && value.find(u'\r') != String::npos) continue;
+      IXMLDocumentPtr doc = DocumentWithPlaces();
+      place.Node(doc)->SetText(value);
+      for (bool viaStream : {false, true}) {
+        IXMLDocumentPtr again = NewXMLDocument();
+        if (viaStream) {
+          System::TMemoryStream stream;
+          doc->SaveToStream(&stream);
+          stream.SetPosition(0);
+          again->LoadFromStream(&stream);
+        } else {
+          again->LoadFromXML(doc->SaveToXML());
+        }
+        // An empty text or CDATA node is not written at all.
+        if (value.empty() && std::string(place.Name) != "attribute") continue;
+        EXPECT_EQ(place.Node(again)->GetText(), value)
+            << place.Name << " " << viaStream << " " << System::StringToUTF8(value);
+      }
+    }
 }
