@@ -233,4 +233,212 @@ public:
   static void DeclarePublished(System::TPublished<TKxGPPathShape>& p);
 };
 
+// ---------------------------------------------------------------------------
+// Concrete shapes. Each paints with the canvas's fill and stroke, the shape's
+// opacity and absolute matrix. Except for the pie and the text, the matrix
+// goes to the canvas (when it is not the identity).
+
+KX_ENUM(TKxGPLineType, ltDiagonal, ltTop, ltLeft)
+KX_ENUM(TKxGPCalloutPosition, cpTop, cpLeft, cpBottom, cpRight)
+
+// A line across the shape rectangle: from its top-left corner to the
+// bottom-right one, the top-right one (ltTop) or the bottom-left one (ltLeft).
+class TKxGPLine : public TKxGPShape {
+  KX_CLASS_REF(TKxGPLine, TKxGPShape, System::TComponentClassRef)
+public:
+  explicit TKxGPLine(System::TComponent* AOwner) : TKxGPShape(AOwner) {}
+  TKxGPLineType GetLineType() const { return FLineType; }
+  void SetLineType(TKxGPLineType Value);
+  void Paint(TKxGPCanvas* G, const System::TMatrix& M, float O) override;
+  static void DeclarePublished(System::TPublished<TKxGPLine>& p);
+
+protected:
+  using TKxGPShape::Paint;
+
+private:
+  TKxGPLineType FLineType = TKxGPLineType::ltDiagonal;
+};
+
+// A rectangle with radii, chosen corners and a corner type, of which only
+// the sides in Sides are stroked; towards a side left out the fill reaches
+// the control's edge.
+class TKxGPRectangle : public TKxGPShape {
+  KX_CLASS_REF(TKxGPRectangle, TKxGPShape, System::TComponentClassRef)
+public:
+  // All four corners and sides, round corners, radii 0.
+  explicit TKxGPRectangle(System::TComponent* AOwner);
+
+  TKxSides GetSides() const { return FSides; }
+  void SetSides(TKxSides Value);
+  TKxCornerType GetCornerType() const { return FCornerType; }
+  void SetCornerType(TKxCornerType Value);
+  TKxCorners GetCorners() const { return FCorners; }
+  void SetCorners(TKxCorners Value);
+  // A new radius is cut to half the smaller side at the time it is set (a
+  // later resize does not cut again); a negative one is kept as it is.
+  float GetXRadius() const { return FXRadius; }
+  void SetXRadius(float Value);
+  float GetYRadius() const { return FYRadius; }
+  void SetYRadius(float Value);
+
+  void Paint(TKxGPCanvas* G, const System::TMatrix& M, float O) override;
+  static void DeclarePublished(System::TPublished<TKxGPRectangle>& p);
+
+protected:
+  using TKxGPShape::Paint;
+
+private:
+  TKxSides FSides;
+  TKxCornerType FCornerType = TKxCornerType::kctRound;
+  TKxCorners FCorners;
+  float FXRadius = 0;
+  float FYRadius = 0;
+};
+
+// A rectangle with a triangular pointer of CalloutWidth at its base and
+// CalloutLength long on one side, placed by CalloutOffset (0: centred;
+// positive: from the start of the side; negative: from its end). The outline
+// is built at the first paint, on every resize and on every change of a
+// callout property; other changes (radii, corners, sides, stroke) show at
+// the next of these.
+class TKxGPCalloutRectangle : public TKxGPRectangle {
+  KX_CLASS_REF(TKxGPCalloutRectangle, TKxGPRectangle, System::TComponentClassRef)
+public:
+  // Width 23, length 11, on top, offset 0.
+  explicit TKxGPCalloutRectangle(System::TComponent* AOwner);
+  ~TKxGPCalloutRectangle() override;
+
+  // Negative widths and lengths count as 0.
+  float GetCalloutWidth() const { return FCalloutWidth; }
+  void SetCalloutWidth(float Value);
+  float GetCalloutLength() const { return FCalloutLength; }
+  void SetCalloutLength(float Value);
+  float GetCalloutOffset() const { return FCalloutOffset; }
+  void SetCalloutOffset(float Value);
+  TKxGPCalloutPosition GetCalloutPosition() const { return FCalloutPosition; }
+  void SetCalloutPosition(TKxGPCalloutPosition Value);
+  // The outline as last built: one open figure.
+  TKxPathData* GetPath() const { return FPath; }
+
+  void Paint(TKxGPCanvas* G, const System::TMatrix& M, float O) override;
+  // Builds the outline (nothing before the path exists) and invalidates.
+  virtual void UpdateShape();
+  static void DeclarePublished(System::TPublished<TKxGPCalloutRectangle>& p);
+
+protected:
+  using TKxGPShape::Paint;
+  void Resize() override;
+  TKxPathData* FPath = nullptr;
+
+private:
+  float FCalloutWidth = 0;
+  float FCalloutOffset = 0;
+  TKxGPCalloutPosition FCalloutPosition = TKxGPCalloutPosition::cpTop;
+  float FCalloutLength = 0;
+  bool FNeedUpdate = false;
+};
+
+// The ellipse of the shape rectangle; hit where it lies inside the ellipse
+// inscribed in the whole client rectangle.
+class TKxGPEllipse : public TKxGPShape {
+  KX_CLASS_REF(TKxGPEllipse, TKxGPShape, System::TComponentClassRef)
+public:
+  explicit TKxGPEllipse(System::TComponent* AOwner) : TKxGPShape(AOwner) {}
+  void Paint(TKxGPCanvas* G, const System::TMatrix& M, float O) override;
+  bool PointInObject(float X, float Y) override;
+  using TKxGPShape::PointInObject;
+  static void DeclarePublished(System::TPublished<TKxGPEllipse>& p);
+
+protected:
+  using TKxGPShape::Paint;
+};
+
+// The largest circle that fits the shape rectangle, centred in it.
+class TKxGPCircle : public TKxGPEllipse {
+  KX_CLASS_REF(TKxGPCircle, TKxGPEllipse, System::TComponentClassRef)
+public:
+  explicit TKxGPCircle(System::TComponent* AOwner) : TKxGPEllipse(AOwner) {}
+  void Paint(TKxGPCanvas* G, const System::TMatrix& M, float O) override;
+
+protected:
+  using TKxGPShape::Paint;
+};
+
+// A wedge of the ellipse inset by half the stroke, from StartAngle sweeping
+// to EndAngle (degrees, clockwise as GDI+ arcs run), closed through the
+// centre; hit inside the wedge.
+class TKxGPPie : public TKxGPEllipse {
+  KX_CLASS_REF(TKxGPPie, TKxGPEllipse, System::TComponentClassRef)
+public:
+  // Start 0, end -90: the upper right quarter.
+  explicit TKxGPPie(System::TComponent* AOwner);
+  float GetStartAngle() const { return FStartAngle; }
+  void SetStartAngle(float Value);
+  float GetEndAngle() const { return FEndAngle; }
+  void SetEndAngle(float Value);
+  void Paint(TKxGPCanvas* G, const System::TMatrix& M, float O) override;
+  bool PointInObject(float X, float Y) override;
+  using TKxGPShape::PointInObject;
+  static void DeclarePublished(System::TPublished<TKxGPPie>& p);
+
+protected:
+  using TKxGPShape::Paint;
+
+private:
+  void AddWedge(TKxGPPath* P);
+  float FStartAngle = 0;
+  float FEndAngle = -90;
+};
+
+// An arc of the ellipse inset by half the stroke, drawn with the canvas's
+// arc operations; its fill is off (kind none) from the start.
+class TKxGPArc : public TKxGPEllipse {
+  KX_CLASS_REF(TKxGPArc, TKxGPEllipse, System::TComponentClassRef)
+public:
+  explicit TKxGPArc(System::TComponent* AOwner);
+  float GetStartAngle() const { return FStartAngle; }
+  void SetStartAngle(float Value);
+  float GetEndAngle() const { return FEndAngle; }
+  void SetEndAngle(float Value);
+  void Paint(TKxGPCanvas* G, const System::TMatrix& M, float O) override;
+  static void DeclarePublished(System::TPublished<TKxGPArc>& p);
+
+protected:
+  using TKxGPShape::Paint;
+
+private:
+  float FStartAngle = 0;
+  float FEndAngle = -90;
+};
+
+// Text drawn as its outline path: laid out by Format in a rectangle as wide
+// as the text and as high as the font's ascent and descent, then filled and
+// stroked. A new text shape shows its class name without the leading "T".
+class TKxGPText : public TKxGPShape {
+  KX_CLASS_REF(TKxGPText, TKxGPShape, System::TComponentClassRef)
+public:
+  explicit TKxGPText(System::TComponent* AOwner);
+  ~TKxGPText() override;
+  // Sets the default text from the class name of the object made.
+  void AfterConstruction() override;
+
+  const System::String& GetText() const { return FText; }
+  void SetText(const System::String& Value);
+  TKxGPFont* GetFont() const { return FFont; }
+  void SetFont(TKxGPFont* Value) { FFont->Assign(Value); }
+  TKxGPStringFormat* GetFormat() const { return FFormat; }
+  void SetFormat(TKxGPStringFormat* Value) { FFormat->Assign(Value); }
+
+  void Paint(TKxGPCanvas* G, const System::TMatrix& M, float O) override;
+  static void DeclarePublished(System::TPublished<TKxGPText>& p);
+
+protected:
+  using TKxGPShape::Paint;
+
+private:
+  TKxGPStringFormat* FFormat;
+  System::String FText;
+  TKxGPFont* FFont;
+};
+
 }  // namespace Kx
