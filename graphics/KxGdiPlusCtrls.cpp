@@ -355,11 +355,11 @@ void TKxGPCustomPath::Paint(TKxGPCanvas* G, const TMatrix& M, float O) {
         const TRectF bounds = FCurrent->GetBounds();
         const float bw = KxRectWidth(bounds), bh = KxRectHeight(bounds);
         const int nx = TileSteps(float(GetWidth()), bw), ny = TileSteps(float(GetHeight()), bh);
+        const TRectF sr = GetShapeRect();
         auto tile = System::NewOwned<TKxPathData>();
         for (int i = 0; i <= nx; ++i)
           for (int j = 0; j <= ny; ++j) {
             tile->Assign(FCurrent);
-            const TRectF sr = GetShapeRect();
             tile->Translate(sr.Left + float(i) * (bw + 2 * sr.Left), sr.Top + float(j) * (bh + 2 * sr.Top));
             G->FillPath(tile.get(), O, GetFill());
             G->DrawPath(tile.get(), O, GetStroke());

@@ -367,7 +367,8 @@ private:
 // top-level control), and P in that control's coordinates; null when P lies
 // outside Root.
 TControl* FindControlAtPoint(TControl* Root, const System::TPoint& P, System::TPoint& Local);
-// Each calls the handler of the control found and returns that control.
+// Each calls the handler of the control found and returns that control
+// (which the handler may have freed: compare the pointer, do not use it).
 TControl* SendMouseDown(TControl* Root, TMouseButton Button, TShiftState Shift, const System::TPoint& P);
 TControl* SendMouseMove(TControl* Root, TShiftState Shift, const System::TPoint& P);
 TControl* SendMouseUp(TControl* Root, TMouseButton Button, TShiftState Shift, const System::TPoint& P);
