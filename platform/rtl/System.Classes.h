@@ -298,5 +298,6 @@ private:
 };
 
 }  // namespace System
+#include "platform/rtl/System.Classes.Components.h"
 #include "platform/rtl/System.Classes.Filer.h"
 #include "platform/rtl/System.Classes.Strings.h"

@@ -126,6 +126,10 @@ KX_RTL_API const std::vector<const TPropInfo*>& GetPropList(TClass cls);
 inline const std::vector<const TPropInfo*>& GetPropList(const TObject* obj) { return GetPropList(obj->ClassType()); }
 // The property of that name (compared without regard to case), or null.
 KX_RTL_API const TPropInfo* GetPropInfo(TClass cls, StringView name);
+// Whether the object's class publishes a property of that name.
+inline bool IsPublishedProp(const TObject* obj, StringView name) {
+  return GetPropInfo(obj->ClassType(), name) != nullptr;
+}
 
 namespace detail {
 template <class V>

@@ -538,4 +538,35 @@ private:
   std::vector<uint8_t> FData;
 };
 
+// A picture: holds one graphic of any kind, which it owns, and tells of every
+// change of it.
+class KX_VCL_API TPicture : public System::TPersistent {
+  KX_CLASS(TPicture, System::TPersistent)
+public:
+  TPicture() = default;
+  ~TPicture() override;
+
+  // From a picture or a graphic: a copy of its graphic; null empties.
+  void Assign(System::TPersistent* Source) override;
+  TGraphic* GetGraphic() const { return FGraphic; }
+  // Keeps a copy of Value (a bitmap, icon or metafile), never Value itself.
+  void SetGraphic(TGraphic* Value);
+  // The graphic as a bitmap; a picture holding anything else is emptied
+  // first and a new bitmap made.
+  TBitmap* GetBitmap();
+  int32_t GetWidth() const { return FGraphic ? FGraphic->GetWidth() : 0; }
+  int32_t GetHeight() const { return FGraphic ? FGraphic->GetHeight() : 0; }
+
+  const System::TNotifyEvent& GetOnChange() const { return FOnChange; }
+  void SetOnChange(System::TNotifyEvent Value) { FOnChange = std::move(Value); }
+
+protected:
+  virtual void Changed();
+
+private:
+  void Hold(TGraphic* Graphic);
+  TGraphic* FGraphic = nullptr;
+  System::TNotifyEvent FOnChange;
+};
+
 }  // namespace Vcl

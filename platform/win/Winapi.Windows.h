@@ -1,5 +1,10 @@
 // The Windows handle types and the few Windows helpers the library names.
 //
+// Windows are records: a handle names a style word, an extended style word
+// and a parent handle, kept until the window is destroyed. Invalidating and
+// redrawing windows and setting a context's background mode are recorded, in
+// order, so that tests can check what a control asked for (WindowCalls).
+//
 // A device context here is a GDI+ graphics over a memory bitmap: GDI+'s
 // GdipCreateFromHDC accepts such a handle and returns a new graphics over the
 // same pixels, and GdipGetDC hands the graphics back as its own context. The
@@ -8,10 +13,14 @@
 // copy.
 #pragma once
 
+#include "platform/win/KxPlatformWinExport.h"
+
 #include <cstdint>
 #include <cstdlib>
+#include <vector>
 
 #include "platform/gdiplus/GdiPlusTypes.h"
+#include "platform/rtl/System.Types.h"
 
 namespace Winapi {
 
@@ -41,5 +50,72 @@ inline int32_t MulDiv(int32_t Number, int32_t Numerator, int32_t Denominator) {
   if (quotient < INT32_MIN || quotient > INT32_MAX) return -1;
   return int32_t(quotient);
 }
+
+// ---------------------------------------------------------------------------
+// Windows as records
+
+using HWND = struct HWND__*;
+using LONG_PTR = intptr_t;
+using UINT = uint32_t;
+using BOOL = int32_t;
+using WPARAM = uintptr_t;
+using LPARAM = intptr_t;
+using LRESULT = intptr_t;
+
+inline constexpr int GWL_STYLE = -16;
+inline constexpr int GWL_EXSTYLE = -20;
+
+inline constexpr LONG_PTR WS_CHILD = 0x40000000;
+inline constexpr LONG_PTR WS_VISIBLE = 0x10000000;
+inline constexpr LONG_PTR WS_CLIPSIBLINGS = 0x04000000;
+inline constexpr LONG_PTR WS_CLIPCHILDREN = 0x02000000;
+inline constexpr LONG_PTR WS_EX_TRANSPARENT = 0x00000020;
+inline constexpr LONG_PTR WS_EX_CONTROLPARENT = 0x00010000;
+
+inline constexpr UINT RDW_INVALIDATE = 0x0001;
+inline constexpr UINT RDW_ERASE = 0x0004;
+inline constexpr UINT RDW_ALLCHILDREN = 0x0080;
+inline constexpr UINT RDW_UPDATENOW = 0x0100;
+inline constexpr UINT RDW_FRAME = 0x0400;
+
+// Background modes of a device context.
+inline constexpr int TRANSPARENT = 1;
+inline constexpr int OPAQUE = 2;
+
+// A new window record; Parent may be null (a top-level window).
+KX_WIN_API HWND CreateWindowRecord(LONG_PTR Style, LONG_PTR ExStyle, HWND Parent);
+// Forgets the record; false for a handle that names none.
+KX_WIN_API bool DestroyWindow(HWND Window);
+KX_WIN_API bool IsWindow(HWND Window);
+KX_WIN_API HWND GetParent(HWND Window);
+// GWL_STYLE or GWL_EXSTYLE; 0 for any other index or an unknown window.
+KX_WIN_API LONG_PTR GetWindowLongPtr(HWND Window, int Index);
+// Returns the previous value; 0 (and nothing set) for any other index or an
+// unknown window.
+KX_WIN_API LONG_PTR SetWindowLongPtr(HWND Window, int Index, LONG_PTR NewLong);
+
+// Recorded only; both answer 1 for a known window, 0 otherwise.
+KX_WIN_API BOOL RedrawWindow(HWND Window, const System::TRect* Update, HRGN Region, UINT Flags);
+KX_WIN_API BOOL InvalidateRect(HWND Window, const System::TRect* Rect, BOOL Erase);
+// Recorded only; answers OPAQUE, the mode of a new context.
+KX_WIN_API int SetBkMode(HDC DC, int Mode);
+
+enum class TWindowCallKind { wcRedrawWindow, wcInvalidateRect, wcSetBkMode };
+
+// One recorded call: the window (or the context, for SetBkMode), the flags
+// (RedrawWindow), the erase flag (InvalidateRect) or the mode (SetBkMode),
+// and whether a rectangle was given.
+struct TWindowCall {
+  TWindowCallKind Kind;
+  HWND Window = nullptr;
+  HDC DC = nullptr;
+  UINT Flags = 0;
+  bool HasRect = false;
+  friend bool operator==(const TWindowCall&, const TWindowCall&) = default;
+};
+
+// The calls recorded since the last ClearWindowCalls, oldest first.
+KX_WIN_API const std::vector<TWindowCall>& WindowCalls();
+KX_WIN_API void ClearWindowCalls();
 
 }  // namespace Winapi
