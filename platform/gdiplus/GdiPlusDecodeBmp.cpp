@@ -249,8 +249,9 @@ void ReadBmp(TBytes bytes, TTargetBitmap& target) {
   const bool rle = h.Compression == kRle8 || h.Compression == kRle4;
   if (!rle && RowBytes(h.Width, h.Bits) * h.Height > bytes.size() - offset) Bad("pixel data past the end of the file");
 
-  const bool alpha = h.HasAlpha || rle;
-  target.Create(h.Width, h.Height, alpha ? PixelFormat32bppARGB : PixelFormat32bppRGB);
+  // Opaque pictures too: libgdiplus converts a 32bppRGB bitmap's pixels when
+  // they are unlocked.
+  target.Create(h.Width, h.Height, PixelFormat32bppARGB);
   if (h.DpiX > 0) target.SetResolution(h.DpiX, h.DpiY);
   if (rle)
     ReadRle(h, bytes.data() + offset, bytes.data() + bytes.size(), target);

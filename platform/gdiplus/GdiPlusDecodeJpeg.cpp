@@ -1,6 +1,8 @@
 // JPEG through libjpeg-turbo: baseline and progressive, grey, YCbCr/RGB
-// (decoded straight to B, G, R rows of the bitmap) and CMYK/YCCK (converted
-// here), as 24bppRGB.
+// (decoded straight to B, G, R, X rows of the bitmap, X being 255) and
+// CMYK/YCCK (converted here), as opaque 32bppARGB: libgdiplus converts the
+// pixels of a 24bppRGB or 32bppRGB bitmap when it is unlocked, which costs
+// more than the decoding.
 //
 // libjpeg reports errors through error_exit, which longjmps back to the
 // setjmp of the reading function; those functions (ReadHeader, ReadPixels)
@@ -56,10 +58,10 @@ bool ReadHeader(jpeg_decompress_struct& info, TJpegError& error, jpeg_progress_m
   return true;
 }
 
-// Converts a row of C, M, Y, K samples to B, G, R in place of rgb. Adobe's
+// Converts a row of C, M, Y, K samples to B, G, R, X. Adobe's
 // files store the inks inverted (255 is no ink), which the others do not.
-void CmykToBgr(const JSAMPLE* cmyk, BYTE* bgr, JDIMENSION width, bool inverted) {
-  for (JDIMENSION x = 0; x < width; ++x, cmyk += 4, bgr += 3) {
+void CmykToBgrx(const JSAMPLE* cmyk, BYTE* bgr, JDIMENSION width, bool inverted) {
+  for (JDIMENSION x = 0; x < width; ++x, cmyk += 4, bgr += 4) {
     int c = cmyk[0], m = cmyk[1], y = cmyk[2], k = cmyk[3];
     if (!inverted) {
       c = 255 - c;
@@ -70,16 +72,20 @@ void CmykToBgr(const JSAMPLE* cmyk, BYTE* bgr, JDIMENSION width, bool inverted) 
     bgr[0] = BYTE((y * k + 127) / 255);
     bgr[1] = BYTE((m * k + 127) / 255);
     bgr[2] = BYTE((c * k + 127) / 255);
+    bgr[3] = 0xFF;
   }
 }
 
 bool ReadPixels(jpeg_decompress_struct& info, TJpegError& error, TTargetBitmap& target) {
   if (setjmp(error.Jump)) return false;
   const bool cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
-  info.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGR;
+  info.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGRX;
+  // Chroma is upsampled by repeating it (libjpeg-turbo's merged, SIMD path),
+  // as libgdiplus's decoder did: the same pixels, at its speed.
+  info.do_fancy_upsampling = FALSE;
+  info.do_block_smoothing = FALSE;
   jpeg_start_decompress(&info);
-  if (info.output_width != target.Width() || info.output_height != target.Height() ||
-      info.output_components != (cmyk ? 4 : 3)) {
+  if (info.output_width != target.Width() || info.output_height != target.Height() || info.output_components != 4) {
     std::snprintf(error.Message, sizeof error.Message, "unexpected output layout");
     return false;
   }
@@ -91,7 +97,7 @@ bool ReadPixels(jpeg_decompress_struct& info, TJpegError& error, TTargetBitmap& 
     BYTE* row = target.Row(info.output_scanline);
     if (cmyk) {
       jpeg_read_scanlines(&info, cmykRow, 1);
-      CmykToBgr(cmykRow[0], row, info.output_width, info.saw_Adobe_marker);
+      CmykToBgrx(cmykRow[0], row, info.output_width, info.saw_Adobe_marker);
     } else {
       JSAMPROW rows[1] = {row};
       jpeg_read_scanlines(&info, rows, 1);
@@ -118,7 +124,7 @@ void ReadJpeg(TBytes bytes, TTargetBitmap& target) {
   } destroy{info};
 
   if (!ReadHeader(info, error, progress, bytes)) Damaged("JPEG", error.Message);
-  target.Create(info.image_width, info.image_height, PixelFormat24bppRGB);
+  target.Create(info.image_width, info.image_height, PixelFormat32bppARGB);
   if (info.saw_JFIF_marker && info.X_density > 0 && info.Y_density > 0) {
     if (info.density_unit == 1) target.SetResolution(info.X_density, info.Y_density);
     if (info.density_unit == 2) target.SetResolution(info.X_density * 2.54f, info.Y_density * 2.54f);

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <memory>
 #include <mutex>
 #include <new>
 #include <unordered_map>
@@ -173,9 +174,78 @@ GpStatus Load(GpImage** image, F load) {
   }
 }
 
+// Bytes read from a file or stream: a buffer that is not cleared first (the
+// bytes are read over it at once) and grows as the input goes on.
+class TInput {
+public:
+  BYTE* Reserve(size_t extra) {
+    if (FCapacity - FSize < extra) {
+      const size_t capacity = std::max(FSize + extra, FCapacity * 2);
+      auto grown = std::make_unique_for_overwrite<BYTE[]>(capacity);
+      if (FSize > 0) std::memcpy(grown.get(), FData.get(), FSize);
+      FData = std::move(grown);
+      FCapacity = capacity;
+    }
+    return FData.get() + FSize;
+  }
+  void Added(size_t count) { FSize += count; }
+  // Empties the buffer, giving its memory back when it grew large.
+  void Clear() {
+    FSize = 0;
+    if (FCapacity > kKeptCapacity) {
+      FData.reset();
+      FCapacity = 0;
+    }
+  }
+  size_t Size() const { return FSize; }
+  size_t Room() const { return FCapacity - FSize; }
+  Decoding::TBytes Bytes() const { return Decoding::TBytes(FData.get(), FSize); }
+
+private:
+  static constexpr size_t kKeptCapacity = size_t(16) << 20;
+  std::unique_ptr<BYTE[]> FData;
+  size_t FSize = 0;
+  size_t FCapacity = 0;
+};
+
+// The input buffer of this thread's loads, kept between them: a fresh buffer
+// for every picture costs more in page faults than libpng spends inflating
+// it. A load made while another is reading (from a stream's Read) gets a
+// buffer of its own.
+class TInputLease {
+public:
+  TInputLease() {
+    if (!tCache.Busy) {
+      tCache.Busy = true;
+      FInput = &tCache.Input;
+    } else {
+      FInput = &FOwn;
+    }
+  }
+  ~TInputLease() {
+    if (FInput != &tCache.Input) return;
+    tCache.Input.Clear();
+    tCache.Busy = false;
+  }
+  TInputLease(const TInputLease&) = delete;
+  TInputLease& operator=(const TInputLease&) = delete;
+  TInput& operator*() { return *FInput; }
+
+private:
+  struct TCache {
+    TInput Input;
+    bool Busy = false;
+  };
+  static thread_local TCache tCache;
+  TInput* FInput;
+  TInput FOwn;
+};
+
+thread_local TInputLease::TCache TInputLease::tCache;
+
 // The bytes of a regular file; FileNotFound when it cannot be opened or is
 // not a regular file.
-std::vector<BYTE> ReadWholeFile(const WCHAR* filename) {
+void ReadWholeFile(const WCHAR* filename, TInput& input) {
   const std::string name = System::StringToUTF8(filename);
   const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) throw Decoding::EImageLoad(FileNotFound, "Cannot open the picture file");
@@ -187,38 +257,34 @@ std::vector<BYTE> ReadWholeFile(const WCHAR* filename) {
   if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
     throw Decoding::EImageLoad(FileNotFound, "The picture file is not a regular file");
   if (uint64_t(info.st_size) > MaxImageBytes) RaiseTooLong(uint64_t(info.st_size));
-  std::vector<BYTE> bytes(size_t(info.st_size));
+  const size_t size = size_t(info.st_size);
+  BYTE* buffer = input.Reserve(size);
   size_t total = 0;
-  while (total < bytes.size()) {
-    const ssize_t n = ::read(fd, bytes.data() + total, bytes.size() - total);
+  while (total < size) {
+    const ssize_t n = ::read(fd, buffer + total, size - total);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) throw Decoding::EImageLoad(GenericError, "Cannot read the picture file");
     if (n == 0) break;
     total += size_t(n);
   }
-  bytes.resize(total);
-  return bytes;
+  input.Added(total);
 }
 
 // The rest of the stream from its position, which ends at the stream's end.
 // An exception of the stream reaches the caller.
-std::vector<BYTE> ReadRest(IStreamAccess& stream) {
+void ReadRest(IStreamAccess& stream, TInput& input) {
   const int64_t remaining = stream.Size() - stream.Seek(0, TSeekOrigin::Current);
   if (remaining > int64_t(MaxImageBytes)) RaiseTooLong(uint64_t(remaining));
-  std::vector<BYTE> bytes;
-  bytes.reserve(size_t(std::max<int64_t>(remaining, 0)));
+  input.Reserve(size_t(std::max<int64_t>(remaining, 0)));
   constexpr size_t kChunk = 1 << 16;
   for (;;) {
     // Until the stream says it ended, whatever size it announced.
-    const size_t wanted = bytes.capacity() > bytes.size() ? bytes.capacity() - bytes.size() : kChunk;
-    const size_t start = bytes.size();
-    bytes.resize(start + wanted);
-    const int64_t n = stream.Read(bytes.data() + start, int64_t(wanted));
-    bytes.resize(start + size_t(std::max<int64_t>(n, 0)));
+    const size_t wanted = input.Room() > 0 ? input.Room() : kChunk;
+    const int64_t n = stream.Read(input.Reserve(wanted), int64_t(wanted));
     if (n <= 0) break;
-    if (bytes.size() > MaxImageBytes) RaiseTooLong(bytes.size());
+    input.Added(size_t(n));
+    if (input.Size() > MaxImageBytes) RaiseTooLong(input.Size());
   }
-  return bytes;
 }
 
 }  // namespace
@@ -355,8 +421,9 @@ namespace Adapted {
 GpStatus GdipLoadImageFromFile(const WCHAR* filename, GpImage** image) {
   if (filename == nullptr) return InvalidParameter;
   return Load(image, [&] {
-    const std::vector<BYTE> bytes = ReadWholeFile(filename);
-    return Decode(bytes);
+    TInputLease input;
+    ReadWholeFile(filename, *input);
+    return Decode((*input).Bytes());
   });
 }
 
@@ -371,8 +438,9 @@ GpStatus GdipLoadImageFromStream(IStreamAccess* stream, GpImage** image) {
     return InvalidParameter;
   }
   return Load(image, [&] {
-    const std::vector<BYTE> bytes = ReadRest(*stream);
-    return Decode(bytes);
+    TInputLease input;
+    ReadRest(*stream, *input);
+    return Decode((*input).Bytes());
   });
 }
 

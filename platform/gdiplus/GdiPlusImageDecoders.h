@@ -7,9 +7,8 @@
 //  - PNG (libpng), JPEG (libjpeg-turbo), GIF (giflib), TIFF (libtiff) and BMP
 //    and ICO/CUR (readers of the binding) are decoded into a new bitmap whose
 //    pixels libgdiplus owns; the image keeps the file's format as its raw
-//    format. JPEG gives 24bppRGB, BMP without alpha 32bppRGB, all others
-//    32bppARGB. A GIF or TIFF with several frames gives its first; a CMYK JPEG
-//    is converted to RGB.
+//    format, all in 32bppARGB (opaque ones with an alpha of 255). A GIF or TIFF with several frames gives
+//    its first; a CMYK JPEG is converted to RGB.
 //  - EMF and WMF are checked (header, declared size, every record inside the
 //    file) and only then handed to libgdiplus.
 //  - Anything else is refused (UnknownImageFormat).

@@ -53,8 +53,8 @@ public:
   TTargetBitmap& operator=(const TTargetBitmap&) = delete;
 
   // Checks the size (CheckImageSize) and makes the bitmap in format
-  // (PixelFormat24bppRGB, PixelFormat32bppRGB or PixelFormat32bppARGB; the
-  // 32-bit ones are B, G, R, A bytes in memory). The pixels start at 0.
+  // (PixelFormat32bppARGB: B, G, R, A bytes in memory, which libgdiplus hands
+  // out and takes back as they are). The pixels start at 0.
   void Create(uint32_t width, uint32_t height, PixelFormat format);
   // As Create, but reports a failure as a status (with the message in
   // Message) instead of raising: for the readers that run under setjmp.

@@ -511,9 +511,9 @@ TEST(GdiPlusDecoders, FormatsRawFormatsAndResolution) {
   bmp.Pixels = {0, 0, 0xFF, 0};
   const Case cases[] = {
       {"PNG", Png(1, 1, PNG_COLOR_TYPE_RGB, 8, false, RedRgb(1, 1)), 0xb96b3caf, PixelFormat32bppARGB},
-      {"JPEG", Jpeg(8, 8, 3, false, RedRgb(8, 8)), 0xb96b3cae, PixelFormat24bppRGB},
+      {"JPEG", Jpeg(8, 8, 3, false, RedRgb(8, 8)), 0xb96b3cae, PixelFormat32bppARGB},
       {"GIF", Gif(1, 1, {255, 0, 0, 0, 0, 0}, {{0, 0, 1, 1, false, -1, {0}}}), 0xb96b3cb0, PixelFormat32bppARGB},
-      {"BMP", Bmp(bmp), 0xb96b3cab, PixelFormat32bppRGB},
+      {"BMP", Bmp(bmp), 0xb96b3cab, PixelFormat32bppARGB},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
