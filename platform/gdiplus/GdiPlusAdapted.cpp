@@ -133,11 +133,13 @@ GpStatus GdipBitmapUnlockBits(GpBitmap* bitmap, BitmapData* lockedBitmapData) {
 // ---------------------------------------------------------------------------
 // Streams
 //
-// libgdiplus reads and writes images through six callbacks without a context
-// argument, called on the thread of the load or save. The stream of the
-// current call is therefore kept in a thread-local variable. An exception of
-// the stream is caught in the callback (it must not cross libgdiplus), turns
-// the callback into a failure, and is thrown again once libgdiplus returned.
+// libgdiplus writes images, and reads the metafiles the decoders have
+// checked (GdiPlusImageDecoders.cpp reads everything else), through six
+// callbacks without a context argument, called on the thread of the load or
+// save. The stream of the current call is therefore kept in a thread-local
+// variable. An exception of the stream is caught in the callback (it must not
+// cross libgdiplus), turns the callback into a failure, and is thrown again
+// once libgdiplus returned.
 //
 // The image starts at the stream's position when the call begins: libgdiplus
 // seeks as if it started at 0 (a TIFF is read and written by absolute
