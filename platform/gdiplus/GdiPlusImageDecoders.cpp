@@ -419,7 +419,11 @@ void ForgetRawFormat(GpImage* image) {
 namespace Adapted {
 
 GpStatus GdipLoadImageFromFile(const WCHAR* filename, GpImage** image) {
-  if (filename == nullptr) return InvalidParameter;
+  if (filename == nullptr) {
+    tLastImageLoadError.clear();
+    if (image != nullptr) *image = nullptr;
+    return InvalidParameter;
+  }
   return Load(image, [&] {
     TInputLease input;
     ReadWholeFile(filename, *input);
@@ -434,6 +438,7 @@ GpStatus GdipLoadImageFromFileICM(const WCHAR* filename, GpImage** image) {
 
 GpStatus GdipLoadImageFromStream(IStreamAccess* stream, GpImage** image) {
   if (stream == nullptr) {
+    tLastImageLoadError.clear();
     if (image != nullptr) *image = nullptr;
     return InvalidParameter;
   }

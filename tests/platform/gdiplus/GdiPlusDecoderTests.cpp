@@ -622,6 +622,11 @@ TEST(GdiPlusDecoders, StreamsAndFilesGoThroughTheDecoders) {
   EXPECT_EQ(GdipLoadImageFromFile(u"/proc/self", &image), FileNotFound);  // not a regular file
   EXPECT_EQ(image, nullptr);
 
+  // A load without a stream clears the reason of the one before.
+  EXPECT_FALSE(LastImageLoadError().empty());
+  EXPECT_EQ(GdipLoadImageFromStream(nullptr, &image), InvalidParameter);
+  EXPECT_EQ(LastImageLoadError(), "");
+
   // A good load clears the reason.
   TMemoryStream good(Png(1, 1, PNG_COLOR_TYPE_RGB, 8, false, RedRgb(1, 1)));
   ASSERT_EQ(GdipCreateBitmapFromStream(&good, &bitmap), Ok);
