@@ -11,6 +11,7 @@
 #include "common/KxVclCommon/KxGraphics.h"
 #include "graphics/KxGdiPlusGraphics.h"
 #include "platform/gdiplus/GdiPlusFlat.h"
+#include "platform/gdiplus/GdiPlusImageDecoders.h"
 #include "platform/rtl/System.Math.h"
 
 namespace Kx {
@@ -84,6 +85,17 @@ Status WithStreamAccess(TStream* Stream, F call) {
   if (!Stream) return call(nullptr);
   TStreamAccess access(*Stream);
   return call(&access);
+}
+
+// Checks the status of a load from a file or stream as GDIPCheck does, but a
+// picture the decoders refused raises their reason (a damaged file, a size
+// over the limit) instead of the bare status.
+void CheckLoad(Status S) {
+  if (S != Status::Ok && !GDIPIgnoreStatus.Contains(S)) {
+    const std::string why = GdiPlus::LastImageLoadError();
+    if (!why.empty()) throw EGDIPException(UTF8ToString(why));
+  }
+  GDIPCheck(S);
 }
 
 // ---------------------------------------------------------------------------
@@ -294,7 +306,7 @@ void TKxGPImage::RotateFlip(int32_t Value) { GDIPCheck(GdiPlus::GdipImageRotateF
 void TKxGPImage::LoadFromFile(const String& Filename) {
   ReleaseHandle();
   GdiPlus::GpImage* image = nullptr;
-  GDIPCheck(FEmbeddedColorManagement ? GdiPlus::GdipLoadImageFromFileICM(Filename.c_str(), &image)
+  CheckLoad(FEmbeddedColorManagement ? GdiPlus::GdipLoadImageFromFileICM(Filename.c_str(), &image)
                                      : GdiPlus::GdipLoadImageFromFile(Filename.c_str(), &image));
   FHandle = image;
 }
@@ -302,7 +314,7 @@ void TKxGPImage::LoadFromFile(const String& Filename) {
 void TKxGPImage::LoadFromStream(TStream* Stream) {
   ReleaseHandle();
   GdiPlus::GpImage* image = nullptr;
-  GDIPCheck(WithStreamAccess(Stream, [&](GdiPlus::IStreamAccess* access) {
+  CheckLoad(WithStreamAccess(Stream, [&](GdiPlus::IStreamAccess* access) {
     return FEmbeddedColorManagement ? GdiPlus::GdipLoadImageFromStreamICM(access, &image)
                                     : GdiPlus::GdipLoadImageFromStream(access, &image);
   }));
@@ -525,7 +537,7 @@ Vcl::TBitmap* TKxGPBitmap::CreateBitmap() {
 void TKxGPBitmap::LoadFromFile(const String& Filename) {
   ReleaseHandle();
   GdiPlus::GpBitmap* bitmap = nullptr;
-  GDIPCheck(GetEmbeddedColorManagement() ? GdiPlus::GdipCreateBitmapFromFileICM(Filename.c_str(), &bitmap)
+  CheckLoad(GetEmbeddedColorManagement() ? GdiPlus::GdipCreateBitmapFromFileICM(Filename.c_str(), &bitmap)
                                          : GdiPlus::GdipCreateBitmapFromFile(Filename.c_str(), &bitmap));
   FHandle = bitmap;
 }
@@ -533,7 +545,7 @@ void TKxGPBitmap::LoadFromFile(const String& Filename) {
 void TKxGPBitmap::LoadFromStream(TStream* Stream) {
   ReleaseHandle();
   GdiPlus::GpBitmap* bitmap = nullptr;
-  GDIPCheck(WithStreamAccess(Stream, [&](GdiPlus::IStreamAccess* access) {
+  CheckLoad(WithStreamAccess(Stream, [&](GdiPlus::IStreamAccess* access) {
     return GetEmbeddedColorManagement() ? GdiPlus::GdipCreateBitmapFromStreamICM(access, &bitmap)
                                         : GdiPlus::GdipCreateBitmapFromStream(access, &bitmap);
   }));

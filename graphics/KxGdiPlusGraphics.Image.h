@@ -123,6 +123,12 @@ public:
   // with the native image: a load, resize or release frees it.
   TKxGPCanvas* GetCanvas() override;
 
+  // Decode with the binding's decoders (GdiPlusImageDecoders.h: PNG, JPEG,
+  // GIF, BMP, TIFF, ICO; EMF and WMF checked, then played by libgdiplus). The
+  // previous image goes first; a picture that does not load raises
+  // EGDIPException with the decoders' reason (a damaged file, a size over
+  // MaxImagePixels), or the status's message when there is none. A stream is
+  // read from its position to its end.
   void LoadFromFile(const System::String& Filename) override;
   void LoadFromStream(System::TStream* Stream) override;
   // Saves with the first encoder whose extension list contains the file

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/gdiplus/GdiPlusDispatch.h"
+#include "platform/gdiplus/GdiPlusImageDecoding.h"
 
 namespace GdiPlus::Adapted {
 
@@ -132,11 +133,13 @@ GpStatus GdipBitmapUnlockBits(GpBitmap* bitmap, BitmapData* lockedBitmapData) {
 // ---------------------------------------------------------------------------
 // Streams
 //
-// libgdiplus reads and writes images through six callbacks without a context
-// argument, called on the thread of the load or save. The stream of the
-// current call is therefore kept in a thread-local variable. An exception of
-// the stream is caught in the callback (it must not cross libgdiplus), turns
-// the callback into a failure, and is thrown again once libgdiplus returned.
+// libgdiplus writes images, and reads the metafiles the decoders have
+// checked (GdiPlusImageDecoders.cpp reads everything else), through six
+// callbacks without a context argument, called on the thread of the load or
+// save. The stream of the current call is therefore kept in a thread-local
+// variable. An exception of the stream is caught in the callback (it must not
+// cross libgdiplus), turns the callback into a failure, and is thrown again
+// once libgdiplus returned.
 //
 // The image starts at the stream's position when the call begins: libgdiplus
 // seeks as if it started at 0 (a TIFF is read and written by absolute
@@ -252,16 +255,20 @@ int64_t StreamSize() {
   return WithStream<int64_t>(-1, [](IStreamAccess& stream, int64_t origin) { return stream.Size() - origin; });
 }
 
-void DisposeQuietly(GpImage* image) { CallChecked(Table().GdipDisposeImage, image); }
+void DisposeQuietly(GpImage* image) { Adapted::GdipDisposeImage(image); }
 
 // A bitmap of the image's size with the image drawn into it: what a bitmap
-// made from a metafile is in GDI+.
+// made from a metafile is in GDI+. The size is checked against the limit of
+// decoded pictures first.
 GpStatus RenderToBitmap(GpImage* image, GpBitmap** bitmap) {
   UINT width = 0;
   UINT height = 0;
   GpStatus status = CallChecked(Table().GdipGetImageWidth, image, &width);
   if (status == Ok) {
     status = CallChecked(Table().GdipGetImageHeight, image, &height);
+  }
+  if (status == Ok && (width == 0 || height == 0 || uint64_t{width} * height > MaxImagePixels)) {
+    status = ValueOverflow;
   }
   if (status == Ok) {
     status = CallChecked(Table().GdipCreateBitmapFromScan0, static_cast<INT>(width), static_cast<INT>(height), 0,
@@ -284,14 +291,9 @@ GpStatus RenderToBitmap(GpImage* image, GpBitmap** bitmap) {
   return status;
 }
 
-}  // namespace
-
-GpStatus GdipLoadImageFromStream(IStreamAccess* stream, GpImage** image) {
-  if (stream == nullptr || image == nullptr) {
-    return InvalidParameter;
-  }
+GpStatus LoadNative(IStreamAccess& stream, GpImage** image) {
   *image = nullptr;
-  TStreamCall call(*stream);
+  TStreamCall call(stream);
   GpStatus status;
   {
     TStreamCallScope scope(call);
@@ -308,23 +310,9 @@ GpStatus GdipLoadImageFromStream(IStreamAccess* stream, GpImage** image) {
   return status;
 }
 
-// libgdiplus applies no colour management, so the ICM form loads alike.
-GpStatus GdipLoadImageFromStreamICM(IStreamAccess* stream, GpImage** image) {
-  return Adapted::GdipLoadImageFromStream(stream, image);
-}
-
-GpStatus GdipCreateBitmapFromStream(IStreamAccess* stream, GpBitmap** bitmap) {
-  if (bitmap == nullptr) {
-    return InvalidParameter;
-  }
-  *bitmap = nullptr;
-  GpImage* image = nullptr;
-  GpStatus status = Adapted::GdipLoadImageFromStream(stream, &image);
-  if (status != Ok) {
-    return status;
-  }
+GpStatus ToBitmap(GpImage* image, GpBitmap** bitmap) {
   INT type = ImageTypeUnknown;
-  status = CallChecked(Table().GdipGetImageType, image, &type);
+  GpStatus status = CallChecked(Table().GdipGetImageType, image, &type);
   if (status == Ok && type == ImageTypeBitmap) {
     *bitmap = static_cast<GpBitmap*>(image);
     return Ok;
@@ -334,6 +322,21 @@ GpStatus GdipCreateBitmapFromStream(IStreamAccess* stream, GpBitmap** bitmap) {
   }
   DisposeQuietly(image);
   return status;
+}
+
+}  // namespace
+
+GpStatus GdipCreateBitmapFromStream(IStreamAccess* stream, GpBitmap** bitmap) {
+  if (bitmap == nullptr) {
+    return InvalidParameter;
+  }
+  *bitmap = nullptr;
+  GpImage* image = nullptr;
+  const GpStatus status = Adapted::GdipLoadImageFromStream(stream, &image);
+  if (status != Ok) {
+    return status;
+  }
+  return ToBitmap(image, bitmap);
 }
 
 GpStatus GdipCreateBitmapFromStreamICM(IStreamAccess* stream, GpBitmap** bitmap) {
@@ -357,6 +360,18 @@ GpStatus GdipSaveImageToStream(GpImage* image, IStreamAccess* stream, const CLSI
   }
   return status;
 }
+
+}  // namespace GdiPlus::Adapted
+
+namespace GdiPlus::Decoding {
+
+GpStatus LoadNativeImage(IStreamAccess& stream, GpImage** image) { return Adapted::LoadNative(stream, image); }
+
+GpStatus ImageToBitmap(GpImage* image, GpBitmap** bitmap) { return Adapted::ToBitmap(image, bitmap); }
+
+}  // namespace GdiPlus::Decoding
+
+namespace GdiPlus::Adapted {
 
 // ---------------------------------------------------------------------------
 // String formats

@@ -14,8 +14,10 @@
 //    libgdiplus's larger record stays inside the binding, and writable locks
 //    of a rectangle away from the origin land where they should;
 //  - the stream functions take an IStreamAccess (below) in place of a COM
-//    stream; a bitmap made from a metafile stream is the metafile drawn at
-//    its size;
+//    stream; a bitmap made from a metafile is the metafile drawn at its size;
+//  - the file and stream loaders decode pictures with the binding's decoders
+//    (GdiPlusImageDecoders.h), never with libgdiplus's, under one size limit;
+//    the images they make keep their file's raw format through copies;
 //  - GdipStringFormatGetGenericDefault and GdipStringFormatGetGenericTypographic
 //    return a new format that the caller owns and deletes;
 //  - tab stops and measurable character ranges accept a count of 0 with no

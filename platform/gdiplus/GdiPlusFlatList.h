@@ -538,10 +538,12 @@ KX_GDIP(GpStatus, GdipGetRegionScansCount, (GpRegion * region, UINT* count, GpMa
 KX_GDIP(GpStatus, GdipGetRegionScans, (GpRegion * region, GpRectF* rects, INT* count, GpMatrix* matrix),
         (region, rects, count, matrix))
 
-// Images. The stream forms read and write an IStreamAccess through
-// libgdiplus's callback interface.
-KX_GDIP(GpStatus, GdipLoadImageFromFile, (const WCHAR* filename, GpImage** image), (filename, image))
-KX_GDIP(GpStatus, GdipLoadImageFromFileICM, (const WCHAR* filename, GpImage** image), (filename, image))
+// Images. The loaders read the file or stream themselves and decode it with the
+// binding's decoders (GdiPlusImageDecoders.h); the stream forms of saving
+// write an IStreamAccess through libgdiplus's callback interface. Disposing,
+// copying and the raw format know the images those decoders made.
+KX_GDIP_OWN(GpStatus, GdipLoadImageFromFile, (const WCHAR* filename, GpImage** image), (filename, image))
+KX_GDIP_OWN(GpStatus, GdipLoadImageFromFileICM, (const WCHAR* filename, GpImage** image), (filename, image))
 KX_GDIP_OWN(GpStatus, GdipLoadImageFromStream, (IStreamAccess * stream, GpImage** image), (stream, image))
 KX_GDIP_OWN(GpStatus, GdipLoadImageFromStreamICM, (IStreamAccess * stream, GpImage** image), (stream, image))
 KX_GDIP(GpStatus, GdipSaveImageToFile,
@@ -559,8 +561,8 @@ KX_GDIP(GpStatus, GdipSaveImageToDelegate_linux,
          StreamCloseCallback close, StreamSizeCallback size, const CLSID* clsidEncoder,
          const EncoderParameters* encoderParams),
         (image, getBytes, putBytes, seek, close, size, clsidEncoder, encoderParams))
-KX_GDIP(GpStatus, GdipCloneImage, (GpImage * image, GpImage** cloneImage), (image, cloneImage))
-KX_GDIP(GpStatus, GdipDisposeImage, (GpImage * image), (image))
+KX_GDIP_ADAPTED(GpStatus, GdipCloneImage, (GpImage * image, GpImage** cloneImage), (image, cloneImage))
+KX_GDIP_ADAPTED(GpStatus, GdipDisposeImage, (GpImage * image), (image))
 KX_GDIP(GpStatus, GdipGetImageBounds, (GpImage * image, GpRectF* srcRect, INT* srcUnit), (image, srcRect, srcUnit))
 KX_GDIP(GpStatus, GdipGetImageWidth, (GpImage * image, UINT* width), (image, width))
 KX_GDIP(GpStatus, GdipGetImageHeight, (GpImage * image, UINT* height), (image, height))
@@ -568,7 +570,7 @@ KX_GDIP(GpStatus, GdipGetImageHorizontalResolution, (GpImage * image, REAL* reso
 KX_GDIP(GpStatus, GdipGetImageVerticalResolution, (GpImage * image, REAL* resolution), (image, resolution))
 KX_GDIP(GpStatus, GdipGetImageFlags, (GpImage * image, UINT* flags), (image, flags))
 KX_GDIP(GpStatus, GdipGetImageType, (GpImage * image, INT* type), (image, type))
-KX_GDIP(GpStatus, GdipGetImageRawFormat, (GpImage * image, GpGUID* format), (image, format))
+KX_GDIP_ADAPTED(GpStatus, GdipGetImageRawFormat, (GpImage * image, GpGUID* format), (image, format))
 KX_GDIP(GpStatus, GdipGetImagePixelFormat, (GpImage * image, PixelFormat* format), (image, format))
 KX_GDIP(GpStatus, GdipGetImagePaletteSize, (GpImage * image, INT* size), (image, size))
 KX_GDIP(GpStatus, GdipGetImagePalette, (GpImage * image, ColorPalette* palette, INT size), (image, palette, size))
@@ -590,8 +592,8 @@ KX_GDIP(GpStatus, GdipGetImageDecoders, (UINT numDecoders, UINT size, ImageCodec
 KX_GDIP(GpStatus, GdipCreateBitmapFromScan0,
         (INT width, INT height, INT stride, PixelFormat format, BYTE* scan0, GpBitmap** bitmap),
         (width, height, stride, format, scan0, bitmap))
-KX_GDIP(GpStatus, GdipCreateBitmapFromFile, (const WCHAR* filename, GpBitmap** bitmap), (filename, bitmap))
-KX_GDIP(GpStatus, GdipCreateBitmapFromFileICM, (const WCHAR* filename, GpBitmap** bitmap), (filename, bitmap))
+KX_GDIP_OWN(GpStatus, GdipCreateBitmapFromFile, (const WCHAR* filename, GpBitmap** bitmap), (filename, bitmap))
+KX_GDIP_OWN(GpStatus, GdipCreateBitmapFromFileICM, (const WCHAR* filename, GpBitmap** bitmap), (filename, bitmap))
 KX_GDIP_OWN(GpStatus, GdipCreateBitmapFromStream, (IStreamAccess * stream, GpBitmap** bitmap), (stream, bitmap))
 KX_GDIP_OWN(GpStatus, GdipCreateBitmapFromStreamICM, (IStreamAccess * stream, GpBitmap** bitmap), (stream, bitmap))
 KX_GDIP(GpStatus, GdipCreateBitmapFromHBITMAP, (HBITMAP hbm, HPALETTE hpal, GpBitmap** bitmap), (hbm, hpal, bitmap))
@@ -602,12 +604,13 @@ KX_GDIP_ABSENT(GpStatus, GdipCreateBitmapFromDirectDrawSurface, (void* surface, 
 KX_GDIP(GpStatus, GdipCreateHBITMAPFromBitmap, (GpBitmap * bitmap, HBITMAP* hbmReturn, ARGB background),
         (bitmap, hbmReturn, background))
 KX_GDIP(GpStatus, GdipCreateHICONFromBitmap, (GpBitmap * bitmap, HICON* hbmReturn), (bitmap, hbmReturn))
-KX_GDIP(GpStatus, GdipCloneBitmapArea,
-        (REAL x, REAL y, REAL width, REAL height, PixelFormat format, GpBitmap* srcBitmap, GpBitmap** dstBitmap),
-        (x, y, width, height, format, srcBitmap, dstBitmap))
-KX_GDIP(GpStatus, GdipCloneBitmapAreaI,
-        (INT x, INT y, INT width, INT height, PixelFormat format, GpBitmap* srcBitmap, GpBitmap** dstBitmap),
-        (x, y, width, height, format, srcBitmap, dstBitmap))
+KX_GDIP_ADAPTED(GpStatus, GdipCloneBitmapArea,
+                (REAL x, REAL y, REAL width, REAL height, PixelFormat format, GpBitmap* srcBitmap,
+                 GpBitmap** dstBitmap),
+                (x, y, width, height, format, srcBitmap, dstBitmap))
+KX_GDIP_ADAPTED(GpStatus, GdipCloneBitmapAreaI,
+                (INT x, INT y, INT width, INT height, PixelFormat format, GpBitmap* srcBitmap, GpBitmap** dstBitmap),
+                (x, y, width, height, format, srcBitmap, dstBitmap))
 KX_GDIP_ADAPTED(GpStatus, GdipBitmapLockBits,
                 (GpBitmap * bitmap, const GpRect* rect, UINT flags, PixelFormat format, BitmapData* lockedBitmapData),
                 (bitmap, rect, flags, format, lockedBitmapData))

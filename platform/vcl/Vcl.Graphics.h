@@ -457,10 +457,10 @@ public:
   // The pixel at (X, Y) as straight (not premultiplied) 0xAARRGGBB; 0 outside.
   uint32_t Pixels(int32_t X, int32_t Y) const;
 
-  // Reads any picture GDI+ decodes; writes PNG, which keeps the alpha channel
-  // (this GDI+'s BMP encoder drops it). An empty bitmap writes nothing, and a
-  // stream at its end gives an empty bitmap. A load leaves the stream where
-  // the decoder stopped reading, which may be before the end of the picture.
+  // Reads any picture the binding decodes (GdiPlusImageDecoders.h); writes
+  // PNG, which keeps the alpha channel (this GDI+'s BMP encoder drops it). An
+  // empty bitmap writes nothing, and a stream at its end gives an empty
+  // bitmap. A load reads the stream to its end.
   void LoadFromStream(System::TStream* Stream) override;
   void SaveToStream(System::TStream* Stream) override;
 
@@ -504,8 +504,8 @@ public:
   // Gives the handle up to the caller; the icon becomes empty.
   Winapi::HICON ReleaseHandle();
 
-  // Reads any picture GDI+ decodes (icons among them); writes PNG, as this
-  // GDI+ has no icon encoder.
+  // Reads any picture the binding decodes (icons among them); writes PNG, as
+  // this GDI+ has no icon encoder.
   void LoadFromStream(System::TStream* Stream) override;
   void SaveToStream(System::TStream* Stream) override;
 

@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "platform/gdiplus/GdiPlusFlat.h"
+#include "platform/gdiplus/GdiPlusImageDecoders.h"
 #include "platform/rtl/System.Math.h"
 #include "svg/types/KxSVGUtils.Colors.Internal.h"
 
@@ -9,7 +10,12 @@ namespace KX_SVG_NAMESPACE {
 
 namespace {
 
+// With the decoders' reason when they refused the picture.
 [[noreturn]] void RaiseNotLoaded(const System::String& FileName, GdiPlus::GpStatus Status) {
+  const std::string why = GdiPlus::LastImageLoadError();
+  if (!why.empty())
+    throw System::EConvertError(
+        System::Format(u"Cannot load the picture \"%s\": %s", {FileName, System::UTF8ToString(why)}));
   throw System::EConvertError(
       System::Format(u"Cannot load the picture \"%s\" (GDI+ status %d)", {FileName, int(Status)}));
 }

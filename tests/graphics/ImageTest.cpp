@@ -10,6 +10,7 @@
 
 #include "graphics/KxGdiPlusGraphics.h"
 #include "platform/gdiplus/GdiPlusFlat.h"
+#include "platform/gdiplus/GdiPlusImageDecoders.h"
 #include "platform/gdiplus/GdiPlusRecorder.h"
 
 using namespace Kx;
@@ -596,6 +597,48 @@ TEST_F(ImageFileTest, BadFilesRaiseAndLeaveNoImage) {
   }
   EXPECT_FALSE(Exists("out.png"));
   Free(bitmap);
+}
+
+// A 92-byte BMP whose header declares 8203 x 65280 pixels of 24 bits.
+std::vector<uint8_t> HugeBmp() {
+  std::vector<uint8_t> bytes(92, 0);
+  const auto put32 = [&](size_t at, uint32_t value) {
+    for (int i = 0; i < 4; ++i) bytes[at + i] = uint8_t(value >> (8 * i));
+  };
+  bytes[0] = 'B';
+  bytes[1] = 'M';
+  put32(2, 92);
+  put32(10, 54);
+  put32(14, 40);
+  put32(18, 8203);
+  put32(22, 65280);
+  bytes[26] = 1;
+  bytes[28] = 24;
+  return bytes;
+}
+
+TEST_F(ImageFileTest, APictureOverTheSizeLimitRaisesTheLimitMessage) {
+  const std::vector<uint8_t> bytes = HugeBmp();
+  TMemoryStream stream;
+  stream.WriteBuffer(bytes.data(), int64_t(bytes.size()));
+  stream.SaveToFile(PathOf("huge.bmp"));
+  const String message = UTF8ToString(GdiPlus::ImageTooLargeMessage(8203, 65280));
+  for (int kind = 0; kind < 4; ++kind) {
+    SCOPED_TRACE(kind);
+    auto* image = kind % 2 ? New<TKxGPBitmap>() : New<TKxGPImage>(static_cast<TStream*>(nullptr), false);
+    stream.SetPosition(0);
+    try {
+      if (kind < 2)
+        image->LoadFromFile(PathOf("huge.bmp"));
+      else
+        image->LoadFromStream(&stream);
+      ADD_FAILURE() << "no exception";
+    } catch (const EGDIPException& e) {
+      EXPECT_EQ(e.Message(), message);
+    }
+    EXPECT_FALSE(image->HandleAllocated());
+    Free(image);
+  }
 }
 
 // ---------------------------------------------------------------------------

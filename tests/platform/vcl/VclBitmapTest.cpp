@@ -196,6 +196,26 @@ TEST(VclBitmap, StreamRoundTripKeepsPixelsAndAlpha) {
   } catch (const EInvalidGraphic& e) {
     EXPECT_EQ(e.Message(), u"Bitmap image is not valid");
   }
+  // A BMP whose pixels would lie past its end (3 x 17, 8 colours, pixels at
+  // 1078 of 236 bytes) is refused before a pixel is read.
+  std::vector<uint8_t> bmp(236, 0);
+  const auto put32 = [&](size_t at, uint32_t value) {
+    for (int i = 0; i < 4; ++i) bmp[at + i] = uint8_t(value >> (8 * i));
+  };
+  bmp[0] = 'B';
+  bmp[1] = 'M';
+  put32(2, 236);
+  put32(10, 1078);
+  put32(14, 40);
+  put32(18, 3);
+  put32(22, 17);
+  bmp[26] = 1;
+  bmp[28] = 8;
+  put32(46, 8);
+  garbage->SetSize(0);
+  garbage->WriteBuffer(bmp.data(), int64_t(bmp.size()));
+  garbage->SetPosition(0);
+  EXPECT_THROW(loaded->LoadFromStream(garbage), EInvalidGraphic);
   System::Free(garbage);
   System::Free(loaded);
   System::Free(stream);

@@ -264,10 +264,16 @@ TEST_F(DataURITest, BadBase64ReachesTheCallerAndKeepsTheBitmap) {
 }
 
 TEST_F(DataURITest, APictureThatDoesNotLoadGivesANewEmptyBitmap) {
-  // "hello, world" is base64 well enough but no picture; nothing at all.
-  // (A PNG cut short is left out: libgdiplus leaks a little on it.)
-  const std::vector<String> texts = {u"data:image/png;base64,aGVsbG8sIHdvcmxk", u"data:image/gif;base64,R0lGODlh",
-                                     u"data:image/png;base64,", u"data:image/png;base64"};
+  // "hello, world" is base64 well enough but no picture; nothing at all; a
+  // PNG cut short; a 92-byte BMP declaring 8203 x 65280 pixels.
+  const std::vector<String> texts = {
+      u"data:image/png;base64,aGVsbG8sIHdvcmxk",
+      u"data:image/gif;base64,R0lGODlh",
+      u"data:image/png;base64,",
+      u"data:image/png;base64",
+      u"data:image/png;base64," + String(PngBase64).substr(0, 64),
+      u"data:image/bmp;base64,Qk1cAAAAAAAAADYAAAAoAAAACyAAAAD/"
+      u"AAABABgAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA="};
   for (const String& text : texts) {
     SCOPED_TRACE(System::StringToUTF8(text));
     // The given bitmap is freed by the call; the result is the caller's.
