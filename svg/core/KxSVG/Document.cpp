@@ -385,34 +385,6 @@ void TSVGDocument::AssignProperties(System::TPersistent* Source) {
   inherited::AssignProperties(Source);
 }
 
-void TSVGDocument::Assign(System::TPersistent* Source) {
-  auto* source = dynamic_cast<TSVGElement*>(Source);
-  if (!source) {
-    inherited::Assign(Source);
-    return;
-  }
-  if (source == this) return;
-  if (HasDescendant(source)) {
-    System::TObjectPtr<TSVGElement> copy(source->Clone(source->GetOwner()));
-    Assign(copy.get());
-    return;
-  }
-  BeginUpdate();
-  try {
-    Clear();
-    AssignProperties(source);
-    for (int i = 0; i < source->Count(); ++i) {
-      System::TObjectPtr<TSVGElement> child(source->GetItem(i)->Clone(this));
-      Add(child.get());
-      child.release();
-    }
-  } catch (...) {
-    EndUpdate();
-    throw;
-  }
-  EndUpdate();
-}
-
 TSVGElement* TSVGDocument::Clone(TSVGDocument* aOwner) {
   auto cls = static_cast<TSVGElementClass>(ClassType());
   System::TObjectPtr<TSVGElement> clone(cls->Create(aOwner));

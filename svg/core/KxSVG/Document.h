@@ -98,7 +98,6 @@ public:
   using TSVGCustomViewBox::DoShouldDraw;
   using TSVGCustomViewBox::Draw;
   using TSVGCustomViewBox::GetViewMatrix;
-  void Assign(System::TPersistent* Source) override;
   TSVGUnitFactors GetUnitFactors() override;
   bool IsCompactXML() override;
   TSVGOptions GetOptions() override;
@@ -219,6 +218,9 @@ public:
   void SetOnLoaded(System::TNotifyEvent Value) { FOnLoaded = std::move(Value); }
   const System::TNotifyEvent& GetOnLoading() const { return FOnLoading; }
   void SetOnLoading(System::TNotifyEvent Value) { FOnLoading = std::move(Value); }
+
+protected:
+  TSVGDocument* GetChildOwner() const override { return const_cast<TSVGDocument*>(this); }
 
 private:
   void CalcUnitFactors();

@@ -122,7 +122,7 @@ protected:
 
 public:
   // From an element: Clear, AssignProperties and a clone of each child
-  // (owned by this element's owner), as one update; else inherited.
+  // (owned by GetChildOwner), as one update; else inherited.
   void Assign(System::TPersistent* Source) override;
   virtual TSVGDocument* GetOwner() const { return FOwner; }
   // Sender, which this element listens to, is going away or changed:
@@ -309,6 +309,10 @@ public:
   static TSVGCreateControlEvent& ControlConstructor();
 
 protected:
+  // The document that owns the clones of children made by Assign: this
+  // element's owner (a document owns its children itself).
+  virtual TSVGDocument* GetChildOwner() const { return GetOwner(); }
+
   TSVGStyleProperties FAttributes;
   TSVGElementState FElementState;
 

@@ -458,7 +458,7 @@ void TSVGElement::Assign(System::TPersistent* Source) {
     Clear();
     AssignProperties(source);
     for (int i = 0; i < source->Count(); ++i) {
-      System::TObjectPtr<TSVGElement> child(source->GetItem(i)->Clone(GetOwner()));
+      System::TObjectPtr<TSVGElement> child(source->GetItem(i)->Clone(GetChildOwner()));
       Add(child.get());
       child.release();
     }
