@@ -600,25 +600,9 @@ void TSVGElement::GenerateChildControls(TSVGControl* Control, const System::TMat
 // ---------------------------------------------------------------------------
 // TSVGGraphicElement: the tree hooks
 
-TSVGGraphicElement::TSVGGraphicElement(TSVGDocument* AOwner) : TSVGElement(AOwner) {
-  FAttributes = SVGEnumRange(TSVGStyleProperty::ipAlignmentBaseline, TSVGStyleProperty::ipWritingMode);
-}
+TSVGGraphicElement::TSVGGraphicElement(TSVGDocument* AOwner) : TSVGElement(AOwner) { ResetPresentation(); }
 
-TSVGGraphicElement::~TSVGGraphicElement() {
-  System::Free(FWidth);
-  System::Free(FHeight);
-  System::Free(FX);
-  System::Free(FY);
-}
-
-void TSVGGraphicElement::AfterConstruction() {
-  auto unitFactors = [this](System::TObject* Sender, TSVGUnitFactors& Factors) { UnitFactorsHandler(Sender, Factors); };
-  FWidth = CreateLength(nullptr, unitFactors);
-  FX = CreateLength(nullptr, unitFactors);
-  FHeight = CreateLength(nullptr, unitFactors);
-  FY = CreateLength(nullptr, unitFactors);
-  inherited::AfterConstruction();
-}
+TSVGGraphicElement::~TSVGGraphicElement() = default;
 
 TSVGGraphicElement* TSVGGraphicElement::GetGraphicParent() const {
   return dynamic_cast<TSVGGraphicElement*>(GetParent());
@@ -630,23 +614,15 @@ void TSVGGraphicElement::SetParent(TSVGElement* Value) {
   Reset();
 }
 
-void TSVGGraphicElement::SetMatrix(const System::TMatrix& Value) {
-  FMatrix = Value;
-  Change(this);
+void TSVGGraphicElement::Change(TSVGElement* Sender) {
+  FShapeCacheChanged = true;
+  // The containers above cache bounds that take this element in.
+  for (TSVGElement* e = GetParent(); e; e = e->GetParent())
+    if (auto* group = dynamic_cast<TSVGCustomGroup*>(e)) group->MarkBoundsStale();
+  inherited::Change(Sender);
 }
 
-float TSVGGraphicElement::GetX() { return FX->GetValue(); }
-float TSVGGraphicElement::GetXRaw() { return FX->GetRaw(); }
-float TSVGGraphicElement::GetY() { return FY->GetValue(); }
-float TSVGGraphicElement::GetYRaw() { return FY->GetRaw(); }
-float TSVGGraphicElement::GetHeight() { return FHeight->GetValue(); }
-float TSVGGraphicElement::GetHeightRaw() { return FHeight->GetRaw(); }
-float TSVGGraphicElement::GetWidth() { return FWidth->GetValue(); }
-float TSVGGraphicElement::GetWidthRaw() { return FWidth->GetRaw(); }
-void TSVGGraphicElement::SetX(float Value) { FX->SetPixels(Value); }
-void TSVGGraphicElement::SetY(float Value) { FY->SetPixels(Value); }
-void TSVGGraphicElement::SetHeight(float Value) { FHeight->SetPixels(Value >= 0 ? Value : 0); }
-void TSVGGraphicElement::SetWidth(float Value) { FWidth->SetPixels(Value >= 0 ? Value : 0); }
+bool TSVGGraphicElement::DoShouldDraw() { return GetVisible() && inherited::DoShouldDraw(); }
 
 System::TRectF TSVGGraphicElement::GetBoundsRect() {
   const float x = GetX(), y = GetY();
@@ -672,12 +648,82 @@ System::TRectF TSVGGraphicElement::GetBoundsRect(const System::TMatrix& aMatrix)
 }
 
 void TSVGGraphicElement::AssignProperties(System::TPersistent* Source) {
-  if (auto* source = dynamic_cast<TSVGGraphicElement*>(Source)) {
+  if (auto* source = dynamic_cast<TSVGGraphicElement*>(Source); source && source != this) {
+    // Effective values: what the source inherits arrives resolved.
+    FVisible = source->GetVisible();
+    FInheritsValue = source->FInheritsValue;
+    if (FInherits) FInherits->SetValue(FInheritsValue);
+    FColor = source->GetColor();
+    FCursor = source->GetCursor();
+    if (source->FStyle)
+      GetStyle()->Assign(source->FStyle.get());
+    else if (FStyle)
+      FStyle->SetStyle(String());
     FMatrix = source->FMatrix;
-    FX->Assign(source->FX);
-    FY->Assign(source->FY);
-    FWidth->Assign(source->FWidth);
-    FHeight->Assign(source->FHeight);
+    FTextAlign = source->GetTextAlign();
+    FColorInterpolation = source->GetColorInterpolation();
+    FColorRendering = source->GetColorRendering();
+    FShapeRendering = source->GetShapeRendering();
+    FTextRendering = source->GetTextRendering();
+    FClipRule = source->GetClipRule();
+    FFillRule = source->GetFillRule();
+    FClipRect = source->FClipRect;
+    FOpacity = source->GetOpacity();
+    FOverflow = source->IsOverflow();
+    FEnableBackground = source->IsEnableBackground();
+    if (source->FBackgroundRect)
+      GetBackgroundRect()->Assign(source->FBackgroundRect.get());
+    else if (FBackgroundRect)
+      FBackgroundRect->SetRect({});
+    // Lengths that neither side has made stay unmade.
+    auto copy = [](auto& Own, auto* From, auto Make) {
+      if (From)
+        Make()->Assign(From);
+      else if (Own)
+        Own->Clear();
+    };
+    copy(FX, source->FX.get(), [this] { return GetXu(); });
+    copy(FY, source->FY.get(), [this] { return GetYu(); });
+    copy(FWidth, source->FWidth.get(), [this] { return GetWidthU(); });
+    copy(FHeight, source->FHeight.get(), [this] { return GetHeightU(); });
+    copy(FBaselineShift, source->FBaselineShift.get(), [this] { return GetBaselineShift(); });
+    copy(FLetterSpacing, source->FLetterSpacing.get(), [this] { return GetLetterSpacing(); });
+    copy(FKerning, source->FKerning.get(), [this] { return GetKerning(); });
+    copy(FWordSpacing, source->FWordSpacing.get(), [this] { return GetWordSpacing(); });
+    FAlignmentBaseline = source->GetAlignmentBaseline();
+    FDominantBaseline = source->GetDominantBaseline();
+    FDirection = source->GetDirection();
+    FGlyphOrientationHorizontal = source->GetGlyphOrientationHorizontal();
+    FGlyphOrientationVertical = source->GetGlyphOrientationVertical();
+    FWritingMode = source->GetWritingMode();
+    const String clip = source->GetClipURI();
+    const String filter = source->GetFilterURI();
+    const String markerStart = source->GetMarkerStartURI();
+    const String markerMid = source->GetMarkerMidURI();
+    const String markerEnd = source->GetMarkerEndURI();
+    if (clip.empty() && filter.empty() && markerStart.empty() && markerMid.empty() && markerEnd.empty())
+      FReferences.reset();
+    else
+      FReferences.reset(new TReferences{clip, filter, markerStart, markerMid, markerEnd});
+    FPointerEvents = source->GetPointerEvents();
+    FVectorEffect = source->GetVectorEffect();
+    FParentPreferredStyles = source->FParentPreferredStyles;
+    if (!FParentPreferredStyles) {
+      TSVGStylePropertiesSet* from = source->GetPreferredStyles();
+      if (from != FPreferredStyles.get()) {
+        FParentPreferredStyles = false;
+        GetPreferredStyles()->Assign(from);
+      }
+    } else if (source->FPreferredStyles) {
+      FParentPreferredStyles = false;
+      GetPreferredStyles()->Assign(source->FPreferredStyles.get());
+      FParentPreferredStyles = true;
+    }
+    if (source->FPen) GetOwnPen()->Assign(source->GetPen());
+    if (source->FFont) GetOwnFont()->Assign(source->GetFont());
+    if (source->FBrush) GetOwnBrush()->Assign(source->GetBrush());
+    if (FShape) FShape->Clear();
+    MarkCachesStale();
   }
   inherited::AssignProperties(Source);
 }
@@ -686,12 +732,22 @@ void TSVGGraphicElement::Clear() {
   BeginUpdate();
   try {
     inherited::Clear();
-    FX->Clear();
-    FY->Clear();
-    FWidth->Clear();
-    FHeight->Clear();
-    FAttributes = SVGEnumRange(TSVGStyleProperty::ipAlignmentBaseline, TSVGStyleProperty::ipWritingMode);
-    FMatrix = System::TMatrix::Identity();
+    if (FStyle) FStyle->SetStyle(String());
+    for (TSVGLength* length : {FX.get(), FY.get(), FWidth.get(), FHeight.get()})
+      if (length) length->Clear();
+    ResetPresentation();
+    if (FBrush) FBrush->Clear();
+    if (FPen) FPen->Clear();
+    if (FFont) FFont->Clear();
+    if (FBaselineShift) FBaselineShift->Clear();
+    for (TSVGLength* length : {static_cast<TSVGLength*>(FLetterSpacing.get()), static_cast<TSVGLength*>(FKerning.get()),
+                               static_cast<TSVGLength*>(FWordSpacing.get())})
+      if (length) length->Clear();
+    if (FBackgroundRect) FBackgroundRect->SetRect({});
+    // The lengths cleared above took themselves out of the inherit set.
+    FInheritsValue = SVGDefaultInherits();
+    if (FInherits) FInherits->SetValue(FInheritsValue);
+    MarkCachesStale();
   } catch (...) {
     EndUpdate();
     throw;
@@ -699,7 +755,10 @@ void TSVGGraphicElement::Clear() {
   EndUpdate();
 }
 
-void TSVGGraphicElement::Reset() { inherited::Reset(); }
+void TSVGGraphicElement::Reset() {
+  inherited::Reset();
+  MarkCachesStale();
+}
 
 void TSVGGraphicElement::LoadFromXML(const Xml::IXMLNodePtr& Node) {
   BeginUpdate();
@@ -730,9 +789,30 @@ void TSVGGraphicElement::WriteChildren(const Xml::IXMLNodePtr& Node) {
   }
 }
 
-int TSVGGraphicElement::ReadChild(const Xml::IXMLNodePtr&) { return -1; }
+int TSVGGraphicElement::ReadChild(const Xml::IXMLNodePtr& Node) {
+  const String name = Node->GetLocalName();
+  if (name.empty() || Node->GetNodeType() != Xml::TNodeType::ntElement) return -1;
+  if (name == u"desc") {
+    GetDescription()->SetText(Node->GetText());
+    return -1;
+  }
+  if (name == u"title") {
+    SetTitle(Node->GetText());
+    return -1;
+  }
+  if (name == u"namedview" || name == u"perspective") return -1;
+  if (GetOptions().Contains(TSVGOption::soSkipUnknownXML)) return -1;
+  throw ESVGException(System::Format(SUnknownSVGElement, {name, Xml::NodeTypeName(Node->GetNodeType())}));
+}
 
-void TSVGGraphicElement::ReadChildren(const Xml::IXMLNodePtr&) {}
+void TSVGGraphicElement::ReadChildren(const Xml::IXMLNodePtr& Node) {
+  const Xml::IXMLNodeListPtr children = Node->GetChildNodes();
+  for (int i = 0; i < children->GetCount(); ++i) {
+    const Xml::IXMLNodePtr child = children->Get(i);
+    const int index = ReadChild(child);
+    if (index >= 0) GetItem(index)->LoadFromXML(child);
+  }
+}
 
 void TSVGGraphicElement::Draw(TSVGCanvas* Canvas, const System::TRectF& aRect) {
   Draw(GetViewMatrix(aRect), Canvas, aRect);
@@ -743,15 +823,28 @@ TSVGGraphicElement* TSVGGraphicElement::ElementAtPos(TSVGCanvas* Canvas, const S
   return ElementAtPos(GetViewMatrix(aRect), Canvas, Pt, aRect, Options);
 }
 
-// Slots that the presentation, drawing and hit-testing sections fill.
+System::TRectF TSVGGraphicElement::GetClipRect() {
+  if (IsInherited(TSVGStyleProperty::ipClip))
+    if (TSVGGraphicElement* parent = GetGraphicParent()) return parent->GetClipRect();
+  const System::TRectF b = GetBoundsRect();
+  return {b.Left - FClipRect.Left - 1, b.Top - FClipRect.Top - 1, b.Right - FClipRect.Right + 1,
+          b.Bottom - FClipRect.Bottom + 1};
+}
+
+TSVGClipRegion* TSVGGraphicElement::GetClipPath(TSVGCanvas* Canvas) {
+  // The region belongs to the clip path; it is looked up on every call and
+  // never kept here, so a freed clip path leaves nothing behind.
+  if (IsInherited(TSVGStyleProperty::ipClipPath))
+    if (TSVGGraphicElement* parent = GetGraphicParent()) return parent->GetClipPath(Canvas);
+  TSVGClipPath* clipPath = GetClipURIElement();
+  FClippingChanged = false;
+  return clipPath && clipPath != this ? clipPath->GetClipPath(Canvas) : nullptr;
+}
+
+// Slots that the drawing and hit-testing sections fill.
 void TSVGGraphicElement::DisableAppearance(const System::TMatrix&, TSVGCanvas*, const System::TRectF&) {}
-TSVGBrush* TSVGGraphicElement::GetBrush() { return nullptr; }
-TSVGFont* TSVGGraphicElement::GetFont() { return nullptr; }
-TSVGPen* TSVGGraphicElement::GetPen() { return nullptr; }
-TSVGWritingMode TSVGGraphicElement::GetWritingMode() { return TSVGWritingMode::wmLeftRight_TopBottom; }
 void TSVGGraphicElement::DrawChildren(const System::TMatrix&, TSVGCanvas*, const System::TRectF&) {}
 void TSVGGraphicElement::DrawElementParent(System::TMatrix&, TSVGCanvas*, System::TRectF&) {}
-System::TRectF TSVGGraphicElement::GetClipRect() { return {}; }
 TSVGGraphicElement* TSVGGraphicElement::DoInternalElementAtPos(const System::TMatrix&, TSVGCanvas*,
                                                                const System::TPointF&, const System::TRectF&,
                                                                TSVGFindOptions) {
@@ -762,8 +855,16 @@ TSVGGraphicElement* TSVGGraphicElement::InternalElementAtPos(const System::TMatr
                                                              TSVGFindOptions) {
   return nullptr;
 }
+TSVGGraphicElement* TSVGGraphicElement::MarkersAtPos(const TKxPathData*, const System::TMatrix&, TSVGCanvas*,
+                                                     const System::TPointF&, const System::TRectF&, TSVGFindOptions) {
+  return nullptr;
+}
 TSVGGraphicElement* TSVGGraphicElement::MarkersAtPos(const TSVGPointList&, const System::TMatrix&, TSVGCanvas*,
                                                      const System::TPointF&, const System::TRectF&, TSVGFindOptions) {
+  return nullptr;
+}
+TSVGGraphicElement* TSVGGraphicElement::PathAtPos(const System::TMatrix&, TSVGCanvas*, const System::TPointF&,
+                                                  const System::TRectF&, TSVGPath*, TSVGFindOptions) {
   return nullptr;
 }
 void TSVGGraphicElement::InternalDraw(const System::TMatrix&, TSVGCanvas*, const System::TRectF&) {}
@@ -785,27 +886,9 @@ TSVGGraphicElement* TSVGGraphicElement::ElementAtPos(const System::TMatrix&, TSV
   return nullptr;
 }
 TSVGBrush* TSVGGraphicElement::GetBrush(const System::TMatrix&, const System::TRectF&, const System::TRectF&) {
-  return nullptr;
+  return GetBrush();
 }
-TSVGPen* TSVGGraphicElement::GetPen(const System::TMatrix&, const System::TRectF&) { return nullptr; }
-
-TSVGStylePropertyAutoLength* TSVGGraphicElement::CreateStylePropertyAutoLength(
-    TSVGStyleProperty aStyleProperty, const TSVGLengthRangeEvent& aOnRange,
-    const TSVGUnitFactorsEvent& aOnUnitFactors) {
-  return static_cast<TSVGStylePropertyAutoLength*>(
-      CreateStylePropertyLength(TSVGStylePropertyAutoLength::StaticClass(), aStyleProperty, aOnRange, aOnUnitFactors));
-}
-
-TSVGStylePropertyLength* TSVGGraphicElement::CreateStylePropertyLength(TSVGStylePropertyLengthClass aClass,
-                                                                       TSVGStyleProperty aStyleProperty,
-                                                                       const TSVGLengthRangeEvent& aOnRange,
-                                                                       const TSVGUnitFactorsEvent& aOnUnitFactors) {
-  TSVGStylePropertyLength* length = aClass->Create(aStyleProperty);
-  length->SetOnChange([this](System::TObject* Sender) { ObjectPropChange(Sender); });
-  length->SetOnRange(aOnRange);
-  length->SetOnUnitFactors(aOnUnitFactors);
-  return length;
-}
+TSVGPen* TSVGGraphicElement::GetPen(const System::TMatrix&, const System::TRectF&) { return GetPen(); }
 
 bool TSVGGraphicElement::IsStored(TSVGStyleProperty aStyleProperty, const String& aValue) {
   return aValue != DefaultSVGStylePropertyValues[aStyleProperty];
@@ -863,23 +946,6 @@ TSVGElementTypes TSVGClipPath::ChildSVGTypes() const {
       TSVGElementTypes{TSVGElementType::etUse, TSVGElementType::etText} + SVGShapeElements + SVGDescriptiveElements;
   return types;
 }
-
-void TSVGCustomGroup::Change(TSVGElement* Sender) { inherited::Change(Sender); }
-void TSVGCustomGroup::Reset() { inherited::Reset(); }
-System::TRectF TSVGCustomGroup::GetBoundsRect() { return inherited::GetBoundsRect(); }
-System::TRectF TSVGCustomGroup::GetBoundsRect(const System::TMatrix& aMatrix) {
-  return inherited::GetBoundsRect(aMatrix);
-}
-TSVGGraphicElement* TSVGCustomGroup::DoInternalElementAtPos(const System::TMatrix&, TSVGCanvas*, const System::TPointF&,
-                                                            const System::TRectF&, TSVGFindOptions) {
-  return nullptr;
-}
-TSVGGraphicElement* TSVGCustomGroup::InternalElementAtPos(const System::TMatrix& aMatrix, TSVGCanvas* Canvas,
-                                                          const System::TPointF& Pt, const System::TRectF& aRect,
-                                                          TSVGFindOptions Options) {
-  return inherited::InternalElementAtPos(aMatrix, Canvas, Pt, aRect, Options);
-}
-int TSVGCustomGroup::ReadChild(const Xml::IXMLNodePtr& Node) { return inherited::ReadChild(Node); }
 
 const TSVGElementTypes& SVGSymbolChildTypes() {
   static const TSVGElementTypes types = TSVGElementTypes{TSVGElementType::etDoc,
