@@ -12,7 +12,10 @@ namespace KX_SVG_NAMESPACE {
 using System::String;
 using P = TSVGStyleProperty;
 
-TSVGStyleProperties SVGAllStyleProperties() { return SVGEnumRange(P::ipAlignmentBaseline, P::ipWritingMode); }
+TSVGStyleProperties SVGAllStyleProperties() {
+  static const TSVGStyleProperties all = SVGEnumRange(P::ipAlignmentBaseline, P::ipWritingMode);
+  return all;
+}
 
 TSVGStyleProperties SVGDefaultInherits() {
   static const TSVGStyleProperties inherits =
