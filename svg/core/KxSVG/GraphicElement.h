@@ -14,6 +14,7 @@
 // drawing sections' (their slots answer "nothing" until then).
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 #include "svg/core/KxSVG/Element.h"
@@ -21,6 +22,19 @@
 namespace KX_SVG_NAMESPACE {
 
 class TSVGClipPath;
+
+// A field of an enumeration type held in one byte.
+template <class E>
+class TSVGPackedEnum {
+  static_assert(SVGEnumCount<E> <= 256, "the values fit in a byte");
+
+public:
+  constexpr TSVGPackedEnum(E Value = E{}) : FValue(uint8_t(Value)) {}
+  constexpr operator E() const { return E(FValue); }
+
+private:
+  uint8_t FValue;
+};
 
 // The presentation properties that a graphic element inherits from its
 // graphic parent unless told otherwise: every property but those CSS does
@@ -353,14 +367,16 @@ private:
     System::String Clip, Filter, MarkerStart, MarkerMid, MarkerEnd;
   };
   TReferences& References();
+  // GetPreferredStyles without making a set (null for an empty one).
+  TSVGStylePropertiesSet* PeekPreferredStyles();
   // A reference setter: Field is a member of TReferences.
   void SetReference(System::String TReferences::*Field, const System::String& Value, TSVGStyleProperty aProperty,
                     bool Effective);
   // The inherit flags changed (through the set object or directly).
   void InheritsChanged(System::TObject* Sender);
   // The setter rule: false when nothing is to be done.
-  template <class T, class G>
-  bool StoreValue(T& Field, T Value, TSVGStyleProperty aProperty, G Effective);
+  template <class F, class T, class G>
+  bool StoreValue(F& Field, T Value, TSVGStyleProperty aProperty, G Effective);
   TSVGLength* MakeGeometryLength(bool Horizontal);
   TSVGStylePropertyAutoLength* MakeSpacing(TSVGStyleProperty aProperty);
   // Sets the presentation fields to their defaults (construction, Clear).
@@ -375,41 +391,53 @@ private:
   bool FOverflow = true;
   bool FEnableBackground = false;
   bool FParentPreferredStyles = true;
-  TSVGTextAlign FTextAlign = TSVGTextAlign::staLeading;
-  TSVGFillRule FClipRule = TSVGFillRule::frNonZero;
-  TSVGFillRule FFillRule = TSVGFillRule::frNonZero;
-  TSVGColorInterpolation FColorInterpolation = TSVGColorInterpolation::sciSRGB;
-  TSVGColorRendering FColorRendering = TSVGColorRendering::clrnAuto;
-  TSVGTextRendering FTextRendering = TSVGTextRendering::txrnAuto;
-  TSVGShapeRendering FShapeRendering = TSVGShapeRendering::srnAuto;
-  TSVGVectorEffect FVectorEffect = TSVGVectorEffect::veNone;
-  TSVGUnit FOpacityPreferredUnit = TSVGUnit::suNone;
-  TSVGGlyphOrientationHorizontal FGlyphOrientationHorizontal = TSVGGlyphOrientationHorizontal::oh0Deg;
-  TSVGGlyphOrientationVertical FGlyphOrientationVertical = TSVGGlyphOrientationVertical::ovAuto;
-  TSVGWritingMode FWritingMode = TSVGWritingMode::wmLeftRight_TopBottom;
-  TSVGDirection FDirection = TSVGDirection::dirLeftToRight;
-  TSVGAlignmentBaseline FAlignmentBaseline = TSVGAlignmentBaseline::abAuto;
-  TSVGDominantBaseline FDominantBaseline = TSVGDominantBaseline::dbAuto;
-  TSVGPointerEvents FPointerEvents = TSVGPointerEvents::peVisiblePainted;
+  TSVGPackedEnum<TSVGTextAlign> FTextAlign = TSVGTextAlign::staLeading;
+  TSVGPackedEnum<TSVGFillRule> FClipRule = TSVGFillRule::frNonZero;
+  TSVGPackedEnum<TSVGFillRule> FFillRule = TSVGFillRule::frNonZero;
+  TSVGPackedEnum<TSVGColorInterpolation> FColorInterpolation = TSVGColorInterpolation::sciSRGB;
+  TSVGPackedEnum<TSVGColorRendering> FColorRendering = TSVGColorRendering::clrnAuto;
+  TSVGPackedEnum<TSVGTextRendering> FTextRendering = TSVGTextRendering::txrnAuto;
+  TSVGPackedEnum<TSVGShapeRendering> FShapeRendering = TSVGShapeRendering::srnAuto;
+  TSVGPackedEnum<TSVGVectorEffect> FVectorEffect = TSVGVectorEffect::veNone;
+  TSVGPackedEnum<TSVGUnit> FOpacityPreferredUnit = TSVGUnit::suNone;
+  TSVGPackedEnum<TSVGGlyphOrientationHorizontal> FGlyphOrientationHorizontal = TSVGGlyphOrientationHorizontal::oh0Deg;
+  TSVGPackedEnum<TSVGGlyphOrientationVertical> FGlyphOrientationVertical = TSVGGlyphOrientationVertical::ovAuto;
+  TSVGPackedEnum<TSVGWritingMode> FWritingMode = TSVGWritingMode::wmLeftRight_TopBottom;
+  TSVGPackedEnum<TSVGDirection> FDirection = TSVGDirection::dirLeftToRight;
+  TSVGPackedEnum<TSVGAlignmentBaseline> FAlignmentBaseline = TSVGAlignmentBaseline::abAuto;
+  TSVGPackedEnum<TSVGDominantBaseline> FDominantBaseline = TSVGDominantBaseline::dbAuto;
+  TSVGPackedEnum<TSVGPointerEvents> FPointerEvents = TSVGPointerEvents::peVisiblePainted;
 
-  // Owned, made on first use.
+  // The ids the element names, made when it names one.
   std::unique_ptr<TReferences> FReferences;
-  System::TObjectPtr<TSVGStylePropertiesSet> FInherits;
-  System::TObjectPtr<TSVGStylePropertiesSet> FPreferredStyles;
-  System::TObjectPtr<TSVGBrush> FBrush;
-  System::TObjectPtr<TSVGPen> FPen;
-  System::TObjectPtr<TSVGFont> FFont;
-  System::TObjectPtr<TSVGStyle> FStyle;
-  System::TObjectPtr<TSVGPath> FShape;
-  System::TObjectPtr<TSVGStylePropertyAutoLength> FLetterSpacing;
-  System::TObjectPtr<TSVGStylePropertyAutoLength> FKerning;
-  System::TObjectPtr<TSVGStylePropertyAutoLength> FWordSpacing;
-  System::TObjectPtr<TSVGBaselineShiftLength> FBaselineShift;
+  // The objects the element owns, made on first use: a plain element holds
+  // none of them.
+  struct TParts {
+    System::TObjectPtr<TSVGStylePropertiesSet> Inherits;
+    System::TObjectPtr<TSVGStylePropertiesSet> PreferredStyles;
+    System::TObjectPtr<TSVGFont> Font;
+    System::TObjectPtr<TSVGPen> Pen;
+    System::TObjectPtr<TSVGBrush> Brush;
+    System::TObjectPtr<TSVGStyle> Style;
+    System::TObjectPtr<TSVGPath> Shape;
+    System::TObjectPtr<TSVGStylePropertyAutoLength> LetterSpacing;
+    System::TObjectPtr<TSVGStylePropertyAutoLength> Kerning;
+    System::TObjectPtr<TSVGStylePropertyAutoLength> WordSpacing;
+    System::TObjectPtr<TSVGBaselineShiftLength> BaselineShift;
+    System::TObjectPtr<KxGraphics::TKxObjectKxRect> BackgroundRect;
+  };
+  std::unique_ptr<TParts> FParts;
+  // The holder of the parts, made on first use.
+  TParts& Parts();
+  // One part, or null while it is not made.
+  template <class M>
+  auto Part(M TParts::*Member) const -> decltype((FParts.get()->*Member).get()) {
+    return FParts ? (FParts.get()->*Member).get() : nullptr;
+  }
   System::TObjectPtr<TSVGLength> FWidth;
   System::TObjectPtr<TSVGLength> FHeight;
   System::TObjectPtr<TSVGLength> FX;
   System::TObjectPtr<TSVGLength> FY;
-  System::TObjectPtr<KxGraphics::TKxObjectKxRect> FBackgroundRect;
 };
 
 }  // namespace KX_SVG_NAMESPACE

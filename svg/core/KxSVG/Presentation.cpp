@@ -38,7 +38,7 @@ const String& EmptyString() {
 void TSVGGraphicElement::ResetPresentation() {
   FMatrix = System::TMatrix::Identity();
   FInheritsValue = SVGDefaultInherits();
-  if (FInherits) FInherits->SetValue(FInheritsValue);
+  if (TSVGStylePropertiesSet* inherits = Part(&TParts::Inherits)) inherits->SetValue(FInheritsValue);
   FOpacity = 1;
   FColor = TSVGColor{};
   FCursor = 0;
@@ -64,24 +64,29 @@ void TSVGGraphicElement::ResetPresentation() {
   FAttributes = SVGAllStyleProperties();
 }
 
+TSVGGraphicElement::TParts& TSVGGraphicElement::Parts() {
+  if (!FParts) FParts = std::make_unique<TParts>();
+  return *FParts;
+}
+
 TSVGStylePropertiesSet* TSVGGraphicElement::GetInherits() {
-  if (!FInherits) {
-    FInherits.reset(System::New<TSVGStylePropertiesSet>());
-    FInherits->SetValue(FInheritsValue);
-    FInherits->SetOnChange([this](System::TObject* Sender) { InheritsChanged(Sender); });
-  }
-  return FInherits.get();
+  if (TSVGStylePropertiesSet* inherits = Part(&TParts::Inherits)) return inherits;
+  auto* inherits = System::New<TSVGStylePropertiesSet>();
+  Parts().Inherits.reset(inherits);
+  inherits->SetValue(FInheritsValue);
+  inherits->SetOnChange([this](System::TObject* Sender) { InheritsChanged(Sender); });
+  return inherits;
 }
 
 void TSVGGraphicElement::InheritsChanged(System::TObject* Sender) {
-  if (FInherits) FInheritsValue = FInherits->GetValue();
+  if (TSVGStylePropertiesSet* inherits = Part(&TParts::Inherits)) FInheritsValue = inherits->GetValue();
   PropagateObjectPropChange(Sender);
 }
 
 void TSVGGraphicElement::SetInherited(TSVGStyleProperty aProperty, bool Value) {
   if (FInheritsValue.Contains(aProperty) == Value) return;
-  if (FInherits) {
-    FInherits->SetSet(aProperty, Value);
+  if (TSVGStylePropertiesSet* inherits = Part(&TParts::Inherits)) {
+    inherits->SetSet(aProperty, Value);
     return;
   }
   if (Value)
@@ -98,11 +103,17 @@ void TSVGGraphicElement::ResourceGetInherited(System::TObject*, TSVGStylePropert
 TSVGStylePropertiesSet* TSVGGraphicElement::GetPreferredStyles() {
   if (FParentPreferredStyles)
     if (TSVGGraphicElement* parent = GetGraphicParent()) return parent->GetPreferredStyles();
-  if (!FPreferredStyles) {
-    FPreferredStyles.reset(System::New<TSVGStylePropertiesSet>());
-    FPreferredStyles->SetOnChange([this](System::TObject* Sender) { ObjectPropChange(Sender); });
-  }
-  return FPreferredStyles.get();
+  if (TSVGStylePropertiesSet* preferred = Part(&TParts::PreferredStyles)) return preferred;
+  auto* preferred = System::New<TSVGStylePropertiesSet>();
+  Parts().PreferredStyles.reset(preferred);
+  preferred->SetOnChange([this](System::TObject* Sender) { ObjectPropChange(Sender); });
+  return preferred;
+}
+
+TSVGStylePropertiesSet* TSVGGraphicElement::PeekPreferredStyles() {
+  if (FParentPreferredStyles)
+    if (TSVGGraphicElement* parent = GetGraphicParent()) return parent->PeekPreferredStyles();
+  return Part(&TParts::PreferredStyles);
 }
 
 void TSVGGraphicElement::SetPreferredStyles(TSVGStylePropertiesSet* Value) {
@@ -119,8 +130,8 @@ void TSVGGraphicElement::SetPreferredStyles(TSVGStylePropertiesSet* Value) {
 // ---------------------------------------------------------------------------
 // The setter rule
 
-template <class T, class G>
-bool TSVGGraphicElement::StoreValue(T& Field, T Value, TSVGStyleProperty aProperty, G Effective) {
+template <class F, class T, class G>
+bool TSVGGraphicElement::StoreValue(F& Field, T Value, TSVGStyleProperty aProperty, G Effective) {
   if (Value == Field && (!IsInherited(aProperty) || Value == Effective())) return false;
   Field = Value;
   SetInherited(aProperty, false);
@@ -190,11 +201,11 @@ void TSVGGraphicElement::SetCursor(System::TCursor Value) {
 void TSVGGraphicElement::SetOwnCursor(System::TCursor Value) {
   FCursor = Value;
   FInheritsValue.Exclude(P::ipCursor);
-  if (FInherits) {
-    System::TNotifyEvent onChange = FInherits->GetOnChange();
-    FInherits->SetOnChange(nullptr);
-    FInherits->SetValue(FInheritsValue);
-    FInherits->SetOnChange(std::move(onChange));
+  if (TSVGStylePropertiesSet* inherits = Part(&TParts::Inherits)) {
+    System::TNotifyEvent onChange = inherits->GetOnChange();
+    inherits->SetOnChange(nullptr);
+    inherits->SetValue(FInheritsValue);
+    inherits->SetOnChange(std::move(onChange));
   }
 }
 
@@ -326,41 +337,41 @@ void TSVGGraphicElement::SetMatrix(const System::TMatrix& Value) {
 // Owned objects, made on first use
 
 TSVGBrush* TSVGGraphicElement::GetOwnBrush() {
-  if (!FBrush) {
-    FBrush.reset(System::New<TSVGBrush>(SVGBrushKindSolid, TSVGColor(0xFF000000)));
-    FBrush->SetOnIsInherited([this](System::TObject* Sender, TSVGStyleProperty Property, bool& IsInherited) {
-      ResourceGetInherited(Sender, Property, IsInherited);
-    });
-    FBrush->SetOnChanged([this](System::TObject* Sender) { PropagateObjectPropChange(Sender); });
-  }
-  return FBrush.get();
+  if (TSVGBrush* brush = Part(&TParts::Brush)) return brush;
+  auto* brush = System::New<TSVGBrush>(SVGBrushKindSolid, TSVGColor(0xFF000000));
+  Parts().Brush.reset(brush);
+  brush->SetOnIsInherited([this](System::TObject* Sender, TSVGStyleProperty Property, bool& IsInherited) {
+    ResourceGetInherited(Sender, Property, IsInherited);
+  });
+  brush->SetOnChanged([this](System::TObject* Sender) { PropagateObjectPropChange(Sender); });
+  return brush;
 }
 
 TSVGPen* TSVGGraphicElement::GetOwnPen() {
-  if (!FPen) {
-    FPen.reset(System::New<TSVGPen>(SVGBrushKindNone, TSVGColor(0xFF000000)));
-    FPen->SetOnIsInherited([this](System::TObject* Sender, TSVGStyleProperty Property, bool& IsInherited) {
-      ResourceGetInherited(Sender, Property, IsInherited);
-    });
-    FPen->SetOnUnitFactors(
-        [this](System::TObject* Sender, TSVGUnitFactors& Factors) { UnitFactorsHandler(Sender, Factors); });
-    FPen->SetOnChanged([this](System::TObject* Sender) { PropagateObjectPropChange(Sender); });
-  }
-  return FPen.get();
+  if (TSVGPen* pen = Part(&TParts::Pen)) return pen;
+  auto* pen = System::New<TSVGPen>(SVGBrushKindNone, TSVGColor(0xFF000000));
+  Parts().Pen.reset(pen);
+  pen->SetOnIsInherited([this](System::TObject* Sender, TSVGStyleProperty Property, bool& IsInherited) {
+    ResourceGetInherited(Sender, Property, IsInherited);
+  });
+  pen->SetOnUnitFactors(
+      [this](System::TObject* Sender, TSVGUnitFactors& Factors) { UnitFactorsHandler(Sender, Factors); });
+  pen->SetOnChanged([this](System::TObject* Sender) { PropagateObjectPropChange(Sender); });
+  return pen;
 }
 
 TSVGFont* TSVGGraphicElement::GetOwnFont() {
-  if (!FFont) {
-    FFont.reset(System::New<TSVGFont>());
-    // The size of a cleared font in both builds (a new FMX font is larger),
-    // so that making the font never changes what em measures.
-    FFont->SetSize(SVGDefaultFontSize);
-    FFont->SetOnIsInherited([this](System::TObject* Sender, TSVGStyleProperty Property, bool& IsInherited) {
-      ResourceGetInherited(Sender, Property, IsInherited);
-    });
-    FFont->SetOnChanged([this](System::TObject* Sender) { PropagateObjectPropChange(Sender); });
-  }
-  return FFont.get();
+  if (TSVGFont* font = Part(&TParts::Font)) return font;
+  auto* font = System::New<TSVGFont>();
+  Parts().Font.reset(font);
+  // The size of a cleared font in both builds (a new FMX font is larger),
+  // so that making the font never changes what em measures.
+  font->SetSize(SVGDefaultFontSize);
+  font->SetOnIsInherited([this](System::TObject* Sender, TSVGStyleProperty Property, bool& IsInherited) {
+    ResourceGetInherited(Sender, Property, IsInherited);
+  });
+  font->SetOnChanged([this](System::TObject* Sender) { PropagateObjectPropChange(Sender); });
+  return font;
 }
 
 TSVGBrush* TSVGGraphicElement::GetBrush() { return GetOwnBrush(); }
@@ -370,7 +381,8 @@ TSVGFont* TSVGGraphicElement::GetFont() { return GetOwnFont(); }
 float TSVGGraphicElement::GetFontSize() {
   if (IsInherited(P::ipFontSize))
     if (TSVGGraphicElement* parent = GetGraphicParent()) return parent->GetFontSize();
-  return FFont ? FFont->GetSize() : SVGDefaultFontSize;
+  if (TSVGFont* font = Part(&TParts::Font)) return font->GetSize();
+  return SVGDefaultFontSize;
 }
 
 TSVGUnitFactors TSVGGraphicElement::GetUnitFactors() {
@@ -386,24 +398,24 @@ TSVGUnitFactors TSVGGraphicElement::GetUnitFactors() {
 }
 
 TSVGStyle* TSVGGraphicElement::GetStyle() {
-  if (!FStyle) {
-    FStyle.reset(System::New<TSVGStyle>());
-    FStyle->SetOnChange([this](System::TObject* Sender) { PropagateObjectPropChange(Sender); });
-  }
-  return FStyle.get();
+  if (TSVGStyle* style = Part(&TParts::Style)) return style;
+  auto* style = System::New<TSVGStyle>();
+  Parts().Style.reset(style);
+  style->SetOnChange([this](System::TObject* Sender) { PropagateObjectPropChange(Sender); });
+  return style;
 }
 
 void TSVGGraphicElement::SetStyle(TSVGStyle* Value) { GetStyle()->Assign(Value); }
 
 KxGraphics::TKxObjectKxRect* TSVGGraphicElement::GetBackgroundRect() {
-  if (!FBackgroundRect) FBackgroundRect.reset(System::New<KxGraphics::TKxObjectKxRect>());
-  return FBackgroundRect.get();
+  if (!Part(&TParts::BackgroundRect)) Parts().BackgroundRect.reset(System::New<KxGraphics::TKxObjectKxRect>());
+  return Part(&TParts::BackgroundRect);
 }
 
 TSVGPath* TSVGGraphicElement::GetShape() {
-  if (!FShape) FShape.reset(System::New<TSVGPath>());
+  if (!Part(&TParts::Shape)) Parts().Shape.reset(System::New<TSVGPath>());
   FShapeCacheChanged = false;
-  return FShape.get();
+  return Part(&TParts::Shape);
 }
 
 // ---------------------------------------------------------------------------
@@ -463,26 +475,26 @@ TSVGStylePropertyAutoLength* TSVGGraphicElement::MakeSpacing(TSVGStyleProperty a
 }
 
 TSVGStylePropertyAutoLength* TSVGGraphicElement::GetLetterSpacing() {
-  if (!FLetterSpacing) FLetterSpacing.reset(MakeSpacing(P::ipLetterSpacing));
-  return FLetterSpacing.get();
+  if (!Part(&TParts::LetterSpacing)) Parts().LetterSpacing.reset(MakeSpacing(P::ipLetterSpacing));
+  return Part(&TParts::LetterSpacing);
 }
 
 TSVGStylePropertyAutoLength* TSVGGraphicElement::GetKerning() {
-  if (!FKerning) FKerning.reset(MakeSpacing(P::ipKerning));
-  return FKerning.get();
+  if (!Part(&TParts::Kerning)) Parts().Kerning.reset(MakeSpacing(P::ipKerning));
+  return Part(&TParts::Kerning);
 }
 
 TSVGStylePropertyAutoLength* TSVGGraphicElement::GetWordSpacing() {
-  if (!FWordSpacing) FWordSpacing.reset(MakeSpacing(P::ipWordSpacing));
-  return FWordSpacing.get();
+  if (!Part(&TParts::WordSpacing)) Parts().WordSpacing.reset(MakeSpacing(P::ipWordSpacing));
+  return Part(&TParts::WordSpacing);
 }
 
 TSVGBaselineShiftLength* TSVGGraphicElement::GetBaselineShift() {
-  if (!FBaselineShift)
-    FBaselineShift.reset(static_cast<TSVGBaselineShiftLength*>(CreateStylePropertyLength(
+  if (!Part(&TParts::BaselineShift))
+    Parts().BaselineShift.reset(static_cast<TSVGBaselineShiftLength*>(CreateStylePropertyLength(
         TSVGBaselineShiftLength::StaticClass(), P::ipBaselineShift, nullptr,
         [this](System::TObject* Sender, TSVGUnitFactors& Factors) { UnitFactorsHandler(Sender, Factors); })));
-  return FBaselineShift.get();
+  return Part(&TParts::BaselineShift);
 }
 
 TSVGLength* TSVGGraphicElement::MakeGeometryLength(bool Horizontal) {

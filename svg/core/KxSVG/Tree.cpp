@@ -652,13 +652,13 @@ void TSVGGraphicElement::AssignProperties(System::TPersistent* Source) {
     // Effective values: what the source inherits arrives resolved.
     FVisible = source->GetVisible();
     FInheritsValue = source->FInheritsValue;
-    if (FInherits) FInherits->SetValue(FInheritsValue);
+    if (TSVGStylePropertiesSet* inherits = Part(&TParts::Inherits)) inherits->SetValue(FInheritsValue);
     FColor = source->GetColor();
     FCursor = source->GetCursor();
-    if (source->FStyle)
-      GetStyle()->Assign(source->FStyle.get());
-    else if (FStyle)
-      FStyle->SetStyle(String());
+    if (TSVGStyle* style = source->Part(&TParts::Style))
+      GetStyle()->Assign(style);
+    else if (TSVGStyle* own = Part(&TParts::Style))
+      own->SetStyle(String());
     FMatrix = source->FMatrix;
     FTextAlign = source->GetTextAlign();
     FColorInterpolation = source->GetColorInterpolation();
@@ -671,25 +671,25 @@ void TSVGGraphicElement::AssignProperties(System::TPersistent* Source) {
     FOpacity = source->GetOpacity();
     FOverflow = source->IsOverflow();
     FEnableBackground = source->IsEnableBackground();
-    if (source->FBackgroundRect)
-      GetBackgroundRect()->Assign(source->FBackgroundRect.get());
-    else if (FBackgroundRect)
-      FBackgroundRect->SetRect({});
+    if (KxGraphics::TKxObjectKxRect* rect = source->Part(&TParts::BackgroundRect))
+      GetBackgroundRect()->Assign(rect);
+    else if (KxGraphics::TKxObjectKxRect* own = Part(&TParts::BackgroundRect))
+      own->SetRect({});
     // Lengths that neither side has made stay unmade.
-    auto copy = [](auto& Own, auto* From, auto Make) {
+    auto copy = [](auto* Own, auto* From, auto Make) {
       if (From)
         Make()->Assign(From);
       else if (Own)
         Own->Clear();
     };
-    copy(FX, source->FX.get(), [this] { return GetXu(); });
-    copy(FY, source->FY.get(), [this] { return GetYu(); });
-    copy(FWidth, source->FWidth.get(), [this] { return GetWidthU(); });
-    copy(FHeight, source->FHeight.get(), [this] { return GetHeightU(); });
-    copy(FBaselineShift, source->FBaselineShift.get(), [this] { return GetBaselineShift(); });
-    copy(FLetterSpacing, source->FLetterSpacing.get(), [this] { return GetLetterSpacing(); });
-    copy(FKerning, source->FKerning.get(), [this] { return GetKerning(); });
-    copy(FWordSpacing, source->FWordSpacing.get(), [this] { return GetWordSpacing(); });
+    copy(FX.get(), source->FX.get(), [this] { return GetXu(); });
+    copy(FY.get(), source->FY.get(), [this] { return GetYu(); });
+    copy(FWidth.get(), source->FWidth.get(), [this] { return GetWidthU(); });
+    copy(FHeight.get(), source->FHeight.get(), [this] { return GetHeightU(); });
+    copy(Part(&TParts::BaselineShift), source->Part(&TParts::BaselineShift), [this] { return GetBaselineShift(); });
+    copy(Part(&TParts::LetterSpacing), source->Part(&TParts::LetterSpacing), [this] { return GetLetterSpacing(); });
+    copy(Part(&TParts::Kerning), source->Part(&TParts::Kerning), [this] { return GetKerning(); });
+    copy(Part(&TParts::WordSpacing), source->Part(&TParts::WordSpacing), [this] { return GetWordSpacing(); });
     FAlignmentBaseline = source->GetAlignmentBaseline();
     FDominantBaseline = source->GetDominantBaseline();
     FDirection = source->GetDirection();
@@ -707,22 +707,19 @@ void TSVGGraphicElement::AssignProperties(System::TPersistent* Source) {
       FReferences.reset(new TReferences{clip, filter, markerStart, markerMid, markerEnd});
     FPointerEvents = source->GetPointerEvents();
     FVectorEffect = source->GetVectorEffect();
+    // The source's effective preferred-style set becomes the own one (an
+    // empty set needs no object).
+    TSVGStylePropertiesSet* from = source->PeekPreferredStyles();
+    FParentPreferredStyles = false;
+    if (from && from != Part(&TParts::PreferredStyles))
+      GetPreferredStyles()->Assign(from);
+    else if (!from && Part(&TParts::PreferredStyles))
+      Part(&TParts::PreferredStyles)->SetValue({});
     FParentPreferredStyles = source->FParentPreferredStyles;
-    if (!FParentPreferredStyles) {
-      TSVGStylePropertiesSet* from = source->GetPreferredStyles();
-      if (from != FPreferredStyles.get()) {
-        FParentPreferredStyles = false;
-        GetPreferredStyles()->Assign(from);
-      }
-    } else if (source->FPreferredStyles) {
-      FParentPreferredStyles = false;
-      GetPreferredStyles()->Assign(source->FPreferredStyles.get());
-      FParentPreferredStyles = true;
-    }
-    if (source->FPen) GetOwnPen()->Assign(source->GetPen());
-    if (source->FFont) GetOwnFont()->Assign(source->GetFont());
-    if (source->FBrush) GetOwnBrush()->Assign(source->GetBrush());
-    if (FShape) FShape->Clear();
+    if (source->Part(&TParts::Pen)) GetOwnPen()->Assign(source->GetPen());
+    if (source->Part(&TParts::Font)) GetOwnFont()->Assign(source->GetFont());
+    if (source->Part(&TParts::Brush)) GetOwnBrush()->Assign(source->GetBrush());
+    if (TSVGPath* shape = Part(&TParts::Shape)) shape->Clear();
     MarkCachesStale();
   }
   inherited::AssignProperties(Source);
@@ -732,21 +729,23 @@ void TSVGGraphicElement::Clear() {
   BeginUpdate();
   try {
     inherited::Clear();
-    if (FStyle) FStyle->SetStyle(String());
     for (TSVGLength* length : {FX.get(), FY.get(), FWidth.get(), FHeight.get()})
       if (length) length->Clear();
     ResetPresentation();
-    if (FBrush) FBrush->Clear();
-    if (FPen) FPen->Clear();
-    if (FFont) FFont->Clear();
-    if (FBaselineShift) FBaselineShift->Clear();
-    for (TSVGLength* length : {static_cast<TSVGLength*>(FLetterSpacing.get()), static_cast<TSVGLength*>(FKerning.get()),
-                               static_cast<TSVGLength*>(FWordSpacing.get())})
-      if (length) length->Clear();
-    if (FBackgroundRect) FBackgroundRect->SetRect({});
+    if (TParts* parts = FParts.get()) {
+      if (parts->Style) parts->Style->SetStyle(String());
+      if (parts->Brush) parts->Brush->Clear();
+      if (parts->Pen) parts->Pen->Clear();
+      if (parts->Font) parts->Font->Clear();
+      if (parts->BaselineShift) parts->BaselineShift->Clear();
+      if (parts->LetterSpacing) parts->LetterSpacing->Clear();
+      if (parts->Kerning) parts->Kerning->Clear();
+      if (parts->WordSpacing) parts->WordSpacing->Clear();
+      if (parts->BackgroundRect) parts->BackgroundRect->SetRect({});
+    }
     // The lengths cleared above took themselves out of the inherit set.
     FInheritsValue = SVGDefaultInherits();
-    if (FInherits) FInherits->SetValue(FInheritsValue);
+    if (TSVGStylePropertiesSet* inherits = Part(&TParts::Inherits)) inherits->SetValue(FInheritsValue);
     MarkCachesStale();
   } catch (...) {
     EndUpdate();
