@@ -51,6 +51,13 @@ public:
   ~TSVGGraphicElement() override;
 
   // --- Overrides of the element ------------------------------------------
+protected:
+  // To a style rule: every presentation property the element does not
+  // inherit, as CSS text (each replacing that property's declaration);
+  // else the element's rule.
+  void AssignTo(System::TPersistent* Dest) override;
+
+public:
   using TSVGElement::Draw;
   using TSVGElement::ElementAtPos;
   using TSVGElement::GetBoundsRect;

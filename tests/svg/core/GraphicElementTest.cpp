@@ -474,3 +474,39 @@ TEST(SVGGraphicElementTest, AChildsChangeMakesItsAncestorsBoundsStale) {
   leaf->SetX(20);
   EXPECT_EQ(outer->GetBoundsRect(), (TRectF{20, 0, 70, 10}));
 }
+
+TEST(SVGGraphicElementTest, AStyleRuleTakesTheElementsOwnValuesAsText) {
+  auto doc = NewDocument();
+  auto* g = New<TSVGGroup>(doc.get());
+  doc->Add(g);
+  auto* rect = New<KxTest::TTestRect>(doc.get());
+  g->Add(rect);
+  g->SetFillRule(TSVGFillRule::frEvenOdd);
+  rect->GetBrush()->SetKind(SVGBrushKindNone);
+  rect->SetInherited(P::ipFill, false);
+  rect->GetPen()->SetThicknessIsPercent(true);
+  rect->GetPen()->SetThickness(0.1f);
+  rect->SetInherited(P::ipStrokeWidth, false);
+  rect->SetMarkerEndURI(u"m");
+  auto style = System::NewOwned<TSVGStyle>();
+  style->SetStyleProp(P::ipFill, u"red");
+  style->Assign(rect);
+  EXPECT_EQ(style->GetStyleProp(P::ipFill), u"none");
+  EXPECT_EQ(style->GetStyleProp(P::ipStrokeWidth), u"10%");
+  EXPECT_EQ(style->GetStyleProp(P::ipMarkerEnd), u"url(#m)");
+  EXPECT_EQ(style->GetStyleProp(P::ipOpacity), u"1");
+  EXPECT_EQ(style->GetStyleProp(P::ipDisplay), u"inline");
+  EXPECT_EQ(style->GetStyleProp(P::ipOverflow), u"visible");
+  // Inherited properties are the parent's to write; auto clip is not
+  // written.
+  EXPECT_EQ(style->GetStyleProp(P::ipFillRule), u"");
+  EXPECT_EQ(style->GetStyleProp(P::ipMarkerStart), u"");
+  EXPECT_EQ(style->GetStyleProp(P::ipClip), u"");
+  // The clip offsets are written so that the clip reader takes them back.
+  rect->SetClipOffsets({4, 1, 2, 3});
+  style->Assign(rect);
+  const String clip = style->GetStyleProp(P::ipClip);
+  EXPECT_EQ(clip, u"rect(1 2 3 4)");
+  bool inherit = false;
+  EXPECT_EQ(ParseClipRect(clip, TRectF(), inherit, SVGUnitFactors), (TRectF{4, 1, 2, 3}));
+}

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "tests/support/RootStreaming.h"
 #include "tests/svg/core/CoreTestSupport.h"
 
 using namespace KX_SVG_NAMESPACE;
@@ -199,4 +200,29 @@ TEST(SVGViewportsTest, ASwitchDrawsItsFirstPassingChildOnly) {
   EXPECT_TRUE(sw->DoShouldDraw());
   sw->GetRequiredFeatures()->Add(unsupported);
   EXPECT_FALSE(sw->DoShouldDraw());
+}
+
+TEST(SVGViewportsTest, TheViewBoxSpecifiedFlagStreams) {
+  // A False flag gives the reader the element's own rectangle as viewBox.
+  for (bool specified : {false, true}) {
+    SCOPED_TRACE(specified);
+    auto source = System::NewOwned<TSVGDocument>(nullptr);
+    source->GetViewBox()->SetRect({0, 0, 50, 50});
+    source->GetViewBox()->SetSpecified(specified);
+    auto dest = System::NewOwned<TSVGDocument>(nullptr);
+    dest->SetBoundsRect({1, 2, 11, 22});
+    dest->GetViewBox()->SetRect({7, 7, 8, 8});
+    KxTest::StreamInto(source.get(), dest.get());
+    EXPECT_EQ(dest->GetViewBox()->GetSpecified(), specified);
+    EXPECT_EQ(dest->GetViewBox()->GetRect(), specified ? (TRectF{7, 7, 8, 8}) : (TRectF{1, 2, 11, 22}));
+  }
+  // A symbol's size follows what it read.
+  auto source = System::NewOwned<TSVGSymbol>(nullptr);
+  source->GetViewBox()->SetRect({0, 0, 1, 1});
+  auto dest = System::NewOwned<TSVGSymbol>(nullptr);
+  dest->GetViewBox()->SetRect({3, 4, 13, 24});
+  KxTest::StreamInto(source.get(), dest.get());
+  EXPECT_FLOAT_EQ(dest->GetX(), 3);
+  EXPECT_FLOAT_EQ(dest->GetWidth(), 10);
+  EXPECT_FLOAT_EQ(dest->GetHeight(), 20);
 }
