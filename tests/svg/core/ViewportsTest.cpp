@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "tests/support/RootStreaming.h"
+#include "tests/support/SVGTestSurface.h"
 #include "tests/svg/core/CoreTestSupport.h"
 
 using namespace KX_SVG_NAMESPACE;
@@ -14,6 +17,22 @@ using System::TMatrix;
 using System::TRectF;
 
 namespace {
+
+// Per build: whether a viewport clips its overflow on the canvas (the FMX
+// canvas clips to nothing).
+constexpr bool kCanvasClips = !SVGIsFmxBuild;
+
+// The bounds of the canvas's clip; none while it clips nothing, and on a
+// canvas that has no clip.
+template <class C>
+std::optional<TRectF> ClipBounds(C* Canvas) {
+  if constexpr (requires { Canvas->GetClipRegion(); }) {
+    // An unclipped canvas reports a region of the whole coordinate range.
+    const TRectF bounds = Canvas->GetClipRegion()->GetBounds();
+    if (bounds.Width() < 1e5f) return bounds;
+  }
+  return std::nullopt;
+}
 
 struct ViewCase {
   const char16_t* Name;
@@ -225,4 +244,51 @@ TEST(SVGViewportsTest, TheViewBoxSpecifiedFlagStreams) {
   EXPECT_FLOAT_EQ(dest->GetX(), 3);
   EXPECT_FLOAT_EQ(dest->GetWidth(), 10);
   EXPECT_FLOAT_EQ(dest->GetHeight(), 20);
+}
+
+TEST(SVGViewportsTest, OverflowClipsOnlyWhenHiddenAndClippingIsOn) {
+  struct Case {
+    const char* Name;
+    bool Visible, ApplyClipping, Clips;
+  };
+  const Case cases[] = {
+      {"hidden, clipping on", false, true, kCanvasClips},
+      {"hidden, clipping off", false, false, false},
+      {"visible", true, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    auto doc = NewDocument();
+    TSVGOptions options = doc->GetOptions();
+    if (!c.ApplyClipping) options.Exclude(TSVGOption::soApplyClipping);
+    doc->SetOptions(options);
+    auto* symbol = New<TSVGSymbol>(doc.get());
+    doc->Add(symbol);
+    symbol->SetBoundsRect({10, 10, 60, 60});
+    symbol->SetOverflow(c.Visible);
+    SVGTest::TSVGTestSurface surface(100, 100);
+    symbol->OverflowClipping(TMatrix::CreateTranslation(5, 0), surface.Canvas(), TRectF{0, 0, 100, 100});
+    const std::optional<TRectF> clip = ClipBounds(surface.Canvas());
+    EXPECT_EQ(clip.has_value(), c.Clips);
+    // The clip rectangle (the bounds inflated by 1) under the matrix.
+    if (clip) {
+      EXPECT_EQ(*clip, (TRectF{14, 9, 66, 61}));
+    }
+  }
+}
+
+TEST(SVGViewportsTest, DrawingInPlaceAppliesTheAncestorsViewMatrices) {
+  auto doc = NewDocument();
+  auto* inner = New<TSVGDocument>(doc.get());
+  doc->Add(inner);
+  inner->SetBoundsRect({10, 10, 110, 60});
+  inner->GetViewBox()->SetRect({0, 0, 10, 10});
+  inner->SetOverflow(true);
+  SVGTest::TSVGTestSurface surface(100, 100);
+  TMatrix m = TMatrix::Identity();
+  TRectF r{0, 0, 100, 100};
+  // The document above maps its viewBox onto itself; the inner one maps
+  // its viewBox into its box (meet: scale 5, centred across).
+  inner->DrawElementParent(m, surface.Canvas(), r);
+  ExpectMatrix(m, 5, 5, 35, 10);
 }
