@@ -545,10 +545,11 @@ namespace {
 
 // The size of the viewport that percentages of Element's lengths refer to:
 // the nearest view box's viewBox when it has one, else the nearest
-// viewport's own width or height. A viewport's own geometry refers to the
-// viewport above it. False when there is none.
-bool ViewportSize(TSVGGraphicElement* Element, bool Width, float& Size) {
-  for (TSVGElement* e = Element; e; e = e->GetParent()) {
+// viewport's own width or height. The geometry of a viewport places it in
+// the viewport above, so OwnGeometry starts the search there. False when
+// there is none.
+bool ViewportSize(TSVGGraphicElement* Element, bool Width, bool OwnGeometry, float& Size) {
+  for (TSVGElement* e = OwnGeometry ? Element->GetParent() : Element; e; e = e->GetParent()) {
     auto* view = dynamic_cast<TSVGCustomViewBox*>(e);
     if (!view) continue;
     TSVGViewBox* box = view->GetViewBox();
@@ -567,15 +568,17 @@ bool ViewportSize(TSVGGraphicElement* Element, bool Width, float& Size) {
 
 }  // namespace
 
-void TSVGGraphicElement::LengthRangeViewBoxWidth(TSVGLength*, float&, float& Max, bool& DoRange) {
+void TSVGGraphicElement::LengthRangeViewBoxWidth(TSVGLength* Sender, float&, float& Max, bool& DoRange) {
   float size = 0;
-  DoRange = ViewportSize(this, true, size);
+  const bool ownGeometry = Sender && (Sender == FX.get() || Sender == FWidth.get());
+  DoRange = ViewportSize(this, true, ownGeometry, size);
   if (DoRange) Max = size;
 }
 
-void TSVGGraphicElement::LengthRangeViewBoxHeight(TSVGLength*, float&, float& Max, bool& DoRange) {
+void TSVGGraphicElement::LengthRangeViewBoxHeight(TSVGLength* Sender, float&, float& Max, bool& DoRange) {
   float size = 0;
-  DoRange = ViewportSize(this, false, size);
+  const bool ownGeometry = Sender && (Sender == FY.get() || Sender == FHeight.get());
+  DoRange = ViewportSize(this, false, ownGeometry, size);
   if (DoRange) Max = size;
 }
 

@@ -317,6 +317,11 @@ TEST(SVGGraphicElementTest, PercentagesResolveAgainstTheNearestViewport) {
   EXPECT_FLOAT_EQ(inner->GetWidth(), 50);
   EXPECT_FLOAT_EQ(nested->GetWidth(), 50);
   EXPECT_FLOAT_EQ(nested->GetHeight(), 40);
+  // With a viewBox, the content refers to it; the viewport's own size
+  // still refers to the viewport above.
+  inner->GetViewBox()->SetRect({0, 0, 10, 10});
+  EXPECT_FLOAT_EQ(nested->GetWidth(), 10);
+  EXPECT_FLOAT_EQ(inner->GetWidth(), 50);
 }
 
 TEST(SVGGraphicElementTest, EmMeasuresTheElementsFontSizeOnce) {
