@@ -1,6 +1,8 @@
 // The style-text road of graphic elements: an element's own presentation
 // values written into a style rule as CSS text (AssignTo a TSVGStyle), so
 // that a rule made from an element reads back as the element's values.
+#include <vector>
+
 #include "svg/core/KxSVG.h"
 #include "svg/core/KxSVG/StyleText.Internal.h"
 
@@ -13,6 +15,16 @@ namespace {
 
 // Numbers as the platform writes them, with '.' as the decimal separator.
 String Number(float Value) { return System::FloatToStr(Value, System::InvariantFormatSettings); }
+
+// Numbers joined by Separator.
+String Numbers(const std::vector<float>& Values, const char16_t* Separator) {
+  String text;
+  for (std::size_t i = 0; i < Values.size(); ++i) {
+    if (i > 0) text.append(Separator);
+    text.append(Number(Values[i]));
+  }
+  return text;
+}
 
 String Url(const String& Id) { return u"url(#" + Id + u")"; }
 
@@ -52,8 +64,7 @@ void TSVGGraphicElement::AssignTo(System::TPersistent* Dest) {
   // The clip offsets as "rect(top right bottom left)", which the clip
   // reader takes back; nothing for auto.
   if (FClipRect != System::TRectF())
-    put(P::ipClip, u"rect(" + Number(FClipRect.Top) + u" " + Number(FClipRect.Right) + u" " + Number(FClipRect.Bottom) +
-                       u" " + Number(FClipRect.Left) + u")");
+    put(P::ipClip, u"rect(" + Numbers({FClipRect.Top, FClipRect.Right, FClipRect.Bottom, FClipRect.Left}, u" ") + u")");
   putUrl(P::ipClipPath, GetClipURI());
   put(P::ipClipRule, SVGFillRules[GetClipRule()]);
   put(P::ipColor, SVGColorToString(GetColor()));
@@ -103,9 +114,8 @@ void TSVGGraphicElement::AssignTo(System::TPersistent* Dest) {
   put(P::ipShapeRendering, SVGShapeRenderingNames[GetShapeRendering()]);
   TSVGPen* pen = GetPen();
   put(P::ipStroke, Paint(pen->GetKind(), pen->GetURI(), pen->GetColor()));
-  String dashes;
-  for (float dash : pen->TSVGPenBase::GetDashArray()) dashes += (dashes.empty() ? u"" : u",") + Number(dash);
-  put(P::ipStrokeDasharray, dashes);
+  const auto& dashes = pen->TSVGPenBase::GetDashArray();
+  put(P::ipStrokeDasharray, Numbers(std::vector<float>(dashes.begin(), dashes.end()), u","));
   put(P::ipStrokeDashOffset, Number(pen->GetDashOffset()));
   put(P::ipStrokeLinecap, SVGPenCapText(pen));
   put(P::ipStrokeLineJoin, SVGStrokeJoinToString(pen->GetJoin()));
