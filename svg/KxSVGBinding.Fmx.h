@@ -123,3 +123,13 @@ namespace KxFmx {
 using TSVGControl = Fmx::TControl;
 
 }  // namespace KxFmx
+
+// ---------------------------------------------------------------------------
+// Element tree: the area a clip path builds from its children's shapes:
+// path data (the FMX canvas clips to no region).
+
+namespace KxFmx {
+
+using TSVGClipRegion = KxFmxCommon::TKxPathData;
+
+}  // namespace KxFmx

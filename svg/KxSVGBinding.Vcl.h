@@ -122,3 +122,13 @@ namespace KxVcl {
 using TSVGControl = Vcl::TControl;
 
 }  // namespace KxVcl
+
+// ---------------------------------------------------------------------------
+// Element tree: the area a clip path builds from its children's shapes:
+// a graphics-layer region (its queries run on the canvas it was made on).
+
+namespace KxVcl {
+
+using TSVGClipRegion = Kx::TKxGPRegion;
+
+}  // namespace KxVcl

@@ -264,7 +264,7 @@ void TSVGDocument::CalcUnitFactors() {
 TSVGUnitFactors TSVGDocument::GetUnitFactors() {
   TSVGUnitFactors factors = FUnitFactors;
   // em and ex follow the document's font.
-  const float size = GetFont() ? GetFont()->GetSize() : SVGDefaultFontSize;
+  const float size = GetFontSize();
   factors[std::size_t(TSVGUnit::suFontSize)] *= size;
   factors[std::size_t(TSVGUnit::suFontXHeight)] *= size * 0.5f;
   return factors;

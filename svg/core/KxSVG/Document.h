@@ -141,6 +141,9 @@ public:
   virtual bool SupportsLanguage(const System::String& Language);
   // Cuts a style sheet into rules (DoAddStyle for each selector).
   virtual void ReadStyles(const System::String& Text);
+  // A style element: the text of each CDATA section, then the element's
+  // text when it is one text node.
+  virtual void ReadStyles(const Xml::IXMLNodePtr& Node);
   // Adds the declarations to the rule of Selector, made when absent.
   virtual TSVGStyle* DoAddStyle(const System::String& Selector, const System::String& Declarations);
   virtual void DoLoading();

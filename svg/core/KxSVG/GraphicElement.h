@@ -1,25 +1,63 @@
 // Section of KxSVG.h: the graphic element, base of every element that has
 // presentation properties and can be drawn or hit-tested.
 //
-// Declared here with its whole set of virtual slots; this tranche fills the
-// geometry (x, y, width, height and the transform) and the tree hooks, and
-// leaves the presentation properties, drawing and hit testing to the
-// sections that build them (their slots answer "nothing" until then).
+// A graphic element holds its own value of every presentation property and
+// a set of inherit flags; a getter answers the graphic parent's value while
+// the property's flag is set (so a chain of inheriting elements ends at the
+// first one that does not inherit), and a setter stores the own value and
+// clears the flag. The objects an element may own (fill, stroke, font,
+// inline style, the geometry and spacing lengths, the preferred-style set,
+// the background rectangle, the shape cache) are made on first use, so a
+// plain element costs no more than its scalar fields.
+//
+// Drawing, hit testing and the resolution of fill, stroke and font are the
+// drawing sections' (their slots answer "nothing" until then).
 #pragma once
+
+#include <cstdint>
+#include <memory>
 
 #include "svg/core/KxSVG/Element.h"
 
 namespace KX_SVG_NAMESPACE {
+
+class TSVGClipPath;
+
+// A field of an enumeration type held in one byte.
+template <class E>
+class TSVGPackedEnum {
+  static_assert(SVGEnumCount<E> <= 256, "the values fit in a byte");
+
+public:
+  constexpr TSVGPackedEnum(E Value = E{}) : FValue(uint8_t(Value)) {}
+  constexpr operator E() const { return E(FValue); }
+
+private:
+  uint8_t FValue;
+};
+
+// The presentation properties that a graphic element inherits from its
+// graphic parent unless told otherwise: every property but those CSS does
+// not inherit (ipNone included).
+KX_SVG_API TSVGStyleProperties SVGDefaultInherits();
+// Every presentation property (all but ipNone): the properties that apply
+// to a graphic element.
+KX_SVG_API TSVGStyleProperties SVGAllStyleProperties();
 
 class KX_SVG_API TSVGGraphicElement : public TSVGElement {
   KX_SVG_ELEMENT(TSVGGraphicElement, TSVGElement, TSVGElementType::etNone)
 public:
   explicit TSVGGraphicElement(TSVGDocument* AOwner);
   ~TSVGGraphicElement() override;
-  // Creates the geometry lengths through the dynamic length factory.
-  void AfterConstruction() override;
 
   // --- Overrides of the element ------------------------------------------
+protected:
+  // To a style rule: every presentation property the element does not
+  // inherit, as CSS text (each replacing that property's declaration);
+  // else the element's rule.
+  void AssignTo(System::TPersistent* Dest) override;
+
+public:
   using TSVGElement::Draw;
   using TSVGElement::ElementAtPos;
   using TSVGElement::GetBoundsRect;
@@ -29,12 +67,22 @@ public:
   System::TRectF GetBoundsRect() override;
   // Inside one update: x, y, width and height of Value.
   void SetBoundsRect(const System::TRectF& Value) override;
+  // The factors of the resolution with em and ex measured against the
+  // element's resolved font size.
+  TSVGUnitFactors GetUnitFactors() override;
+  // Visible, and the element's conditions.
+  bool DoShouldDraw() override;
   // Own transform × aMatrix applied to the bounds.
   System::TRectF GetBoundsRect(const System::TMatrix& aMatrix) override;
-  // Copies the transform and the geometry lengths, then the element's rule.
+  // From a graphic element: its effective presentation values (inherited
+  // ones resolved), its inherit flags, style, transform and lengths; the
+  // caches are marked stale. Then the element's rule.
   void AssignProperties(System::TPersistent* Source) override;
-  // Inside one update: the element's Clear, geometry cleared, identity.
+  // Inside one update: the element's Clear, then every presentation
+  // property at its default and the inherit flags at SVGDefaultInherits.
+  // The preferred-style set and the clip offsets stay.
   void Clear() override;
+  // Children first, then every cache of the element marked stale.
   void Reset() override;
   // Reads the children between the attributes and the parsed notification.
   void LoadFromXML(const Xml::IXMLNodePtr& Node) override;
@@ -47,7 +95,8 @@ public:
 
   // --- New virtual slots, in slot order -----------------------------------
   virtual void DisableAppearance(const System::TMatrix& aMatrix, TSVGCanvas* Canvas, const System::TRectF& aRect);
-  // The resolved fill, stroke and font (null until resolution is built).
+  // The element's fill, stroke and font objects (made on first use); their
+  // resolution against the graphic parent belongs to drawing.
   virtual TSVGBrush* GetBrush();
   virtual TSVGFont* GetFont();
   virtual TSVGPen* GetPen();
@@ -64,9 +113,16 @@ public:
   // Negative values give 0.
   virtual void SetHeight(float Value);
   virtual void SetWidth(float Value);
+  // Adds the element's shape (under its clip rule, mapped by its transform
+  // × aMatrix) and those of its visible graphic children to aRegion;
+  // nothing for a disabled element.
+  virtual void BuildClipRegion(TSVGClipRegion* aRegion, const System::TMatrix& aMatrix, const System::TRectF& aRect);
+  // Inheriting (through the parent's GetWritingMode).
   virtual TSVGWritingMode GetWritingMode();
   virtual void DrawChildren(const System::TMatrix& aMatrix, TSVGCanvas* Canvas, const System::TRectF& aRect);
   virtual void DrawElementParent(System::TMatrix& aMatrix, TSVGCanvas* Canvas, System::TRectF& aRect);
+  // The parent's while clip is inherited; else the bounds moved in by the
+  // clip offsets and inflated by 1 on every side.
   virtual System::TRectF GetClipRect();
   virtual TSVGGraphicElement* DoInternalElementAtPos(const System::TMatrix& aMatrix, TSVGCanvas* Canvas,
                                                      const System::TPointF& Pt, const System::TRectF& aRect,
@@ -74,13 +130,23 @@ public:
   virtual TSVGGraphicElement* InternalElementAtPos(const System::TMatrix& aMatrix, TSVGCanvas* Canvas,
                                                    const System::TPointF& Pt, const System::TRectF& aRect,
                                                    TSVGFindOptions Options);
+  // The markers on the vertices of aPath, then of Points (markers section).
+  virtual TSVGGraphicElement* MarkersAtPos(const TKxPathData* aPath, const System::TMatrix& aMatrix, TSVGCanvas* Canvas,
+                                           const System::TPointF& Pt, const System::TRectF& aRect,
+                                           TSVGFindOptions Options);
   virtual TSVGGraphicElement* MarkersAtPos(const TSVGPointList& Points, const System::TMatrix& aMatrix,
                                            TSVGCanvas* Canvas, const System::TPointF& Pt, const System::TRectF& aRect,
                                            TSVGFindOptions Options);
+  // The hit test of a path of the element (hit-testing section).
+  virtual TSVGGraphicElement* PathAtPos(const System::TMatrix& aMatrix, TSVGCanvas* Canvas, const System::TPointF& Pt,
+                                        const System::TRectF& aRect, TSVGPath* aPath, TSVGFindOptions Options);
   virtual void InternalDraw(const System::TMatrix& aMatrix, TSVGCanvas* Canvas, const System::TRectF& aRect);
   virtual bool DoInternalDraw(const System::TMatrix& aMatrix, TSVGCanvas* Canvas, const System::TRectF& aRect);
-  // Creates at most one child for Node; its index, or -1.
+  // Creates at most one child for Node; its index, or -1. Here: desc and
+  // title are taken, editor elements and non-element nodes skipped, any
+  // other element skipped under soSkipUnknownXML, else refused.
   virtual int ReadChild(const Xml::IXMLNodePtr& Node);
+  // ReadChild for every child node; each element made reads its node.
   virtual void ReadChildren(const Xml::IXMLNodePtr& Node);
   virtual void WriteChildren(const Xml::IXMLNodePtr& Node);
   virtual void PerformClipping(const System::TMatrix& aMatrix, TSVGCanvas* Canvas, const System::TRectF& aRect);
@@ -88,6 +154,9 @@ public:
   virtual void EndDraw(TSVGCanvas* Canvas);
   // A hook for descendants; nothing here.
   virtual void FillPolygons(const System::TMatrix& aMatrix, TSVGCanvas* Canvas);
+  // The shape cache (made on first use, in user space); geometric elements
+  // refill it while it is stale, then call this, which marks it fresh.
+  virtual TSVGPath* GetShape();
   virtual void SetCanvasPen(TSVGCanvas* Canvas, const System::TMatrix& aMatrix, bool ScaleStroke);
   virtual void DoBakeTransformation(const System::TMatrix& aMatrix);
   virtual void InternalBakeTransformation(const System::TMatrix& aMatrix);
@@ -102,9 +171,10 @@ public:
   virtual TSVGBrush* GetBrush(const System::TMatrix& aMatrix, const System::TRectF& BoundingRect,
                               const System::TRectF& ViewportRect);
   virtual TSVGPen* GetPen(const System::TMatrix& aMatrix, const System::TRectF& aRect);
-  // The slots typed with the build's path model (BuildClipRegion,
-  // MarkersAtPos over path data, PathAtPos, GetShape and GetClipPath) are
-  // declared with the path model's binding alias by the drawing sections.
+  // The clip region of the clip path that applies to the element (its own
+  // clip-path, or its parent's while clip-path is inherited); null when
+  // none. The region belongs to that clip path.
+  virtual TSVGClipRegion* GetClipPath(TSVGCanvas* Canvas);
 
   // --- Dynamic methods, new in this order ---------------------------------
   virtual TSVGStylePropertyAutoLength* CreateStylePropertyAutoLength(TSVGStyleProperty aStyleProperty,
@@ -129,24 +199,252 @@ public:
   virtual Kx::TKxGPCompositingQuality GetCompositingQuality(TSVGColorRendering aColorRendering,
                                                             TSVGColorInterpolation aColorInterpolation);
 #endif
+  // Overridden dynamic methods of the element.
+  // Marks the shape cache and the ancestors' bounds stale, then forwards.
+  void Change(TSVGElement* Sender) override;
+
+  // --- Presentation properties --------------------------------------------
+  // Each getter answers the graphic parent's value while the property is in
+  // the inherit set (and there is a graphic parent), else the own value.
+  // Each setter does nothing when Value is the own value and the element
+  // does not take another value from its parent; otherwise it stores
+  // Value, takes the property out of the inherit set and signals Change.
+
+  // The inherit flags (the object is made on first use; its changes reach
+  // the element and its descendants).
+  TSVGStylePropertiesSet* GetInherits();
+  void SetInherits(TSVGStylePropertiesSet* Value) { GetInherits()->Assign(Value); }
+  const TSVGStyleProperties& GetInheritsValue() const { return FInheritsValue; }
+  bool IsInherited(TSVGStyleProperty aProperty) const { return FInheritsValue.Contains(aProperty); }
+  // Puts aProperty into the inherit set or takes it out (one change).
+  void SetInherited(TSVGStyleProperty aProperty, bool Value);
+
+  bool GetParentPreferredStyles() const { return FParentPreferredStyles; }
+  void SetParentPreferredStyles(bool Value) { FParentPreferredStyles = Value; }
+  // The graphic parent's set while ParentPreferredStyles, else the own one
+  // (made on first use).
+  TSVGStylePropertiesSet* GetPreferredStyles();
+  // Assigns into the own set, then ParentPreferredStyles := False.
+  void SetPreferredStyles(TSVGStylePropertiesSet* Value);
+
+  TSVGDirection GetDirection();
+  void SetDirection(TSVGDirection Value);
+  TSVGStylePropertyAutoLength* GetLetterSpacing();
+  void SetLetterSpacing(TSVGStylePropertyAutoLength* Value) { GetLetterSpacing()->Assign(Value); }
+  TSVGStylePropertyAutoLength* GetKerning();
+  void SetKerning(TSVGStylePropertyAutoLength* Value) { GetKerning()->Assign(Value); }
+  TSVGStylePropertyAutoLength* GetWordSpacing();
+  void SetWordSpacing(TSVGStylePropertyAutoLength* Value) { GetWordSpacing()->Assign(Value); }
+  TSVGAlignmentBaseline GetAlignmentBaseline();
+  void SetAlignmentBaseline(TSVGAlignmentBaseline Value);
+  TSVGBaselineShiftLength* GetBaselineShift();
+  void SetBaselineShift(TSVGBaselineShiftLength* Value) { GetBaselineShift()->Assign(Value); }
+  TSVGDominantBaseline GetDominantBaseline();
+  void SetDominantBaseline(TSVGDominantBaseline Value);
+  TSVGGlyphOrientationHorizontal GetGlyphOrientationHorizontal();
+  void SetGlyphOrientationHorizontal(TSVGGlyphOrientationHorizontal Value);
+  TSVGGlyphOrientationVertical GetGlyphOrientationVertical();
+  void SetGlyphOrientationVertical(TSVGGlyphOrientationVertical Value);
+  void SetWritingMode(TSVGWritingMode Value);
+  // The own clip-path reference (clip-path inheritance is applied by
+  // GetClipURIElement).
+  const System::String& GetClipURI() const;
+  void SetClipURI(const System::String& Value);
+  TSVGFillRule GetClipRule();
+  void SetClipRule(TSVGFillRule Value);
+  TSVGFillRule GetFillRule();
+  void SetFillRule(TSVGFillRule Value);
+  void SetBrush(TSVGBrush* Value) { GetOwnBrush()->Assign(Value); }
+  TSVGColor GetColor();
+  void SetColor(TSVGColor Value);
+  TSVGColorInterpolation GetColorInterpolation();
+  void SetColorInterpolation(TSVGColorInterpolation Value);
+  TSVGColorRendering GetColorRendering();
+  void SetColorRendering(TSVGColorRendering Value);
+  System::TCursor GetCursor();
+  void SetCursor(System::TCursor Value);
+  TSVGPointerEvents GetPointerEvents();
+  void SetPointerEvents(TSVGPointerEvents Value);
+  void SetFont(TSVGFont* Value) { GetOwnFont()->Assign(Value); }
+  TSVGTextAlign GetTextAlign();
+  void SetTextAlign(TSVGTextAlign Value);
+  float GetOpacity();
+  // Clamped to 0..1 (NaN gives 0).
+  void SetOpacity(float Value);
+  TSVGUnit GetOpacityPreferredUnit() const { return FOpacityPreferredUnit; }
+  void SetOpacityPreferredUnit(TSVGUnit Value) { FOpacityPreferredUnit = Value; }
+  bool IsOverflow();
+  void SetOverflow(bool Value);
+  bool IsEnableBackground();
+  void SetEnableBackground(bool Value);
+  void SetPen(TSVGPen* Value) { GetOwnPen()->Assign(Value); }
+  // The inline style (made on first use); its changes reach the element and
+  // its descendants.
+  TSVGStyle* GetStyle();
+  void SetStyle(TSVGStyle* Value);
+  TSVGVectorEffect GetVectorEffect();
+  void SetVectorEffect(TSVGVectorEffect Value);
+  // The parent's only while both display and visibility are inherited.
+  bool GetVisible();
+  // Takes display and visibility out of the inherit set.
+  void SetVisible(bool Value);
+  const System::String& GetFilterURI();
+  void SetFilterURI(const System::String& Value);
+  const System::String& GetMarkerStartURI();
+  void SetMarkerStartURI(const System::String& Value);
+  const System::String& GetMarkerMidURI();
+  void SetMarkerMidURI(const System::String& Value);
+  const System::String& GetMarkerEndURI();
+  void SetMarkerEndURI(const System::String& Value);
+  TSVGShapeRendering GetShapeRendering();
+  void SetShapeRendering(TSVGShapeRendering Value);
+  TSVGTextRendering GetTextRendering();
+  void SetTextRendering(TSVGTextRendering Value);
+  // The transform as SVG text; setting parses it, then Change.
+  System::String GetTransformMatrix();
+  void SetTransformMatrix(const System::String& Value);
+
+  // The opacity times every graphic ancestor's.
+  float GetAbsoluteOpacity();
+  // The clip path that applies to the element: the parent's answer while
+  // clip-path is inherited, else the element ClipURI names when it is a
+  // clip path.
+  TSVGClipPath* GetClipURIElement();
+  // The background rectangle of enable-background "new" (made on first
+  // use).
+  KxGraphics::TKxObjectKxRect* GetBackgroundRect();
+  void SetBackgroundRect(KxGraphics::TKxObjectKxRect* Value) { GetBackgroundRect()->Assign(Value); }
 
   // --- Non-virtual --------------------------------------------------------
   // The parent when it is a graphic element.
   TSVGGraphicElement* GetGraphicParent() const;
   const System::TMatrix& GetMatrix() const { return FMatrix; }
   void SetMatrix(const System::TMatrix& Value);
-  TSVGLength* GetXu() const { return FX; }
-  TSVGLength* GetYu() const { return FY; }
-  TSVGLength* GetWidthU() const { return FWidth; }
-  TSVGLength* GetHeightU() const { return FHeight; }
+  // The geometry lengths (made on first use). Percentages resolve against
+  // the nearest viewport: its viewBox when it has one, else its own size.
+  TSVGLength* GetXu();
+  TSVGLength* GetYu();
+  TSVGLength* GetWidthU();
+  TSVGLength* GetHeightU();
+  void SetXu(TSVGLength* Value) { GetXu()->Assign(Value); }
+  void SetYu(TSVGLength* Value) { GetYu()->Assign(Value); }
+  void SetWidthU(TSVGLength* Value) { GetWidthU()->Assign(Value); }
+  void SetHeightU(TSVGLength* Value) { GetHeightU()->Assign(Value); }
+  // Range handlers of percentages of the viewport's width and height.
+  void LengthRangeViewBoxWidth(TSVGLength* Sender, float& Min, float& Max, bool& DoRange);
+  void LengthRangeViewBoxHeight(TSVGLength* Sender, float& Min, float& Max, bool& DoRange);
+  // The answer of the fill, stroke and font objects: whether aProperty is
+  // in the inherit set.
+  void ResourceGetInherited(System::TObject* Sender, TSVGStyleProperty aProperty, bool& IsInherited);
+  // Whether the shape cache is stale.
+  bool GetShapeCacheChanged() const { return FShapeCacheChanged; }
+
+  // The same property of the graphic parent while a spacing or baseline
+  // length inherits.
+  TSVGStylePropertyLength* LengthParent(TSVGStyleProperty aProperty);
+
+protected:
+  // The own objects, made on first use (no resolution).
+  TSVGBrush* GetOwnBrush();
+  TSVGPen* GetOwnPen();
+  TSVGFont* GetOwnFont();
+  // The resolved font size without making a font: the parent's while
+  // font-size is inherited, else the own font's, else a new font's.
+  float GetFontSize();
+  // The stale flags of the caches (resolution, clipping, shape).
+  void MarkCachesStale();
+  // A class's own default cursor: stored, not inherited, nothing signalled.
+  void SetOwnCursor(System::TCursor Value);
+  // A class's own default overflow (not inherited by default); nothing is
+  // signalled.
+  void SetOwnOverflow(bool Value) { FOverflow = Value; }
+
+  // The clip property's Top, Right, Bottom and Left offsets as parsed.
+  System::TRectF FClipRect{};
+  bool FPenChanged = true;
+  bool FFontChanged = true;
+  bool FBrushChanged = true;
+  bool FClippingChanged = true;
+  bool FShapeCacheChanged = false;
 
 private:
+  // The ids an element names (clip-path, filter, markers): kept together,
+  // and only by elements that name one.
+  struct TReferences {
+    System::String Clip, Filter, MarkerStart, MarkerMid, MarkerEnd;
+  };
+  TReferences& References();
+  // GetPreferredStyles without making a set (null for an empty one).
+  TSVGStylePropertiesSet* PeekPreferredStyles();
+  // A reference setter: Field is a member of TReferences.
+  void SetReference(System::String TReferences::*Field, const System::String& Value, TSVGStyleProperty aProperty,
+                    bool Effective);
+  // The inherit flags changed (through the set object or directly).
+  void InheritsChanged(System::TObject* Sender);
+  // The setter rule: false when nothing is to be done.
+  template <class F, class T, class G>
+  bool StoreValue(F& Field, T Value, TSVGStyleProperty aProperty, G Effective);
+  TSVGLength* MakeGeometryLength(bool Horizontal);
+  TSVGStylePropertyAutoLength* MakeSpacing(TSVGStyleProperty aProperty);
+  // Sets the presentation fields to their defaults (construction, Clear).
+  void ResetPresentation();
+
   System::TMatrix FMatrix;
-  // Owned; made by AfterConstruction through CreateLength.
-  TSVGLength* FWidth = nullptr;
-  TSVGLength* FHeight = nullptr;
-  TSVGLength* FX = nullptr;
-  TSVGLength* FY = nullptr;
+  TSVGStyleProperties FInheritsValue;
+  float FOpacity = 1;
+  TSVGColor FColor{};
+  System::TCursor FCursor = 0;
+  bool FVisible = true;
+  bool FOverflow = true;
+  bool FEnableBackground = false;
+  bool FParentPreferredStyles = true;
+  TSVGPackedEnum<TSVGTextAlign> FTextAlign = TSVGTextAlign::staLeading;
+  TSVGPackedEnum<TSVGFillRule> FClipRule = TSVGFillRule::frNonZero;
+  TSVGPackedEnum<TSVGFillRule> FFillRule = TSVGFillRule::frNonZero;
+  TSVGPackedEnum<TSVGColorInterpolation> FColorInterpolation = TSVGColorInterpolation::sciSRGB;
+  TSVGPackedEnum<TSVGColorRendering> FColorRendering = TSVGColorRendering::clrnAuto;
+  TSVGPackedEnum<TSVGTextRendering> FTextRendering = TSVGTextRendering::txrnAuto;
+  TSVGPackedEnum<TSVGShapeRendering> FShapeRendering = TSVGShapeRendering::srnAuto;
+  TSVGPackedEnum<TSVGVectorEffect> FVectorEffect = TSVGVectorEffect::veNone;
+  TSVGPackedEnum<TSVGUnit> FOpacityPreferredUnit = TSVGUnit::suNone;
+  TSVGPackedEnum<TSVGGlyphOrientationHorizontal> FGlyphOrientationHorizontal = TSVGGlyphOrientationHorizontal::oh0Deg;
+  TSVGPackedEnum<TSVGGlyphOrientationVertical> FGlyphOrientationVertical = TSVGGlyphOrientationVertical::ovAuto;
+  TSVGPackedEnum<TSVGWritingMode> FWritingMode = TSVGWritingMode::wmLeftRight_TopBottom;
+  TSVGPackedEnum<TSVGDirection> FDirection = TSVGDirection::dirLeftToRight;
+  TSVGPackedEnum<TSVGAlignmentBaseline> FAlignmentBaseline = TSVGAlignmentBaseline::abAuto;
+  TSVGPackedEnum<TSVGDominantBaseline> FDominantBaseline = TSVGDominantBaseline::dbAuto;
+  TSVGPackedEnum<TSVGPointerEvents> FPointerEvents = TSVGPointerEvents::peVisiblePainted;
+
+  // The ids the element names, made when it names one.
+  std::unique_ptr<TReferences> FReferences;
+  // The objects the element owns, made on first use: a plain element holds
+  // none of them.
+  struct TParts {
+    System::TObjectPtr<TSVGStylePropertiesSet> Inherits;
+    System::TObjectPtr<TSVGStylePropertiesSet> PreferredStyles;
+    System::TObjectPtr<TSVGFont> Font;
+    System::TObjectPtr<TSVGPen> Pen;
+    System::TObjectPtr<TSVGBrush> Brush;
+    System::TObjectPtr<TSVGStyle> Style;
+    System::TObjectPtr<TSVGPath> Shape;
+    System::TObjectPtr<TSVGStylePropertyAutoLength> LetterSpacing;
+    System::TObjectPtr<TSVGStylePropertyAutoLength> Kerning;
+    System::TObjectPtr<TSVGStylePropertyAutoLength> WordSpacing;
+    System::TObjectPtr<TSVGBaselineShiftLength> BaselineShift;
+    System::TObjectPtr<KxGraphics::TKxObjectKxRect> BackgroundRect;
+  };
+  std::unique_ptr<TParts> FParts;
+  // The holder of the parts, made on first use.
+  TParts& Parts();
+  // One part, or null while it is not made.
+  template <class M>
+  auto Part(M TParts::*Member) const -> decltype((FParts.get()->*Member).get()) {
+    return FParts ? (FParts.get()->*Member).get() : nullptr;
+  }
+  System::TObjectPtr<TSVGLength> FWidth;
+  System::TObjectPtr<TSVGLength> FHeight;
+  System::TObjectPtr<TSVGLength> FX;
+  System::TObjectPtr<TSVGLength> FY;
 };
 
 }  // namespace KX_SVG_NAMESPACE

@@ -218,6 +218,15 @@ void TSVGStyle::AssignTo(System::TPersistent* Dest) {
 // ---------------------------------------------------------------------------
 // Style sheets of a document
 
+void TSVGDocument::ReadStyles(const Xml::IXMLNodePtr& Node) {
+  const Xml::IXMLNodeListPtr children = Node->GetChildNodes();
+  for (int i = 0; i < children->GetCount(); ++i) {
+    const Xml::IXMLNodePtr child = children->Get(i);
+    if (child->GetNodeType() == Xml::TNodeType::ntCData) ReadStyles(child->GetText());
+  }
+  if (Node->IsTextElement()) ReadStyles(Node->GetText());
+}
+
 void TSVGDocument::ReadStyles(const String& Text) {
   const String s = RemoveComments(Text);
   std::size_t position = 0;

@@ -600,25 +600,9 @@ void TSVGElement::GenerateChildControls(TSVGControl* Control, const System::TMat
 // ---------------------------------------------------------------------------
 // TSVGGraphicElement: the tree hooks
 
-TSVGGraphicElement::TSVGGraphicElement(TSVGDocument* AOwner) : TSVGElement(AOwner) {
-  FAttributes = SVGEnumRange(TSVGStyleProperty::ipAlignmentBaseline, TSVGStyleProperty::ipWritingMode);
-}
+TSVGGraphicElement::TSVGGraphicElement(TSVGDocument* AOwner) : TSVGElement(AOwner) { ResetPresentation(); }
 
-TSVGGraphicElement::~TSVGGraphicElement() {
-  System::Free(FWidth);
-  System::Free(FHeight);
-  System::Free(FX);
-  System::Free(FY);
-}
-
-void TSVGGraphicElement::AfterConstruction() {
-  auto unitFactors = [this](System::TObject* Sender, TSVGUnitFactors& Factors) { UnitFactorsHandler(Sender, Factors); };
-  FWidth = CreateLength(nullptr, unitFactors);
-  FX = CreateLength(nullptr, unitFactors);
-  FHeight = CreateLength(nullptr, unitFactors);
-  FY = CreateLength(nullptr, unitFactors);
-  inherited::AfterConstruction();
-}
+TSVGGraphicElement::~TSVGGraphicElement() = default;
 
 TSVGGraphicElement* TSVGGraphicElement::GetGraphicParent() const {
   return dynamic_cast<TSVGGraphicElement*>(GetParent());
@@ -630,23 +614,15 @@ void TSVGGraphicElement::SetParent(TSVGElement* Value) {
   Reset();
 }
 
-void TSVGGraphicElement::SetMatrix(const System::TMatrix& Value) {
-  FMatrix = Value;
-  Change(this);
+void TSVGGraphicElement::Change(TSVGElement* Sender) {
+  FShapeCacheChanged = true;
+  // The containers above cache bounds that take this element in.
+  for (TSVGElement* e = GetParent(); e; e = e->GetParent())
+    if (auto* group = dynamic_cast<TSVGCustomGroup*>(e)) group->MarkBoundsStale();
+  inherited::Change(Sender);
 }
 
-float TSVGGraphicElement::GetX() { return FX->GetValue(); }
-float TSVGGraphicElement::GetXRaw() { return FX->GetRaw(); }
-float TSVGGraphicElement::GetY() { return FY->GetValue(); }
-float TSVGGraphicElement::GetYRaw() { return FY->GetRaw(); }
-float TSVGGraphicElement::GetHeight() { return FHeight->GetValue(); }
-float TSVGGraphicElement::GetHeightRaw() { return FHeight->GetRaw(); }
-float TSVGGraphicElement::GetWidth() { return FWidth->GetValue(); }
-float TSVGGraphicElement::GetWidthRaw() { return FWidth->GetRaw(); }
-void TSVGGraphicElement::SetX(float Value) { FX->SetPixels(Value); }
-void TSVGGraphicElement::SetY(float Value) { FY->SetPixels(Value); }
-void TSVGGraphicElement::SetHeight(float Value) { FHeight->SetPixels(Value >= 0 ? Value : 0); }
-void TSVGGraphicElement::SetWidth(float Value) { FWidth->SetPixels(Value >= 0 ? Value : 0); }
+bool TSVGGraphicElement::DoShouldDraw() { return GetVisible() && inherited::DoShouldDraw(); }
 
 System::TRectF TSVGGraphicElement::GetBoundsRect() {
   const float x = GetX(), y = GetY();
@@ -672,12 +648,79 @@ System::TRectF TSVGGraphicElement::GetBoundsRect(const System::TMatrix& aMatrix)
 }
 
 void TSVGGraphicElement::AssignProperties(System::TPersistent* Source) {
-  if (auto* source = dynamic_cast<TSVGGraphicElement*>(Source)) {
+  if (auto* source = dynamic_cast<TSVGGraphicElement*>(Source); source && source != this) {
+    // Effective values: what the source inherits arrives resolved.
+    FVisible = source->GetVisible();
+    FInheritsValue = source->FInheritsValue;
+    if (TSVGStylePropertiesSet* inherits = Part(&TParts::Inherits)) inherits->SetValue(FInheritsValue);
+    FColor = source->GetColor();
+    FCursor = source->GetCursor();
+    if (TSVGStyle* style = source->Part(&TParts::Style))
+      GetStyle()->Assign(style);
+    else if (TSVGStyle* own = Part(&TParts::Style))
+      own->SetStyle(String());
     FMatrix = source->FMatrix;
-    FX->Assign(source->FX);
-    FY->Assign(source->FY);
-    FWidth->Assign(source->FWidth);
-    FHeight->Assign(source->FHeight);
+    FTextAlign = source->GetTextAlign();
+    FColorInterpolation = source->GetColorInterpolation();
+    FColorRendering = source->GetColorRendering();
+    FShapeRendering = source->GetShapeRendering();
+    FTextRendering = source->GetTextRendering();
+    FClipRule = source->GetClipRule();
+    FFillRule = source->GetFillRule();
+    FClipRect = source->FClipRect;
+    FOpacity = source->GetOpacity();
+    FOverflow = source->IsOverflow();
+    FEnableBackground = source->IsEnableBackground();
+    if (KxGraphics::TKxObjectKxRect* rect = source->Part(&TParts::BackgroundRect))
+      GetBackgroundRect()->Assign(rect);
+    else if (KxGraphics::TKxObjectKxRect* own = Part(&TParts::BackgroundRect))
+      own->SetRect({});
+    // Lengths that neither side has made stay unmade.
+    auto copy = [](auto* Own, auto* From, auto Make) {
+      if (From)
+        Make()->Assign(From);
+      else if (Own)
+        Own->Clear();
+    };
+    copy(FX.get(), source->FX.get(), [this] { return GetXu(); });
+    copy(FY.get(), source->FY.get(), [this] { return GetYu(); });
+    copy(FWidth.get(), source->FWidth.get(), [this] { return GetWidthU(); });
+    copy(FHeight.get(), source->FHeight.get(), [this] { return GetHeightU(); });
+    copy(Part(&TParts::BaselineShift), source->Part(&TParts::BaselineShift), [this] { return GetBaselineShift(); });
+    copy(Part(&TParts::LetterSpacing), source->Part(&TParts::LetterSpacing), [this] { return GetLetterSpacing(); });
+    copy(Part(&TParts::Kerning), source->Part(&TParts::Kerning), [this] { return GetKerning(); });
+    copy(Part(&TParts::WordSpacing), source->Part(&TParts::WordSpacing), [this] { return GetWordSpacing(); });
+    FAlignmentBaseline = source->GetAlignmentBaseline();
+    FDominantBaseline = source->GetDominantBaseline();
+    FDirection = source->GetDirection();
+    FGlyphOrientationHorizontal = source->GetGlyphOrientationHorizontal();
+    FGlyphOrientationVertical = source->GetGlyphOrientationVertical();
+    FWritingMode = source->GetWritingMode();
+    const String clip = source->GetClipURI();
+    const String filter = source->GetFilterURI();
+    const String markerStart = source->GetMarkerStartURI();
+    const String markerMid = source->GetMarkerMidURI();
+    const String markerEnd = source->GetMarkerEndURI();
+    if (clip.empty() && filter.empty() && markerStart.empty() && markerMid.empty() && markerEnd.empty())
+      FReferences.reset();
+    else
+      FReferences.reset(new TReferences{clip, filter, markerStart, markerMid, markerEnd});
+    FPointerEvents = source->GetPointerEvents();
+    FVectorEffect = source->GetVectorEffect();
+    // The source's effective preferred-style set becomes the own one (an
+    // empty set needs no object).
+    TSVGStylePropertiesSet* from = source->PeekPreferredStyles();
+    FParentPreferredStyles = false;
+    if (from && from != Part(&TParts::PreferredStyles))
+      GetPreferredStyles()->Assign(from);
+    else if (!from && Part(&TParts::PreferredStyles))
+      Part(&TParts::PreferredStyles)->SetValue({});
+    FParentPreferredStyles = source->FParentPreferredStyles;
+    if (source->Part(&TParts::Pen)) GetOwnPen()->Assign(source->GetPen());
+    if (source->Part(&TParts::Font)) GetOwnFont()->Assign(source->GetFont());
+    if (source->Part(&TParts::Brush)) GetOwnBrush()->Assign(source->GetBrush());
+    if (TSVGPath* shape = Part(&TParts::Shape)) shape->Clear();
+    MarkCachesStale();
   }
   inherited::AssignProperties(Source);
 }
@@ -686,12 +729,24 @@ void TSVGGraphicElement::Clear() {
   BeginUpdate();
   try {
     inherited::Clear();
-    FX->Clear();
-    FY->Clear();
-    FWidth->Clear();
-    FHeight->Clear();
-    FAttributes = SVGEnumRange(TSVGStyleProperty::ipAlignmentBaseline, TSVGStyleProperty::ipWritingMode);
-    FMatrix = System::TMatrix::Identity();
+    for (TSVGLength* length : {FX.get(), FY.get(), FWidth.get(), FHeight.get()})
+      if (length) length->Clear();
+    ResetPresentation();
+    if (TParts* parts = FParts.get()) {
+      if (parts->Style) parts->Style->SetStyle(String());
+      if (parts->Brush) parts->Brush->Clear();
+      if (parts->Pen) parts->Pen->Clear();
+      if (parts->Font) parts->Font->Clear();
+      if (parts->BaselineShift) parts->BaselineShift->Clear();
+      if (parts->LetterSpacing) parts->LetterSpacing->Clear();
+      if (parts->Kerning) parts->Kerning->Clear();
+      if (parts->WordSpacing) parts->WordSpacing->Clear();
+      if (parts->BackgroundRect) parts->BackgroundRect->SetRect({});
+    }
+    // The lengths cleared above took themselves out of the inherit set.
+    FInheritsValue = SVGDefaultInherits();
+    if (TSVGStylePropertiesSet* inherits = Part(&TParts::Inherits)) inherits->SetValue(FInheritsValue);
+    MarkCachesStale();
   } catch (...) {
     EndUpdate();
     throw;
@@ -699,7 +754,10 @@ void TSVGGraphicElement::Clear() {
   EndUpdate();
 }
 
-void TSVGGraphicElement::Reset() { inherited::Reset(); }
+void TSVGGraphicElement::Reset() {
+  inherited::Reset();
+  MarkCachesStale();
+}
 
 void TSVGGraphicElement::LoadFromXML(const Xml::IXMLNodePtr& Node) {
   BeginUpdate();
@@ -730,9 +788,30 @@ void TSVGGraphicElement::WriteChildren(const Xml::IXMLNodePtr& Node) {
   }
 }
 
-int TSVGGraphicElement::ReadChild(const Xml::IXMLNodePtr&) { return -1; }
+int TSVGGraphicElement::ReadChild(const Xml::IXMLNodePtr& Node) {
+  const String name = Node->GetLocalName();
+  if (name.empty() || Node->GetNodeType() != Xml::TNodeType::ntElement) return -1;
+  if (name == u"desc") {
+    GetDescription()->SetText(Node->GetText());
+    return -1;
+  }
+  if (name == u"title") {
+    SetTitle(Node->GetText());
+    return -1;
+  }
+  if (name == u"namedview" || name == u"perspective") return -1;
+  if (GetOptions().Contains(TSVGOption::soSkipUnknownXML)) return -1;
+  throw ESVGException(System::Format(SUnknownSVGElement, {name, Xml::NodeTypeName(Node->GetNodeType())}));
+}
 
-void TSVGGraphicElement::ReadChildren(const Xml::IXMLNodePtr&) {}
+void TSVGGraphicElement::ReadChildren(const Xml::IXMLNodePtr& Node) {
+  const Xml::IXMLNodeListPtr children = Node->GetChildNodes();
+  for (int i = 0; i < children->GetCount(); ++i) {
+    const Xml::IXMLNodePtr child = children->Get(i);
+    const int index = ReadChild(child);
+    if (index >= 0) GetItem(index)->LoadFromXML(child);
+  }
+}
 
 void TSVGGraphicElement::Draw(TSVGCanvas* Canvas, const System::TRectF& aRect) {
   Draw(GetViewMatrix(aRect), Canvas, aRect);
@@ -743,15 +822,28 @@ TSVGGraphicElement* TSVGGraphicElement::ElementAtPos(TSVGCanvas* Canvas, const S
   return ElementAtPos(GetViewMatrix(aRect), Canvas, Pt, aRect, Options);
 }
 
-// Slots that the presentation, drawing and hit-testing sections fill.
+System::TRectF TSVGGraphicElement::GetClipRect() {
+  if (IsInherited(TSVGStyleProperty::ipClip))
+    if (TSVGGraphicElement* parent = GetGraphicParent()) return parent->GetClipRect();
+  const System::TRectF b = GetBoundsRect();
+  return {b.Left - FClipRect.Left - 1, b.Top - FClipRect.Top - 1, b.Right - FClipRect.Right + 1,
+          b.Bottom - FClipRect.Bottom + 1};
+}
+
+TSVGClipRegion* TSVGGraphicElement::GetClipPath(TSVGCanvas* Canvas) {
+  // The region belongs to the clip path; it is looked up on every call and
+  // never kept here, so a freed clip path leaves nothing behind.
+  if (IsInherited(TSVGStyleProperty::ipClipPath))
+    if (TSVGGraphicElement* parent = GetGraphicParent()) return parent->GetClipPath(Canvas);
+  TSVGClipPath* clipPath = GetClipURIElement();
+  FClippingChanged = false;
+  return clipPath && clipPath != this ? clipPath->GetClipPath(Canvas) : nullptr;
+}
+
+// Slots that the drawing and hit-testing sections fill.
 void TSVGGraphicElement::DisableAppearance(const System::TMatrix&, TSVGCanvas*, const System::TRectF&) {}
-TSVGBrush* TSVGGraphicElement::GetBrush() { return nullptr; }
-TSVGFont* TSVGGraphicElement::GetFont() { return nullptr; }
-TSVGPen* TSVGGraphicElement::GetPen() { return nullptr; }
-TSVGWritingMode TSVGGraphicElement::GetWritingMode() { return TSVGWritingMode::wmLeftRight_TopBottom; }
 void TSVGGraphicElement::DrawChildren(const System::TMatrix&, TSVGCanvas*, const System::TRectF&) {}
 void TSVGGraphicElement::DrawElementParent(System::TMatrix&, TSVGCanvas*, System::TRectF&) {}
-System::TRectF TSVGGraphicElement::GetClipRect() { return {}; }
 TSVGGraphicElement* TSVGGraphicElement::DoInternalElementAtPos(const System::TMatrix&, TSVGCanvas*,
                                                                const System::TPointF&, const System::TRectF&,
                                                                TSVGFindOptions) {
@@ -762,8 +854,16 @@ TSVGGraphicElement* TSVGGraphicElement::InternalElementAtPos(const System::TMatr
                                                              TSVGFindOptions) {
   return nullptr;
 }
+TSVGGraphicElement* TSVGGraphicElement::MarkersAtPos(const TKxPathData*, const System::TMatrix&, TSVGCanvas*,
+                                                     const System::TPointF&, const System::TRectF&, TSVGFindOptions) {
+  return nullptr;
+}
 TSVGGraphicElement* TSVGGraphicElement::MarkersAtPos(const TSVGPointList&, const System::TMatrix&, TSVGCanvas*,
                                                      const System::TPointF&, const System::TRectF&, TSVGFindOptions) {
+  return nullptr;
+}
+TSVGGraphicElement* TSVGGraphicElement::PathAtPos(const System::TMatrix&, TSVGCanvas*, const System::TPointF&,
+                                                  const System::TRectF&, TSVGPath*, TSVGFindOptions) {
   return nullptr;
 }
 void TSVGGraphicElement::InternalDraw(const System::TMatrix&, TSVGCanvas*, const System::TRectF&) {}
@@ -785,27 +885,9 @@ TSVGGraphicElement* TSVGGraphicElement::ElementAtPos(const System::TMatrix&, TSV
   return nullptr;
 }
 TSVGBrush* TSVGGraphicElement::GetBrush(const System::TMatrix&, const System::TRectF&, const System::TRectF&) {
-  return nullptr;
+  return GetBrush();
 }
-TSVGPen* TSVGGraphicElement::GetPen(const System::TMatrix&, const System::TRectF&) { return nullptr; }
-
-TSVGStylePropertyAutoLength* TSVGGraphicElement::CreateStylePropertyAutoLength(
-    TSVGStyleProperty aStyleProperty, const TSVGLengthRangeEvent& aOnRange,
-    const TSVGUnitFactorsEvent& aOnUnitFactors) {
-  return static_cast<TSVGStylePropertyAutoLength*>(
-      CreateStylePropertyLength(TSVGStylePropertyAutoLength::StaticClass(), aStyleProperty, aOnRange, aOnUnitFactors));
-}
-
-TSVGStylePropertyLength* TSVGGraphicElement::CreateStylePropertyLength(TSVGStylePropertyLengthClass aClass,
-                                                                       TSVGStyleProperty aStyleProperty,
-                                                                       const TSVGLengthRangeEvent& aOnRange,
-                                                                       const TSVGUnitFactorsEvent& aOnUnitFactors) {
-  TSVGStylePropertyLength* length = aClass->Create(aStyleProperty);
-  length->SetOnChange([this](System::TObject* Sender) { ObjectPropChange(Sender); });
-  length->SetOnRange(aOnRange);
-  length->SetOnUnitFactors(aOnUnitFactors);
-  return length;
-}
+TSVGPen* TSVGGraphicElement::GetPen(const System::TMatrix&, const System::TRectF&) { return GetPen(); }
 
 bool TSVGGraphicElement::IsStored(TSVGStyleProperty aStyleProperty, const String& aValue) {
   return aValue != DefaultSVGStylePropertyValues[aStyleProperty];
@@ -863,23 +945,6 @@ TSVGElementTypes TSVGClipPath::ChildSVGTypes() const {
       TSVGElementTypes{TSVGElementType::etUse, TSVGElementType::etText} + SVGShapeElements + SVGDescriptiveElements;
   return types;
 }
-
-void TSVGCustomGroup::Change(TSVGElement* Sender) { inherited::Change(Sender); }
-void TSVGCustomGroup::Reset() { inherited::Reset(); }
-System::TRectF TSVGCustomGroup::GetBoundsRect() { return inherited::GetBoundsRect(); }
-System::TRectF TSVGCustomGroup::GetBoundsRect(const System::TMatrix& aMatrix) {
-  return inherited::GetBoundsRect(aMatrix);
-}
-TSVGGraphicElement* TSVGCustomGroup::DoInternalElementAtPos(const System::TMatrix&, TSVGCanvas*, const System::TPointF&,
-                                                            const System::TRectF&, TSVGFindOptions) {
-  return nullptr;
-}
-TSVGGraphicElement* TSVGCustomGroup::InternalElementAtPos(const System::TMatrix& aMatrix, TSVGCanvas* Canvas,
-                                                          const System::TPointF& Pt, const System::TRectF& aRect,
-                                                          TSVGFindOptions Options) {
-  return inherited::InternalElementAtPos(aMatrix, Canvas, Pt, aRect, Options);
-}
-int TSVGCustomGroup::ReadChild(const Xml::IXMLNodePtr& Node) { return inherited::ReadChild(Node); }
 
 const TSVGElementTypes& SVGSymbolChildTypes() {
   static const TSVGElementTypes types = TSVGElementTypes{TSVGElementType::etDoc,

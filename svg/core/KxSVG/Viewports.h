@@ -7,7 +7,7 @@
 namespace KX_SVG_NAMESPACE {
 
 // A container that maps its own user space (viewBox, preserveAspectRatio)
-// into a target rectangle.
+// into a target rectangle. Its overflow is hidden by default.
 class KX_SVG_API TSVGCustomViewBox : public TSVGCustomGroup {
   KX_SVG_ELEMENT(TSVGCustomViewBox, TSVGCustomGroup, TSVGElementType::etNone)
 public:
@@ -16,13 +16,53 @@ public:
   // Makes the aspect ratio through the dynamic CreateAspectRatio.
   void AfterConstruction() override;
 
+  using TSVGCustomGroup::Draw;
+  using TSVGCustomGroup::ElementAtPos;
+  using TSVGCustomGroup::GetBoundsRect;
   using TSVGCustomGroup::GetViewMatrix;
+
+  // --- Overrides ----------------------------------------------------------
+  // ViewBoxSpecified (always written) before the inherited properties.
+  void DefineProperties(System::TFiler* Filer) override;
+  // A specified viewBox of an element without owner document (a document
+  // itself): the viewBox. Otherwise the own rectangle, or when that is
+  // empty the children's bounds, which the viewBox then holds (silently,
+  // not specified).
+  System::TRectF GetBoundsRect() override;
+  System::TRectF GetBoundsRect(const System::TMatrix& aMatrix) override;
+  // The graphic element's attributes, then viewBox and preserveAspectRatio;
+  // the viewBox holds the own x, y, width and height unless specified.
+  void DoLoadFromXML(const Xml::IXMLNodePtr& Node) override;
+  // viewBox and preserveAspectRatio, while the viewBox is specified.
+  void DoSaveToXML(const Xml::IXMLNodePtr& Node) override;
+  // The inherited hook, then the children's matrix := the view matrix.
+  void DoModifyControl(TSVGControl* Control, System::TMatrix& Matrix, System::TRectF& aRect,
+                       const TSVGControlElementEvent& Callback) override;
+  // From a view box: viewBox and aspect ratio; then the graphic element's.
+  void AssignProperties(System::TPersistent* Source) override;
+  // Inside one update: the graphic element's Clear, the aspect ratio and
+  // viewBox cleared, overflow hidden.
+  void Clear() override;
   // The view matrix for aRect (see DefineView).
   System::TMatrix GetViewMatrix(const System::TMatrix& OldTransformation, const System::TRectF& aRect) override;
-  void AssignProperties(System::TPersistent* Source) override;
+  // Nothing unless ShouldDraw; inside a saved canvas state: overflow
+  // clipping, then the content through the view matrix of the viewport.
+  void Draw(const System::TMatrix& aMatrix, TSVGCanvas* Canvas, const System::TRectF& aRect) override;
+  // The ancestors first; then overflow clipping, the view matrix and the
+  // clip path (not the own transform).
+  void DrawElementParent(System::TMatrix& aMatrix, TSVGCanvas* Canvas, System::TRectF& aRect) override;
+  // The hit test of the content through the view matrix of the viewport.
+  TSVGGraphicElement* ElementAtPos(const System::TMatrix& aMatrix, TSVGCanvas* Canvas, const System::TPointF& Pt,
+                                   const System::TRectF& aRect, TSVGFindOptions Options) override;
+  // overflow="hidden" is the default here, so it is not written.
+  bool IsStored(TSVGStyleProperty aStyleProperty, const System::String& aValue) override;
 
   // --- New virtual slots, in slot order -----------------------------------
+  // With overflow hidden and soApplyClipping: the canvas clip intersected
+  // with the clip rectangle under aMatrix (VCL build; the FMX canvas clips
+  // nothing).
   virtual void OverflowClipping(const System::TMatrix& aMatrix, TSVGCanvas* Canvas, const System::TRectF& aRect);
+  // A False flag first makes the viewBox (x, y, x + width, y + height).
   virtual void ReadViewBoxSpecified(System::TReader* Reader);
   virtual void WriteViewBoxSpecified(System::TWriter* Writer);
   // --- Dynamic ------------------------------------------------------------
@@ -42,6 +82,15 @@ public:
   // Marks the view box specified, then assigns.
   void SetViewBox(TSVGViewBox* Value);
 
+protected:
+  // The rectangle the content is mapped from: the bounds, or the viewBox
+  // of a document with a specified viewBox.
+  System::TRectF ViewportRect();
+  // Sets the viewBox rectangle without a change notification.
+  void SetViewBoxSilently(const System::TRectF& Value);
+  // x, y, width and height := the viewBox's (a symbol's sizes follow it).
+  void CopyViewBoxToGeometry();
+
 private:
   TSVGPreserveAspectRatio* FAspectRatio = nullptr;  // owned
   System::TObjectPtr<TSVGViewBox> FViewBox;
@@ -50,20 +99,41 @@ private:
 // The element types a symbol and a marker accept.
 KX_SVG_API const TSVGElementTypes& SVGSymbolChildTypes();
 
-// symbol
+// symbol: a viewport whose size mirrors its viewBox.
 class KX_SVG_API TSVGSymbol : public TSVGCustomViewBox {
   KX_SVG_ELEMENT(TSVGSymbol, TSVGCustomViewBox, TSVGElementType::etSymbol)
 public:
+  using TSVGCustomViewBox::GetBoundsRect;
   using TSVGCustomViewBox::TSVGCustomViewBox;
   TSVGElementTypes ChildSVGTypes() const override { return SVGSymbolChildTypes(); }
+  // As a viewport's; a symbol without size takes its content's bounds as a
+  // specified viewBox.
+  System::TRectF GetBoundsRect() override;
+  // The viewport's attributes, then x, y, width and height := the viewBox.
+  void DoLoadFromXML(const Xml::IXMLNodePtr& Node) override;
+  // The viewport's attributes, then x, y, width and height (each left out
+  // at 0 under compact export).
+  void DoSaveToXML(const Xml::IXMLNodePtr& Node) override;
+  void ReadViewBoxSpecified(System::TReader* Reader) override;
 };
 
-// switch: draws its first child whose conditions pass.
+// switch: draws its first graphic child whose conditions pass.
 class KX_SVG_API TSVGSwitch : public TSVGCustomGroup {
   KX_SVG_ELEMENT(TSVGSwitch, TSVGCustomGroup, TSVGElementType::etSwitch)
 public:
   using TSVGCustomGroup::TSVGCustomGroup;
   TSVGElementTypes ChildSVGTypes() const override;
+  // Draws the chosen child only (its own visibility is its Draw's).
+  void DrawChildren(const System::TMatrix& aMatrix, TSVGCanvas* Canvas, const System::TRectF& aRect) override;
+  // Controls for the chosen child only.
+  void GenerateChildControls(TSVGControl* Control, const System::TMatrix& Matrix, const System::TRectF& aRect,
+                             const TSVGControlElementEvent& Callback) override;
+  // The switch's own conditions (not its visibility).
+  bool DoShouldDraw() override;
+
+  // The first graphic child that passes its features, extensions and
+  // languages; null when none does.
+  TSVGGraphicElement* ChosenChild();
 };
 
 }  // namespace KX_SVG_NAMESPACE

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "svg/core/KxSVG.h"
+#include "svg/core/KxSVG/Containers.Internal.h"
 
 namespace KX_SVG_NAMESPACE {
 
@@ -99,6 +100,8 @@ TSVGCustomViewBox::TSVGCustomViewBox(TSVGDocument* AOwner) : TSVGCustomGroup(AOw
   FViewBox->SetOnChange([this](System::TObject* Sender) { ObjectPropChange(Sender); });
   FViewBox->SetOnUnitFactors(
       [this](System::TObject* Sender, TSVGUnitFactors& Factors) { UnitFactorsHandler(Sender, Factors); });
+  // A viewport clips its content unless told otherwise.
+  SetOwnOverflow(false);
 }
 
 TSVGCustomViewBox::~TSVGCustomViewBox() { System::Free(FAspectRatio); }
@@ -118,12 +121,131 @@ void TSVGCustomViewBox::SetViewBox(TSVGViewBox* Value) {
   FViewBox->Assign(Value);
 }
 
+void TSVGCustomViewBox::SetViewBoxSilently(const TRectF& Value) {
+  System::TNotifyEvent onChange = FViewBox->GetOnChange();
+  FViewBox->SetOnChange(nullptr);
+  try {
+    FViewBox->SetRect(Value);
+  } catch (...) {
+    FViewBox->SetOnChange(std::move(onChange));
+    throw;
+  }
+  FViewBox->SetOnChange(std::move(onChange));
+}
+
+void TSVGCustomViewBox::CopyViewBoxToGeometry() {
+  const TRectF box = FViewBox->GetRect();
+  SetX(box.Left);
+  SetY(box.Top);
+  SetWidth(box.Width());
+  SetHeight(box.Height());
+}
+
 void TSVGCustomViewBox::AssignProperties(System::TPersistent* Source) {
   if (auto* source = dynamic_cast<TSVGCustomViewBox*>(Source)) {
-    FAspectRatio->Assign(source->FAspectRatio);
     FViewBox->Assign(source->FViewBox.get());
+    FAspectRatio->Assign(source->FAspectRatio);
   }
   inherited::AssignProperties(Source);
+}
+
+void TSVGCustomViewBox::Clear() {
+  BeginUpdate();
+  try {
+    inherited::Clear();
+    FAspectRatio->Clear();
+    FViewBox->Clear();
+    SetOwnOverflow(false);
+  } catch (...) {
+    EndUpdate();
+    throw;
+  }
+  EndUpdate();
+}
+
+bool TSVGCustomViewBox::IsStored(TSVGStyleProperty aStyleProperty, const System::String& aValue) {
+  if (aStyleProperty == TSVGStyleProperty::ipOverflow) return aValue != u"hidden";
+  return inherited::IsStored(aStyleProperty, aValue);
+}
+
+void TSVGCustomViewBox::DefineProperties(System::TFiler* Filer) {
+  Filer->DefineProperty(
+      u"ViewBoxSpecified", [this](System::TReader* Reader) { ReadViewBoxSpecified(Reader); },
+      [this](System::TWriter* Writer) { WriteViewBoxSpecified(Writer); }, true);
+  inherited::DefineProperties(Filer);
+}
+
+TRectF TSVGCustomViewBox::GetBoundsRect() {
+  TSVGDocument* owner = GetOwner();
+  if (FViewBox->GetSpecified() && (!owner || owner == this)) return FViewBox->GetRect();
+  TRectF bounds = TSVGGraphicElement::GetBoundsRect();
+  if (bounds.IsEmpty()) {
+    // A viewport without a size takes its content's: the viewBox holds
+    // them, unspecified (a getter that stores; kept for the drawing and
+    // placement code that reads the viewBox afterwards).
+    bounds = inherited::GetBoundsRect();
+    SetViewBoxSilently(bounds);
+    FViewBox->SetSpecified(false);
+  }
+  return bounds;
+}
+
+TRectF TSVGCustomViewBox::GetBoundsRect(const TMatrix& aMatrix) {
+  return TSVGElement::GetBoundsRect(GetMatrix() * aMatrix);
+}
+
+TRectF TSVGCustomViewBox::ViewportRect() {
+  TSVGDocument* owner = GetOwner();
+  if ((owner && owner != this) || !FViewBox->GetSpecified()) return GetBoundsRect();
+  return FViewBox->GetRect();
+}
+
+TSVGGraphicElement* TSVGCustomViewBox::ElementAtPos(const TMatrix& aMatrix, TSVGCanvas* Canvas,
+                                                    const System::TPointF& Pt, const TRectF& aRect,
+                                                    TSVGFindOptions Options) {
+  const TMatrix m = GetViewMatrix(ViewportRect()) * aMatrix;
+  return InternalElementAtPos(m, Canvas, Pt, aRect, Options);
+}
+
+void TSVGCustomViewBox::DrawElementParent(TMatrix& aMatrix, TSVGCanvas* Canvas, TRectF& aRect) {
+  if (TSVGGraphicElement* parent = GetGraphicParent()) parent->DrawElementParent(aMatrix, Canvas, aRect);
+  if (!ShouldDraw()) return;
+  OverflowClipping(aMatrix, Canvas, aRect);
+  aMatrix = GetViewMatrix(ViewportRect()) * aMatrix;
+  PerformClipping(aMatrix, Canvas, aRect);
+}
+
+void TSVGCustomViewBox::DoModifyControl(TSVGControl* Control, TMatrix& Matrix, TRectF& aRect,
+                                        const TSVGControlElementEvent& Callback) {
+  inherited::DoModifyControl(Control, Matrix, aRect, Callback);
+  Matrix = GetViewMatrix(Matrix, aRect);
+}
+
+void TSVGCustomViewBox::DoLoadFromXML(const Xml::IXMLNodePtr& Node) {
+  inherited::DoLoadFromXML(Node);
+  SetViewBoxSilently({GetX(), GetY(), GetX() + GetWidth(), GetY() + GetHeight()});
+  const System::String text = ParseAttrString(Node, u"viewBox");
+  FViewBox->SetSpecified(!text.empty());
+  if (!text.empty()) ParseRect(text, FViewBox.get());
+  ParseAspectRatio(ParseAttrString(Node, u"preserveAspectRatio"), FAspectRatio);
+}
+
+void TSVGCustomViewBox::DoSaveToXML(const Xml::IXMLNodePtr& Node) {
+  inherited::DoSaveToXML(Node);
+  if (!FViewBox->GetSpecified()) return;
+  SaveAttrString(Node, u"viewBox", FViewBox->ToString(GetFormatStr(), 0, 100), false, true);
+  const System::String aspect = FAspectRatio->ToString(IsCompactXML());
+  SaveAttrString(Node, u"preserveAspectRatio", aspect, aspect.empty(), true);
+}
+
+void TSVGCustomViewBox::ReadViewBoxSpecified(System::TReader* Reader) {
+  const bool specified = Reader->ReadBoolean();
+  if (!specified) FViewBox->SetRect({GetX(), GetY(), GetX() + GetWidth(), GetY() + GetHeight()});
+  FViewBox->SetSpecified(specified);
+}
+
+void TSVGCustomViewBox::WriteViewBoxSpecified(System::TWriter* Writer) {
+  Writer->WriteBoolean(FViewBox->GetSpecified());
 }
 
 void TSVGCustomViewBox::DefineView(const TRectF& aRect, TSVGPreserveAspectRatio* AspectRatio, float& TranslateX,
@@ -160,13 +282,55 @@ TMatrix TSVGCustomViewBox::GetViewMatrix(const TMatrix& OldTransformation, const
   return ViewMatrix(FViewBox->GetLeft(), FViewBox->GetTop(), sx, sy, tx, ty);
 }
 
-void TSVGCustomViewBox::OverflowClipping(const TMatrix&, TSVGCanvas*, const TRectF&) {}
+// ---------------------------------------------------------------------------
+// TSVGSymbol
 
-void TSVGCustomViewBox::ReadViewBoxSpecified(System::TReader* Reader) { FViewBox->SetSpecified(Reader->ReadBoolean()); }
-
-void TSVGCustomViewBox::WriteViewBoxSpecified(System::TWriter* Writer) {
-  Writer->WriteBoolean(FViewBox->GetSpecified());
+TRectF TSVGSymbol::GetBoundsRect() {
+  const TRectF own = TSVGGraphicElement::GetBoundsRect();
+  TSVGDocument* owner = GetOwner();
+  if (!own.IsEmpty() || (GetViewBox()->GetSpecified() && !owner)) return inherited::GetBoundsRect();
+  // The content's bounds become the symbol's viewBox, which a use maps.
+  const TRectF bounds = inherited::GetBoundsRect();
+  GetViewBox()->SetSpecified(true);
+  return bounds;
 }
+
+void TSVGSymbol::DoLoadFromXML(const Xml::IXMLNodePtr& Node) {
+  inherited::DoLoadFromXML(Node);
+  CopyViewBoxToGeometry();
+}
+
+void TSVGSymbol::DoSaveToXML(const Xml::IXMLNodePtr& Node) {
+  inherited::DoSaveToXML(Node);
+  SVGSaveGeometry(this, Node);
+}
+
+void TSVGSymbol::ReadViewBoxSpecified(System::TReader* Reader) {
+  inherited::ReadViewBoxSpecified(Reader);
+  CopyViewBoxToGeometry();
+}
+
+// ---------------------------------------------------------------------------
+// TSVGSwitch
+
+TSVGGraphicElement* TSVGSwitch::ChosenChild() {
+  for (int i = 0; i < Count(); ++i)
+    if (auto* child = dynamic_cast<TSVGGraphicElement*>(GetItem(i));
+        child && child->HasFeatures() && child->HasExtensions() && child->HasLanguages())
+      return child;
+  return nullptr;
+}
+
+void TSVGSwitch::DrawChildren(const TMatrix& aMatrix, TSVGCanvas* Canvas, const TRectF& aRect) {
+  if (TSVGGraphicElement* child = ChosenChild()) child->Draw(aMatrix, Canvas, aRect);
+}
+
+void TSVGSwitch::GenerateChildControls(TSVGControl* Control, const TMatrix& Matrix, const TRectF& aRect,
+                                       const TSVGControlElementEvent& Callback) {
+  if (TSVGGraphicElement* child = ChosenChild()) child->GenerateControls(Control, Matrix, aRect, Callback);
+}
+
+bool TSVGSwitch::DoShouldDraw() { return TSVGElement::DoShouldDraw(); }
 
 // ---------------------------------------------------------------------------
 // TSVGDocument

@@ -61,4 +61,50 @@ public:
   int Resets = 0;
 };
 
+// A shape whose outline is the rectangle of its x, y, width and height, and
+// which records the draws that reach it.
+class TTestRect : public TSVGGraphicElement {
+  KX_SVG_ELEMENT(TTestRect, TSVGGraphicElement, TSVGElementType::etRectangle)
+public:
+  using TSVGGraphicElement::TSVGGraphicElement;
+  TSVGPath* GetShape() override {
+    TSVGPath* path = TSVGGraphicElement::GetShape();
+    path->Clear();
+    path->AddRectangle(GetBoundsRect());
+    return path;
+  }
+  void Draw(const System::TMatrix& aMatrix, TSVGCanvas*, const System::TRectF&) override {
+    ++Draws;
+    LastMatrix = aMatrix;
+  }
+  // The clip offsets (top, right, bottom, left) as the cascade sets them.
+  void SetClipOffsets(const System::TRectF& Value) { FClipRect = Value; }
+  int Draws = 0;
+  System::TMatrix LastMatrix;
+};
+
+// A new rectangle of the test class in Parent at (x, y, x + w, y + h).
+inline TTestRect* AddTestRect(TSVGElement* Parent, TSVGDocument* Owner, float x, float y, float w, float h) {
+  auto* rect = System::New<TTestRect>(Owner);
+  Parent->Add(rect);
+  rect->SetBoundsRect({x, y, x + w, y + h});
+  return rect;
+}
+
+// Enters a class for an element type for the life of the object, then puts
+// the previous entry back.
+class TScopedSVGClass {
+public:
+  TScopedSVGClass(TSVGElementType Type, TSVGElementClass Class) : FType(Type), FPrevious(SVGClasses()[size_t(Type)]) {
+    RegisterSVGClass(Type, Class);
+  }
+  ~TScopedSVGClass() { RegisterSVGClass(FType, FPrevious); }
+  TScopedSVGClass(const TScopedSVGClass&) = delete;
+  TScopedSVGClass& operator=(const TScopedSVGClass&) = delete;
+
+private:
+  TSVGElementType FType;
+  TSVGElementClass FPrevious;
+};
+
 }  // namespace KxTest

@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <array>
 #include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
 
+#include "tests/support/SVGTestSurface.h"
 #include "tests/svg/core/CoreTestSupport.h"
 
 using namespace KX_SVG_NAMESPACE;
@@ -16,6 +18,7 @@ using KxTest::TProbeGroup;
 using System::New;
 using System::String;
 using System::TObjectPtr;
+using System::TRectF;
 
 // ---------------------------------------------------------------------------
 // Listeners
@@ -243,4 +246,43 @@ TEST(SVGLifetimeTest, ExtractedRulesOutliveTheirDocument) {
   System::Free(doc);
   EXPECT_EQ(rule->GetValue(u"fill"), u"red");
   System::Free(rule);
+}
+
+TEST(SVGLifetimeTest, ClipRegionsCanvasesAndClipPathsInEveryOrder) {
+  // 0: canvas, 1: clip path, 2: document.
+  const int orders[][3] = {{0, 1, 2}, {0, 2, 1}, {1, 0, 2}, {1, 2, 0}, {2, 0, 1}, {2, 1, 0}};
+  for (const auto& order : orders) {
+    SCOPED_TRACE(testing::Message() << order[0] << order[1] << order[2]);
+    auto surface = std::make_unique<SVGTest::TSVGTestSurface>(16, 16);
+    auto doc = NewDocument();
+    auto* clip = New<TSVGClipPath>(doc.get());
+    doc->Add(clip);
+    clip->SetID(u"c");
+    KxTest::AddTestRect(clip, doc.get(), 0, 0, 4, 4);
+    // A referrer outside the tree, which outlives the document.
+    TObjectPtr<TSVGGroup> referrer(New<TSVGGroup>(doc.get()));
+    referrer->SetClipURI(u"c");
+    ASSERT_NE(referrer->GetClipPath(surface->Canvas()), nullptr);
+    for (int step : order) {
+      if (step == 0) surface.reset();
+      if (step == 1 && clip) System::Free(std::exchange(clip, nullptr));
+      if (step == 2) {
+        clip = nullptr;  // freed with its document
+        doc.reset();
+      }
+      // Whatever is gone, asking again never reaches freed memory.
+      if (surface && doc) {
+        TSVGClipRegion* region = referrer->GetClipPath(surface->Canvas());
+        EXPECT_EQ(region != nullptr, clip != nullptr);
+        if (region) {
+          EXPECT_EQ(region->GetBounds(), (TRectF{0, 0, 4, 4}));
+        }
+      }
+      if (!surface && clip) {
+        // Another canvas: the region is made on it.
+        SVGTest::TSVGTestSurface other(8, 8);
+        EXPECT_NE(clip->GetClipPath(other.Canvas()), nullptr);
+      }
+    }
+  }
 }

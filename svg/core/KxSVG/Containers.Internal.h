@@ -1,0 +1,22 @@
+// Internal helpers of the element tree's container sections: the element
+// factory's last step, and the build's way of adding a shape to a clip
+// region (Containers_vcl.cpp, Containers_fmx.cpp).
+#pragma once
+
+#include "svg/core/KxSVG.h"
+
+namespace KX_SVG_NAMESPACE {
+
+// A new element of Class owned by Owner, appended to Parent; its index. A
+// child the parent refuses is freed before the error leaves.
+int SVGAddNewChild(TSVGElement* Parent, TSVGElementClass Class, TSVGDocument* Owner);
+
+// Writes x, y, width and height from the element's lengths (percentages
+// on the scale 0 to 100), each left out at 0 under compact export.
+void SVGSaveGeometry(TSVGGraphicElement* Element, const Xml::IXMLNodePtr& Node);
+
+// Adds Shape (when it has points), under the fill mode of Rule and mapped
+// by M, to Region. Shape gets the fill mode; its points stay as they are.
+void SVGAddClipShape(TSVGClipRegion* Region, TSVGPath* Shape, TSVGFillRule Rule, const System::TMatrix& M);
+
+}  // namespace KX_SVG_NAMESPACE

@@ -1,0 +1,218 @@
+// The container road: the bounds of groups (which children count, the cache
+// and what makes it stale), the container hit rule, the element factory of
+// containers and clip paths, the link reference, and the clip region that a
+// clip path builds from its children (the build's part in
+// Containers_vcl.cpp / Containers_fmx.cpp).
+#include "svg/core/KxSVG.h"
+#include "svg/core/KxSVG/Containers.Internal.h"
+
+namespace KX_SVG_NAMESPACE {
+
+using System::String;
+using System::TMatrix;
+using System::TRectF;
+
+namespace {
+
+// The union of two rectangles in which an empty one counts for nothing.
+TRectF UnionRect(const TRectF& a, const TRectF& b) {
+  if (b.IsEmpty()) return a;
+  if (a.IsEmpty()) return b;
+  return TRectF::Union(a, b);
+}
+
+}  // namespace
+
+bool SVGDrawsInPlace(TSVGElement* Element) {
+  auto* graphic = dynamic_cast<TSVGGraphicElement*>(Element);
+  if (!graphic) return false;
+  // Drawn only through a reference, whatever their own flags say.
+  if (dynamic_cast<TSVGDefs*>(graphic) || dynamic_cast<TSVGCustomGradient*>(graphic) ||
+      dynamic_cast<TSVGGradientStop*>(graphic) || dynamic_cast<TSVGPattern*>(graphic) ||
+      dynamic_cast<TSVGMarker*>(graphic) || dynamic_cast<TSVGClipPath*>(graphic) || dynamic_cast<TSVGSymbol*>(graphic))
+    return false;
+  return graphic->DoShouldDraw();
+}
+
+// ---------------------------------------------------------------------------
+// TSVGCustomGroup
+
+void TSVGCustomGroup::Change(TSVGElement* Sender) {
+  FCalcBR = true;
+  inherited::Change(Sender);
+}
+
+void TSVGCustomGroup::Reset() {
+  inherited::Reset();
+  FCalcBR = true;
+}
+
+TRectF TSVGCustomGroup::GetBoundsRect() {
+  if (!FCalcBR) return FBoundsRect;
+  TRectF bounds = inherited::GetBoundsRect();
+  for (int i = 0; i < Count(); ++i) {
+    TSVGElement* child = GetItem(i);
+    if (SVGDrawsInPlace(child)) bounds = UnionRect(bounds, child->GetBoundsRect());
+  }
+  FBoundsRect = bounds;
+  FCalcBR = false;
+  return bounds;
+}
+
+TRectF TSVGCustomGroup::GetBoundsRect(const TMatrix& aMatrix) {
+  TRectF bounds = inherited::GetBoundsRect(aMatrix);
+  const TMatrix m = GetMatrix() * aMatrix;
+  for (int i = 0; i < Count(); ++i) {
+    TSVGElement* child = GetItem(i);
+    if (SVGDrawsInPlace(child)) bounds = UnionRect(bounds, child->GetBoundsRect(m));
+  }
+  FCalcBR = true;
+  return bounds;
+}
+
+TSVGGraphicElement* TSVGCustomGroup::DoInternalElementAtPos(const TMatrix&, TSVGCanvas*, const System::TPointF&,
+                                                            const TRectF&, TSVGFindOptions) {
+  return nullptr;
+}
+
+TSVGGraphicElement* TSVGCustomGroup::InternalElementAtPos(const TMatrix& aMatrix, TSVGCanvas* Canvas,
+                                                          const System::TPointF& Pt, const TRectF& aRect,
+                                                          TSVGFindOptions Options) {
+  TSVGGraphicElement* result = inherited::InternalElementAtPos(aMatrix, Canvas, Pt, aRect, Options);
+  if (result && Options.Contains(TSVGFindOption::foFindGroups) && GetOwner()) result = DoOnElementFound(this);
+  return result;
+}
+
+TSVGDocument* TSVGCustomGroup::ChildOwner() {
+  if (auto* document = dynamic_cast<TSVGDocument*>(this)) return document;
+  return GetOwner();
+}
+
+int TSVGCustomGroup::ReadChild(const Xml::IXMLNodePtr& Node) {
+  const Xml::TNodeType kind = Node->GetNodeType();
+  if (kind != Xml::TNodeType::ntElement && kind != Xml::TNodeType::ntEntityRef) return -1;
+  const String name = Node->GetLocalName();
+  const TSVGElementType type = kind == Xml::TNodeType::ntElement ? GetSVGElementType(name) : TSVGElementType::etNone;
+  TSVGDocument* owner = ChildOwner();
+  if (type == TSVGElementType::etStyle) {
+    if (owner) owner->ReadStyles(Node);
+    return -1;
+  }
+  if (SVGUnsupportedElements.Contains(type) && !GetOptions().Contains(TSVGOption::soSkipUnknownXML))
+    throw ESVGException(System::Format(SUnknownSVGElement, {name, Xml::NodeTypeName(kind)}));
+  TSVGElementClass cls = nullptr;
+  if (type != TSVGElementType::etNone)
+    cls = SVGClasses()[std::size_t(type)];
+  else if (kind == Xml::TNodeType::ntEntityRef)
+    // The entity's expansion is read as the children of a group.
+    cls = TSVGGroup::StaticClass();
+  else
+    return inherited::ReadChild(Node);
+  if (!cls) return -1;
+  return SVGAddNewChild(this, cls, owner);
+}
+
+int SVGAddNewChild(TSVGElement* Parent, TSVGElementClass Class, TSVGDocument* Owner) {
+  System::TObjectPtr<TSVGElement> child(Class->Create(Owner));
+  // A refused child stays with its creator: freed here.
+  const int index = Parent->Add(child.get());
+  child.release();
+  return index;
+}
+
+// ---------------------------------------------------------------------------
+// TSVGGroup
+
+void SVGSaveGeometry(TSVGGraphicElement* Element, const Xml::IXMLNodePtr& Node) {
+  const String format = Element->GetFormatStr();
+  const bool compact = Element->IsCompactXML();
+  // Lengths the element never made are 0, and are not made for writing.
+  auto save = [&](const char16_t* Name, float Raw, TSVGLength* (TSVGGraphicElement::*Length)()) {
+    const String text = Raw != 0 ? SVGLengthToString((Element->*Length)(), format, 0, 100)
+                                 : SVGNumberToString(0, TSVGUnit::suNone, format);
+    SaveAttrString(Node, Name, text, Raw == 0 && compact, true);
+  };
+  save(u"x", Element->GetXRaw(), &TSVGGraphicElement::GetXu);
+  save(u"y", Element->GetYRaw(), &TSVGGraphicElement::GetYu);
+  save(u"width", Element->GetWidthRaw(), &TSVGGraphicElement::GetWidthU);
+  save(u"height", Element->GetHeightRaw(), &TSVGGraphicElement::GetHeightU);
+}
+
+void TSVGGroup::DoSaveToXML(const Xml::IXMLNodePtr& Node) {
+  inherited::DoSaveToXML(Node);
+  SVGSaveGeometry(this, Node);
+}
+
+// ---------------------------------------------------------------------------
+// TSVGALinkElement
+
+TSVGALinkElement::TSVGALinkElement(TSVGDocument* AOwner) : TSVGCustomGroup(AOwner) {
+  SetOwnCursor(System::crHandPoint);
+}
+
+void TSVGALinkElement::AssignProperties(System::TPersistent* Source) {
+  if (auto* source = dynamic_cast<TSVGALinkElement*>(Source)) {
+    FReference = source->FReference;
+    FExternal = source->FExternal;
+  }
+  inherited::AssignProperties(Source);
+}
+
+void TSVGALinkElement::Clear() {
+  BeginUpdate();
+  try {
+    inherited::Clear();
+    FReference.clear();
+    FExternal = false;
+    SetOwnCursor(System::crHandPoint);
+  } catch (...) {
+    EndUpdate();
+    throw;
+  }
+  EndUpdate();
+}
+
+void TSVGALinkElement::DoLoadFromXML(const Xml::IXMLNodePtr& Node) {
+  inherited::DoLoadFromXML(Node);
+  const String text = System::Trim(ParseAttrString(Node, u"href", String(), u"xlink"));
+  FReference = ParseElementReference(text);
+  // A text that names no element of the document (a file, a web address)
+  // comes back unchanged, and is written back unchanged.
+  FExternal = !text.empty() && FReference == text;
+}
+
+void TSVGALinkElement::DoSaveToXML(const Xml::IXMLNodePtr& Node) {
+  inherited::DoSaveToXML(Node);
+  if (FReference.empty()) return;
+  SaveAttrString(Node, u"xlink:href", FExternal ? FReference : ElementReferenceToString(FReference), false, false);
+}
+
+// ---------------------------------------------------------------------------
+// TSVGClipPath
+
+TSVGClipPath::~TSVGClipPath() = default;
+
+int TSVGClipPath::ReadChild(const Xml::IXMLNodePtr& Node) {
+  if (Node->GetNodeType() != Xml::TNodeType::ntElement) return inherited::ReadChild(Node);
+  static const TSVGElementTypes accepted =
+      TSVGElementTypes{TSVGElementType::etUse, TSVGElementType::etText} + SVGShapeElements;
+  const TSVGElementType type = GetSVGElementType(Node->GetLocalName());
+  if (!accepted.Contains(type)) return inherited::ReadChild(Node);
+  TSVGElementClass cls = SVGClasses()[std::size_t(type)];
+  if (!cls) return -1;
+  return SVGAddNewChild(this, cls, GetOwner());
+}
+
+// ---------------------------------------------------------------------------
+// Clip regions: the part both builds share
+
+void TSVGGraphicElement::BuildClipRegion(TSVGClipRegion* aRegion, const TMatrix& aMatrix, const TRectF& aRect) {
+  if (!IsEnabled()) return;
+  const TMatrix m = GetMatrix() * aMatrix;
+  SVGAddClipShape(aRegion, GetShape(), GetClipRule(), m);
+  for (int i = 0; i < Count(); ++i)
+    if (auto* child = dynamic_cast<TSVGGraphicElement*>(GetItem(i)); child && child->GetVisible())
+      child->BuildClipRegion(aRegion, m, aRect);
+}
+
+}  // namespace KX_SVG_NAMESPACE

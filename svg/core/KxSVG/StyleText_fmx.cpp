@@ -1,0 +1,8 @@
+// The style-text road, FMX build: one cap, flat or round.
+#include "svg/core/KxSVG/StyleText.Internal.h"
+
+namespace KxFmx {
+
+System::String SVGPenCapText(TSVGPen* Pen) { return Pen->GetCap() == Fmx::TStrokeCap::Round ? u"round" : u"butt"; }
+
+}  // namespace KxFmx

@@ -1,0 +1,40 @@
+// The view road, VCL build: a viewport draws inside a saved canvas state
+// and clips its overflow on the canvas.
+#include "svg/core/KxSVG.h"
+
+namespace KxVcl {
+
+using System::TMatrix;
+using System::TRectF;
+
+void TSVGCustomViewBox::Draw(const TMatrix& aMatrix, TSVGCanvas* Canvas, const TRectF& aRect) {
+  if (!ShouldDraw()) return;
+  Kx::TKxGPCanvasSaveState* state = Canvas->SaveState();
+  try {
+    OverflowClipping(aMatrix, Canvas, aRect);
+    InternalDraw(GetViewMatrix(ViewportRect()) * aMatrix, Canvas, aRect);
+  } catch (...) {
+    Canvas->RestoreState(state);
+    throw;
+  }
+  Canvas->RestoreState(state);
+}
+
+void TSVGCustomViewBox::OverflowClipping(const TMatrix& aMatrix, TSVGCanvas* Canvas, const TRectF&) {
+  if (IsOverflow() || !GetOptions().Contains(TSVGOption::soApplyClipping)) return;
+  const TRectF clip = GetClipRect();
+  if (clip.IsEmpty()) return;
+  // The clip stays on the canvas until the caller restores its state; the
+  // matrix is the canvas's again afterwards.
+  const TMatrix old = Canvas->GetMatrix();
+  Canvas->SetMatrix(aMatrix * old);
+  try {
+    Canvas->GetClipRegion()->Combine(clip, Kx::TKxGPRegionCombineMode::cmIntersect);
+  } catch (...) {
+    Canvas->SetMatrix(old);
+    throw;
+  }
+  Canvas->SetMatrix(old);
+}
+
+}  // namespace KxVcl

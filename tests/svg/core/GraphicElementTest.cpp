@@ -1,0 +1,517 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <vector>
+
+#include "tests/support/Raises.h"
+#include "tests/svg/core/CoreTestSupport.h"
+
+using namespace KX_SVG_NAMESPACE;
+using KxTest::NewDocument;
+using System::New;
+using System::String;
+using System::TMatrix;
+using System::TObjectPtr;
+using System::TRectF;
+using P = TSVGStyleProperty;
+
+namespace {
+
+// Property values as text, so that one table holds every type.
+template <class E>
+String Text(E Value) {
+  if constexpr (std::is_enum_v<E>)
+    return System::IntToStr(int(Value));
+  else if constexpr (std::is_same_v<E, bool>)
+    return Value ? u"true" : u"false";
+  else if constexpr (std::is_floating_point_v<E>)
+    return System::FloatToStr(Value);
+  else if constexpr (std::is_convertible_v<E, String>)
+    return String(Value);
+  else
+    return System::IntToStr(int64_t(Value));
+}
+
+// One inheritable property: the flags that make it inherit, its default,
+// two other values (A for the parent, B for the child), a setter and a
+// getter.
+struct PropertyCase {
+  const char* Name;
+  std::vector<P> Flags;
+  String Default, A, B;
+  std::function<void(TSVGGraphicElement*, bool UseA)> Set;
+  std::function<String(TSVGGraphicElement*)> Get;
+};
+
+#define KX_CASE(Name, Flags, Getter, Setter, D, VA, VB)                                                            \
+  PropertyCase {                                                                                                   \
+    Name, Flags, Text(D), Text(VA), Text(VB), [](TSVGGraphicElement* e, bool UseA) { e->Setter(UseA ? VA : VB); }, \
+        [](TSVGGraphicElement* e) { return Text(e->Getter()); }                                                    \
+  }
+
+std::vector<PropertyCase> PropertyCases() {
+  using A = TSVGAlignmentBaseline;
+  using D = TSVGDominantBaseline;
+  return {
+      KX_CASE("direction", {P::ipDirection}, GetDirection, SetDirection, TSVGDirection::dirLeftToRight,
+              TSVGDirection::dirRightToLeft, TSVGDirection::dirNone),
+      KX_CASE("alignment-baseline", {P::ipAlignmentBaseline}, GetAlignmentBaseline, SetAlignmentBaseline, A::abAuto,
+              A::abMiddle, A::abHanging),
+      KX_CASE("dominant-baseline", {P::ipDominantBaseline}, GetDominantBaseline, SetDominantBaseline, D::dbAuto,
+              D::dbCentral, D::dbHanging),
+      KX_CASE("glyph-orientation-horizontal", {P::ipGlyphOrientationHorizontal}, GetGlyphOrientationHorizontal,
+              SetGlyphOrientationHorizontal, TSVGGlyphOrientationHorizontal::oh0Deg,
+              TSVGGlyphOrientationHorizontal::oh90Deg, TSVGGlyphOrientationHorizontal::oh180Deg),
+      KX_CASE("glyph-orientation-vertical", {P::ipGlyphOrientationVertical}, GetGlyphOrientationVertical,
+              SetGlyphOrientationVertical, TSVGGlyphOrientationVertical::ovAuto, TSVGGlyphOrientationVertical::ov90Deg,
+              TSVGGlyphOrientationVertical::ov0Deg),
+      KX_CASE("writing-mode", {P::ipWritingMode}, GetWritingMode, SetWritingMode,
+              TSVGWritingMode::wmLeftRight_TopBottom, TSVGWritingMode::wmTopBottom, TSVGWritingMode::wmRightLeft),
+      KX_CASE("clip-rule", {P::ipClipRule}, GetClipRule, SetClipRule, TSVGFillRule::frNonZero, TSVGFillRule::frEvenOdd,
+              TSVGFillRule::frNone),
+      KX_CASE("fill-rule", {P::ipFillRule}, GetFillRule, SetFillRule, TSVGFillRule::frNonZero, TSVGFillRule::frEvenOdd,
+              TSVGFillRule::frNone),
+      KX_CASE("color", {P::ipColor}, GetColor, SetColor, TSVGColor(0), TSVGColor(0xFFFF0000u), TSVGColor(0xFF00FF00u)),
+      KX_CASE("color-interpolation", {P::ipColorInterpolation}, GetColorInterpolation, SetColorInterpolation,
+              TSVGColorInterpolation::sciSRGB, TSVGColorInterpolation::sciLinearRGB, TSVGColorInterpolation::sciAuto),
+      KX_CASE("color-rendering", {P::ipColorRendering}, GetColorRendering, SetColorRendering,
+              TSVGColorRendering::clrnAuto, TSVGColorRendering::clrnOptimizeSpeed,
+              TSVGColorRendering::clrnOptimizeQuality),
+      KX_CASE("cursor", {P::ipCursor}, GetCursor, SetCursor, System::TCursor(0), System::crHandPoint, System::crCross),
+      KX_CASE("pointer-events", {P::ipPointerEvents}, GetPointerEvents, SetPointerEvents,
+              TSVGPointerEvents::peVisiblePainted, TSVGPointerEvents::peNone, TSVGPointerEvents::peAll),
+      KX_CASE("text-anchor", {P::ipTextAnchor}, GetTextAlign, SetTextAlign, TSVGTextAlign::staLeading,
+              TSVGTextAlign::staCenter, TSVGTextAlign::staTrailing),
+      KX_CASE("opacity", {P::ipOpacity}, GetOpacity, SetOpacity, 1.0f, 0.5f, 0.25f),
+      KX_CASE("overflow", {P::ipOverflow}, IsOverflow, SetOverflow, true, false, true),
+      KX_CASE("enable-background", {P::ipEnableBackground}, IsEnableBackground, SetEnableBackground, false, true,
+              false),
+      KX_CASE("vector-effect", {P::ipVectorEffect}, GetVectorEffect, SetVectorEffect, TSVGVectorEffect::veNone,
+              TSVGVectorEffect::veNonScalingStroke, TSVGVectorEffect::veNone),
+      KX_CASE("display and visibility", (std::vector<P>{P::ipDisplay, P::ipVisibility}), GetVisible, SetVisible, true,
+              false, true),
+      KX_CASE("filter", {P::ipFilter}, GetFilterURI, SetFilterURI, String(), String(u"f1"), String(u"f2")),
+      KX_CASE("marker-start", {P::ipMarkerStart}, GetMarkerStartURI, SetMarkerStartURI, String(), String(u"m1"),
+              String(u"m2")),
+      KX_CASE("marker-mid", {P::ipMarkerMid}, GetMarkerMidURI, SetMarkerMidURI, String(), String(u"m1"), String(u"m2")),
+      KX_CASE("marker-end", {P::ipMarkerEnd}, GetMarkerEndURI, SetMarkerEndURI, String(), String(u"m1"), String(u"m2")),
+      KX_CASE("shape-rendering", {P::ipShapeRendering}, GetShapeRendering, SetShapeRendering,
+              TSVGShapeRendering::srnAuto, TSVGShapeRendering::srnCrispEdges, TSVGShapeRendering::srnOptimizeSpeed),
+      KX_CASE("text-rendering", {P::ipTextRendering}, GetTextRendering, SetTextRendering, TSVGTextRendering::txrnAuto,
+              TSVGTextRendering::txrnOptimizeLegibility, TSVGTextRendering::txrnOptimizeSpeed),
+  };
+}
+
+#undef KX_CASE
+
+bool AllIn(const TSVGStyleProperties& Set, const std::vector<P>& Flags) {
+  for (P p : Flags)
+    if (!Set.Contains(p)) return false;
+  return true;
+}
+
+bool NoneIn(const TSVGStyleProperties& Set, const std::vector<P>& Flags) {
+  for (P p : Flags)
+    if (Set.Contains(p)) return false;
+  return true;
+}
+
+}  // namespace
+
+TEST(SVGGraphicElementTest, EveryPresentationPropertyInheritsThroughGroups) {
+  for (const PropertyCase& c : PropertyCases()) {
+    SCOPED_TRACE(c.Name);
+    auto doc = NewDocument();
+    auto* group = New<TSVGGroup>(doc.get());
+    doc->Add(group);
+    auto* middle = New<TSVGGroup>(doc.get());
+    group->Add(middle);
+    auto* child = New<TSVGGroup>(doc.get());
+    middle->Add(child);
+    int changes = 0;
+    doc->SetOnChange([&](System::TObject*) { ++changes; });
+
+    EXPECT_EQ(c.Get(child), c.Default);
+    c.Set(group, true);
+    EXPECT_EQ(c.Get(group), c.A);
+    EXPECT_TRUE(NoneIn(group->GetInheritsValue(), c.Flags)) << "a set property stops inheriting";
+    // Through two levels, when every level inherits by default.
+    const bool byDefault = AllIn(SVGDefaultInherits(), c.Flags);
+    EXPECT_EQ(c.Get(child), byDefault ? c.A : c.Default);
+    for (P p : c.Flags) {
+      middle->SetInherited(p, true);
+      child->SetInherited(p, true);
+    }
+    EXPECT_EQ(c.Get(child), c.A);
+
+    // Setting the own value ends the inheritance, even when the field held
+    // that value already; other flags stay.
+    const TSVGStyleProperties before = child->GetInheritsValue();
+    const int changesBefore = changes;
+    c.Set(child, false);
+    EXPECT_EQ(c.Get(child), c.B);
+    EXPECT_TRUE(NoneIn(child->GetInheritsValue(), c.Flags));
+    TSVGStyleProperties others = before;
+    for (P p : c.Flags) others.Exclude(p);
+    EXPECT_EQ(child->GetInheritsValue(), others);
+    EXPECT_GT(changes, changesBefore);
+    // The same value again: nothing happens.
+    const int changesAfter = changes;
+    c.Set(child, false);
+    EXPECT_EQ(changes, changesAfter);
+    EXPECT_EQ(c.Get(group), c.A);
+  }
+}
+
+TEST(SVGGraphicElementTest, TheDefaultInheritSetIsTheNonInheritedComplement) {
+  // Bit n for ordinal n, least significant first, byte by byte.
+  std::vector<int> bytes(7, 0);
+  const TSVGStyleProperties inherits = SVGDefaultInherits();
+  for (int n = 0; n < int(SVGEnumCount<P>); ++n)
+    if (inherits.Contains(P(n))) bytes[n / 8] |= 1 << (n % 8);
+  EXPECT_EQ(bytes, (std::vector<int>{0xE1, 0xC7, 0xF1, 0xFF, 0x33, 0xFF, 0x77}));
+
+  auto doc = NewDocument();
+  auto* g = New<TSVGGroup>(doc.get());
+  doc->Add(g);
+  EXPECT_EQ(g->GetInheritsValue(), inherits);
+  EXPECT_EQ(g->GetInherits()->GetValue(), inherits);
+  EXPECT_EQ(g->GetAttributes(), SVGAllStyleProperties());
+}
+
+TEST(SVGGraphicElementTest, TheInheritSetObjectAndTheFlagsStayInStep) {
+  auto doc = NewDocument();
+  auto* g = New<TSVGGroup>(doc.get());
+  doc->Add(g);
+  auto* child = New<TSVGGroup>(doc.get());
+  g->Add(child);
+  g->SetFillRule(TSVGFillRule::frEvenOdd);
+  // Through the set object: the getters follow at once.
+  child->GetInherits()->SetSet(P::ipFillRule, false);
+  EXPECT_EQ(child->GetFillRule(), TSVGFillRule::frNonZero);
+  child->SetInherited(P::ipFillRule, true);
+  EXPECT_TRUE(child->GetInherits()->GetSet(P::ipFillRule));
+  EXPECT_EQ(child->GetFillRule(), TSVGFillRule::frEvenOdd);
+  // Assigning a set.
+  auto other = System::NewOwned<TSVGStylePropertiesSet>();
+  child->SetInherits(other.get());
+  EXPECT_TRUE(child->GetInheritsValue().Empty());
+  EXPECT_EQ(child->GetFillRule(), TSVGFillRule::frNonZero);
+}
+
+TEST(SVGGraphicElementTest, OpacityClampsAndMultipliesAlongTheChain) {
+  auto doc = NewDocument();
+  auto* g = New<TSVGGroup>(doc.get());
+  doc->Add(g);
+  auto* child = New<TSVGGroup>(doc.get());
+  g->Add(child);
+  g->SetOpacity(0.5f);
+  EXPECT_FLOAT_EQ(child->GetOpacity(), 1);
+  EXPECT_FLOAT_EQ(child->GetAbsoluteOpacity(), 0.5f);
+  // An inheriting element contributes its parent's opacity once more.
+  child->SetInherited(P::ipOpacity, true);
+  EXPECT_FLOAT_EQ(child->GetOpacity(), 0.5f);
+  EXPECT_FLOAT_EQ(child->GetAbsoluteOpacity(), 0.25f);
+
+  const struct {
+    float Value, Stored;
+  } cases[] = {{1.7f, 1}, {-3, 0}, {0.3f, 0.3f}, {std::numeric_limits<float>::quiet_NaN(), 0}};
+  for (const auto& c : cases) {
+    g->SetOpacity(c.Value);
+    EXPECT_FLOAT_EQ(g->GetOpacity(), c.Stored) << c.Value;
+  }
+}
+
+TEST(SVGGraphicElementTest, VisibleInheritsOnlyWithDisplayAndVisibility) {
+  auto doc = NewDocument();
+  auto* g = New<TSVGGroup>(doc.get());
+  doc->Add(g);
+  auto* child = New<TSVGGroup>(doc.get());
+  g->Add(child);
+  g->SetVisible(false);
+  ASSERT_TRUE(child->IsInherited(P::ipVisibility));
+  ASSERT_FALSE(child->IsInherited(P::ipDisplay));
+  EXPECT_TRUE(child->GetVisible());
+  EXPECT_TRUE(child->ShouldDraw());
+  child->SetInherited(P::ipDisplay, true);
+  EXPECT_FALSE(child->GetVisible());
+  EXPECT_FALSE(child->ShouldDraw());
+}
+
+TEST(SVGGraphicElementTest, ClipPathIsLookedUpAndInheritedByTheLookup) {
+  auto doc = NewDocument();
+  auto* clip = New<TSVGClipPath>(doc.get());
+  doc->Add(clip);
+  clip->SetID(u"c");
+  auto* g = New<TSVGGroup>(doc.get());
+  doc->Add(g);
+  auto* child = New<TSVGGroup>(doc.get());
+  g->Add(child);
+  g->SetClipURI(u"c");
+  EXPECT_EQ(g->GetClipURIElement(), clip);
+  // clip-path is not inherited by default; the reference field has no
+  // inheriting getter.
+  EXPECT_EQ(child->GetClipURIElement(), nullptr);
+  child->SetInherited(P::ipClipPath, true);
+  EXPECT_EQ(child->GetClipURIElement(), clip);
+  EXPECT_EQ(child->GetClipURI(), u"");
+  // An id of another kind of element is no clip path.
+  g->SetClipURI(g->GetID());
+  EXPECT_EQ(g->GetClipURIElement(), nullptr);
+}
+
+TEST(SVGGraphicElementTest, BoundsFromTheGeometryWithAndWithoutTransform) {
+  auto doc = NewDocument();
+  auto* g = New<KxTest::TTestRect>(doc.get());
+  doc->Add(g);
+  g->SetBoundsRect({10, 20, 40, 60});
+  EXPECT_EQ(g->GetBoundsRect(), (TRectF{10, 20, 40, 60}));
+  EXPECT_FLOAT_EQ(g->GetX(), 10);
+  EXPECT_FLOAT_EQ(g->GetHeight(), 40);
+  g->SetTransformMatrix(u"rotate(90)");
+  const TRectF r = g->GetBoundsRect(TMatrix::Identity());
+  EXPECT_NEAR(r.Left, -60, 1e-3);
+  EXPECT_NEAR(r.Top, 10, 1e-3);
+  EXPECT_NEAR(r.Right, -20, 1e-3);
+  EXPECT_NEAR(r.Bottom, 40, 1e-3);
+  // Negative sizes become 0.
+  g->SetWidth(-5);
+  EXPECT_FLOAT_EQ(g->GetWidth(), 0);
+}
+
+TEST(SVGGraphicElementTest, PercentagesResolveAgainstTheNearestViewport) {
+  auto doc = NewDocument();
+  doc->SetWidth(200);
+  doc->SetHeight(100);
+  auto* g = New<TSVGGroup>(doc.get());
+  doc->Add(g);
+  g->GetWidthU()->Initialize(1, true, TSVGUnit::suPercent);
+  g->GetHeightU()->Initialize(0.5f, true, TSVGUnit::suPercent);
+  g->GetLetterSpacing()->Initialize(0.1f, true, TSVGUnit::suPercent);
+  g->GetLetterSpacing()->SetAutomatic(false);
+  struct Case {
+    bool ViewBox;
+    float Width, Height, Spacing;
+  };
+  // With the viewBox the new document has, and without one: then the
+  // document's own size counts, not the raw fraction.
+  for (const Case& c : {Case{true, 100, 50, 10}, Case{false, 200, 50, 20}}) {
+    doc->GetViewBox()->SetSpecified(c.ViewBox);
+    EXPECT_FLOAT_EQ(g->GetWidth(), c.Width) << c.ViewBox;
+    EXPECT_FLOAT_EQ(g->GetHeight(), c.Height) << c.ViewBox;
+    EXPECT_FLOAT_EQ(g->GetLetterSpacing()->GetValue(), c.Spacing) << c.ViewBox;
+  }
+  // A nested viewport without viewBox: its own size; it resolves its own
+  // percentages against the one above.
+  auto* inner = New<TSVGDocument>(doc.get());
+  doc->Add(inner);
+  inner->GetViewBox()->SetSpecified(false);
+  inner->GetWidthU()->Initialize(0.25f, true, TSVGUnit::suPercent);
+  inner->SetHeight(40);
+  auto* nested = New<TSVGGroup>(doc.get());
+  inner->Add(nested);
+  nested->GetWidthU()->Initialize(1, true, TSVGUnit::suPercent);
+  nested->GetHeightU()->Initialize(1, true, TSVGUnit::suPercent);
+  EXPECT_FLOAT_EQ(inner->GetWidth(), 50);
+  EXPECT_FLOAT_EQ(nested->GetWidth(), 50);
+  EXPECT_FLOAT_EQ(nested->GetHeight(), 40);
+  // With a viewBox, the content refers to it; the viewport's own size
+  // still refers to the viewport above.
+  inner->GetViewBox()->SetRect({0, 0, 10, 10});
+  EXPECT_FLOAT_EQ(nested->GetWidth(), 10);
+  EXPECT_FLOAT_EQ(inner->GetWidth(), 50);
+}
+
+TEST(SVGGraphicElementTest, EmMeasuresTheElementsFontSizeOnce) {
+  auto doc = NewDocument();
+  auto* g = New<TSVGGroup>(doc.get());
+  doc->Add(g);
+  auto* child = New<TSVGGroup>(doc.get());
+  g->Add(child);
+  const auto em = [](TSVGElement* e) { return UnitFactor(e->GetUnitFactors(), TSVGUnit::suFontSize); };
+  EXPECT_FLOAT_EQ(em(doc.get()), SVGDefaultFontSize);
+  EXPECT_FLOAT_EQ(em(child), SVGDefaultFontSize);
+  // Making the font object changes nothing.
+  EXPECT_FLOAT_EQ(child->GetFont()->GetSize(), SVGDefaultFontSize);
+  g->GetFont()->SetSize(20);
+  g->SetInherited(P::ipFontSize, false);
+  EXPECT_FLOAT_EQ(em(g), 20);
+  EXPECT_FLOAT_EQ(em(child), 20) << "font-size is inherited";
+  EXPECT_FLOAT_EQ(UnitFactor(child->GetUnitFactors(), TSVGUnit::suFontXHeight), 10);
+  child->SetInherited(P::ipFontSize, false);
+  EXPECT_FLOAT_EQ(em(child), SVGDefaultFontSize);
+  child->GetXu()->Initialize(2, false, TSVGUnit::suFontSize);
+  EXPECT_FLOAT_EQ(child->GetX(), 2 * SVGDefaultFontSize);
+}
+
+TEST(SVGGraphicElementTest, InheritingLengthsReadTheParentsLength) {
+  auto doc = NewDocument();
+  auto* g = New<TSVGGroup>(doc.get());
+  doc->Add(g);
+  auto* child = New<TSVGGroup>(doc.get());
+  g->Add(child);
+  g->GetLetterSpacing()->SetValue(5);
+  EXPECT_FALSE(g->IsInherited(P::ipLetterSpacing));
+  EXPECT_FLOAT_EQ(child->GetLetterSpacing()->GetValue(), 5);
+  child->GetLetterSpacing()->SetValue(2);
+  EXPECT_FALSE(child->IsInherited(P::ipLetterSpacing));
+  EXPECT_FLOAT_EQ(child->GetLetterSpacing()->GetValue(), 2);
+  // baseline-shift is not inherited by default.
+  g->GetBaselineShift()->SetValue(3);
+  EXPECT_FLOAT_EQ(child->GetBaselineShift()->GetValue(), 0);
+  child->GetBaselineShift()->SetParentValue(true);
+  EXPECT_TRUE(child->IsInherited(P::ipBaselineShift));
+  EXPECT_FLOAT_EQ(child->GetBaselineShift()->GetValue(), 3);
+}
+
+namespace {
+
+// A group whose clip offsets a test can set.
+class TClipGroup : public TSVGGroup {
+public:
+  using TSVGGroup::TSVGGroup;
+  void SetClipOffsets(const TRectF& Value) { FClipRect = Value; }
+};
+
+}  // namespace
+
+TEST(SVGGraphicElementTest, ClearRestoresDefaultsButKeepsPreferredStylesAndClip) {
+  auto doc = NewDocument();
+  auto* g = New<TClipGroup>(doc.get());
+  doc->Add(g);
+  g->SetBoundsRect({0, 0, 10, 10});
+  g->SetClipOffsets({1, 2, 3, 4});
+  auto preferred = System::NewOwned<TSVGStylePropertiesSet>();
+  preferred->SetSet(P::ipFill, true);
+  g->SetPreferredStyles(preferred.get());
+  g->SetFillRule(TSVGFillRule::frEvenOdd);
+  g->SetOpacity(0.5f);
+  g->SetMarkerEndURI(u"m");
+  g->SetTransformMatrix(u"translate(5,5)");
+  g->GetStyle()->SetStyle(u"fill:red");
+  g->GetLetterSpacing()->SetValue(4);
+  g->GetBackgroundRect()->SetRect({1, 1, 2, 2});
+  g->Clear();
+  EXPECT_EQ(g->GetFillRule(), TSVGFillRule::frNonZero);
+  EXPECT_FLOAT_EQ(g->GetOpacity(), 1);
+  EXPECT_EQ(g->GetMarkerEndURI(), u"");
+  EXPECT_EQ(g->GetMatrix(), TMatrix::Identity());
+  EXPECT_EQ(g->GetStyle()->Count(), 0);
+  EXPECT_TRUE(g->GetLetterSpacing()->GetAutomatic());
+  EXPECT_EQ(g->GetBackgroundRect()->GetRect(), TRectF());
+  EXPECT_EQ(g->GetInheritsValue(), SVGDefaultInherits());
+  EXPECT_EQ(g->GetBoundsRect(), TRectF());
+  // Kept: the preferred styles and the clip offsets.
+  EXPECT_FALSE(g->GetParentPreferredStyles());
+  EXPECT_TRUE(g->GetPreferredStyles()->GetSet(P::ipFill));
+  g->SetBoundsRect({0, 0, 10, 10});
+  EXPECT_EQ(g->GetClipRect(), (TRectF{-2, -3, 8, 7}));
+}
+
+TEST(SVGGraphicElementTest, PreferredStylesComeFromTheParentUntilSet) {
+  auto doc = NewDocument();
+  auto* g = New<TSVGGroup>(doc.get());
+  doc->Add(g);
+  auto* child = New<TSVGGroup>(doc.get());
+  g->Add(child);
+  EXPECT_EQ(child->GetPreferredStyles(), doc->GetPreferredStyles());
+  auto own = System::NewOwned<TSVGStylePropertiesSet>();
+  own->SetSet(P::ipStroke, true);
+  child->SetPreferredStyles(own.get());
+  EXPECT_NE(child->GetPreferredStyles(), doc->GetPreferredStyles());
+  EXPECT_TRUE(child->GetPreferredStyles()->GetSet(P::ipStroke));
+  EXPECT_FALSE(doc->GetPreferredStyles()->GetSet(P::ipStroke));
+}
+
+TEST(SVGGraphicElementTest, AssignPropertiesCopiesEffectiveValues) {
+  auto doc = NewDocument();
+  auto* g = New<TSVGGroup>(doc.get());
+  doc->Add(g);
+  auto* child = New<TSVGGroup>(doc.get());
+  g->Add(child);
+  g->SetFillRule(TSVGFillRule::frEvenOdd);
+  g->SetMarkerStartURI(u"m");
+  child->SetOpacity(0.5f);
+  child->SetBoundsRect({1, 2, 3, 4});
+  child->GetStyle()->SetStyle(u"stroke:blue");
+  auto other = NewDocument();
+  TObjectPtr<TSVGElement> copy(child->Clone(other.get()));
+  auto* clone = static_cast<TSVGGraphicElement*>(copy.get());
+  // Inherited values arrive resolved, as the element's own.
+  EXPECT_EQ(clone->GetFillRule(), TSVGFillRule::frEvenOdd);
+  EXPECT_EQ(clone->GetMarkerStartURI(), u"m");
+  EXPECT_FLOAT_EQ(clone->GetOpacity(), 0.5f);
+  EXPECT_EQ(clone->GetBoundsRect(), (TRectF{1, 2, 3, 4}));
+  EXPECT_EQ(clone->GetStyle()->GetValue(u"stroke"), u"blue");
+  EXPECT_EQ(clone->GetInheritsValue(), child->GetInheritsValue());
+}
+
+TEST(SVGGraphicElementTest, SetParentToSelfRaisesAndTheSameParentDoesNothing) {
+  auto doc = NewDocument();
+  auto* g = New<TSVGGroup>(doc.get());
+  doc->Add(g);
+  auto* probe = New<KxTest::TProbeGroup>(doc.get());
+  g->Add(probe);
+  const int resets = probe->Resets;
+  probe->SetParent(g);
+  EXPECT_EQ(probe->Resets, resets);
+  KxTest::ExpectRaises<System::EInvalidOperation>([&] { probe->SetParent(probe); },
+                                                  u"An svg element cannot have itself as its parent");
+  EXPECT_EQ(probe->GetParent(), g);
+}
+
+TEST(SVGGraphicElementTest, AChildsChangeMakesItsAncestorsBoundsStale) {
+  auto doc = NewDocument();
+  auto* outer = New<TSVGGroup>(doc.get());
+  doc->Add(outer);
+  auto* inner = New<TSVGGroup>(doc.get());
+  outer->Add(inner);
+  auto* leaf = New<TSVGGroup>(doc.get());
+  inner->Add(leaf);
+  leaf->SetBoundsRect({0, 0, 10, 10});
+  EXPECT_EQ(outer->GetBoundsRect(), (TRectF{0, 0, 10, 10}));
+  leaf->SetWidth(50);
+  EXPECT_EQ(inner->GetBoundsRect(), (TRectF{0, 0, 50, 10}));
+  EXPECT_EQ(outer->GetBoundsRect(), (TRectF{0, 0, 50, 10}));
+  leaf->SetTransformMatrix(u"translate(5,0)");
+  leaf->SetX(20);
+  EXPECT_EQ(outer->GetBoundsRect(), (TRectF{20, 0, 70, 10}));
+}
+
+TEST(SVGGraphicElementTest, AStyleRuleTakesTheElementsOwnValuesAsText) {
+  auto doc = NewDocument();
+  auto* g = New<TSVGGroup>(doc.get());
+  doc->Add(g);
+  auto* rect = New<KxTest::TTestRect>(doc.get());
+  g->Add(rect);
+  g->SetFillRule(TSVGFillRule::frEvenOdd);
+  rect->GetBrush()->SetKind(SVGBrushKindNone);
+  rect->SetInherited(P::ipFill, false);
+  rect->GetPen()->SetThicknessIsPercent(true);
+  rect->GetPen()->SetThickness(0.1f);
+  rect->SetInherited(P::ipStrokeWidth, false);
+  rect->SetMarkerEndURI(u"m");
+  auto style = System::NewOwned<TSVGStyle>();
+  style->SetStyleProp(P::ipFill, u"red");
+  style->Assign(rect);
+  EXPECT_EQ(style->GetStyleProp(P::ipFill), u"none");
+  EXPECT_EQ(style->GetStyleProp(P::ipStrokeWidth), u"10%");
+  EXPECT_EQ(style->GetStyleProp(P::ipMarkerEnd), u"url(#m)");
+  EXPECT_EQ(style->GetStyleProp(P::ipOpacity), u"1");
+  EXPECT_EQ(style->GetStyleProp(P::ipDisplay), u"inline");
+  EXPECT_EQ(style->GetStyleProp(P::ipOverflow), u"visible");
+  // Inherited properties are the parent's to write; auto clip is not
+  // written.
+  EXPECT_EQ(style->GetStyleProp(P::ipFillRule), u"");
+  EXPECT_EQ(style->GetStyleProp(P::ipMarkerStart), u"");
+  EXPECT_EQ(style->GetStyleProp(P::ipClip), u"");
+  // The clip offsets are written so that the clip reader takes them back.
+  rect->SetClipOffsets({4, 1, 2, 3});
+  style->Assign(rect);
+  const String clip = style->GetStyleProp(P::ipClip);
+  EXPECT_EQ(clip, u"rect(1 2 3 4)");
+  bool inherit = false;
+  EXPECT_EQ(ParseClipRect(clip, TRectF(), inherit, SVGUnitFactors), (TRectF{4, 1, 2, 3}));
+}
