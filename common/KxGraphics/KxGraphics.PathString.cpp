@@ -223,8 +223,7 @@ private:
         double rx = 0, ry = 0, rotation = 0;
         bool largeArc = false, sweep = false;
         if (!Pair(rx, ry) || !Number(rotation) || !Flag(largeArc) || !Flag(sweep) || !Pair(x, y)) return false;
-        Arc(rx, ry, rotation, largeArc, sweep, ox + x, oy + y);
-        return true;
+        return Arc(rx, ry, rotation, largeArc, sweep, ox + x, oy + y);
       }
       default:
         return false;
@@ -271,18 +270,21 @@ private:
   }
 
   // Endpoint to centre parameterisation of the SVG implementation notes
-  // (F.6.5, with the radii correction of F.6.6).
-  void Arc(double rx, double ry, double rotation, bool largeArc, bool sweep, double x, double y) {
+  // (F.6.5, with the radii correction of F.6.6). An arc whose angles are not
+  // finite or whose curves reach beyond a Single (radii grown past what
+  // their squares can hold) is an error of the path data, like a number out
+  // of range.
+  bool Arc(double rx, double ry, double rotation, bool largeArc, bool sweep, double x, double y) {
     const double x1 = FX, y1 = FY;
     if (x1 == x && y1 == y) {  // the arc is left out
       FPrevious = TPrevious::None;
-      return;
+      return true;
     }
     rx = std::fabs(rx);
     ry = std::fabs(ry);
     if (rx == 0 || ry == 0) {  // a straight line
       Line(x, y);
-      return;
+      return true;
     }
     const double phi = DegToRad(std::fmod(rotation, 360.0));
     const double cosPhi = std::cos(phi), sinPhi = std::sin(phi);
@@ -309,9 +311,9 @@ private:
     double delta = std::atan2(ux * vy - uy * vx, ux * vx + uy * vy);
     if (!sweep && delta > 0) delta -= 2 * Pi;
     if (sweep && delta < 0) delta += 2 * Pi;
-
-    Detail::AppendArcCurves(FPath, cx, cy, rx, ry, phi, theta1, delta, ToPoint(x, y));
+    if (!Detail::AppendArcCurves(FPath, cx, cy, rx, ry, phi, theta1, delta, ToPoint(x, y))) return false;
     SetCurrent(x, y, TPrevious::None);
+    return true;
   }
 
   static TPointF ToPoint(double x, double y) { return TPointF(float(x), float(y)); }

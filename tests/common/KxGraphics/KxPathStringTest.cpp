@@ -131,6 +131,22 @@ TEST(KxPathString, ArcRadiiThatCannotReachAreScaledUp) {
   EXPECT_NEAR(Read(u"M0 0 A1 1 0 0 0 10 0")[3].Point.Y, 5, 1e-4);
 }
 
+// Arc parameters beyond a Single end the reading like any number out of
+// range, and so do arcs whose curves would reach beyond a Single (radii grown
+// past what their squares can hold): no infinity enters the path.
+TEST(KxPathString, ArcsWithHugeParametersEndTheReading) {
+  CheckCases({
+      {"infinite radius", u"M0 0 A1e39 1 0 0 1 10 10 L5 5", M(0, 0)},
+      {"infinite rotation", u"M0 0 A1 1 1e39 0 1 10 10 L5 5", M(0, 0)},
+      {"infinite end point", u"M0 0 A1 1 0 0 1 1e39 10 L5 5", M(0, 0)},
+      {"grown radii", u"M0 0 A3e38 1e-45 0 0 1 3e38 3e38 L1 1", M(0, 0)},
+      {"grown radii turned", u"M0 0 A1e-45 3e38 90 1 0 -3e38 3e38 L1 1", M(0, 0)},
+      {"largest circle", u"M0 0 A3e38 3e38 0 1 1 1 0 L1 1", M(0, 0)},
+      {"large arc that fits", u"M0 0 A1e30 1e30 0 0 1 1e30 1e30 L1 1",
+       M(0, 0) + C(5.5228475e29f, 0, 1e30f, 4.4771525e29f, 1e30f, 1e30f) + L(1, 1)},
+  });
+}
+
 TEST(KxPathString, ArcsFollowTheRotatedEllipse) {
   // Large arc of a 2:1 ellipse turned by 30 degrees.
   auto path = NewPath();
