@@ -132,10 +132,17 @@ TEST(KxPathString, ArcRadiiThatCannotReachAreScaledUp) {
 }
 
 // Arc parameters beyond a Single end the reading like any number out of
-// range, and so do arcs whose curves would reach beyond a Single (radii grown
-// past what their squares can hold): no infinity enters the path.
-TEST(KxPathString, ArcsWithHugeParametersEndTheReading) {
+// range, and so do points that reach beyond a Single on the way: relative
+// coordinates, reflected control points, arcs whose radii grew past what
+// their squares can hold. No infinity enters the path (it would be written
+// as text that does not read back).
+TEST(KxPathString, PointsBeyondASingleEndTheReading) {
   CheckCases({
+      {"relative line", u"M3e38 0 l3e38 0 L1 1", M(3e38f, 0)},
+      {"relative arc end", u"M3e38 0 a1 1 0 0 1 3e38 0 L1 1", M(3e38f, 0)},
+      {"reflected control point", u"M0 0 C0 0 -3e38 0 3e38 0 S0 0 1 1", M(0, 0) + C(0, 0, -3e38f, 0, 3e38f, 0)},
+      {"reflected quadratic control point", u"M3e38 0 Q-3e38 0 3e38 0 T0 0",
+       M(3e38f, 0) + C(-1e38f, 0, -1e38f, 0, 3e38f, 0)},
       {"infinite radius", u"M0 0 A1e39 1 0 0 1 10 10 L5 5", M(0, 0)},
       {"infinite rotation", u"M0 0 A1 1 1e39 0 1 10 10 L5 5", M(0, 0)},
       {"infinite end point", u"M0 0 A1 1 0 0 1 1e39 10 L5 5", M(0, 0)},
