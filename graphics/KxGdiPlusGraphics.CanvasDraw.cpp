@@ -488,7 +488,7 @@ float TKxGPCanvas::TextHeight(const String& AText) { return TextExtentF(AText).c
 
 TSize TKxGPCanvas::TextExtent(const String& Text) {
   const TSizeF size = TextExtentF(Text);
-  return TSize(RoundToInt(size.cx), RoundToInt(size.cy));
+  return TSize{RoundToInt(size.cx), RoundToInt(size.cy)};
 }
 
 float TKxGPCanvas::TextWidthTight(const String& AText) {

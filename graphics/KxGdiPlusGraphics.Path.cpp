@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "graphics/KxGdiPlusGraphics.h"
 #include "platform/gdiplus/GdiPlusFlat.h"
@@ -654,11 +655,16 @@ double SignedAngle(double cosine, bool negative) {
   return negative ? -angle : angle;
 }
 
+bool IsFinitePoint(const TPointF& P) { return std::isfinite(P.X) && std::isfinite(P.Y); }
+
 }  // namespace
 
 void TKxGPPath::AddArcSvg(const TPointF& P1, TPointF Radius, float XAxisRotation, bool LargeArc, bool Sweep,
                           const TPointF& P2) {
   if (P1 == P2) return;
+  // An arc with an infinite or NaN parameter has no centre: it is left out,
+  // as is one whose conversion below overflows.
+  if (!IsFinitePoint(P1) || !IsFinitePoint(P2) || !IsFinitePoint(Radius) || !std::isfinite(XAxisRotation)) return;
   // SVG draws a straight line when a radius is zero; the conversion below
   // would divide by it.
   if (Radius.X == 0 || Radius.Y == 0) {
@@ -698,6 +704,9 @@ void TKxGPPath::AddArcSvg(const TPointF& P1, TPointF Radius, float XAxisRotation
   double delta = SignedAngle((ux * vx + uy * vy) / (uLength * vLength), ux * vy - uy * vx < 0);
   if (!Sweep && delta > 0) delta -= TwoPi;
   if (Sweep && delta < 0) delta += TwoPi;
+  if (!std::isfinite(float(cx)) || !std::isfinite(float(cy)) || !std::isfinite(float(rx)) ||
+      !std::isfinite(float(ry)) || !std::isfinite(theta1) || !std::isfinite(delta))
+    return;
 
   // The arc is computed around the origin and each point is moved onto the
   // ellipse as it is appended. (Rebuilding the path from moved points would
@@ -712,7 +721,10 @@ void TKxGPPath::AddArcSvgPart(const TPointF& Center, const TPointF& Radius, floa
   double start = DegToRad(StartAngle);
   start -= double(Trunc(start / SinglePrecisionTwoPi)) * SinglePrecisionTwoPi;
   const double sweep = std::clamp(DegToRad(SweepAngle), -TwoPi, TwoPi);
-  if (std::fabs(sweep) < 1e-10) return;
+  // The loop below ends after at most five quarter turns of a finite sweep;
+  // a NaN sweep would never reach its end, and an infinite start has no
+  // points.
+  if (!(std::fabs(sweep) >= 1e-10) || !std::isfinite(start)) return;
 
   // Quarter turns from the start; the last segment takes the rest, and a rest
   // within 0.01 rad of a quarter boundary joins the segment before it.
@@ -809,7 +821,12 @@ private:
     }
     const String text = FText.substr(begin, FPos - begin);
     SkipSpaces();
-    return float(StrToFloat(text, USFormatSettings));
+    // A value that a Single cannot hold fails like a malformed number, so
+    // that no infinity enters the path.
+    const double value = StrToFloat(text, USFormatSettings);
+    if (!(std::fabs(value) <= std::numeric_limits<float>::max()))
+      throw EConvertError(u"'" + text + u"' is out of the range of a Single");
+    return float(value);
   }
 
   // (0, 0) at the end of the text.

@@ -26,8 +26,10 @@ private:
 // the given centre and radii, its axes turned by Phi radians; the arc runs
 // over the parameter angles T0 to T0 + Sweep (radians) in segments of at
 // most a quarter turn. The caller has put the current point at the arc's
-// start; the last curve ends exactly at End.
-void AppendArcCurves(TKxPathData& Path, double CX, double CY, double RX, double RY, double Phi, double T0, double Sweep,
+// start; the last curve ends exactly at End. An arc with a NaN or infinite
+// angle, or with a point that a Single cannot hold, appends nothing and
+// gives false.
+bool AppendArcCurves(TKxPathData& Path, double CX, double CY, double RX, double RY, double Phi, double T0, double Sweep,
                      const System::TPointF& End);
 
 // A whole number in the 32-bit range; NaN gives 0.

@@ -15,6 +15,9 @@ namespace {
 
 constexpr double Kappa = 0.5522847498307936;  // control distance of a quarter circle of radius 1
 constexpr double HalfPi = Pi / 2;
+// The callers sweep at most a whole turn and a little; a larger sweep is
+// drawn with this many curves, not with one per quarter turn of it.
+constexpr int MaxArcCurves = 8;
 
 TPointF ToPointF(double x, double y) { return TPointF(float(x), float(y)); }
 
@@ -107,9 +110,13 @@ void AddCorner(TKxPathData& path, bool shaped, TKxCornerType type, const TPointF
 
 namespace Detail {
 
-void AppendArcCurves(TKxPathData& Path, double CX, double CY, double RX, double RY, double Phi, double T0, double Sweep,
+bool AppendArcCurves(TKxPathData& Path, double CX, double CY, double RX, double RY, double Phi, double T0, double Sweep,
                      const TPointF& End) {
-  const int n = std::max(1, int(std::ceil(std::fabs(Sweep) / HalfPi - 1e-9)));
+  // The number of curves comes from the sweep: a NaN or infinite one gives
+  // no arc (and no integer to count to), a finite one at most a curve per
+  // quarter turn of the turns it spans.
+  if (!std::isfinite(Sweep) || !std::isfinite(T0)) return false;
+  const int n = int(std::clamp(std::ceil(std::fabs(Sweep) / HalfPi - 1e-9), 1.0, double(MaxArcCurves)));
   const double step = Sweep / n;
   const double k = 4.0 / 3.0 * std::tan(step / 4);
   const double cosPhi = std::cos(Phi), sinPhi = std::sin(Phi);
@@ -119,14 +126,22 @@ void AppendArcCurves(TKxPathData& Path, double CX, double CY, double RX, double 
     y *= RY;
     return ToPointF(CX + x * cosPhi - y * sinPhi, CY + x * sinPhi + y * cosPhi);
   };
+  // All curves are computed before any is appended, so that an arc with a
+  // point beyond a Single appends nothing.
+  TPointF points[MaxArcCurves * 3];
   double a = T0;
   for (int i = 0; i < n; ++i) {
     const double b = (i + 1 == n) ? T0 + Sweep : a + step;
     const double ca = std::cos(a), sa = std::sin(a), cb = std::cos(b), sb = std::sin(b);
-    const TPointF p = (i + 1 == n) ? End : map(cb, sb);
-    Path.CurveTo(map(ca - k * sa, sa + k * ca), map(cb + k * sb, sb - k * cb), p);
+    points[3 * i] = map(ca - k * sa, sa + k * ca);
+    points[3 * i + 1] = map(cb + k * sb, sb - k * cb);
+    points[3 * i + 2] = (i + 1 == n) ? End : map(cb, sb);
     a = b;
   }
+  for (int i = 0; i < 3 * n; ++i)
+    if (!std::isfinite(points[i].X) || !std::isfinite(points[i].Y)) return false;
+  for (int i = 0; i < n; ++i) Path.CurveTo(points[3 * i], points[3 * i + 1], points[3 * i + 2]);
+  return true;
 }
 
 }  // namespace Detail
@@ -285,6 +300,7 @@ void TKxPathData::AddArc(const TPointF& Center, const TPointF& Radius, float Sta
   if (!(std::fabs(sweep) > 1e-10)) return;  // also for NaN
   const double rx = std::fabs(Radius.X), ry = std::fabs(Radius.Y);
   const double start = DegToRad(StartAngle);
+  if (!std::isfinite(start)) return;
   const double t0 = EllipseParameter(start, rx, ry);
   const double t1 = EllipseParameter(start + sweep, rx, ry);
   const TPointF first = ToPointF(Center.X + rx * std::cos(t0), Center.Y + ry * std::sin(t0));

@@ -2,6 +2,7 @@
 // (GetPathString) of TKxPathData.
 #include <charconv>
 #include <cmath>
+#include <initializer_list>
 #include <limits>
 #include <string>
 #include <string_view>
@@ -186,45 +187,32 @@ private:
     double x = 0, y = 0, x1 = 0, y1 = 0, x2 = 0, y2 = 0;
     switch (ToUpper(command)) {
       case u'M':
-        if (!Pair(x, y)) return false;
-        Move(ox + x, oy + y);
-        return true;
+        return Pair(x, y) && Move(ox + x, oy + y);
       case u'L':
-        if (!Pair(x, y)) return false;
-        Line(ox + x, oy + y);
-        return true;
+        return Pair(x, y) && Line(ox + x, oy + y);
       case u'H':
-        if (!Number(x)) return false;
-        Line(ox + x, FY);
-        return true;
+        return Number(x) && Line(ox + x, FY);
       case u'V':
-        if (!Number(y)) return false;
-        Line(FX, oy + y);
-        return true;
+        return Number(y) && Line(FX, oy + y);
       case u'C':
         if (!Pair(x1, y1) || !Pair(x2, y2) || !Pair(x, y)) return false;
-        Cubic(ox + x1, oy + y1, ox + x2, oy + y2, ox + x, oy + y);
-        return true;
+        return Cubic(ox + x1, oy + y1, ox + x2, oy + y2, ox + x, oy + y);
       case u'S':
         if (!Pair(x2, y2) || !Pair(x, y)) return false;
         Reflect(TPrevious::Cubic, x1, y1);
-        Cubic(x1, y1, ox + x2, oy + y2, ox + x, oy + y);
-        return true;
+        return Cubic(x1, y1, ox + x2, oy + y2, ox + x, oy + y);
       case u'Q':
         if (!Pair(x1, y1) || !Pair(x, y)) return false;
-        Quadratic(ox + x1, oy + y1, ox + x, oy + y);
-        return true;
+        return Quadratic(ox + x1, oy + y1, ox + x, oy + y);
       case u'T':
         if (!Pair(x, y)) return false;
         Reflect(TPrevious::Quadratic, x1, y1);
-        Quadratic(x1, y1, ox + x, oy + y);
-        return true;
+        return Quadratic(x1, y1, ox + x, oy + y);
       case u'A': {
         double rx = 0, ry = 0, rotation = 0;
         bool largeArc = false, sweep = false;
         if (!Pair(rx, ry) || !Number(rotation) || !Flag(largeArc) || !Flag(sweep) || !Pair(x, y)) return false;
-        Arc(rx, ry, rotation, largeArc, sweep, ox + x, oy + y);
-        return true;
+        return Arc(rx, ry, rotation, largeArc, sweep, ox + x, oy + y);
       }
       default:
         return false;
@@ -240,30 +228,44 @@ private:
     y = mirror ? 2 * FY - FControlY : FY;
   }
 
-  void Move(double x, double y) {
+  // Each drawing step appends its points only when a Single holds them all:
+  // a relative coordinate or a reflected control point can reach beyond
+  // what each number read could, and that is an error like a number out of
+  // range. (A point beyond a Single would be written as text that does not
+  // read back.)
+  bool Move(double x, double y) {
+    if (!Fits({x, y})) return false;
     FPath.MoveTo(ToPoint(x, y));
     SetCurrent(x, y, TPrevious::None);
     FStartX = x;
     FStartY = y;
+    return true;
   }
-  void Line(double x, double y) {
+  bool Line(double x, double y) {
+    if (!Fits({x, y})) return false;
     FPath.LineTo(ToPoint(x, y));
     SetCurrent(x, y, TPrevious::None);
+    return true;
   }
-  void Cubic(double x1, double y1, double x2, double y2, double x, double y) {
+  bool Cubic(double x1, double y1, double x2, double y2, double x, double y) {
+    if (!Fits({x1, y1, x2, y2, x, y})) return false;
     FPath.CurveTo(ToPoint(x1, y1), ToPoint(x2, y2), ToPoint(x, y));
     FControlX = x2;
     FControlY = y2;
     SetCurrent(x, y, TPrevious::Cubic);
+    return true;
   }
   // The cubic with the same curve: its control points lie two thirds of the
   // way from each end point to the quadratic control point.
-  void Quadratic(double qx, double qy, double x, double y) {
-    FPath.CurveTo(ToPoint(FX + 2.0 / 3 * (qx - FX), FY + 2.0 / 3 * (qy - FY)),
-                  ToPoint(x + 2.0 / 3 * (qx - x), y + 2.0 / 3 * (qy - y)), ToPoint(x, y));
+  bool Quadratic(double qx, double qy, double x, double y) {
+    const double x1 = FX + 2.0 / 3 * (qx - FX), y1 = FY + 2.0 / 3 * (qy - FY);
+    const double x2 = x + 2.0 / 3 * (qx - x), y2 = y + 2.0 / 3 * (qy - y);
+    if (!Fits({qx, qy, x1, y1, x2, y2, x, y})) return false;
+    FPath.CurveTo(ToPoint(x1, y1), ToPoint(x2, y2), ToPoint(x, y));
     FControlX = qx;
     FControlY = qy;
     SetCurrent(x, y, TPrevious::Quadratic);
+    return true;
   }
   void Close() {
     FPath.ClosePath();
@@ -271,19 +273,19 @@ private:
   }
 
   // Endpoint to centre parameterisation of the SVG implementation notes
-  // (F.6.5, with the radii correction of F.6.6).
-  void Arc(double rx, double ry, double rotation, bool largeArc, bool sweep, double x, double y) {
+  // (F.6.5, with the radii correction of F.6.6). An arc whose angles are not
+  // finite or whose curves reach beyond a Single (radii grown past what
+  // their squares can hold) is an error of the path data, like a number out
+  // of range.
+  bool Arc(double rx, double ry, double rotation, bool largeArc, bool sweep, double x, double y) {
     const double x1 = FX, y1 = FY;
     if (x1 == x && y1 == y) {  // the arc is left out
       FPrevious = TPrevious::None;
-      return;
+      return true;
     }
     rx = std::fabs(rx);
     ry = std::fabs(ry);
-    if (rx == 0 || ry == 0) {  // a straight line
-      Line(x, y);
-      return;
-    }
+    if (rx == 0 || ry == 0) return Line(x, y);  // a straight line
     const double phi = DegToRad(std::fmod(rotation, 360.0));
     const double cosPhi = std::cos(phi), sinPhi = std::sin(phi);
     const double dx = (x1 - x) / 2, dy = (y1 - y) / 2;
@@ -309,12 +311,17 @@ private:
     double delta = std::atan2(ux * vy - uy * vx, ux * vx + uy * vy);
     if (!sweep && delta > 0) delta -= 2 * Pi;
     if (sweep && delta < 0) delta += 2 * Pi;
-
-    Detail::AppendArcCurves(FPath, cx, cy, rx, ry, phi, theta1, delta, ToPoint(x, y));
+    if (!Detail::AppendArcCurves(FPath, cx, cy, rx, ry, phi, theta1, delta, ToPoint(x, y))) return false;
     SetCurrent(x, y, TPrevious::None);
+    return true;
   }
 
   static TPointF ToPoint(double x, double y) { return TPointF(float(x), float(y)); }
+  static bool Fits(std::initializer_list<double> values) {
+    for (double v : values)
+      if (!(std::fabs(v) <= std::numeric_limits<float>::max())) return false;
+    return true;
+  }
   void SetCurrent(double x, double y, TPrevious previous) {
     FX = x;
     FY = y;

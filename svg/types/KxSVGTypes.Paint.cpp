@@ -167,23 +167,33 @@ String TSVGPen::GetCustomDashArray() {
 }
 
 void TSVGPen::SetCustomDashArray(const String& Value) {
-  FDashArrayIsPercent.clear();
-  FDashArrayPreferredUnits.clear();
   if (Value.empty() || Value == u"none") {
+    FDashArrayIsPercent.clear();
+    FDashArrayPreferredUnits.clear();
     SetSolidDash();
     return;
   }
-  const std::vector<float> dashes =
-      ParseDashes(Value, FDashArrayIsPercent, FDashArrayPreferredUnits, GetUnitFactors(), 0, 1);
+  std::vector<bool> isPercent;
+  TSVGUnits units;
+  const std::vector<float> dashes = ParseDashes(Value, isPercent, units, GetUnitFactors(), 0, 1);
   if (dashes.empty()) {
+    FDashArrayIsPercent.clear();
+    FDashArrayPreferredUnits.clear();
     SetSolidDash();
     return;
   }
   // The base pen takes positive dashes only: any other list leaves the dash
-  // style as it is.
+  // style as it is, and with it the units its dashes are written in.
   for (float dash : dashes)
     if (!(dash > 0)) return;
+  FDashArrayIsPercent = std::move(isPercent);
+  FDashArrayPreferredUnits = std::move(units);
   SetCustomDash(dashes, FSVGDashOffset->GetValue());
+}
+
+bool TSVGPen::IsCustomDashArrayStored() {
+  const String text = GetCustomDashArray();
+  return text != u"none" && !text.empty();
 }
 
 bool TSVGPen::GetIsInherited(TSVGStyleProperty aProperty) const {

@@ -158,7 +158,7 @@ public:
   // custom, else each dash in the unit it was written in. Setting it reads a
   // dash list (lengths or percentages, an odd list doubled); "none" or an
   // empty list makes the pen solid, and a list with an entry of 0 or below
-  // leaves the dash style as it was.
+  // leaves the dash style, the dashes and their units as they were.
   System::String GetCustomDashArray();
   void SetCustomDashArray(const System::String& Value);
 
@@ -185,6 +185,9 @@ private:
 
   // The dash styles by meaning, whatever the build calls them.
   bool IsCustomDash() const;
+  // CustomDashArray is written when it holds dashes: not for "none", nor for
+  // a custom style without dashes, whose empty text would read back as solid.
+  bool IsCustomDashArrayStored();
   void SetSolidDash();
   // The dashes of the base pen, in pixels.
   const std::vector<float>& BaseDashArray() const { return TSVGPenBase::GetDashArray(); }

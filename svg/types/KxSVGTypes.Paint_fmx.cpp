@@ -57,7 +57,7 @@ void TSVGPen::DeclarePublished(System::TPublished<TSVGPen>& p) {
     return s->FSVGDashOffset->GetRaw() != 0 && !s->GetParentDashOffset();
   });
   p.Property(u"CustomDashArray", &TSVGPen::GetCustomDashArray, &TSVGPen::SetCustomDashArray).Stored([](TSVGPen* s) {
-    return s->GetCustomDashArray() != u"none";
+    return s->IsCustomDashArrayStored();
   });
 }
 

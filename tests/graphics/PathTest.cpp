@@ -341,6 +341,32 @@ TEST(PathSvgArc, ContinuesTheFigureAfterALineAndBeforeTheNextSegment) {
   EXPECT_TRUE(path->GetPoints(8).Kind.GetFlags().Contains(TKxGPPathPointFlag::pfClose));
 }
 
+// Arcs whose parameters are infinite, or become so on the way to the centre,
+// are left out; they once looped forever appending curves. A number beyond
+// a Single fails like a malformed one.
+TEST(PathSvgArc, NonFiniteParametersLeaveTheArcOut) {
+  struct Case {
+    const char* Name;
+    const char16_t* Input;
+    const char* Expected;
+  };
+  const Case cases[] = {
+      {"infinite radius", u"M0 0 A1e39 1 0 0 1 10 10", ""},
+      {"infinite rotation", u"M0 0 A1 1 1e39 0 1 10 10", ""},
+      {"infinite end point", u"M0 0 A1 1 0 0 1 1e39 10", ""},
+      {"end point beyond a Single by adding", u"M0 0 L3e38 0 a1 1 0 0 1 3e38 0 L1 1",
+       "M0,0 L3.00000000549776E38,0 L1,1 "},
+      {"start point beyond a Single by adding", u"M3e38 0 l3e38 0 A1 1 0 0 1 10 10 L1 1",
+       "M3.00000000549776E38,0 LINF,0 L1,1 "},
+      {"radii whose squares overflow", u"M0 0 A3e38 1e-45 0 0 1 3e38 3e38 L1 1", "M0,0 L1,1 "},
+      {"the reading goes on after the arc", u"M0 0 A1e39 1 0 0 1 10 10 L5 5", "M0,0 L5,5 "},
+  };
+  for (const Case& c : cases) {
+    auto path = NewPath(c.Input);
+    EXPECT_EQ(Utf8(path->GetData()), c.Expected) << c.Name;
+  }
+}
+
 // ---------------------------------------------------------------------------
 // Transformations, bounds and hit tests
 

@@ -131,6 +131,29 @@ TEST(KxPathString, ArcRadiiThatCannotReachAreScaledUp) {
   EXPECT_NEAR(Read(u"M0 0 A1 1 0 0 0 10 0")[3].Point.Y, 5, 1e-4);
 }
 
+// Arc parameters beyond a Single end the reading like any number out of
+// range, and so do points that reach beyond a Single on the way: relative
+// coordinates, reflected control points, arcs whose radii grew past what
+// their squares can hold. No infinity enters the path (it would be written
+// as text that does not read back).
+TEST(KxPathString, PointsBeyondASingleEndTheReading) {
+  CheckCases({
+      {"relative line", u"M3e38 0 l3e38 0 L1 1", M(3e38f, 0)},
+      {"relative arc end", u"M3e38 0 a1 1 0 0 1 3e38 0 L1 1", M(3e38f, 0)},
+      {"reflected control point", u"M0 0 C0 0 -3e38 0 3e38 0 S0 0 1 1", M(0, 0) + C(0, 0, -3e38f, 0, 3e38f, 0)},
+      {"reflected quadratic control point", u"M3e38 0 Q-3e38 0 3e38 0 T0 0",
+       M(3e38f, 0) + C(-1e38f, 0, -1e38f, 0, 3e38f, 0)},
+      {"infinite radius", u"M0 0 A1e39 1 0 0 1 10 10 L5 5", M(0, 0)},
+      {"infinite rotation", u"M0 0 A1 1 1e39 0 1 10 10 L5 5", M(0, 0)},
+      {"infinite end point", u"M0 0 A1 1 0 0 1 1e39 10 L5 5", M(0, 0)},
+      {"grown radii", u"M0 0 A3e38 1e-45 0 0 1 3e38 3e38 L1 1", M(0, 0)},
+      {"grown radii turned", u"M0 0 A1e-45 3e38 90 1 0 -3e38 3e38 L1 1", M(0, 0)},
+      {"largest circle", u"M0 0 A3e38 3e38 0 1 1 1 0 L1 1", M(0, 0)},
+      {"large arc that fits", u"M0 0 A1e30 1e30 0 0 1 1e30 1e30 L1 1",
+       M(0, 0) + C(5.5228475e29f, 0, 1e30f, 4.4771525e29f, 1e30f, 1e30f) + L(1, 1)},
+  });
+}
+
 TEST(KxPathString, ArcsFollowTheRotatedEllipse) {
   // Large arc of a 2:1 ellipse turned by 30 degrees.
   auto path = NewPath();

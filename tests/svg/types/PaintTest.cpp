@@ -377,6 +377,11 @@ TEST(SVGPenTest, CustomDashArrayNoneEmptyAndUnusableLists) {
     EXPECT_EQ(pen->GetDash(), DashCustom) << System::StringToUTF8(text);
     EXPECT_EQ(Dashes(pen.get()), (std::vector<float>{4, 2}));
   }
+  // A rejected list leaves the units the dashes are written in as well.
+  pen->SetCustomDashArray(u"5mm 2mm");
+  pen->SetCustomDashArray(u"3px 0");
+  EXPECT_EQ(pen->GetCustomDashArray(), u"5mm 2mm");
+  EXPECT_EQ(pen->GetDashArrayPreferredUnits(), (TSVGUnits{TSVGUnit::suMillimeters, TSVGUnit::suMillimeters}));
   // "none", an empty text and a list without values make it solid.
   for (const char16_t* text : {u"none", u"", u" , "}) {
     pen->SetCustomDashArray(u"4 2");
@@ -632,6 +637,57 @@ TEST(SVGPenTest, StreamsThroughThePublishedProperties) {
   EXPECT_EQ(dst->GetMiterLimit(), 7.0f);
   EXPECT_EQ(CapsOf(dst.get()), Expect.RoundEndCaps);
   EXPECT_EQ(dst->GetJoin(), SVGStrokeJoinRound);
+}
+
+// A stream may hold a custom dash style without dashes: the style alone,
+// with a dash list the pen rejects or with an empty one, in either order.
+// What is read writes back to a stream that reads as the same pen.
+TEST(SVGPenTest, ACustomDashWithoutDashesStreamsBackToTheSamePen) {
+  const String custom = System::EnumName(DashCustom);
+  struct Step {
+    const char16_t* Property;
+    String Value;  // an identifier for Dash, a string for CustomDashArray
+  };
+  struct Case {
+    const char* Name;
+    std::vector<Step> Steps;
+    TDash Dash;  // the dash style read
+  };
+  const Case cases[] = {
+      {"custom style alone", {{u"Dash", custom}}, DashCustom},
+      {"rejected list after the style", {{u"Dash", custom}, {u"CustomDashArray", u"0 5"}}, DashCustom},
+      {"rejected list before the style", {{u"CustomDashArray", u"-1"}, {u"Dash", custom}}, DashCustom},
+      {"empty list before the style", {{u"CustomDashArray", u""}, {u"Dash", custom}}, DashCustom},
+      {"empty list after the style", {{u"Dash", custom}, {u"CustomDashArray", u""}}, DashSolid},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const KxTest::Bytes stream = KxTest::Written([&](System::TWriter& w) {
+      w.WriteSignature();
+      w.WriteStr(u"TSVGPen");
+      w.WriteStr(String());
+      for (const Step& step : c.Steps) {
+        w.WritePropName(step.Property);
+        if (String(step.Property) == u"Dash")
+          w.WriteIdent(step.Value);
+        else
+          w.WriteString(step.Value);
+      }
+      w.WriteListEnd();
+    });
+    TObjectPtr<TSVGPen> read(NewPen());
+    KxTest::ReadRoot(stream, read.get());
+    EXPECT_EQ(read->GetDash(), c.Dash);
+    EXPECT_TRUE(Dashes(read.get()).empty());
+
+    const KxTest::Bytes written = KxTest::WriteRoot(read.get());
+    TObjectPtr<TSVGPen> again(NewPen());
+    KxTest::ReadRoot(written, again.get());
+    EXPECT_EQ(again->GetDash(), read->GetDash());
+    EXPECT_EQ(Dashes(again.get()), Dashes(read.get()));
+    EXPECT_EQ(again->GetDashArray(), read->GetDashArray());
+    EXPECT_EQ(KxTest::WriteRoot(again.get()), written);
+  }
 }
 
 // ---------------------------------------------------------------------------

@@ -533,7 +533,9 @@ TEST(SVGParserRobustnessTest, Transforms) {
         EXPECT_TRUE(SameMatrix(back, m)) << Show(s) << " written as " << Show(text);
       }
     });
-    for (const auto& [name, parse] : items)
+    for (const auto& item : items) {
+      const char* name = item.first;
+      const TItemParser parse = item.second;
       Survives(name, s, [&] {
         const System::TMatrix m = parse(s);
         // One item of finite numbers in the range of Single.
@@ -542,6 +544,7 @@ TEST(SVGParserRobustnessTest, Transforms) {
         }
         (void)SVGTransformationToString(m);
       });
+    }
   });
   EXPECT_GT(answered, 0);
 }
