@@ -555,7 +555,11 @@ private:
 
   // The inner points of the arc about centre from centre + from, turning by sweep.
   void AppendArc(TPolyline& ring, TVector centre, TVector from, double sweep) const {
-    const int steps = std::max(1, static_cast<int>(std::ceil(std::fabs(sweep) / FArcStep)));
+    // A sweep or step that is not finite (a point at infinity) gives no inner
+    // points; the ring is dropped when emitted.
+    const double turns = std::fabs(sweep) / FArcStep;
+    const int steps =
+        std::isfinite(turns) ? static_cast<int>(std::clamp(std::ceil(turns), 1.0, double(kMaxArcStepsPerTurn))) : 1;
     for (int i = 1; i < steps; ++i) {
       ring.push_back(centre + Rotated(from, sweep * i / steps));
     }

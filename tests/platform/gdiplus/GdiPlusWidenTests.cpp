@@ -490,7 +490,8 @@ INSTANTIATE_TEST_SUITE_P(Degenerate, GdiPlusWidenDegenerate,
                                          TDegenerateCase{"ZeroWidth", {{0, 0}, {100, 0}}, 0},
                                          TDegenerateCase{"NaNWidth", {{0, 0}, {100, 0}}, kNaN},
                                          TDegenerateCase{"NaNPoints", {{kNaN, 0}, {kNaN, kNaN}}, 10},
-                                         TDegenerateCase{"InfinitePoints", {{kInfinity, 0}, {-kInfinity, 0}}, 10}),
+                                         TDegenerateCase{"InfinitePoints", {{kInfinity, 0}, {-kInfinity, 0}}, 10},
+                                         TDegenerateCase{"CapTowardsInfinity", {{0, 0}, {kInfinity, 0}}, 10}),
                          [](const testing::TestParamInfo<TDegenerateCase>& info) {
                            return std::string(info.param.Name);
                          });
