@@ -115,6 +115,12 @@ public:
   // notification then fires the element events (not while updating or
   // being destroyed) and a change.
   void ElementNotification(System::TObject* Sender, TSVGElement* Item, TSVGElementNotification Action) override;
+  // An svg node only: cleared, then the whole load with the loading events,
+  // the rules applied at the end (also after a failure, OnLoaded fires).
+  void LoadFromXML(const Xml::IXMLNodePtr& Node) override;
+  // The element factory of a document: style sheets into the rule table,
+  // registered classes, entity references as groups, else the base rule.
+  int ReadChild(const Xml::IXMLNodePtr& Node) override;
   void DoOnParsingNode(TSVGElement* Element, const Xml::IXMLNodePtr& Node) override;
   void DoOnParsedNode(TSVGElement* Element) override;
   TSVGGraphicElement* DoOnElementFound(TSVGGraphicElement* Element) override;
@@ -142,10 +148,32 @@ public:
   virtual bool SupportsLanguage(const System::String& Language);
   // Cuts a style sheet into rules (DoAddStyle for each selector).
   virtual void ReadStyles(const System::String& Text);
+  // The style sheet of a style element: each CDATA section, then the
+  // element's text when it is a single text node.
+  virtual void ReadStyles(const Xml::IXMLNodePtr& Node);
   // Adds the declarations to the rule of Selector, made when absent.
   virtual TSVGStyle* DoAddStyle(const System::String& Selector, const System::String& Declarations);
   virtual void DoLoading();
   virtual void DoLoaded();
+
+  // Loading. The file is opened for reading, other writers denied; the
+  // stream is read from its position with the encoding the content names;
+  // a text is parsed as the characters it holds. Malformed XML raises the
+  // XML layer's parse error (with line and column) before anything changes.
+  void LoadFromFile(const System::String& FileName);
+  virtual void LoadFromStream(System::TStream* Stream);
+  virtual void LoadFromText(const System::String& Text);
+  // "Empty XML document" without a document element, "Not a valid SVG"
+  // when it is not named svg (any namespace); else the node load.
+  void LoadFromXML(const Xml::IXMLDocumentPtr& XML);
+
+  // Whether a source holds an SVG document. Strict: a full load into a
+  // temporary document succeeds; else the document element is named svg.
+  // Any error on the way (unreadable file, malformed XML) gives false.
+  static bool IsValidSVG(const System::String& FileName, bool StrictVerification);
+  static bool IsValidSVG(System::TStream* Stream, bool StrictVerification);
+  static bool IsValidSVG(bool StrictVerification, const System::String& Text);
+  static bool IsValidSVG(const Xml::IXMLDocumentPtr& XML, bool StrictVerification);
 
   // --- Non-virtual --------------------------------------------------------
   // OnShouldDraw with DoDraw preset to Value.

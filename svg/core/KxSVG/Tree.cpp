@@ -730,10 +730,6 @@ void TSVGGraphicElement::WriteChildren(const Xml::IXMLNodePtr& Node) {
   }
 }
 
-int TSVGGraphicElement::ReadChild(const Xml::IXMLNodePtr&) { return -1; }
-
-void TSVGGraphicElement::ReadChildren(const Xml::IXMLNodePtr&) {}
-
 void TSVGGraphicElement::Draw(TSVGCanvas* Canvas, const System::TRectF& aRect) {
   Draw(GetViewMatrix(aRect), Canvas, aRect);
 }
@@ -879,7 +875,6 @@ TSVGGraphicElement* TSVGCustomGroup::InternalElementAtPos(const System::TMatrix&
                                                           TSVGFindOptions Options) {
   return inherited::InternalElementAtPos(aMatrix, Canvas, Pt, aRect, Options);
 }
-int TSVGCustomGroup::ReadChild(const Xml::IXMLNodePtr& Node) { return inherited::ReadChild(Node); }
 
 const TSVGElementTypes& SVGSymbolChildTypes() {
   static const TSVGElementTypes types = TSVGElementTypes{TSVGElementType::etDoc,
