@@ -121,6 +121,9 @@ public:
   // The element factory of a document: style sheets into the rule table,
   // registered classes, entity references as groups, else the base rule.
   int ReadChild(const Xml::IXMLNodePtr& Node) override;
+  // The namespaces, the inherited attributes, x, y, width, height (the
+  // zeros left out when compact) and version 1.1.
+  void DoSaveToXML(const Xml::IXMLNodePtr& Node) override;
   void DoOnParsingNode(TSVGElement* Element, const Xml::IXMLNodePtr& Node) override;
   void DoOnParsedNode(TSVGElement* Element) override;
   TSVGGraphicElement* DoOnElementFound(TSVGGraphicElement* Element) override;
@@ -174,6 +177,18 @@ public:
   static bool IsValidSVG(System::TStream* Stream, bool StrictVerification);
   static bool IsValidSVG(bool StrictVerification, const System::String& Text);
   static bool IsValidSVG(const Xml::IXMLDocumentPtr& XML, bool StrictVerification);
+
+  // Saving. The text is made in memory first: a stream receives it whole
+  // or, when anything fails (an event handler, the line splitter), not at
+  // all. A file is written to a new file beside it and renamed over it, so a
+  // failure leaves the previous file as it was and nothing else behind.
+  // SplitPathLines above 32 breaks long path data into lines of at least
+  // that length.
+  void SaveToFile(const System::String& FileName, int SplitPathLines = 0);
+  virtual void SaveToStream(System::TStream* Stream, int SplitPathLines = 0);
+  // A new root "svg" element of XML, filled by SaveToXML.
+  void SaveToXML(const Xml::IXMLDocumentPtr& XML);
+  using TSVGCustomViewBox::SaveToXML;
 
   // --- Non-virtual --------------------------------------------------------
   // OnShouldDraw with DoDraw preset to Value.

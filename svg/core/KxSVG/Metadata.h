@@ -15,6 +15,8 @@ public:
 
   // The core attributes, then the node's whole XML text.
   void DoLoadFromXML(const Xml::IXMLNodePtr& Node) override;
+  // The node as read: its attributes and content.
+  void DoSaveToXML(const Xml::IXMLNodePtr& Node) override;
 
   // The whole XML text of the node as read.
   const System::String& GetXML() const { return FXML; }
@@ -43,6 +45,8 @@ public:
   TSVGElementType GetSVGType() const override;
   // The core attributes, the tag and the node's whole XML text.
   void DoLoadFromXML(const Xml::IXMLNodePtr& Node) override;
+  // The node as read: its attributes and content.
+  void DoSaveToXML(const Xml::IXMLNodePtr& Node) override;
 
   const System::String& GetXML() const { return FXML; }
   void SetXML(const System::String& Value) { FXML = Value; }
