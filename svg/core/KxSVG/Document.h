@@ -186,6 +186,15 @@ public:
   // that length.
   void SaveToFile(const System::String& FileName, int SplitPathLines = 0);
   virtual void SaveToStream(System::TStream* Stream, int SplitPathLines = 0);
+  // Binary property streams: the document as a root object with its stored
+  // properties and its tree as nested child items. Loading clears the
+  // document first and is one update: a failed read keeps what was read,
+  // balances the update count and fires one change. Files are written as
+  // SaveToFile writes them.
+  virtual void SaveToBinaryStream(System::TStream* Stream);
+  virtual void LoadFromBinaryStream(System::TStream* Stream);
+  void SaveToBinaryFile(const System::String& FileName);
+  void LoadFromBinaryFile(const System::String& FileName);
   // A new root "svg" element of XML, filled by SaveToXML.
   void SaveToXML(const Xml::IXMLDocumentPtr& XML);
   using TSVGCustomViewBox::SaveToXML;

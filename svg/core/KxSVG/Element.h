@@ -90,6 +90,11 @@ private:
 // cycle, which no element could ever be freed from.
 inline constexpr char16_t SElementAncestorAsChild[] = u"An svg element cannot contain its own ancestor";
 
+// The deepest nesting of child items a binary stream may hold; a deeper
+// stream is refused with SStreamTooDeep rather than read recursively.
+inline constexpr int SVGMaxStreamDepth = 512;
+inline constexpr char16_t SStreamTooDeep[] = u"Element items nested deeper than %d";
+
 class KX_SVG_API TSVGElement : public System::TPersistent {
   KX_CLASS_REF(TSVGElement, System::TPersistent, TSVGElementClassRef)
 public:
@@ -309,6 +314,12 @@ public:
   static TSVGCreateControlEvent& ControlConstructor();
 
 protected:
+  // The children as a stream collection ("ChildItems"): one item per child
+  // naming its class, then the child's stored properties. Reading replaces
+  // the children; items nest at most SVGMaxStreamDepth deep.
+  void WriteItems(System::TWriter* Writer);
+  void ReadItems(System::TReader* Reader);
+
   TSVGStyleProperties FAttributes;
   TSVGElementState FElementState;
 

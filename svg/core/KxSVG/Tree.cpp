@@ -551,11 +551,6 @@ void TSVGElement::AssignTo(System::TPersistent* Dest) {
   inherited::AssignTo(Dest);
 }
 
-void TSVGElement::DefineProperties(System::TFiler* Filer) {
-  // The binary streams add the children ("ChildItems") here.
-  inherited::DefineProperties(Filer);
-}
-
 void TSVGElement::Draw(TSVGCanvas*, const System::TRectF&) { throw System::EAbstractError(u"Abstract Error"); }
 
 TSVGGraphicElement* TSVGElement::ElementAtPos(TSVGCanvas*, const System::TPointF&, const System::TRectF&,
