@@ -211,6 +211,9 @@ public:
   virtual bool HasLanguages();
   virtual TSVGControl* GenerateControls(TSVGControl* Parent, const System::TMatrix& aMatrix,
                                         const System::TRectF& aRect, const TSVGControlElementEvent& Callback);
+  // The value of an attribute for selector tests ([name], [name=value]):
+  // id, class, lang and systemLanguage here; false when absent.
+  virtual bool GetSelectorAttribute(const System::String& Name, System::String& Value);
 
   // --- Dynamic methods, in declaration order ------------------------------
   // A new length whose change event is ObjectPropChange; the caller owns it.

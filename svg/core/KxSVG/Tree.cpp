@@ -340,8 +340,6 @@ void TSVGElement::ApplyStyles() {
   for (int i = 0; i < FItems->Count(); ++i) FItems->GetItem(i)->ApplyStyles();
 }
 
-int TSVGElement::Matches(const String&) { return -1; }
-
 // ---------------------------------------------------------------------------
 // Listeners
 
