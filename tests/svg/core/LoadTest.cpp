@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -416,4 +418,50 @@ TEST(SVGLoadTest, DeepNestingIsBoundedByTheXmlLayer) {
   int depth = 0;
   while (e->Count()) e = e->GetItem(0), ++depth;
   EXPECT_EQ(depth, 200);
+}
+
+// ---------------------------------------------------------------------------
+// A seeded sweep: damaged copies of real documents load or raise the
+// documented errors, and leave a document that can load again.
+
+TEST(SVGLoadTest, DamagedDocumentsLoadOrRaise) {
+  const std::filesystem::path folder = std::filesystem::path(KX_TEST_DATA) / "svg" / "save";
+  std::vector<std::string> sources;
+  for (const char* name : {"nested-groups", "nested-svg", "style-sheets", "entities", "metadata-unknown"}) {
+    std::ifstream in(folder / (std::string(name) + ".svg"), std::ios::binary);
+    sources.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  std::mt19937 random(20261212);
+  const std::string alphabet = "<>/=\"'&;![]-# ag:x\n\x01\xff";
+  int loaded = 0;
+  for (int round = 0; round < 3000; ++round) {
+    std::string text = sources[random() % sources.size()];
+    const int edits = 1 + int(random() % 5);
+    for (int e = 0; e < edits && !text.empty(); ++e) {
+      const std::size_t at = random() % text.size();
+      switch (random() % 3) {
+        case 0:
+          text[at] = alphabet[random() % alphabet.size()];
+          break;
+        case 1:
+          text.erase(at, 1 + random() % 8);
+          break;
+        default:
+          text.insert(at, text.substr(random() % text.size(), random() % 16));
+      }
+    }
+    auto doc = NewDocument();
+    if (round % 2) Strict(doc.get());
+    try {
+      doc->LoadFromText(System::UTF8ToString(text));
+      ++loaded;
+    } catch (const Xml::EXMLDocError&) {
+    } catch (const ESVGException&) {
+    } catch (const System::EConvertError&) {
+    }
+    EXPECT_EQ(doc->GetUpdateCount(), 0);
+    doc->LoadFromText(u"<svg><g/></svg>");
+    EXPECT_EQ(doc->Count(), 1);
+  }
+  EXPECT_GT(loaded, 0);
 }

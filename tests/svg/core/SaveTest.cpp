@@ -5,6 +5,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -280,4 +281,47 @@ TEST(SVGSaveTest, AFailedSaveWritesNothingToTheStream) {
   EXPECT_THROW(doc->SaveToStream(&stream), System::Exception);
   EXPECT_EQ(stream.GetSize(), 3);
   EXPECT_EQ(stream.GetPosition(), 3);
+}
+
+TEST(SVGSaveTest, LongPathDataIsSplitIntoLines) {
+  // A kept path element stands for a path: the splitter works on the text.
+  String d = u"M 0 0";
+  for (int i = 1; i < 60; ++i) d += u" L " + System::IntToStr(i * 7) + u"," + System::IntToStr(i * 3);
+  auto doc = NewDocument();
+  auto* path = System::New<TSVGPlaceholder>(doc.get());
+  doc->Add(path);
+  path->SetPlaceholderTag(u"path");
+  path->SetXML(u"<path d=\"" + d + u"\"/>");
+  const std::string whole = SaveText(doc.get(), 32);
+  EXPECT_NE(whole.find(Utf8(d)), std::string::npos);
+  const std::string split = SaveText(doc.get(), 80);
+  EXPECT_EQ(split.find(Utf8(d)), std::string::npos);
+  // Joined again, the lines are the original text.
+  std::vector<std::string> lines;
+  for (std::size_t start = 0; start < split.size();) {
+    std::size_t end = split.find('\n', start);
+    if (end == std::string::npos) end = split.size();
+    lines.push_back(split.substr(start, end - start));
+    start = end + 1;
+  }
+  std::string joined;
+  int pathLines = 0;
+  bool inPath = false;
+  for (const std::string& line : lines) {
+    if (line.find("<path") != std::string::npos) inPath = true;
+    if (inPath) ++pathLines;
+    const bool ends = !inPath || line.find("/>") != std::string::npos;
+    joined += line + (ends ? "\n" : "");
+    if (ends) inPath = false;
+  }
+  EXPECT_GT(pathLines, 1);
+  EXPECT_EQ(joined, whole);
+  auto again = Xml::NewXMLDocument();
+  again->LoadFromXML(System::UTF8ToString(split));
+  // Read back, a line break is a blank of the path data.
+  auto withoutBlanks = [](String s) {
+    s.erase(std::remove(s.begin(), s.end(), u' '), s.end());
+    return s;
+  };
+  EXPECT_EQ(withoutBlanks(again->GetDocumentElement()->GetChildNodes()->Get(0)->GetAttribute(u"d")), withoutBlanks(d));
 }
