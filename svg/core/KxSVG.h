@@ -18,6 +18,7 @@
 
 #include "svg/KxSVGBinding.h"
 #include "svg/KxSVGExport.h"
+#include "svg/core/KxSVG/Cascade.h"
 #include "svg/core/KxSVG/Containers.h"
 #include "svg/core/KxSVG/Document.h"
 #include "svg/core/KxSVG/Element.h"

@@ -83,35 +83,6 @@ TSVGGraphicElement* TSVGCustomGroup::InternalElementAtPos(const TMatrix& aMatrix
   return result;
 }
 
-TSVGDocument* TSVGCustomGroup::ChildOwner() {
-  if (auto* document = dynamic_cast<TSVGDocument*>(this)) return document;
-  return GetOwner();
-}
-
-int TSVGCustomGroup::ReadChild(const Xml::IXMLNodePtr& Node) {
-  const Xml::TNodeType kind = Node->GetNodeType();
-  if (kind != Xml::TNodeType::ntElement && kind != Xml::TNodeType::ntEntityRef) return -1;
-  const String name = Node->GetLocalName();
-  const TSVGElementType type = kind == Xml::TNodeType::ntElement ? GetSVGElementType(name) : TSVGElementType::etNone;
-  TSVGDocument* owner = ChildOwner();
-  if (type == TSVGElementType::etStyle) {
-    if (owner) owner->ReadStyles(Node);
-    return -1;
-  }
-  if (SVGUnsupportedElements.Contains(type) && !GetOptions().Contains(TSVGOption::soSkipUnknownXML))
-    throw ESVGException(System::Format(SUnknownSVGElement, {name, Xml::NodeTypeName(kind)}));
-  TSVGElementClass cls = nullptr;
-  if (type != TSVGElementType::etNone)
-    cls = SVGClasses()[std::size_t(type)];
-  else if (kind == Xml::TNodeType::ntEntityRef)
-    // The entity's expansion is read as the children of a group.
-    cls = TSVGGroup::StaticClass();
-  else
-    return inherited::ReadChild(Node);
-  if (!cls) return -1;
-  return SVGAddNewChild(this, cls, owner);
-}
-
 int SVGAddNewChild(TSVGElement* Parent, TSVGElementClass Class, TSVGDocument* Owner) {
   System::TObjectPtr<TSVGElement> child(Class->Create(Owner));
   // A refused child stays with its creator: freed here.

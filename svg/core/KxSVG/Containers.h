@@ -42,11 +42,6 @@ public:
   // The cached bounds must be computed again.
   void MarkBoundsStale() { FCalcBR = true; }
 
-protected:
-  // The document that owns the elements this container makes: itself for a
-  // document, else its owner.
-  TSVGDocument* ChildOwner();
-
 private:
   bool FCalcBR = true;
   System::TRectF FBoundsRect{};

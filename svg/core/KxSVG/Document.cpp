@@ -373,7 +373,11 @@ void TSVGDocument::AssignProperties(System::TPersistent* Source) {
     FPrefLanguages->Assign(source->FPrefLanguages.get());
     // Each document frees its own rules: copies, never shared objects.
     FreeStyles();
-    for (const auto& entry : source->FStyles->ToArray()) {
+    // In the source's creation order, so the copies keep their order.
+    auto entries = source->FStyles->ToArray();
+    std::sort(entries.begin(), entries.end(),
+              [](const auto& a, const auto& b) { return a.Value->GetSequence() < b.Value->GetSequence(); });
+    for (const auto& entry : entries) {
       System::TObjectPtr<TSVGStyle> rule(System::New<TSVGStyle>());
       rule->Assign(entry.Value);
       rule->SetEnabled(entry.Value->GetEnabled());

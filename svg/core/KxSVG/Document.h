@@ -114,6 +114,15 @@ public:
   // notification then fires the element events (not while updating or
   // being destroyed) and a change.
   void ElementNotification(System::TObject* Sender, TSVGElement* Item, TSVGElementNotification Action) override;
+  // An svg node only: cleared, then the whole load with the loading events,
+  // the rules applied at the end (also after a failure, OnLoaded fires).
+  void LoadFromXML(const Xml::IXMLNodePtr& Node) override;
+  // The element factory of a document: style sheets into the rule table,
+  // registered classes, entity references as groups, else the base rule.
+  int ReadChild(const Xml::IXMLNodePtr& Node) override;
+  // The namespaces, the inherited attributes, x, y, width, height (the
+  // zeros left out when compact) and version 1.1.
+  void DoSaveToXML(const Xml::IXMLNodePtr& Node) override;
   void DoOnParsingNode(TSVGElement* Element, const Xml::IXMLNodePtr& Node) override;
   void DoOnParsedNode(TSVGElement* Element) override;
   TSVGGraphicElement* DoOnElementFound(TSVGGraphicElement* Element) override;
@@ -141,13 +150,53 @@ public:
   virtual bool SupportsLanguage(const System::String& Language);
   // Cuts a style sheet into rules (DoAddStyle for each selector).
   virtual void ReadStyles(const System::String& Text);
-  // A style element: the text of each CDATA section, then the element's
-  // text when it is one text node.
+  // The style sheet of a style element: each CDATA section, then the
+  // element's text when it is a single text node.
   virtual void ReadStyles(const Xml::IXMLNodePtr& Node);
   // Adds the declarations to the rule of Selector, made when absent.
   virtual TSVGStyle* DoAddStyle(const System::String& Selector, const System::String& Declarations);
   virtual void DoLoading();
   virtual void DoLoaded();
+
+  // Loading. The file is opened for reading, other writers denied; the
+  // stream is read from its position with the encoding the content names;
+  // a text is parsed as the characters it holds. Malformed XML raises the
+  // XML layer's parse error (with line and column) before anything changes.
+  void LoadFromFile(const System::String& FileName);
+  virtual void LoadFromStream(System::TStream* Stream);
+  virtual void LoadFromText(const System::String& Text);
+  // "Empty XML document" without a document element, "Not a valid SVG"
+  // when it is not named svg (any namespace); else the node load.
+  void LoadFromXML(const Xml::IXMLDocumentPtr& XML);
+
+  // Whether a source holds an SVG document. Strict: a full load into a
+  // temporary document succeeds; else the document element is named svg.
+  // Any error on the way (unreadable file, malformed XML) gives false.
+  static bool IsValidSVG(const System::String& FileName, bool StrictVerification);
+  static bool IsValidSVG(System::TStream* Stream, bool StrictVerification);
+  static bool IsValidSVG(bool StrictVerification, const System::String& Text);
+  static bool IsValidSVG(const Xml::IXMLDocumentPtr& XML, bool StrictVerification);
+
+  // Saving. The text is made in memory first: a stream receives it whole
+  // or, when anything fails (an event handler, the line splitter), not at
+  // all. A file is written to a new file beside it and renamed over it, so a
+  // failure leaves the previous file as it was and nothing else behind.
+  // SplitPathLines above 32 breaks long path data into lines of at least
+  // that length.
+  void SaveToFile(const System::String& FileName, int SplitPathLines = 0);
+  virtual void SaveToStream(System::TStream* Stream, int SplitPathLines = 0);
+  // Binary property streams: the document as a root object with its stored
+  // properties and its tree as nested child items. Loading clears the
+  // document first and is one update: a failed read keeps what was read,
+  // balances the update count and fires one change. Files are written as
+  // SaveToFile writes them.
+  virtual void SaveToBinaryStream(System::TStream* Stream);
+  virtual void LoadFromBinaryStream(System::TStream* Stream);
+  void SaveToBinaryFile(const System::String& FileName);
+  void LoadFromBinaryFile(const System::String& FileName);
+  // A new root "svg" element of XML, filled by SaveToXML.
+  void SaveToXML(const Xml::IXMLDocumentPtr& XML);
+  using TSVGCustomViewBox::SaveToXML;
 
   // --- Non-virtual --------------------------------------------------------
   // OnShouldDraw with DoDraw preset to Value.

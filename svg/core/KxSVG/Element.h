@@ -90,6 +90,11 @@ private:
 // cycle, which no element could ever be freed from.
 inline constexpr char16_t SElementAncestorAsChild[] = u"An svg element cannot contain its own ancestor";
 
+// The deepest nesting of child items a binary stream may hold; a deeper
+// stream is refused with SStreamTooDeep rather than read recursively.
+inline constexpr int SVGMaxStreamDepth = 512;
+inline constexpr char16_t SStreamTooDeep[] = u"Element items nested deeper than %d";
+
 class KX_SVG_API TSVGElement : public System::TPersistent {
   KX_CLASS_REF(TSVGElement, System::TPersistent, TSVGElementClassRef)
 public:
@@ -206,6 +211,9 @@ public:
   virtual bool HasLanguages();
   virtual TSVGControl* GenerateControls(TSVGControl* Parent, const System::TMatrix& aMatrix,
                                         const System::TRectF& aRect, const TSVGControlElementEvent& Callback);
+  // The value of an attribute for selector tests ([name], [name=value]):
+  // id, class, lang and systemLanguage here; false when absent.
+  virtual bool GetSelectorAttribute(const System::String& Name, System::String& Value);
 
   // --- Dynamic methods, in declaration order ------------------------------
   // A new length whose change event is ObjectPropChange; the caller owns it.
@@ -312,6 +320,11 @@ protected:
   // The document that owns the clones of children made by Assign: this
   // element's owner (a document owns its children itself).
   virtual TSVGDocument* GetChildOwner() const { return GetOwner(); }
+  // The children as a stream collection ("ChildItems"): one item per child
+  // naming its class, then the child's stored properties. Reading replaces
+  // the children; items nest at most SVGMaxStreamDepth deep.
+  void WriteItems(System::TWriter* Writer);
+  void ReadItems(System::TReader* Reader);
 
   TSVGStyleProperties FAttributes;
   TSVGElementState FElementState;

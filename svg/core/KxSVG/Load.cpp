@@ -1,6 +1,7 @@
 // The load road of the element base: one element's core attributes (id,
 // language, title, description, classes and the conditional lists).
 #include "svg/core/KxSVG.h"
+#include "svg/core/KxSVG/Containers.Internal.h"
 
 namespace KX_SVG_NAMESPACE {
 
@@ -51,6 +52,190 @@ void TSVGElement::DoLoadFromXML(const Xml::IXMLNodePtr& Node) {
   condition(u"requiredFeatures", FRequiredFeatures);
   condition(u"requiredExtensions", FRequiredExtensions);
   condition(u"systemLanguage", FSystemLanguages);
+}
+
+}  // namespace KX_SVG_NAMESPACE
+
+// ---------------------------------------------------------------------------
+// The element factory
+//
+// Each reading element creates at most one child per child node; the child
+// then reads that node itself. Elements are created with the reading
+// element's owner document, so that a nested svg document owns what it reads.
+
+namespace KX_SVG_NAMESPACE {
+
+namespace {
+
+[[noreturn]] void RaiseUnknownElement(const Xml::IXMLNodePtr& Node) {
+  throw ESVGException(
+      System::Format(SUnknownSVGElement, {Node->GetLocalName(), Xml::NodeTypeName(Node->GetNodeType())}));
+}
+
+// The rule shared by documents and groups. Style sheets go to aStyleSheets
+// (nothing when null); the base rule of the graphic element takes what the
+// registry does not name.
+int ReadContainerChild(TSVGGraphicElement* Parent, TSVGDocument* aOwner, TSVGDocument* aStyleSheets,
+                       const Xml::IXMLNodePtr& Node, const std::function<int()>& BaseRule) {
+  const String name = Node->GetLocalName();
+  const TSVGElementType type = name.empty() ? TSVGElementType::etNone : GetSVGElementType(name);
+  if (type == TSVGElementType::etStyle) {
+    if (aStyleSheets) aStyleSheets->ReadStyles(Node);
+    return -1;
+  }
+  if (SVGUnsupportedElements.Contains(type) && !Parent->GetOptions().Contains(TSVGOption::soSkipUnknownXML))
+    RaiseUnknownElement(Node);
+  if (type != TSVGElementType::etNone) {
+    TSVGElementClass cls = SVGClasses()[std::size_t(type)];
+    return cls ? SVGAddNewChild(Parent, cls, aOwner) : -1;
+  }
+  // The expansion of an entity reference is read as the content of a group.
+  if (Node->GetNodeType() == Xml::TNodeType::ntEntityRef)
+    return SVGAddNewChild(Parent, TSVGGroup::StaticClass(), aOwner);
+  return BaseRule();
+}
+
+}  // namespace
+
+int TSVGGraphicElement::ReadChild(const Xml::IXMLNodePtr& Node) {
+  const String name = Node->GetLocalName();
+  if (name.empty()) return -1;
+  if (name == u"desc") {
+    GetDescription()->SetText(Node->GetText());
+    return -1;
+  }
+  if (name == u"title") {
+    SetTitle(Node->GetText());
+    return -1;
+  }
+  // Elements of drawing editors carry nothing to draw.
+  if (name == u"namedview" || name == u"perspective") return -1;
+  if (GetOptions().Contains(TSVGOption::soSkipUnknownXML)) return -1;
+  RaiseUnknownElement(Node);
+}
+
+void TSVGGraphicElement::ReadChildren(const Xml::IXMLNodePtr& Node) {
+  Xml::IXMLNodeListPtr nodes = Node->GetChildNodes();
+  const int32_t count = nodes->GetCount();
+  for (int32_t i = 0; i < count; ++i) {
+    Xml::IXMLNodePtr child = nodes->Get(i);
+    const int index = ReadChild(child);
+    if (index >= 0) GetItem(index)->LoadFromXML(child);
+  }
+}
+
+int TSVGCustomGroup::ReadChild(const Xml::IXMLNodePtr& Node) {
+  TSVGDocument* owner = GetOwner();
+  return ReadContainerChild(this, owner, owner, Node, [&] { return inherited::ReadChild(Node); });
+}
+
+int TSVGDocument::ReadChild(const Xml::IXMLNodePtr& Node) {
+  return ReadContainerChild(this, this, this, Node, [&] { return TSVGGraphicElement::ReadChild(Node); });
+}
+
+void TSVGMetadata::DoLoadFromXML(const Xml::IXMLNodePtr& Node) {
+  inherited::DoLoadFromXML(Node);
+  FXML = Node->GetXML();
+}
+
+void TSVGPlaceholder::DoLoadFromXML(const Xml::IXMLNodePtr& Node) {
+  inherited::DoLoadFromXML(Node);
+  FPlaceholderTag = Node->GetLocalName();
+  FXML = Node->GetXML();
+}
+
+// ---------------------------------------------------------------------------
+// Documents
+
+void TSVGDocument::LoadFromXML(const Xml::IXMLNodePtr& Node) {
+  if (Node->GetLocalName() != u"svg") return;
+  BeginUpdate();
+  try {
+    Clear();
+    DoLoading();
+    try {
+      inherited::LoadFromXML(Node);
+      ApplyStyles();
+    } catch (...) {
+      DoLoaded();
+      throw;
+    }
+    DoLoaded();
+  } catch (...) {
+    EndUpdate();
+    throw;
+  }
+  EndUpdate();
+}
+
+void TSVGDocument::LoadFromXML(const Xml::IXMLDocumentPtr& XML) {
+  Xml::IXMLNodePtr root = XML->GetDocumentElement();
+  if (!root) throw ESVGException(SDocEmpty);
+  if (root->GetLocalName() != u"svg") throw ESVGException(SDocNotSVG);
+  LoadFromXML(root);
+}
+
+void TSVGDocument::LoadFromFile(const String& FileName) {
+  System::TFileStream stream(FileName, System::fmOpenRead | System::fmShareDenyWrite);
+  LoadFromStream(&stream);
+}
+
+void TSVGDocument::LoadFromStream(System::TStream* Stream) {
+  Xml::IXMLDocumentPtr xml = Xml::NewXMLDocument();
+  xml->LoadFromStream(Stream);
+  LoadFromXML(xml);
+}
+
+// The text is parsed as the characters it holds: an encoding named by its
+// XML declaration cannot change them.
+void TSVGDocument::LoadFromText(const String& Text) {
+  Xml::IXMLDocumentPtr xml = Xml::NewXMLDocument();
+  xml->LoadFromXML(Text);
+  LoadFromXML(xml);
+}
+
+bool TSVGDocument::IsValidSVG(const Xml::IXMLDocumentPtr& XML, bool StrictVerification) {
+  if (!StrictVerification) {
+    Xml::IXMLNodePtr root = XML->GetDocumentElement();
+    return root && root->GetLocalName() == u"svg";
+  }
+  try {
+    System::TObjectPtr<TSVGDocument> document = System::NewOwned<TSVGDocument>(nullptr);
+    document->LoadFromXML(XML);
+    return true;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+bool TSVGDocument::IsValidSVG(const String& FileName, bool StrictVerification) {
+  try {
+    Xml::IXMLDocumentPtr xml = Xml::NewXMLDocument();
+    xml->LoadFromFile(FileName);
+    return IsValidSVG(xml, StrictVerification);
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+bool TSVGDocument::IsValidSVG(System::TStream* Stream, bool StrictVerification) {
+  try {
+    Xml::IXMLDocumentPtr xml = Xml::NewXMLDocument();
+    xml->LoadFromStream(Stream);
+    return IsValidSVG(xml, StrictVerification);
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+bool TSVGDocument::IsValidSVG(bool StrictVerification, const String& Text) {
+  try {
+    Xml::IXMLDocumentPtr xml = Xml::NewXMLDocument();
+    xml->LoadFromXML(Text);
+    return IsValidSVG(xml, StrictVerification);
+  } catch (const std::exception&) {
+    return false;
+  }
 }
 
 }  // namespace KX_SVG_NAMESPACE

@@ -13,6 +13,11 @@ class KX_SVG_API TSVGMetadata : public TSVGElement {
 public:
   using TSVGElement::TSVGElement;
 
+  // The core attributes, then the node's whole XML text.
+  void DoLoadFromXML(const Xml::IXMLNodePtr& Node) override;
+  // The node as read: its attributes and content.
+  void DoSaveToXML(const Xml::IXMLNodePtr& Node) override;
+
   // The whole XML text of the node as read.
   const System::String& GetXML() const { return FXML; }
   void SetXML(const System::String& Value) { FXML = Value; }
@@ -38,6 +43,10 @@ public:
   static TSVGElementType SVGType() { return TSVGElementType::etNone; }
   // The type named by the tag (etNone for a tag that names none).
   TSVGElementType GetSVGType() const override;
+  // The core attributes, the tag and the node's whole XML text.
+  void DoLoadFromXML(const Xml::IXMLNodePtr& Node) override;
+  // The node as read: its attributes and content.
+  void DoSaveToXML(const Xml::IXMLNodePtr& Node) override;
 
   const System::String& GetXML() const { return FXML; }
   void SetXML(const System::String& Value) { FXML = Value; }

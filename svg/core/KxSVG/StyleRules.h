@@ -59,6 +59,9 @@ public:
   // Name + " { " + StylesToString + " }".
   System::String ToString();
 
+  // The creation order of rules: each new rule takes a greater number, so
+  // rules of equal priority apply in the order their sheets made them.
+  int64_t GetSequence() const { return FSequence; }
   const System::String& GetName() const { return FName; }
   void SetName(const System::String& Value);
   bool GetEnabled() const { return FEnabled; }
@@ -84,6 +87,7 @@ private:
   bool FImportant = false;
   // The declarations given to the constructor, read by AfterConstruction.
   System::String FPendingStyles;
+  int64_t FSequence;
 };
 
 }  // namespace KX_SVG_NAMESPACE

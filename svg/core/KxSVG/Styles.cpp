@@ -1,5 +1,7 @@
 // The style road: rules and inline styles as sets of CSS declarations, and
 // the document's style sheets cut into rules.
+#include <atomic>
+
 #include "svg/core/KxSVG.h"
 
 namespace KX_SVG_NAMESPACE {
@@ -28,9 +30,14 @@ std::size_t ImportantMark(const String& Value) {
 // ---------------------------------------------------------------------------
 // TSVGStyle
 
-TSVGStyle::TSVGStyle() = default;
+namespace {
+std::atomic<int64_t> StyleSequence{0};
+}  // namespace
 
-TSVGStyle::TSVGStyle(const String& aName, const String& aStyles) : FName(aName), FPendingStyles(aStyles) {}
+TSVGStyle::TSVGStyle() : FSequence(StyleSequence.fetch_add(1)) {}
+
+TSVGStyle::TSVGStyle(const String& aName, const String& aStyles)
+    : FName(aName), FPendingStyles(aStyles), FSequence(StyleSequence.fetch_add(1)) {}
 
 TSVGStyle::~TSVGStyle() = default;
 

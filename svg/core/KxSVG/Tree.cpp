@@ -340,8 +340,6 @@ void TSVGElement::ApplyStyles() {
   for (int i = 0; i < FItems->Count(); ++i) FItems->GetItem(i)->ApplyStyles();
 }
 
-int TSVGElement::Matches(const String&) { return -1; }
-
 // ---------------------------------------------------------------------------
 // Listeners
 
@@ -549,11 +547,6 @@ void TSVGElement::AssignTo(System::TPersistent* Dest) {
   // A generated control takes the id, the element and the hint here once
   // the controls exist; everything else is the persistent's rule.
   inherited::AssignTo(Dest);
-}
-
-void TSVGElement::DefineProperties(System::TFiler* Filer) {
-  // The binary streams add the children ("ChildItems") here.
-  inherited::DefineProperties(Filer);
 }
 
 void TSVGElement::Draw(TSVGCanvas*, const System::TRectF&) { throw System::EAbstractError(u"Abstract Error"); }
@@ -785,31 +778,6 @@ void TSVGGraphicElement::WriteChildren(const Xml::IXMLNodePtr& Node) {
     TSVGElement* child = GetItem(i);
     Xml::IXMLNodePtr childNode = Node->AddChild(SVGElementTypeNames[child->GetSVGType()], Node->GetNamespaceURI());
     child->SaveToXML(childNode);
-  }
-}
-
-int TSVGGraphicElement::ReadChild(const Xml::IXMLNodePtr& Node) {
-  const String name = Node->GetLocalName();
-  if (name.empty() || Node->GetNodeType() != Xml::TNodeType::ntElement) return -1;
-  if (name == u"desc") {
-    GetDescription()->SetText(Node->GetText());
-    return -1;
-  }
-  if (name == u"title") {
-    SetTitle(Node->GetText());
-    return -1;
-  }
-  if (name == u"namedview" || name == u"perspective") return -1;
-  if (GetOptions().Contains(TSVGOption::soSkipUnknownXML)) return -1;
-  throw ESVGException(System::Format(SUnknownSVGElement, {name, Xml::NodeTypeName(Node->GetNodeType())}));
-}
-
-void TSVGGraphicElement::ReadChildren(const Xml::IXMLNodePtr& Node) {
-  const Xml::IXMLNodeListPtr children = Node->GetChildNodes();
-  for (int i = 0; i < children->GetCount(); ++i) {
-    const Xml::IXMLNodePtr child = children->Get(i);
-    const int index = ReadChild(child);
-    if (index >= 0) GetItem(index)->LoadFromXML(child);
   }
 }
 

@@ -1,0 +1,88 @@
+// Loading and saving a large generated document (a map of 50 000 outlined
+// areas with classes and a style sheet, about 10 MB) against the XML
+// layer's own parse of the same bytes. Peak resident memory is reported as
+// a counter (kilobytes, for the whole process so far).
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <string>
+
+#include "platform/xml/Xml.XMLDoc.h"
+#include "svg/core/KxSVG.h"
+
+using namespace KxVcl;
+
+namespace {
+
+const std::string& MapText() {
+  static const std::string text = [] {
+    std::string s = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\">\n<style>";
+    for (int c = 0; c < 40; ++c)
+      s += ".c" + std::to_string(c) + "{fill:#" + std::to_string(100000 + c * 1111) + ";stroke:#333}\n";
+    s += "</style>\n";
+    unsigned seed = 12345;
+    auto next = [&] { return (seed = seed * 1103515245u + 12345u) >> 16; };
+    for (int region = 0; region < 500; ++region) {
+      s += "<g id=\"region" + std::to_string(region) + "\" class=\"region\">\n";
+      for (int area = 0; area < 100; ++area) {
+        const int n = region * 100 + area;
+        s += " <g id=\"a" + std::to_string(n) + "\" class=\"c" + std::to_string(n % 40) + " area\" d=\"M";
+        for (int p = 0; p < 20; ++p) s += " " + std::to_string(next() % 10000) + "," + std::to_string(next() % 10000);
+        s += " Z\"><title>Area " + std::to_string(n) + "</title></g>\n";
+      }
+      s += "</g>\n";
+    }
+    s += "</svg>\n";
+    return s;
+  }();
+  return text;
+}
+
+void ReportMemory(benchmark::State& state) {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  state.counters["peak_kB"] = double(usage.ru_maxrss);
+}
+
+void BM_XmlParse(benchmark::State& state) {
+  const std::string& text = MapText();
+  for (auto _ : state) {
+    auto stream = System::NewOwned<System::TPointerStream>(text.data(), int64_t(text.size()));
+    Xml::IXMLDocumentPtr xml = Xml::NewXMLDocument();
+    xml->LoadFromStream(stream.get());
+    benchmark::DoNotOptimize(xml->GetDocumentElement());
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
+  ReportMemory(state);
+}
+BENCHMARK(BM_XmlParse)->Unit(benchmark::kMillisecond);
+
+void BM_DocumentLoad(benchmark::State& state) {
+  const std::string& text = MapText();
+  for (auto _ : state) {
+    auto doc = System::NewOwned<TSVGDocument>(nullptr);
+    auto stream = System::NewOwned<System::TPointerStream>(text.data(), int64_t(text.size()));
+    doc->LoadFromStream(stream.get());
+    benchmark::DoNotOptimize(doc->Count());
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
+  ReportMemory(state);
+}
+BENCHMARK(BM_DocumentLoad)->Unit(benchmark::kMillisecond);
+
+void BM_DocumentSave(benchmark::State& state) {
+  auto doc = System::NewOwned<TSVGDocument>(nullptr);
+  auto source = System::NewOwned<System::TPointerStream>(MapText().data(), int64_t(MapText().size()));
+  doc->LoadFromStream(source.get());
+  int64_t bytes = 0;
+  for (auto _ : state) {
+    System::TMemoryStream out;
+    doc->SaveToStream(&out);
+    bytes += out.GetSize();
+  }
+  state.SetBytesProcessed(bytes);
+  ReportMemory(state);
+}
+BENCHMARK(BM_DocumentSave)->Unit(benchmark::kMillisecond);
+
+}  // namespace

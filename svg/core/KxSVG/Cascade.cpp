@@ -1,0 +1,407 @@
+// The cascade road: selectors matched against elements, and the declaration
+// sets that reach an element put in the order they apply.
+#include <algorithm>
+#include <map>
+#include <optional>
+#include <utility>
+
+#include "svg/core/KxSVG.h"
+
+namespace KX_SVG_NAMESPACE {
+
+using System::String;
+using System::StringView;
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// Selectors
+
+enum class TTestKind { Type, Id, Class, Attribute, Language, FirstChild };
+
+struct TSimpleTest {
+  TTestKind Kind;
+  String Name;
+  String Value;
+  char16_t Operator = 0;  // of an attribute test: 0 for presence, '=', '~', '|', '^', '$', '*'
+};
+
+struct TCompound {
+  std::vector<TSimpleTest> Tests;
+  char16_t Combinator = 0;  // to the compound before: ' ', '>', '+', '~'; 0 for the first
+};
+
+bool IsNameChar(char16_t c) {
+  return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'-' || c == u'_' ||
+         c >= 0x80;
+}
+
+// Case-sensitive prefix test.
+bool StartsWith(const String& Prefix, const String& S) { return S.compare(0, Prefix.size(), Prefix) == 0; }
+
+bool IsBlank(char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n' || c == u'\f'; }
+
+// A selector read into compounds; nothing when it cannot be read.
+class TSelectorReader {
+public:
+  explicit TSelectorReader(StringView S) : FS(S) {}
+
+  std::optional<std::vector<TCompound>> Read() {
+    std::vector<TCompound> compounds;
+    SkipBlanks();
+    char16_t combinator = 0;
+    for (;;) {
+      TCompound compound;
+      compound.Combinator = combinator;
+      if (!ReadCompound(compound)) return std::nullopt;
+      compounds.push_back(std::move(compound));
+      const bool blank = SkipBlanks();
+      if (AtEnd()) return compounds;
+      const char16_t c = FS[FPos];
+      if (c == u'>' || c == u'+' || c == u'~') {
+        ++FPos;
+        SkipBlanks();
+        combinator = c;
+      } else if (blank) {
+        combinator = u' ';
+      } else {
+        return std::nullopt;
+      }
+      if (AtEnd()) return std::nullopt;
+    }
+  }
+
+private:
+  bool AtEnd() const { return FPos >= FS.size(); }
+
+  bool SkipBlanks() {
+    const std::size_t start = FPos;
+    while (!AtEnd() && IsBlank(FS[FPos])) ++FPos;
+    return FPos > start;
+  }
+
+  String ReadName() {
+    const std::size_t start = FPos;
+    while (!AtEnd() && IsNameChar(FS[FPos])) ++FPos;
+    return String(FS.substr(start, FPos - start));
+  }
+
+  bool ReadCompound(TCompound& Compound) {
+    bool any = false;
+    if (!AtEnd() && FS[FPos] == u'*') {
+      ++FPos;
+      any = true;
+    } else if (!AtEnd() && IsNameChar(FS[FPos])) {
+      Compound.Tests.push_back({TTestKind::Type, ReadName(), String()});
+      any = true;
+    }
+    while (!AtEnd()) {
+      const char16_t c = FS[FPos];
+      if (c == u'#' || c == u'.') {
+        ++FPos;
+        String name = ReadName();
+        if (name.empty()) return false;
+        Compound.Tests.push_back({c == u'#' ? TTestKind::Id : TTestKind::Class, std::move(name), String()});
+      } else if (c == u'[') {
+        ++FPos;
+        if (!ReadAttributeTest(Compound)) return false;
+      } else if (c == u':') {
+        ++FPos;
+        if (!ReadPseudoClass(Compound)) return false;
+      } else {
+        break;
+      }
+      any = true;
+    }
+    return any;
+  }
+
+  bool ReadAttributeTest(TCompound& Compound) {
+    SkipBlanks();
+    TSimpleTest test{TTestKind::Attribute, ReadName(), String()};
+    if (test.Name.empty()) return false;
+    SkipBlanks();
+    if (AtEnd()) return false;
+    char16_t c = FS[FPos];
+    if (c != u']') {
+      if (c == u'~' || c == u'|' || c == u'^' || c == u'$' || c == u'*') {
+        ++FPos;
+        if (AtEnd() || FS[FPos] != u'=') return false;
+      } else if (c != u'=') {
+        return false;
+      }
+      ++FPos;
+      test.Operator = c;
+      SkipBlanks();
+      if (AtEnd()) return false;
+      if (FS[FPos] == u'"' || FS[FPos] == u'\'') {
+        const char16_t quote = FS[FPos++];
+        const std::size_t close = FS.find(quote, FPos);
+        if (close == StringView::npos) return false;
+        test.Value = String(FS.substr(FPos, close - FPos));
+        FPos = close + 1;
+      } else {
+        test.Value = ReadName();
+        if (test.Value.empty()) return false;
+      }
+      SkipBlanks();
+      if (AtEnd() || FS[FPos] != u']') return false;
+    }
+    ++FPos;
+    Compound.Tests.push_back(std::move(test));
+    return true;
+  }
+
+  // :lang(x) and :first-child; other pseudo-classes describe states a
+  // document never has, so a selector holding one matches nothing.
+  bool ReadPseudoClass(TCompound& Compound) {
+    const String name = ReadName();
+    if (name == u"first-child") {
+      Compound.Tests.push_back({TTestKind::FirstChild, name, String()});
+      return true;
+    }
+    if (name != u"lang" || AtEnd() || FS[FPos] != u'(') return false;
+    ++FPos;
+    SkipBlanks();
+    String language = ReadName();
+    SkipBlanks();
+    if (language.empty() || AtEnd() || FS[FPos] != u')') return false;
+    ++FPos;
+    Compound.Tests.push_back({TTestKind::Language, name, std::move(language)});
+    return true;
+  }
+
+  StringView FS;
+  std::size_t FPos = 0;
+};
+
+bool HasWord(const String& List, const String& Word) {
+  std::size_t i = 0;
+  while (i < List.size()) {
+    while (i < List.size() && IsBlank(List[i])) ++i;
+    std::size_t end = i;
+    while (end < List.size() && !IsBlank(List[end])) ++end;
+    if (end > i && List.compare(i, end - i, Word) == 0) return true;
+    i = end;
+  }
+  return false;
+}
+
+bool AttributePasses(const TSimpleTest& Test, const String& Value) {
+  const String& v = Test.Value;
+  switch (Test.Operator) {
+    case 0:
+      return true;
+    case u'=':
+      return Value == v;
+    case u'~':
+      return HasWord(Value, v);
+    case u'|':
+      return Value == v || StartsWith(v + u"-", Value);
+    case u'^':
+      return !v.empty() && StartsWith(v, Value);
+    case u'$':
+      return !v.empty() && Value.size() >= v.size() && Value.compare(Value.size() - v.size(), v.size(), v) == 0;
+    case u'*':
+      return !v.empty() && Value.find(v) != String::npos;
+    default:
+      return false;
+  }
+}
+
+// The language in force for an element: its own, else its nearest ancestor's.
+String LanguageOf(TSVGElement* Element) {
+  for (TSVGElement* e = Element; e; e = e->GetParent())
+    if (!e->GetLanguage().empty()) return e->GetLanguage();
+  return String();
+}
+
+bool CompoundMatches(const TCompound& Compound, TSVGElement* Element) {
+  for (const TSimpleTest& test : Compound.Tests) {
+    switch (test.Kind) {
+      case TTestKind::Type:
+        if (Element->GetSVGTypeName() != test.Name) return false;
+        break;
+      case TTestKind::Id:
+        if (Element->GetID() != test.Name) return false;
+        break;
+      case TTestKind::Class: {
+        String list;
+        if (!Element->GetSelectorAttribute(u"class", list) || !HasWord(list, test.Name)) return false;
+        break;
+      }
+      case TTestKind::Attribute: {
+        String value;
+        if (!Element->GetSelectorAttribute(test.Name, value) || !AttributePasses(test, value)) return false;
+        break;
+      }
+      case TTestKind::Language: {
+        const String language = System::LowerCase(LanguageOf(Element));
+        const String wanted = System::LowerCase(test.Value);
+        if (language != wanted && !StartsWith(wanted + u"-", language)) return false;
+        break;
+      }
+      case TTestKind::FirstChild:
+        if (!Element->GetParent() || Element->GetParent()->GetItem(0) != Element) return false;
+        break;
+    }
+  }
+  return true;
+}
+
+// Matches compounds 0..Index with Element standing for compound Index,
+// walking outwards through the combinators. Results are remembered per
+// (compound, element), so descendant combinators never search a subtree
+// twice.
+class TMatcher {
+public:
+  explicit TMatcher(const std::vector<TCompound>& Compounds) : FCompounds(Compounds) {}
+
+  bool Matches(std::size_t Index, TSVGElement* Element) {
+    const auto key = std::make_pair(Index, Element);
+    if (auto found = FMemo.find(key); found != FMemo.end()) return found->second;
+    const bool result = CompoundMatches(FCompounds[Index], Element) && Outwards(Index, Element);
+    FMemo.emplace(key, result);
+    return result;
+  }
+
+private:
+  bool Outwards(std::size_t Index, TSVGElement* Element) {
+    if (Index == 0) return true;
+    TSVGElement* parent = Element->GetParent();
+    switch (FCompounds[Index].Combinator) {
+      case u'>':
+        return parent && Matches(Index - 1, parent);
+      case u' ':
+        for (TSVGElement* e = parent; e; e = e->GetParent())
+          if (Matches(Index - 1, e)) return true;
+        return false;
+      case u'+':
+      case u'~': {
+        if (!parent) return false;
+        TSVGElementList* siblings = parent->GetItems();
+        for (int i = siblings->IndexOf(Element) - 1; i >= 0; --i) {
+          if (Matches(Index - 1, siblings->GetItem(i))) return true;
+          if (FCompounds[Index].Combinator == u'+') return false;
+        }
+        return false;
+      }
+      default:
+        return false;
+    }
+  }
+
+  const std::vector<TCompound>& FCompounds;
+  std::map<std::pair<std::size_t, TSVGElement*>, bool> FMemo;
+};
+
+}  // namespace
+
+int SVGMatchSelector(TSVGElement* Element, StringView Selector) {
+  const std::optional<std::vector<TCompound>> compounds = TSelectorReader(Selector).Read();
+  if (!compounds || compounds->empty()) return -1;
+  if (!TMatcher(*compounds).Matches(compounds->size() - 1, Element)) return -1;
+  int ids = 0, others = 0, types = 0;
+  for (const TCompound& compound : *compounds)
+    for (const TSimpleTest& test : compound.Tests) {
+      if (test.Kind == TTestKind::Id)
+        ++ids;
+      else if (test.Kind == TTestKind::Type)
+        ++types;
+      else
+        ++others;
+    }
+  const auto limit = [](int n) { return std::min(n, SVGSpecificityCountLimit); };
+  return limit(ids) * 1000000 + limit(others) * 1000 + limit(types);
+}
+
+int TSVGElement::Matches(const String& Selector) { return SVGMatchSelector(this, Selector); }
+
+bool TSVGElement::GetSelectorAttribute(const String& Name, String& Value) {
+  auto joined = [&](System::TStringList* List, const char16_t* Separator) {
+    if (!List || List->Count() == 0) return false;
+    Value.clear();
+    for (int i = 0; i < List->Count(); ++i) Value += (i ? Separator : u"") + List->GetStrings(i);
+    return true;
+  };
+  if (Name == u"id") {
+    Value = FID;
+    return !FID.empty();
+  }
+  if (Name == u"class") return joined(FClasses.get(), u" ");
+  if (Name == u"lang") {
+    Value = FLanguage;
+    return !FLanguage.empty();
+  }
+  if (Name == u"systemLanguage") return joined(FSystemLanguages.get(), u", ");
+  return false;
+}
+
+// ---------------------------------------------------------------------------
+// The cascade
+
+std::vector<TSVGStyle*> SVGCascade(TSVGElement* Element, TSVGStyle* PresentationAttributes, TSVGStyle* StyleAttribute) {
+  struct TMatch {
+    TSVGStyle* Rule;
+    int Specificity;
+  };
+  std::vector<TMatch> normal, important;
+  TSVGDocument* sheets = Element->GetOwner();
+  if (!sheets) sheets = dynamic_cast<TSVGDocument*>(Element);
+  if (sheets)
+    for (const auto& entry : sheets->GetStyles()->ToArray()) {
+      TSVGStyle* rule = entry.Value;
+      if (!rule->GetEnabled()) continue;
+      const int specificity = SVGMatchSelector(Element, rule->GetName());
+      if (specificity < 0) continue;
+      (rule->GetImportant() ? important : normal).push_back({rule, specificity});
+    }
+  // Equal specificity: the rule made first applies first, so the later wins.
+  const auto order = [](const TMatch& a, const TMatch& b) {
+    return a.Specificity != b.Specificity ? a.Specificity < b.Specificity
+                                          : a.Rule->GetSequence() < b.Rule->GetSequence();
+  };
+  std::sort(normal.begin(), normal.end(), order);
+  std::sort(important.begin(), important.end(), order);
+  std::vector<TSVGStyle*> result;
+  if (PresentationAttributes) result.push_back(PresentationAttributes);
+  for (const TMatch& m : normal) result.push_back(m.Rule);
+  if (StyleAttribute && !StyleAttribute->GetImportant()) result.push_back(StyleAttribute);
+  for (const TMatch& m : important) result.push_back(m.Rule);
+  if (StyleAttribute && StyleAttribute->GetImportant()) result.push_back(StyleAttribute);
+  return result;
+}
+
+String SVGCascadedValue(const std::vector<TSVGStyle*>& Declarations, const String& Name) {
+  for (auto it = Declarations.rbegin(); it != Declarations.rend(); ++it) {
+    const String value = (*it)->GetValue(Name);
+    if (!value.empty()) return value;
+  }
+  return String();
+}
+
+String SVGPaintURIAfter(const String& Value, const String& Current) {
+  const String value = System::Trim(Value);
+  if (value.empty()) return Current;
+  // "url(#g) red": the reference with its fallback colour.
+  String reference = value;
+  if (System::StartsText(u"url(", value)) {
+    const std::size_t close = value.find(u')');
+    if (close != String::npos) reference = value.substr(0, close + 1);
+  }
+  return System::StartsText(u"url(", reference) ? ParseLocalURI(reference) : String();
+}
+
+void SVGReadOwnDeclarations(const Xml::IXMLNodePtr& Node, TSVGStyle* PresentationAttributes,
+                            TSVGStyle* StyleAttribute) {
+  Xml::IXMLNodeListPtr attributes = Node->GetAttributeNodes();
+  for (int32_t i = 0; i < attributes->GetCount(); ++i) {
+    Xml::IXMLNodePtr attribute = attributes->Get(i);
+    const String name = attribute->GetLocalName();
+    if (name == u"style" || GetSVGStyleProperty(name) == TSVGStyleProperty::ipNone) continue;
+    PresentationAttributes->SetStyleProp(GetSVGStyleProperty(name), attribute->GetText());
+  }
+  if (Node->HasAttribute(u"style")) StyleAttribute->AddStyle(Node->GetAttribute(u"style"));
+}
+
+}  // namespace KX_SVG_NAMESPACE

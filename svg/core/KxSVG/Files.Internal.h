@@ -1,0 +1,17 @@
+// Internal to the element tree's sections: writing a whole file safely.
+#pragma once
+
+#include <string_view>
+
+#include "platform/rtl/System.h"
+#include "svg/KxSVGBinding.h"
+
+namespace KX_SVG_NAMESPACE {
+
+// Writes Bytes to a new file in FileName's folder and renames it over
+// FileName. The new file takes the old file's permissions (else the
+// process's default). Any failure raises EFCreateError or EWriteError and
+// removes the new file, leaving FileName as it was.
+void ReplaceFileContent(const System::String& FileName, std::string_view Bytes);
+
+}  // namespace KX_SVG_NAMESPACE

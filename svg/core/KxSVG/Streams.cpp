@@ -1,0 +1,137 @@
+// The stream road: documents as binary property streams, and every element's
+// children as the collection of items "ChildItems".
+#include "common/KxCommon/FilerHelper.h"
+#include "svg/core/KxSVG.h"
+#include "svg/core/KxSVG/Files.Internal.h"
+
+namespace KX_SVG_NAMESPACE {
+
+using System::String;
+
+namespace {
+
+constexpr char16_t ChildItemsName[] = u"ChildItems";
+constexpr char16_t ElementClassName[] = u"ElementClass";
+// The buffer of the readers and writers of documents.
+constexpr int StreamBufferSize = 4096;
+
+// The nesting of child items being read on this thread; a scoped count, so
+// an exception never leaves it raised.
+thread_local int ItemsDepth = 0;
+
+class TItemsDepthGuard {
+public:
+  TItemsDepthGuard() {
+    if (ItemsDepth >= SVGMaxStreamDepth) throw System::EReadError(System::Format(SStreamTooDeep, {SVGMaxStreamDepth}));
+    ++ItemsDepth;
+  }
+  ~TItemsDepthGuard() { --ItemsDepth; }
+  TItemsDepthGuard(const TItemsDepthGuard&) = delete;
+  TItemsDepthGuard& operator=(const TItemsDepthGuard&) = delete;
+};
+
+}  // namespace
+
+void TSVGElement::DefineProperties(System::TFiler* Filer) {
+  inherited::DefineProperties(Filer);
+  Filer->DefineProperty(
+      ChildItemsName, [this](System::TReader* Reader) { ReadItems(Reader); },
+      [this](System::TWriter* Writer) { WriteItems(Writer); }, Count() > 0);
+}
+
+void TSVGElement::WriteItems(System::TWriter* Writer) {
+  Writer->WriteValue(System::TValueType::vaCollection);
+  try {
+    for (int i = 0; i < Count(); ++i) {
+      TSVGElement* child = GetItem(i);
+      Writer->WriteListBegin();
+      Writer->WritePropName(ElementClassName);
+      Writer->WriteString(child->ClassName());
+      child->FElementState.Include(TSVGElementStateFlag::esWriting);
+      try {
+        Writer->WriteProperties(child);
+      } catch (...) {
+        child->FElementState.Exclude(TSVGElementStateFlag::esWriting);
+        throw;
+      }
+      child->FElementState.Exclude(TSVGElementStateFlag::esWriting);
+      Writer->WriteListEnd();
+    }
+  } catch (...) {
+    Writer->WriteListEnd();
+    throw;
+  }
+  Writer->WriteListEnd();
+}
+
+void TSVGElement::ReadItems(System::TReader* Reader) {
+  TItemsDepthGuard depth;
+  GetItems()->Clear();
+  if (Reader->ReadValue() != System::TValueType::vaCollection)
+    throw System::EReadError(System::Format(u"Invalid property value: %s", {String(ChildItemsName)}));
+  TSVGDocument* owner = dynamic_cast<TSVGDocument*>(this);
+  if (!owner) owner = GetOwner();
+  while (!Reader->EndOfList()) {
+    Reader->ReadListBegin();
+    Reader->ReadStr();  // "ElementClass"
+    TSVGElementClass cls = FindSVGClass(Reader->ReadString());
+    System::TObjectPtr<TSVGElement> created(cls->Create(owner));
+    created->FElementState.Include(TSVGElementStateFlag::esReading);
+    Add(created.get());
+    TSVGElement* child = created.release();
+    child->BeginUpdate();
+    try {
+      while (!Reader->EndOfList()) Reader->ReadProperty(child);
+    } catch (...) {
+      child->FElementState.Exclude(TSVGElementStateFlag::esReading);
+      child->EndUpdate();
+      throw;
+    }
+    child->FElementState.Exclude(TSVGElementStateFlag::esReading);
+    child->EndUpdate();
+    Reader->ReadListEnd();
+  }
+  Reader->ReadListEnd();
+}
+
+void TSVGDocument::SaveToBinaryStream(System::TStream* Stream) {
+  FElementState.Include(TSVGElementStateFlag::esWriting);
+  try {
+    auto writer = System::NewOwned<System::TWriter>(Stream, StreamBufferSize);
+    Kx::TWriterHelper::WriteRootPersistent(writer.get(), this);
+  } catch (...) {
+    FElementState.Exclude(TSVGElementStateFlag::esWriting);
+    throw;
+  }
+  FElementState.Exclude(TSVGElementStateFlag::esWriting);
+}
+
+void TSVGDocument::LoadFromBinaryStream(System::TStream* Stream) {
+  BeginUpdate();
+  try {
+    Clear();
+    FElementState.Include(TSVGElementStateFlag::esReading);
+    auto reader = System::NewOwned<System::TReader>(Stream, StreamBufferSize);
+    Kx::TReaderHelper::ReadRootPersistent(reader.get(), this);
+  } catch (...) {
+    FElementState.Exclude(TSVGElementStateFlag::esReading);
+    EndUpdate();
+    throw;
+  }
+  FElementState.Exclude(TSVGElementStateFlag::esReading);
+  EndUpdate();
+}
+
+void TSVGDocument::SaveToBinaryFile(const String& FileName) {
+  System::TMemoryStream stream;
+  SaveToBinaryStream(&stream);
+  ReplaceFileContent(FileName,
+                     std::string_view(reinterpret_cast<const char*>(stream.Memory()), std::size_t(stream.GetSize())));
+}
+
+void TSVGDocument::LoadFromBinaryFile(const String& FileName) {
+  System::TFileStream stream(FileName, System::fmOpenRead | System::fmShareDenyWrite);
+  LoadFromBinaryStream(&stream);
+}
+
+}  // namespace KX_SVG_NAMESPACE

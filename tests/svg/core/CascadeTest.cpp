@@ -1,0 +1,224 @@
+// Selector matching and the cascade: which declaration wins for an element,
+// as a table of style sheet x document x element x property.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/svg/core/CoreTestSupport.h"
+
+using namespace KX_SVG_NAMESPACE;
+using KxTest::NewDocument;
+using System::String;
+using System::TObjectPtr;
+
+namespace {
+
+// What differs between the builds: nothing the cascade decides.
+struct TBuildExpectations {
+  const char* Name;
+};
+#if defined(KX_FMX)
+constexpr TBuildExpectations Build{"fmx"};
+#else
+constexpr TBuildExpectations Build{"vcl"};
+#endif
+
+std::string Utf8(const String& s) { return System::StringToUTF8(s); }
+
+Xml::IXMLNodePtr FindNode(const Xml::IXMLNodePtr& Node, const String& ID) {
+  if (Node->GetNodeType() == Xml::TNodeType::ntElement && Node->GetAttribute(u"id") == ID) return Node;
+  Xml::IXMLNodeListPtr children = Node->GetChildNodes();
+  for (int32_t i = 0; i < children->GetCount(); ++i)
+    if (Xml::IXMLNodePtr found = FindNode(children->Get(i), ID)) return found;
+  return nullptr;
+}
+
+// A document loaded from Text, with each element's own declarations read
+// from its node.
+class TCascadeFixture {
+public:
+  explicit TCascadeFixture(const String& Text) : FDoc(NewDocument()), FXml(Xml::NewXMLDocument()) {
+    FDoc->LoadFromText(Text);
+    FXml->LoadFromXML(Text);
+  }
+
+  TSVGElement* Element(const String& ID) {
+    TSVGElement* e = nullptr;
+    FDoc->GetAllItems()->TryGetValue(ID, e);
+    return e;
+  }
+
+  std::vector<TSVGStyle*> Cascade(const String& ID) {
+    TSVGElement* e = Element(ID);
+    if (!e) return {};
+    FOwn.push_back(System::NewOwned<TSVGStyle>());
+    TSVGStyle* attributes = FOwn.back().get();
+    FOwn.push_back(System::NewOwned<TSVGStyle>());
+    TSVGStyle* style = FOwn.back().get();
+    SVGReadOwnDeclarations(FindNode(FXml->GetDocumentElement(), ID), attributes, style);
+    return SVGCascade(e, attributes, style);
+  }
+
+  String Winner(const String& ID, const String& Property) { return SVGCascadedValue(Cascade(ID), Property); }
+
+  TSVGDocument* Doc() { return FDoc.get(); }
+
+private:
+  TObjectPtr<TSVGDocument> FDoc;
+  Xml::IXMLDocumentPtr FXml;
+  std::vector<TObjectPtr<TSVGStyle>> FOwn;
+};
+
+String Svg(const char16_t* Sheet, const char16_t* Body) {
+  return String(u"<svg><style><![CDATA[") + Sheet + u"]]></style>" + Body + u"</svg>";
+}
+
+}  // namespace
+
+TEST(SVGCascadeTest, WhichValueWins) {
+  struct TCase {
+    const char* Name;
+    const char16_t* Sheet;
+    const char16_t* Body;
+    const char16_t* ID;
+    const char16_t* Property;
+    const char16_t* Expected;  // '' when nothing sets the property
+  } cases[] = {
+      // Simple selectors and specificity.
+      {"type", u"g{fill:red}", u"<g id='t'/>", u"t", u"fill", u"red"},
+      {"type of another element", u"a{fill:red}", u"<g id='t'/>", u"t", u"fill", u""},
+      {"class beats type", u".x{fill:blue} g{fill:red}", u"<g id='t' class='x'/>", u"t", u"fill", u"blue"},
+      {"id beats class", u"#t{fill:green} .x{fill:blue}", u"<g id='t' class='x'/>", u"t", u"fill", u"green"},
+      {"two classes beat one", u".x.y{fill:green} .y{fill:blue}", u"<g id='t' class='y x'/>", u"t", u"fill", u"green"},
+      {"universal", u"*{fill:red}", u"<g id='t'/>", u"t", u"fill", u"red"},
+      {"universal with class, other element", u"*.x{fill:red}", u"<g id='t'/>", u"t", u"fill", u""},
+      {"universal with class", u"*.x{fill:red}", u"<g id='t' class='x'/>", u"t", u"fill", u"red"},
+      {"attribute prefix", u"[id^=ab]{fill:red}", u"<g id='abc'/>", u"abc", u"fill", u"red"},
+      {"attribute prefix fails", u"[id^=ab]{fill:red}", u"<g id='xabc'/>", u"xabc", u"fill", u""},
+      {"attribute word", u"[class~=b]{fill:red}", u"<g id='t' class='a b'/>", u"t", u"fill", u"red"},
+      {"attribute presence", u"g[class]{fill:red}", u"<g id='t' class='a'/>", u"t", u"fill", u"red"},
+      {"attribute presence fails", u"g[class]{fill:red}", u"<g id='t'/>", u"t", u"fill", u""},
+      {"language of an ancestor", u"g:lang(en){fill:red}", u"<g lang='en-GB'><g id='t'/></g>", u"t", u"fill", u"red"},
+      {"group of selectors", u"#x, #t {fill:red}", u"<g id='t'/>", u"t", u"fill", u"red"},
+      // Where the element's own declarations stand.
+      {"presentation attribute below a rule", u".x{fill:red}", u"<g id='t' fill='blue' class='x'/>", u"t", u"fill",
+       u"red"},
+      {"presentation attribute alone", u".y{fill:red}", u"<g id='t' fill='blue' class='x'/>", u"t", u"fill", u"blue"},
+      {"style attribute above an id rule", u"#t{fill:red}", u"<g id='t' style='fill:green' class='x'/>", u"t", u"fill",
+       u"green"},
+      {"style attribute above its presentation attribute", u"", u"<g id='t' fill='blue' style='fill:green'/>", u"t",
+       u"fill", u"green"},
+      {"important rule above the style attribute", u"g{fill:red !important}", u"<g id='t' style='fill:green'/>", u"t",
+       u"fill", u"red"},
+      {"important style attribute above an important rule", u"#t{fill:red !important}",
+       u"<g id='t' style='fill:green !important'/>", u"t", u"fill", u"green"},
+      {"important type rule above an id rule", u"#t{fill:blue} g{fill:red !important}", u"<g id='t'/>", u"t", u"fill",
+       u"red"},
+      // Equal specificity: the later rule of the sheets wins.
+      {"later of two classes", u".a{fill:red} .b{fill:blue}", u"<g id='t' class='a b'/>", u"t", u"fill", u"blue"},
+      {"later of two classes, reversed", u".b{fill:blue} .a{fill:red}", u"<g id='t' class='a b'/>", u"t", u"fill",
+       u"red"},
+      {"later of many classes",
+       u".c1{fill:c1} .c2{fill:c2} .c3{fill:c3} .c4{fill:c4} .c5{fill:c5} .c6{fill:c6} .c7{fill:c7} .c8{fill:c8} "
+       u".c9{fill:c9} .c10{fill:c10} .c11{fill:c11} .c12{fill:c12}",
+       u"<g id='t' class='c12 c11 c10 c9 c8 c7 c6 c5 c4 c3 c2 c1'/>", u"t", u"fill", u"c12"},
+      {"a later sheet", u".a{fill:red}", u"<style>.b{fill:blue}</style><g id='t' class='b a'/>", u"t", u"fill",
+       u"blue"},
+      // Combinators, matched against the element at the right end.
+      {"descendant", u"g g{fill:red}", u"<g id='o'><a><g id='t'/></a></g>", u"t", u"fill", u"red"},
+      {"descendant, not the ancestor", u"g g{fill:red}", u"<g id='o'><a><g id='t'/></a></g>", u"o", u"fill", u""},
+      {"descendant id styles the id", u"g #a{fill:red}", u"<g id='o'><g id='a'/></g>", u"a", u"fill", u"red"},
+      {"descendant id, not the g", u"g #a{fill:red}", u"<g id='o'><g id='a'/></g>", u"o", u"fill", u""},
+      {"child", u"g > .c{fill:red}", u"<g><a id='t' class='c'/></g>", u"t", u"fill", u"red"},
+      {"child, not a grandchild", u"g > .c{fill:red}", u"<g><a><a id='t' class='c'/></a></g>", u"t", u"fill", u""},
+      {"adjacent", u"#p + g{fill:red}", u"<g id='p'/><g id='t'/><g id='u'/>", u"t", u"fill", u"red"},
+      {"adjacent, not the next but one", u"#p + g{fill:red}", u"<g id='p'/><g id='t'/><g id='u'/>", u"u", u"fill", u""},
+      {"general sibling", u"#p ~ g{fill:red}", u"<g id='p'/><g id='t'/><g id='u'/>", u"u", u"fill", u"red"},
+      {"the right end decides", u"g > g{fill:red}", u"<g id='t'/>", u"t", u"fill", u""},
+      // Selectors the matcher cannot read match nothing.
+      {"pseudo-class of a state", u"g:hover{fill:red}", u"<g id='t'/>", u"t", u"fill", u""},
+      {"open attribute test", u"g[fill{fill:red}", u"<g id='t'/>", u"t", u"fill", u""},
+      {"trailing combinator", u"g >{fill:red}", u"<g id='t'/>", u"t", u"fill", u""},
+      // A later colour replaces an earlier paint server.
+      {"colour after a paint server", u".x{fill:url(#g)}", u"<g id='t' class='x' style='fill:red'/>", u"t", u"fill",
+       u"red"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TCascadeFixture f(Svg(c.Sheet, c.Body));
+    ASSERT_NE(f.Element(c.ID), nullptr);
+    EXPECT_EQ(Utf8(f.Winner(c.ID, c.Property)), Utf8(c.Expected));
+  }
+}
+
+TEST(SVGCascadeTest, Specificity) {
+  TCascadeFixture f(Svg(u"", u"<g id='p' class='a'><g id='r' class='a b' lang='en'/></g><g id='s'/>"));
+  TSVGElement* r = f.Element(u"r");
+  struct TCase {
+    const char16_t* Selector;
+    int Expected;
+  } cases[] = {
+      {u"g", 1},        {u".a", 1000}, {u"#r", 1000000},      {u"*", 0},         {u"*.a", 1000},
+      {u"g.a.b", 2001}, {u"g g", 2},   {u"#p > #r", 2000000}, {u"[lang]", 1000}, {u":lang(en)", 1000},
+      {u"#s", -1},      {u"", -1},     {u"g,g", -1},          {u"rect", -1},     {u"g ", 1},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(Utf8(c.Selector));
+    EXPECT_EQ(r->Matches(c.Selector), c.Expected);
+  }
+  // Long selectors never spill one count into the next.
+  String longSelector = u"g";
+  for (int i = 0; i < 1500; ++i) longSelector += u".a";
+  EXPECT_EQ(r->Matches(longSelector), 999 * 1000 + 1);
+  // Descendant chains longer than the tree are answered without searching
+  // every path.
+  String chain;
+  for (int i = 0; i < 2000; ++i) chain += u"g ";
+  EXPECT_EQ(r->Matches(chain + u"g"), -1);
+}
+
+TEST(SVGCascadeTest, TheOrderOfApplication) {
+  TCascadeFixture f(Svg(u"#r{fill:id} .a{fill:class} g{fill:type} g{stroke:later !important} *{opacity:1}",
+                        u"<g id='r' class='a' fill='attribute' style='fill:style'/>"));
+  std::vector<std::string> names;
+  for (TSVGStyle* s : f.Cascade(u"r")) names.push_back(s->GetName().empty() ? "own" : Utf8(s->GetName()));
+  // Own attributes first, rules by specificity, the style attribute, then
+  // the important rules. A rule is important as a whole: the two g blocks
+  // are one rule, and one important declaration moves all of it.
+  EXPECT_EQ(names, (std::vector<std::string>{"own", "*", ".a", "#r", "own", "g"}));
+  // A disabled rule takes no part.
+  TSVGStyle* id = nullptr;
+  ASSERT_TRUE(f.Doc()->GetStyles()->TryGetValue(u"#r", id));
+  id->SetEnabled(false);
+  EXPECT_EQ(f.Cascade(u"r").size(), 5u);
+}
+
+TEST(SVGCascadeTest, RulesKeepTheirOrderThroughACopy) {
+  TCascadeFixture f(Svg(u".a{fill:red} .b{fill:blue}", u"<g id='t' class='a b'/>"));
+  auto copy = NewDocument();
+  copy->Assign(f.Doc());
+  TSVGElement* t = nullptr;
+  ASSERT_TRUE(copy->GetAllItems()->TryGetValue(u"t", t));
+  EXPECT_EQ(SVGCascadedValue(SVGCascade(t, nullptr, nullptr), u"fill"), u"blue");
+}
+
+TEST(SVGCascadeTest, PaintReferencesAfterADeclaration) {
+  struct TCase {
+    const char16_t* Value;
+    const char16_t* Current;
+    const char16_t* Expected;
+  } cases[] = {
+      {u"url(#g)", u"", u"g"}, {u"url(#g) red", u"", u"g"}, {u"red", u"g", u""},      {u"none", u"g", u""},
+      {u"", u"g", u"g"},       {u"inherit", u"g", u""},     {u"url(#h)", u"g", u"h"}, {u"url(other.svg#g)", u"g", u""},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(Utf8(c.Value));
+    EXPECT_EQ(SVGPaintURIAfter(c.Value, c.Current), c.Expected);
+  }
+  // Through a cascade: the reference of a rule is removed by a later colour.
+  TCascadeFixture f(Svg(u".x{fill:url(#g)}", u"<g id='t' class='x' style='fill:none'/>"));
+  String uri;
+  for (TSVGStyle* s : f.Cascade(u"t")) uri = SVGPaintURIAfter(s->GetValue(u"fill"), uri);
+  EXPECT_EQ(uri, u"");
+}

@@ -1,0 +1,467 @@
+// Loading documents from XML: the document checks, the element factory, style
+// sheets, entity references, nested documents, the event order, failures and
+// hostile input.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "tests/support/Raises.h"
+#include "tests/svg/core/CoreTestSupport.h"
+
+using namespace KX_SVG_NAMESPACE;
+using KxTest::NewDocument;
+using System::String;
+using System::TObjectPtr;
+
+namespace {
+
+// What differs between the builds: nothing the load road shows. The option
+// sets differ in ordinals only, and options are named here, never counted.
+struct TBuildExpectations {
+  const char* Name;
+};
+#if defined(KX_FMX)
+constexpr TBuildExpectations Build{"fmx"};
+#else
+constexpr TBuildExpectations Build{"vcl"};
+#endif
+
+// An element without element children that takes the base rule for its
+// child nodes, entered in the registry as rect for the life of the guard.
+class TBaseRuleElement : public TSVGGraphicElement {
+  KX_SVG_ELEMENT(TBaseRuleElement, TSVGGraphicElement, TSVGElementType::etRectangle)
+public:
+  using TSVGGraphicElement::TSVGGraphicElement;
+};
+
+class TRegisteredRect {
+public:
+  TRegisteredRect() : FPrevious(SVGClasses()[std::size_t(TSVGElementType::etRectangle)]) {
+    RegisterSVGClass(TSVGElementType::etRectangle, TBaseRuleElement::StaticClass());
+  }
+  ~TRegisteredRect() { RegisterSVGClass(TSVGElementType::etRectangle, FPrevious); }
+
+private:
+  TSVGElementClass FPrevious;
+};
+
+void Strict(TSVGDocument* Doc) { Doc->SetOptions(Doc->GetOptions().Exclude(TSVGOption::soSkipUnknownXML)); }
+
+// The shape of a tree: class names and ids, children in brackets.
+String Shape(TSVGElement* E) {
+  String s = String(E->ClassName());
+  if (!E->GetID().empty() && !System::StartsText(u"ID#", E->GetID())) s += u"#" + E->GetID();
+  if (E->Count() == 0) return s;
+  s += u"[";
+  for (int i = 0; i < E->Count(); ++i) s += (i ? u" " : u"") + Shape(E->GetItem(i));
+  return s + u"]";
+}
+
+std::string Utf8(const String& s) { return System::StringToUTF8(s); }
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// The document element
+
+TEST(SVGLoadTest, TheDocumentElementIsCheckedBeforeAnythingChanges) {
+  struct TCase {
+    const char16_t* Text;
+    const char* Error;  // "" when the load succeeds
+  } cases[] = {
+      {u"<svg/>", ""},
+      {u"<x:svg xmlns:x='urn:a'/>", ""},
+      {u"<svg xmlns='http://www.w3.org/2000/svg'/>", ""},
+      {u"<SVG/>", "Not a valid SVG"},
+      {u"<g/>", "Not a valid SVG"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(Utf8(c.Text));
+    auto doc = NewDocument();
+    doc->LoadFromText(u"<svg><g id='old'/></svg>");
+    EXPECT_EQ(KxTest::ErrorOf([&] { doc->LoadFromText(c.Text); }), c.Error);
+    EXPECT_EQ(doc->Count(), *c.Error ? 1 : 0);
+    EXPECT_EQ(doc->GetUpdateCount(), 0);
+  }
+  auto doc = NewDocument();
+  Xml::IXMLDocumentPtr empty = Xml::NewXMLDocument();
+  KxTest::ExpectRaises<ESVGException>([&] { doc->LoadFromXML(empty); }, u"Empty XML document");
+}
+
+TEST(SVGLoadTest, MalformedXmlRaisesTheParseErrorAndLeavesTheDocument) {
+  const char16_t* texts[] = {u"<svg><g></svg>", u"<svg>\n  <g id='a' id='b'/>\n</svg>", u"", u"<svg", u"text"};
+  for (const char16_t* text : texts) {
+    SCOPED_TRACE(Utf8(text));
+    auto doc = NewDocument();
+    doc->LoadFromText(u"<svg><title>Kept</title><g id='kept'/></svg>");
+    int changes = 0, loading = 0;
+    doc->SetOnChange([&](System::TObject*) { ++changes; });
+    doc->SetOnLoading([&](System::TObject*) { ++loading; });
+    try {
+      doc->LoadFromText(text);
+      ADD_FAILURE() << "no parse error";
+    } catch (const Xml::EXMLDocError& e) {
+      EXPECT_NE(std::string(e.what()).find("ine"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(Utf8(Shape(doc.get())), "TSVGDocument[TSVGGroup#kept]");
+    EXPECT_EQ(doc->GetTitle(), u"Kept");
+    EXPECT_EQ(changes + loading, 0);
+  }
+}
+
+TEST(SVGLoadTest, DescriptionAndTitleComeFromChildrenWithoutElements) {
+  auto doc = NewDocument();
+  doc->LoadFromText(u"<svg><desc>About</desc><title>Name</title></svg>");
+  EXPECT_EQ(doc->Count(), 0);
+  EXPECT_EQ(doc->GetTitle(), u"Name");
+  EXPECT_EQ(System::Trim(doc->GetDescription()->GetText()), u"About");
+}
+
+// ---------------------------------------------------------------------------
+// The element factory
+
+TEST(SVGLoadTest, TheFactoryByNameAndOptions) {
+  TRegisteredRect rect;
+  struct TCase {
+    const char16_t* Text;
+    bool Skip;  // soSkipUnknownXML
+    const char* Shape;
+    const char* Error;
+  } cases[] = {
+      {u"<svg><g id='a'><defs><g/></defs></g><a/><switch/></svg>", true,
+       "TSVGDocument[TSVGGroup#a[TSVGDefs[TSVGGroup]] TSVGALinkElement TSVGSwitch]", ""},
+      // Unsupported elements are kept as placeholders, unknown ones dropped.
+      {u"<svg><feGaussianBlur/><foo/><g><animate/></g></svg>", true,
+       "TSVGDocument[TSVGPlaceholder TSVGGroup[TSVGPlaceholder]]", ""},
+      {u"<svg><feGaussianBlur/></svg>", false, "TSVGDocument",
+       "Unknown SVG element <feGaussianBlur> in document: ntElement"},
+      {u"<svg><foo/></svg>", false, "TSVGDocument", "Unknown SVG element <foo> in document: ntElement"},
+      {u"<svg><g><foo/></g></svg>", false, "TSVGDocument[TSVGGroup]",
+       "Unknown SVG element <foo> in document: ntElement"},
+      // An element without element children skips what it does not know,
+      // supported or not; editor elements are always skipped.
+      {u"<svg><rect><animate/><foo/><title>T</title></rect></svg>", true, "TSVGDocument[TBaseRuleElement]", ""},
+      {u"<svg><rect><namedview/><perspective/></rect></svg>", false, "TSVGDocument[TBaseRuleElement]", ""},
+      {u"<svg><rect><animate/></rect></svg>", false, "TSVGDocument[TBaseRuleElement]",
+       "Unknown SVG element <animate> in document: ntElement"},
+      // Comments, processing instructions and text make nothing.
+      {u"<svg>text<!-- c --><?pi x?><![CDATA[d]]><g/></svg>", false, "TSVGDocument[TSVGGroup]", ""},
+      // Names are compared as written: no class for RECT.
+      {u"<svg><RECT/></svg>", true, "TSVGDocument", ""},
+      // A type the parent refuses raises; what was read stays.
+      {u"<svg><g id='a'/><stop/><g id='b'/></svg>", true, "TSVGDocument[TSVGGroup#a]",
+       "SVG element <svg> does not allow children of <stop> element type"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(Utf8(c.Text));
+    auto doc = NewDocument();
+    if (!c.Skip) Strict(doc.get());
+    int loaded = 0;
+    doc->SetOnLoaded([&](System::TObject*) { ++loaded; });
+    EXPECT_EQ(KxTest::ErrorOf([&] { doc->LoadFromText(c.Text); }), c.Error);
+    EXPECT_EQ(Utf8(Shape(doc.get())), c.Shape);
+    EXPECT_EQ(loaded, 1);
+    EXPECT_EQ(doc->GetUpdateCount(), 0);
+  }
+}
+
+TEST(SVGLoadTest, PlaceholdersAndMetadataKeepTheirNode) {
+  auto doc = NewDocument();
+  doc->LoadFromText(u"<svg><feGaussianBlur id='f' stdDeviation='2'/><metadata><x a='1'>t</x></metadata></svg>");
+  ASSERT_EQ(doc->Count(), 2);
+  auto* placeholder = dynamic_cast<TSVGPlaceholder*>(doc->GetItem(0));
+  ASSERT_NE(placeholder, nullptr);
+  EXPECT_EQ(placeholder->GetPlaceholderTag(), u"feGaussianBlur");
+  EXPECT_EQ(placeholder->GetSVGType(), TSVGElementType::etFEGaussianBlur);
+  EXPECT_EQ(placeholder->GetID(), u"f");
+  EXPECT_NE(placeholder->GetXML().find(u"stdDeviation=\"2\""), String::npos);
+  auto* metadata = dynamic_cast<TSVGMetadata*>(doc->GetItem(1));
+  ASSERT_NE(metadata, nullptr);
+  EXPECT_NE(metadata->GetXML().find(u"<x a=\"1\">t</x>"), String::npos);
+}
+
+TEST(SVGLoadTest, ElementsAreOwnedByTheirDocumentAndNestedSvgIsADocument) {
+  auto doc = NewDocument();
+  doc->LoadFromText(
+      u"<svg><g id='outer'><svg id='inner'><style>.a{fill:red}</style><g id='deep'/></svg></g>"
+      u"<style>.b{fill:blue}</style></svg>");
+  EXPECT_EQ(Utf8(Shape(doc.get())), "TSVGDocument[TSVGGroup#outer[TSVGDocument#inner[TSVGGroup#deep]]]");
+  auto* inner = dynamic_cast<TSVGDocument*>(doc->GetItem(0)->GetItem(0));
+  ASSERT_NE(inner, nullptr);
+  EXPECT_EQ(inner->GetOwner(), doc.get());
+  EXPECT_EQ(inner->GetItem(0)->GetOwner(), inner);
+  EXPECT_EQ(doc->GetItem(0)->GetOwner(), doc.get());
+  // Each document keeps its own ids and its own style sheets.
+  TSVGElement* found = nullptr;
+  EXPECT_TRUE(inner->GetAllItems()->TryGetValue(u"deep", found));
+  EXPECT_FALSE(doc->GetAllItems()->TryGetValue(u"deep", found));
+  EXPECT_EQ(inner->GetStyles()->Count(), 1);
+  EXPECT_EQ(doc->GetStyles()->Count(), 1);
+  TSVGStyle* rule = nullptr;
+  EXPECT_TRUE(inner->GetStyles()->TryGetValue(u".a", rule));
+  EXPECT_TRUE(doc->GetStyles()->TryGetValue(u".b", rule));
+}
+
+TEST(SVGLoadTest, ALoadReplacesTheTreeAndTheRulesButKeepsTheSettings) {
+  auto doc = NewDocument();
+  Strict(doc.get());
+  doc->SetDPI(120);
+  doc->LoadFromText(u"<svg><style>.a{fill:red}</style><g id='a'/><g id='b'/></svg>");
+  doc->LoadFromText(u"<svg><style>.c{fill:red}</style><g id='c'/></svg>");
+  EXPECT_EQ(Utf8(Shape(doc.get())), "TSVGDocument[TSVGGroup#c]");
+  TSVGElement* found = nullptr;
+  EXPECT_FALSE(doc->GetAllItems()->TryGetValue(u"a", found));
+  EXPECT_EQ(doc->GetStyles()->Count(), 1);
+  EXPECT_EQ(doc->GetDPI(), 120);
+  EXPECT_FALSE(doc->GetOptions().Contains(TSVGOption::soSkipUnknownXML));
+}
+
+// ---------------------------------------------------------------------------
+// Style sheets and entities
+
+TEST(SVGLoadTest, StyleElementsBecomeRules) {
+  auto doc = NewDocument();
+  std::vector<String> added;
+  doc->SetOnAddStyle([&](System::TObject*, TSVGStyle* s) { added.push_back(s->GetName()); });
+  doc->LoadFromText(
+      u"<svg><style type='text/css'>.a{fill:red}</style>"
+      u"<g><style><![CDATA[.a{stroke:blue} rect > .b{opacity:0.5}]]></style></g>"
+      u"<style>x<![CDATA[#c{fill:green}]]>y</style></svg>");
+  TSVGStyle* a = nullptr;
+  ASSERT_TRUE(doc->GetStyles()->TryGetValue(u".a", a));
+  EXPECT_EQ(a->GetValue(u"fill"), u"red");
+  EXPECT_EQ(a->GetValue(u"stroke"), u"blue");
+  TSVGStyle* other = nullptr;
+  EXPECT_TRUE(doc->GetStyles()->TryGetValue(u"rect > .b", other));
+  EXPECT_TRUE(doc->GetStyles()->TryGetValue(u"#c", other));
+  // Text beside a CDATA section is not a style sheet.
+  EXPECT_EQ(doc->GetStyles()->Count(), 3);
+  EXPECT_EQ(added, (std::vector<String>{u".a", u"rect > .b", u"#c"}));
+  EXPECT_EQ(doc->Count(), 1);
+}
+
+TEST(SVGLoadTest, EntityReferencesBecomeGroups) {
+  auto doc = NewDocument();
+  doc->LoadFromText(
+      u"<!DOCTYPE svg [<!ENTITY shapes \"<g id='e1'/><defs id='e2'/>\"><!ENTITY g 'text'>]>"
+      u"<svg>&shapes;<g id='after'>&g;</g></svg>");
+  EXPECT_EQ(Utf8(Shape(doc.get())), "TSVGDocument[TSVGGroup[TSVGGroup#e1 TSVGDefs#e2] TSVGGroup#after[TSVGGroup]]");
+}
+
+// ---------------------------------------------------------------------------
+// Events
+
+TEST(SVGLoadTest, TheEventOrder) {
+  auto doc = NewDocument();
+  std::vector<std::string> log;
+  auto name = [&](System::TObject* o) {
+    auto* e = dynamic_cast<TSVGElement*>(o);
+    if (!o) return std::string("nil");
+    if (o == doc.get()) return std::string("doc");
+    // An element is in the tree, with its automatic id, when its parsing
+    // starts; its own id is read after that.
+    return System::StartsText(u"ID#", e->GetID()) ? std::string("new") : Utf8(e->GetID());
+  };
+  doc->SetOnLoading([&](System::TObject* s) { log.push_back("loading " + name(s)); });
+  doc->SetOnParsingNode([&](System::TObject* s, const Xml::IXMLNodePtr& n) {
+    log.push_back("parsing " + name(s) + " " + Utf8(n->GetLocalName()));
+  });
+  doc->SetOnParsedNode([&](System::TObject*, TSVGElement* e) { log.push_back("parsed " + name(e)); });
+  doc->SetOnAddStyle([&](System::TObject*, TSVGStyle* s) { log.push_back("style " + Utf8(s->GetName())); });
+  doc->SetOnAddElement([&](System::TObject*, TSVGElement* e) { log.push_back("add " + name(e)); });
+  doc->SetOnLoaded([&](System::TObject* s) { log.push_back("loaded " + name(s)); });
+  doc->SetOnChange([&](System::TObject* s) { log.push_back("change " + name(s)); });
+  doc->LoadFromText(u"<svg><g id='a'><g id='b'/></g><style>.x{}</style><g id='c'/></svg>");
+  EXPECT_EQ(log, (std::vector<std::string>{"loading doc", "parsing doc svg", "parsing new g", "parsing new g",
+                                           "parsed b", "parsed a", "style .x", "parsing new g", "parsed c",
+                                           "parsed doc", "loaded doc", "change nil"}));
+}
+
+TEST(SVGLoadTest, AFailedLoadStillEndsItsEvents) {
+  auto doc = NewDocument();
+  Strict(doc.get());
+  std::vector<std::string> log;
+  doc->SetOnLoaded([&](System::TObject*) { log.push_back("loaded"); });
+  doc->SetOnChange([&](System::TObject* s) { log.push_back(s ? "change" : "change nil"); });
+  EXPECT_FALSE(KxTest::ErrorOf([&] { doc->LoadFromText(u"<svg><g><g><foo/></g></g></svg>"); }).empty());
+  EXPECT_EQ(log, (std::vector<std::string>{"loaded", "change nil"}));
+  EXPECT_EQ(doc->GetUpdateCount(), 0);
+  ASSERT_EQ(doc->Count(), 1);
+  EXPECT_EQ(doc->GetItem(0)->GetUpdateCount(), 0);
+  EXPECT_EQ(doc->GetItem(0)->GetItem(0)->GetUpdateCount(), 0);
+  // The half-read tree is a normal tree: a second load replaces it.
+  doc->LoadFromText(u"<svg><g/></svg>");
+  EXPECT_EQ(doc->Count(), 1);
+}
+
+// ---------------------------------------------------------------------------
+// Sources
+
+TEST(SVGLoadTest, FilesStreamsAndText) {
+  const std::filesystem::path dir =
+      std::filesystem::path(::testing::TempDir()) / ("kxsvgload-" + std::string(Build.Name));
+  std::filesystem::create_directories(dir);
+  const std::filesystem::path file = dir / "a.svg";
+  {
+    std::ofstream out(file, std::ios::binary);
+    // Latin-1 bytes, named by the declaration.
+    out << "<?xml version='1.0' encoding='ISO-8859-1'?><svg><title>caf\xe9</title></svg>";
+  }
+  auto doc = NewDocument();
+  doc->LoadFromFile(String(file.u16string()));
+  EXPECT_EQ(doc->GetTitle(), u"caf\u00e9");
+
+  // A text is read as the characters it holds, whatever its declaration says.
+  doc->LoadFromText(u"<?xml version='1.0' encoding='ISO-8859-1'?><svg><title>\u20ac\u00e9</title></svg>");
+  EXPECT_EQ(doc->GetTitle(), u"\u20ac\u00e9");
+
+  // A stream is read from its position.
+  System::TMemoryStream stream;
+  const std::string bytes = "junk<svg><g id='s'/></svg>";
+  stream.Write(bytes.data(), int64_t(bytes.size()));
+  stream.SetPosition(4);
+  doc->LoadFromStream(&stream);
+  EXPECT_EQ(Utf8(Shape(doc.get())), "TSVGDocument[TSVGGroup#s]");
+
+  // A file that cannot be opened raises and leaves the document.
+  EXPECT_FALSE(KxTest::ErrorOf([&] { doc->LoadFromFile(String((dir / "absent.svg").u16string())); }).empty());
+  EXPECT_EQ(doc->Count(), 1);
+  std::filesystem::remove_all(dir);
+}
+
+TEST(SVGLoadTest, IsValidSVG) {
+  struct TCase {
+    const char16_t* Text;
+    bool Strict, Expected;
+  } cases[] = {
+      {u"<svg/>", false, true},
+      {u"<svg/>", true, true},
+      {u"<g/>", false, false},
+      {u"<g/>", true, false},
+      {u"<svg><stop/></svg>", false, true},
+      {u"<svg><stop/></svg>", true, false},
+      {u"<svg><foo/></svg>", true, true},  // strict uses the default options
+      {u"<svg>", false, false},
+      {u"", false, false},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(Utf8(c.Text));
+    EXPECT_EQ(TSVGDocument::IsValidSVG(c.Strict, String(c.Text)), c.Expected);
+    System::TMemoryStream stream;
+    const std::string bytes = Utf8(c.Text);
+    stream.Write(bytes.data(), int64_t(bytes.size()));
+    stream.SetPosition(0);
+    EXPECT_EQ(TSVGDocument::IsValidSVG(&stream, c.Strict), c.Expected);
+  }
+  EXPECT_FALSE(TSVGDocument::IsValidSVG(String(u"/nonexistent/kx/a.svg"), false));
+  EXPECT_FALSE(TSVGDocument::IsValidSVG(String(u"/nonexistent/kx/a.svg"), true));
+}
+
+// ---------------------------------------------------------------------------
+// Hostile input
+
+TEST(SVGLoadTest, HostileXmlIsRefused) {
+  // An external entity is refused by the XML layer, before anything changes.
+  auto doc = NewDocument();
+  doc->LoadFromText(u"<svg><g/></svg>");
+  EXPECT_THROW(
+      doc->LoadFromText(u"<!DOCTYPE svg [<!ENTITY x SYSTEM 'file:///etc/hostname'>]><svg><title>&x;</title></svg>"),
+      Xml::EXMLDocError);
+  EXPECT_EQ(doc->GetTitle(), u"");
+  EXPECT_EQ(doc->Count(), 1);
+
+  // An external DTD is never loaded.
+  doc->LoadFromText(u"<!DOCTYPE svg SYSTEM 'http://127.0.0.1:9/none.dtd'><svg><g/></svg>");
+  EXPECT_EQ(doc->Count(), 1);
+
+  // Exponential entities raise the parse error, through text and file.
+  String bomb = u"<!DOCTYPE svg [<!ENTITY a0 '<g/>'>";
+  for (int i = 1; i < 12; ++i) {
+    String references;
+    for (int k = 0; k < 10; ++k) references += u"&a" + System::IntToStr(i - 1) + u";";
+    bomb += u"<!ENTITY a" + System::IntToStr(i) + u" '" + references + u"'>";
+  }
+  bomb += u"]><svg>&a11;</svg>";
+  auto bombed = NewDocument();
+  bombed->LoadFromText(u"<svg><g id='kept'/></svg>");
+  EXPECT_THROW(bombed->LoadFromText(bomb), Xml::EXMLDocError);
+  EXPECT_EQ(Utf8(Shape(bombed.get())), "TSVGDocument[TSVGGroup#kept]");
+
+  const std::filesystem::path file =
+      std::filesystem::path(::testing::TempDir()) / ("kxsvgbomb-" + std::string(Build.Name) + ".svg");
+  {
+    std::ofstream out(file, std::ios::binary);
+    out << Utf8(bomb);
+  }
+  EXPECT_THROW(bombed->LoadFromFile(String(file.u16string())), Xml::EXMLDocError);
+  EXPECT_EQ(bombed->Count(), 1);
+  std::filesystem::remove(file);
+}
+
+TEST(SVGLoadTest, DeepNestingIsBoundedByTheXmlLayer) {
+  std::u16string deep;
+  for (int i = 0; i < 100000; ++i) deep += u"<g>";
+  auto doc = NewDocument();
+  EXPECT_THROW(doc->LoadFromText(u"<svg>" + deep + u"</svg>"), Xml::EXMLDocError);
+  EXPECT_EQ(doc->Count(), 0);
+  // Within the limit, a deep tree loads and is freed.
+  std::u16string open, close;
+  for (int i = 0; i < 200; ++i) open += u"<g>", close += u"</g>";
+  doc->LoadFromText(u"<svg>" + open + close + u"</svg>");
+  TSVGElement* e = doc.get();
+  int depth = 0;
+  while (e->Count()) e = e->GetItem(0), ++depth;
+  EXPECT_EQ(depth, 200);
+}
+
+// ---------------------------------------------------------------------------
+// A seeded sweep: damaged copies of real documents load or raise the
+// documented errors, and leave a document that can load again.
+
+TEST(SVGLoadTest, DamagedDocumentsLoadOrRaise) {
+  const std::filesystem::path folder = std::filesystem::path(KX_TEST_DATA) / "svg" / "save";
+  std::vector<std::string> sources;
+  for (const char* name : {"nested-groups", "nested-svg", "style-sheets", "entities", "metadata-unknown"}) {
+    std::ifstream in(folder / (std::string(name) + ".svg"), std::ios::binary);
+    sources.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  std::mt19937 random(20261212);
+  const std::string alphabet = "<>/=\"'&;![]-# ag:x\n\x01\xff";
+  int loaded = 0;
+  for (int round = 0; round < 3000; ++round) {
+    std::string text = sources[random() % sources.size()];
+    const int edits = 1 + int(random() % 5);
+    for (int e = 0; e < edits && !text.empty(); ++e) {
+      const std::size_t at = random() % text.size();
+      switch (random() % 3) {
+        case 0:
+          text[at] = alphabet[random() % alphabet.size()];
+          break;
+        case 1:
+          text.erase(at, 1 + random() % 8);
+          break;
+        default:
+          text.insert(at, text.substr(random() % text.size(), random() % 16));
+      }
+    }
+    auto doc = NewDocument();
+    if (round % 2) Strict(doc.get());
+    try {
+      doc->LoadFromText(System::UTF8ToString(text));
+      ++loaded;
+    } catch (const Xml::EXMLDocError&) {
+    } catch (const ESVGException&) {
+    } catch (const System::EConvertError&) {
+    }
+    EXPECT_EQ(doc->GetUpdateCount(), 0);
+    doc->LoadFromText(u"<svg><g/></svg>");
+    EXPECT_EQ(doc->Count(), 1);
+  }
+  EXPECT_GT(loaded, 0);
+}
