@@ -1,0 +1,5 @@
+#include "fuzz/SVGDocument.h"
+
+namespace KxFuzz {
+void ReadSVGDocumentFmx(const System::String& Text) { KxFmx::SVGDocumentFuzz::ReadAll(Text); }
+}  // namespace KxFuzz
