@@ -24,6 +24,7 @@
 #include "svg/core/KxSVG/GraphicElement.h"
 #include "svg/core/KxSVG/Metadata.h"
 #include "svg/core/KxSVG/PaintServers.h"
+#include "svg/core/KxSVG/Path.h"
 #include "svg/core/KxSVG/StyleRules.h"
 #include "svg/core/KxSVG/Viewports.h"
 #include "svg/types/KxSVGTypes.h"
