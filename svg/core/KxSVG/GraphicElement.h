@@ -316,6 +316,10 @@ public:
   void SetBackgroundRect(KxGraphics::TKxObjectKxRect* Value) { GetBackgroundRect()->Assign(Value); }
 
   // --- Non-virtual --------------------------------------------------------
+  // Draws aPath (in user space; never changed) mapped by aMatrix: filled by
+  // the fill rule with the canvas brush, then stroked with the canvas pen,
+  // each at the absolute opacity times the fill- or stroke-opacity.
+  void DrawPath(TSVGPath* aPath, const System::TMatrix& aMatrix, TSVGCanvas* Canvas, const System::TRectF& aRect);
   // The parent when it is a graphic element.
   TSVGGraphicElement* GetGraphicParent() const;
   const System::TMatrix& GetMatrix() const { return FMatrix; }
@@ -366,6 +370,10 @@ protected:
   bool FBrushChanged = true;
   bool FClippingChanged = true;
   bool FShapeCacheChanged = false;
+  // The canvas state saved by BeginDraw and restored by EndDraw (the
+  // canvas's own save-state entry in the VCL build; a copy of the canvas's
+  // fill, stroke and font in the FMX build, owned here until restored).
+  System::TObject* FCanvasState = nullptr;
 
 private:
   // The ids an element names (clip-path, filter, markers): kept together,
