@@ -20,6 +20,7 @@
 #include "svg/KxSVGExport.h"
 #include "svg/core/KxSVG/Containers.h"
 #include "svg/core/KxSVG/Document.h"
+#include "svg/core/KxSVG/Drawing.h"
 #include "svg/core/KxSVG/Element.h"
 #include "svg/core/KxSVG/GraphicElement.h"
 #include "svg/core/KxSVG/Metadata.h"

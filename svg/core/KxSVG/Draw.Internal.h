@@ -22,6 +22,10 @@ void SVGCopyPenCaps(TSVGPenBase* Dest, const TSVGPenBase* Source);
 // Strokes Path with the canvas pen; a path of zero extent (a lone point,
 // "M5 5 L5 5") draws the dot or square of its round or square caps.
 void SVGStrokeShape(TSVGCanvas* Canvas, TSVGPath* Path, float Opacity);
+// The canvas's scene bracket around a whole drawing (FMX); nothing in the
+// VCL build.
+void SVGBeginScene(TSVGCanvas* Canvas);
+void SVGEndScene(TSVGCanvas* Canvas);
 // Smoothing, compositing quality and text rendering of Element on Canvas
 // (the FMX canvas has none).
 void SVGApplyRenderingHints(TSVGGraphicElement* Element, TSVGCanvas* Canvas);

@@ -9,6 +9,7 @@
 // are copied into the element's own objects with their change events
 // muted), so a change anywhere up the tree shows at the next draw.
 #include <cmath>
+#include <vector>
 
 #include "svg/core/KxSVG/Draw.Internal.h"
 
@@ -217,6 +218,109 @@ void TSVGGraphicElement::DrawElementParent(TMatrix& aMatrix, TSVGCanvas* Canvas,
   if (!ShouldDraw()) return;
   aMatrix = GetMatrix() * aMatrix;
   PerformClipping(aMatrix, Canvas, aRect);
+}
+
+}  // namespace KX_SVG_NAMESPACE
+
+namespace KX_SVG_NAMESPACE {
+
+// ---------------------------------------------------------------------------
+// Entry functions
+
+namespace {
+
+// The element's bounds with width and height times Scale (left and top
+// stay).
+TRectF ScaledBounds(TSVGGraphicElement* Element, float Scale) {
+  TRectF b = Element->GetBoundsRect();
+  if (Scale != 1) {
+    b.Right = b.Left + b.Width() * Scale;
+    b.Bottom = b.Top + b.Height() * Scale;
+  }
+  return b;
+}
+
+TRectF FittedRect(float W, float H, const TRectF& aRect) {
+  TRectF r(0, 0, W, H);
+  KxGraphics::FitRect(r, aRect, true);
+  return {std::nearbyint(r.Left), std::nearbyint(r.Top), std::nearbyint(r.Right), std::nearbyint(r.Bottom)};
+}
+
+TRectF CenteredRect(float W, float H, const TRectF& aRect) {
+  const float left = (aRect.Width() - W) / 2, top = (aRect.Height() - H) / 2;
+  return {left, top, left + W, top + H};
+}
+
+// The placement rectangles of a wrap mode for bounds W × H.
+std::vector<TRectF> Placements(float W, float H, const TRectF& aRect, TSVGImageWrapMode WrapMode) {
+  using M = TSVGImageWrapMode;
+  switch (WrapMode) {
+    case M::iwOriginal:
+      return {TRectF(aRect.Left, aRect.Top, aRect.Left + W, aRect.Top + H)};
+    case M::iwFit:
+      return {FittedRect(W, H, aRect)};
+    case M::iwStretch:
+      return {aRect};
+    case M::iwTile: {
+      std::vector<TRectF> tiles;
+      const int columns = int(std::trunc(aRect.Width() / W)) + 2, rows = int(std::trunc(aRect.Height() / H)) + 2;
+      for (int i = 0; i < columns; ++i)
+        for (int j = 0; j < rows; ++j) tiles.emplace_back(W * i, H * j, W * i + W, H * j + H);
+      return tiles;
+    }
+    case M::iwCenter:
+      return {CenteredRect(W, H, aRect)};
+  }
+  return {};
+}
+
+void DrawPlaced(TSVGCanvas* Canvas, TSVGGraphicElement* Element, const TRectF& P, bool DrawInPlace) {
+  auto* document = dynamic_cast<TSVGDocument*>(Element);
+  TSVGDocument* owner = Element->GetOwner();
+  if (document && (!owner || owner == document))
+    document->Draw(document->GetViewMatrix(document->FitToRect(P), P), Canvas, P);
+  else if (DrawInPlace && owner)
+    Element->DrawElement(owner->GetViewMatrix(P), Canvas, P);
+  else
+    Element->Draw(Element->FitToRect(P), Canvas, P);
+}
+
+}  // namespace
+
+void DrawSVGWrapped(TSVGCanvas* Canvas, TSVGGraphicElement* Element, const TRectF& aRect, TSVGImageWrapMode WrapMode,
+                    float Scale, bool DrawInPlace) {
+  if (!Element) return;
+  const TRectF b = ScaledBounds(Element, Scale);
+  if (b.Width() == 0 || b.Height() == 0) return;
+  const std::vector<TRectF> placements = Placements(b.Width(), b.Height(), aRect, WrapMode);
+  SVGBeginScene(Canvas);
+  System::TObject* state = SVGSaveCanvas(Canvas);
+  try {
+    for (const TRectF& p : placements) DrawPlaced(Canvas, Element, p, DrawInPlace);
+  } catch (...) {
+    SVGRestoreCanvas(Canvas, state);
+    SVGEndScene(Canvas);
+    throw;
+  }
+  SVGRestoreCanvas(Canvas, state);
+  SVGEndScene(Canvas);
+}
+
+TRectF GetWrapModeRect(TSVGGraphicElement* Element, const TRectF& aRect, TSVGImageWrapMode WrapMode, float Scale) {
+  if (!Element) return aRect;
+  const TRectF b = ScaledBounds(Element, Scale);
+  using M = TSVGImageWrapMode;
+  if (b.Width() == 0 || b.Height() == 0) return b;
+  switch (WrapMode) {
+    case M::iwFit:
+      return FittedRect(b.Width(), b.Height(), aRect);
+    case M::iwStretch:
+      return aRect;
+    case M::iwCenter:
+      return CenteredRect(b.Width(), b.Height(), aRect);
+    default:
+      return b;
+  }
 }
 
 }  // namespace KX_SVG_NAMESPACE

@@ -57,8 +57,18 @@ void SVGCopyPenCaps(TSVGPenBase* Dest, const TSVGPenBase* Source) { Dest->SetCap
 // The FMX canvas strokes a lone point with its caps already.
 void SVGStrokeShape(TSVGCanvas* Canvas, TSVGPath* Path, float Opacity) { SVGStrokePath(Canvas, Path, Opacity); }
 
+void SVGBeginScene(TSVGCanvas* Canvas) { Canvas->BeginScene(); }
+void SVGEndScene(TSVGCanvas* Canvas) { Canvas->EndScene(); }
+
 void SVGApplyRenderingHints(TSVGGraphicElement*, TSVGCanvas*) {}
 
 void TSVGGraphicElement::PerformClipping(const TMatrix&, TSVGCanvas*, const TRectF&) {}
+
+void DrawSVGToBitmap(TSVGBitmap* Bitmap, TSVGGraphicElement* Element, bool Clear, bool DrawInPlace) {
+  if (!Element || !Bitmap || Bitmap->GetWidth() <= 0 || Bitmap->GetHeight() <= 0) return;
+  const TRectF r(0, 0, float(Bitmap->GetWidth()) - 1, float(Bitmap->GetHeight()) - 1);
+  if (Clear) Bitmap->Clear(0);
+  DrawSVGWrapped(Bitmap->GetCanvas(), Element, r, TSVGImageWrapMode::iwStretch, 1, DrawInPlace);
+}
 
 }  // namespace KxFmx

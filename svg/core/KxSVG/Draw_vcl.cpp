@@ -54,6 +54,9 @@ void SVGStrokeShape(TSVGCanvas* Canvas, TSVGPath* Path, float Opacity) {
   Canvas->FillPath(shape.get(), Opacity, brush.get());
 }
 
+void SVGBeginScene(TSVGCanvas*) {}
+void SVGEndScene(TSVGCanvas*) {}
+
 void SVGApplyRenderingHints(TSVGGraphicElement* Element, TSVGCanvas* Canvas) {
   TSVGDocument* owner = Element->GetOwner();
   const TSVGColorRendering cr = Element->GetColorRendering();
@@ -120,6 +123,16 @@ Kx::TKxGPCompositingQuality TSVGGraphicElement::GetCompositingQuality(TSVGColorR
   if (aColorInterpolation == TSVGColorInterpolation::sciSRGB) return Q::cqGammaCorrected;
   if (aColorInterpolation == TSVGColorInterpolation::sciLinearRGB) return Q::cqAssumeLinear;
   return Q::cqDefault;
+}
+
+void DrawSVGToBitmap(TSVGBitmap* Bitmap, TSVGGraphicElement* Element, Kx::TKxGPSmoothingMode SmoothingMode, bool Clear,
+                     bool DrawInPlace) {
+  if (!Element || !Bitmap || Bitmap->GetWidth() == 0 || Bitmap->GetHeight() == 0) return;
+  const TRectF r(0, 0, float(Bitmap->GetWidth()) - 1, float(Bitmap->GetHeight()) - 1);
+  TSVGCanvas* canvas = Bitmap->GetCanvas();
+  if (Clear) canvas->Clear(0);
+  canvas->TrySmoothingMode(SmoothingMode);
+  DrawSVGWrapped(canvas, Element, r, TSVGImageWrapMode::iwStretch, 1, DrawInPlace);
 }
 
 }  // namespace KxVcl

@@ -117,6 +117,30 @@ void RunCases(const std::vector<TDrawCase>& Cases) {
 
 }  // namespace
 
+namespace {
+
+// Per build: DrawSVGToBitmap (the VCL form takes a smoothing mode).
+template <class B>
+void DrawToBitmap(B* Bitmap, TSVGGraphicElement* Element, bool Clear) {
+  if constexpr (requires { DrawSVGToBitmap(Bitmap, Element, Clear, false); })
+    DrawSVGToBitmap(Bitmap, Element, Clear, false);
+  else
+    DrawSVGToBitmap(Bitmap, Element, decltype(Bitmap->GetCanvas()->GetSmoothingMode())(4), Clear, false);
+}
+
+// Per build: every save state of the canvas's pool given back (the FMX
+// canvas has no pool).
+template <class C>
+bool PoolIsFree(C* Canvas) {
+  if constexpr (requires { Canvas->SaveStateCount(); }) {
+    for (int i = 0; i < Canvas->SaveStateCount(); ++i)
+      if (Canvas->SaveStates(i)->GetAssigned()) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 TEST(SVGDrawTest, EveryShapeFillsItsOutline) {
   RunCases({
       {"circle",
@@ -293,12 +317,16 @@ TEST(SVGDrawTest, AStrokeOfWidthZeroOrLessDrawsNothing) {
   }
 }
 
-TEST(SVGDrawTest, AZeroLengthLineWithRoundCapsDrawsADot) {
-  TScene scene(u"<g><line x1='50' y1='50' x2='50' y2='50'/></g>");
-  SetRoundCaps(TScene::SetStroke(scene.Item(0), kBlue, 10));
-  TSVGTestSurface surface(100, 100);
-  scene.Draw(surface);
-  ExpectProbes(surface, {{50, 50, kBlue}, {53, 50, kBlue}, {50, 57, kNone}});
+TEST(SVGDrawTest, AZeroLengthSubpathWithRoundCapsDrawsADot) {
+  for (const char16_t* xml : {u"<g><line x1='50' y1='50' x2='50' y2='50'/></g>", u"<g><path d='M50 50 L50 50'/></g>",
+                              u"<g><path d='M50 50 h0'/></g>"}) {
+    SCOPED_TRACE(System::StringToUTF8(xml));
+    TScene scene(xml);
+    SetRoundCaps(TScene::SetStroke(scene.Item(0), kBlue, 10));
+    TSVGTestSurface surface(100, 100);
+    scene.Draw(surface);
+    ExpectProbes(surface, {{50, 50, kBlue}, {53, 50, kBlue}, {50, 57, kNone}});
+  }
 }
 
 TEST(SVGDrawTest, OpacitiesMultiplyDownTheTree) {
@@ -425,6 +453,7 @@ TEST(SVGDrawTest, TheCanvasStateComesBackOnEveryExit) {
   });
   EXPECT_THROW(scene.Draw(surface), std::runtime_error);
   EXPECT_EQ(canvas->GetBrush()->GetColor(), TSVGColor(0xFF00FF00));
+  EXPECT_TRUE(PoolIsFree(canvas));
   // The first circle was drawn before the failure.
   EXPECT_TRUE(Near(surface.Pixel(50, 50), kRed));
   // An answer of False suppresses only the element's own geometry.
@@ -437,4 +466,96 @@ TEST(SVGDrawTest, TheCanvasStateComesBackOnEveryExit) {
   scene.Doc->SetOnDrawing(nullptr);
   scene.Draw(surface);
   EXPECT_EQ(canvas->GetBrush()->GetColor(), TSVGColor(0xFF00FF00));
+}
+
+TEST(SVGDrawEntryTest, DrawSVGToBitmapStretchesOverTheWholeBitmap) {
+  for (bool clear : {true, false}) {
+    SCOPED_TRACE(clear);
+    TScene scene(u"<g><circle cx='5' cy='5' r='5'/></g>");
+    TSVGTestSurface surface(100, 50);
+    surface.Fill(kBlue);
+    DrawToBitmap(surface.Bitmap(), scene.Root, clear);
+    ExpectProbes(surface, {{50, 25, kRed}, {5, 25, kRed}, {94, 25, kRed}, {1, 1, clear ? kNone : kBlue}});
+  }
+  // Nothing for no element.
+  TSVGTestSurface surface(10, 10);
+  DrawToBitmap(surface.Bitmap(), static_cast<TSVGGraphicElement*>(nullptr), true);
+  EXPECT_EQ(surface.Pixel(5, 5), kNone);
+}
+
+TEST(SVGDrawEntryTest, ADocumentIsPlacedByItsViewBoxAndAspectRatio) {
+  auto doc = NewDocument();
+  doc->GetViewBox()->SetRect({0, 0, 10, 10});
+  doc->GetViewBox()->SetSpecified(true);
+  auto xml = ParseXml(u"<svg><circle cx='5' cy='5' r='5'/></svg>");
+  doc->LoadFromXML(xml.Node);
+  doc->GetViewBox()->SetRect({0, 0, 10, 10});
+  doc->GetViewBox()->SetSpecified(true);
+  TScene::SetFill(doc.get(), kRed);
+  TSVGTestSurface surface(100, 50);
+  DrawToBitmap(surface.Bitmap(), doc.get(), true);
+  // xMidYMid meet: a circle of diameter 49 in the middle.
+  ExpectProbes(surface, {{50, 25, kRed}, {30, 25, kRed}, {20, 25, kNone}, {80, 25, kNone}});
+}
+
+TEST(SVGDrawEntryTest, WrapModesPlaceTheElement) {
+  using M = TSVGImageWrapMode;
+  const struct {
+    const char* Name;
+    M Mode;
+    float Scale;
+    TRectF Rect;
+    std::vector<TProbe> Probes;
+  } cases[] = {
+      {"original, scale 2", M::iwOriginal, 2, {20, 20, 90, 90}, {{22, 22, kRed}, {38, 38, kRed}, {42, 42, kNone}}},
+      {"stretch", M::iwStretch, 1, {10, 10, 50, 90}, {{12, 12, kRed}, {48, 88, kRed}, {52, 50, kNone}}},
+      {"fit", M::iwFit, 1, {0, 0, 100, 40}, {{50, 20, kRed}, {31, 20, kRed}, {25, 20, kNone}}},
+      {"center", M::iwCenter, 1, {50, 50, 150, 150}, {{50, 50, kRed}, {46, 46, kRed}, {56, 56, kNone}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TScene scene(u"<g><rect/></g>");
+    scene.Item(0)->SetBoundsRect({0, 0, 10, 10});
+    TSVGTestSurface surface(100, 100);
+    DrawSVGWrapped(surface.Canvas(), scene.Root, c.Rect, c.Mode, c.Scale, false);
+    ExpectProbes(surface, c.Probes);
+  }
+}
+
+TEST(SVGDrawEntryTest, TilesAreLaidFromTheCanvasOrigin) {
+  // Bounds 30 × 30 with a red square in the top-left tenth.
+  TScene scene(u"<g><rect/><rect/></g>");
+  scene.Item(0)->SetBoundsRect({0, 0, 30, 30});
+  TScene::SetFill(scene.Item(0), kNone);
+  scene.Item(1)->SetBoundsRect({0, 0, 10, 10});
+  TSVGTestSurface surface(100, 100);
+  DrawSVGWrapped(surface.Canvas(), scene.Root, {0, 0, 100, 100}, TSVGImageWrapMode::iwTile, 1, false);
+  ExpectProbes(surface, {{5, 5, kRed}, {35, 65, kRed}, {95, 95, kRed}, {15, 15, kNone}, {75, 75, kNone}});
+}
+
+TEST(SVGDrawEntryTest, GetWrapModeRectTellsThePlacement) {
+  TScene scene(u"<g><rect/></g>");
+  scene.Item(0)->SetBoundsRect({5, 5, 25, 15});
+  using M = TSVGImageWrapMode;
+  const TRectF area(50, 50, 150, 150);
+  EXPECT_EQ(GetWrapModeRect(nullptr, area, M::iwFit, 1), area);
+  EXPECT_EQ(GetWrapModeRect(scene.Root, area, M::iwStretch, 1), area);
+  EXPECT_EQ(GetWrapModeRect(scene.Root, area, M::iwOriginal, 2), TRectF(5, 5, 45, 25));
+  EXPECT_EQ(GetWrapModeRect(scene.Root, area, M::iwCenter, 1), TRectF(40, 45, 60, 55));
+  const TRectF fit = GetWrapModeRect(scene.Root, area, M::iwFit, 1);
+  EXPECT_NEAR(fit.Width(), 100, 1);
+  EXPECT_NEAR(fit.Height(), 50, 1);
+}
+
+TEST(SVGDrawEntryTest, TheCanvasComesBackWhenDrawingRaises) {
+  TScene scene(u"<g><rect/></g>");
+  scene.Item(0)->SetBoundsRect({0, 0, 10, 10});
+  scene.Doc->SetOnDrawing([](System::TObject*, TMatrix, TSVGCanvas*, TRectF, bool&) { throw std::runtime_error("x"); });
+  TSVGTestSurface surface(20, 20);
+  TSVGCanvas* canvas = surface.Canvas();
+  canvas->GetBrush()->SetColor(TSVGColor(0xFF00FF00));
+  EXPECT_THROW(DrawSVGWrapped(canvas, scene.Root, {0, 0, 20, 20}, TSVGImageWrapMode::iwStretch, 1, false),
+               std::runtime_error);
+  EXPECT_EQ(canvas->GetBrush()->GetColor(), TSVGColor(0xFF00FF00));
+  EXPECT_TRUE(PoolIsFree(canvas));
 }
