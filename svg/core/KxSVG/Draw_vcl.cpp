@@ -86,7 +86,13 @@ void TSVGGraphicElement::PerformClipping(const TMatrix& aMatrix, TSVGCanvas* Can
   clipPath->BuildClipRegion(region.Get(), TMatrix::Identity(), aRect);
   // A clip path with nothing visible in it clips everything away (SVG): the
   // empty region is intersected like any other.
-  region->ApplyMatrix(aMatrix);
+  // Bounding-box units map 0..1 onto the element's bounds.
+  TMatrix m = aMatrix;
+  if (clipPath->GetUnits() == TSVGCoordinateSystemUnit::csuObjectBoundingBox) {
+    const TRectF b = GetBoundsRect();
+    m = TMatrix::CreateScaling(b.Width(), b.Height()) * TMatrix::CreateTranslation(b.Left, b.Top) * aMatrix;
+  }
+  region->ApplyMatrix(m);
   Canvas->GetClipRegion()->Combine(region.Get(), Kx::TKxGPRegionCombineMode::cmIntersect);
 }
 

@@ -559,3 +559,56 @@ TEST(SVGDrawEntryTest, TheCanvasComesBackWhenDrawingRaises) {
   EXPECT_EQ(canvas->GetBrush()->GetColor(), TSVGColor(0xFF00FF00));
   EXPECT_TRUE(PoolIsFree(canvas));
 }
+
+TEST(SVGDrawTest, ClipPathsInBoundingBoxUnitsAndUnderTheirClipRule) {
+  const uint32_t clipped = kCanvasClips ? kNone : kRed;
+  const struct {
+    const char* Name;
+    const char16_t* Clip;
+    std::vector<TProbe> Probes;
+  } cases[] = {
+      // The left half of the element's bounds (20..80).
+      {"bounding box",
+       u"<clipPath clipPathUnits='objectBoundingBox'><path d='M0 0 H0.5 V1 H0 Z'/></clipPath>",
+       {{30, 50, kRed}, {45, 50, kRed}, {60, 50, clipped}, {10, 50, kNone}}},
+      {"user space",
+       u"<clipPath clipPathUnits='userSpaceOnUse'><path d='M0 0 H50 V100 H0 Z'/></clipPath>",
+       {{30, 50, kRed}, {45, 50, kRed}, {60, 50, clipped}}},
+      // Two nested squares of one direction: even-odd leaves a hole.
+      {"evenodd clip rule",
+       u"<clipPath><path d='M0 0 H100 V100 H0 Z M40 40 H60 V60 H40 Z'/></clipPath>",
+       {{30, 30, kRed}, {50, 50, clipped}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TScene scene(u"<g><rect/></g>");
+    scene.Item(0)->SetBoundsRect({20, 20, 80, 80});
+    auto* clip = New<TSVGClipPath>(scene.Doc.get());
+    scene.Doc->Add(clip);
+    auto xml = ParseXml(c.Clip);
+    clip->LoadFromXML(xml.Node);
+    clip->SetID(u"c");
+    static_cast<TSVGGraphicElement*>(clip->GetItem(0))->SetClipRule(TSVGFillRule::frEvenOdd);
+    scene.Item(0)->SetClipURI(u"c");
+    TSVGTestSurface surface(100, 100);
+    scene.Draw(surface);
+    ExpectProbes(surface, c.Probes);
+  }
+}
+
+TEST(SVGDrawTest, ClipPathUnitsAreReadWrittenAndCopied) {
+  auto doc = NewDocument();
+  TObjectPtr<TSVGClipPath> clip(New<TSVGClipPath>(doc.get()));
+  EXPECT_EQ(clip->GetUnits(), TSVGCoordinateSystemUnit::csuUserSpaceOnUse);
+  auto xml = ParseXml(u"<clipPath clipPathUnits='objectBoundingBox'/>");
+  clip->LoadFromXML(xml.Node);
+  EXPECT_EQ(clip->GetUnits(), TSVGCoordinateSystemUnit::csuObjectBoundingBox);
+  EXPECT_NE(System::StringToUTF8(clip->ToString()).find("clipPathUnits=\"objectBoundingBox\""), std::string::npos);
+  TObjectPtr<TSVGClipPath> copy(New<TSVGClipPath>(doc.get()));
+  copy->Assign(clip.get());
+  EXPECT_EQ(copy->GetUnits(), TSVGCoordinateSystemUnit::csuObjectBoundingBox);
+  auto unknown = ParseXml(u"<clipPath clipPathUnits='bogus'/>");
+  copy->LoadFromXML(unknown.Node);
+  EXPECT_EQ(copy->GetUnits(), TSVGCoordinateSystemUnit::csuUserSpaceOnUse);
+  EXPECT_EQ(System::StringToUTF8(copy->ToString()).find("clipPathUnits"), std::string::npos);
+}
