@@ -93,6 +93,11 @@ public:
   TSVGPath* GetShape() override;
   // x1, y1, x2 and y2, each cleared, then read when present.
   void DoLoadFromXML(const Xml::IXMLNodePtr& Node) override;
+  // The stroke outline alone (a line has no area); nothing for an empty
+  // outline.
+  TSVGGraphicElement* DoInternalElementAtPos(const System::TMatrix& aMatrix, TSVGCanvas* Canvas,
+                                             const System::TPointF& Pt, const System::TRectF& aRect,
+                                             TSVGFindOptions Options) override;
   // x1, y1, x2 and y2; each left out whenever it is 0.
   void DoSaveToXML(const Xml::IXMLNodePtr& Node) override;
   // |x2 − x1| and |y2 − y1|.

@@ -842,16 +842,6 @@ TSVGClipRegion* TSVGGraphicElement::GetClipPath(TSVGCanvas* Canvas) {
 
 // Slots that the drawing and hit-testing sections fill.
 void TSVGGraphicElement::DisableAppearance(const System::TMatrix&, TSVGCanvas*, const System::TRectF&) {}
-TSVGGraphicElement* TSVGGraphicElement::DoInternalElementAtPos(const System::TMatrix&, TSVGCanvas*,
-                                                               const System::TPointF&, const System::TRectF&,
-                                                               TSVGFindOptions) {
-  return nullptr;
-}
-TSVGGraphicElement* TSVGGraphicElement::InternalElementAtPos(const System::TMatrix&, TSVGCanvas*,
-                                                             const System::TPointF&, const System::TRectF&,
-                                                             TSVGFindOptions) {
-  return nullptr;
-}
 TSVGGraphicElement* TSVGGraphicElement::MarkersAtPos(const TKxPathData*, const System::TMatrix&, TSVGCanvas*,
                                                      const System::TPointF&, const System::TRectF&, TSVGFindOptions) {
   return nullptr;
@@ -860,20 +850,12 @@ TSVGGraphicElement* TSVGGraphicElement::MarkersAtPos(const TSVGPointList&, const
                                                      const System::TPointF&, const System::TRectF&, TSVGFindOptions) {
   return nullptr;
 }
-TSVGGraphicElement* TSVGGraphicElement::PathAtPos(const System::TMatrix&, TSVGCanvas*, const System::TPointF&,
-                                                  const System::TRectF&, TSVGPath*, TSVGFindOptions) {
-  return nullptr;
-}
 void TSVGGraphicElement::FillPolygons(const System::TMatrix&, TSVGCanvas*) {}
 void TSVGGraphicElement::DoBakeTransformation(const System::TMatrix&) {}
 void TSVGGraphicElement::InternalBakeTransformation(const System::TMatrix&) {}
 void TSVGGraphicElement::BakeTransformationChildren(const System::TMatrix&) {}
 void TSVGGraphicElement::ApplyStyle(TSVGStyle*) {}
 void TSVGGraphicElement::BakeTransformation(const System::TMatrix&) {}
-TSVGGraphicElement* TSVGGraphicElement::ElementAtPos(const System::TMatrix&, TSVGCanvas*, const System::TPointF&,
-                                                     const System::TRectF&, TSVGFindOptions) {
-  return nullptr;
-}
 
 bool TSVGGraphicElement::IsStored(TSVGStyleProperty aStyleProperty, const String& aValue) {
   return aValue != DefaultSVGStylePropertyValues[aStyleProperty];

@@ -612,3 +612,60 @@ TEST(SVGDrawTest, ClipPathUnitsAreReadWrittenAndCopied) {
   EXPECT_EQ(copy->GetUnits(), TSVGCoordinateSystemUnit::csuUserSpaceOnUse);
   EXPECT_EQ(System::StringToUTF8(copy->ToString()).find("clipPathUnits"), std::string::npos);
 }
+
+TEST(SVGDrawTest, TheCanvasPenTakesTheDeviceWidthAndDashes) {
+  // What the canvas pen holds when the element's drawing event fires.
+  const struct {
+    const char* Name;
+    const char16_t* Transform;
+    std::function<void(TSVGPen*, TSVGGraphicElement*)> Setup;
+    float Width;
+    std::vector<float> Dashes;
+  } cases[] = {
+      {"percentage of the viewBox diagonal",
+       u"scale(2)",
+       [](TSVGPen* Pen, TSVGGraphicElement*) {
+         Pen->SetThickness(0.1f);
+         Pen->SetThicknessIsPercent(true);
+       },
+       2 * 35.3553f,
+       {}},
+      {"dashes in pen widths",
+       u"scale(2)",
+       [](TSVGPen* Pen, TSVGGraphicElement*) { Pen->SetCustomDashArray(u"4 2"); },
+       2,
+       {4, 2}},
+      {"non-scaling stroke",
+       u"scale(4)",
+       [](TSVGPen* Pen, TSVGGraphicElement* E) {
+         Pen->SetThickness(3);
+         E->SetVectorEffect(TSVGVectorEffect::veNonScalingStroke);
+       },
+       3,
+       {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    auto doc = NewDocument();
+    doc->GetViewBox()->SetRect({0, 0, 300, 400});
+    doc->GetViewBox()->SetSpecified(true);
+    auto* line = New<TSVGLine>(doc.get());
+    doc->Add(line);
+    line->SetWidth(10);
+    c.Setup(TScene::SetStroke(line, kBlue, 1), line);
+    float width = -1;
+    std::vector<float> dashes;
+    doc->SetOnDrawing([&](System::TObject* Sender, TMatrix, TSVGCanvas* Canvas, TRectF, bool& DoDraw) {
+      if (Sender != line) return;
+      width = Canvas->GetPen()->GetThickness();
+      dashes.assign(Canvas->GetPen()->GetDashArray().begin(), Canvas->GetPen()->GetDashArray().end());
+      DoDraw = false;
+    });
+    TSVGTestSurface surface(10, 10);
+    line->Draw(ParseTransformation(c.Transform), surface.Canvas(), TRectF(0, 0, 10, 10));
+    EXPECT_NEAR(width, c.Width, 1e-3) << c.Name;
+    if (!c.Dashes.empty()) {
+      EXPECT_EQ(dashes, c.Dashes);
+    }
+  }
+}
