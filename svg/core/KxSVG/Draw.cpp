@@ -174,6 +174,16 @@ bool TSVGGraphicElement::BeginDraw(const TMatrix& aMatrix, TSVGCanvas* Canvas, c
   }
 }
 
+void TSVGGraphicElement::DisableAppearance(const TMatrix& aMatrix, TSVGCanvas* Canvas, const TRectF& aRect) {
+  TMatrix m = aMatrix;
+  TRectF r = aRect;
+  if (!DoDisableAppearance(this, m, Canvas, r)) return;
+  // Solid paint turns grey; gradient and pattern paint come with the paint
+  // servers.
+  Canvas->GetBrush()->SetColor(TSVGColor(SVGColorToGrayscale(Canvas->GetBrush()->GetColor())));
+  Canvas->GetPen()->SetColor(TSVGColor(SVGColorToGrayscale(Canvas->GetPen()->GetColor())));
+}
+
 void TSVGGraphicElement::EndDraw(TSVGCanvas* Canvas) { SVGRestoreCanvas(Canvas, FCanvasState); }
 
 bool TSVGGraphicElement::DoInternalDraw(const TMatrix& aMatrix, TSVGCanvas* Canvas, const TRectF& aRect) {

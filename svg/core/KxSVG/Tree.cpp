@@ -841,7 +841,6 @@ TSVGClipRegion* TSVGGraphicElement::GetClipPath(TSVGCanvas* Canvas) {
 }
 
 // Slots that the drawing and hit-testing sections fill.
-void TSVGGraphicElement::DisableAppearance(const System::TMatrix&, TSVGCanvas*, const System::TRectF&) {}
 TSVGGraphicElement* TSVGGraphicElement::MarkersAtPos(const TKxPathData*, const System::TMatrix&, TSVGCanvas*,
                                                      const System::TPointF&, const System::TRectF&, TSVGFindOptions) {
   return nullptr;

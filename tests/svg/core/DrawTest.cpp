@@ -669,3 +669,55 @@ TEST(SVGDrawTest, TheCanvasPenTakesTheDeviceWidthAndDashes) {
     }
   }
 }
+
+TEST(SVGDrawTest, NestedViewportsPlaceTheirContentByTheAspectRatio) {
+  // An inner svg at (0, 0, 100, 50) with viewBox 0 0 10 10 around a circle
+  // filling the view box.
+  using A = TSVGAlign;
+  const struct {
+    const char* Name;
+    A Align;
+    bool Slice;
+    std::vector<TProbe> Probes;
+  } cases[] = {
+      {"xMidYMid meet", A::saXMidYMid, false, {{50, 25, kRed}, {30, 25, kRed}, {20, 25, kNone}, {80, 25, kNone}}},
+      {"xMinYMin meet", A::saXMinYMin, false, {{25, 25, kRed}, {5, 25, kRed}, {55, 25, kNone}}},
+      {"none", A::saNone, false, {{50, 25, kRed}, {8, 25, kRed}, {92, 25, kRed}, {8, 5, kNone}}},
+      // Slice: the circle of diameter 100 is cut to the viewport's 50 rows.
+      {"xMidYMid slice", A::saXMidYMid, true, {{50, 25, kRed}, {1, 49, kNone}, {50, 60, kCanvasClips ? kNone : kRed}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    auto doc = NewDocument();
+    auto xml = ParseXml(u"<svg><svg><circle cx='5' cy='5' r='5'/></svg></svg>");
+    doc->LoadFromXML(xml.Node);
+    doc->GetViewBox()->SetRect({0, 0, 100, 100});
+    doc->GetViewBox()->SetSpecified(true);
+    TScene::SetFill(doc.get(), kRed);
+    auto* inner = static_cast<TSVGCustomViewBox*>(doc->GetItem(0));
+    inner->SetBoundsRect({0, 0, 100, 50});
+    inner->GetViewBox()->SetRect({0, 0, 10, 10});
+    inner->GetViewBox()->SetSpecified(true);
+    inner->GetAspectRatio()->SetAlign(c.Align);
+    inner->GetAspectRatio()->SetSlice(c.Slice);
+    TSVGTestSurface surface(100, 100);
+    DrawToBitmap(surface.Bitmap(), doc.get(), true);
+    ExpectProbes(surface, c.Probes);
+  }
+}
+
+TEST(SVGDrawTest, DisabledElementsAreDrawnInGreyUnlessTheHandlerSaysNo) {
+  for (bool handled : {false, true}) {
+    SCOPED_TRACE(handled);
+    TScene scene(u"<g><rect/></g>");
+    scene.Item(0)->SetBoundsRect({20, 20, 80, 80});
+    scene.Root->SetEnabled(false);
+    if (handled)
+      scene.Doc->SetOnDisableAppearance(
+          [](System::TObject*, TMatrix&, TSVGCanvas*, TRectF&, bool& DoDefault) { DoDefault = false; });
+    TSVGTestSurface surface(100, 100);
+    scene.Draw(surface);
+    const uint32_t grey = 0xFF000000 | (SVGColorToGrayscale(kRed) & 0xFFFFFF);
+    EXPECT_TRUE(Near(surface.Pixel(50, 50), handled ? kRed : grey));
+  }
+}

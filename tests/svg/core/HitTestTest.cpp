@@ -164,4 +164,8 @@ TEST(SVGHitTestTest, DisabledElementsOnRequestAndTheCanvasStaysAsItWas) {
   EXPECT_EQ(canvas->GetPen()->GetThickness(), 7);
   // A hit test leaves no pixels behind.
   EXPECT_EQ(scene.Surface.Pixel(50, 50), 0u);
+  // A disabled group hides its children from the test, unless asked.
+  scene.Root->SetEnabled(false);
+  EXPECT_EQ(scene.At(50, 50), nullptr);
+  EXPECT_EQ(scene.At(50, 50, {FO::foFindDisabled}), scene.Item(0));
 }
