@@ -91,6 +91,8 @@ public:
   // MoveTo (x1, y1), LineTo (x2, y2). Equal points keep their zero-length
   // segment, so that round and square caps draw their dot or square.
   TSVGPath* GetShape() override;
+  // The outline, then the markers on the two points when they differ.
+  bool DoInternalDraw(const System::TMatrix& aMatrix, TSVGCanvas* Canvas, const System::TRectF& aRect) override;
   // x1, y1, x2 and y2, each cleared, then read when present.
   void DoLoadFromXML(const Xml::IXMLNodePtr& Node) override;
   // The stroke outline alone (a line has no area); nothing for an empty
@@ -173,6 +175,9 @@ public:
   System::TRectF GetBoundsRect() override;
   // CreatePath(IsClosed()) as the build's graphics path.
   TSVGPath* GetShape() override;
+  // The outline, then the markers on the points (a polygon's first point
+  // is not repeated at its end).
+  bool DoInternalDraw(const System::TMatrix& aMatrix, TSVGCanvas* Canvas, const System::TRectF& aRect) override;
   // "points".
   void DoLoadFromXML(const Xml::IXMLNodePtr& Node) override;
   // "points" in the document's number format, left out when empty.

@@ -320,6 +320,13 @@ public:
   // the fill rule with the canvas brush, then stroked with the canvas pen,
   // each at the absolute opacity times the fill- or stroke-opacity.
   void DrawPath(TSVGPath* aPath, const System::TMatrix& aMatrix, TSVGCanvas* Canvas, const System::TRectF& aRect);
+  // Draws the element's start, mid and end markers on the vertices of aPath
+  // (a cubic's third point is its vertex) or of Points; aMatrix is the
+  // element's drawing matrix, the canvas holds its stroke.
+  void DrawMarkers(const TKxPathData* aPath, const System::TMatrix& aMatrix, TSVGCanvas* Canvas,
+                   const System::TRectF& aRect);
+  void DrawMarkers(const TSVGPointList& Points, const System::TMatrix& aMatrix, TSVGCanvas* Canvas,
+                   const System::TRectF& aRect);
   // The parent when it is a graphic element.
   TSVGGraphicElement* GetGraphicParent() const;
   const System::TMatrix& GetMatrix() const { return FMatrix; }

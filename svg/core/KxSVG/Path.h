@@ -22,6 +22,8 @@ public:
   System::TRectF GetBoundsRect() override;
   // The path data as the build's graphics path (rebuilt while stale).
   TSVGPath* GetShape() override;
+  // The outline, then the markers on the path's vertices.
+  bool DoInternalDraw(const System::TMatrix& aMatrix, TSVGCanvas* Canvas, const System::TRectF& aRect) override;
   // The graphic element's attributes, then "d" (replacing the path) and
   // "pathLength" (missing or unreadable: not given).
   void DoLoadFromXML(const Xml::IXMLNodePtr& Node) override;
