@@ -178,6 +178,10 @@ public:
   // The outline, then the markers on the points (a polygon's first point
   // is not repeated at its end).
   bool DoInternalDraw(const System::TMatrix& aMatrix, TSVGCanvas* Canvas, const System::TRectF& aRect) override;
+  // The graphic element's test, then the markers (the shape is found).
+  TSVGGraphicElement* DoInternalElementAtPos(const System::TMatrix& aMatrix, TSVGCanvas* Canvas,
+                                             const System::TPointF& Pt, const System::TRectF& aRect,
+                                             TSVGFindOptions Options) override;
   // "points".
   void DoLoadFromXML(const Xml::IXMLNodePtr& Node) override;
   // "points" in the document's number format, left out when empty.

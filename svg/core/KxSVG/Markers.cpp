@@ -2,6 +2,7 @@
 // vertex walk of the shapes that name markers (path, line, polyline,
 // polygon), shared by both builds.
 #include <cmath>
+#include <vector>
 
 #include "svg/core/KxSVG.BasicShapes.h"
 #include "svg/core/KxSVG/Draw.Internal.h"
@@ -154,8 +155,8 @@ bool TSVGMarker::MidAngle(const TPointF& PrevPoint, const TPointF& aPoint, const
   return Direction(ux / lu + vx / lv, uy / lu + vy / lv, Angle);
 }
 
-void TSVGMarker::DrawAt(TSVGGraphicElement* Referrer, const TPointF& aPoint, float Angle, const TMatrix& aMatrix,
-                        TSVGCanvas* Canvas, const TRectF& aRect) {
+TMatrix TSVGMarker::PlacementMatrix(TSVGGraphicElement* Referrer, const TPointF& aPoint, float Angle,
+                                    const TMatrix& aMatrix) {
   // The viewport scales with the referrer's stroke width in its user units
   // (the canvas pen holds device pixels).
   float s = 1;
@@ -170,7 +171,12 @@ void TSVGMarker::DrawAt(TSVGGraphicElement* Referrer, const TPointF& aPoint, flo
   // the origin, the viewBox mapped into the viewport at the vertex.
   const TMatrix turn = TMatrix::CreateTranslation(-ref.X, -ref.Y) * TMatrix::CreateRotation(Angle) *
                        TMatrix::CreateTranslation(ref.X, ref.Y);
-  const TMatrix m = turn * TMatrix::CreateTranslation(-ref.X, -ref.Y) * GetViewMatrix(viewport) * aMatrix;
+  return turn * TMatrix::CreateTranslation(-ref.X, -ref.Y) * GetViewMatrix(viewport) * aMatrix;
+}
+
+void TSVGMarker::DrawAt(TSVGGraphicElement* Referrer, const TPointF& aPoint, float Angle, const TMatrix& aMatrix,
+                        TSVGCanvas* Canvas, const TRectF& aRect) {
+  const TMatrix m = PlacementMatrix(Referrer, aPoint, Angle, aMatrix);
   System::TObject* state = SVGSaveCanvas(Canvas);
   try {
     OverflowClipping(m, Canvas, aRect);
@@ -182,54 +188,93 @@ void TSVGMarker::DrawAt(TSVGGraphicElement* Referrer, const TPointF& aPoint, flo
   SVGRestoreCanvas(Canvas, state);
 }
 
+TSVGGraphicElement* TSVGMarker::AtPos(TSVGGraphicElement* Referrer, const TPointF& aPoint, float Angle,
+                                      const TMatrix& aMatrix, TSVGCanvas* Canvas, const TPointF& Pt,
+                                      const TRectF& aRect, TSVGFindOptions Options) {
+  return InternalElementAtPos(PlacementMatrix(Referrer, aPoint, Angle, aMatrix), Canvas, Pt, aRect, Options);
+}
+
 // ---------------------------------------------------------------------------
 // The vertex walk
 
-void TSVGGraphicElement::DrawMarkers(const TSVGPointList& Points, const TMatrix& aMatrix, TSVGCanvas* Canvas,
-                                     const TRectF& aRect) {
+namespace {
+
+// A marker to place, in drawing order.
+struct TMarkerPlace {
+  TSVGMarker* Marker;
+  TPointF Point;
+  float Angle;
+};
+
+// The places of Element's markers on Points; with Path (whose points
+// Points are) mid markers step from vertex to vertex over the two control
+// points of a cubic.
+std::vector<TMarkerPlace> MarkerPlaces(TSVGGraphicElement* Element, const TSVGPointList& Points,
+                                       const TKxPathData* Path) {
+  std::vector<TMarkerPlace> places;
   const std::size_t n = Points.size();
-  if (n == 0) return;
-  TSVGMarker* start = FindMarker(this, GetMarkerStartURI());
-  TSVGMarker* mid = FindMarker(this, GetMarkerMidURI());
-  TSVGMarker* end = FindMarker(this, GetMarkerEndURI());
+  if (n == 0) return places;
+  TSVGMarker* start = FindMarker(Element, Element->GetMarkerStartURI());
+  TSVGMarker* mid = FindMarker(Element, Element->GetMarkerMidURI());
+  TSVGMarker* end = FindMarker(Element, Element->GetMarkerEndURI());
   float angle = 0;
   if (start && start->StartAngle(Points[0], n > 1 ? Points[1] : Points[0], angle))
-    start->DrawAt(this, Points[0], angle, aMatrix, Canvas, aRect);
-  if (mid)
-    for (std::size_t i = 1; i + 1 < n; ++i)
-      if (mid->MidAngle(Points[i - 1], Points[i], Points[i + 1], angle))
-        mid->DrawAt(this, Points[i], angle, aMatrix, Canvas, aRect);
+    places.push_back({start, Points[0], angle});
+  if (mid) {
+    using K = KxGraphics::TKxPathPointKind;
+    auto isCurve = [&](std::size_t i) { return Path && Path->GetPoint(int32_t(i)).Kind == K::kpkCurveTo; };
+    std::size_t i = n > 1 && isCurve(1) ? 3 : 1;
+    while (i + 1 < n) {
+      if (mid->MidAngle(Points[i - 1], Points[i], Points[i + 1], angle)) places.push_back({mid, Points[i], angle});
+      ++i;
+      if (i + 1 < n && isCurve(i)) i += 2;
+    }
+  }
   if (end && end->EndAngle(n > 1 ? Points[n - 2] : Points[0], Points[n - 1], angle))
-    end->DrawAt(this, Points[n - 1], angle, aMatrix, Canvas, aRect);
+    places.push_back({end, Points[n - 1], angle});
+  return places;
+}
+
+TSVGPointList PathPoints(const TKxPathData* Path) {
+  TSVGPointList points;
+  points.reserve(std::size_t(Path->GetCount()));
+  for (int32_t i = 0; i < Path->GetCount(); ++i) points.push_back(Path->GetPoint(i).Point);
+  return points;
+}
+
+}  // namespace
+
+void TSVGGraphicElement::DrawMarkers(const TSVGPointList& Points, const TMatrix& aMatrix, TSVGCanvas* Canvas,
+                                     const TRectF& aRect) {
+  for (const TMarkerPlace& p : MarkerPlaces(this, Points, nullptr))
+    p.Marker->DrawAt(this, p.Point, p.Angle, aMatrix, Canvas, aRect);
 }
 
 void TSVGGraphicElement::DrawMarkers(const TKxPathData* aPath, const TMatrix& aMatrix, TSVGCanvas* Canvas,
                                      const TRectF& aRect) {
-  // The points as they come (a cubic's control points give its end
-  // tangents), walked from vertex to vertex.
-  const int32_t n = aPath->GetCount();
-  if (n == 0) return;
-  TSVGPointList points;
-  points.reserve(std::size_t(n));
-  for (int32_t i = 0; i < n; ++i) points.push_back(aPath->GetPoint(i).Point);
-  TSVGMarker* start = FindMarker(this, GetMarkerStartURI());
-  TSVGMarker* mid = FindMarker(this, GetMarkerMidURI());
-  TSVGMarker* end = FindMarker(this, GetMarkerEndURI());
-  float angle = 0;
-  if (start && start->StartAngle(points[0], n > 1 ? points[1] : points[0], angle))
-    start->DrawAt(this, points[0], angle, aMatrix, Canvas, aRect);
-  if (mid) {
-    using K = KxGraphics::TKxPathPointKind;
-    int32_t i = n > 1 && aPath->GetPoint(1).Kind == K::kpkCurveTo ? 3 : 1;
-    while (i < n - 1) {
-      if (mid->MidAngle(points[i - 1], points[i], points[i + 1], angle))
-        mid->DrawAt(this, points[i], angle, aMatrix, Canvas, aRect);
-      ++i;
-      if (i < n - 1 && aPath->GetPoint(i).Kind == K::kpkCurveTo) i += 2;
-    }
-  }
-  if (end && end->EndAngle(n > 1 ? points[n - 2] : points[0], points[n - 1], angle))
-    end->DrawAt(this, points[n - 1], angle, aMatrix, Canvas, aRect);
+  for (const TMarkerPlace& p : MarkerPlaces(this, PathPoints(aPath), aPath))
+    p.Marker->DrawAt(this, p.Point, p.Angle, aMatrix, Canvas, aRect);
+}
+
+TSVGGraphicElement* TSVGGraphicElement::MarkersAtPos(const TSVGPointList& Points, const TMatrix& aMatrix,
+                                                     TSVGCanvas* Canvas, const TPointF& Pt, const TRectF& aRect,
+                                                     TSVGFindOptions Options) {
+  // The last drawn lies on top.
+  const std::vector<TMarkerPlace> places = MarkerPlaces(this, Points, nullptr);
+  for (auto p = places.rbegin(); p != places.rend(); ++p)
+    if (TSVGGraphicElement* found = p->Marker->AtPos(this, p->Point, p->Angle, aMatrix, Canvas, Pt, aRect, Options))
+      return found;
+  return nullptr;
+}
+
+TSVGGraphicElement* TSVGGraphicElement::MarkersAtPos(const TKxPathData* aPath, const TMatrix& aMatrix,
+                                                     TSVGCanvas* Canvas, const TPointF& Pt, const TRectF& aRect,
+                                                     TSVGFindOptions Options) {
+  const std::vector<TMarkerPlace> places = MarkerPlaces(this, PathPoints(aPath), aPath);
+  for (auto p = places.rbegin(); p != places.rend(); ++p)
+    if (TSVGGraphicElement* found = p->Marker->AtPos(this, p->Point, p->Angle, aMatrix, Canvas, Pt, aRect, Options))
+      return found;
+  return nullptr;
 }
 
 // ---------------------------------------------------------------------------
@@ -253,6 +298,27 @@ bool TSVGPolyline::DoInternalDraw(const TMatrix& aMatrix, TSVGCanvas* Canvas, co
   const bool drawn = inherited::DoInternalDraw(aMatrix, Canvas, aRect);
   DrawMarkers(GetPoints(), aMatrix, Canvas, aRect);
   return drawn;
+}
+
+}  // namespace KX_SVG_NAMESPACE
+
+namespace KX_SVG_NAMESPACE {
+
+// Markers are hit where their content is; the element that names them is
+// the one found.
+TSVGGraphicElement* TSVGPathElement::DoInternalElementAtPos(const TMatrix& aMatrix, TSVGCanvas* Canvas,
+                                                            const TPointF& Pt, const TRectF& aRect,
+                                                            TSVGFindOptions Options) {
+  if (TSVGGraphicElement* found = inherited::DoInternalElementAtPos(aMatrix, Canvas, Pt, aRect, Options)) return found;
+  if (GetData()->IsEmpty() || !MarkersAtPos(GetData(), aMatrix, Canvas, Pt, aRect, Options)) return nullptr;
+  return DoOnElementFound(this);
+}
+
+TSVGGraphicElement* TSVGPolyline::DoInternalElementAtPos(const TMatrix& aMatrix, TSVGCanvas* Canvas, const TPointF& Pt,
+                                                         const TRectF& aRect, TSVGFindOptions Options) {
+  if (TSVGGraphicElement* found = inherited::DoInternalElementAtPos(aMatrix, Canvas, Pt, aRect, Options)) return found;
+  if (FPoints.empty() || !MarkersAtPos(FPoints, aMatrix, Canvas, Pt, aRect, Options)) return nullptr;
+  return DoOnElementFound(this);
 }
 
 }  // namespace KX_SVG_NAMESPACE

@@ -77,6 +77,11 @@ public:
   // The angle of a marker at a start, middle or end vertex: orient="auto"
   // follows the path (the bisector in the middle); false where a
   // zero-length segment leaves no direction.
+  // The element of the content at device point Pt, with the marker placed
+  // as DrawAt places it; null when none.
+  TSVGGraphicElement* AtPos(TSVGGraphicElement* Referrer, const System::TPointF& aPoint, float Angle,
+                            const System::TMatrix& aMatrix, TSVGCanvas* Canvas, const System::TPointF& Pt,
+                            const System::TRectF& aRect, TSVGFindOptions Options);
   bool StartAngle(const System::TPointF& aPoint, const System::TPointF& NextPoint, float& Angle) const;
   bool MidAngle(const System::TPointF& PrevPoint, const System::TPointF& aPoint, const System::TPointF& NextPoint,
                 float& Angle) const;
@@ -95,6 +100,11 @@ public:
   void SetAutomaticOrientation(bool Value);
 
 private:
+  // Content space to device: turned about the reference point, the
+  // reference point at the origin, the viewBox in the viewport at aPoint.
+  System::TMatrix PlacementMatrix(TSVGGraphicElement* Referrer, const System::TPointF& aPoint, float Angle,
+                                  const System::TMatrix& aMatrix);
+
   System::TObjectPtr<TSVGLength> FRefX;
   System::TObjectPtr<TSVGLength> FRefY;
   System::TObjectPtr<TSVGLength> FMarkerHeight;

@@ -24,6 +24,10 @@ public:
   TSVGPath* GetShape() override;
   // The outline, then the markers on the path's vertices.
   bool DoInternalDraw(const System::TMatrix& aMatrix, TSVGCanvas* Canvas, const System::TRectF& aRect) override;
+  // The graphic element's test, then the markers (the path is found).
+  TSVGGraphicElement* DoInternalElementAtPos(const System::TMatrix& aMatrix, TSVGCanvas* Canvas,
+                                             const System::TPointF& Pt, const System::TRectF& aRect,
+                                             TSVGFindOptions Options) override;
   // The graphic element's attributes, then "d" (replacing the path) and
   // "pathLength" (missing or unreadable: not given).
   void DoLoadFromXML(const Xml::IXMLNodePtr& Node) override;

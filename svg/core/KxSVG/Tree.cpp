@@ -841,14 +841,6 @@ TSVGClipRegion* TSVGGraphicElement::GetClipPath(TSVGCanvas* Canvas) {
 }
 
 // Slots that the drawing and hit-testing sections fill.
-TSVGGraphicElement* TSVGGraphicElement::MarkersAtPos(const TKxPathData*, const System::TMatrix&, TSVGCanvas*,
-                                                     const System::TPointF&, const System::TRectF&, TSVGFindOptions) {
-  return nullptr;
-}
-TSVGGraphicElement* TSVGGraphicElement::MarkersAtPos(const TSVGPointList&, const System::TMatrix&, TSVGCanvas*,
-                                                     const System::TPointF&, const System::TRectF&, TSVGFindOptions) {
-  return nullptr;
-}
 void TSVGGraphicElement::FillPolygons(const System::TMatrix&, TSVGCanvas*) {}
 void TSVGGraphicElement::DoBakeTransformation(const System::TMatrix&) {}
 void TSVGGraphicElement::InternalBakeTransformation(const System::TMatrix&) {}

@@ -198,3 +198,22 @@ TEST(SVGMarkersTest, AttributesAreReadWrittenAndCopied) {
   EXPECT_TRUE(copy->GetAutomaticOrientation());
   EXPECT_NE(System::StringToUTF8(copy->ToString()).find("orient=\"auto\""), std::string::npos);
 }
+
+TEST(SVGMarkersTest, AHitOnAMarkerFindsTheShapeThatNamesIt) {
+  for (const char16_t* shape :
+       {u"<g><polyline points='20,50 50,50 50,80'/></g>", u"<g><path d='M20 50 H50 V80'/></g>"}) {
+    SCOPED_TRACE(System::StringToUTF8(shape));
+    TMarkerScene scene(kDot, shape);
+    TSVGTestSurface surface(100, 100);
+    auto at = [&](float X, float Y) {
+      return scene.Shape->ElementAtPos(TMatrix::Identity(), surface.Canvas(), System::TPointF(X, Y),
+                                       TRectF(0, 0, 100, 100), {});
+    };
+    EXPECT_EQ(at(18.5f, 51.7f), nullptr);
+    scene.Shape->SetMarkerStartURI(u"m");
+    scene.Shape->SetMarkerEndURI(u"m");
+    EXPECT_EQ(at(18.5f, 51.7f), scene.Shape);
+    EXPECT_EQ(at(51.7f, 81.7f), scene.Shape);
+    EXPECT_EQ(at(30, 58), nullptr);
+  }
+}
