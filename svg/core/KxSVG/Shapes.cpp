@@ -42,6 +42,42 @@ void AddEllipseShape(TSVGPath* Path, const TRectF& Bounds) {
 // ---------------------------------------------------------------------------
 // TSVGPathElement
 
+namespace {
+
+// Path with every "M x y Z" figure given a zero-length segment (M x y L x y
+// Z), so that round and square caps draw their dot or square as SVG asks;
+// the graphics layers stroke nothing for a one-point figure.
+System::TObjectPtr<TKxPathData> ClosedPointsAsSegments(TKxPathData* Path) {
+  using K = KxGraphics::TKxPathPointKind;
+  System::TObjectPtr<TKxPathData> copy(System::New<TKxPathData>());
+  copy->SetFillMode(Path->GetFillMode());
+  copy->BeginUpdate();
+  const int32_t n = Path->GetCount();
+  for (int32_t i = 0; i < n; ++i) {
+    const KxGraphics::TKxPathPoint p = Path->GetPoint(i);
+    switch (p.Kind) {
+      case K::kpkMoveTo:
+        copy->MoveTo(p.Point);
+        if (i + 1 < n && Path->GetPoint(i + 1).Kind == K::kpkClose) copy->LineTo(p.Point);
+        break;
+      case K::kpkLineTo:
+        copy->LineTo(p.Point);
+        break;
+      case K::kpkCurveTo:
+        if (i + 2 < n) copy->CurveTo(p.Point, Path->GetPoint(i + 1).Point, Path->GetPoint(i + 2).Point);
+        i += 2;
+        break;
+      case K::kpkClose:
+        copy->ClosePath();
+        break;
+    }
+  }
+  copy->EndUpdate();
+  return copy;
+}
+
+}  // namespace
+
 TSVGPathElement::TSVGPathElement(TSVGDocument* AOwner) : TSVGGraphicElement(AOwner), FData(System::New<TKxPathData>()) {
   FData->SetOnChange([this](System::TObject* Sender) { PropagateObjectPropChange(Sender); });
 }
@@ -58,7 +94,7 @@ TSVGPath* TSVGPathElement::GetShape() {
   TSVGPath* shape = inherited::GetShape();
   if (stale) {
     shape->Clear();
-    shape->Assign(FData.get());
+    shape->Assign(ClosedPointsAsSegments(FData.get()).get());
   }
   return shape;
 }
