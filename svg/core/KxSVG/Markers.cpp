@@ -25,6 +25,18 @@ bool Direction(float DX, float DY, float& Angle) {
   return true;
 }
 
+// Marks a marker in use for its lifetime (also when an exception leaves).
+class TInUse {
+public:
+  explicit TInUse(bool& Flag) : FFlag(Flag) { FFlag = true; }
+  ~TInUse() { FFlag = false; }
+  TInUse(const TInUse&) = delete;
+  TInUse& operator=(const TInUse&) = delete;
+
+private:
+  bool& FFlag;
+};
+
 // The marker an element names by Id, or null.
 TSVGMarker* FindMarker(TSVGGraphicElement* Element, const String& Id) {
   TSVGDocument* owner = Element->GetOwner();
@@ -176,6 +188,8 @@ TMatrix TSVGMarker::PlacementMatrix(TSVGGraphicElement* Referrer, const TPointF&
 
 void TSVGMarker::DrawAt(TSVGGraphicElement* Referrer, const TPointF& aPoint, float Angle, const TMatrix& aMatrix,
                         TSVGCanvas* Canvas, const TRectF& aRect) {
+  if (FInUse) return;
+  TInUse inUse(FInUse);
   const TMatrix m = PlacementMatrix(Referrer, aPoint, Angle, aMatrix);
   System::TObject* state = SVGSaveCanvas(Canvas);
   try {
@@ -191,6 +205,8 @@ void TSVGMarker::DrawAt(TSVGGraphicElement* Referrer, const TPointF& aPoint, flo
 TSVGGraphicElement* TSVGMarker::AtPos(TSVGGraphicElement* Referrer, const TPointF& aPoint, float Angle,
                                       const TMatrix& aMatrix, TSVGCanvas* Canvas, const TPointF& Pt,
                                       const TRectF& aRect, TSVGFindOptions Options) {
+  if (FInUse) return nullptr;
+  TInUse inUse(FInUse);
   return InternalElementAtPos(PlacementMatrix(Referrer, aPoint, Angle, aMatrix), Canvas, Pt, aRect, Options);
 }
 

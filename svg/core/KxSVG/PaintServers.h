@@ -112,6 +112,9 @@ private:
   TSVGMarkerUnit FUnits = TSVGMarkerUnit::muStrokeWidth;
   float FOrientation = 0;
   bool FAutomaticOrientation = false;
+  // Set while the marker's content is drawn or tested, so content that
+  // names the marker again (directly or through other markers) stops there.
+  bool FInUse = false;
 };
 
 }  // namespace KX_SVG_NAMESPACE

@@ -217,3 +217,17 @@ TEST(SVGMarkersTest, AHitOnAMarkerFindsTheShapeThatNamesIt) {
     EXPECT_EQ(at(30, 58), nullptr);
   }
 }
+
+TEST(SVGMarkersTest, AMarkerWhoseContentNamesItselfIsDrawnOnce) {
+  TMarkerScene scene(kDot, u"<g><path d='M20 50 L80 50'/></g>");
+  auto* content = static_cast<TSVGGraphicElement*>(scene.Marker->GetItem(0));
+  content->SetMarkerStartURI(u"m");
+  content->SetMarkerEndURI(u"m");
+  scene.Shape->SetMarkerStartURI(u"m");
+  TSVGTestSurface surface(100, 100);
+  scene.Draw(surface);
+  ExpectProbes(surface, {{20, 50, kBlue}, {80, 50, kNone}});
+  EXPECT_EQ(scene.Shape->ElementAtPos(TMatrix::Identity(), surface.Canvas(), System::TPointF(18.5f, 51.7f),
+                                      TRectF(0, 0, 100, 100), {}),
+            scene.Shape);
+}
