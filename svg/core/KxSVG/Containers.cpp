@@ -174,6 +174,30 @@ int TSVGClipPath::ReadChild(const Xml::IXMLNodePtr& Node) {
   return SVGAddNewChild(this, cls, GetOwner());
 }
 
+void TSVGClipPath::DoLoadFromXML(const Xml::IXMLNodePtr& Node) {
+  inherited::DoLoadFromXML(Node);
+  FUnits = GetSVGGradientUnit(ParseAttrString(Node, u"clipPathUnits")) == TSVGCoordinateSystemUnit::csuObjectBoundingBox
+               ? TSVGCoordinateSystemUnit::csuObjectBoundingBox
+               : TSVGCoordinateSystemUnit::csuUserSpaceOnUse;
+}
+
+void TSVGClipPath::DoSaveToXML(const Xml::IXMLNodePtr& Node) {
+  inherited::DoSaveToXML(Node);
+  if (FUnits == TSVGCoordinateSystemUnit::csuObjectBoundingBox)
+    SaveAttrString(Node, u"clipPathUnits", SVGCoordinateSystemUnits[FUnits], false, true);
+}
+
+void TSVGClipPath::AssignProperties(System::TPersistent* Source) {
+  if (auto* source = dynamic_cast<TSVGClipPath*>(Source)) FUnits = source->FUnits;
+  inherited::AssignProperties(Source);
+}
+
+void TSVGClipPath::SetUnits(TSVGCoordinateSystemUnit Value) {
+  if (Value == FUnits) return;
+  FUnits = Value;
+  Change(this);
+}
+
 // ---------------------------------------------------------------------------
 // Clip regions: the part both builds share
 

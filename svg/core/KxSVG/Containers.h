@@ -121,8 +121,21 @@ public:
   // made on the asking canvas and made again for another canvas; the
   // canvas never frees it. In the FMX build it is path data, flattened.
   TSVGClipRegion* GetClipPath(TSVGCanvas* Canvas) override;
+  // The graphic element's attributes, then clipPathUnits (userSpaceOnUse
+  // when missing or unknown).
+  void DoLoadFromXML(const Xml::IXMLNodePtr& Node) override;
+  // clipPathUnits when objectBoundingBox.
+  void DoSaveToXML(const Xml::IXMLNodePtr& Node) override;
+  // From a clip path: its units; then the graphic element's rule.
+  void AssignProperties(System::TPersistent* Source) override;
+
+  // The coordinate system of the children: the user space of the element
+  // clipped, or its bounding box (0..1 across it).
+  TSVGCoordinateSystemUnit GetUnits() const { return FUnits; }
+  void SetUnits(TSVGCoordinateSystemUnit Value);
 
 private:
+  TSVGCoordinateSystemUnit FUnits = TSVGCoordinateSystemUnit::csuUserSpaceOnUse;
   // The build's holder of the region.
 #if defined(KX_FMX)
   System::TObjectPtr<TSVGClipRegion> FRegion;

@@ -11,7 +11,43 @@ void SVGAddClipShape(TSVGClipRegion* Region, TSVGPath* Shape, TSVGFillRule Rule,
     Shape->SetFillMode(Kx::TKxGPFillMode::fmEvenOdd);
   System::TObjectPtr<Kx::TKxGPPath> copy(Shape->Clone(nullptr));
   copy->ApplyMatrix(M);
-  Region->Combine(copy.get(), Kx::TKxGPRegionCombineMode::cmUnion);
+  if (Rule != TSVGFillRule::frEvenOdd) {
+    Region->Combine(copy.get(), Kx::TKxGPRegionCombineMode::cmUnion);
+    return;
+  }
+  // libgdiplus fills the region of a path by the non-zero rule whatever its
+  // fill mode; the even-odd area is the exclusive-or of the figures.
+  System::TObjectPtr<TKxPathData> data(System::New<TKxPathData>());
+  data->Assign(copy.get());
+  System::TIntfPtr<TSVGClipRegion> area(System::New<TSVGClipRegion>(Region->GetOwner()));
+  area->Clear();
+  System::TObjectPtr<Kx::TKxGPPath> figure(System::New<Kx::TKxGPPath>(nullptr));
+  auto flush = [&] {
+    if (figure->Count() > 0) area->Combine(figure.get(), Kx::TKxGPRegionCombineMode::cmXor);
+    figure->Clear();
+  };
+  for (int32_t i = 0; i < data->GetCount(); ++i) {
+    const Kx::TKxPathPoint p = data->GetPoint(i);
+    switch (p.Kind) {
+      case Kx::TKxPathPointKind::kpkMoveTo:
+        flush();
+        figure->MoveTo(p.Point);
+        break;
+      case Kx::TKxPathPointKind::kpkLineTo:
+        figure->LineTo(p.Point);
+        break;
+      case Kx::TKxPathPointKind::kpkCurveTo:
+        if (i + 2 < data->GetCount())
+          figure->CurveTo(p.Point, data->GetPoint(i + 1).Point, data->GetPoint(i + 2).Point);
+        i += 2;
+        break;
+      case Kx::TKxPathPointKind::kpkClose:
+        figure->ClosePath();
+        break;
+    }
+  }
+  flush();
+  Region->Combine(area.Get(), Kx::TKxGPRegionCombineMode::cmUnion);
 }
 
 TSVGClipRegion* TSVGClipPath::GetClipPath(TSVGCanvas* Canvas) {

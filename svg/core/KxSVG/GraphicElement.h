@@ -316,6 +316,17 @@ public:
   void SetBackgroundRect(KxGraphics::TKxObjectKxRect* Value) { GetBackgroundRect()->Assign(Value); }
 
   // --- Non-virtual --------------------------------------------------------
+  // Draws aPath (in user space; never changed) mapped by aMatrix: filled by
+  // the fill rule with the canvas brush, then stroked with the canvas pen,
+  // each at the absolute opacity times the fill- or stroke-opacity.
+  void DrawPath(TSVGPath* aPath, const System::TMatrix& aMatrix, TSVGCanvas* Canvas, const System::TRectF& aRect);
+  // Draws the element's start, mid and end markers on the vertices of aPath
+  // (a cubic's third point is its vertex) or of Points; aMatrix is the
+  // element's drawing matrix, the canvas holds its stroke.
+  void DrawMarkers(const TKxPathData* aPath, const System::TMatrix& aMatrix, TSVGCanvas* Canvas,
+                   const System::TRectF& aRect);
+  void DrawMarkers(const TSVGPointList& Points, const System::TMatrix& aMatrix, TSVGCanvas* Canvas,
+                   const System::TRectF& aRect);
   // The parent when it is a graphic element.
   TSVGGraphicElement* GetGraphicParent() const;
   const System::TMatrix& GetMatrix() const { return FMatrix; }
@@ -366,6 +377,10 @@ protected:
   bool FBrushChanged = true;
   bool FClippingChanged = true;
   bool FShapeCacheChanged = false;
+  // The canvas state saved by BeginDraw and restored by EndDraw (the
+  // canvas's own save-state entry in the VCL build; a copy of the canvas's
+  // fill, stroke and font in the FMX build, owned here until restored).
+  System::TObject* FCanvasState = nullptr;
 
 private:
   // The ids an element names (clip-path, filter, markers): kept together,

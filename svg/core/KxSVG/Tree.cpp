@@ -809,53 +809,12 @@ TSVGClipRegion* TSVGGraphicElement::GetClipPath(TSVGCanvas* Canvas) {
 }
 
 // Slots that the drawing and hit-testing sections fill.
-void TSVGGraphicElement::DisableAppearance(const System::TMatrix&, TSVGCanvas*, const System::TRectF&) {}
-void TSVGGraphicElement::DrawChildren(const System::TMatrix&, TSVGCanvas*, const System::TRectF&) {}
-void TSVGGraphicElement::DrawElementParent(System::TMatrix&, TSVGCanvas*, System::TRectF&) {}
-TSVGGraphicElement* TSVGGraphicElement::DoInternalElementAtPos(const System::TMatrix&, TSVGCanvas*,
-                                                               const System::TPointF&, const System::TRectF&,
-                                                               TSVGFindOptions) {
-  return nullptr;
-}
-TSVGGraphicElement* TSVGGraphicElement::InternalElementAtPos(const System::TMatrix&, TSVGCanvas*,
-                                                             const System::TPointF&, const System::TRectF&,
-                                                             TSVGFindOptions) {
-  return nullptr;
-}
-TSVGGraphicElement* TSVGGraphicElement::MarkersAtPos(const TKxPathData*, const System::TMatrix&, TSVGCanvas*,
-                                                     const System::TPointF&, const System::TRectF&, TSVGFindOptions) {
-  return nullptr;
-}
-TSVGGraphicElement* TSVGGraphicElement::MarkersAtPos(const TSVGPointList&, const System::TMatrix&, TSVGCanvas*,
-                                                     const System::TPointF&, const System::TRectF&, TSVGFindOptions) {
-  return nullptr;
-}
-TSVGGraphicElement* TSVGGraphicElement::PathAtPos(const System::TMatrix&, TSVGCanvas*, const System::TPointF&,
-                                                  const System::TRectF&, TSVGPath*, TSVGFindOptions) {
-  return nullptr;
-}
-void TSVGGraphicElement::InternalDraw(const System::TMatrix&, TSVGCanvas*, const System::TRectF&) {}
-bool TSVGGraphicElement::DoInternalDraw(const System::TMatrix&, TSVGCanvas*, const System::TRectF&) { return false; }
-void TSVGGraphicElement::PerformClipping(const System::TMatrix&, TSVGCanvas*, const System::TRectF&) {}
-bool TSVGGraphicElement::BeginDraw(const System::TMatrix&, TSVGCanvas*, const System::TRectF&) { return false; }
-void TSVGGraphicElement::EndDraw(TSVGCanvas*) {}
 void TSVGGraphicElement::FillPolygons(const System::TMatrix&, TSVGCanvas*) {}
-void TSVGGraphicElement::SetCanvasPen(TSVGCanvas*, const System::TMatrix&, bool) {}
 void TSVGGraphicElement::DoBakeTransformation(const System::TMatrix&) {}
 void TSVGGraphicElement::InternalBakeTransformation(const System::TMatrix&) {}
 void TSVGGraphicElement::BakeTransformationChildren(const System::TMatrix&) {}
-void TSVGGraphicElement::DrawElement(const System::TMatrix&, TSVGCanvas*, const System::TRectF&) {}
 void TSVGGraphicElement::ApplyStyle(TSVGStyle*) {}
 void TSVGGraphicElement::BakeTransformation(const System::TMatrix&) {}
-void TSVGGraphicElement::Draw(const System::TMatrix&, TSVGCanvas*, const System::TRectF&) {}
-TSVGGraphicElement* TSVGGraphicElement::ElementAtPos(const System::TMatrix&, TSVGCanvas*, const System::TPointF&,
-                                                     const System::TRectF&, TSVGFindOptions) {
-  return nullptr;
-}
-TSVGBrush* TSVGGraphicElement::GetBrush(const System::TMatrix&, const System::TRectF&, const System::TRectF&) {
-  return GetBrush();
-}
-TSVGPen* TSVGGraphicElement::GetPen(const System::TMatrix&, const System::TRectF&) { return GetPen(); }
 
 bool TSVGGraphicElement::IsStored(TSVGStyleProperty aStyleProperty, const String& aValue) {
   return aValue != DefaultSVGStylePropertyValues[aStyleProperty];
@@ -878,18 +837,6 @@ bool TSVGGraphicElement::DoDisableAppearance(TSVGElement* Sender, System::TMatri
     return owner->DoDisableAppearance(Sender, aMatrix, Canvas, aRect);
   return true;
 }
-
-#if !defined(KX_FMX)
-Kx::TKxGPSmoothingMode TSVGGraphicElement::GetSmoothingMode(TSVGShapeRendering) {
-  return Kx::TKxGPSmoothingMode::smDefault;
-}
-Kx::TKxGPTextRenderingHint TSVGGraphicElement::GetTextRenderingHint(TSVGTextRendering) {
-  return Kx::TKxGPTextRenderingHint::trhSystemDefault;
-}
-Kx::TKxGPCompositingQuality TSVGGraphicElement::GetCompositingQuality(TSVGColorRendering, TSVGColorInterpolation) {
-  return Kx::TKxGPCompositingQuality::cqDefault;
-}
-#endif
 
 // ---------------------------------------------------------------------------
 // Containers

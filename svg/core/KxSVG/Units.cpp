@@ -20,18 +20,27 @@ void InitializeKxSVG() {
   RegisterSVGClass(T::etSymbol, TSVGSymbol::StaticClass());
   RegisterSVGClass(T::etPattern, TSVGPattern::StaticClass());
   RegisterSVGClass(T::etALink, TSVGALinkElement::StaticClass());
+  RegisterSVGClass(T::etPath, TSVGPathElement::StaticClass());
   // The SVG elements the library keeps without supporting them.
   RegisterSVGClass(T::etView, TSVGPlaceholder::StaticClass());
   for (int t = int(T::etFont); t <= int(T::etForeignObject); ++t)
     RegisterSVGClass(static_cast<T>(t), TSVGPlaceholder::StaticClass());
-  // The image, use and path elements register from their own sections, and
+  // The image and use elements register from their own sections, and
   // the control classes of generated controls from the controls' unit. The
   // XML reader always accepts internal DTD subsets, so there is no DOM
   // vendor property to set.
 }
 void FinalizeKxSVG() {}
 
-void InitializeKxSVGBasicShapes() {}
+void InitializeKxSVGBasicShapes() {
+  using T = TSVGElementType;
+  RegisterSVGClass(T::etCircle, TSVGCircle::StaticClass());
+  RegisterSVGClass(T::etEllipse, TSVGEllipse::StaticClass());
+  RegisterSVGClass(T::etLine, TSVGLine::StaticClass());
+  RegisterSVGClass(T::etRectangle, TSVGRectangle::StaticClass());
+  RegisterSVGClass(T::etPolyline, TSVGPolyline::StaticClass());
+  RegisterSVGClass(T::etPolygon, TSVGPolygon::StaticClass());
+}
 void FinalizeKxSVGBasicShapes() {}
 
 void InitializeKxSVGText() {}

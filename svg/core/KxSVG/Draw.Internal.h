@@ -1,0 +1,33 @@
+// Internal helpers of the drawing road: what differs between the builds'
+// canvases and paths (Draw_vcl.cpp, Draw_fmx.cpp, in this order).
+#pragma once
+
+#include "svg/core/KxSVG.h"
+
+namespace KX_SVG_NAMESPACE {
+
+// Saves the canvas's state (fill, stroke, font and, where the canvas has
+// them, clip and rendering hints); the token goes to SVGRestoreCanvas.
+System::TObject* SVGSaveCanvas(TSVGCanvas* Canvas);
+// Restores and releases a token of SVGSaveCanvas; State becomes null.
+// Nothing for null.
+void SVGRestoreCanvas(TSVGCanvas* Canvas, System::TObject*& State);
+// A new copy of Shape (the caller frees it) under the fill mode of Rule;
+// frNone keeps Shape's mode.
+TSVGPath* SVGNewDrawPath(TSVGPath* Shape, TSVGFillRule Rule);
+// Whether Path has no points.
+bool SVGIsPathEmpty(TSVGPath* Path);
+// The line caps of Source into Dest.
+void SVGCopyPenCaps(TSVGPenBase* Dest, const TSVGPenBase* Source);
+// Strokes Path with the canvas pen; a path of zero extent (a lone point,
+// "M5 5 L5 5") draws the dot or square of its round or square caps.
+void SVGStrokeShape(TSVGCanvas* Canvas, TSVGPath* Path, float Opacity);
+// The canvas's scene bracket around a whole drawing (FMX); nothing in the
+// VCL build.
+void SVGBeginScene(TSVGCanvas* Canvas);
+void SVGEndScene(TSVGCanvas* Canvas);
+// Smoothing, compositing quality and text rendering of Element on Canvas
+// (the FMX canvas has none).
+void SVGApplyRenderingHints(TSVGGraphicElement* Element, TSVGCanvas* Canvas);
+
+}  // namespace KX_SVG_NAMESPACE

@@ -1,0 +1,336 @@
+// The drawing road of graphic elements, shared by both builds: fill and
+// stroke resolution against the graphic parent, the canvas pen's device
+// width and dashes, and the pipeline Draw → InternalDraw → BeginDraw →
+// DoInternalDraw → DrawChildren → EndDraw.
+//
+// Paths are never drawn through a canvas transform: each shape is copied,
+// mapped into device space with the accumulated matrix, then filled and
+// stroked. Fill and stroke are resolved on every draw (the inherited values
+// are copied into the element's own objects with their change events
+// muted), so a change anywhere up the tree shows at the next draw.
+#include <cmath>
+#include <vector>
+
+#include "svg/core/KxSVG/Draw.Internal.h"
+
+namespace KX_SVG_NAMESPACE {
+
+using System::TMatrix;
+using System::TRectF;
+using P = TSVGStyleProperty;
+
+namespace {
+
+// Mutes the change event of a brush, pen or font while it lives.
+template <class T>
+class TMutedChange {
+public:
+  explicit TMutedChange(T* Object) : FObject(Object), FSaved(Object->GetOnChanged()) { Object->SetOnChanged(nullptr); }
+  ~TMutedChange() { FObject->SetOnChanged(std::move(FSaved)); }
+  TMutedChange(const TMutedChange&) = delete;
+  TMutedChange& operator=(const TMutedChange&) = delete;
+
+private:
+  T* FObject;
+  System::TNotifyEvent FSaved;
+};
+
+// Stroke widths below this (but above 0) are drawn with it.
+constexpr float kMinStrokeWidth = 1e-12f;
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Fill and stroke resolution
+
+TSVGBrush* TSVGGraphicElement::GetBrush(const TMatrix& aMatrix, const TRectF& BoundingRect,
+                                        const TRectF& ViewportRect) {
+  TSVGBrush* brush = GetOwnBrush();
+  TMutedChange<TSVGBrush> mute(brush);
+  if (TSVGGraphicElement* parent = GetGraphicParent()) {
+    if (IsInherited(P::ipFill)) {
+      TSVGBrush* pb = parent->GetBrush(aMatrix, BoundingRect, ViewportRect);
+      brush->SetColor(pb->GetColor());
+      brush->SetKind(pb->GetKind());
+      brush->SetURI(pb->GetURI());
+    }
+    if (IsInherited(P::ipFillOpacity))
+      brush->SetOpacity(parent->GetBrush(aMatrix, BoundingRect, ViewportRect)->GetOpacity());
+  }
+  // Paint servers (gradients, patterns) are laid out by their own section;
+  // until then a fill naming one keeps its fallback colour and kind.
+  FBrushChanged = false;
+  return brush;
+}
+
+TSVGPen* TSVGGraphicElement::GetPen(const TMatrix& aMatrix, [[maybe_unused]] const TRectF& aRect) {
+  TSVGPen* pen = GetOwnPen();
+  TMutedChange<TSVGPen> mute(pen);
+  if (TSVGGraphicElement* parent = GetGraphicParent()) {
+    TSVGPen* pp = parent->GetPen(aMatrix, parent->GetBoundsRect());
+    if (IsInherited(P::ipStroke)) {
+      pen->SetColor(pp->GetColor());
+      pen->SetKind(pp->GetKind());
+      pen->SetURI(pp->GetURI());
+    }
+    if (IsInherited(P::ipStrokeWidth)) {
+      pen->SetThicknessIsPercent(pp->GetThicknessIsPercent());
+      pen->SetThicknessPreferredUnit(pp->GetThicknessPreferredUnit());
+      pen->SetThickness(pp->GetThickness());
+    }
+    if (IsInherited(P::ipStrokeOpacity)) pen->SetOpacity(pp->GetOpacity());
+    if (IsInherited(P::ipStrokeLinecap)) SVGCopyPenCaps(pen, pp);
+    if (IsInherited(P::ipStrokeMiterLimit)) pen->SetMiterLimit(pp->GetMiterLimit());
+    if (IsInherited(P::ipStrokeLineJoin)) pen->SetJoin(pp->GetJoin());
+    if (IsInherited(P::ipStrokeDashOffset)) pen->SetSVGDashOffset(pp->GetSVGDashOffset());
+    if (IsInherited(P::ipStrokeDasharray)) {
+      // A solid parent makes the child solid as well (SVG inherits "none").
+      if (pp->GetDash() == SVGStrokeDashCustom)
+        pen->SetCustomDash(pp->TSVGPenBase::GetDashArray(), pp->GetSVGDashOffset()->GetValue());
+      else
+        pen->SetDash(pp->GetDash());
+    }
+  }
+  FPenChanged = false;
+  return pen;
+}
+
+void TSVGGraphicElement::SetCanvasPen(TSVGCanvas* Canvas, const TMatrix& aMatrix, bool ScaleStroke) {
+  TSVGPen* pen = GetPen(TMatrix::Identity(), GetBoundsRect());
+  Canvas->SetPen(pen);
+  TSVGPenBase* cp = Canvas->GetPen();
+  float w = cp->GetThickness();
+  if (pen->GetThicknessIsPercent())
+    if (TSVGCustomViewBox* box = GetNearestViewBox()) {
+      const float vw = box->GetViewBox()->GetWidth()->GetValue(), vh = box->GetViewBox()->GetHeight()->GetValue();
+      w = std::sqrt(vw * vw + vh * vh) / std::sqrt(2.0f) * pen->GetThickness();
+    }
+  // A width of 0 or less (or NaN) paints no stroke at all; the graphics
+  // layer would draw any thinner pen as a one-pixel line.
+  if (!(w > 0)) {
+    cp->SetKind(SVGBrushKindNone);
+    return;
+  }
+  const float s = ScaleStroke ? KxGraphics::KxMatrixMultiply(w, aMatrix) / w : 1.0f;
+  if (!(s > 0)) {
+    cp->SetKind(SVGBrushKindNone);
+    return;
+  }
+  w *= s;
+  if (!(w >= kMinStrokeWidth)) w = kMinStrokeWidth;
+  cp->SetThickness(w);
+  if (!ScaleStroke || cp->GetKind() == SVGBrushKindNone || cp->GetDash() != SVGStrokeDashCustom) return;
+  // The canvas pen measures dashes in multiples of its width.
+  auto dashes = cp->GetDashArray();
+  for (std::size_t i = dashes.size(); i-- > 0;) {
+    const float d = dashes[i] * s / w;
+    if (d > 0)
+      dashes[i] = d;
+    else
+      dashes.erase(dashes.begin() + std::ptrdiff_t(i));
+  }
+  // The offset goes in device pixels: libgdiplus (over cairo) measures it
+  // so, where GDI+ counts it in pen widths.
+  if (!dashes.empty()) cp->SetCustomDash(dashes, pen->GetSVGDashOffset()->GetValue() * s);
+}
+
+// ---------------------------------------------------------------------------
+// The pipeline
+
+void TSVGGraphicElement::Draw(const TMatrix& aMatrix, TSVGCanvas* Canvas, const TRectF& aRect) {
+  if (ShouldDraw()) InternalDraw(aMatrix, Canvas, aRect);
+}
+
+void TSVGGraphicElement::InternalDraw(const TMatrix& aMatrix, TSVGCanvas* Canvas, const TRectF& aRect) {
+  const TMatrix m = GetMatrix() * aMatrix;
+  // BeginDraw restores its own saves when it raises.
+  const bool ok = BeginDraw(m, Canvas, aRect);
+  try {
+    if (ok) DoInternalDraw(m, Canvas, aRect);
+    DrawChildren(m, Canvas, aRect);
+    DoDrawn(this, m, Canvas, aRect);
+  } catch (...) {
+    EndDraw(Canvas);
+    throw;
+  }
+  EndDraw(Canvas);
+}
+
+bool TSVGGraphicElement::BeginDraw(const TMatrix& aMatrix, TSVGCanvas* Canvas, const TRectF& aRect) {
+  const TRectF bounds = GetBoundsRect();
+  FCanvasState = SVGSaveCanvas(Canvas);
+  try {
+    Canvas->SetBrush(GetBrush(aMatrix, bounds, GetNearestViewport(aRect)));
+    SetCanvasPen(Canvas, aMatrix, GetVectorEffect() == TSVGVectorEffect::veNone);
+    Canvas->GetFont()->Assign(GetFont());
+    if (!IsEnabled()) DisableAppearance(aMatrix, Canvas, aRect);
+    SVGApplyRenderingHints(this, Canvas);
+    PerformClipping(aMatrix, Canvas, aRect);
+    return DoDrawing(this, aMatrix, Canvas, aRect);
+  } catch (...) {
+    // The saved state goes back to the canvas's pool, not leaked.
+    SVGRestoreCanvas(Canvas, FCanvasState);
+    throw;
+  }
+}
+
+void TSVGGraphicElement::DisableAppearance(const TMatrix& aMatrix, TSVGCanvas* Canvas, const TRectF& aRect) {
+  TMatrix m = aMatrix;
+  TRectF r = aRect;
+  if (!DoDisableAppearance(this, m, Canvas, r)) return;
+  // Solid paint turns grey; gradient and pattern paint come with the paint
+  // servers.
+  Canvas->GetBrush()->SetColor(TSVGColor(SVGColorToGrayscale(Canvas->GetBrush()->GetColor())));
+  Canvas->GetPen()->SetColor(TSVGColor(SVGColorToGrayscale(Canvas->GetPen()->GetColor())));
+}
+
+void TSVGGraphicElement::EndDraw(TSVGCanvas* Canvas) { SVGRestoreCanvas(Canvas, FCanvasState); }
+
+bool TSVGGraphicElement::DoInternalDraw(const TMatrix& aMatrix, TSVGCanvas* Canvas, const TRectF& aRect) {
+  TSVGPath* shape = GetShape();
+  if (!shape || SVGIsPathEmpty(shape)) return false;
+  DrawPath(shape, aMatrix, Canvas, aRect);
+  return true;
+}
+
+void TSVGGraphicElement::DrawPath(TSVGPath* aPath, const TMatrix& aMatrix, TSVGCanvas* Canvas, const TRectF&) {
+  System::TObjectPtr<TSVGPath> path(SVGNewDrawPath(aPath, GetFillRule()));
+  path->ApplyMatrix(aMatrix);
+  const float opacity = GetAbsoluteOpacity();
+  if (Canvas->GetBrush()->GetKind() != SVGBrushKindNone)
+    SVGFillPath(Canvas, path.get(), opacity * GetOwnBrush()->GetOpacity());
+  if (Canvas->GetPen()->GetKind() != SVGBrushKindNone)
+    SVGStrokeShape(Canvas, path.get(), opacity * GetOwnPen()->GetOpacity());
+}
+
+void TSVGGraphicElement::DrawChildren(const TMatrix& aMatrix, TSVGCanvas* Canvas, const TRectF& aRect) {
+  for (int i = 0; i < Count(); ++i)
+    if (auto* child = dynamic_cast<TSVGGraphicElement*>(GetItem(i))) child->Draw(aMatrix, Canvas, aRect);
+}
+
+void TSVGGraphicElement::DrawElement(const TMatrix& aMatrix, TSVGCanvas* Canvas, const TRectF& aRect) {
+  if (!ShouldDraw() || !GetVisible()) return;
+  System::TObject* state = SVGSaveCanvas(Canvas);
+  try {
+    TMatrix m = aMatrix;
+    TRectF r = aRect;
+    if (TSVGGraphicElement* parent = GetGraphicParent()) parent->DrawElementParent(m, Canvas, r);
+    Draw(m, Canvas, r);
+  } catch (...) {
+    SVGRestoreCanvas(Canvas, state);
+    throw;
+  }
+  SVGRestoreCanvas(Canvas, state);
+}
+
+void TSVGGraphicElement::DrawElementParent(TMatrix& aMatrix, TSVGCanvas* Canvas, TRectF& aRect) {
+  if (TSVGGraphicElement* parent = GetGraphicParent()) parent->DrawElementParent(aMatrix, Canvas, aRect);
+  if (!ShouldDraw()) return;
+  aMatrix = GetMatrix() * aMatrix;
+  PerformClipping(aMatrix, Canvas, aRect);
+}
+
+}  // namespace KX_SVG_NAMESPACE
+
+namespace KX_SVG_NAMESPACE {
+
+// ---------------------------------------------------------------------------
+// Entry functions
+
+namespace {
+
+// The element's bounds with width and height times Scale (left and top
+// stay).
+TRectF ScaledBounds(TSVGGraphicElement* Element, float Scale) {
+  TRectF b = Element->GetBoundsRect();
+  if (Scale != 1) {
+    b.Right = b.Left + b.Width() * Scale;
+    b.Bottom = b.Top + b.Height() * Scale;
+  }
+  return b;
+}
+
+TRectF FittedRect(float W, float H, const TRectF& aRect) {
+  TRectF r(0, 0, W, H);
+  KxGraphics::FitRect(r, aRect, true);
+  return {std::nearbyint(r.Left), std::nearbyint(r.Top), std::nearbyint(r.Right), std::nearbyint(r.Bottom)};
+}
+
+TRectF CenteredRect(float W, float H, const TRectF& aRect) {
+  const float left = (aRect.Width() - W) / 2, top = (aRect.Height() - H) / 2;
+  return {left, top, left + W, top + H};
+}
+
+// The placement rectangles of a wrap mode for bounds W × H.
+std::vector<TRectF> Placements(float W, float H, const TRectF& aRect, TSVGImageWrapMode WrapMode) {
+  using M = TSVGImageWrapMode;
+  switch (WrapMode) {
+    case M::iwOriginal:
+      return {TRectF(aRect.Left, aRect.Top, aRect.Left + W, aRect.Top + H)};
+    case M::iwFit:
+      return {FittedRect(W, H, aRect)};
+    case M::iwStretch:
+      return {aRect};
+    case M::iwTile: {
+      std::vector<TRectF> tiles;
+      const int columns = int(std::trunc(aRect.Width() / W)) + 2, rows = int(std::trunc(aRect.Height() / H)) + 2;
+      for (int i = 0; i < columns; ++i)
+        for (int j = 0; j < rows; ++j) tiles.emplace_back(W * i, H * j, W * i + W, H * j + H);
+      return tiles;
+    }
+    case M::iwCenter:
+      return {CenteredRect(W, H, aRect)};
+  }
+  return {};
+}
+
+void DrawPlaced(TSVGCanvas* Canvas, TSVGGraphicElement* Element, const TRectF& P, bool DrawInPlace) {
+  auto* document = dynamic_cast<TSVGDocument*>(Element);
+  TSVGDocument* owner = Element->GetOwner();
+  if (document && (!owner || owner == document))
+    document->Draw(document->GetViewMatrix(document->FitToRect(P), P), Canvas, P);
+  else if (DrawInPlace && owner)
+    Element->DrawElement(owner->GetViewMatrix(P), Canvas, P);
+  else
+    Element->Draw(Element->FitToRect(P), Canvas, P);
+}
+
+}  // namespace
+
+void DrawSVGWrapped(TSVGCanvas* Canvas, TSVGGraphicElement* Element, const TRectF& aRect, TSVGImageWrapMode WrapMode,
+                    float Scale, bool DrawInPlace) {
+  if (!Element) return;
+  const TRectF b = ScaledBounds(Element, Scale);
+  if (b.Width() == 0 || b.Height() == 0) return;
+  const std::vector<TRectF> placements = Placements(b.Width(), b.Height(), aRect, WrapMode);
+  SVGBeginScene(Canvas);
+  System::TObject* state = SVGSaveCanvas(Canvas);
+  try {
+    for (const TRectF& p : placements) DrawPlaced(Canvas, Element, p, DrawInPlace);
+  } catch (...) {
+    SVGRestoreCanvas(Canvas, state);
+    SVGEndScene(Canvas);
+    throw;
+  }
+  SVGRestoreCanvas(Canvas, state);
+  SVGEndScene(Canvas);
+}
+
+TRectF GetWrapModeRect(TSVGGraphicElement* Element, const TRectF& aRect, TSVGImageWrapMode WrapMode, float Scale) {
+  if (!Element) return aRect;
+  const TRectF b = ScaledBounds(Element, Scale);
+  using M = TSVGImageWrapMode;
+  if (b.Width() == 0 || b.Height() == 0) return b;
+  switch (WrapMode) {
+    case M::iwFit:
+      return FittedRect(b.Width(), b.Height(), aRect);
+    case M::iwStretch:
+      return aRect;
+    case M::iwCenter:
+      return CenteredRect(b.Width(), b.Height(), aRect);
+    default:
+      return b;
+  }
+}
+
+}  // namespace KX_SVG_NAMESPACE

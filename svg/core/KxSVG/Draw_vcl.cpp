@@ -1,0 +1,144 @@
+// The drawing road, VCL build: the graphics layer's canvas with its pool of
+// save states, clip regions and rendering hints.
+#include "svg/core/KxSVG/Draw.Internal.h"
+
+namespace KxVcl {
+
+using System::TMatrix;
+using System::TRectF;
+
+System::TObject* SVGSaveCanvas(TSVGCanvas* Canvas) { return Canvas->SaveState(); }
+
+void SVGRestoreCanvas(TSVGCanvas* Canvas, System::TObject*& State) {
+  auto* state = static_cast<Kx::TKxGPCanvasSaveState*>(State);
+  State = nullptr;
+  if (state) Canvas->RestoreState(state);
+}
+
+TSVGPath* SVGNewDrawPath(TSVGPath* Shape, TSVGFillRule Rule) {
+  System::TObjectPtr<TSVGPath> path(Shape->Clone(nullptr));
+  if (Rule == TSVGFillRule::frNonZero)
+    path->SetFillMode(Kx::TKxGPFillMode::fmNonZero);
+  else if (Rule == TSVGFillRule::frEvenOdd)
+    path->SetFillMode(Kx::TKxGPFillMode::fmEvenOdd);
+  return path.release();
+}
+
+bool SVGIsPathEmpty(TSVGPath* Path) { return Path->Count() == 0; }
+
+void SVGCopyPenCaps(TSVGPenBase* Dest, const TSVGPenBase* Source) {
+  Dest->SetEndCap(Source->GetEndCap());
+  Dest->SetDashCap(Source->GetDashCap());
+  Dest->SetStartCap(Source->GetStartCap());
+}
+
+void SVGStrokeShape(TSVGCanvas* Canvas, TSVGPath* Path, float Opacity) {
+  const TRectF bounds = Path->Count() > 0 ? Path->GetBounds() : TRectF();
+  Kx::TKxGPPen* pen = Canvas->GetPen();
+  const Kx::TKxGPLineCap cap = pen->GetStartCap();
+  if (Path->Count() == 0 || bounds.Width() != 0 || bounds.Height() != 0 ||
+      (cap != Kx::TKxGPLineCap::lcRound && cap != Kx::TKxGPLineCap::lcSquare) || pen->GetKind() != SVGBrushKindSolid) {
+    SVGStrokePath(Canvas, Path, Opacity);
+    return;
+  }
+  // The graphics layer skips a stroke without extent; its cap is drawn
+  // here as the filled dot or square it makes.
+  const float r = pen->GetThickness() / 2;
+  const TRectF dot(bounds.Left - r, bounds.Top - r, bounds.Left + r, bounds.Top + r);
+  System::TObjectPtr<TSVGPath> shape(System::New<TSVGPath>());
+  if (cap == Kx::TKxGPLineCap::lcRound)
+    shape->AddEllipse(dot);
+  else
+    shape->AddRectangle(dot);
+  System::TObjectPtr<Kx::TKxGPBrush> brush(System::New<Kx::TKxGPBrush>(nullptr, SVGBrushKindSolid, pen->GetColor()));
+  Canvas->FillPath(shape.get(), Opacity, brush.get());
+}
+
+void SVGBeginScene(TSVGCanvas*) {}
+void SVGEndScene(TSVGCanvas*) {}
+
+void SVGApplyRenderingHints(TSVGGraphicElement* Element, TSVGCanvas* Canvas) {
+  TSVGDocument* owner = Element->GetOwner();
+  const TSVGColorRendering cr = Element->GetColorRendering();
+  const TSVGColorInterpolation ci = Element->GetColorInterpolation();
+  Kx::TKxGPCompositingQuality quality;
+  if (cr >= TSVGColorRendering::clrnOptimizeSpeed || !owner)
+    quality = Element->GetCompositingQuality(cr, ci);
+  else if (ci >= TSVGColorInterpolation::sciSRGB)
+    quality = Element->GetCompositingQuality(owner->GetDefaultColorRendering(), ci);
+  else
+    quality = Element->GetCompositingQuality(owner->GetDefaultColorRendering(), owner->GetDefaultColorInterpolation());
+  Canvas->SetCompositingQuality(quality);
+  TSVGShapeRendering shape = Element->GetShapeRendering();
+  if (shape < TSVGShapeRendering::srnOptimizeSpeed && owner) shape = owner->GetDefaultShapeRendering();
+  Canvas->TrySmoothingMode(Element->GetSmoothingMode(shape));
+  TSVGTextRendering text = Element->GetTextRendering();
+  if (text < TSVGTextRendering::txrnOptimizeSpeed && owner) text = owner->GetDefaultTextRendering();
+  Canvas->SetTextRenderingHint(Element->GetTextRenderingHint(text));
+}
+
+void TSVGGraphicElement::PerformClipping(const TMatrix& aMatrix, TSVGCanvas* Canvas, const TRectF& aRect) {
+  if (!GetOptions().Contains(TSVGOption::soApplyClipping)) return;
+  TSVGClipPath* clipPath = GetClipURIElement();
+  if (!clipPath) return;
+  System::TIntfPtr<TSVGClipRegion> region(System::New<TSVGClipRegion>(Canvas));
+  region->Clear();
+  clipPath->BuildClipRegion(region.Get(), TMatrix::Identity(), aRect);
+  // A clip path with nothing visible in it clips everything away (SVG): the
+  // empty region is intersected like any other.
+  // Bounding-box units map 0..1 onto the element's bounds.
+  TMatrix m = aMatrix;
+  if (clipPath->GetUnits() == TSVGCoordinateSystemUnit::csuObjectBoundingBox) {
+    const TRectF b = GetBoundsRect();
+    m = TMatrix::CreateScaling(b.Width(), b.Height()) * TMatrix::CreateTranslation(b.Left, b.Top) * aMatrix;
+  }
+  region->ApplyMatrix(m);
+  Canvas->GetClipRegion()->Combine(region.Get(), Kx::TKxGPRegionCombineMode::cmIntersect);
+}
+
+// Anti-aliasing unless the author asked for crisp edges or speed. The plain
+// anti-alias mode: libgdiplus accepts the 8×8 mode but draws it aliased.
+Kx::TKxGPSmoothingMode TSVGGraphicElement::GetSmoothingMode(TSVGShapeRendering aShapeRendering) {
+  switch (aShapeRendering) {
+    case TSVGShapeRendering::srnOptimizeSpeed:
+    case TSVGShapeRendering::srnCrispEdges:
+      return Kx::TKxGPSmoothingMode::smNone;
+    default:
+      return Kx::TKxGPSmoothingMode::smAntiAlias;
+  }
+}
+
+Kx::TKxGPTextRenderingHint TSVGGraphicElement::GetTextRenderingHint(TSVGTextRendering aTextRendering) {
+  switch (aTextRendering) {
+    case TSVGTextRendering::txrnAuto:
+      return Kx::TKxGPTextRenderingHint::trhSystemDefault;
+    case TSVGTextRendering::txrnOptimizeSpeed:
+      return Kx::TKxGPTextRenderingHint::trhSingleBitPerPixel;
+    case TSVGTextRendering::txrnOptimizeLegibility:
+      return Kx::TKxGPTextRenderingHint::trhAntiAlias;
+    default:
+      return Kx::TKxGPTextRenderingHint::trhAntiAliasGridFit;
+  }
+}
+
+Kx::TKxGPCompositingQuality TSVGGraphicElement::GetCompositingQuality(TSVGColorRendering aColorRendering,
+                                                                      TSVGColorInterpolation aColorInterpolation) {
+  using Q = Kx::TKxGPCompositingQuality;
+  if (aColorRendering == TSVGColorRendering::clrnOptimizeSpeed) return Q::cqHighSpeed;
+  if (aColorRendering == TSVGColorRendering::clrnOptimizeQuality) return Q::cqHighQuality;
+  if (aColorInterpolation == TSVGColorInterpolation::sciSRGB) return Q::cqGammaCorrected;
+  if (aColorInterpolation == TSVGColorInterpolation::sciLinearRGB) return Q::cqAssumeLinear;
+  return Q::cqDefault;
+}
+
+void DrawSVGToBitmap(TSVGBitmap* Bitmap, TSVGGraphicElement* Element, Kx::TKxGPSmoothingMode SmoothingMode, bool Clear,
+                     bool DrawInPlace) {
+  if (!Element || !Bitmap || Bitmap->GetWidth() == 0 || Bitmap->GetHeight() == 0) return;
+  const TRectF r(0, 0, float(Bitmap->GetWidth()) - 1, float(Bitmap->GetHeight()) - 1);
+  TSVGCanvas* canvas = Bitmap->GetCanvas();
+  if (Clear) canvas->Clear(0);
+  canvas->TrySmoothingMode(SmoothingMode);
+  DrawSVGWrapped(canvas, Element, r, TSVGImageWrapMode::iwStretch, 1, DrawInPlace);
+}
+
+}  // namespace KxVcl

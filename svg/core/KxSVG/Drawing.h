@@ -1,0 +1,38 @@
+// Section of KxSVG.h: the drawing entry functions, which place an element by
+// a wrap mode and draw it into a bitmap or a rectangle of a canvas.
+#pragma once
+
+#include "svg/core/KxSVG/GraphicElement.h"
+#include "svg/types/KxSVGUtils.Images.h"
+
+namespace KX_SVG_NAMESPACE {
+
+// Draws Element into the whole bitmap, (0, 0, width − 1, height − 1) as the
+// target rectangle, stretched onto it (a document through its own view
+// matrix); nothing for a null element or an empty bitmap. Clear first makes
+// every pixel transparent. DrawInPlace draws an element of a document where
+// it stands (its ancestors' transforms and clip paths applied).
+#if defined(KX_FMX)
+KX_SVG_API void DrawSVGToBitmap(TSVGBitmap* Bitmap, TSVGGraphicElement* Element, bool Clear, bool DrawInPlace);
+#else
+// The canvas draws with SmoothingMode.
+KX_SVG_API void DrawSVGToBitmap(TSVGBitmap* Bitmap, TSVGGraphicElement* Element, Kx::TKxGPSmoothingMode SmoothingMode,
+                                bool Clear, bool DrawInPlace);
+#endif
+
+// Draws Element into aRect of Canvas as WrapMode places it, its bounds
+// scaled by Scale: iwOriginal at aRect's top-left corner in its own size,
+// iwFit fitted into aRect with its aspect ratio (whole pixels), iwStretch
+// onto aRect, iwTile in tiles laid from the canvas origin over aRect,
+// iwCenter centred in a rectangle of aRect's size at the origin. Nothing for
+// a null element or empty bounds. The canvas state comes back on every exit.
+KX_SVG_API void DrawSVGWrapped(TSVGCanvas* Canvas, TSVGGraphicElement* Element, const System::TRectF& aRect,
+                               TSVGImageWrapMode WrapMode, float Scale, bool DrawInPlace);
+
+// Where DrawSVGWrapped puts Element (for layout): aRect for a null element;
+// the scaled bounds for empty bounds, iwOriginal, iwTile and unknown modes;
+// otherwise the one placement rectangle of the mode.
+KX_SVG_API System::TRectF GetWrapModeRect(TSVGGraphicElement* Element, const System::TRectF& aRect,
+                                          TSVGImageWrapMode WrapMode, float Scale);
+
+}  // namespace KX_SVG_NAMESPACE

@@ -1,0 +1,340 @@
+// The marker road: the marker element's attributes and placement, and the
+// vertex walk of the shapes that name markers (path, line, polyline,
+// polygon), shared by both builds.
+#include <cmath>
+#include <vector>
+
+#include "svg/core/KxSVG.BasicShapes.h"
+#include "svg/core/KxSVG/Draw.Internal.h"
+
+namespace KX_SVG_NAMESPACE {
+
+using System::String;
+using System::TMatrix;
+using System::TPointF;
+using System::TRectF;
+
+namespace {
+
+constexpr float kDefaultMarkerSize = 3;
+
+// The direction of (DX, DY); false for a zero vector.
+bool Direction(float DX, float DY, float& Angle) {
+  if (DX == 0 && DY == 0) return false;
+  Angle = std::atan2(DY, DX);
+  return true;
+}
+
+// Marks a marker in use for its lifetime (also when an exception leaves).
+class TInUse {
+public:
+  explicit TInUse(bool& Flag) : FFlag(Flag) { FFlag = true; }
+  ~TInUse() { FFlag = false; }
+  TInUse(const TInUse&) = delete;
+  TInUse& operator=(const TInUse&) = delete;
+
+private:
+  bool& FFlag;
+};
+
+// The marker an element names by Id, or null.
+TSVGMarker* FindMarker(TSVGGraphicElement* Element, const String& Id) {
+  TSVGDocument* owner = Element->GetOwner();
+  TSVGElement* element = nullptr;
+  if (Id.empty() || !owner || !owner->GetAllItems()->TryGetValue(Id, element)) return nullptr;
+  return dynamic_cast<TSVGMarker*>(element);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// TSVGMarker
+
+TSVGMarker::TSVGMarker(TSVGDocument* AOwner) : TSVGCustomViewBox(AOwner) {
+  auto factors = [this](System::TObject* Sender, TSVGUnitFactors& Factors) { UnitFactorsHandler(Sender, Factors); };
+  auto width = [this](TSVGLength* Sender, float& Min, float& Max, bool& DoRange) {
+    LengthRangeViewBoxWidth(Sender, Min, Max, DoRange);
+  };
+  auto height = [this](TSVGLength* Sender, float& Min, float& Max, bool& DoRange) {
+    LengthRangeViewBoxHeight(Sender, Min, Max, DoRange);
+  };
+  FRefX.reset(CreateLength(width, factors));
+  FRefY.reset(CreateLength(height, factors));
+  FMarkerHeight.reset(CreateLength(height, factors));
+  FMarkerWidth.reset(CreateLength(width, factors));
+  FMarkerHeight->SetRaw(kDefaultMarkerSize);
+  FMarkerWidth->SetRaw(kDefaultMarkerSize);
+}
+
+TSVGMarker::~TSVGMarker() = default;
+
+void TSVGMarker::AfterConstruction() {
+  inherited::AfterConstruction();
+  GetAspectRatio()->SetDefaultAlign(TSVGAlign::saNone);
+  GetAspectRatio()->SetAlign(TSVGAlign::saNone);
+}
+
+void TSVGMarker::DoLoadFromXML(const Xml::IXMLNodePtr& Node) {
+  inherited::DoLoadFromXML(Node);
+  auto read = [&](const char16_t* Name, TSVGLength* Length) {
+    if (Node->HasAttribute(Name)) ParsePercent(Node, Name, Length, 0, 1);
+  };
+  read(u"refX", FRefX.get());
+  read(u"refY", FRefY.get());
+  read(u"markerWidth", FMarkerWidth.get());
+  read(u"markerHeight", FMarkerHeight.get());
+  FUnits = ParseMarkerUnit(ParseAttrString(Node, u"markerUnits"), FUnits);
+  bool isAuto = FAutomaticOrientation;
+  FOrientation = ParseAngle(ParseAttrString(Node, u"orient"), FOrientation, isAuto);
+  FAutomaticOrientation = isAuto;
+  // The bounds are the viewBox, so overflow clipping cuts at it.
+  if (GetViewBox()->GetSpecified()) SetBoundsRect(GetViewBox()->GetRect());
+}
+
+void TSVGMarker::DoSaveToXML(const Xml::IXMLNodePtr& Node) {
+  inherited::DoSaveToXML(Node);
+  const String format = GetFormatStr();
+  const bool compact = IsCompactXML();
+  auto save = [&](const char16_t* Name, TSVGLength* Length) {
+    SaveAttrString(Node, Name, SVGLengthToString(Length, format, 0, 100), Length->GetRaw() == 0 && compact, true);
+  };
+  save(u"refX", FRefX.get());
+  save(u"refY", FRefY.get());
+  save(u"markerWidth", FMarkerWidth.get());
+  save(u"markerHeight", FMarkerHeight.get());
+  if (FUnits != TSVGMarkerUnit::muNone) SaveAttrString(Node, u"markerUnits", SVGMarkerUnitNames[FUnits], false, true);
+  if (FAutomaticOrientation)
+    SaveAttrString(Node, u"orient", u"auto", false, true);
+  else
+    SaveAttrString(Node, u"orient",
+                   SVGNumberToString(float(FOrientation * 180 / 3.14159265358979323846), TSVGUnit::suNone, format),
+                   FOrientation == 0 && compact, true);
+}
+
+void TSVGMarker::AssignProperties(System::TPersistent* Source) {
+  if (auto* source = dynamic_cast<TSVGMarker*>(Source)) {
+    FRefX->Assign(source->FRefX.get());
+    FRefY->Assign(source->FRefY.get());
+    FMarkerWidth->Assign(source->FMarkerWidth.get());
+    FMarkerHeight->Assign(source->FMarkerHeight.get());
+    FUnits = source->FUnits;
+    FOrientation = source->FOrientation;
+    FAutomaticOrientation = source->FAutomaticOrientation;
+  }
+  inherited::AssignProperties(Source);
+}
+
+void TSVGMarker::SetUnits(TSVGMarkerUnit Value) {
+  if (Value == FUnits) return;
+  FUnits = Value;
+  Change(this);
+}
+
+void TSVGMarker::SetOrientation(float Value) {
+  if (Value == FOrientation) return;
+  FOrientation = Value;
+  Change(this);
+}
+
+void TSVGMarker::SetAutomaticOrientation(bool Value) {
+  if (Value == FAutomaticOrientation) return;
+  FAutomaticOrientation = Value;
+  Change(this);
+}
+
+bool TSVGMarker::StartAngle(const TPointF& aPoint, const TPointF& NextPoint, float& Angle) const {
+  if (!FAutomaticOrientation) {
+    Angle = FOrientation;
+    return true;
+  }
+  return Direction(NextPoint.X - aPoint.X, NextPoint.Y - aPoint.Y, Angle);
+}
+
+bool TSVGMarker::EndAngle(const TPointF& PrevPoint, const TPointF& aPoint, float& Angle) const {
+  return StartAngle(PrevPoint, aPoint, Angle);
+}
+
+bool TSVGMarker::MidAngle(const TPointF& PrevPoint, const TPointF& aPoint, const TPointF& NextPoint,
+                          float& Angle) const {
+  if (!FAutomaticOrientation) {
+    Angle = FOrientation;
+    return true;
+  }
+  const float ux = aPoint.X - PrevPoint.X, uy = aPoint.Y - PrevPoint.Y;
+  const float vx = NextPoint.X - aPoint.X, vy = NextPoint.Y - aPoint.Y;
+  const float lu = std::hypot(ux, uy), lv = std::hypot(vx, vy);
+  if (lu == 0 || lv == 0) return false;
+  return Direction(ux / lu + vx / lv, uy / lu + vy / lv, Angle);
+}
+
+TMatrix TSVGMarker::PlacementMatrix(TSVGGraphicElement* Referrer, const TPointF& aPoint, float Angle,
+                                    const TMatrix& aMatrix) {
+  // The viewport scales with the referrer's stroke width in its user units
+  // (the canvas pen holds device pixels).
+  float s = 1;
+  if (FUnits == TSVGMarkerUnit::muStrokeWidth) {
+    TSVGPen* pen = Referrer->GetPen(TMatrix::Identity(), Referrer->GetBoundsRect());
+    s = pen->GetThickness();
+  }
+  const TRectF viewport(aPoint.X, aPoint.Y, aPoint.X + FMarkerWidth->GetValue() * s,
+                        aPoint.Y + FMarkerHeight->GetValue() * s);
+  const TPointF ref(FRefX->GetValue(), FRefY->GetValue());
+  // Content turned about the reference point, the reference point moved to
+  // the origin, the viewBox mapped into the viewport at the vertex.
+  const TMatrix turn = TMatrix::CreateTranslation(-ref.X, -ref.Y) * TMatrix::CreateRotation(Angle) *
+                       TMatrix::CreateTranslation(ref.X, ref.Y);
+  return turn * TMatrix::CreateTranslation(-ref.X, -ref.Y) * GetViewMatrix(viewport) * aMatrix;
+}
+
+void TSVGMarker::DrawAt(TSVGGraphicElement* Referrer, const TPointF& aPoint, float Angle, const TMatrix& aMatrix,
+                        TSVGCanvas* Canvas, const TRectF& aRect) {
+  if (FInUse) return;
+  TInUse inUse(FInUse);
+  const TMatrix m = PlacementMatrix(Referrer, aPoint, Angle, aMatrix);
+  System::TObject* state = SVGSaveCanvas(Canvas);
+  try {
+    OverflowClipping(m, Canvas, aRect);
+    InternalDraw(m, Canvas, aRect);
+  } catch (...) {
+    SVGRestoreCanvas(Canvas, state);
+    throw;
+  }
+  SVGRestoreCanvas(Canvas, state);
+}
+
+TSVGGraphicElement* TSVGMarker::AtPos(TSVGGraphicElement* Referrer, const TPointF& aPoint, float Angle,
+                                      const TMatrix& aMatrix, TSVGCanvas* Canvas, const TPointF& Pt,
+                                      const TRectF& aRect, TSVGFindOptions Options) {
+  if (FInUse) return nullptr;
+  TInUse inUse(FInUse);
+  return InternalElementAtPos(PlacementMatrix(Referrer, aPoint, Angle, aMatrix), Canvas, Pt, aRect, Options);
+}
+
+// ---------------------------------------------------------------------------
+// The vertex walk
+
+namespace {
+
+// A marker to place, in drawing order.
+struct TMarkerPlace {
+  TSVGMarker* Marker;
+  TPointF Point;
+  float Angle;
+};
+
+// The places of Element's markers on Points; with Path (whose points
+// Points are) mid markers step from vertex to vertex over the two control
+// points of a cubic.
+std::vector<TMarkerPlace> MarkerPlaces(TSVGGraphicElement* Element, const TSVGPointList& Points,
+                                       const TKxPathData* Path) {
+  std::vector<TMarkerPlace> places;
+  const std::size_t n = Points.size();
+  if (n == 0) return places;
+  TSVGMarker* start = FindMarker(Element, Element->GetMarkerStartURI());
+  TSVGMarker* mid = FindMarker(Element, Element->GetMarkerMidURI());
+  TSVGMarker* end = FindMarker(Element, Element->GetMarkerEndURI());
+  float angle = 0;
+  if (start && start->StartAngle(Points[0], n > 1 ? Points[1] : Points[0], angle))
+    places.push_back({start, Points[0], angle});
+  if (mid) {
+    using K = KxGraphics::TKxPathPointKind;
+    auto isCurve = [&](std::size_t i) { return Path && Path->GetPoint(int32_t(i)).Kind == K::kpkCurveTo; };
+    std::size_t i = n > 1 && isCurve(1) ? 3 : 1;
+    while (i + 1 < n) {
+      if (mid->MidAngle(Points[i - 1], Points[i], Points[i + 1], angle)) places.push_back({mid, Points[i], angle});
+      ++i;
+      if (i + 1 < n && isCurve(i)) i += 2;
+    }
+  }
+  if (end && end->EndAngle(n > 1 ? Points[n - 2] : Points[0], Points[n - 1], angle))
+    places.push_back({end, Points[n - 1], angle});
+  return places;
+}
+
+TSVGPointList PathPoints(const TKxPathData* Path) {
+  TSVGPointList points;
+  points.reserve(std::size_t(Path->GetCount()));
+  for (int32_t i = 0; i < Path->GetCount(); ++i) points.push_back(Path->GetPoint(i).Point);
+  return points;
+}
+
+}  // namespace
+
+void TSVGGraphicElement::DrawMarkers(const TSVGPointList& Points, const TMatrix& aMatrix, TSVGCanvas* Canvas,
+                                     const TRectF& aRect) {
+  for (const TMarkerPlace& p : MarkerPlaces(this, Points, nullptr))
+    p.Marker->DrawAt(this, p.Point, p.Angle, aMatrix, Canvas, aRect);
+}
+
+void TSVGGraphicElement::DrawMarkers(const TKxPathData* aPath, const TMatrix& aMatrix, TSVGCanvas* Canvas,
+                                     const TRectF& aRect) {
+  for (const TMarkerPlace& p : MarkerPlaces(this, PathPoints(aPath), aPath))
+    p.Marker->DrawAt(this, p.Point, p.Angle, aMatrix, Canvas, aRect);
+}
+
+TSVGGraphicElement* TSVGGraphicElement::MarkersAtPos(const TSVGPointList& Points, const TMatrix& aMatrix,
+                                                     TSVGCanvas* Canvas, const TPointF& Pt, const TRectF& aRect,
+                                                     TSVGFindOptions Options) {
+  // The last drawn lies on top.
+  const std::vector<TMarkerPlace> places = MarkerPlaces(this, Points, nullptr);
+  for (auto p = places.rbegin(); p != places.rend(); ++p)
+    if (TSVGGraphicElement* found = p->Marker->AtPos(this, p->Point, p->Angle, aMatrix, Canvas, Pt, aRect, Options))
+      return found;
+  return nullptr;
+}
+
+TSVGGraphicElement* TSVGGraphicElement::MarkersAtPos(const TKxPathData* aPath, const TMatrix& aMatrix,
+                                                     TSVGCanvas* Canvas, const TPointF& Pt, const TRectF& aRect,
+                                                     TSVGFindOptions Options) {
+  const std::vector<TMarkerPlace> places = MarkerPlaces(this, PathPoints(aPath), aPath);
+  for (auto p = places.rbegin(); p != places.rend(); ++p)
+    if (TSVGGraphicElement* found = p->Marker->AtPos(this, p->Point, p->Angle, aMatrix, Canvas, Pt, aRect, Options))
+      return found;
+  return nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// The shapes with vertices
+
+bool TSVGPathElement::DoInternalDraw(const TMatrix& aMatrix, TSVGCanvas* Canvas, const TRectF& aRect) {
+  if (GetData()->IsEmpty()) return false;
+  const bool drawn = inherited::DoInternalDraw(aMatrix, Canvas, aRect);
+  DrawMarkers(GetData(), aMatrix, Canvas, aRect);
+  return drawn;
+}
+
+bool TSVGLine::DoInternalDraw(const TMatrix& aMatrix, TSVGCanvas* Canvas, const TRectF& aRect) {
+  const bool drawn = inherited::DoInternalDraw(aMatrix, Canvas, aRect);
+  const TPointF p1 = GetStartPoint(), p2 = GetEndPoint();
+  if (p1 != p2) DrawMarkers(TSVGPointList{p1, p2}, aMatrix, Canvas, aRect);
+  return drawn;
+}
+
+bool TSVGPolyline::DoInternalDraw(const TMatrix& aMatrix, TSVGCanvas* Canvas, const TRectF& aRect) {
+  const bool drawn = inherited::DoInternalDraw(aMatrix, Canvas, aRect);
+  DrawMarkers(GetPoints(), aMatrix, Canvas, aRect);
+  return drawn;
+}
+
+}  // namespace KX_SVG_NAMESPACE
+
+namespace KX_SVG_NAMESPACE {
+
+// Markers are hit where their content is; the element that names them is
+// the one found.
+TSVGGraphicElement* TSVGPathElement::DoInternalElementAtPos(const TMatrix& aMatrix, TSVGCanvas* Canvas,
+                                                            const TPointF& Pt, const TRectF& aRect,
+                                                            TSVGFindOptions Options) {
+  if (TSVGGraphicElement* found = inherited::DoInternalElementAtPos(aMatrix, Canvas, Pt, aRect, Options)) return found;
+  if (GetData()->IsEmpty() || !MarkersAtPos(GetData(), aMatrix, Canvas, Pt, aRect, Options)) return nullptr;
+  return DoOnElementFound(this);
+}
+
+TSVGGraphicElement* TSVGPolyline::DoInternalElementAtPos(const TMatrix& aMatrix, TSVGCanvas* Canvas, const TPointF& Pt,
+                                                         const TRectF& aRect, TSVGFindOptions Options) {
+  if (TSVGGraphicElement* found = inherited::DoInternalElementAtPos(aMatrix, Canvas, Pt, aRect, Options)) return found;
+  if (FPoints.empty() || !MarkersAtPos(FPoints, aMatrix, Canvas, Pt, aRect, Options)) return nullptr;
+  return DoOnElementFound(this);
+}
+
+}  // namespace KX_SVG_NAMESPACE

@@ -1,0 +1,471 @@
+// The geometry road of the path element and the basic shapes: attributes
+// read and written, bounds and outlines. Outlines are built through the
+// path interface both builds' graphics paths share (MoveTo, LineTo,
+// ClosePath, AddEllipse, AddRectangle, Assign from path data).
+#include <cmath>
+
+#include "svg/core/KxSVG.BasicShapes.h"
+#include "svg/core/KxSVG/Containers.Internal.h"
+#include "svg/core/KxSVG/Path.h"
+
+namespace KX_SVG_NAMESPACE {
+
+using System::String;
+using System::TPointF;
+using System::TRectF;
+
+namespace {
+
+// Clears Length, then reads it from the attribute Name when present.
+void ReadLength(const Xml::IXMLNodePtr& Node, const char16_t* Name, TSVGLength* Length) {
+  Length->Clear();
+  if (Node->HasAttribute(Name)) ParsePercent(Node, Name, Length, 0, 1);
+}
+
+// Writes Length as the attribute Name (percentages on the scale 0 to 100);
+// left out when its raw value is 0 and LeaveOutZero.
+void SaveLength(TSVGElement* Element, const Xml::IXMLNodePtr& Node, const char16_t* Name, TSVGLength* Length,
+                bool LeaveOutZero) {
+  const String format = Element->GetFormatStr();
+  const bool zero = Length->GetRaw() == 0;
+  const String text = zero ? SVGNumberToString(0, TSVGUnit::suNone, format) : SVGLengthToString(Length, format, 0, 100);
+  SaveAttrString(Node, Name, text, zero && LeaveOutZero, true);
+}
+
+// An ellipse through Bounds into Path when both sides are above 0.
+void AddEllipseShape(TSVGPath* Path, const TRectF& Bounds) {
+  if (Bounds.Width() > 0 && Bounds.Height() > 0) Path->AddEllipse(Bounds);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// TSVGPathElement
+
+namespace {
+
+// Path with every "M x y Z" figure given a zero-length segment (M x y L x y
+// Z), so that round and square caps draw their dot or square as SVG asks;
+// the graphics layers stroke nothing for a one-point figure.
+System::TObjectPtr<TKxPathData> ClosedPointsAsSegments(TKxPathData* Path) {
+  using K = KxGraphics::TKxPathPointKind;
+  System::TObjectPtr<TKxPathData> copy(System::New<TKxPathData>());
+  copy->SetFillMode(Path->GetFillMode());
+  copy->BeginUpdate();
+  const int32_t n = Path->GetCount();
+  for (int32_t i = 0; i < n; ++i) {
+    const KxGraphics::TKxPathPoint p = Path->GetPoint(i);
+    switch (p.Kind) {
+      case K::kpkMoveTo:
+        copy->MoveTo(p.Point);
+        if (i + 1 < n && Path->GetPoint(i + 1).Kind == K::kpkClose) copy->LineTo(p.Point);
+        break;
+      case K::kpkLineTo:
+        copy->LineTo(p.Point);
+        break;
+      case K::kpkCurveTo:
+        if (i + 2 < n) copy->CurveTo(p.Point, Path->GetPoint(i + 1).Point, Path->GetPoint(i + 2).Point);
+        i += 2;
+        break;
+      case K::kpkClose:
+        copy->ClosePath();
+        break;
+    }
+  }
+  copy->EndUpdate();
+  return copy;
+}
+
+}  // namespace
+
+TSVGPathElement::TSVGPathElement(TSVGDocument* AOwner) : TSVGGraphicElement(AOwner), FData(System::New<TKxPathData>()) {
+  FData->SetOnChange([this](System::TObject* Sender) { PropagateObjectPropChange(Sender); });
+}
+
+TSVGPathElement::~TSVGPathElement() {
+  // The path data's change handler points at this element.
+  FData->SetOnChange(nullptr);
+}
+
+TRectF TSVGPathElement::GetBoundsRect() { return FData->GetBounds(); }
+
+TSVGPath* TSVGPathElement::GetShape() {
+  const bool stale = GetShapeCacheChanged();
+  TSVGPath* shape = inherited::GetShape();
+  if (stale) {
+    shape->Clear();
+    shape->Assign(ClosedPointsAsSegments(FData.get()).get());
+  }
+  return shape;
+}
+
+void TSVGPathElement::DoLoadFromXML(const Xml::IXMLNodePtr& Node) {
+  inherited::DoLoadFromXML(Node);
+  FData->SetPathString(ParseAttrString(Node, u"d"));
+  bool isInherit = false;
+  FPathLength = ParseNumber(ParseAttrString(Node, u"pathLength"), -1, isInherit);
+  if (!(FPathLength >= 0)) FPathLength = -1;
+}
+
+void TSVGPathElement::DoSaveToXML(const Xml::IXMLNodePtr& Node) {
+  inherited::DoSaveToXML(Node);
+  if (FData->IsEmpty()) return;
+  if (GetOwner()) FData->SetFormatStr(GetFormatStr());
+  SaveAttrString(Node, u"d", FData->GetPathString(), false, true);
+  if (HasPathLength())
+    SaveAttrString(Node, u"pathLength", SVGNumberToString(float(FPathLength), TSVGUnit::suNone, GetFormatStr()), false,
+                   true);
+}
+
+void TSVGPathElement::AssignProperties(System::TPersistent* Source) {
+  if (auto* source = dynamic_cast<TSVGPathElement*>(Source)) SetData(source->GetData());
+  inherited::AssignProperties(Source);
+}
+
+void TSVGPathElement::Clear() {
+  BeginUpdate();
+  try {
+    inherited::Clear();
+    FData->Clear();
+    FPathLength = -1;
+  } catch (...) {
+    EndUpdate();
+    throw;
+  }
+  EndUpdate();
+}
+
+double TSVGPathElement::GetPathLength() const { return HasPathLength() ? FPathLength : FData->GetLength(); }
+
+void TSVGPathElement::SetPathLength(double Value) {
+  const double value = Value >= 0 ? Value : -1;
+  if (value == FPathLength) return;
+  FPathLength = value;
+  Change(this);
+}
+
+double TSVGPathElement::GetLengthRatio() const {
+  const double measured = FData->GetLength();
+  return measured > 0 ? GetPathLength() / measured : 0;
+}
+
+// ---------------------------------------------------------------------------
+// TSVGCircle
+
+// The outline is built on first use even when no geometry was ever set.
+TSVGCircle::TSVGCircle(TSVGDocument* AOwner) : TSVGGraphicElement(AOwner) { MarkCachesStale(); }
+
+TRectF TSVGCircle::GetBoundsRect() {
+  const float cx = GetX(), cy = GetY(), r = TSVGGraphicElement::GetWidth();
+  return {cx - r, cy - r, cx + r, cy + r};
+}
+
+TSVGPath* TSVGCircle::GetShape() {
+  const bool stale = GetShapeCacheChanged();
+  TSVGPath* shape = inherited::GetShape();
+  if (stale) {
+    shape->Clear();
+    AddEllipseShape(shape, GetBoundsRect());
+  }
+  return shape;
+}
+
+void TSVGCircle::DoLoadFromXML(const Xml::IXMLNodePtr& Node) {
+  inherited::DoLoadFromXML(Node);
+  ReadLength(Node, u"cx", GetXu());
+  ReadLength(Node, u"cy", GetYu());
+  ReadLength(Node, u"r", GetWidthU());
+  GetHeightU()->Assign(GetWidthU());
+}
+
+void TSVGCircle::DoSaveToXML(const Xml::IXMLNodePtr& Node) {
+  inherited::DoSaveToXML(Node);
+  const bool compact = IsCompactXML();
+  SaveLength(this, Node, u"cx", GetXu(), compact);
+  SaveLength(this, Node, u"cy", GetYu(), compact);
+  SaveLength(this, Node, u"r", GetWidthU(), compact);
+}
+
+void TSVGCircle::SetWidth(float Value) {
+  BeginUpdate();
+  try {
+    inherited::SetWidth(Value);
+    inherited::SetHeight(Value);
+  } catch (...) {
+    EndUpdate();
+    throw;
+  }
+  EndUpdate();
+}
+
+void TSVGCircle::SetHeight(float Value) { SetWidth(Value); }
+
+void TSVGCircle::SetRadius(TSVGLength* Value) {
+  BeginUpdate();
+  try {
+    GetWidthU()->Assign(Value);
+    GetHeightU()->Assign(Value);
+  } catch (...) {
+    EndUpdate();
+    throw;
+  }
+  EndUpdate();
+}
+
+// ---------------------------------------------------------------------------
+// TSVGEllipse
+
+TSVGEllipse::TSVGEllipse(TSVGDocument* AOwner) : TSVGGraphicElement(AOwner) { MarkCachesStale(); }
+
+TRectF TSVGEllipse::GetBoundsRect() {
+  const float cx = GetX(), cy = GetY(), rx = GetWidth(), ry = GetHeight();
+  return {cx - rx, cy - ry, cx + rx, cy + ry};
+}
+
+TSVGPath* TSVGEllipse::GetShape() {
+  const bool stale = GetShapeCacheChanged();
+  TSVGPath* shape = inherited::GetShape();
+  if (stale) {
+    shape->Clear();
+    AddEllipseShape(shape, GetBoundsRect());
+  }
+  return shape;
+}
+
+void TSVGEllipse::DoLoadFromXML(const Xml::IXMLNodePtr& Node) {
+  inherited::DoLoadFromXML(Node);
+  ReadLength(Node, u"cx", GetXu());
+  ReadLength(Node, u"cy", GetYu());
+  ReadLength(Node, u"rx", GetWidthU());
+  ReadLength(Node, u"ry", GetHeightU());
+}
+
+void TSVGEllipse::DoSaveToXML(const Xml::IXMLNodePtr& Node) {
+  inherited::DoSaveToXML(Node);
+  const bool compact = IsCompactXML();
+  SaveLength(this, Node, u"cx", GetXu(), compact);
+  SaveLength(this, Node, u"cy", GetYu(), compact);
+  SaveLength(this, Node, u"rx", GetWidthU(), compact);
+  SaveLength(this, Node, u"ry", GetHeightU(), compact);
+}
+
+// ---------------------------------------------------------------------------
+// TSVGLine
+
+TSVGLine::TSVGLine(TSVGDocument* AOwner) : TSVGGraphicElement(AOwner) { MarkCachesStale(); }
+
+TPointF TSVGLine::GetStartPoint() { return {GetX(), GetY()}; }
+TPointF TSVGLine::GetEndPoint() { return {inherited::GetWidth(), inherited::GetHeight()}; }
+
+TRectF TSVGLine::GetBoundsRect() {
+  const TPointF p1 = GetStartPoint(), p2 = GetEndPoint();
+  TRectF r(p1.X, p1.Y, p2.X, p2.Y);
+  if (r.Right == r.Left) r.Right += 1;
+  if (r.Bottom == r.Top) r.Bottom += 1;
+  return r;
+}
+
+TSVGPath* TSVGLine::GetShape() {
+  const bool stale = GetShapeCacheChanged();
+  TSVGPath* shape = inherited::GetShape();
+  if (stale) {
+    shape->Clear();
+    shape->MoveTo(GetStartPoint());
+    shape->LineTo(GetEndPoint());
+  }
+  return shape;
+}
+
+void TSVGLine::DoLoadFromXML(const Xml::IXMLNodePtr& Node) {
+  inherited::DoLoadFromXML(Node);
+  ReadLength(Node, u"x1", GetXu());
+  ReadLength(Node, u"y1", GetYu());
+  ReadLength(Node, u"x2", GetWidthU());
+  ReadLength(Node, u"y2", GetHeightU());
+}
+
+void TSVGLine::DoSaveToXML(const Xml::IXMLNodePtr& Node) {
+  inherited::DoSaveToXML(Node);
+  SaveLength(this, Node, u"x1", GetXu(), true);
+  SaveLength(this, Node, u"y1", GetYu(), true);
+  SaveLength(this, Node, u"x2", GetWidthU(), true);
+  SaveLength(this, Node, u"y2", GetHeightU(), true);
+}
+
+float TSVGLine::GetWidth() { return std::fabs(inherited::GetWidth() - GetX()); }
+float TSVGLine::GetHeight() { return std::fabs(inherited::GetHeight() - GetY()); }
+void TSVGLine::SetWidth(float Value) { GetWidthU()->SetPixels(GetX() + Value); }
+void TSVGLine::SetHeight(float Value) { GetHeightU()->SetPixels(GetY() + Value); }
+
+// ---------------------------------------------------------------------------
+// TSVGRectangle
+
+TSVGRectangle::TSVGRectangle(TSVGDocument* AOwner) : TSVGGraphicElement(AOwner) {
+  auto factors = [this](System::TObject* Sender, TSVGUnitFactors& Factors) { UnitFactorsHandler(Sender, Factors); };
+  FRX.reset(CreateLength([this](TSVGLength* Sender, float& Min, float& Max,
+                                bool& DoRange) { LengthRangeViewBoxWidth(Sender, Min, Max, DoRange); },
+                         factors));
+  FRY.reset(CreateLength([this](TSVGLength* Sender, float& Min, float& Max,
+                                bool& DoRange) { LengthRangeViewBoxHeight(Sender, Min, Max, DoRange); },
+                         factors));
+  MarkCachesStale();
+}
+
+TSVGRectangle::~TSVGRectangle() = default;
+
+TSVGPath* TSVGRectangle::GetShape() {
+  const bool stale = GetShapeCacheChanged();
+  TSVGPath* shape = inherited::GetShape();
+  if (stale) {
+    shape->Clear();
+    const TRectF r = GetBoundsRect();
+    if (r.Width() > 0 && r.Height() > 0) {
+      const float rx = std::max(FRX->GetValue(), 0.0f), ry = std::max(FRY->GetValue(), 0.0f);
+      using C = KxGraphics::TKxCorner;
+      shape->AddRectangle(r, rx, ry, {C::kcTopLeft, C::kcTopRight, C::kcBottomLeft, C::kcBottomRight},
+                          KxGraphics::TKxCornerType::kctRound);
+    }
+  }
+  return shape;
+}
+
+void TSVGRectangle::LimitRadius(TSVGLength* Radius, float Side) {
+  const float value = Radius->GetValue();
+  if (!(value >= 0))
+    Radius->SetPixels(0);
+  else if (value > Side / 2)
+    Radius->SetPixels(std::max(Side / 2, 0.0f));
+}
+
+void TSVGRectangle::DoLoadFromXML(const Xml::IXMLNodePtr& Node) {
+  inherited::DoLoadFromXML(Node);
+  const bool hasRX = Node->HasAttribute(u"rx"), hasRY = Node->HasAttribute(u"ry");
+  if (!hasRX && !hasRY) return;
+  if (hasRX) ReadLength(Node, u"rx", FRX.get());
+  if (hasRY) ReadLength(Node, u"ry", FRY.get());
+  // A negative or unreadable radius is 0 before the other copies it.
+  for (TSVGLength* radius : {FRX.get(), FRY.get()})
+    if (!(radius->GetValue() >= 0)) radius->SetPixels(0);
+  if (!hasRY) FRY->Assign(FRX.get());
+  if (!hasRX) FRX->Assign(FRY.get());
+  LimitRadius(FRX.get(), GetWidth());
+  LimitRadius(FRY.get(), GetHeight());
+}
+
+void TSVGRectangle::DoSaveToXML(const Xml::IXMLNodePtr& Node) {
+  inherited::DoSaveToXML(Node);
+  SVGSaveGeometry(this, Node);
+  const bool compact = IsCompactXML();
+  SaveLength(this, Node, u"rx", FRX.get(), compact);
+  SaveLength(this, Node, u"ry", FRY.get(), compact);
+}
+
+void TSVGRectangle::AssignProperties(System::TPersistent* Source) {
+  if (auto* source = dynamic_cast<TSVGRectangle*>(Source)) {
+    FRX->Assign(source->FRX.get());
+    FRY->Assign(source->FRY.get());
+  }
+  inherited::AssignProperties(Source);
+}
+
+void TSVGRectangle::Clear() {
+  BeginUpdate();
+  try {
+    inherited::Clear();
+    FRX->Clear();
+    FRY->Clear();
+  } catch (...) {
+    EndUpdate();
+    throw;
+  }
+  EndUpdate();
+}
+
+void TSVGRectangle::SetRX(TSVGLength* Value) {
+  FRX->Assign(Value);
+  LimitRadius(FRX.get(), GetWidth());
+}
+
+void TSVGRectangle::SetRY(TSVGLength* Value) {
+  FRY->Assign(Value);
+  LimitRadius(FRY.get(), GetHeight());
+}
+
+// ---------------------------------------------------------------------------
+// TSVGPolyline, TSVGPolygon
+
+TSVGPolyline::TSVGPolyline(TSVGDocument* AOwner) : TSVGGraphicElement(AOwner) { MarkCachesStale(); }
+
+TRectF TSVGPolyline::GetBoundsRect() {
+  if (FPoints.empty()) return {};
+  TRectF r(FPoints[0].X, FPoints[0].Y, FPoints[0].X, FPoints[0].Y);
+  for (const TPointF& p : FPoints) {
+    r.Left = std::min(r.Left, p.X);
+    r.Top = std::min(r.Top, p.Y);
+    r.Right = std::max(r.Right, p.X);
+    r.Bottom = std::max(r.Bottom, p.Y);
+  }
+  return r;
+}
+
+TKxPathData* TSVGPolyline::CreatePath(bool Closed) const {
+  System::TObjectPtr<TKxPathData> path(System::New<TKxPathData>());
+  if (!FPoints.empty()) {
+    path->BeginUpdate();
+    path->MoveTo(FPoints[0]);
+    for (std::size_t i = 1; i < FPoints.size(); ++i) path->LineTo(FPoints[i]);
+    if (Closed) path->ClosePath();
+    path->EndUpdate();
+  }
+  return path.release();
+}
+
+TSVGPath* TSVGPolyline::GetShape() {
+  const bool stale = GetShapeCacheChanged();
+  TSVGPath* shape = inherited::GetShape();
+  if (stale) {
+    shape->Clear();
+    System::TObjectPtr<TKxPathData> path(CreatePath(IsClosed()));
+    shape->Assign(path.get());
+  }
+  return shape;
+}
+
+void TSVGPolyline::DoLoadFromXML(const Xml::IXMLNodePtr& Node) {
+  inherited::DoLoadFromXML(Node);
+  SetPoints(ParsePoints(Node, u"points"));
+}
+
+void TSVGPolyline::DoSaveToXML(const Xml::IXMLNodePtr& Node) {
+  inherited::DoSaveToXML(Node);
+  const String text = GetPolygon();
+  SaveAttrString(Node, u"points", text, text.empty(), true);
+}
+
+void TSVGPolyline::AssignProperties(System::TPersistent* Source) {
+  if (auto* source = dynamic_cast<TSVGPolyline*>(Source)) SetPoints(source->FPoints);
+  inherited::AssignProperties(Source);
+}
+
+void TSVGPolyline::Clear() {
+  BeginUpdate();
+  try {
+    inherited::Clear();
+    SetPoints({});
+  } catch (...) {
+    EndUpdate();
+    throw;
+  }
+  EndUpdate();
+}
+
+void TSVGPolyline::SetPoints(const TSVGPointList& Value) {
+  FPoints = Value;
+  Change(this);
+}
+
+String TSVGPolyline::GetPolygon() { return SVGPointsToString(FPoints, TSVGUnit::suNone, GetFormatStr()); }
+
+void TSVGPolyline::SetPolygon(const String& Value) { SetPoints(ParsePoints(Value)); }
+
+}  // namespace KX_SVG_NAMESPACE
