@@ -1,0 +1,157 @@
+// The svg2png program, run as a user runs it: pictures of good documents
+// (size, a few pixels), and a one-line message with a non-zero exit code and
+// no output file for bad arguments, unreadable or malformed documents and
+// outputs that cannot be written.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "graphics/KxGdiPlusGraphics.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct TRun {
+  int ExitCode = -1;
+  std::string Errors;
+};
+
+// Runs svg2png with Args; stderr is captured.
+TRun RunSvg2Png(const std::vector<std::string>& Args, const fs::path& Folder) {
+  const fs::path errors = Folder / "stderr.txt";
+  std::string command = "'" + std::string(KX_SVG2PNG) + "'";
+  for (const std::string& arg : Args) command += " '" + arg + "'";
+  command += " 2>'" + errors.string() + "'";
+  const int status = std::system(command.c_str());
+  TRun result;
+  result.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  std::ifstream in(errors);
+  std::getline(in, result.Errors, '\0');
+  return result;
+}
+
+class Svg2Png : public testing::Test {
+protected:
+  void SetUp() override {
+    FFolder = fs::temp_directory_path() / ("svg2png-test-" + std::to_string(getpid()));
+    fs::remove_all(FFolder);
+    fs::create_directories(FFolder);
+  }
+  void TearDown() override { fs::remove_all(FFolder); }
+
+  fs::path Write(const std::string& Name, const std::string& Text) {
+    const fs::path path = FFolder / Name;
+    std::ofstream(path) << Text;
+    return path;
+  }
+  // The files of the folder other than the inputs and the captured errors.
+  std::vector<std::string> Outputs() {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(FFolder)) {
+      const std::string name = entry.path().filename().string();
+      if (name.ends_with(".png") || name.find(".png") != std::string::npos) names.push_back(name);
+    }
+    return names;
+  }
+
+  fs::path FFolder;
+};
+
+// A 200 x 100 document: the left half red, the right half blue.
+const char* const TwoHalves =
+    R"(<svg xmlns="http://www.w3.org/2000/svg" width="200" height="100" viewBox="0 0 200 100">)"
+    R"(<rect width="100" height="100" fill="#ff0000"/><rect x="100" width="100" height="100" fill="#0000ff"/></svg>)";
+
+uint32_t PixelOf(Kx::TKxGPBitmap* Bitmap, int X, int Y) { return Bitmap->GetPixels(X, Y); }
+
+TEST_F(Svg2Png, DrawsTheDocumentAtItsOwnSizeOrTheGivenOne) {
+  struct TCase {
+    std::vector<std::string> Size;
+    uint32_t Width, Height;
+  };
+  const TCase cases[] = {
+      {{}, 200, 100},
+      {{"--width", "50"}, 50, 25},
+      {{"--height", "40"}, 80, 40},
+      {{"--width", "64", "--height", "64"}, 64, 64},
+  };
+  const fs::path input = Write("halves.svg", TwoHalves);
+  for (const TCase& c : cases) {
+    const fs::path output = FFolder / "out.png";
+    std::vector<std::string> args{input.string(), output.string()};
+    args.insert(args.end(), c.Size.begin(), c.Size.end());
+    const TRun run = RunSvg2Png(args, FFolder);
+    ASSERT_EQ(run.ExitCode, 0) << run.Errors;
+    EXPECT_TRUE(run.Errors.empty()) << run.Errors;
+    auto bitmap = System::NewOwned<Kx::TKxGPBitmap>();
+    bitmap->LoadFromFile(System::UTF8ToString(output.string()));
+    EXPECT_EQ(bitmap->GetWidth(), c.Width);
+    EXPECT_EQ(bitmap->GetHeight(), c.Height);
+    const uint32_t w = c.Width, h = c.Height;
+    if (w == h) {
+      // A square picture keeps the aspect ratio (xMidYMid meet): transparent
+      // bands above and below.
+      EXPECT_EQ(PixelOf(bitmap.get(), int(w / 2), 1) >> 24, 0u);
+      EXPECT_EQ(PixelOf(bitmap.get(), int(w / 4), int(h / 2)), 0xFFFF0000u);
+    } else {
+      EXPECT_EQ(PixelOf(bitmap.get(), int(w / 4), int(h / 2)), 0xFFFF0000u);
+      EXPECT_EQ(PixelOf(bitmap.get(), int(3 * w / 4), int(h / 2)), 0xFF0000FFu);
+    }
+    fs::remove(output);
+  }
+}
+
+TEST_F(Svg2Png, FailuresSayWhyAndLeaveNoPicture) {
+  const fs::path good = Write("good.svg", TwoHalves);
+  const fs::path malformed = Write("bad.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\"><rect></svg>");
+  const fs::path notSvg = Write("html.svg", "<html/>");
+  struct TCase {
+    const char* Name;
+    std::vector<std::string> Args;
+    int ExitCode;
+    const char* Message;
+  };
+  const std::string out = (FFolder / "out.png").string();
+  const TCase cases[] = {
+      {"no arguments", {}, 2, "an input and an output file are needed"},
+      {"unknown option", {good.string(), out, "--scale", "2"}, 2, "unknown option --scale"},
+      {"bad width", {good.string(), out, "--width", "0"}, 2, "--width takes a whole number"},
+      {"width not a number", {good.string(), out, "--width", "12px"}, 2, "--width takes a whole number"},
+      {"missing value", {good.string(), out, "--height"}, 2, "--height needs a value"},
+      {"missing file", {(FFolder / "none.svg").string(), out}, 1, "cannot read"},
+      {"malformed file", {malformed.string(), out}, 1, "cannot read"},
+      {"not an svg document", {notSvg.string(), out}, 1, "cannot read"},
+      {"unwritable output", {good.string(), (FFolder / "no-such-folder" / "out.png").string()}, 1, "cannot write"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const TRun run = RunSvg2Png(c.Args, FFolder);
+    EXPECT_EQ(run.ExitCode, c.ExitCode);
+    EXPECT_NE(run.Errors.find(c.Message), std::string::npos) << run.Errors;
+    EXPECT_EQ(run.Errors.rfind("svg2png: ", 0), 0u) << run.Errors;
+    EXPECT_TRUE(Outputs().empty()) << "a picture or a temporary file was left behind";
+  }
+}
+
+TEST_F(Svg2Png, AFailedRunKeepsThePreviousPicture) {
+  const fs::path good = Write("good.svg", TwoHalves);
+  const fs::path malformed = Write("bad.svg", "<svg");
+  const fs::path output = FFolder / "out.png";
+  ASSERT_EQ(RunSvg2Png({good.string(), output.string()}, FFolder).ExitCode, 0);
+  const auto before = fs::file_size(output);
+  EXPECT_EQ(RunSvg2Png({malformed.string(), output.string()}, FFolder).ExitCode, 1);
+  ASSERT_TRUE(fs::exists(output));
+  EXPECT_EQ(fs::file_size(output), before);
+  EXPECT_EQ(Outputs().size(), 1u);
+}
+
+}  // namespace
