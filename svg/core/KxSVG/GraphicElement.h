@@ -349,6 +349,18 @@ public:
   void ResourceGetInherited(System::TObject* Sender, TSVGStyleProperty aProperty, bool& IsInherited);
   // Whether the shape cache is stale.
   bool GetShapeCacheChanged() const { return FShapeCacheChanged; }
+  // The cached outline (GetShape of the graphic element); when a change has
+  // made it stale, it is cleared and Build(Shape) draws it again.
+  template <class F>
+  TSVGPath* RebuildShapeWhenStale(F&& Build) {
+    const bool stale = GetShapeCacheChanged();
+    TSVGPath* shape = TSVGGraphicElement::GetShape();
+    if (stale) {
+      shape->Clear();
+      Build(shape);
+    }
+    return shape;
+  }
 
   // The same property of the graphic parent while a spacing or baseline
   // length inherits.

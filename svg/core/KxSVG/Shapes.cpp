@@ -90,13 +90,7 @@ TSVGPathElement::~TSVGPathElement() {
 TRectF TSVGPathElement::GetBoundsRect() { return FData->GetBounds(); }
 
 TSVGPath* TSVGPathElement::GetShape() {
-  const bool stale = GetShapeCacheChanged();
-  TSVGPath* shape = inherited::GetShape();
-  if (stale) {
-    shape->Clear();
-    shape->Assign(ClosedPointsAsSegments(FData.get()).get());
-  }
-  return shape;
+  return RebuildShapeWhenStale([&](TSVGPath* shape) { shape->Assign(ClosedPointsAsSegments(FData.get()).get()); });
 }
 
 void TSVGPathElement::DoLoadFromXML(const Xml::IXMLNodePtr& Node) {
@@ -161,13 +155,7 @@ TRectF TSVGCircle::GetBoundsRect() {
 }
 
 TSVGPath* TSVGCircle::GetShape() {
-  const bool stale = GetShapeCacheChanged();
-  TSVGPath* shape = inherited::GetShape();
-  if (stale) {
-    shape->Clear();
-    AddEllipseShape(shape, GetBoundsRect());
-  }
-  return shape;
+  return RebuildShapeWhenStale([&](TSVGPath* shape) { AddEllipseShape(shape, GetBoundsRect()); });
 }
 
 void TSVGCircle::DoLoadFromXML(const Xml::IXMLNodePtr& Node) {
@@ -223,13 +211,7 @@ TRectF TSVGEllipse::GetBoundsRect() {
 }
 
 TSVGPath* TSVGEllipse::GetShape() {
-  const bool stale = GetShapeCacheChanged();
-  TSVGPath* shape = inherited::GetShape();
-  if (stale) {
-    shape->Clear();
-    AddEllipseShape(shape, GetBoundsRect());
-  }
-  return shape;
+  return RebuildShapeWhenStale([&](TSVGPath* shape) { AddEllipseShape(shape, GetBoundsRect()); });
 }
 
 void TSVGEllipse::DoLoadFromXML(const Xml::IXMLNodePtr& Node) {
@@ -266,14 +248,10 @@ TRectF TSVGLine::GetBoundsRect() {
 }
 
 TSVGPath* TSVGLine::GetShape() {
-  const bool stale = GetShapeCacheChanged();
-  TSVGPath* shape = inherited::GetShape();
-  if (stale) {
-    shape->Clear();
+  return RebuildShapeWhenStale([&](TSVGPath* shape) {
     shape->MoveTo(GetStartPoint());
     shape->LineTo(GetEndPoint());
-  }
-  return shape;
+  });
 }
 
 void TSVGLine::DoLoadFromXML(const Xml::IXMLNodePtr& Node) {
@@ -314,10 +292,7 @@ TSVGRectangle::TSVGRectangle(TSVGDocument* AOwner) : TSVGGraphicElement(AOwner) 
 TSVGRectangle::~TSVGRectangle() = default;
 
 TSVGPath* TSVGRectangle::GetShape() {
-  const bool stale = GetShapeCacheChanged();
-  TSVGPath* shape = inherited::GetShape();
-  if (stale) {
-    shape->Clear();
+  return RebuildShapeWhenStale([&](TSVGPath* shape) {
     const TRectF r = GetBoundsRect();
     if (r.Width() > 0 && r.Height() > 0) {
       const float rx = std::max(FRX->GetValue(), 0.0f), ry = std::max(FRY->GetValue(), 0.0f);
@@ -325,8 +300,7 @@ TSVGPath* TSVGRectangle::GetShape() {
       shape->AddRectangle(r, rx, ry, {C::kcTopLeft, C::kcTopRight, C::kcBottomLeft, C::kcBottomRight},
                           KxGraphics::TKxCornerType::kctRound);
     }
-  }
-  return shape;
+  });
 }
 
 void TSVGRectangle::LimitRadius(TSVGLength* Radius, float Side) {
@@ -421,14 +395,10 @@ TKxPathData* TSVGPolyline::CreatePath(bool Closed) const {
 }
 
 TSVGPath* TSVGPolyline::GetShape() {
-  const bool stale = GetShapeCacheChanged();
-  TSVGPath* shape = inherited::GetShape();
-  if (stale) {
-    shape->Clear();
+  return RebuildShapeWhenStale([&](TSVGPath* shape) {
     System::TObjectPtr<TKxPathData> path(CreatePath(IsClosed()));
     shape->Assign(path.get());
-  }
-  return shape;
+  });
 }
 
 void TSVGPolyline::DoLoadFromXML(const Xml::IXMLNodePtr& Node) {
