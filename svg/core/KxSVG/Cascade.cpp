@@ -6,11 +6,13 @@
 #include <utility>
 
 #include "svg/core/KxSVG.h"
+#include "svg/core/KxSVG/StyleText.Internal.h"
 
 namespace KX_SVG_NAMESPACE {
 
 using System::String;
 using System::StringView;
+using P = TSVGStyleProperty;
 
 namespace {
 
@@ -402,6 +404,209 @@ void SVGReadOwnDeclarations(const Xml::IXMLNodePtr& Node, TSVGStyle* Presentatio
     PresentationAttributes->SetStyleProp(GetSVGStyleProperty(name), attribute->GetText());
   }
   if (Node->HasAttribute(u"style")) StyleAttribute->AddStyle(Node->GetAttribute(u"style"));
+}
+
+// ---------------------------------------------------------------------------
+// The cascade applied
+
+void TSVGGraphicElement::ApplyStyles() {
+  BeginUpdate();
+  try {
+    // The inline style holds the attributes with the style attribute's
+    // declarations on top; the style attribute is read again on its own so
+    // that it comes after the rules.
+    TSVGStyle* own = Part(&TParts::Style);
+    System::TObjectPtr<TSVGStyle> styleAttribute;
+    if (own) {
+      const String text = own->GetValue(u"style");
+      if (!System::Trim(text).empty()) {
+        styleAttribute = System::NewOwned<TSVGStyle>();
+        styleAttribute->AddStyle(text);
+      }
+    }
+    for (TSVGStyle* declarations : SVGCascade(this, own, styleAttribute.get())) ApplyStyle(declarations);
+  } catch (...) {
+    EndUpdate();
+    throw;
+  }
+  EndUpdate();
+  inherited::ApplyStyles();
+}
+
+void TSVGGraphicElement::ApplyStyle(TSVGStyle* aStyle) {
+  if (!aStyle || aStyle->Count() == 0) return;
+  const TSVGUnitFactors factors = GetUnitFactors();
+  // Each step runs only for a property the declarations give; Parse takes
+  // the value and the property's inherit flag, which is stored afterwards.
+  auto step = [&](P Property, auto&& Parse) {
+    const String value = aStyle->GetStyleProp(Property);
+    if (value.empty()) return;
+    bool isInherit = IsInherited(Property);
+    Parse(value, isInherit);
+    SetInherited(Property, isInherit);
+  };
+  bool changed = false;
+  auto field = [&](auto& Field, auto Value) {
+    if (!(Field == Value)) {
+      Field = Value;
+      changed = true;
+    }
+  };
+
+  // Paint-server references: a later colour or none removes an earlier one.
+  TSVGBrush* brush = GetOwnBrush();
+  TSVGPen* pen = GetOwnPen();
+  const String color = aStyle->GetStyleProp(P::ipColor);
+  const String fill = aStyle->GetStyleProp(P::ipFill);
+  const String stroke = aStyle->GetStyleProp(P::ipStroke);
+  if (!fill.empty()) brush->SetURI(SVGPaintURIAfter(fill, brush->GetURI()));
+  if (!stroke.empty()) pen->SetURI(SVGPaintURIAfter(stroke, pen->GetURI()));
+
+  step(P::ipVisibility, [&](const String& v, bool& i) { field(FVisible, ParseVisible(v, FVisible, i)); });
+  step(P::ipDisplay, [&](const String& v, bool& i) { field(FVisible, ParseDisplay(v, FVisible, i)); });
+  step(P::ipAlignmentBaseline, [&](const String& v, bool& i) {
+    field(FAlignmentBaseline, TSVGPackedEnum<TSVGAlignmentBaseline>(ParseAlignmentBaseline(v, FAlignmentBaseline, i)));
+  });
+  if (const String v = aStyle->GetStyleProp(P::ipBaselineShift); !v.empty()) ParseBaselineShift(v, GetBaselineShift());
+  step(P::ipDominantBaseline, [&](const String& v, bool& i) {
+    field(FDominantBaseline, TSVGPackedEnum<TSVGDominantBaseline>(ParseDominantBaseline(v, FDominantBaseline, i)));
+  });
+  step(P::ipEnableBackground, [&](const String& v, bool& i) {
+    System::TRectF rect = GetBackgroundRect()->GetRect();
+    field(FEnableBackground, ParseEnableBackground(v, FEnableBackground, rect, i, factors));
+    GetBackgroundRect()->SetRect(rect);
+  });
+  step(P::ipFilter, [&](const String& v, bool& i) {
+    const String uri = ParseURI(v, GetFilterURI(), i);
+    if (uri != GetFilterURI()) References().Filter = uri, changed = true;
+  });
+  step(P::ipColorInterpolation, [&](const String& v, bool& i) {
+    field(FColorInterpolation,
+          TSVGPackedEnum<TSVGColorInterpolation>(ParseColorInterpolation(v, FColorInterpolation, i)));
+  });
+  step(P::ipColorRendering, [&](const String& v, bool& i) {
+    field(FColorRendering, TSVGPackedEnum<TSVGColorRendering>(ParseColorRendering(v, FColorRendering, i)));
+  });
+  step(P::ipShapeRendering, [&](const String& v, bool& i) {
+    field(FShapeRendering, TSVGPackedEnum<TSVGShapeRendering>(ParseShapeRendering(v, FShapeRendering, i)));
+  });
+  step(P::ipTextRendering, [&](const String& v, bool& i) {
+    field(FTextRendering, TSVGPackedEnum<TSVGTextRendering>(ParseTextRendering(v, FTextRendering, i)));
+  });
+  step(P::ipColor, [&](const String& v, bool& i) {
+    bool isNone = false;
+    const TSVGColor c = ParseColor(v, FColor, isNone, i, GetColor());
+    field(FColor, isNone ? TSVGColor{} : c);
+  });
+  // fill and stroke: the colour and the kind (a paint server's kind is the
+  // resolution's); the reference was settled above.
+  step(P::ipFill, [&](const String& v, bool& i) {
+    bool isNone = brush->GetKind() == SVGBrushKindNone;
+    brush->SetColor(ParseColor(v, brush->GetColor(), isNone, i, GetColor()));
+    brush->SetKind(isNone ? SVGBrushKindNone : SVGBrushKindSolid);
+  });
+  step(P::ipStroke, [&](const String& v, bool& i) {
+    bool isNone = pen->GetKind() == SVGBrushKindNone;
+    pen->SetColor(ParseColor(v, pen->GetColor(), isNone, i, GetColor()));
+    pen->SetKind(isNone ? SVGBrushKindNone : SVGBrushKindSolid);
+  });
+  step(P::ipFillOpacity, [&](const String& v, bool& i) { brush->SetOpacity(ParseNumber(v, brush->GetOpacity(), i)); });
+  step(P::ipFillRule, [&](const String& v, bool& i) {
+    field(FFillRule, TSVGPackedEnum<TSVGFillRule>(ParseFillRule(v, FFillRule, i)));
+  });
+  step(P::ipStrokeLinecap, [&](const String& v, bool& i) { SVGSetPenCap(pen, ParseLineCap(v, SVGPenCap(pen), i)); });
+  step(P::ipStrokeMiterLimit,
+       [&](const String& v, bool& i) { pen->SetMiterLimit(ParseMiterLimit(v, pen->GetMiterLimit(), i)); });
+  step(P::ipStrokeLineJoin, [&](const String& v, bool& i) { pen->SetJoin(ParseLineJoin(v, pen->GetJoin(), i)); });
+  step(P::ipStrokeWidth, [&](const String& v, bool& i) {
+    TSVGUnit unit = pen->GetThicknessPreferredUnit();
+    pen->SetThickness(ParsePercent(v, pen->GetThickness(), i, unit, factors, 0, 1));
+    pen->SetThicknessPreferredUnit(unit);
+    pen->SetThicknessIsPercent(unit == TSVGUnit::suPercent);
+  });
+  {
+    const String dashes = aStyle->GetStyleProp(P::ipStrokeDasharray);
+    const String offset = aStyle->GetStyleProp(P::ipStrokeDashOffset);
+    if (!dashes.empty() || !offset.empty()) ParseDashArray(dashes, offset, pen, GetInherits(), factors);
+  }
+  step(P::ipStrokeOpacity, [&](const String& v, bool& i) { pen->SetOpacity(ParseNumber(v, pen->GetOpacity(), i)); });
+  step(P::ipVectorEffect, [&](const String& v, bool& i) {
+    field(FVectorEffect, TSVGPackedEnum<TSVGVectorEffect>(ParseVectorEffect(v, FVectorEffect, i)));
+  });
+  step(P::ipOpacity, [&](const String& v, bool& i) {
+    const float o = ParseNumber(v, FOpacity, i);
+    field(FOpacity, o >= 0 ? (o > 1 ? 1.0f : o) : 0.0f);
+  });
+  TSVGFont* font = nullptr;
+  auto ownFont = [&] { return font ? font : (font = GetOwnFont()); };
+  step(P::ipFontFamily, [&](const String& v, bool& i) {
+    System::TObjectPtr<System::TStringList> families = System::NewOwned<System::TStringList>();
+    families->Assign(ownFont()->GetFamilies());
+    ParseFontFamily(v, families.get(), i);
+    ownFont()->SetFamilies(families.get());
+  });
+  step(P::ipFontSize, [&](const String& v, bool& i) {
+    TSVGGraphicElement* parent = GetGraphicParent();
+    const float parentSize = parent ? parent->GetFontSize() : ownFont()->GetSize();
+    ownFont()->SetSize(ParseFontSize(v, ownFont()->GetSize(), parentSize, i, factors));
+  });
+  step(P::ipFontStyle,
+       [&](const String& v, bool& i) { ownFont()->SetStyle(ParseFontStyle(v, ownFont()->GetStyle(), i)); });
+  step(P::ipFontVariant, [&](const String& v, bool& i) {
+    ownFont()->SetFontVariant(ParseFontVariant(v, ownFont()->GetFontVariant(), i));
+  });
+  step(P::ipFontWeight,
+       [&](const String& v, bool& i) { ownFont()->SetWeight(ParseFontWeight(v, ownFont()->GetWeight(), i)); });
+  step(P::ipTextAnchor, [&](const String& v, bool& i) {
+    field(FTextAlign, TSVGPackedEnum<TSVGTextAlign>(ParseTextAnchor(v, FTextAlign, i)));
+  });
+  step(P::ipTextDecoration, [&](const String& v, bool& i) { ParseTextDecoration(v, ownFont(), i); });
+  if (const String v = aStyle->GetStyleProp(P::ipLetterSpacing); !v.empty())
+    ParseSpacing(v, GetLetterSpacing(), factors);
+  if (const String v = aStyle->GetStyleProp(P::ipKerning); !v.empty()) ParseKerning(v, GetKerning(), factors);
+  if (const String v = aStyle->GetStyleProp(P::ipWordSpacing); !v.empty()) ParseSpacing(v, GetWordSpacing(), factors);
+  step(P::ipDirection, [&](const String& v, bool& i) {
+    field(FDirection, TSVGPackedEnum<TSVGDirection>(ParseDirection(v, FDirection, i)));
+  });
+  step(P::ipGlyphOrientationHorizontal, [&](const String& v, bool& i) {
+    field(FGlyphOrientationHorizontal, TSVGPackedEnum<TSVGGlyphOrientationHorizontal>(
+                                           ParseGlyphOrientationHorizontal(v, FGlyphOrientationHorizontal, i)));
+  });
+  step(P::ipGlyphOrientationVertical, [&](const String& v, bool& i) {
+    field(FGlyphOrientationVertical,
+          TSVGPackedEnum<TSVGGlyphOrientationVertical>(ParseGlyphOrientationVertical(v, FGlyphOrientationVertical, i)));
+  });
+  step(P::ipWritingMode, [&](const String& v, bool& i) {
+    field(FWritingMode, TSVGPackedEnum<TSVGWritingMode>(ParseWritingMode(v, FWritingMode, i)));
+  });
+  step(P::ipCursor, [&](const String& v, bool& i) { field(FCursor, ParseCursor(v, FCursor, i)); });
+  step(P::ipPointerEvents, [&](const String& v, bool& i) {
+    field(FPointerEvents, TSVGPackedEnum<TSVGPointerEvents>(ParsePointerEvents(v, FPointerEvents, i)));
+  });
+  step(P::ipClipPath, [&](const String& v, bool& i) {
+    const String uri = ParseURI(v, GetClipURI(), i);
+    if (uri != GetClipURI()) References().Clip = uri, changed = true, FClippingChanged = true;
+  });
+  step(P::ipClipRule, [&](const String& v, bool& i) {
+    field(FClipRule, TSVGPackedEnum<TSVGFillRule>(ParseFillRule(v, FClipRule, i)));
+  });
+  step(P::ipClip, [&](const String& v, bool& i) { field(FClipRect, ParseClipRect(v, FClipRect, i, factors)); });
+  step(P::ipOverflow, [&](const String& v, bool& i) { field(FOverflow, ParseOverflow(v, FOverflow, i)); });
+  // The "marker" shorthand (only declarations give it) sets all three.
+  const String marker = aStyle->GetValue(u"marker");
+  auto markerStep = [&](P Property, String TReferences::*Field) {
+    const String text = marker.empty() ? aStyle->GetStyleProp(Property) : marker;
+    if (text.empty()) return;
+    bool isInherit = IsInherited(Property);
+    const String current = FReferences ? (*FReferences).*Field : String();
+    const String uri = ParseURI(text, current, isInherit);
+    if (uri != current) References().*Field = uri, changed = true;
+    SetInherited(Property, isInherit);
+  };
+  markerStep(P::ipMarkerStart, &TReferences::MarkerStart);
+  markerStep(P::ipMarkerMid, &TReferences::MarkerMid);
+  markerStep(P::ipMarkerEnd, &TReferences::MarkerEnd);
+  if (changed) Change(this);
 }
 
 }  // namespace KX_SVG_NAMESPACE

@@ -845,7 +845,6 @@ void TSVGGraphicElement::DoBakeTransformation(const System::TMatrix&) {}
 void TSVGGraphicElement::InternalBakeTransformation(const System::TMatrix&) {}
 void TSVGGraphicElement::BakeTransformationChildren(const System::TMatrix&) {}
 void TSVGGraphicElement::DrawElement(const System::TMatrix&, TSVGCanvas*, const System::TRectF&) {}
-void TSVGGraphicElement::ApplyStyle(TSVGStyle*) {}
 void TSVGGraphicElement::BakeTransformation(const System::TMatrix&) {}
 void TSVGGraphicElement::Draw(const System::TMatrix&, TSVGCanvas*, const System::TRectF&) {}
 TSVGGraphicElement* TSVGGraphicElement::ElementAtPos(const System::TMatrix&, TSVGCanvas*, const System::TPointF&,
