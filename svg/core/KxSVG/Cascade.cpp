@@ -503,12 +503,18 @@ void TSVGGraphicElement::ApplyStyle(TSVGStyle* aStyle) {
   step(P::ipFill, [&](const String& v, bool& i) {
     bool isNone = brush->GetKind() == SVGBrushKindNone;
     brush->SetColor(ParseColor(v, brush->GetColor(), isNone, i, GetColor()));
+    // A change of kind clears the reference: it is kept across it.
+    const String uri = brush->GetURI();
     brush->SetKind(isNone ? SVGBrushKindNone : SVGBrushKindSolid);
+    brush->SetURI(uri);
   });
   step(P::ipStroke, [&](const String& v, bool& i) {
     bool isNone = pen->GetKind() == SVGBrushKindNone;
     pen->SetColor(ParseColor(v, pen->GetColor(), isNone, i, GetColor()));
+    // A change of kind clears the reference: it is kept across it.
+    const String uri = pen->GetURI();
     pen->SetKind(isNone ? SVGBrushKindNone : SVGBrushKindSolid);
+    pen->SetURI(uri);
   });
   step(P::ipFillOpacity, [&](const String& v, bool& i) { brush->SetOpacity(ParseNumber(v, brush->GetOpacity(), i)); });
   step(P::ipFillRule, [&](const String& v, bool& i) {

@@ -98,7 +98,8 @@ public:
   // transform unless it is the identity.
   void DoSaveToXML(const Xml::IXMLNodePtr& Node) override;
   // The inherit set ("InheritedProperties", when not the default) and the
-  // own preferred-style set ("PreferredStyleProperties", when not empty),
+  // own preferred-style set ("PreferredStyleProperties", while the element
+  // uses its own),
   // as member ordinals under soExportOptimizedBinaryStyleProperties, else as
   // the sets' text; then the element's own properties.
   void DefineProperties(System::TFiler* Filer) override;

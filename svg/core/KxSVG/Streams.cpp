@@ -157,7 +157,11 @@ void ReadStyleProperties(System::TReader* Reader, TSVGStylePropertiesSet* Proper
     Reader->ReadListEnd();
     Properties->SetValue(value);
   } else {
+    // The text names real properties only: the placeholder member stays
+    // as it was.
+    const bool none = Properties->GetSet(TSVGStyleProperty::ipNone);
     Properties->FromString(Reader->ReadString());
+    if (none) Properties->SetSet(TSVGStyleProperty::ipNone, true);
   }
 }
 
@@ -180,6 +184,8 @@ void TSVGGraphicElement::DefineProperties(System::TFiler* Filer) {
       u"InheritedProperties", [this](System::TReader* Reader) { ReadStyleProperties(Reader, GetInherits()); },
       [this, optimized](System::TWriter* Writer) { WriteStyleProperties(Writer, FInheritsValue, optimized); },
       !(FInheritsValue == SVGDefaultInherits()));
+  // The own set is written whenever the element uses it apart from its
+  // parent's, empty or not (the top element's only when not empty).
   TSVGStylePropertiesSet* own = Part(&TParts::PreferredStyles);
   Filer->DefineProperty(
       u"PreferredStyleProperties",
@@ -189,7 +195,7 @@ void TSVGGraphicElement::DefineProperties(System::TFiler* Filer) {
         SetPreferredStyles(set.get());
       },
       [own, optimized](System::TWriter* Writer) { WriteStyleProperties(Writer, own->GetValue(), optimized); },
-      own && !own->GetValue().Empty());
+      own && (!FParentPreferredStyles || (!GetGraphicParent() && !own->GetValue().Empty())));
   inherited::DefineProperties(Filer);
 }
 
