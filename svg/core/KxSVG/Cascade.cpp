@@ -454,13 +454,16 @@ void TSVGGraphicElement::ApplyStyle(TSVGStyle* aStyle) {
   };
 
   // Paint-server references: a later colour or none removes an earlier one.
-  TSVGBrush* brush = GetOwnBrush();
-  TSVGPen* pen = GetOwnPen();
-  const String color = aStyle->GetStyleProp(P::ipColor);
+  // The fill and stroke objects are made only when a declaration reaches
+  // them.
+  TSVGBrush* brushObject = nullptr;
+  TSVGPen* penObject = nullptr;
+  auto brush = [&] { return brushObject ? brushObject : (brushObject = GetOwnBrush()); };
+  auto pen = [&] { return penObject ? penObject : (penObject = GetOwnPen()); };
   const String fill = aStyle->GetStyleProp(P::ipFill);
   const String stroke = aStyle->GetStyleProp(P::ipStroke);
-  if (!fill.empty()) brush->SetURI(SVGPaintURIAfter(fill, brush->GetURI()));
-  if (!stroke.empty()) pen->SetURI(SVGPaintURIAfter(stroke, pen->GetURI()));
+  if (!fill.empty()) brush()->SetURI(SVGPaintURIAfter(fill, brush()->GetURI()));
+  if (!stroke.empty()) pen()->SetURI(SVGPaintURIAfter(stroke, pen()->GetURI()));
 
   step(P::ipVisibility, [&](const String& v, bool& i) { field(FVisible, ParseVisible(v, FVisible, i)); });
   step(P::ipDisplay, [&](const String& v, bool& i) { field(FVisible, ParseDisplay(v, FVisible, i)); });
@@ -501,41 +504,44 @@ void TSVGGraphicElement::ApplyStyle(TSVGStyle* aStyle) {
   // fill and stroke: the colour and the kind (a paint server's kind is the
   // resolution's); the reference was settled above.
   step(P::ipFill, [&](const String& v, bool& i) {
-    bool isNone = brush->GetKind() == SVGBrushKindNone;
-    brush->SetColor(ParseColor(v, brush->GetColor(), isNone, i, GetColor()));
+    bool isNone = brush()->GetKind() == SVGBrushKindNone;
+    brush()->SetColor(ParseColor(v, brush()->GetColor(), isNone, i, GetColor()));
     // A change of kind clears the reference: it is kept across it.
-    const String uri = brush->GetURI();
-    brush->SetKind(isNone ? SVGBrushKindNone : SVGBrushKindSolid);
-    brush->SetURI(uri);
+    const String uri = brush()->GetURI();
+    brush()->SetKind(isNone ? SVGBrushKindNone : SVGBrushKindSolid);
+    brush()->SetURI(uri);
   });
   step(P::ipStroke, [&](const String& v, bool& i) {
-    bool isNone = pen->GetKind() == SVGBrushKindNone;
-    pen->SetColor(ParseColor(v, pen->GetColor(), isNone, i, GetColor()));
+    bool isNone = pen()->GetKind() == SVGBrushKindNone;
+    pen()->SetColor(ParseColor(v, pen()->GetColor(), isNone, i, GetColor()));
     // A change of kind clears the reference: it is kept across it.
-    const String uri = pen->GetURI();
-    pen->SetKind(isNone ? SVGBrushKindNone : SVGBrushKindSolid);
-    pen->SetURI(uri);
+    const String uri = pen()->GetURI();
+    pen()->SetKind(isNone ? SVGBrushKindNone : SVGBrushKindSolid);
+    pen()->SetURI(uri);
   });
-  step(P::ipFillOpacity, [&](const String& v, bool& i) { brush->SetOpacity(ParseNumber(v, brush->GetOpacity(), i)); });
+  step(P::ipFillOpacity,
+       [&](const String& v, bool& i) { brush()->SetOpacity(ParseNumber(v, brush()->GetOpacity(), i)); });
   step(P::ipFillRule, [&](const String& v, bool& i) {
     field(FFillRule, TSVGPackedEnum<TSVGFillRule>(ParseFillRule(v, FFillRule, i)));
   });
-  step(P::ipStrokeLinecap, [&](const String& v, bool& i) { SVGSetPenCap(pen, ParseLineCap(v, SVGPenCap(pen), i)); });
+  step(P::ipStrokeLinecap,
+       [&](const String& v, bool& i) { SVGSetPenCap(pen(), ParseLineCap(v, SVGPenCap(pen()), i)); });
   step(P::ipStrokeMiterLimit,
-       [&](const String& v, bool& i) { pen->SetMiterLimit(ParseMiterLimit(v, pen->GetMiterLimit(), i)); });
-  step(P::ipStrokeLineJoin, [&](const String& v, bool& i) { pen->SetJoin(ParseLineJoin(v, pen->GetJoin(), i)); });
+       [&](const String& v, bool& i) { pen()->SetMiterLimit(ParseMiterLimit(v, pen()->GetMiterLimit(), i)); });
+  step(P::ipStrokeLineJoin, [&](const String& v, bool& i) { pen()->SetJoin(ParseLineJoin(v, pen()->GetJoin(), i)); });
   step(P::ipStrokeWidth, [&](const String& v, bool& i) {
-    TSVGUnit unit = pen->GetThicknessPreferredUnit();
-    pen->SetThickness(ParsePercent(v, pen->GetThickness(), i, unit, factors, 0, 1));
-    pen->SetThicknessPreferredUnit(unit);
-    pen->SetThicknessIsPercent(unit == TSVGUnit::suPercent);
+    TSVGUnit unit = pen()->GetThicknessPreferredUnit();
+    pen()->SetThickness(ParsePercent(v, pen()->GetThickness(), i, unit, factors, 0, 1));
+    pen()->SetThicknessPreferredUnit(unit);
+    pen()->SetThicknessIsPercent(unit == TSVGUnit::suPercent);
   });
   {
     const String dashes = aStyle->GetStyleProp(P::ipStrokeDasharray);
     const String offset = aStyle->GetStyleProp(P::ipStrokeDashOffset);
-    if (!dashes.empty() || !offset.empty()) ParseDashArray(dashes, offset, pen, GetInherits(), factors);
+    if (!dashes.empty() || !offset.empty()) ParseDashArray(dashes, offset, pen(), GetInherits(), factors);
   }
-  step(P::ipStrokeOpacity, [&](const String& v, bool& i) { pen->SetOpacity(ParseNumber(v, pen->GetOpacity(), i)); });
+  step(P::ipStrokeOpacity,
+       [&](const String& v, bool& i) { pen()->SetOpacity(ParseNumber(v, pen()->GetOpacity(), i)); });
   step(P::ipVectorEffect, [&](const String& v, bool& i) {
     field(FVectorEffect, TSVGPackedEnum<TSVGVectorEffect>(ParseVectorEffect(v, FVectorEffect, i)));
   });

@@ -288,3 +288,59 @@ TEST(SVGAttributesTest, BinaryStreamsKeepTheInheritAndPreferredSets) {
   EXPECT_EQ(bytes.find("InheritedProperties"), std::string::npos);
   EXPECT_EQ(bytes.find("PreferredStyleProperties"), std::string::npos);
 }
+
+// One declaration set applied after another: values and inherit flags.
+TEST(SVGAttributesTest, ApplyingDeclarations) {
+  using P = TSVGStyleProperty;
+  TObjectPtr<TSVGDocument> doc = NewDocument();
+  doc->LoadFromText(u"<svg><g id='p' fill='green'><g id='t'/></g></svg>");
+  TSVGGraphicElement* t = Find(doc.get(), u"t");
+  ASSERT_NE(t, nullptr);
+  auto apply = [&](const char16_t* Declarations) {
+    TObjectPtr<TSVGStyle> style = System::NewOwned<TSVGStyle>();
+    style->AddStyle(Declarations);
+    t->ApplyStyle(style.get());
+  };
+  apply(u"fill:inherit");
+  EXPECT_TRUE(t->IsInherited(P::ipFill));
+  EXPECT_EQ(Value(t, "fill"), "green");
+  apply(u"fill:red");
+  EXPECT_FALSE(t->IsInherited(P::ipFill));
+  EXPECT_EQ(Value(t, "fill"), "red");
+  apply(u"opacity:2; fill-opacity:-1");
+  EXPECT_FLOAT_EQ(t->GetOpacity(), 1);
+  EXPECT_FLOAT_EQ(t->GetBrush()->GetOpacity(), 0);
+  apply(u"stroke-width:10%");
+  EXPECT_FLOAT_EQ(t->GetPen()->GetThickness(), 0.1f);
+  EXPECT_TRUE(t->GetPen()->GetThicknessIsPercent());
+  apply(u"marker:url(#m); marker-end:url(#n)");
+  EXPECT_EQ(Utf8(t->GetMarkerStartURI()), "m");
+  EXPECT_EQ(Utf8(t->GetMarkerMidURI()), "m");
+  EXPECT_EQ(Utf8(t->GetMarkerEndURI()), "m");
+  apply(u"visibility:hidden; display:inline");
+  EXPECT_TRUE(t->GetVisible());
+  // Nothing given changes nothing; an empty set makes no objects.
+  const std::string before = State(t);
+  apply(u"");
+  EXPECT_EQ(State(t), before);
+  TSVGGraphicElement* p = Find(doc.get(), u"p");
+  t->ApplyStyle(nullptr);
+  EXPECT_EQ(State(t), before);
+  EXPECT_EQ(Value(p, "fill"), "green");
+}
+
+// A document loaded again keeps nothing of the first load; an element freed
+// after loading leaves nothing for the cascade to reach.
+TEST(SVGAttributesTest, LoadingAgainReplacesEverything) {
+  TObjectPtr<TSVGDocument> doc = NewDocument();
+  doc->LoadFromText(Svg(u".x{fill:red; stroke:url(#g)}", u"<g id='t' class='x' style='opacity:.5'/>"));
+  doc->LoadFromText(u"<svg><g id='t'/></svg>");
+  TSVGGraphicElement* t = Find(doc.get(), u"t");
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(Value(t, "fill"), "black");
+  EXPECT_EQ(Value(t, "stroke"), "none");
+  EXPECT_EQ(Value(t, "opacity"), "1");
+  delete t;
+  doc->ApplyStyles();
+  EXPECT_EQ(doc->Count(), 0);
+}
