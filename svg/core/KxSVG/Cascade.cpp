@@ -1,8 +1,10 @@
 // The cascade road: selectors matched against elements, and the declaration
 // sets that reach an element put in the order they apply.
 #include <algorithm>
+#include <array>
 #include <map>
 #include <optional>
+#include <unordered_map>
 #include <utility>
 
 #include "svg/core/KxSVG.h"
@@ -297,12 +299,39 @@ private:
   std::map<std::pair<std::size_t, TSVGElement*>, bool> FMemo;
 };
 
+// Selectors read before, per thread, at most this many: a document matches
+// each of its rules against every element, so each is read once.
+constexpr std::size_t kSelectorCacheLimit = 4096;
+
+// The compounds of Selector; null when it cannot be read. The answer lasts
+// until the next call on the same thread.
+const std::vector<TCompound>* ReadSelector(StringView Selector) {
+  struct TEntry {
+    bool Readable;
+    std::vector<TCompound> Compounds;
+  };
+  thread_local std::unordered_map<String, TEntry> cache;
+  String key(Selector);
+  auto found = cache.find(key);
+  if (found == cache.end()) {
+    if (cache.size() >= kSelectorCacheLimit) cache.clear();
+    std::optional<std::vector<TCompound>> compounds = TSelectorReader(Selector).Read();
+    TEntry entry{compounds && !compounds->empty(), {}};
+    if (entry.Readable) entry.Compounds = std::move(*compounds);
+    found = cache.emplace(std::move(key), std::move(entry)).first;
+  }
+  return found->second.Readable ? &found->second.Compounds : nullptr;
+}
+
 }  // namespace
 
 int SVGMatchSelector(TSVGElement* Element, StringView Selector) {
-  const std::optional<std::vector<TCompound>> compounds = TSelectorReader(Selector).Read();
-  if (!compounds || compounds->empty()) return -1;
-  if (!TMatcher(*compounds).Matches(compounds->size() - 1, Element)) return -1;
+  const std::vector<TCompound>* compounds = ReadSelector(Selector);
+  if (!compounds) return -1;
+  // One compound needs no walk through the ancestors.
+  if (compounds->size() == 1 ? !CompoundMatches(compounds->front(), Element)
+                             : !TMatcher(*compounds).Matches(compounds->size() - 1, Element))
+    return -1;
   int ids = 0, others = 0, types = 0;
   for (const TCompound& compound : *compounds)
     for (const TSimpleTest& test : compound.Tests) {
@@ -436,10 +465,21 @@ void TSVGGraphicElement::ApplyStyles() {
 void TSVGGraphicElement::ApplyStyle(TSVGStyle* aStyle) {
   if (!aStyle || aStyle->Count() == 0) return;
   const TSVGUnitFactors factors = GetUnitFactors();
+  // The declarations by property, read from the table once.
+  std::array<String, SVGEnumCount<P>> values;
+  String marker;
+  for (const auto& declaration : aStyle->GetStyleValues()->ToArray()) {
+    const P property = GetSVGStyleProperty(declaration.Key);
+    if (property == P::ipMarker || declaration.Key == u"marker")
+      marker = declaration.Value;
+    else if (property != P::ipNone)
+      values[std::size_t(property)] = declaration.Value;
+  }
+  auto given = [&](P Property) -> const String& { return values[std::size_t(Property)]; };
   // Each step runs only for a property the declarations give; Parse takes
   // the value and the property's inherit flag, which is stored afterwards.
   auto step = [&](P Property, auto&& Parse) {
-    const String value = aStyle->GetStyleProp(Property);
+    const String& value = given(Property);
     if (value.empty()) return;
     bool isInherit = IsInherited(Property);
     Parse(value, isInherit);
@@ -460,8 +500,8 @@ void TSVGGraphicElement::ApplyStyle(TSVGStyle* aStyle) {
   TSVGPen* penObject = nullptr;
   auto brush = [&] { return brushObject ? brushObject : (brushObject = GetOwnBrush()); };
   auto pen = [&] { return penObject ? penObject : (penObject = GetOwnPen()); };
-  const String fill = aStyle->GetStyleProp(P::ipFill);
-  const String stroke = aStyle->GetStyleProp(P::ipStroke);
+  const String& fill = given(P::ipFill);
+  const String& stroke = given(P::ipStroke);
   if (!fill.empty()) brush()->SetURI(SVGPaintURIAfter(fill, brush()->GetURI()));
   if (!stroke.empty()) pen()->SetURI(SVGPaintURIAfter(stroke, pen()->GetURI()));
 
@@ -470,7 +510,7 @@ void TSVGGraphicElement::ApplyStyle(TSVGStyle* aStyle) {
   step(P::ipAlignmentBaseline, [&](const String& v, bool& i) {
     field(FAlignmentBaseline, TSVGPackedEnum<TSVGAlignmentBaseline>(ParseAlignmentBaseline(v, FAlignmentBaseline, i)));
   });
-  if (const String v = aStyle->GetStyleProp(P::ipBaselineShift); !v.empty()) ParseBaselineShift(v, GetBaselineShift());
+  if (const String& v = given(P::ipBaselineShift); !v.empty()) ParseBaselineShift(v, GetBaselineShift());
   step(P::ipDominantBaseline, [&](const String& v, bool& i) {
     field(FDominantBaseline, TSVGPackedEnum<TSVGDominantBaseline>(ParseDominantBaseline(v, FDominantBaseline, i)));
   });
@@ -536,8 +576,8 @@ void TSVGGraphicElement::ApplyStyle(TSVGStyle* aStyle) {
     pen()->SetThicknessIsPercent(unit == TSVGUnit::suPercent);
   });
   {
-    const String dashes = aStyle->GetStyleProp(P::ipStrokeDasharray);
-    const String offset = aStyle->GetStyleProp(P::ipStrokeDashOffset);
+    const String& dashes = given(P::ipStrokeDasharray);
+    const String& offset = given(P::ipStrokeDashOffset);
     if (!dashes.empty() || !offset.empty()) ParseDashArray(dashes, offset, pen(), GetInherits(), factors);
   }
   step(P::ipStrokeOpacity,
@@ -573,10 +613,9 @@ void TSVGGraphicElement::ApplyStyle(TSVGStyle* aStyle) {
     field(FTextAlign, TSVGPackedEnum<TSVGTextAlign>(ParseTextAnchor(v, FTextAlign, i)));
   });
   step(P::ipTextDecoration, [&](const String& v, bool& i) { ParseTextDecoration(v, ownFont(), i); });
-  if (const String v = aStyle->GetStyleProp(P::ipLetterSpacing); !v.empty())
-    ParseSpacing(v, GetLetterSpacing(), factors);
-  if (const String v = aStyle->GetStyleProp(P::ipKerning); !v.empty()) ParseKerning(v, GetKerning(), factors);
-  if (const String v = aStyle->GetStyleProp(P::ipWordSpacing); !v.empty()) ParseSpacing(v, GetWordSpacing(), factors);
+  if (const String& v = given(P::ipLetterSpacing); !v.empty()) ParseSpacing(v, GetLetterSpacing(), factors);
+  if (const String& v = given(P::ipKerning); !v.empty()) ParseKerning(v, GetKerning(), factors);
+  if (const String& v = given(P::ipWordSpacing); !v.empty()) ParseSpacing(v, GetWordSpacing(), factors);
   step(P::ipDirection, [&](const String& v, bool& i) {
     field(FDirection, TSVGPackedEnum<TSVGDirection>(ParseDirection(v, FDirection, i)));
   });
@@ -605,9 +644,8 @@ void TSVGGraphicElement::ApplyStyle(TSVGStyle* aStyle) {
   step(P::ipClip, [&](const String& v, bool& i) { field(FClipRect, ParseClipRect(v, FClipRect, i, factors)); });
   step(P::ipOverflow, [&](const String& v, bool& i) { field(FOverflow, ParseOverflow(v, FOverflow, i)); });
   // The "marker" shorthand (only declarations give it) sets all three.
-  const String marker = aStyle->GetValue(u"marker");
   auto markerStep = [&](P Property, String TReferences::*Field) {
-    const String text = marker.empty() ? aStyle->GetStyleProp(Property) : marker;
+    const String& text = marker.empty() ? given(Property) : marker;
     if (text.empty()) return;
     bool isInherit = IsInherited(Property);
     const String current = FReferences ? (*FReferences).*Field : String();
