@@ -220,6 +220,31 @@ String LanguageOf(TSVGElement* Element) {
   return String();
 }
 
+// The class list of the element a cascade is ordering, read once for all
+// the rules tested against it (live only inside SVGCascade).
+struct TClassMemo {
+  TSVGElement* Element = nullptr;
+  bool Has = false;
+  String Value;
+};
+thread_local TClassMemo* ActiveClassMemo = nullptr;
+
+// Makes Memo the active one for its life.
+class TClassMemoScope {
+public:
+  TClassMemoScope(TClassMemo& Memo, TSVGElement* Element) : FPrevious(ActiveClassMemo) {
+    Memo.Element = Element;
+    Memo.Has = Element->GetSelectorAttribute(u"class", Memo.Value);
+    ActiveClassMemo = &Memo;
+  }
+  ~TClassMemoScope() { ActiveClassMemo = FPrevious; }
+  TClassMemoScope(const TClassMemoScope&) = delete;
+  TClassMemoScope& operator=(const TClassMemoScope&) = delete;
+
+private:
+  TClassMemo* FPrevious;
+};
+
 bool CompoundMatches(const TCompound& Compound, TSVGElement* Element) {
   for (const TSimpleTest& test : Compound.Tests) {
     switch (test.Kind) {
@@ -230,6 +255,10 @@ bool CompoundMatches(const TCompound& Compound, TSVGElement* Element) {
         if (Element->GetID() != test.Name) return false;
         break;
       case TTestKind::Class: {
+        if (TClassMemo* memo = ActiveClassMemo; memo && memo->Element == Element) {
+          if (!memo->Has || !HasWord(memo->Value, test.Name)) return false;
+          break;
+        }
         String list;
         if (!Element->GetSelectorAttribute(u"class", list) || !HasWord(list, test.Name)) return false;
         break;
@@ -379,6 +408,9 @@ std::vector<TSVGStyle*> SVGCascade(TSVGElement* Element, TSVGStyle* Presentation
   std::vector<TMatch> normal, important;
   TSVGDocument* sheets = Element->GetOwner();
   if (!sheets) sheets = dynamic_cast<TSVGDocument*>(Element);
+  TClassMemo memo;
+  std::optional<TClassMemoScope> scope;
+  if (sheets && sheets->GetStyles()->Count() > 0) scope.emplace(memo, Element);
   if (sheets)
     for (const auto& entry : sheets->GetStyles()->ToArray()) {
       TSVGStyle* rule = entry.Value;
