@@ -400,6 +400,42 @@ bool TSVGElement::GetSelectorAttribute(const String& Name, String& Value) {
 // ---------------------------------------------------------------------------
 // The cascade
 
+namespace {
+
+// The rules of a document while its tree is being styled: taken once for
+// the whole tree (applying declarations never changes the rules).
+struct TRuleSnapshot {
+  TSVGDocument* Sheets;
+  std::vector<TSVGStyle*> Rules;
+};
+thread_local TRuleSnapshot* ActiveRules = nullptr;
+
+std::vector<TSVGStyle*> TakeRules(TSVGDocument* Sheets) {
+  std::vector<TSVGStyle*> rules;
+  for (const auto& entry : Sheets->GetStyles()->ToArray()) rules.push_back(entry.Value);
+  return rules;
+}
+
+// Makes a snapshot of Sheets' rules the active one for its life, unless
+// one is active already.
+class TRuleSnapshotScope {
+public:
+  explicit TRuleSnapshotScope(TSVGDocument* Sheets) : FPrevious(ActiveRules) {
+    if (!Sheets || (ActiveRules && ActiveRules->Sheets == Sheets)) return;
+    FSnapshot.emplace(TRuleSnapshot{Sheets, TakeRules(Sheets)});
+    ActiveRules = &*FSnapshot;
+  }
+  ~TRuleSnapshotScope() { ActiveRules = FPrevious; }
+  TRuleSnapshotScope(const TRuleSnapshotScope&) = delete;
+  TRuleSnapshotScope& operator=(const TRuleSnapshotScope&) = delete;
+
+private:
+  TRuleSnapshot* FPrevious;
+  std::optional<TRuleSnapshot> FSnapshot;
+};
+
+}  // namespace
+
 std::vector<TSVGStyle*> SVGCascade(TSVGElement* Element, TSVGStyle* PresentationAttributes, TSVGStyle* StyleAttribute) {
   struct TMatch {
     TSVGStyle* Rule;
@@ -411,14 +447,16 @@ std::vector<TSVGStyle*> SVGCascade(TSVGElement* Element, TSVGStyle* Presentation
   TClassMemo memo;
   std::optional<TClassMemoScope> scope;
   if (sheets && sheets->GetStyles()->Count() > 0) scope.emplace(memo, Element);
-  if (sheets)
-    for (const auto& entry : sheets->GetStyles()->ToArray()) {
-      TSVGStyle* rule = entry.Value;
-      if (!rule->GetEnabled()) continue;
-      const int specificity = SVGMatchSelector(Element, rule->GetName());
-      if (specificity < 0) continue;
-      (rule->GetImportant() ? important : normal).push_back({rule, specificity});
-    }
+  const bool snapshot = sheets && ActiveRules && ActiveRules->Sheets == sheets;
+  std::vector<TSVGStyle*> taken;
+  if (sheets && !snapshot) taken = TakeRules(sheets);
+  const std::vector<TSVGStyle*>& rules = snapshot ? ActiveRules->Rules : taken;
+  for (TSVGStyle* rule : rules) {
+    if (!rule->GetEnabled()) continue;
+    const int specificity = SVGMatchSelector(Element, rule->GetName());
+    if (specificity < 0) continue;
+    (rule->GetImportant() ? important : normal).push_back({rule, specificity});
+  }
   // Equal specificity: the rule made first applies first, so the later wins.
   const auto order = [](const TMatch& a, const TMatch& b) {
     return a.Specificity != b.Specificity ? a.Specificity < b.Specificity
@@ -471,6 +509,23 @@ void SVGReadOwnDeclarations(const Xml::IXMLNodePtr& Node, TSVGStyle* Presentatio
 // The cascade applied
 
 void TSVGGraphicElement::ApplyStyles() {
+  TSVGDocument* sheets = GetOwner();
+  if (!sheets) sheets = dynamic_cast<TSVGDocument*>(this);
+  if (sheets && !(ActiveRules && ActiveRules->Sheets == sheets)) {
+    // The outermost pass over a document's tree: its rules are taken once,
+    // and the document's changes wait for the end of the pass, so no
+    // handler can alter the rules meanwhile.
+    sheets->BeginUpdate();
+    try {
+      const TRuleSnapshotScope rules(sheets);
+      ApplyStyles();
+    } catch (...) {
+      sheets->EndUpdate();
+      throw;
+    }
+    sheets->EndUpdate();
+    return;
+  }
   BeginUpdate();
   try {
     // The inline style holds the attributes with the style attribute's

@@ -344,3 +344,23 @@ TEST(SVGAttributesTest, LoadingAgainReplacesEverything) {
   doc->ApplyStyles();
   EXPECT_EQ(doc->Count(), 0);
 }
+
+// Styles applied again by hand: the document signals once, after the whole
+// tree, so a handler that frees the rules cannot pull them from under the
+// pass.
+TEST(SVGAttributesTest, ApplyingStylesSignalsOnceAtTheEnd) {
+  TObjectPtr<TSVGDocument> doc = NewDocument();
+  doc->LoadFromText(Svg(u".x{fill:red} .y{stroke:blue}", u"<g id='a' class='x'/><g id='b' class='y'/>"));
+  int changes = 0;
+  doc->SetOnChange([&](System::TObject*) {
+    // Removing the rules signals changes of their own.
+    if (changes++ > 0) return;
+    doc->GetStyles()->Remove(u".x");
+    doc->GetStyles()->Remove(u".y");
+  });
+  doc->ApplyStyles();
+  EXPECT_GE(changes, 1);
+  EXPECT_EQ(Value(Find(doc.get(), u"a"), "fill"), "red");
+  EXPECT_EQ(Value(Find(doc.get(), u"b"), "stroke"), "blue");
+  EXPECT_EQ(doc->GetStyles()->Count(), 0);
+}
