@@ -352,11 +352,9 @@ const std::vector<TCompound>* ReadSelector(StringView Selector) {
   return found->second.Readable ? &found->second.Compounds : nullptr;
 }
 
-}  // namespace
-
-int SVGMatchSelector(TSVGElement* Element, StringView Selector) {
-  const std::vector<TCompound>* compounds = ReadSelector(Selector);
-  if (!compounds) return -1;
+// The specificity with which the read selector Compounds matches Element;
+// -1 when it does not.
+int MatchCompounds(TSVGElement* Element, const std::vector<TCompound>* compounds) {
   // One compound needs no walk through the ancestors.
   if (compounds->size() == 1 ? !CompoundMatches(compounds->front(), Element)
                              : !TMatcher(*compounds).Matches(compounds->size() - 1, Element))
@@ -373,6 +371,13 @@ int SVGMatchSelector(TSVGElement* Element, StringView Selector) {
     }
   const auto limit = [](int n) { return std::min(n, SVGSpecificityCountLimit); };
   return limit(ids) * 1000000 + limit(others) * 1000 + limit(types);
+}
+
+}  // namespace
+
+int SVGMatchSelector(TSVGElement* Element, StringView Selector) {
+  const std::vector<TCompound>* compounds = ReadSelector(Selector);
+  return compounds ? MatchCompounds(Element, compounds) : -1;
 }
 
 int TSVGElement::Matches(const String& Selector) { return SVGMatchSelector(this, Selector); }
@@ -404,15 +409,24 @@ namespace {
 
 // The rules of a document while its tree is being styled: taken once for
 // the whole tree (applying declarations never changes the rules).
+// A rule with its selector read (no compounds when it cannot be read).
+struct TSheetRule {
+  TSVGStyle* Style;
+  std::vector<TCompound> Compounds;
+};
+
 struct TRuleSnapshot {
   TSVGDocument* Sheets;
-  std::vector<TSVGStyle*> Rules;
+  std::vector<TSheetRule> Rules;
 };
 thread_local TRuleSnapshot* ActiveRules = nullptr;
 
-std::vector<TSVGStyle*> TakeRules(TSVGDocument* Sheets) {
-  std::vector<TSVGStyle*> rules;
-  for (const auto& entry : Sheets->GetStyles()->ToArray()) rules.push_back(entry.Value);
+std::vector<TSheetRule> TakeRules(TSVGDocument* Sheets) {
+  std::vector<TSheetRule> rules;
+  for (const auto& entry : Sheets->GetStyles()->ToArray()) {
+    std::optional<std::vector<TCompound>> compounds = TSelectorReader(entry.Value->GetName()).Read();
+    rules.push_back({entry.Value, compounds ? std::move(*compounds) : std::vector<TCompound>()});
+  }
   return rules;
 }
 
@@ -448,12 +462,13 @@ std::vector<TSVGStyle*> SVGCascade(TSVGElement* Element, TSVGStyle* Presentation
   std::optional<TClassMemoScope> scope;
   if (sheets && sheets->GetStyles()->Count() > 0) scope.emplace(memo, Element);
   const bool snapshot = sheets && ActiveRules && ActiveRules->Sheets == sheets;
-  std::vector<TSVGStyle*> taken;
+  std::vector<TSheetRule> taken;
   if (sheets && !snapshot) taken = TakeRules(sheets);
-  const std::vector<TSVGStyle*>& rules = snapshot ? ActiveRules->Rules : taken;
-  for (TSVGStyle* rule : rules) {
-    if (!rule->GetEnabled()) continue;
-    const int specificity = SVGMatchSelector(Element, rule->GetName());
+  const std::vector<TSheetRule>& rules = snapshot ? ActiveRules->Rules : taken;
+  for (const TSheetRule& sheetRule : rules) {
+    TSVGStyle* rule = sheetRule.Style;
+    if (!rule->GetEnabled() || sheetRule.Compounds.empty()) continue;
+    const int specificity = MatchCompounds(Element, &sheetRule.Compounds);
     if (specificity < 0) continue;
     (rule->GetImportant() ? important : normal).push_back({rule, specificity});
   }
