@@ -1,16 +1,20 @@
 // The cascade road: selectors matched against elements, and the declaration
 // sets that reach an element put in the order they apply.
 #include <algorithm>
+#include <array>
 #include <map>
 #include <optional>
+#include <unordered_map>
 #include <utility>
 
 #include "svg/core/KxSVG.h"
+#include "svg/core/KxSVG/StyleText.Internal.h"
 
 namespace KX_SVG_NAMESPACE {
 
 using System::String;
 using System::StringView;
+using P = TSVGStyleProperty;
 
 namespace {
 
@@ -216,6 +220,31 @@ String LanguageOf(TSVGElement* Element) {
   return String();
 }
 
+// The class list of the element a cascade is ordering, read once for all
+// the rules tested against it (live only inside SVGCascade).
+struct TClassMemo {
+  TSVGElement* Element = nullptr;
+  bool Has = false;
+  String Value;
+};
+thread_local TClassMemo* ActiveClassMemo = nullptr;
+
+// Makes Memo the active one for its life.
+class TClassMemoScope {
+public:
+  TClassMemoScope(TClassMemo& Memo, TSVGElement* Element) : FPrevious(ActiveClassMemo) {
+    Memo.Element = Element;
+    Memo.Has = Element->GetSelectorAttribute(u"class", Memo.Value);
+    ActiveClassMemo = &Memo;
+  }
+  ~TClassMemoScope() { ActiveClassMemo = FPrevious; }
+  TClassMemoScope(const TClassMemoScope&) = delete;
+  TClassMemoScope& operator=(const TClassMemoScope&) = delete;
+
+private:
+  TClassMemo* FPrevious;
+};
+
 bool CompoundMatches(const TCompound& Compound, TSVGElement* Element) {
   for (const TSimpleTest& test : Compound.Tests) {
     switch (test.Kind) {
@@ -226,6 +255,10 @@ bool CompoundMatches(const TCompound& Compound, TSVGElement* Element) {
         if (Element->GetID() != test.Name) return false;
         break;
       case TTestKind::Class: {
+        if (TClassMemo* memo = ActiveClassMemo; memo && memo->Element == Element) {
+          if (!memo->Has || !HasWord(memo->Value, test.Name)) return false;
+          break;
+        }
         String list;
         if (!Element->GetSelectorAttribute(u"class", list) || !HasWord(list, test.Name)) return false;
         break;
@@ -295,12 +328,37 @@ private:
   std::map<std::pair<std::size_t, TSVGElement*>, bool> FMemo;
 };
 
-}  // namespace
+// Selectors read before, per thread, at most this many: a document matches
+// each of its rules against every element, so each is read once.
+constexpr std::size_t kSelectorCacheLimit = 4096;
 
-int SVGMatchSelector(TSVGElement* Element, StringView Selector) {
-  const std::optional<std::vector<TCompound>> compounds = TSelectorReader(Selector).Read();
-  if (!compounds || compounds->empty()) return -1;
-  if (!TMatcher(*compounds).Matches(compounds->size() - 1, Element)) return -1;
+// The compounds of Selector; null when it cannot be read. The answer lasts
+// until the next call on the same thread.
+const std::vector<TCompound>* ReadSelector(StringView Selector) {
+  struct TEntry {
+    bool Readable;
+    std::vector<TCompound> Compounds;
+  };
+  thread_local std::unordered_map<String, TEntry> cache;
+  String key(Selector);
+  auto found = cache.find(key);
+  if (found == cache.end()) {
+    if (cache.size() >= kSelectorCacheLimit) cache.clear();
+    std::optional<std::vector<TCompound>> compounds = TSelectorReader(Selector).Read();
+    TEntry entry{compounds && !compounds->empty(), {}};
+    if (entry.Readable) entry.Compounds = std::move(*compounds);
+    found = cache.emplace(std::move(key), std::move(entry)).first;
+  }
+  return found->second.Readable ? &found->second.Compounds : nullptr;
+}
+
+// The specificity with which the read selector Compounds matches Element;
+// -1 when it does not.
+int MatchCompounds(TSVGElement* Element, const std::vector<TCompound>* compounds) {
+  // One compound needs no walk through the ancestors.
+  if (compounds->size() == 1 ? !CompoundMatches(compounds->front(), Element)
+                             : !TMatcher(*compounds).Matches(compounds->size() - 1, Element))
+    return -1;
   int ids = 0, others = 0, types = 0;
   for (const TCompound& compound : *compounds)
     for (const TSimpleTest& test : compound.Tests) {
@@ -313,6 +371,13 @@ int SVGMatchSelector(TSVGElement* Element, StringView Selector) {
     }
   const auto limit = [](int n) { return std::min(n, SVGSpecificityCountLimit); };
   return limit(ids) * 1000000 + limit(others) * 1000 + limit(types);
+}
+
+}  // namespace
+
+int SVGMatchSelector(TSVGElement* Element, StringView Selector) {
+  const std::vector<TCompound>* compounds = ReadSelector(Selector);
+  return compounds ? MatchCompounds(Element, compounds) : -1;
 }
 
 int TSVGElement::Matches(const String& Selector) { return SVGMatchSelector(this, Selector); }
@@ -340,6 +405,51 @@ bool TSVGElement::GetSelectorAttribute(const String& Name, String& Value) {
 // ---------------------------------------------------------------------------
 // The cascade
 
+namespace {
+
+// The rules of a document while its tree is being styled: taken once for
+// the whole tree (applying declarations never changes the rules).
+// A rule with its selector read (no compounds when it cannot be read).
+struct TSheetRule {
+  TSVGStyle* Style;
+  std::vector<TCompound> Compounds;
+};
+
+struct TRuleSnapshot {
+  TSVGDocument* Sheets;
+  std::vector<TSheetRule> Rules;
+};
+thread_local TRuleSnapshot* ActiveRules = nullptr;
+
+std::vector<TSheetRule> TakeRules(TSVGDocument* Sheets) {
+  std::vector<TSheetRule> rules;
+  for (const auto& entry : Sheets->GetStyles()->ToArray()) {
+    std::optional<std::vector<TCompound>> compounds = TSelectorReader(entry.Value->GetName()).Read();
+    rules.push_back({entry.Value, compounds ? std::move(*compounds) : std::vector<TCompound>()});
+  }
+  return rules;
+}
+
+// Makes a snapshot of Sheets' rules the active one for its life, unless
+// one is active already.
+class TRuleSnapshotScope {
+public:
+  explicit TRuleSnapshotScope(TSVGDocument* Sheets) : FPrevious(ActiveRules) {
+    if (!Sheets || (ActiveRules && ActiveRules->Sheets == Sheets)) return;
+    FSnapshot.emplace(TRuleSnapshot{Sheets, TakeRules(Sheets)});
+    ActiveRules = &*FSnapshot;
+  }
+  ~TRuleSnapshotScope() { ActiveRules = FPrevious; }
+  TRuleSnapshotScope(const TRuleSnapshotScope&) = delete;
+  TRuleSnapshotScope& operator=(const TRuleSnapshotScope&) = delete;
+
+private:
+  TRuleSnapshot* FPrevious;
+  std::optional<TRuleSnapshot> FSnapshot;
+};
+
+}  // namespace
+
 std::vector<TSVGStyle*> SVGCascade(TSVGElement* Element, TSVGStyle* PresentationAttributes, TSVGStyle* StyleAttribute) {
   struct TMatch {
     TSVGStyle* Rule;
@@ -348,14 +458,20 @@ std::vector<TSVGStyle*> SVGCascade(TSVGElement* Element, TSVGStyle* Presentation
   std::vector<TMatch> normal, important;
   TSVGDocument* sheets = Element->GetOwner();
   if (!sheets) sheets = dynamic_cast<TSVGDocument*>(Element);
-  if (sheets)
-    for (const auto& entry : sheets->GetStyles()->ToArray()) {
-      TSVGStyle* rule = entry.Value;
-      if (!rule->GetEnabled()) continue;
-      const int specificity = SVGMatchSelector(Element, rule->GetName());
-      if (specificity < 0) continue;
-      (rule->GetImportant() ? important : normal).push_back({rule, specificity});
-    }
+  TClassMemo memo;
+  std::optional<TClassMemoScope> scope;
+  if (sheets && sheets->GetStyles()->Count() > 0) scope.emplace(memo, Element);
+  const bool snapshot = sheets && ActiveRules && ActiveRules->Sheets == sheets;
+  std::vector<TSheetRule> taken;
+  if (sheets && !snapshot) taken = TakeRules(sheets);
+  const std::vector<TSheetRule>& rules = snapshot ? ActiveRules->Rules : taken;
+  for (const TSheetRule& sheetRule : rules) {
+    TSVGStyle* rule = sheetRule.Style;
+    if (!rule->GetEnabled() || sheetRule.Compounds.empty()) continue;
+    const int specificity = MatchCompounds(Element, &sheetRule.Compounds);
+    if (specificity < 0) continue;
+    (rule->GetImportant() ? important : normal).push_back({rule, specificity});
+  }
   // Equal specificity: the rule made first applies first, so the later wins.
   const auto order = [](const TMatch& a, const TMatch& b) {
     return a.Specificity != b.Specificity ? a.Specificity < b.Specificity
@@ -402,6 +518,247 @@ void SVGReadOwnDeclarations(const Xml::IXMLNodePtr& Node, TSVGStyle* Presentatio
     PresentationAttributes->SetStyleProp(GetSVGStyleProperty(name), attribute->GetText());
   }
   if (Node->HasAttribute(u"style")) StyleAttribute->AddStyle(Node->GetAttribute(u"style"));
+}
+
+// ---------------------------------------------------------------------------
+// The cascade applied
+
+void TSVGGraphicElement::ApplyStyles() {
+  TSVGDocument* sheets = GetOwner();
+  if (!sheets) sheets = dynamic_cast<TSVGDocument*>(this);
+  if (sheets && !(ActiveRules && ActiveRules->Sheets == sheets)) {
+    // The outermost pass over a document's tree: its rules are taken once,
+    // and the document's changes wait for the end of the pass, so no
+    // handler can alter the rules meanwhile.
+    sheets->BeginUpdate();
+    try {
+      const TRuleSnapshotScope rules(sheets);
+      ApplyStyles();
+    } catch (...) {
+      sheets->EndUpdate();
+      throw;
+    }
+    sheets->EndUpdate();
+    return;
+  }
+  BeginUpdate();
+  try {
+    // The inline style holds the attributes with the style attribute's
+    // declarations on top; the style attribute is read again on its own so
+    // that it comes after the rules.
+    TSVGStyle* own = Part(&TParts::Style);
+    System::TObjectPtr<TSVGStyle> styleAttribute;
+    if (own) {
+      const String text = own->GetValue(u"style");
+      if (!System::Trim(text).empty()) {
+        styleAttribute = System::NewOwned<TSVGStyle>();
+        styleAttribute->AddStyle(text);
+      }
+    }
+    for (TSVGStyle* declarations : SVGCascade(this, own, styleAttribute.get())) ApplyStyle(declarations);
+  } catch (...) {
+    EndUpdate();
+    throw;
+  }
+  EndUpdate();
+  inherited::ApplyStyles();
+}
+
+void TSVGGraphicElement::ApplyStyle(TSVGStyle* aStyle) {
+  if (!aStyle || aStyle->Count() == 0) return;
+  const TSVGUnitFactors factors = GetUnitFactors();
+  // The declarations by property, read from the table once.
+  std::array<String, SVGEnumCount<P>> values;
+  String marker;
+  for (const auto& declaration : aStyle->GetStyleValues()->ToArray()) {
+    const P property = GetSVGStyleProperty(declaration.Key);
+    if (property == P::ipMarker || declaration.Key == u"marker")
+      marker = declaration.Value;
+    else if (property != P::ipNone)
+      values[std::size_t(property)] = declaration.Value;
+  }
+  auto given = [&](P Property) -> const String& { return values[std::size_t(Property)]; };
+  // Each step runs only for a property the declarations give; Parse takes
+  // the value and the property's inherit flag, which is stored afterwards.
+  auto step = [&](P Property, auto&& Parse) {
+    const String& value = given(Property);
+    if (value.empty()) return;
+    bool isInherit = IsInherited(Property);
+    Parse(value, isInherit);
+    SetInherited(Property, isInherit);
+  };
+  bool changed = false;
+  auto field = [&](auto& Field, auto Value) {
+    if (!(Field == Value)) {
+      Field = Value;
+      changed = true;
+    }
+  };
+
+  // Paint-server references: a later colour or none removes an earlier one.
+  // The fill and stroke objects are made only when a declaration reaches
+  // them.
+  TSVGBrush* brushObject = nullptr;
+  TSVGPen* penObject = nullptr;
+  auto brush = [&] { return brushObject ? brushObject : (brushObject = GetOwnBrush()); };
+  auto pen = [&] { return penObject ? penObject : (penObject = GetOwnPen()); };
+  const String& fill = given(P::ipFill);
+  const String& stroke = given(P::ipStroke);
+  if (!fill.empty()) brush()->SetURI(SVGPaintURIAfter(fill, brush()->GetURI()));
+  if (!stroke.empty()) pen()->SetURI(SVGPaintURIAfter(stroke, pen()->GetURI()));
+
+  step(P::ipVisibility, [&](const String& v, bool& i) { field(FVisible, ParseVisible(v, FVisible, i)); });
+  step(P::ipDisplay, [&](const String& v, bool& i) { field(FVisible, ParseDisplay(v, FVisible, i)); });
+  step(P::ipAlignmentBaseline, [&](const String& v, bool& i) {
+    field(FAlignmentBaseline, TSVGPackedEnum<TSVGAlignmentBaseline>(ParseAlignmentBaseline(v, FAlignmentBaseline, i)));
+  });
+  if (const String& v = given(P::ipBaselineShift); !v.empty()) ParseBaselineShift(v, GetBaselineShift());
+  step(P::ipDominantBaseline, [&](const String& v, bool& i) {
+    field(FDominantBaseline, TSVGPackedEnum<TSVGDominantBaseline>(ParseDominantBaseline(v, FDominantBaseline, i)));
+  });
+  step(P::ipEnableBackground, [&](const String& v, bool& i) {
+    System::TRectF rect = GetBackgroundRect()->GetRect();
+    field(FEnableBackground, ParseEnableBackground(v, FEnableBackground, rect, i, factors));
+    GetBackgroundRect()->SetRect(rect);
+  });
+  step(P::ipFilter, [&](const String& v, bool& i) {
+    const String uri = ParseURI(v, GetFilterURI(), i);
+    if (uri != GetFilterURI()) References().Filter = uri, changed = true;
+  });
+  step(P::ipColorInterpolation, [&](const String& v, bool& i) {
+    field(FColorInterpolation,
+          TSVGPackedEnum<TSVGColorInterpolation>(ParseColorInterpolation(v, FColorInterpolation, i)));
+  });
+  step(P::ipColorRendering, [&](const String& v, bool& i) {
+    field(FColorRendering, TSVGPackedEnum<TSVGColorRendering>(ParseColorRendering(v, FColorRendering, i)));
+  });
+  step(P::ipShapeRendering, [&](const String& v, bool& i) {
+    field(FShapeRendering, TSVGPackedEnum<TSVGShapeRendering>(ParseShapeRendering(v, FShapeRendering, i)));
+  });
+  step(P::ipTextRendering, [&](const String& v, bool& i) {
+    field(FTextRendering, TSVGPackedEnum<TSVGTextRendering>(ParseTextRendering(v, FTextRendering, i)));
+  });
+  step(P::ipColor, [&](const String& v, bool& i) {
+    bool isNone = false;
+    const TSVGColor c = ParseColor(v, FColor, isNone, i, GetColor());
+    field(FColor, isNone ? TSVGColor{} : c);
+  });
+  // fill and stroke: the colour and the kind (a paint server's kind is the
+  // resolution's); the reference was settled above.
+  step(P::ipFill, [&](const String& v, bool& i) {
+    bool isNone = brush()->GetKind() == SVGBrushKindNone;
+    brush()->SetColor(ParseColor(v, brush()->GetColor(), isNone, i, GetColor()));
+    // A change of kind clears the reference: it is kept across it.
+    const String uri = brush()->GetURI();
+    brush()->SetKind(isNone ? SVGBrushKindNone : SVGBrushKindSolid);
+    brush()->SetURI(uri);
+  });
+  step(P::ipStroke, [&](const String& v, bool& i) {
+    bool isNone = pen()->GetKind() == SVGBrushKindNone;
+    pen()->SetColor(ParseColor(v, pen()->GetColor(), isNone, i, GetColor()));
+    // A change of kind clears the reference: it is kept across it.
+    const String uri = pen()->GetURI();
+    pen()->SetKind(isNone ? SVGBrushKindNone : SVGBrushKindSolid);
+    pen()->SetURI(uri);
+  });
+  step(P::ipFillOpacity,
+       [&](const String& v, bool& i) { brush()->SetOpacity(ParseNumber(v, brush()->GetOpacity(), i)); });
+  step(P::ipFillRule, [&](const String& v, bool& i) {
+    field(FFillRule, TSVGPackedEnum<TSVGFillRule>(ParseFillRule(v, FFillRule, i)));
+  });
+  step(P::ipStrokeLinecap,
+       [&](const String& v, bool& i) { SVGSetPenCap(pen(), ParseLineCap(v, SVGPenCap(pen()), i)); });
+  step(P::ipStrokeMiterLimit,
+       [&](const String& v, bool& i) { pen()->SetMiterLimit(ParseMiterLimit(v, pen()->GetMiterLimit(), i)); });
+  step(P::ipStrokeLineJoin, [&](const String& v, bool& i) { pen()->SetJoin(ParseLineJoin(v, pen()->GetJoin(), i)); });
+  step(P::ipStrokeWidth, [&](const String& v, bool& i) {
+    TSVGUnit unit = pen()->GetThicknessPreferredUnit();
+    pen()->SetThickness(ParsePercent(v, pen()->GetThickness(), i, unit, factors, 0, 1));
+    pen()->SetThicknessPreferredUnit(unit);
+    pen()->SetThicknessIsPercent(unit == TSVGUnit::suPercent);
+  });
+  {
+    const String& dashes = given(P::ipStrokeDasharray);
+    const String& offset = given(P::ipStrokeDashOffset);
+    if (!dashes.empty() || !offset.empty()) ParseDashArray(dashes, offset, pen(), GetInherits(), factors);
+  }
+  step(P::ipStrokeOpacity,
+       [&](const String& v, bool& i) { pen()->SetOpacity(ParseNumber(v, pen()->GetOpacity(), i)); });
+  step(P::ipVectorEffect, [&](const String& v, bool& i) {
+    field(FVectorEffect, TSVGPackedEnum<TSVGVectorEffect>(ParseVectorEffect(v, FVectorEffect, i)));
+  });
+  step(P::ipOpacity, [&](const String& v, bool& i) {
+    const float o = ParseNumber(v, FOpacity, i);
+    field(FOpacity, o >= 0 ? (o > 1 ? 1.0f : o) : 0.0f);
+  });
+  TSVGFont* font = nullptr;
+  auto ownFont = [&] { return font ? font : (font = GetOwnFont()); };
+  step(P::ipFontFamily, [&](const String& v, bool& i) {
+    System::TObjectPtr<System::TStringList> families = System::NewOwned<System::TStringList>();
+    families->Assign(ownFont()->GetFamilies());
+    ParseFontFamily(v, families.get(), i);
+    ownFont()->SetFamilies(families.get());
+  });
+  step(P::ipFontSize, [&](const String& v, bool& i) {
+    TSVGGraphicElement* parent = GetGraphicParent();
+    const float parentSize = parent ? parent->GetFontSize() : ownFont()->GetSize();
+    ownFont()->SetSize(ParseFontSize(v, ownFont()->GetSize(), parentSize, i, factors));
+  });
+  step(P::ipFontStyle,
+       [&](const String& v, bool& i) { ownFont()->SetStyle(ParseFontStyle(v, ownFont()->GetStyle(), i)); });
+  step(P::ipFontVariant, [&](const String& v, bool& i) {
+    ownFont()->SetFontVariant(ParseFontVariant(v, ownFont()->GetFontVariant(), i));
+  });
+  step(P::ipFontWeight,
+       [&](const String& v, bool& i) { ownFont()->SetWeight(ParseFontWeight(v, ownFont()->GetWeight(), i)); });
+  step(P::ipTextAnchor, [&](const String& v, bool& i) {
+    field(FTextAlign, TSVGPackedEnum<TSVGTextAlign>(ParseTextAnchor(v, FTextAlign, i)));
+  });
+  step(P::ipTextDecoration, [&](const String& v, bool& i) { ParseTextDecoration(v, ownFont(), i); });
+  if (const String& v = given(P::ipLetterSpacing); !v.empty()) ParseSpacing(v, GetLetterSpacing(), factors);
+  if (const String& v = given(P::ipKerning); !v.empty()) ParseKerning(v, GetKerning(), factors);
+  if (const String& v = given(P::ipWordSpacing); !v.empty()) ParseSpacing(v, GetWordSpacing(), factors);
+  step(P::ipDirection, [&](const String& v, bool& i) {
+    field(FDirection, TSVGPackedEnum<TSVGDirection>(ParseDirection(v, FDirection, i)));
+  });
+  step(P::ipGlyphOrientationHorizontal, [&](const String& v, bool& i) {
+    field(FGlyphOrientationHorizontal, TSVGPackedEnum<TSVGGlyphOrientationHorizontal>(
+                                           ParseGlyphOrientationHorizontal(v, FGlyphOrientationHorizontal, i)));
+  });
+  step(P::ipGlyphOrientationVertical, [&](const String& v, bool& i) {
+    field(FGlyphOrientationVertical,
+          TSVGPackedEnum<TSVGGlyphOrientationVertical>(ParseGlyphOrientationVertical(v, FGlyphOrientationVertical, i)));
+  });
+  step(P::ipWritingMode, [&](const String& v, bool& i) {
+    field(FWritingMode, TSVGPackedEnum<TSVGWritingMode>(ParseWritingMode(v, FWritingMode, i)));
+  });
+  step(P::ipCursor, [&](const String& v, bool& i) { field(FCursor, ParseCursor(v, FCursor, i)); });
+  step(P::ipPointerEvents, [&](const String& v, bool& i) {
+    field(FPointerEvents, TSVGPackedEnum<TSVGPointerEvents>(ParsePointerEvents(v, FPointerEvents, i)));
+  });
+  step(P::ipClipPath, [&](const String& v, bool& i) {
+    const String uri = ParseURI(v, GetClipURI(), i);
+    if (uri != GetClipURI()) References().Clip = uri, changed = true, FClippingChanged = true;
+  });
+  step(P::ipClipRule, [&](const String& v, bool& i) {
+    field(FClipRule, TSVGPackedEnum<TSVGFillRule>(ParseFillRule(v, FClipRule, i)));
+  });
+  step(P::ipClip, [&](const String& v, bool& i) { field(FClipRect, ParseClipRect(v, FClipRect, i, factors)); });
+  step(P::ipOverflow, [&](const String& v, bool& i) { field(FOverflow, ParseOverflow(v, FOverflow, i)); });
+  // The "marker" shorthand (only declarations give it) sets all three.
+  auto markerStep = [&](P Property, String TReferences::*Field) {
+    const String& text = marker.empty() ? given(Property) : marker;
+    if (text.empty()) return;
+    bool isInherit = IsInherited(Property);
+    const String current = FReferences ? (*FReferences).*Field : String();
+    const String uri = ParseURI(text, current, isInherit);
+    if (uri != current) References().*Field = uri, changed = true;
+    SetInherited(Property, isInherit);
+  };
+  markerStep(P::ipMarkerStart, &TReferences::MarkerStart);
+  markerStep(P::ipMarkerMid, &TReferences::MarkerMid);
+  markerStep(P::ipMarkerEnd, &TReferences::MarkerEnd);
+  if (changed) Change(this);
 }
 
 }  // namespace KX_SVG_NAMESPACE

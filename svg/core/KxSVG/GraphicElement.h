@@ -86,6 +86,27 @@ public:
   void Reset() override;
   // Reads the children between the attributes and the parsed notification.
   void LoadFromXML(const Xml::IXMLNodePtr& Node) override;
+  // The core attributes, then every attribute and the style attribute's
+  // declarations into the inline style (the properties the style attribute
+  // names become the preferred-style set), the font size before any length,
+  // x, y, width and height, and the transform. The presentation properties
+  // themselves are the cascade's (ApplyStyles).
+  void DoLoadFromXML(const Xml::IXMLNodePtr& Node) override;
+  // The core attributes, then every presentation property the element holds
+  // itself that differs from its default, as an attribute or (when in the
+  // preferred-style set) as a declaration of the style attribute; then the
+  // transform unless it is the identity.
+  void DoSaveToXML(const Xml::IXMLNodePtr& Node) override;
+  // The inherit set ("InheritedProperties", when not the default) and the
+  // own preferred-style set ("PreferredStyleProperties", while the element
+  // uses its own),
+  // as member ordinals under soExportOptimizedBinaryStyleProperties, else as
+  // the sets' text; then the element's own properties.
+  void DefineProperties(System::TFiler* Filer) override;
+  // Inside one update: the inline style (presentation attributes), the
+  // matching rules, the style attribute and the important rules applied in
+  // that order (SVGCascade); then the children.
+  void ApplyStyles() override;
   // The veto, the attributes, one node per child, the saved notification.
   void SaveToXML(const Xml::IXMLNodePtr& Node) override;
   // Draw(GetViewMatrix(aRect), Canvas, aRect).

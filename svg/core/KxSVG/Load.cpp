@@ -239,3 +239,49 @@ bool TSVGDocument::IsValidSVG(bool StrictVerification, const String& Text) {
 }
 
 }  // namespace KX_SVG_NAMESPACE
+
+// ---------------------------------------------------------------------------
+// Graphic elements
+
+namespace KX_SVG_NAMESPACE {
+
+void TSVGGraphicElement::DoLoadFromXML(const Xml::IXMLNodePtr& Node) {
+  inherited::DoLoadFromXML(Node);
+  // Every attribute, then the style attribute's declarations on top.
+  TSVGStyle* style = GetStyle();
+  style->LoadFromXML(Node);
+  TSVGStyleProperties named;
+  if (Node->HasAttribute(u"style")) named = style->AddStyle(Node->GetAttribute(u"style"));
+  named.Exclude(TSVGStyleProperty::ipNone);
+  // What the style attribute named is written back there. The set is the
+  // element's own whenever it differs from the one it would share: a
+  // declaration of the style attribute outranks the style sheet while an
+  // attribute does not, so one element's set must not decide another's.
+  TSVGStylePropertiesSet* shared = PeekPreferredStyles();
+  if (!named.Empty() || (shared && !shared->GetValue().Empty())) {
+    System::TObjectPtr<TSVGStylePropertiesSet> set = System::NewOwned<TSVGStylePropertiesSet>();
+    set->SetValue(named);
+    SetPreferredStyles(set.get());
+  }
+  // The font size before any length, so em lengths measure against it.
+  const String fontSize = style->GetStyleProp(TSVGStyleProperty::ipFontSize);
+  if (!fontSize.empty()) {
+    bool isInherit = IsInherited(TSVGStyleProperty::ipFontSize);
+    TSVGGraphicElement* parent = GetGraphicParent();
+    TSVGFont* font = GetOwnFont();
+    const float parentSize = parent ? parent->GetFontSize() : font->GetSize();
+    font->SetSize(ParseFontSize(fontSize, font->GetSize(), parentSize, isInherit, GetUnitFactors()));
+    SetInherited(TSVGStyleProperty::ipFontSize, isInherit);
+  }
+  auto length = [&](const char16_t* Name, TSVGLength* (TSVGGraphicElement::*Get)()) {
+    if (Node->HasAttribute(Name)) ParsePercent(Node, Name, (this->*Get)(), 0, 1);
+  };
+  length(u"x", &TSVGGraphicElement::GetXu);
+  length(u"y", &TSVGGraphicElement::GetYu);
+  length(u"width", &TSVGGraphicElement::GetWidthU);
+  length(u"height", &TSVGGraphicElement::GetHeightU);
+  const String transform = ParseAttrString(Node, u"transform");
+  SetMatrix(System::Trim(transform).empty() ? System::TMatrix::Identity() : ParseTransformation(transform));
+}
+
+}  // namespace KX_SVG_NAMESPACE

@@ -7,10 +7,12 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cmath>
 #include <filesystem>
 
 #include "svg/core/KxSVG.h"
 #include "svg/core/KxSVG/Files.Internal.h"
+#include "svg/core/KxSVG/StyleText.Internal.h"
 
 namespace KX_SVG_NAMESPACE {
 
@@ -208,6 +210,174 @@ void TSVGPlaceholder::DoSaveToXML(const Xml::IXMLNodePtr& Node) {
     inherited::DoSaveToXML(Node);
   else
     WriteKeptXML(FXML, Node);
+}
+
+}  // namespace KX_SVG_NAMESPACE
+
+// ---------------------------------------------------------------------------
+// Graphic elements
+
+namespace KX_SVG_NAMESPACE {
+
+void TSVGGraphicElement::DoSaveToXML(const Xml::IXMLNodePtr& Node) {
+  using P = TSVGStyleProperty;
+  inherited::DoSaveToXML(Node);
+  const String format = GetFormatStr();
+  const TSVGUnitFactors factors = GetUnitFactors();
+  TSVGStylePropertiesSet* preferred = PeekPreferredStyles();
+  auto write = [&](P Property, const String& Value) {
+    SaveStyleProperty(Node, Property, Value, DefaultSVGStylePropertyValues[Property],
+                      preferred && preferred->GetSet(Property), IsInherited(Property), true);
+  };
+  // A property the element inherits is written by the writer's rule
+  // ("inherit" where it is not inherited by default, else nothing); its own
+  // value is not looked at.
+  auto put = [&](P Property, auto&& Text) {
+    if (IsInherited(Property)) {
+      write(Property, DefaultSVGStylePropertyValues[Property]);
+      return;
+    }
+    const String value = Text();
+    if (IsStored(Property, value)) write(Property, value);
+  };
+  auto number = [&](float Value) { return SVGNumberToString(Value, TSVGUnit::suNone, format); };
+  auto url = [&](P Property, const String& Id) {
+    if (!Id.empty() || IsInherited(Property)) put(Property, [&] { return u"url(#" + Id + u")"; });
+  };
+  auto paint = [&](P Property, TSVGBrushKind Kind, TSVGColor Color, const String& URI) {
+    if (IsInherited(Property)) {
+      write(Property, DefaultSVGStylePropertyValues[Property]);
+      return;
+    }
+    if (Kind == SVGBrushKindNone)
+      write(Property, u"none");
+    else if (!URI.empty())
+      write(Property, u"url(#" + URI + u")");
+    else
+      write(Property, SVGColorToString(Color));
+  };
+
+  put(P::ipVisibility, [&] { return String(SVGVisibility[FVisible]); });
+  if (!FVisible && !IsInherited(P::ipDisplay)) write(P::ipDisplay, u"none");
+  put(P::ipAlignmentBaseline, [&] { return String(SVGAlignmentBaselines[FAlignmentBaseline]); });
+  if (TSVGBaselineShiftLength* shift = Part(&TParts::BaselineShift)) {
+    const TSVGBaselineShift kind = shift->GetShift();
+    if (kind == TSVGBaselineShift::bsPercentage || kind == TSVGBaselineShift::bsLength)
+      put(P::ipBaselineShift, [&] { return SVGLengthToString(shift, format, 0, 1); });
+    else
+      put(P::ipBaselineShift, [&] { return String(SVGBaselineShifts[kind]); });
+  }
+  put(P::ipDominantBaseline, [&] { return String(SVGDominantBaselines[FDominantBaseline]); });
+  put(P::ipEnableBackground, [&] { return String(SVGEnableBackgrounds[FEnableBackground]); });
+  url(P::ipFilter, FReferences ? FReferences->Filter : String());
+  put(P::ipColorInterpolation, [&] { return String(SVGColorInterpolationNames[FColorInterpolation]); });
+  put(P::ipColorRendering, [&] { return String(SVGColorRenderingNames[FColorRendering]); });
+  put(P::ipShapeRendering, [&] { return String(SVGShapeRenderingNames[FShapeRendering]); });
+  put(P::ipTextRendering, [&] { return String(SVGTextRenderingNames[FTextRendering]); });
+  auto spacing = [&](P Property, TSVGStylePropertyAutoLength* Length) {
+    if (Length && !Length->GetAutomatic()) put(Property, [&] { return SVGLengthToString(Length, format, 0, 1); });
+  };
+  spacing(P::ipKerning, Part(&TParts::Kerning));
+  spacing(P::ipLetterSpacing, Part(&TParts::LetterSpacing));
+  spacing(P::ipWordSpacing, Part(&TParts::WordSpacing));
+  put(P::ipWritingMode, [&] { return String(SVGWritingModes[FWritingMode]); });
+  put(P::ipGlyphOrientationHorizontal,
+      [&] { return String(SVGGlyphOrientationHorizontals[FGlyphOrientationHorizontal]); });
+  put(P::ipGlyphOrientationVertical, [&] { return String(SVGGlyphOrientationVerticals[FGlyphOrientationVertical]); });
+  put(P::ipDirection, [&] { return String(SVGDirections[FDirection]); });
+
+  TSVGBrush* brush = Part(&TParts::Brush);
+  TSVGPen* pen = Part(&TParts::Pen);
+  if (brush)
+    paint(P::ipFill, brush->GetKind(), brush->GetColor(), brush->GetURI());
+  else if (IsInherited(P::ipFill))
+    write(P::ipFill, DefaultSVGStylePropertyValues[P::ipFill]);
+  if (pen)
+    paint(P::ipStroke, pen->GetKind(), pen->GetColor(), pen->GetURI());
+  else if (IsInherited(P::ipStroke))
+    write(P::ipStroke, DefaultSVGStylePropertyValues[P::ipStroke]);
+  if (brush) put(P::ipFillOpacity, [&] { return number(brush->GetOpacity()); });
+  put(P::ipFillRule, [&] { return String(SVGFillRules[FFillRule]); });
+  if (pen) {
+    put(P::ipStrokeLinecap, [&] { return SVGStrokeCapToString(SVGPenCap(pen)); });
+    put(P::ipStrokeMiterLimit, [&] { return number(pen->GetMiterLimit()); });
+    put(P::ipStrokeDashOffset, [&] { return SVGLengthToString(pen->GetSVGDashOffset(), format, 0, 1); });
+    put(P::ipStrokeDasharray, [&] { return pen->GetDashArray(); });
+    put(P::ipStrokeLineJoin, [&] { return SVGStrokeJoinToString(pen->GetJoin()); });
+    // The width in the unit it was given in: a percentage is held as its
+    // fraction, other units as pixels.
+    put(P::ipStrokeWidth, [&] {
+      const TSVGUnit unit = pen->GetThicknessPreferredUnit();
+      return SVGNumberToString(PixelsToSVGUnit(pen->GetThickness(), unit, factors), unit, format);
+    });
+    put(P::ipStrokeOpacity, [&] { return number(pen->GetOpacity()); });
+  }
+  put(P::ipVectorEffect, [&] { return String(SVGVectorEffects[FVectorEffect]); });
+  put(P::ipOpacity, [&] { return number(FOpacity); });
+  if (TSVGFont* font = Part(&TParts::Font)) {
+    // The family list as given, so fallback families survive a round trip.
+    put(P::ipFontFamily, [&] { return font->FamiliesToString(); });
+    // The size is held in pixels: written as pixels, or converted back to
+    // the unit it was given in (em against the parent's size), so reading
+    // it again gives the same size.
+    put(P::ipFontSize, [&] {
+      const TSVGUnit unit = font->GetSizePreferredUnit();
+      float size = font->GetSize();
+      if (unit == TSVGUnit::suFontSize) {
+        TSVGGraphicElement* parent = GetGraphicParent();
+        const float parentSize = parent ? parent->GetFontSize() : SVGDefaultFontSize;
+        size = parentSize > 0 ? size / parentSize : size;
+      } else if (unit != TSVGUnit::suNone && unit != TSVGUnit::suPixels && unit != TSVGUnit::suFontXHeight) {
+        size = PixelsToSVGUnit(size, unit, factors);
+      }
+      return SVGNumberToString(size, unit == TSVGUnit::suFontXHeight ? TSVGUnit::suNone : unit, format);
+    });
+    put(P::ipFontStyle,
+        [&] { return String(font->GetStyle().Contains(TSVGFrameworkFontStyle::fsItalic) ? u"italic" : u"normal"); });
+    put(P::ipFontWeight, [&] { return String(SVGFontWeights[font->GetWeight()]); });
+    put(P::ipFontVariant, [&] { return String(SVGFontVariants[font->GetFontVariant()]); });
+  }
+  put(P::ipTextAnchor, [&] { return String(SVGTextAnchors[GetSVGTextAnchor(FTextAlign)]); });
+  if (TSVGFont* font = Part(&TParts::Font))
+    put(P::ipTextDecoration, [&] {
+      const TSVGFrameworkFontStyles styles = font->GetStyle();
+      const TExtendedFontStyles extended = font->GetExtendStyles();
+      if (styles.Contains(TSVGFrameworkFontStyle::fsUnderline)) return String(u"underline");
+      if (styles.Contains(TSVGFrameworkFontStyle::fsStrikeOut)) return String(u"line-through");
+      if (extended.Contains(TExtendedFontStyle::fsOverline)) return String(u"overline");
+      if (extended.Contains(TExtendedFontStyle::fsBlink)) return String(u"blink");
+      return String(u"none");
+    });
+  put(P::ipCursor, [&] { return String(SVGCursorNames[GetSVGCursor(FCursor)]); });
+  put(P::ipPointerEvents, [&] { return String(SVGPointerEvents[FPointerEvents]); });
+  // A clip path is written only while the document holds it.
+  if (const String& clip = GetClipURI(); !clip.empty()) {
+    TSVGDocument* owner = GetOwner();
+    TSVGGraphicElement* target = nullptr;
+    if (owner && owner->GetAllItems()->TryGetGraphicElement(clip, target)) url(P::ipClipPath, clip);
+  } else if (IsInherited(P::ipClipPath)) {
+    write(P::ipClipPath, DefaultSVGStylePropertyValues[P::ipClipPath]);
+  }
+  put(P::ipClipRule, [&] { return String(SVGFillRules[FClipRule]); });
+  if (!(FClipRect == System::TRectF()))
+    put(P::ipClip, [&] {
+      return u"rect(" +
+             SVGNumbersToString({FClipRect.Top, FClipRect.Right, FClipRect.Bottom, FClipRect.Left}, format, u" ") +
+             u")";
+    });
+  put(P::ipOverflow, [&] { return String(SVGVisibility[FOverflow]); });
+  if (FReferences) {
+    url(P::ipMarkerStart, FReferences->MarkerStart);
+    url(P::ipMarkerMid, FReferences->MarkerMid);
+    url(P::ipMarkerEnd, FReferences->MarkerEnd);
+  }
+  const System::TMatrix identity;
+  const float* m = &FMatrix.m11;
+  const float* i = &identity.m11;
+  bool isIdentity = true;
+  for (int k = 0; k < 9; ++k)
+    if (std::abs(m[k] - i[k]) > 0.00001f) isIdentity = false;
+  SaveAttrString(Node, u"transform", isIdentity ? String() : SVGTransformationToString(FMatrix), isIdentity, true);
 }
 
 }  // namespace KX_SVG_NAMESPACE

@@ -135,3 +135,68 @@ void TSVGDocument::LoadFromBinaryFile(const String& FileName) {
 }
 
 }  // namespace KX_SVG_NAMESPACE
+
+// ---------------------------------------------------------------------------
+// The graphic element's sets
+
+namespace KX_SVG_NAMESPACE {
+
+namespace {
+
+// A set of presentation properties: a list of member ordinals or the set's
+// text. Ordinals beyond the set are skipped.
+void ReadStyleProperties(System::TReader* Reader, TSVGStylePropertiesSet* Properties) {
+  if (Reader->NextValue() == System::TValueType::vaList) {
+    Reader->ReadListBegin();
+    TSVGStyleProperties value;
+    while (!Reader->EndOfList()) {
+      const int32_t ordinal = Reader->ReadInteger();
+      if (ordinal >= 0 && std::size_t(ordinal) < SVGEnumCount<TSVGStyleProperty>)
+        value.Include(TSVGStyleProperty(ordinal));
+    }
+    Reader->ReadListEnd();
+    Properties->SetValue(value);
+  } else {
+    // The text names real properties only: the placeholder member stays
+    // as it was.
+    const bool none = Properties->GetSet(TSVGStyleProperty::ipNone);
+    Properties->FromString(Reader->ReadString());
+    if (none) Properties->SetSet(TSVGStyleProperty::ipNone, true);
+  }
+}
+
+void WriteStyleProperties(System::TWriter* Writer, const TSVGStyleProperties& Value, bool Optimized) {
+  if (!Optimized) {
+    Writer->WriteString(TSVGStylePropertiesSet::ToString(Value));
+    return;
+  }
+  Writer->WriteListBegin();
+  for (std::size_t i = 0; i < SVGEnumCount<TSVGStyleProperty>; ++i)
+    if (Value.Contains(TSVGStyleProperty(i))) Writer->WriteInteger(int32_t(i));
+  Writer->WriteListEnd();
+}
+
+}  // namespace
+
+void TSVGGraphicElement::DefineProperties(System::TFiler* Filer) {
+  const bool optimized = GetOptions().Contains(TSVGOption::soExportOptimizedBinaryStyleProperties);
+  Filer->DefineProperty(
+      u"InheritedProperties", [this](System::TReader* Reader) { ReadStyleProperties(Reader, GetInherits()); },
+      [this, optimized](System::TWriter* Writer) { WriteStyleProperties(Writer, FInheritsValue, optimized); },
+      !(FInheritsValue == SVGDefaultInherits()));
+  // The own set is written whenever the element uses it apart from its
+  // parent's, empty or not (the top element's only when not empty).
+  TSVGStylePropertiesSet* own = Part(&TParts::PreferredStyles);
+  Filer->DefineProperty(
+      u"PreferredStyleProperties",
+      [this](System::TReader* Reader) {
+        System::TObjectPtr<TSVGStylePropertiesSet> set = System::NewOwned<TSVGStylePropertiesSet>();
+        ReadStyleProperties(Reader, set.get());
+        SetPreferredStyles(set.get());
+      },
+      [own, optimized](System::TWriter* Writer) { WriteStyleProperties(Writer, own->GetValue(), optimized); },
+      own && (!FParentPreferredStyles || (!GetGraphicParent() && !own->GetValue().Empty())));
+  inherited::DefineProperties(Filer);
+}
+
+}  // namespace KX_SVG_NAMESPACE

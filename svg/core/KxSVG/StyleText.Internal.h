@@ -10,4 +10,10 @@ namespace KX_SVG_NAMESPACE {
 // for any other.
 System::String SVGPenCapText(TSVGPen* Pen);
 
+// The pen's cap (its end cap where a pen has one per end).
+TSVGStrokeCap SVGPenCap(TSVGPen* Pen);
+// Sets every cap of the pen from a stroke-linecap: both ends, and the dash
+// caps round for round and triangular for triangle, else flat.
+void SVGSetPenCap(TSVGPen* Pen, TSVGStrokeCap Cap);
+
 }  // namespace KX_SVG_NAMESPACE

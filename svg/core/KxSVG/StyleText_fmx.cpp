@@ -5,4 +5,8 @@ namespace KxFmx {
 
 System::String SVGPenCapText(TSVGPen* Pen) { return Pen->GetCap() == Fmx::TStrokeCap::Round ? u"round" : u"butt"; }
 
+TSVGStrokeCap SVGPenCap(TSVGPen* Pen) { return Pen->GetCap(); }
+
+void SVGSetPenCap(TSVGPen* Pen, TSVGStrokeCap Cap) { Pen->SetCap(Cap); }
+
 }  // namespace KxFmx

@@ -14,4 +14,14 @@ System::String SVGPenCapText(TSVGPen* Pen) {
   }
 }
 
+TSVGStrokeCap SVGPenCap(TSVGPen* Pen) { return Pen->GetEndCap(); }
+
+void SVGSetPenCap(TSVGPen* Pen, TSVGStrokeCap Cap) {
+  Pen->SetStartCap(Cap);
+  Pen->SetEndCap(Cap);
+  Pen->SetDashCap(Cap == Kx::TKxGPLineCap::lcRound      ? Kx::TKxGPDashCap::dcRound
+                  : Cap == Kx::TKxGPLineCap::lcTriangle ? Kx::TKxGPDashCap::dcTriangle
+                                                        : Kx::TKxGPDashCap::dcFlat);
+}
+
 }  // namespace KxVcl

@@ -813,7 +813,6 @@ void TSVGGraphicElement::FillPolygons(const System::TMatrix&, TSVGCanvas*) {}
 void TSVGGraphicElement::DoBakeTransformation(const System::TMatrix&) {}
 void TSVGGraphicElement::InternalBakeTransformation(const System::TMatrix&) {}
 void TSVGGraphicElement::BakeTransformationChildren(const System::TMatrix&) {}
-void TSVGGraphicElement::ApplyStyle(TSVGStyle*) {}
 void TSVGGraphicElement::BakeTransformation(const System::TMatrix&) {}
 
 bool TSVGGraphicElement::IsStored(TSVGStyleProperty aStyleProperty, const String& aValue) {

@@ -95,7 +95,7 @@ private:
 
 TEST(SVGSaveTest, FilePairs) {
   const std::filesystem::path folder = std::filesystem::path(KX_TEST_DATA) / "svg" / "save";
-  const char* cases[] = {"nested-groups", "nested-svg", "style-sheets", "entities", "metadata-unknown"};
+  const char* cases[] = {"nested-groups", "nested-svg", "style-sheets", "entities", "metadata-unknown", "presentation"};
   for (const char* name : cases) {
     SCOPED_TRACE(name);
     auto doc = NewDocument();
