@@ -1,0 +1,254 @@
+// The text content model: mixed content, per-character lists through nested
+// spans, chunking, tref references, reading and writing. Nothing here
+// differs between the two builds.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "svg/core/KxSVG.Text.h"
+#include "tests/svg/core/CoreTestSupport.h"
+
+namespace {
+
+using namespace KxTest;
+using System::String;
+using System::TMatrix;
+
+std::string Utf8(const String& S) { return System::StringToUTF8(S); }
+
+System::TObjectPtr<TSVGDocument> Load(const char16_t* Text) {
+  auto doc = NewDocument();
+  doc->LoadFromText(Text);
+  return doc;
+}
+
+TSVGCustomText* TextAt(TSVGElement* Parent, int Index) {
+  auto* t = dynamic_cast<TSVGCustomText*>(Parent->GetItem(Index));
+  EXPECT_NE(t, nullptr);
+  return t;
+}
+
+std::string SaveText(TSVGDocument* Doc) {
+  System::TMemoryStream stream;
+  Doc->SaveToStream(&stream, 0);
+  return std::string(reinterpret_cast<const char*>(stream.Memory()), std::size_t(stream.GetSize()));
+}
+
+TSVGTextChunks Chunk(TSVGCustomText* Text) {
+  TSVGTextChunks chunks;
+  Text->ResetTextState();
+  Text->ChunkText(nullptr, TMatrix::Identity(), chunks);
+  return chunks;
+}
+
+// The x of every character of the chunks, in order, NaN where none is
+// specified.
+std::vector<float> SpecifiedX(const TSVGTextChunks& Chunks) {
+  std::vector<float> xs;
+  for (const TSVGTextChunk& c : Chunks)
+    for (const TSVGCharChunk& ch : c.Chars) xs.push_back(ch.XIsSpecified ? ch.X : -1);
+  return xs;
+}
+
+TEST(SVGTextTest, MixedContentKeepsDocumentOrder) {
+  struct Case {
+    const char16_t* Svg;
+    const char* Own;
+    std::vector<const char*> Children;
+    const char* Line;
+  };
+  const Case cases[] = {
+      {u"<svg><text><tspan>A</tspan>B</text></svg>", "", {"A", "B"}, "AB"},
+      {u"<svg><text>A<tspan>B</tspan>C</text></svg>", "A", {"B", "C"}, "ABC"},
+      {u"<svg><text>  a</text></svg>", "a", {}, "a"},
+      {u"<svg><text>A<tspan>B<tspan>C</tspan>D</tspan>E</text></svg>", "A", {"B", "E"}, "ABCDE"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Utf8(c.Svg));
+    auto doc = Load(c.Svg);
+    TSVGCustomText* text = TextAt(doc.get(), 0);
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(Utf8(text->GetText()), c.Own);
+    ASSERT_EQ(text->Count(), int(c.Children.size()));
+    for (int i = 0; i < text->Count(); ++i) {
+      EXPECT_EQ(TextAt(text, i)->ClassName(), u"TSVGTextSpan");
+      EXPECT_EQ(Utf8(TextAt(text, i)->GetText()), c.Children[i]);
+    }
+    EXPECT_EQ(Utf8(text->GetLineText()), c.Line);
+    // The chunks and a saved and reloaded copy keep the same order.
+    TSVGTextChunks chunks = Chunk(text);
+    std::string all;
+    for (const TSVGTextChunk& ch : chunks) {
+      all += Utf8(ch.Text);
+      EXPECT_EQ(ch.Chars.size(), ch.Text.size());
+    }
+    EXPECT_EQ(all, c.Line);
+    auto again = NewDocument();
+    again->LoadFromText(System::UTF8ToString(SaveText(doc.get())));
+    EXPECT_EQ(Utf8(TextAt(again.get(), 0)->GetLineText()), c.Line);
+  }
+}
+
+TEST(SVGTextTest, PositionListsAtDepthOne) {
+  auto doc = Load(u"<svg><text x='10 20 30'>ab<tspan>cd</tspan></text></svg>");
+  TSVGTextChunks chunks = Chunk(TextAt(doc.get(), 0));
+  ASSERT_EQ(chunks.size(), 3u);
+  EXPECT_EQ(Utf8(chunks[0].Text), "a");
+  EXPECT_EQ(Utf8(chunks[1].Text), "b");
+  EXPECT_EQ(Utf8(chunks[2].Text), "cd");
+  EXPECT_EQ(SpecifiedX(chunks), (std::vector<float>{10, 20, 30, -1}));
+  EXPECT_EQ(chunks[2].Chars[0].Element, TextAt(TextAt(doc.get(), 0), 0));
+
+  // A span without lists continues the parent's chunk; a nested span's own
+  // x starts one, and the text after it continues that one.
+  auto doc2 = Load(u"<svg><text x='5'>ab<tspan>cd<tspan x='40'>e</tspan>f</tspan></text></svg>");
+  chunks = Chunk(TextAt(doc2.get(), 0));
+  ASSERT_EQ(chunks.size(), 2u);
+  EXPECT_EQ(Utf8(chunks[0].Text), "abcd");
+  EXPECT_EQ(Utf8(chunks[1].Text), "ef");
+  EXPECT_EQ(SpecifiedX(chunks), (std::vector<float>{5, -1, -1, -1, 40, -1}));
+}
+
+TEST(SVGTextTest, PositionListsThroughNestedSpans) {
+  auto doc = Load(
+      u"<svg><text x='10 20 30 40 50 60 70 80' rotate='1 2 3 4 5 6 7'>"
+      u"xy<tspan>ab<tspan>cd</tspan></tspan><tspan>ef</tspan></text></svg>");
+  TSVGCustomText* text = TextAt(doc.get(), 0);
+  // Two passes give the same answer (the running state restarts).
+  for (int pass = 0; pass < 2; ++pass) {
+    TSVGTextChunks chunks = Chunk(text);
+    EXPECT_EQ(SpecifiedX(chunks), (std::vector<float>{10, 20, 30, 40, 50, 60, 70, 80}));
+    std::vector<float> rotate;
+    for (const TSVGTextChunk& c : chunks)
+      for (const TSVGCharChunk& ch : c.Chars) rotate.push_back(ch.Rotate);
+    EXPECT_EQ(rotate, (std::vector<float>{1, 2, 3, 4, 5, 6, 7, 7}));
+    EXPECT_EQ(text->GetCurrentTextIndex(), 8u);
+  }
+}
+
+TEST(SVGTextTest, RotateRepeatsItsLastEntry) {
+  auto doc = Load(u"<svg><text rotate='10 20'>abcd</text></svg>");
+  TSVGCustomText* text = TextAt(doc.get(), 0);
+  EXPECT_EQ(text->GetRotate(0), 10);
+  EXPECT_EQ(text->GetRotate(2), 20);
+  EXPECT_EQ(text->GetRotate(3), 20);
+}
+
+TEST(SVGTextTest, PercentagesResolveAgainstTheViewport) {
+  auto doc = Load(u"<svg><text x='50% 10' y='10%' dx='25%' dy='20%'>ab</text></svg>");
+  doc->SetWidth(200);
+  doc->SetHeight(100);
+  TSVGCustomText* text = TextAt(doc.get(), 0);
+  EXPECT_FLOAT_EQ(text->GetX(0), 100);
+  EXPECT_FLOAT_EQ(text->GetX(1), 10);
+  EXPECT_FLOAT_EQ(text->GetY(0), 10);
+  EXPECT_FLOAT_EQ(text->GetDX(0), 50);
+  EXPECT_FLOAT_EQ(text->GetDY(0), 20);
+  EXPECT_FLOAT_EQ(text->GetX(), 100);
+  auto boxed = Load(u"<svg width='200' height='100' viewBox='0 0 400 50'><text x='50%' y='50%'>a</text></svg>");
+  EXPECT_FLOAT_EQ(TextAt(boxed.get(), 0)->GetX(0), 200);
+  EXPECT_FLOAT_EQ(TextAt(boxed.get(), 0)->GetY(0), 25);
+}
+
+TEST(SVGTextTest, SavesListsAndTextUnderCompactExport) {
+  auto doc = Load(u"<svg><text x='0' y='0 5' rotate='0'>a</text></svg>");
+  doc->SetOptions(doc->GetOptions() + TSVGOptions{TSVGOption::soCompactExport});
+  std::string saved = SaveText(doc.get());
+  EXPECT_EQ(saved.find(" x=\""), std::string::npos) << saved;
+  EXPECT_EQ(saved.find("rotate="), std::string::npos) << saved;
+  EXPECT_NE(saved.find("y=\"0 5\""), std::string::npos) << saved;
+  EXPECT_NE(saved.find(">a</text>"), std::string::npos) << saved;
+  doc->SetOptions(doc->GetOptions() - TSVGOptions{TSVGOption::soCompactExport});
+  saved = SaveText(doc.get());
+  EXPECT_NE(saved.find(" x=\"0\""), std::string::npos) << saved;
+  EXPECT_NE(saved.find("rotate=\"0\""), std::string::npos) << saved;
+}
+
+TEST(SVGTextTest, TrefShowsTheNamedTextOnly) {
+  struct Case {
+    const char16_t* Svg;
+    const char* Shown;
+  };
+  const Case cases[] = {
+      {u"<svg xmlns:xlink='http://www.w3.org/1999/xlink'><defs><text id='t'>hello</text></defs>"
+       u"<text><tref xlink:href='#t'/></text></svg>",
+       "hello"},
+      {u"<svg xmlns:xlink='http://www.w3.org/1999/xlink'><defs><rect id='t'/></defs>"
+       u"<text><tref xlink:href='#t'/></text></svg>",
+       ""},
+      {u"<svg xmlns:xlink='http://www.w3.org/1999/xlink'><text><tref xlink:href='#none'/></text></svg>", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Utf8(c.Svg));
+    auto doc = Load(c.Svg);
+    TSVGCustomText* text = TextAt(doc.get(), doc->Count() - 1);
+    auto* ref = dynamic_cast<TSVGTextRef*>(text->GetItem(0));
+    ASSERT_NE(ref, nullptr);
+    EXPECT_EQ(Utf8(ref->GetText()), c.Shown);
+    EXPECT_EQ(Utf8(text->GetLineText()), c.Shown);
+    const std::string saved = SaveText(doc.get());
+    EXPECT_NE(saved.find("xlink:href=\"#"), std::string::npos) << saved;
+  }
+}
+
+// A tref and the text it names may be freed in either order.
+TEST(SVGTextTest, TrefAndTargetFreedInEitherOrder) {
+  for (bool targetFirst : {true, false}) {
+    SCOPED_TRACE(targetFirst);
+    auto doc = NewDocument();
+    auto* target = System::New<TSVGText>(doc.get());
+    doc->Add(target);
+    target->SetID(u"t");
+    target->SetText(u"x");
+    auto* text = System::New<TSVGText>(doc.get());
+    doc->Add(text);
+    auto* ref = System::New<TSVGTextRef>(doc.get());
+    text->Add(ref);
+    ref->SetReference(u"t");
+    EXPECT_EQ(Utf8(ref->GetText()), "x");
+    if (targetFirst) {
+      System::Free(target);
+      EXPECT_EQ(Utf8(ref->GetText()), "");
+      System::Free(text);
+    } else {
+      System::Free(text);
+      ref = nullptr;
+      target->SetText(u"y");
+      System::Free(target);
+    }
+    EXPECT_EQ(doc->Count(), 0);
+  }
+}
+
+TEST(SVGTextTest, SetTextSignalsOnlyAChange) {
+  auto doc = NewDocument();
+  auto* text = System::New<TSVGText>(doc.get());
+  doc->Add(text);
+  text->SetText(u"a");
+  EXPECT_EQ(text->GetTextWidth(), -1);
+  EXPECT_EQ(text->GetTextHeight(), -1);
+  EXPECT_EQ(Utf8(text->GetText()), "a");
+  text->SetXStr(u"1 2");
+  EXPECT_EQ(Utf8(text->GetXStr()), "1 2");
+  EXPECT_FLOAT_EQ(text->GetX(), 1);
+  text->SetX(7.0f);
+  EXPECT_EQ(Utf8(text->GetXStr()), "7 2");
+  text->Clear();
+  EXPECT_EQ(text->GetXList()->Count(), 0);
+  EXPECT_EQ(Utf8(text->GetText()), "");
+}
+
+TEST(SVGTextTest, AssignPropertiesCopiesTextAndLists) {
+  auto doc = Load(u"<svg><text x='1 2' dy='3' rotate='4'>ab</text><text/></svg>");
+  TSVGCustomText* a = TextAt(doc.get(), 0);
+  TSVGCustomText* b = TextAt(doc.get(), 1);
+  b->AssignProperties(a);
+  EXPECT_EQ(Utf8(b->GetText()), "ab");
+  EXPECT_EQ(Utf8(b->GetXStr()), "1 2");
+  EXPECT_EQ(Utf8(b->GetDYStr()), "3");
+  EXPECT_EQ(b->GetRotateList(), (std::vector<float>{4}));
+  a->SetXStr(u"9");
+  EXPECT_EQ(Utf8(b->GetXStr()), "1 2");
+}
+
+}  // namespace
