@@ -155,6 +155,32 @@ public:
   // layout pass.
   void ResetTextState();
 
+  // --- Layout ----------------------------------------------------------------
+  // The text-anchor as an alignment; a text element with right-to-left
+  // direction swaps leading and trailing (content children do not).
+  virtual TSVGTextAlign GetTextAlign();
+  // Old advanced past aChar whose glyph box is K (width, height): along x
+  // for horizontal writing, along y for vertical, by the side of the box
+  // that the glyph orientation turns onto the inline axis (or by the
+  // kerning length when it is not automatic), plus aSpacing when that is
+  // not automatic.
+  System::TPointF NextTextPosition(const System::TPointF& Old, const System::TPointF& K, System::Char aChar,
+                                   TSVGStylePropertyAutoLength* aKerning, TSVGStylePropertyAutoLength* aSpacing);
+  // The offset of the baseline from the top of a line of aText's font:
+  // (0, ascent + 0.5), moved by aText's horizontal baseline shift. Content
+  // children ask their text parent.
+  virtual System::TPointF GetBaseline(TSVGCustomText* aText);
+  // P moved to the element's decoration line: the offsets of underline,
+  // overline and line-through add up (one line for all of them).
+  virtual System::TPointF GetDecorationPoint(const System::TPointF& P);
+  // The horizontal orientation a character is drawn at.
+  TSVGGlyphOrientationHorizontal GetGlyphOrientation(System::Char aChar);
+  // The rotation of a glyph about Center by its orientation, then by Angle
+  // degrees.
+  virtual System::TMatrix GetGlyphRotationMatrix(System::Char aChar, float Angle, const System::TPointF& Center);
+  // Whether a run can be filled as a whole rather than glyph by glyph.
+  virtual bool ShouldDrawTextAllAtOnce();
+
 protected:
   // Items of the x and dx lists (percentages of the viewport's width) and
   // of the y and dy lists (of its height).
@@ -194,6 +220,7 @@ class KX_SVG_API TSVGText : public TSVGCustomText {
 public:
   using TSVGCustomText::TSVGCustomText;
   TSVGElementTypes ChildSVGTypes() const override;
+  TSVGTextAlign GetTextAlign() override;
 };
 
 // The common base of the elements inside text.
@@ -201,6 +228,9 @@ class KX_SVG_API TSVGCustomTextContentChild : public TSVGCustomText {
   KX_SVG_ELEMENT(TSVGCustomTextContentChild, TSVGCustomText, TSVGElementType::etNone)
 public:
   using TSVGCustomText::TSVGCustomText;
+  TSVGTextAlign GetTextAlign() override;
+  System::TPointF GetBaseline(TSVGCustomText* aText) override;
+  bool ShouldDrawTextAllAtOnce() override;
 };
 
 // tspan (also the anonymous span of text after a child element)

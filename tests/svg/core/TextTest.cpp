@@ -252,3 +252,187 @@ TEST(SVGTextTest, AssignPropertiesCopiesTextAndLists) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------------------
+// Layout helpers
+
+namespace {
+
+using TStyle = TSVGFrameworkFontStyle;
+
+// A text element of the document, in DejaVu Sans at Size pixels.
+TSVGText* NewDejaVuText(TSVGDocument* Doc, float Size) {
+  auto* text = System::New<TSVGText>(Doc);
+  Doc->Add(text);
+  text->GetFont()->GetFamilies()->Add(u"DejaVu Sans");
+  text->GetFont()->SetSize(Size);
+  return text;
+}
+
+TEST(SVGTextLayoutTest, AnchorsSwapForRightToLeftTextOnly) {
+  using A = TSVGTextAlign;
+  struct Case {
+    A Anchor;
+    TSVGDirection Direction;
+    A Text, Span;
+  };
+  const Case cases[] = {
+      {A::staLeading, TSVGDirection::dirRightToLeft, A::staTrailing, A::staLeading},
+      {A::staTrailing, TSVGDirection::dirRightToLeft, A::staLeading, A::staTrailing},
+      {A::staCenter, TSVGDirection::dirRightToLeft, A::staCenter, A::staCenter},
+      {A::staTrailing, TSVGDirection::dirLeftToRight, A::staTrailing, A::staTrailing},
+  };
+  for (const Case& c : cases) {
+    auto doc = NewDocument();
+    auto* text = System::New<TSVGText>(doc.get());
+    doc->Add(text);
+    auto* span = System::New<TSVGTextSpan>(doc.get());
+    text->Add(span);
+    for (TSVGCustomText* t : {static_cast<TSVGCustomText*>(text), static_cast<TSVGCustomText*>(span)}) {
+      t->SetTextAlign(c.Anchor);
+      t->SetDirection(c.Direction);
+    }
+    EXPECT_EQ(text->GetTextAlign(), c.Text);
+    EXPECT_EQ(span->GetTextAlign(), c.Span);
+  }
+}
+
+TEST(SVGTextLayoutTest, NextTextPositionFollowsOrientationKerningAndSpacing) {
+  using H = TSVGGlyphOrientationHorizontal;
+  using V = TSVGGlyphOrientationVertical;
+  const System::TPointF K(7, 24), start(100, 50);
+  struct Case {
+    TSVGWritingMode Mode;
+    H Horizontal;
+    V Vertical;
+    System::Char Char;
+    float Kerning;  // < 0: automatic
+    float Spacing;  // < 0: automatic
+    System::TPointF Expected;
+  };
+  const Case cases[] = {
+      {TSVGWritingMode::wmLeftRight, H::oh0Deg, V::ovAuto, u'A', -1, -1, {107, 50}},
+      {TSVGWritingMode::wmLeftRight, H::oh90Deg, V::ovAuto, u'A', -1, -1, {124, 50}},
+      {TSVGWritingMode::wmTopBottom, H::oh0Deg, V::ovAuto, u'A', -1, -1, {100, 57}},
+      {TSVGWritingMode::wmTopBottom, H::oh0Deg, V::ovAuto, u'\u4E00', -1, -1, {100, 74}},
+      {TSVGWritingMode::wmTopBottom, H::oh0Deg, V::ov90Deg, u'\u4E00', -1, -1, {100, 57}},
+      {TSVGWritingMode::wmLeftRight, H::oh0Deg, V::ovAuto, u'A', 3, -1, {103, 50}},
+      {TSVGWritingMode::wmLeftRight, H::oh0Deg, V::ovAuto, u'A', -1, 2, {109, 50}},
+      {TSVGWritingMode::wmTopBottom, H::oh0Deg, V::ovAuto, u'A', 3, 2, {100, 55}},
+  };
+  for (const Case& c : cases) {
+    auto doc = NewDocument();
+    auto* text = System::New<TSVGText>(doc.get());
+    doc->Add(text);
+    text->SetWritingMode(c.Mode);
+    text->SetGlyphOrientationHorizontal(c.Horizontal);
+    text->SetGlyphOrientationVertical(c.Vertical);
+    if (c.Kerning >= 0) {
+      text->GetKerning()->SetAutomatic(false);
+      text->GetKerning()->SetValue(c.Kerning);
+    }
+    if (c.Spacing >= 0) {
+      text->GetLetterSpacing()->SetAutomatic(false);
+      text->GetLetterSpacing()->SetValue(c.Spacing);
+    }
+    const System::TPointF p = text->NextTextPosition(start, K, c.Char, text->GetKerning(), text->GetLetterSpacing());
+    EXPECT_FLOAT_EQ(p.X, c.Expected.X);
+    EXPECT_FLOAT_EQ(p.Y, c.Expected.Y);
+  }
+}
+
+TEST(SVGTextLayoutTest, DecorationOffsetsAddUpOnOneLine) {
+  struct Case {
+    TSVGFrameworkFontStyles Style;
+    TExtendedFontStyles Extended;
+    TSVGWritingMode Mode;
+    System::TPointF Expected;
+  };
+  const Case cases[] = {
+      {{TStyle::fsUnderline, TStyle::fsStrikeOut}, {}, TSVGWritingMode::wmLeftRight, {0, -8.2f}},
+      {{}, {TExtendedFontStyle::fsOverline}, TSVGWritingMode::wmLeftRight, {0, -25.5f}},
+      {{TStyle::fsUnderline}, {}, TSVGWritingMode::wmTopBottom, {-1.8f, 0}},
+      {{}, {}, TSVGWritingMode::wmLeftRight, {0, 0}},
+  };
+  for (const Case& c : cases) {
+    auto doc = NewDocument();
+    TSVGText* text = NewDejaVuText(doc.get(), 30);
+    text->SetWritingMode(c.Mode);
+    text->GetFont()->SetStyle(c.Style);
+    text->GetFont()->SetExtendStyles(c.Extended);
+    const System::TPointF p = text->GetDecorationPoint(System::TPointF(0, 0));
+    EXPECT_NEAR(p.X, c.Expected.X, 1e-4);
+    EXPECT_NEAR(p.Y, c.Expected.Y, 1e-4);
+  }
+}
+
+TEST(SVGTextLayoutTest, BaselineFromTheFontsAscentAndItsShift) {
+  auto doc = NewDocument();
+  TSVGText* text = NewDejaVuText(doc.get(), 20);
+  auto* span = System::New<TSVGTextSpan>(doc.get());
+  text->Add(span);
+  span->GetFont()->GetFamilies()->Add(u"DejaVu Sans");
+  span->GetFont()->SetSize(20);
+  // DejaVu Sans: cell ascent 1901 of an em of 2048.
+  const float base = 1901.0f * 20 / 2048 + 0.5f;
+  EXPECT_NEAR(text->GetBaseline(text).Y, base, 0.01);
+  EXPECT_EQ(text->GetBaseline(text).X, 0);
+  struct Case {
+    TSVGBaselineShift Shift;
+    float Delta;
+  };
+  for (const Case c : {Case{TSVGBaselineShift::bsSubscript, -8}, Case{TSVGBaselineShift::bsSuperscript, 8},
+                       Case{TSVGBaselineShift::bsBaseline, 0}}) {
+    span->GetBaselineShift()->SetShift(c.Shift);
+    // A span asks its text parent, with its own shift.
+    EXPECT_NEAR(span->GetBaseline(span).Y, base + c.Delta, 0.01);
+  }
+}
+
+TEST(SVGTextLayoutTest, WholeRunFillingOnlyForSimpleText) {
+  struct Case {
+    const char16_t* Svg;
+    bool Text, Span;
+  };
+  const Case cases[] = {
+      {u"<svg><text x='1'>a<tspan>b</tspan></text></svg>", true, true},
+      {u"<svg><text x='1 2'>a<tspan>b</tspan></text></svg>", false, false},
+      {u"<svg><text>a<tspan dy='1 2'>b</tspan></text></svg>", true, false},
+      {u"<svg><text rotate='5'>a<tspan>b</tspan></text></svg>", false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Utf8(c.Svg));
+    auto doc = Load(c.Svg);
+    TSVGCustomText* text = TextAt(doc.get(), 0);
+    EXPECT_EQ(text->ShouldDrawTextAllAtOnce(), c.Text);
+    EXPECT_EQ(TextAt(text, 0)->ShouldDrawTextAllAtOnce(), c.Span);
+  }
+  auto doc = Load(u"<svg><text>a</text></svg>");
+  TSVGCustomText* text = TextAt(doc.get(), 0);
+  text->SetGlyphOrientationVertical(TSVGGlyphOrientationVertical::ov90Deg);
+  EXPECT_FALSE(text->ShouldDrawTextAllAtOnce());
+  text->SetGlyphOrientationVertical(TSVGGlyphOrientationVertical::ovAuto);
+  text->GetFont()->SetFontVariant(TSVGFontVariant::fvSmallCaps);
+  EXPECT_FALSE(text->ShouldDrawTextAllAtOnce());
+  text->GetFont()->SetFontVariant(TSVGFontVariant::fvNormal);
+  doc->SetOptions(doc->GetOptions() + TSVGOptions{TSVGOption::soNoOptimizeFillSimpleText});
+  EXPECT_FALSE(text->ShouldDrawTextAllAtOnce());
+}
+
+TEST(SVGTextLayoutTest, GlyphRotationAboutTheCentre) {
+  auto doc = NewDocument();
+  auto* text = System::New<TSVGText>(doc.get());
+  doc->Add(text);
+  const System::TPointF c(10, 10), p(20, 10);
+  const System::TMatrix id = text->GetGlyphRotationMatrix(u'A', 0, c);
+  EXPECT_EQ(p * id, p);
+  const System::TPointF r = p * text->GetGlyphRotationMatrix(u'A', 90, c);
+  EXPECT_NEAR(r.X, 10, 1e-4);
+  EXPECT_NEAR(r.Y, 20, 1e-4);
+  // Vertical writing turns a Latin glyph by 90 degrees, a CJK one not.
+  text->SetWritingMode(TSVGWritingMode::wmTopBottom);
+  EXPECT_EQ(text->GetGlyphOrientation(u'A'), TSVGGlyphOrientationHorizontal::oh90Deg);
+  EXPECT_EQ(text->GetGlyphOrientation(u'\u4E00'), TSVGGlyphOrientationHorizontal::oh0Deg);
+}
+
+}  // namespace
