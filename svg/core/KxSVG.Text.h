@@ -218,9 +218,14 @@ private:
 class KX_SVG_API TSVGText : public TSVGCustomText {
   KX_SVG_ELEMENT(TSVGText, TSVGCustomText, TSVGElementType::etText)
 public:
+  using TSVGCustomText::GetBoundsRect;
   using TSVGCustomText::TSVGCustomText;
   TSVGElementTypes ChildSVGTypes() const override;
   TSVGTextAlign GetTextAlign() override;
+  // From the position of the first character: the measured size when there
+  // is one, else an estimate of length × font size wide and 1.1 × font
+  // size high (each scaled by the own transform), above the baseline.
+  System::TRectF GetBoundsRect() override;
 };
 
 // The common base of the elements inside text.

@@ -34,6 +34,14 @@ TSVGTextAlign TSVGText::GetTextAlign() {
   return a;
 }
 
+System::TRectF TSVGText::GetBoundsRect() {
+  const float x = GetX(0), y = GetY(0);
+  if (FTextWidth >= 0 && FTextHeight >= 0) return System::TRectF(x, y - FTextHeight, x + FTextWidth, y);
+  const float size = GetFont()->GetSize();
+  const TMatrix& m = GetMatrix();
+  return System::TRectF(x, y - size * m.m22 * 1.1f, x + float(GetText().size()) * size * m.m11, y);
+}
+
 TSVGTextAlign TSVGCustomTextContentChild::GetTextAlign() { return TSVGGraphicElement::GetTextAlign(); }
 
 TPointF TSVGCustomText::NextTextPosition(const TPointF& Old, const TPointF& K, System::Char aChar,

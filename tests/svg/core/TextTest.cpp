@@ -436,3 +436,21 @@ TEST(SVGTextLayoutTest, GlyphRotationAboutTheCentre) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SVGTextLayoutTest, UnmeasuredBoundsAreEstimatedFromTheFontSize) {
+  auto doc = Load(u"<svg><text x='0' y='20'>abc</text></svg>");
+  auto* text = dynamic_cast<TSVGText*>(doc->GetItem(0));
+  ASSERT_NE(text, nullptr);
+  text->GetFont()->SetSize(10);
+  const System::TRectF r = text->GetBoundsRect();
+  EXPECT_FLOAT_EQ(r.Left, 0);
+  EXPECT_FLOAT_EQ(r.Top, 9);
+  EXPECT_FLOAT_EQ(r.Right, 30);
+  EXPECT_FLOAT_EQ(r.Bottom, 20);
+  text->SetMatrix(System::TMatrix::CreateScaling(2, 1));
+  EXPECT_FLOAT_EQ(text->GetBoundsRect().Right, 60);
+}
+
+}  // namespace
