@@ -181,6 +181,18 @@ public:
   // Whether a run can be filled as a whole rather than glyph by glyph.
   virtual bool ShouldDrawTextAllAtOnce();
 
+  // --- Drawing ---------------------------------------------------------------
+  // The outermost text element lays out the whole subtree (glyph outlines
+  // placed per element, each chunk aligned by its anchor); then every
+  // element fills and strokes its own glyphs with its own paint.
+  bool DoInternalDraw(const System::TMatrix& aMatrix, TSVGCanvas* Canvas, const System::TRectF& aRect) override;
+  // The glyph outlines of the element from the last layout, in the
+  // outermost text element's user space (made on first use).
+  TSVGPath* GetGlyphPath();
+  // Lays out the subtree of this (outermost) element into the glyph paths,
+  // measuring with Canvas's font; the canvas font is left as the element's.
+  void LayoutText(TSVGCanvas* Canvas);
+
 protected:
   // Items of the x and dx lists (percentages of the viewport's width) and
   // of the y and dy lists (of its height).
@@ -212,6 +224,7 @@ private:
   System::TObjectPtr<TSVGLengths> FY;
   System::TObjectPtr<TSVGLengths> FDX;
   System::TObjectPtr<TSVGLengths> FDY;
+  System::TObjectPtr<TSVGPath> FGlyphs;
 };
 
 // text

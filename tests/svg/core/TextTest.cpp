@@ -6,6 +6,7 @@
 #include <string>
 
 #include "svg/core/KxSVG.Text.h"
+#include "tests/support/SVGTestSurface.h"
 #include "tests/svg/core/CoreTestSupport.h"
 
 namespace {
@@ -451,6 +452,133 @@ TEST(SVGTextLayoutTest, UnmeasuredBoundsAreEstimatedFromTheFontSize) {
   EXPECT_FLOAT_EQ(r.Bottom, 20);
   text->SetMatrix(System::TMatrix::CreateScaling(2, 1));
   EXPECT_FLOAT_EQ(text->GetBoundsRect().Right, 60);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Drawing (DejaVu Sans; ink bounds within a few pixels, never exact glyphs)
+
+namespace {
+
+struct TInk {
+  int Left = 1 << 20, Top = 1 << 20, Right = -1, Bottom = -1;
+  bool Empty() const { return Right < 0; }
+};
+
+// The bounds of every pixel that is not white.
+TInk InkOf(SVGTest::TSVGTestSurface& Surface, int W, int H) {
+  TInk ink;
+  for (int y = 0; y < H; ++y)
+    for (int x = 0; x < W; ++x)
+      if ((Surface.Pixel(x, y) & 0xFFFFFF) != 0xFFFFFF) {
+        ink.Left = std::min(ink.Left, x);
+        ink.Right = std::max(ink.Right, x);
+        ink.Top = std::min(ink.Top, y);
+        ink.Bottom = std::max(ink.Bottom, y);
+      }
+  return ink;
+}
+
+// Draws Svg (one text element, DejaVu Sans 40 px, red, anchored by Align)
+// on a white 200 x 100 surface and returns its ink.
+TInk DrawText(const char16_t* Svg, TSVGTextAlign Align, SVGTest::TSVGTestSurface& Surface) {
+  auto doc = Load(Svg);
+  auto* text = dynamic_cast<TSVGText*>(doc->GetItem(0));
+  EXPECT_NE(text, nullptr);
+  if (!text) return {};
+  text->GetFont()->GetFamilies()->Add(u"DejaVu Sans");
+  text->GetFont()->SetSize(40);
+  text->SetTextAlign(Align);
+  text->SetInherited(TSVGStyleProperty::ipFill, false);
+  text->GetBrush()->SetKind(SVGBrushKindSolid);
+  text->GetBrush()->SetColor(TSVGColor(0xFFFF0000));
+  Surface.Fill(0xFFFFFFFF);
+  // The text itself is drawn: a document without a size of its own would
+  // clip to its content's estimated bounds.
+  text->Draw(TMatrix::Identity(), Surface.Canvas(), System::TRectF(0, 0, 200, 100));
+  return InkOf(Surface, 200, 100);
+}
+
+TEST(SVGTextDrawTest, GlyphsSitOnTheBaselineAtTheirAnchor) {
+  using A = TSVGTextAlign;
+  struct Case {
+    A Align;
+    float Anchor;  // where the ink's left, centre or right should be
+  };
+  for (const Case c : {Case{A::staLeading, 100}, Case{A::staCenter, 100}, Case{A::staTrailing, 100}}) {
+    SCOPED_TRACE(int(c.Align));
+    SVGTest::TSVGTestSurface surface(200, 100);
+    const TInk ink = DrawText(u"<svg><text x='100' y='70'>HH</text></svg>", c.Align, surface);
+    ASSERT_FALSE(ink.Empty());
+    // H has no descender: the ink ends on the baseline; its cap height is
+    // about 0.73 em.
+    EXPECT_NEAR(ink.Bottom, 69, 1.5);
+    EXPECT_NEAR(ink.Top, 70 - 0.73 * 40, 2.5);
+    // Two H's are about 1.5 em wide, with side bearings of about 4 px.
+    const float centre = (ink.Left + ink.Right) / 2.0f;
+    const float width = float(ink.Right - ink.Left);
+    EXPECT_NEAR(width, 52, 6);
+    if (c.Align == A::staLeading) {
+      EXPECT_NEAR(ink.Left, c.Anchor + 4, 3);
+    } else if (c.Align == A::staCenter) {
+      EXPECT_NEAR(centre, c.Anchor, 2);
+    } else {
+      EXPECT_NEAR(ink.Right, c.Anchor - 4, 3);
+    }
+    // The centre of the first stem is red.
+    EXPECT_EQ(surface.Pixel(ink.Left + 2, 55) & 0xFFFFFF, 0xFF0000u);
+  }
+}
+
+TEST(SVGTextDrawTest, PerCharacterPositionsAndEmptyText) {
+  SVGTest::TSVGTestSurface surface(200, 100);
+  // The second H is placed at x = 150 by the list.
+  TInk ink = DrawText(u"<svg><text x='10 150' y='70'>HH</text></svg>", TSVGTextAlign::staLeading, surface);
+  ASSERT_FALSE(ink.Empty());
+  EXPECT_NEAR(ink.Left, 14, 3);
+  EXPECT_NEAR(ink.Right, 150 + 25, 4);
+  EXPECT_EQ(surface.Pixel(100, 55) & 0xFFFFFF, 0xFFFFFFu);
+  // dy moves the glyphs down.
+  ink = DrawText(u"<svg><text x='10' y='50' dy='20'>H</text></svg>", TSVGTextAlign::staLeading, surface);
+  EXPECT_NEAR(ink.Bottom, 69, 1.5);
+  // Empty and white-space text draw nothing and raise nothing.
+  for (const char16_t* svg :
+       {u"<svg><text x='10' y='50'></text></svg>", u"<svg><text x='10' y='50'>   </text></svg>"}) {
+    ink = DrawText(svg, TSVGTextAlign::staLeading, surface);
+    EXPECT_TRUE(ink.Empty());
+  }
+}
+
+TEST(SVGTextDrawTest, EachElementPaintsItsOwnGlyphs) {
+  auto doc = Load(u"<svg><text x='10' y='70'>H<tspan>H</tspan></text></svg>");
+  auto* text = dynamic_cast<TSVGText*>(doc->GetItem(0));
+  ASSERT_NE(text, nullptr);
+  auto* span = TextAt(text, 0);
+  const std::pair<TSVGCustomText*, uint32_t> paints[] = {{text, 0xFFFF0000}, {span, 0xFF0000FF}};
+  for (const auto& [e, color] : paints) {
+    e->GetFont()->GetFamilies()->Add(u"DejaVu Sans");
+    e->GetFont()->SetSize(40);
+    e->SetInherited(TSVGStyleProperty::ipFill, false);
+    e->GetBrush()->SetKind(SVGBrushKindSolid);
+    e->GetBrush()->SetColor(TSVGColor(color));
+  }
+  SVGTest::TSVGTestSurface surface(200, 100);
+  surface.Fill(0xFFFFFFFF);
+  text->Draw(TMatrix::Identity(), surface.Canvas(), System::TRectF(0, 0, 200, 100));
+  const TInk ink = InkOf(surface, 200, 100);
+  ASSERT_FALSE(ink.Empty());
+  // The first stem is red, the last blue; the span follows the text's H.
+  EXPECT_EQ(surface.Pixel(ink.Left + 2, 55) & 0xFFFFFF, 0xFF0000u);
+  EXPECT_EQ(surface.Pixel(ink.Right - 2, 55) & 0xFFFFFF, 0x0000FFu);
+  EXPECT_NEAR(ink.Right - ink.Left, 52, 6);
+  // Drawing again lays out again from the start: the same picture.
+  SVGTest::TSVGTestSurface again(200, 100);
+  again.Fill(0xFFFFFFFF);
+  text->Draw(TMatrix::Identity(), again.Canvas(), System::TRectF(0, 0, 200, 100));
+  const TInk second = InkOf(again, 200, 100);
+  EXPECT_EQ(second.Left, ink.Left);
+  EXPECT_EQ(second.Right, ink.Right);
 }
 
 }  // namespace
