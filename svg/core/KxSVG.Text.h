@@ -186,6 +186,16 @@ public:
   // placed per element, each chunk aligned by its anchor); then every
   // element fills and strokes its own glyphs with its own paint.
   bool DoInternalDraw(const System::TMatrix& aMatrix, TSVGCanvas* Canvas, const System::TRectF& aRect) override;
+  // The outermost text element lays out first (with Canvas; without one
+  // the last layout stays), then children and own glyphs are tested.
+  TSVGGraphicElement* InternalElementAtPos(const System::TMatrix& aMatrix, TSVGCanvas* Canvas,
+                                           const System::TPointF& Pt, const System::TRectF& aRect,
+                                           TSVGFindOptions Options) override;
+  // The element's glyph outlines (their bounds under foUseBoundingBox);
+  // nothing without glyphs.
+  TSVGGraphicElement* DoInternalElementAtPos(const System::TMatrix& aMatrix, TSVGCanvas* Canvas,
+                                             const System::TPointF& Pt, const System::TRectF& aRect,
+                                             TSVGFindOptions Options) override;
   // The glyph outlines of the element from the last layout, in the
   // outermost text element's user space (made on first use).
   TSVGPath* GetGlyphPath();

@@ -106,4 +106,24 @@ bool TSVGCustomText::DoInternalDraw(const TMatrix& aMatrix, TSVGCanvas* Canvas, 
   return true;
 }
 
+TSVGGraphicElement* TSVGCustomText::InternalElementAtPos(const TMatrix& aMatrix, TSVGCanvas* Canvas, const TPointF& Pt,
+                                                         const TRectF& aRect, TSVGFindOptions Options) {
+  if (!GetTextParent() && Canvas) LayoutText(Canvas);
+  return inherited::InternalElementAtPos(aMatrix, Canvas, Pt, aRect, Options);
+}
+
+TSVGGraphicElement* TSVGCustomText::DoInternalElementAtPos(const TMatrix& aMatrix, TSVGCanvas* Canvas,
+                                                           const TPointF& Pt, const TRectF& aRect,
+                                                           TSVGFindOptions Options) {
+  TSVGPath* glyphs = GetGlyphPath();
+  if (SVGIsPathEmpty(glyphs)) return nullptr;
+  if (Options.Contains(TSVGFindOption::foUseBoundingBox)) {
+    System::TObjectPtr<TKxPathData> box(System::New<TKxPathData>());
+    box->AddRectangle(glyphs->GetBounds());
+    box->ApplyMatrix(aMatrix);
+    return box->PointInPath(Pt) ? DoOnElementFound(this) : nullptr;
+  }
+  return PathAtPos(aMatrix, Canvas, Pt, aRect, glyphs, Options);
+}
+
 }  // namespace KX_SVG_NAMESPACE

@@ -581,4 +581,29 @@ TEST(SVGTextDrawTest, EachElementPaintsItsOwnGlyphs) {
   EXPECT_EQ(second.Right, ink.Right);
 }
 
+TEST(SVGTextDrawTest, HitTestsFindTheElementUnderTheGlyph) {
+  auto doc = Load(u"<svg><text x='10' y='70'>H<tspan>H</tspan></text></svg>");
+  auto* text = dynamic_cast<TSVGText*>(doc->GetItem(0));
+  ASSERT_NE(text, nullptr);
+  TSVGCustomText* span = TextAt(text, 0);
+  for (TSVGCustomText* e : {static_cast<TSVGCustomText*>(text), span}) {
+    e->GetFont()->GetFamilies()->Add(u"DejaVu Sans");
+    e->GetFont()->SetSize(40);
+    e->SetInherited(TSVGStyleProperty::ipFill, false);
+    e->GetBrush()->SetKind(SVGBrushKindSolid);
+  }
+  SVGTest::TSVGTestSurface surface(200, 100);
+  const System::TRectF area(0, 0, 200, 100);
+  auto at = [&](float X, float Y, TSVGFindOptions Options = {}) {
+    return text->ElementAtPos(TMatrix::Identity(), surface.Canvas(), System::TPointF(X, Y), area, Options);
+  };
+  // The stems of the two H's: x about 10 + 4..9 and 10 + 30 + 4..9.
+  EXPECT_EQ(at(16, 55), text);
+  EXPECT_EQ(at(46, 55), span);
+  // Between the stems of one H, above the bar: no glyph there.
+  EXPECT_EQ(at(24, 45), nullptr);
+  EXPECT_EQ(at(24, 45, TSVGFindOptions{TSVGFindOption::foUseBoundingBox}), text);
+  EXPECT_EQ(at(150, 55), nullptr);
+}
+
 }  // namespace
