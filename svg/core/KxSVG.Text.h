@@ -1,11 +1,299 @@
 // Text of one build: text, tspan, tref and textPath elements, their content
 // model and chunks, layout, drawing, measuring and conversion to outlines.
+//
+// Character data and the per-character lists. An element's own text is the
+// character data read before its first child element; any text after an
+// element child becomes an anonymous span, so document order is kept when
+// the subtree is chunked or saved. The x, y, dx, dy and rotate lists apply
+// to the characters of the whole subtree in document order: a character
+// without an entry in its own element's list takes the entry of the
+// enclosing element at the character's index within that element.
 #pragma once
+
+#include <vector>
 
 #include "svg/KxSVGExport.h"
 #include "svg/core/KxSVG.h"
 
 namespace KX_SVG_NAMESPACE {
+
+class TSVGCustomText;
+
+// One character of a chunk: its resolved position values and the element
+// that owns it (not owned).
+struct TSVGCharChunk {
+  float X = 0;
+  bool XIsSpecified = false;
+  float Y = 0;
+  bool YIsSpecified = false;
+  float DX = 0;
+  float DY = 0;
+  float Rotate = 0;  // degrees
+  bool IsClipped = false;
+  TSVGCustomText* Element = nullptr;
+};
+using TSVGCharChunks = std::vector<TSVGCharChunk>;
+
+// An anchored run of characters: it starts at an absolute position on the
+// inline axis; Chars holds one entry per character of Text.
+struct TSVGTextChunk {
+  System::String Text;
+  TSVGCharChunks Chars;
+  void Clear() {
+    Text.clear();
+    Chars.clear();
+  }
+};
+using TSVGTextChunks = std::vector<TSVGTextChunk>;
+
+// The common model of text, tspan, tref and textPath.
+class KX_SVG_API TSVGCustomText : public TSVGGraphicElement {
+  KX_SVG_ELEMENT(TSVGCustomText, TSVGGraphicElement, TSVGElementType::etNone)
+public:
+  explicit TSVGCustomText(TSVGDocument* AOwner);
+  ~TSVGCustomText() override;
+  using TSVGGraphicElement::GetX;
+  using TSVGGraphicElement::GetY;
+  using TSVGGraphicElement::SetX;
+  using TSVGGraphicElement::SetY;
+
+  // Inside one update: text, lists and rotate emptied, sizes unmeasured,
+  // then the graphic element's Clear.
+  void Clear() override;
+  // The graphic element's Reset; sizes unmeasured.
+  void Reset() override;
+  // The graphic element's reading; then the own text when Node is a text
+  // node, and the x, y, dx, dy and rotate lists.
+  void DoLoadFromXML(const Xml::IXMLNodePtr& Node) override;
+  // The graphic element's writing; the lists (each left out when it holds
+  // one zero entry under compact export, or none); then the own text.
+  void DoSaveToXML(const Xml::IXMLNodePtr& Node) override;
+  // tspan, tref and textPath through the registry (as the element accepts
+  // them); a text node before any child element becomes the own text when
+  // that is still empty, any other text node an anonymous span; other
+  // nodes go to the graphic element's rule.
+  int ReadChild(const Xml::IXMLNodePtr& Node) override;
+  // An outermost text element trims leading white space from its text.
+  void DoOnParsedNode(TSVGElement* Element) override;
+  // From a text element: text, sizes, lists and rotate; then the graphic
+  // element's rule.
+  void AssignProperties(System::TPersistent* Source) override;
+  // The first list entry when there is one, else the graphic element's.
+  float GetX() override;
+  float GetY() override;
+  // Sets the first entry (appending one to an empty list); Change.
+  void SetX(float Value) override;
+  void SetY(float Value) override;
+
+  // --- Per-character lookups (index local to the element) -----------------
+  // Pixels; a percentage against the nearest viewport's width (x, dx) or
+  // height (y, dy). Without an own entry, the enclosing text element's
+  // value at the character's index within it; else 0.
+  virtual float GetX(int Index);
+  virtual float GetY(int Index);
+  virtual float GetDX(int Index);
+  virtual float GetDY(int Index);
+  // Degrees: entry Index, or the last entry beyond the end; without an own
+  // list the enclosing element's; else 0.
+  virtual float GetRotate(int Index);
+  virtual bool IsXSpecified(int Index);
+  virtual bool IsYSpecified(int Index);
+  virtual bool IsCharClipped(int Index);
+  // Whether text is drawn as text rather than as outlines (soUseFillText).
+  virtual bool IsFillingText();
+
+  // --- Text ------------------------------------------------------------------
+  virtual System::String GetText();
+  // Nothing when equal; otherwise stores it, sizes unmeasured, Change.
+  virtual void SetText(const System::String& Value);
+  // The own text followed by every child text element's line text.
+  System::String GetLineText();
+
+  // --- Lists -----------------------------------------------------------------
+  TSVGLengths* GetXList() const { return FX.get(); }
+  TSVGLengths* GetYList() const { return FY.get(); }
+  TSVGLengths* GetDXList() const { return FDX.get(); }
+  TSVGLengths* GetDYList() const { return FDY.get(); }
+  const std::vector<float>& GetRotateList() const { return FRotate; }
+  // Each replaces the list by a clone of Value; Change.
+  virtual void SetX(TSVGLengths* Value);
+  virtual void SetY(TSVGLengths* Value);
+  void SetDX(TSVGLengths* Value);
+  void SetDY(TSVGLengths* Value);
+  void SetRotate(const std::vector<float>& Value);
+  // The lists as text and from text.
+  System::String GetXStr();
+  System::String GetYStr();
+  System::String GetDXStr();
+  System::String GetDYStr();
+  System::String GetRotateStr();
+  void SetXStr(const System::String& Value);
+  void SetYStr(const System::String& Value);
+  void SetDXStr(const System::String& Value);
+  void SetDYStr(const System::String& Value);
+  void SetRotateStr(const System::String& Value);
+
+  float GetTextWidth() const { return FTextWidth; }
+  float GetTextHeight() const { return FTextHeight; }
+
+  // --- Layout state ----------------------------------------------------------
+  // The stored position; else the enclosing text's; else (first x, first y).
+  System::TPointF GetCurrentTextPosition();
+  // Stores P in the element and every enclosing text element.
+  void SetCurrentTextPosition(const System::TPointF& P);
+  // Stores Value and advances every enclosing text element's index by the
+  // same increment.
+  void SetCurrentTextIndex(unsigned Value);
+  unsigned GetCurrentTextIndex() const { return FCurrentTextIndex; }
+
+  // --- Chunking --------------------------------------------------------------
+  // Appends the element's characters to Chunks (a chunk starts at every
+  // absolute position on the inline axis), then its children's.
+  virtual void ChunkText(TSVGCanvas* Canvas, const System::TMatrix& aMatrix, TSVGTextChunks& Chunks);
+  virtual void ChunkChildrenText(TSVGCanvas* Canvas, const System::TMatrix& aMatrix, TSVGTextChunks& Chunks);
+  // Clears the position flag and running index of the subtree before a
+  // layout pass.
+  void ResetTextState();
+
+  // --- Layout ----------------------------------------------------------------
+  // The text-anchor as an alignment; a text element with right-to-left
+  // direction swaps leading and trailing (content children do not).
+  virtual TSVGTextAlign GetTextAlign();
+  // Old advanced past aChar whose glyph box is K (width, height): along x
+  // for horizontal writing, along y for vertical, by the side of the box
+  // that the glyph orientation turns onto the inline axis (or by the
+  // kerning length when it is not automatic), plus aSpacing when that is
+  // not automatic.
+  System::TPointF NextTextPosition(const System::TPointF& Old, const System::TPointF& K, System::Char aChar,
+                                   TSVGStylePropertyAutoLength* aKerning, TSVGStylePropertyAutoLength* aSpacing);
+  // The offset of the baseline from the top of a line of aText's font:
+  // (0, ascent + 0.5), moved by aText's horizontal baseline shift. Content
+  // children ask their text parent.
+  virtual System::TPointF GetBaseline(TSVGCustomText* aText);
+  // P moved to the element's decoration line: the offsets of underline,
+  // overline and line-through add up (one line for all of them).
+  virtual System::TPointF GetDecorationPoint(const System::TPointF& P);
+  // The horizontal orientation a character is drawn at.
+  TSVGGlyphOrientationHorizontal GetGlyphOrientation(System::Char aChar);
+  // The rotation of a glyph about Center by its orientation, then by Angle
+  // degrees.
+  virtual System::TMatrix GetGlyphRotationMatrix(System::Char aChar, float Angle, const System::TPointF& Center);
+  // Whether a run can be filled as a whole rather than glyph by glyph.
+  virtual bool ShouldDrawTextAllAtOnce();
+
+  // --- Drawing ---------------------------------------------------------------
+  // The outermost text element lays out the whole subtree (glyph outlines
+  // placed per element, each chunk aligned by its anchor); then every
+  // element fills and strokes its own glyphs with its own paint.
+  bool DoInternalDraw(const System::TMatrix& aMatrix, TSVGCanvas* Canvas, const System::TRectF& aRect) override;
+  // The outermost text element lays out first (with Canvas; without one
+  // the last layout stays), then children and own glyphs are tested.
+  TSVGGraphicElement* InternalElementAtPos(const System::TMatrix& aMatrix, TSVGCanvas* Canvas,
+                                           const System::TPointF& Pt, const System::TRectF& aRect,
+                                           TSVGFindOptions Options) override;
+  // The element's glyph outlines (their bounds under foUseBoundingBox);
+  // nothing without glyphs.
+  TSVGGraphicElement* DoInternalElementAtPos(const System::TMatrix& aMatrix, TSVGCanvas* Canvas,
+                                             const System::TPointF& Pt, const System::TRectF& aRect,
+                                             TSVGFindOptions Options) override;
+  // The glyph outlines of the element from the last layout, in the
+  // outermost text element's user space (made on first use).
+  TSVGPath* GetGlyphPath();
+  // Lays out the subtree of this (outermost) element into the glyph paths,
+  // measuring with Canvas's font; the canvas font is left as the element's.
+  void LayoutText(TSVGCanvas* Canvas);
+
+protected:
+  // Items of the x and dx lists (percentages of the viewport's width) and
+  // of the y and dy lists (of its height).
+  TSVGLength* CreateXLength();
+  TSVGLength* CreateYLength();
+  // The parent when it is a text element.
+  TSVGCustomText* GetTextParent() const;
+  // Whether the writing mode runs top to bottom.
+  bool IsVertical();
+
+  float FTextWidth = -1;
+  float FTextHeight = -1;
+  System::String FText;
+
+private:
+  // Entry Index of List in pixels (see GetX(int)).
+  float ListValue(TSVGLengths* List, int Index);
+  bool IsAbsolute(int Index);
+
+  System::TPointF FCurrentTextPosition;
+  bool FCurrentTextPositionSpecified = false;
+  // Characters of the subtree chunked so far in this pass.
+  unsigned FCurrentTextIndex = 0;
+  // Where the element's characters start within the enclosing text
+  // element's characters (its index when the element began chunking).
+  unsigned FTextStart = 0;
+  std::vector<float> FRotate;
+  System::TObjectPtr<TSVGLengths> FX;
+  System::TObjectPtr<TSVGLengths> FY;
+  System::TObjectPtr<TSVGLengths> FDX;
+  System::TObjectPtr<TSVGLengths> FDY;
+  System::TObjectPtr<TSVGPath> FGlyphs;
+};
+
+// text
+class KX_SVG_API TSVGText : public TSVGCustomText {
+  KX_SVG_ELEMENT(TSVGText, TSVGCustomText, TSVGElementType::etText)
+public:
+  using TSVGCustomText::GetBoundsRect;
+  using TSVGCustomText::TSVGCustomText;
+  TSVGElementTypes ChildSVGTypes() const override;
+  TSVGTextAlign GetTextAlign() override;
+  // From the position of the first character: the measured size when there
+  // is one, else an estimate of length × font size wide and 1.1 × font
+  // size high (each scaled by the own transform), above the baseline.
+  System::TRectF GetBoundsRect() override;
+};
+
+// The common base of the elements inside text.
+class KX_SVG_API TSVGCustomTextContentChild : public TSVGCustomText {
+  KX_SVG_ELEMENT(TSVGCustomTextContentChild, TSVGCustomText, TSVGElementType::etNone)
+public:
+  using TSVGCustomText::TSVGCustomText;
+  TSVGTextAlign GetTextAlign() override;
+  System::TPointF GetBaseline(TSVGCustomText* aText) override;
+  bool ShouldDrawTextAllAtOnce() override;
+};
+
+// tspan (also the anonymous span of text after a child element)
+class KX_SVG_API TSVGTextSpan : public TSVGCustomTextContentChild {
+  KX_SVG_ELEMENT(TSVGTextSpan, TSVGCustomTextContentChild, TSVGElementType::etTSpan)
+public:
+  using TSVGCustomTextContentChild::TSVGCustomTextContentChild;
+  TSVGElementTypes ChildSVGTypes() const override;
+};
+
+// tref: shows the text of the text element it names.
+class KX_SVG_API TSVGTextRef : public TSVGCustomTextContentChild {
+  KX_SVG_ELEMENT(TSVGTextRef, TSVGCustomTextContentChild, TSVGElementType::etTRef)
+public:
+  using TSVGCustomTextContentChild::TSVGCustomTextContentChild;
+  TSVGElementTypes ChildSVGTypes() const override { return SVGDescriptiveElements; }
+  // The named text element's text; else the own text.
+  System::String GetText() override;
+  // xlink:href read straight into the reference.
+  void DoLoadFromXML(const Xml::IXMLNodePtr& Node) override;
+  // "xlink:href" as "#id" when there is one.
+  void DoSaveToXML(const Xml::IXMLNodePtr& Node) override;
+  void AssignProperties(System::TPersistent* Source) override;
+  void Clear() override;
+
+  const System::String& GetReference() const { return FReference; }
+  // Nothing when equal; otherwise moves the change notification from the
+  // element named before to the one named now; Change.
+  void SetReference(const System::String& Value);
+
+private:
+  TSVGGraphicElement* FindReferenced() const;
+
+  System::String FReference;
+};
 
 // Enters the text classes into the element-type registry at load (entries
 // are never taken out).

@@ -43,7 +43,12 @@ void InitializeKxSVGBasicShapes() {
 }
 void FinalizeKxSVGBasicShapes() {}
 
-void InitializeKxSVGText() {}
+void InitializeKxSVGText() {
+  using T = TSVGElementType;
+  RegisterSVGClass(T::etText, TSVGText::StaticClass());
+  RegisterSVGClass(T::etTSpan, TSVGTextSpan::StaticClass());
+  RegisterSVGClass(T::etTRef, TSVGTextRef::StaticClass());
+}
 void FinalizeKxSVGText() {}
 
 }  // namespace KX_SVG_NAMESPACE

@@ -1,0 +1,176 @@
+// Text layout helpers shared by both builds: alignment, glyph advance,
+// baseline, decoration line, glyph orientation and the choice between
+// filling a run as a whole and glyph by glyph.
+#include <cmath>
+#include <numbers>
+
+#include "svg/core/KxSVG.Text.h"
+
+namespace KX_SVG_NAMESPACE {
+
+using System::TMatrix;
+using System::TPointF;
+
+namespace {
+
+using H = TSVGGlyphOrientationHorizontal;
+using V = TSVGGlyphOrientationVertical;
+
+TMatrix RotationAbout(float Degrees, const TPointF& Center) {
+  return TMatrix::CreateTranslation(-Center.X, -Center.Y) *
+         TMatrix::CreateRotation(Degrees * std::numbers::pi_v<float> / 180) *
+         TMatrix::CreateTranslation(Center.X, Center.Y);
+}
+
+}  // namespace
+
+TSVGTextAlign TSVGCustomText::GetTextAlign() { return TSVGGraphicElement::GetTextAlign(); }
+
+TSVGTextAlign TSVGText::GetTextAlign() {
+  const TSVGTextAlign a = TSVGGraphicElement::GetTextAlign();
+  if (GetDirection() != TSVGDirection::dirRightToLeft) return a;
+  if (a == TSVGTextAlign::staLeading) return TSVGTextAlign::staTrailing;
+  if (a == TSVGTextAlign::staTrailing) return TSVGTextAlign::staLeading;
+  return a;
+}
+
+System::TRectF TSVGText::GetBoundsRect() {
+  const float x = GetX(0), y = GetY(0);
+  if (FTextWidth >= 0 && FTextHeight >= 0) return System::TRectF(x, y - FTextHeight, x + FTextWidth, y);
+  const float size = GetFont()->GetSize();
+  const TMatrix& m = GetMatrix();
+  return System::TRectF(x, y - size * m.m22 * 1.1f, x + float(GetText().size()) * size * m.m11, y);
+}
+
+TSVGTextAlign TSVGCustomTextContentChild::GetTextAlign() { return TSVGGraphicElement::GetTextAlign(); }
+
+TPointF TSVGCustomText::NextTextPosition(const TPointF& Old, const TPointF& K, System::Char aChar,
+                                         TSVGStylePropertyAutoLength* aKerning, TSVGStylePropertyAutoLength* aSpacing) {
+  TPointF p = Old;
+  const bool autoKerning = !aKerning || aKerning->GetAutomatic();
+  float advance = 0;
+  if (!IsVertical()) {
+    if (!autoKerning)
+      advance = aKerning->GetValue();
+    else {
+      const H h = GetGlyphOrientationHorizontal();
+      advance = (h == H::oh90Deg || h == H::oh270Deg) ? K.Y : K.X;
+    }
+  } else if (!autoKerning)
+    advance = aKerning->GetValue();
+  else {
+    switch (GetGlyphOrientationVertical()) {
+      case V::ov0Deg:
+      case V::ov180Deg:
+        advance = K.Y;
+        break;
+      case V::ov90Deg:
+      case V::ov270Deg:
+        advance = K.X;
+        break;
+      default:
+        advance = aChar < 255 ? K.X : K.Y;
+        break;
+    }
+  }
+  if (aSpacing && !aSpacing->GetAutomatic()) advance += aSpacing->GetValue();
+  (IsVertical() ? p.Y : p.X) += advance;
+  return p;
+}
+
+TPointF TSVGCustomText::GetBaseline(TSVGCustomText* aText) {
+  TSVGFont* font = aText->GetFont();
+  const float size = font->GetSize();
+  TPointF b(0, SVGFontAscent(font) + 0.5f);
+  // Only horizontal shifts move the baseline here: vertical text is laid
+  // out glyph by glyph with the canvas.
+  if (aText->IsVertical()) return b;
+  TSVGBaselineShiftLength* shift = aText->GetBaselineShift();
+  switch (shift->GetShift()) {
+    case TSVGBaselineShift::bsSubscript:
+      b.Y -= 0.4f * size;
+      break;
+    case TSVGBaselineShift::bsSuperscript:
+      b.Y += 0.4f * size;
+      break;
+    case TSVGBaselineShift::bsPercentage:
+      b.Y += shift->GetValue() * size;
+      break;
+    case TSVGBaselineShift::bsLength:
+      b.Y += shift->GetValue();
+      break;
+    default:
+      break;
+  }
+  return b;
+}
+
+TPointF TSVGCustomTextContentChild::GetBaseline(TSVGCustomText* aText) {
+  if (TSVGCustomText* p = GetTextParent()) return p->GetBaseline(aText);
+  return TSVGCustomText::GetBaseline(aText);
+}
+
+TPointF TSVGCustomText::GetDecorationPoint(const TPointF& P) {
+  TSVGFont* font = GetFont();
+  const float s = font->GetSize();
+  const TSVGFrameworkFontStyles style = font->GetStyle();
+  const bool vertical = IsVertical();
+  TPointF p = P;
+  float& axis = vertical ? p.X : p.Y;
+  const float sign = vertical ? -1.0f : 1.0f;
+  if (style.Contains(TSVGFrameworkFontStyle::fsStrikeOut)) axis -= sign * s / 3;
+  if (style.Contains(TSVGFrameworkFontStyle::fsUnderline)) axis += sign * 0.06f * s;
+  if (font->GetExtendStyles().Contains(TExtendedFontStyle::fsOverline)) axis -= sign * 0.85f * s;
+  return p;
+}
+
+TSVGGlyphOrientationHorizontal TSVGCustomText::GetGlyphOrientation(System::Char aChar) {
+  if (!IsVertical()) return GetGlyphOrientationHorizontal();
+  switch (GetGlyphOrientationVertical()) {
+    case V::ov0Deg:
+      return H::oh0Deg;
+    case V::ov90Deg:
+      return H::oh90Deg;
+    case V::ov180Deg:
+      return H::oh180Deg;
+    case V::ov270Deg:
+      return H::oh270Deg;
+    default:
+      return aChar > 254 ? H::oh0Deg : H::oh90Deg;
+  }
+}
+
+TMatrix TSVGCustomText::GetGlyphRotationMatrix(System::Char aChar, float Angle, const TPointF& Center) {
+  TMatrix m = TMatrix::Identity();
+  switch (GetGlyphOrientation(aChar)) {
+    case H::oh90Deg:
+      m = RotationAbout(90, Center);
+      break;
+    case H::oh270Deg:
+      m = RotationAbout(270, Center);
+      break;
+    default:  // none, 0 and 180 degrees draw upright
+      break;
+  }
+  if (Angle != 0) m = RotationAbout(Angle, Center) * m;
+  return m;
+}
+
+bool TSVGCustomText::ShouldDrawTextAllAtOnce() {
+  if (GetOptions().Contains(TSVGOption::soNoOptimizeFillSimpleText)) return false;
+  for (TSVGLengths* list : {FX.get(), FY.get(), FDX.get(), FDY.get()})
+    if (list->Count() > 1) return false;
+  if (!FRotate.empty()) return false;
+  if (GetGlyphOrientationVertical() != V::ovAuto) return false;
+  const TSVGFontVariant variant = GetFont()->GetFontVariant();
+  if (variant == TSVGFontVariant::fvSmallCaps || variant == TSVGFontVariant::fvTitleCase) return false;
+  return !IsVertical();
+}
+
+bool TSVGCustomTextContentChild::ShouldDrawTextAllAtOnce() {
+  if (!TSVGCustomText::ShouldDrawTextAllAtOnce()) return false;
+  TSVGCustomText* p = GetTextParent();
+  return !p || p->ShouldDrawTextAllAtOnce();
+}
+
+}  // namespace KX_SVG_NAMESPACE

@@ -1,0 +1,609 @@
+// The text content model: mixed content, per-character lists through nested
+// spans, chunking, tref references, reading and writing. Nothing here
+// differs between the two builds.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "svg/core/KxSVG.Text.h"
+#include "tests/support/SVGTestSurface.h"
+#include "tests/svg/core/CoreTestSupport.h"
+
+namespace {
+
+using namespace KxTest;
+using System::String;
+using System::TMatrix;
+
+std::string Utf8(const String& S) { return System::StringToUTF8(S); }
+
+System::TObjectPtr<TSVGDocument> Load(const char16_t* Text) {
+  auto doc = NewDocument();
+  doc->LoadFromText(Text);
+  return doc;
+}
+
+TSVGCustomText* TextAt(TSVGElement* Parent, int Index) {
+  auto* t = dynamic_cast<TSVGCustomText*>(Parent->GetItem(Index));
+  EXPECT_NE(t, nullptr);
+  return t;
+}
+
+std::string SaveText(TSVGDocument* Doc) {
+  System::TMemoryStream stream;
+  Doc->SaveToStream(&stream, 0);
+  return std::string(reinterpret_cast<const char*>(stream.Memory()), std::size_t(stream.GetSize()));
+}
+
+TSVGTextChunks Chunk(TSVGCustomText* Text) {
+  TSVGTextChunks chunks;
+  Text->ResetTextState();
+  Text->ChunkText(nullptr, TMatrix::Identity(), chunks);
+  return chunks;
+}
+
+// The x of every character of the chunks, in order, NaN where none is
+// specified.
+std::vector<float> SpecifiedX(const TSVGTextChunks& Chunks) {
+  std::vector<float> xs;
+  for (const TSVGTextChunk& c : Chunks)
+    for (const TSVGCharChunk& ch : c.Chars) xs.push_back(ch.XIsSpecified ? ch.X : -1);
+  return xs;
+}
+
+TEST(SVGTextTest, MixedContentKeepsDocumentOrder) {
+  struct Case {
+    const char16_t* Svg;
+    const char* Own;
+    std::vector<const char*> Children;
+    const char* Line;
+  };
+  const Case cases[] = {
+      {u"<svg><text><tspan>A</tspan>B</text></svg>", "", {"A", "B"}, "AB"},
+      {u"<svg><text>A<tspan>B</tspan>C</text></svg>", "A", {"B", "C"}, "ABC"},
+      {u"<svg><text>  a</text></svg>", "a", {}, "a"},
+      {u"<svg><text>A<tspan>B<tspan>C</tspan>D</tspan>E</text></svg>", "A", {"B", "E"}, "ABCDE"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Utf8(c.Svg));
+    auto doc = Load(c.Svg);
+    TSVGCustomText* text = TextAt(doc.get(), 0);
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(Utf8(text->GetText()), c.Own);
+    ASSERT_EQ(text->Count(), int(c.Children.size()));
+    for (int i = 0; i < text->Count(); ++i) {
+      EXPECT_EQ(TextAt(text, i)->ClassName(), u"TSVGTextSpan");
+      EXPECT_EQ(Utf8(TextAt(text, i)->GetText()), c.Children[i]);
+    }
+    EXPECT_EQ(Utf8(text->GetLineText()), c.Line);
+    // The chunks and a saved and reloaded copy keep the same order.
+    TSVGTextChunks chunks = Chunk(text);
+    std::string all;
+    for (const TSVGTextChunk& ch : chunks) {
+      all += Utf8(ch.Text);
+      EXPECT_EQ(ch.Chars.size(), ch.Text.size());
+    }
+    EXPECT_EQ(all, c.Line);
+    auto again = NewDocument();
+    again->LoadFromText(System::UTF8ToString(SaveText(doc.get())));
+    EXPECT_EQ(Utf8(TextAt(again.get(), 0)->GetLineText()), c.Line);
+  }
+}
+
+TEST(SVGTextTest, PositionListsAtDepthOne) {
+  auto doc = Load(u"<svg><text x='10 20 30'>ab<tspan>cd</tspan></text></svg>");
+  TSVGTextChunks chunks = Chunk(TextAt(doc.get(), 0));
+  ASSERT_EQ(chunks.size(), 3u);
+  EXPECT_EQ(Utf8(chunks[0].Text), "a");
+  EXPECT_EQ(Utf8(chunks[1].Text), "b");
+  EXPECT_EQ(Utf8(chunks[2].Text), "cd");
+  EXPECT_EQ(SpecifiedX(chunks), (std::vector<float>{10, 20, 30, -1}));
+  EXPECT_EQ(chunks[2].Chars[0].Element, TextAt(TextAt(doc.get(), 0), 0));
+
+  // A span without lists continues the parent's chunk; a nested span's own
+  // x starts one, and the text after it continues that one.
+  auto doc2 = Load(u"<svg><text x='5'>ab<tspan>cd<tspan x='40'>e</tspan>f</tspan></text></svg>");
+  chunks = Chunk(TextAt(doc2.get(), 0));
+  ASSERT_EQ(chunks.size(), 2u);
+  EXPECT_EQ(Utf8(chunks[0].Text), "abcd");
+  EXPECT_EQ(Utf8(chunks[1].Text), "ef");
+  EXPECT_EQ(SpecifiedX(chunks), (std::vector<float>{5, -1, -1, -1, 40, -1}));
+}
+
+TEST(SVGTextTest, PositionListsThroughNestedSpans) {
+  auto doc = Load(
+      u"<svg><text x='10 20 30 40 50 60 70 80' rotate='1 2 3 4 5 6 7'>"
+      u"xy<tspan>ab<tspan>cd</tspan></tspan><tspan>ef</tspan></text></svg>");
+  TSVGCustomText* text = TextAt(doc.get(), 0);
+  // Two passes give the same answer (the running state restarts).
+  for (int pass = 0; pass < 2; ++pass) {
+    TSVGTextChunks chunks = Chunk(text);
+    EXPECT_EQ(SpecifiedX(chunks), (std::vector<float>{10, 20, 30, 40, 50, 60, 70, 80}));
+    std::vector<float> rotate;
+    for (const TSVGTextChunk& c : chunks)
+      for (const TSVGCharChunk& ch : c.Chars) rotate.push_back(ch.Rotate);
+    EXPECT_EQ(rotate, (std::vector<float>{1, 2, 3, 4, 5, 6, 7, 7}));
+    EXPECT_EQ(text->GetCurrentTextIndex(), 8u);
+  }
+}
+
+TEST(SVGTextTest, RotateRepeatsItsLastEntry) {
+  auto doc = Load(u"<svg><text rotate='10 20'>abcd</text></svg>");
+  TSVGCustomText* text = TextAt(doc.get(), 0);
+  EXPECT_EQ(text->GetRotate(0), 10);
+  EXPECT_EQ(text->GetRotate(2), 20);
+  EXPECT_EQ(text->GetRotate(3), 20);
+}
+
+TEST(SVGTextTest, PercentagesResolveAgainstTheViewport) {
+  auto doc = Load(u"<svg><text x='50% 10' y='10%' dx='25%' dy='20%'>ab</text></svg>");
+  doc->SetWidth(200);
+  doc->SetHeight(100);
+  TSVGCustomText* text = TextAt(doc.get(), 0);
+  EXPECT_FLOAT_EQ(text->GetX(0), 100);
+  EXPECT_FLOAT_EQ(text->GetX(1), 10);
+  EXPECT_FLOAT_EQ(text->GetY(0), 10);
+  EXPECT_FLOAT_EQ(text->GetDX(0), 50);
+  EXPECT_FLOAT_EQ(text->GetDY(0), 20);
+  EXPECT_FLOAT_EQ(text->GetX(), 100);
+  auto boxed = Load(u"<svg width='200' height='100' viewBox='0 0 400 50'><text x='50%' y='50%'>a</text></svg>");
+  EXPECT_FLOAT_EQ(TextAt(boxed.get(), 0)->GetX(0), 200);
+  EXPECT_FLOAT_EQ(TextAt(boxed.get(), 0)->GetY(0), 25);
+}
+
+TEST(SVGTextTest, SavesListsAndTextUnderCompactExport) {
+  auto doc = Load(u"<svg><text x='0' y='0 5' rotate='0'>a</text></svg>");
+  doc->SetOptions(doc->GetOptions() + TSVGOptions{TSVGOption::soCompactExport});
+  std::string saved = SaveText(doc.get());
+  EXPECT_EQ(saved.find(" x=\""), std::string::npos) << saved;
+  EXPECT_EQ(saved.find("rotate="), std::string::npos) << saved;
+  EXPECT_NE(saved.find("y=\"0 5\""), std::string::npos) << saved;
+  EXPECT_NE(saved.find(">a</text>"), std::string::npos) << saved;
+  doc->SetOptions(doc->GetOptions() - TSVGOptions{TSVGOption::soCompactExport});
+  saved = SaveText(doc.get());
+  EXPECT_NE(saved.find(" x=\"0\""), std::string::npos) << saved;
+  EXPECT_NE(saved.find("rotate=\"0\""), std::string::npos) << saved;
+}
+
+TEST(SVGTextTest, TrefShowsTheNamedTextOnly) {
+  struct Case {
+    const char16_t* Svg;
+    const char* Shown;
+  };
+  const Case cases[] = {
+      {u"<svg xmlns:xlink='http://www.w3.org/1999/xlink'><defs><text id='t'>hello</text></defs>"
+       u"<text><tref xlink:href='#t'/></text></svg>",
+       "hello"},
+      {u"<svg xmlns:xlink='http://www.w3.org/1999/xlink'><defs><rect id='t'/></defs>"
+       u"<text><tref xlink:href='#t'/></text></svg>",
+       ""},
+      {u"<svg xmlns:xlink='http://www.w3.org/1999/xlink'><text><tref xlink:href='#none'/></text></svg>", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Utf8(c.Svg));
+    auto doc = Load(c.Svg);
+    TSVGCustomText* text = TextAt(doc.get(), doc->Count() - 1);
+    auto* ref = dynamic_cast<TSVGTextRef*>(text->GetItem(0));
+    ASSERT_NE(ref, nullptr);
+    EXPECT_EQ(Utf8(ref->GetText()), c.Shown);
+    EXPECT_EQ(Utf8(text->GetLineText()), c.Shown);
+    const std::string saved = SaveText(doc.get());
+    EXPECT_NE(saved.find("xlink:href=\"#"), std::string::npos) << saved;
+  }
+}
+
+// A tref and the text it names may be freed in either order.
+TEST(SVGTextTest, TrefAndTargetFreedInEitherOrder) {
+  for (bool targetFirst : {true, false}) {
+    SCOPED_TRACE(targetFirst);
+    auto doc = NewDocument();
+    auto* target = System::New<TSVGText>(doc.get());
+    doc->Add(target);
+    target->SetID(u"t");
+    target->SetText(u"x");
+    auto* text = System::New<TSVGText>(doc.get());
+    doc->Add(text);
+    auto* ref = System::New<TSVGTextRef>(doc.get());
+    text->Add(ref);
+    ref->SetReference(u"t");
+    EXPECT_EQ(Utf8(ref->GetText()), "x");
+    if (targetFirst) {
+      System::Free(target);
+      EXPECT_EQ(Utf8(ref->GetText()), "");
+      System::Free(text);
+    } else {
+      System::Free(text);
+      ref = nullptr;
+      target->SetText(u"y");
+      System::Free(target);
+    }
+    EXPECT_EQ(doc->Count(), 0);
+  }
+}
+
+TEST(SVGTextTest, SetTextSignalsOnlyAChange) {
+  auto doc = NewDocument();
+  auto* text = System::New<TSVGText>(doc.get());
+  doc->Add(text);
+  text->SetText(u"a");
+  EXPECT_EQ(text->GetTextWidth(), -1);
+  EXPECT_EQ(text->GetTextHeight(), -1);
+  EXPECT_EQ(Utf8(text->GetText()), "a");
+  text->SetXStr(u"1 2");
+  EXPECT_EQ(Utf8(text->GetXStr()), "1 2");
+  EXPECT_FLOAT_EQ(text->GetX(), 1);
+  text->SetX(7.0f);
+  EXPECT_EQ(Utf8(text->GetXStr()), "7 2");
+  text->Clear();
+  EXPECT_EQ(text->GetXList()->Count(), 0);
+  EXPECT_EQ(Utf8(text->GetText()), "");
+}
+
+TEST(SVGTextTest, AssignPropertiesCopiesTextAndLists) {
+  auto doc = Load(u"<svg><text x='1 2' dy='3' rotate='4'>ab</text><text/></svg>");
+  TSVGCustomText* a = TextAt(doc.get(), 0);
+  TSVGCustomText* b = TextAt(doc.get(), 1);
+  b->AssignProperties(a);
+  EXPECT_EQ(Utf8(b->GetText()), "ab");
+  EXPECT_EQ(Utf8(b->GetXStr()), "1 2");
+  EXPECT_EQ(Utf8(b->GetDYStr()), "3");
+  EXPECT_EQ(b->GetRotateList(), (std::vector<float>{4}));
+  a->SetXStr(u"9");
+  EXPECT_EQ(Utf8(b->GetXStr()), "1 2");
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Layout helpers
+
+namespace {
+
+using TStyle = TSVGFrameworkFontStyle;
+
+// A text element of the document, in DejaVu Sans at Size pixels.
+TSVGText* NewDejaVuText(TSVGDocument* Doc, float Size) {
+  auto* text = System::New<TSVGText>(Doc);
+  Doc->Add(text);
+  text->GetFont()->GetFamilies()->Add(u"DejaVu Sans");
+  text->GetFont()->SetSize(Size);
+  return text;
+}
+
+TEST(SVGTextLayoutTest, AnchorsSwapForRightToLeftTextOnly) {
+  using A = TSVGTextAlign;
+  struct Case {
+    A Anchor;
+    TSVGDirection Direction;
+    A Text, Span;
+  };
+  const Case cases[] = {
+      {A::staLeading, TSVGDirection::dirRightToLeft, A::staTrailing, A::staLeading},
+      {A::staTrailing, TSVGDirection::dirRightToLeft, A::staLeading, A::staTrailing},
+      {A::staCenter, TSVGDirection::dirRightToLeft, A::staCenter, A::staCenter},
+      {A::staTrailing, TSVGDirection::dirLeftToRight, A::staTrailing, A::staTrailing},
+  };
+  for (const Case& c : cases) {
+    auto doc = NewDocument();
+    auto* text = System::New<TSVGText>(doc.get());
+    doc->Add(text);
+    auto* span = System::New<TSVGTextSpan>(doc.get());
+    text->Add(span);
+    for (TSVGCustomText* t : {static_cast<TSVGCustomText*>(text), static_cast<TSVGCustomText*>(span)}) {
+      t->SetTextAlign(c.Anchor);
+      t->SetDirection(c.Direction);
+    }
+    EXPECT_EQ(text->GetTextAlign(), c.Text);
+    EXPECT_EQ(span->GetTextAlign(), c.Span);
+  }
+}
+
+TEST(SVGTextLayoutTest, NextTextPositionFollowsOrientationKerningAndSpacing) {
+  using H = TSVGGlyphOrientationHorizontal;
+  using V = TSVGGlyphOrientationVertical;
+  const System::TPointF K(7, 24), start(100, 50);
+  struct Case {
+    TSVGWritingMode Mode;
+    H Horizontal;
+    V Vertical;
+    System::Char Char;
+    float Kerning;  // < 0: automatic
+    float Spacing;  // < 0: automatic
+    System::TPointF Expected;
+  };
+  const Case cases[] = {
+      {TSVGWritingMode::wmLeftRight, H::oh0Deg, V::ovAuto, u'A', -1, -1, {107, 50}},
+      {TSVGWritingMode::wmLeftRight, H::oh90Deg, V::ovAuto, u'A', -1, -1, {124, 50}},
+      {TSVGWritingMode::wmTopBottom, H::oh0Deg, V::ovAuto, u'A', -1, -1, {100, 57}},
+      {TSVGWritingMode::wmTopBottom, H::oh0Deg, V::ovAuto, u'\u4E00', -1, -1, {100, 74}},
+      {TSVGWritingMode::wmTopBottom, H::oh0Deg, V::ov90Deg, u'\u4E00', -1, -1, {100, 57}},
+      {TSVGWritingMode::wmLeftRight, H::oh0Deg, V::ovAuto, u'A', 3, -1, {103, 50}},
+      {TSVGWritingMode::wmLeftRight, H::oh0Deg, V::ovAuto, u'A', -1, 2, {109, 50}},
+      {TSVGWritingMode::wmTopBottom, H::oh0Deg, V::ovAuto, u'A', 3, 2, {100, 55}},
+  };
+  for (const Case& c : cases) {
+    auto doc = NewDocument();
+    auto* text = System::New<TSVGText>(doc.get());
+    doc->Add(text);
+    text->SetWritingMode(c.Mode);
+    text->SetGlyphOrientationHorizontal(c.Horizontal);
+    text->SetGlyphOrientationVertical(c.Vertical);
+    if (c.Kerning >= 0) {
+      text->GetKerning()->SetAutomatic(false);
+      text->GetKerning()->SetValue(c.Kerning);
+    }
+    if (c.Spacing >= 0) {
+      text->GetLetterSpacing()->SetAutomatic(false);
+      text->GetLetterSpacing()->SetValue(c.Spacing);
+    }
+    const System::TPointF p = text->NextTextPosition(start, K, c.Char, text->GetKerning(), text->GetLetterSpacing());
+    EXPECT_FLOAT_EQ(p.X, c.Expected.X);
+    EXPECT_FLOAT_EQ(p.Y, c.Expected.Y);
+  }
+}
+
+TEST(SVGTextLayoutTest, DecorationOffsetsAddUpOnOneLine) {
+  struct Case {
+    TSVGFrameworkFontStyles Style;
+    TExtendedFontStyles Extended;
+    TSVGWritingMode Mode;
+    System::TPointF Expected;
+  };
+  const Case cases[] = {
+      {{TStyle::fsUnderline, TStyle::fsStrikeOut}, {}, TSVGWritingMode::wmLeftRight, {0, -8.2f}},
+      {{}, {TExtendedFontStyle::fsOverline}, TSVGWritingMode::wmLeftRight, {0, -25.5f}},
+      {{TStyle::fsUnderline}, {}, TSVGWritingMode::wmTopBottom, {-1.8f, 0}},
+      {{}, {}, TSVGWritingMode::wmLeftRight, {0, 0}},
+  };
+  for (const Case& c : cases) {
+    auto doc = NewDocument();
+    TSVGText* text = NewDejaVuText(doc.get(), 30);
+    text->SetWritingMode(c.Mode);
+    text->GetFont()->SetStyle(c.Style);
+    text->GetFont()->SetExtendStyles(c.Extended);
+    const System::TPointF p = text->GetDecorationPoint(System::TPointF(0, 0));
+    EXPECT_NEAR(p.X, c.Expected.X, 1e-4);
+    EXPECT_NEAR(p.Y, c.Expected.Y, 1e-4);
+  }
+}
+
+TEST(SVGTextLayoutTest, BaselineFromTheFontsAscentAndItsShift) {
+  auto doc = NewDocument();
+  TSVGText* text = NewDejaVuText(doc.get(), 20);
+  auto* span = System::New<TSVGTextSpan>(doc.get());
+  text->Add(span);
+  span->GetFont()->GetFamilies()->Add(u"DejaVu Sans");
+  span->GetFont()->SetSize(20);
+  // DejaVu Sans: cell ascent 1901 of an em of 2048.
+  const float base = 1901.0f * 20 / 2048 + 0.5f;
+  EXPECT_NEAR(text->GetBaseline(text).Y, base, 0.01);
+  EXPECT_EQ(text->GetBaseline(text).X, 0);
+  struct Case {
+    TSVGBaselineShift Shift;
+    float Delta;
+  };
+  for (const Case c : {Case{TSVGBaselineShift::bsSubscript, -8}, Case{TSVGBaselineShift::bsSuperscript, 8},
+                       Case{TSVGBaselineShift::bsBaseline, 0}}) {
+    span->GetBaselineShift()->SetShift(c.Shift);
+    // A span asks its text parent, with its own shift.
+    EXPECT_NEAR(span->GetBaseline(span).Y, base + c.Delta, 0.01);
+  }
+}
+
+TEST(SVGTextLayoutTest, WholeRunFillingOnlyForSimpleText) {
+  struct Case {
+    const char16_t* Svg;
+    bool Text, Span;
+  };
+  const Case cases[] = {
+      {u"<svg><text x='1'>a<tspan>b</tspan></text></svg>", true, true},
+      {u"<svg><text x='1 2'>a<tspan>b</tspan></text></svg>", false, false},
+      {u"<svg><text>a<tspan dy='1 2'>b</tspan></text></svg>", true, false},
+      {u"<svg><text rotate='5'>a<tspan>b</tspan></text></svg>", false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Utf8(c.Svg));
+    auto doc = Load(c.Svg);
+    TSVGCustomText* text = TextAt(doc.get(), 0);
+    EXPECT_EQ(text->ShouldDrawTextAllAtOnce(), c.Text);
+    EXPECT_EQ(TextAt(text, 0)->ShouldDrawTextAllAtOnce(), c.Span);
+  }
+  auto doc = Load(u"<svg><text>a</text></svg>");
+  TSVGCustomText* text = TextAt(doc.get(), 0);
+  text->SetGlyphOrientationVertical(TSVGGlyphOrientationVertical::ov90Deg);
+  EXPECT_FALSE(text->ShouldDrawTextAllAtOnce());
+  text->SetGlyphOrientationVertical(TSVGGlyphOrientationVertical::ovAuto);
+  text->GetFont()->SetFontVariant(TSVGFontVariant::fvSmallCaps);
+  EXPECT_FALSE(text->ShouldDrawTextAllAtOnce());
+  text->GetFont()->SetFontVariant(TSVGFontVariant::fvNormal);
+  doc->SetOptions(doc->GetOptions() + TSVGOptions{TSVGOption::soNoOptimizeFillSimpleText});
+  EXPECT_FALSE(text->ShouldDrawTextAllAtOnce());
+}
+
+TEST(SVGTextLayoutTest, GlyphRotationAboutTheCentre) {
+  auto doc = NewDocument();
+  auto* text = System::New<TSVGText>(doc.get());
+  doc->Add(text);
+  const System::TPointF c(10, 10), p(20, 10);
+  const System::TMatrix id = text->GetGlyphRotationMatrix(u'A', 0, c);
+  EXPECT_EQ(p * id, p);
+  const System::TPointF r = p * text->GetGlyphRotationMatrix(u'A', 90, c);
+  EXPECT_NEAR(r.X, 10, 1e-4);
+  EXPECT_NEAR(r.Y, 20, 1e-4);
+  // Vertical writing turns a Latin glyph by 90 degrees, a CJK one not.
+  text->SetWritingMode(TSVGWritingMode::wmTopBottom);
+  EXPECT_EQ(text->GetGlyphOrientation(u'A'), TSVGGlyphOrientationHorizontal::oh90Deg);
+  EXPECT_EQ(text->GetGlyphOrientation(u'\u4E00'), TSVGGlyphOrientationHorizontal::oh0Deg);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SVGTextLayoutTest, UnmeasuredBoundsAreEstimatedFromTheFontSize) {
+  auto doc = Load(u"<svg><text x='0' y='20'>abc</text></svg>");
+  auto* text = dynamic_cast<TSVGText*>(doc->GetItem(0));
+  ASSERT_NE(text, nullptr);
+  text->GetFont()->SetSize(10);
+  const System::TRectF r = text->GetBoundsRect();
+  EXPECT_FLOAT_EQ(r.Left, 0);
+  EXPECT_FLOAT_EQ(r.Top, 9);
+  EXPECT_FLOAT_EQ(r.Right, 30);
+  EXPECT_FLOAT_EQ(r.Bottom, 20);
+  text->SetMatrix(System::TMatrix::CreateScaling(2, 1));
+  EXPECT_FLOAT_EQ(text->GetBoundsRect().Right, 60);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Drawing (DejaVu Sans; ink bounds within a few pixels, never exact glyphs)
+
+namespace {
+
+struct TInk {
+  int Left = 1 << 20, Top = 1 << 20, Right = -1, Bottom = -1;
+  bool Empty() const { return Right < 0; }
+};
+
+// The bounds of every pixel that is not white.
+TInk InkOf(SVGTest::TSVGTestSurface& Surface, int W, int H) {
+  TInk ink;
+  for (int y = 0; y < H; ++y)
+    for (int x = 0; x < W; ++x)
+      if ((Surface.Pixel(x, y) & 0xFFFFFF) != 0xFFFFFF) {
+        ink.Left = std::min(ink.Left, x);
+        ink.Right = std::max(ink.Right, x);
+        ink.Top = std::min(ink.Top, y);
+        ink.Bottom = std::max(ink.Bottom, y);
+      }
+  return ink;
+}
+
+// Draws Svg (one text element, DejaVu Sans 40 px, red, anchored by Align)
+// on a white 200 x 100 surface and returns its ink.
+TInk DrawText(const char16_t* Svg, TSVGTextAlign Align, SVGTest::TSVGTestSurface& Surface) {
+  auto doc = Load(Svg);
+  auto* text = dynamic_cast<TSVGText*>(doc->GetItem(0));
+  EXPECT_NE(text, nullptr);
+  if (!text) return {};
+  text->GetFont()->GetFamilies()->Add(u"DejaVu Sans");
+  text->GetFont()->SetSize(40);
+  text->SetTextAlign(Align);
+  text->SetInherited(TSVGStyleProperty::ipFill, false);
+  text->GetBrush()->SetKind(SVGBrushKindSolid);
+  text->GetBrush()->SetColor(TSVGColor(0xFFFF0000));
+  Surface.Fill(0xFFFFFFFF);
+  // The text itself is drawn: a document without a size of its own would
+  // clip to its content's estimated bounds.
+  text->Draw(TMatrix::Identity(), Surface.Canvas(), System::TRectF(0, 0, 200, 100));
+  return InkOf(Surface, 200, 100);
+}
+
+TEST(SVGTextDrawTest, GlyphsSitOnTheBaselineAtTheirAnchor) {
+  using A = TSVGTextAlign;
+  struct Case {
+    A Align;
+    float Anchor;  // where the ink's left, centre or right should be
+  };
+  for (const Case c : {Case{A::staLeading, 100}, Case{A::staCenter, 100}, Case{A::staTrailing, 100}}) {
+    SCOPED_TRACE(int(c.Align));
+    SVGTest::TSVGTestSurface surface(200, 100);
+    const TInk ink = DrawText(u"<svg><text x='100' y='70'>HH</text></svg>", c.Align, surface);
+    ASSERT_FALSE(ink.Empty());
+    // H has no descender: the ink ends on the baseline; its cap height is
+    // about 0.73 em.
+    EXPECT_NEAR(ink.Bottom, 69, 1.5);
+    EXPECT_NEAR(ink.Top, 70 - 0.73 * 40, 2.5);
+    // Two H's are about 1.5 em wide, with side bearings of about 4 px.
+    const float centre = (ink.Left + ink.Right) / 2.0f;
+    const float width = float(ink.Right - ink.Left);
+    EXPECT_NEAR(width, 52, 6);
+    if (c.Align == A::staLeading) {
+      EXPECT_NEAR(ink.Left, c.Anchor + 4, 3);
+    } else if (c.Align == A::staCenter) {
+      EXPECT_NEAR(centre, c.Anchor, 2);
+    } else {
+      EXPECT_NEAR(ink.Right, c.Anchor - 4, 3);
+    }
+    // The centre of the first stem is red.
+    EXPECT_EQ(surface.Pixel(ink.Left + 2, 55) & 0xFFFFFF, 0xFF0000u);
+  }
+}
+
+TEST(SVGTextDrawTest, PerCharacterPositionsAndEmptyText) {
+  SVGTest::TSVGTestSurface surface(200, 100);
+  // The second H is placed at x = 150 by the list.
+  TInk ink = DrawText(u"<svg><text x='10 150' y='70'>HH</text></svg>", TSVGTextAlign::staLeading, surface);
+  ASSERT_FALSE(ink.Empty());
+  EXPECT_NEAR(ink.Left, 14, 3);
+  EXPECT_NEAR(ink.Right, 150 + 25, 4);
+  EXPECT_EQ(surface.Pixel(100, 55) & 0xFFFFFF, 0xFFFFFFu);
+  // dy moves the glyphs down.
+  ink = DrawText(u"<svg><text x='10' y='50' dy='20'>H</text></svg>", TSVGTextAlign::staLeading, surface);
+  EXPECT_NEAR(ink.Bottom, 69, 1.5);
+  // Empty and white-space text draw nothing and raise nothing.
+  for (const char16_t* svg :
+       {u"<svg><text x='10' y='50'></text></svg>", u"<svg><text x='10' y='50'>   </text></svg>"}) {
+    ink = DrawText(svg, TSVGTextAlign::staLeading, surface);
+    EXPECT_TRUE(ink.Empty());
+  }
+}
+
+TEST(SVGTextDrawTest, EachElementPaintsItsOwnGlyphs) {
+  auto doc = Load(u"<svg><text x='10' y='70'>H<tspan>H</tspan></text></svg>");
+  auto* text = dynamic_cast<TSVGText*>(doc->GetItem(0));
+  ASSERT_NE(text, nullptr);
+  auto* span = TextAt(text, 0);
+  const std::pair<TSVGCustomText*, uint32_t> paints[] = {{text, 0xFFFF0000}, {span, 0xFF0000FF}};
+  for (const auto& [e, color] : paints) {
+    e->GetFont()->GetFamilies()->Add(u"DejaVu Sans");
+    e->GetFont()->SetSize(40);
+    e->SetInherited(TSVGStyleProperty::ipFill, false);
+    e->GetBrush()->SetKind(SVGBrushKindSolid);
+    e->GetBrush()->SetColor(TSVGColor(color));
+  }
+  SVGTest::TSVGTestSurface surface(200, 100);
+  surface.Fill(0xFFFFFFFF);
+  text->Draw(TMatrix::Identity(), surface.Canvas(), System::TRectF(0, 0, 200, 100));
+  const TInk ink = InkOf(surface, 200, 100);
+  ASSERT_FALSE(ink.Empty());
+  // The first stem is red, the last blue; the span follows the text's H.
+  EXPECT_EQ(surface.Pixel(ink.Left + 2, 55) & 0xFFFFFF, 0xFF0000u);
+  EXPECT_EQ(surface.Pixel(ink.Right - 2, 55) & 0xFFFFFF, 0x0000FFu);
+  EXPECT_NEAR(ink.Right - ink.Left, 52, 6);
+  // Drawing again lays out again from the start: the same picture.
+  SVGTest::TSVGTestSurface again(200, 100);
+  again.Fill(0xFFFFFFFF);
+  text->Draw(TMatrix::Identity(), again.Canvas(), System::TRectF(0, 0, 200, 100));
+  const TInk second = InkOf(again, 200, 100);
+  EXPECT_EQ(second.Left, ink.Left);
+  EXPECT_EQ(second.Right, ink.Right);
+}
+
+TEST(SVGTextDrawTest, HitTestsFindTheElementUnderTheGlyph) {
+  auto doc = Load(u"<svg><text x='10' y='70'>H<tspan>H</tspan></text></svg>");
+  auto* text = dynamic_cast<TSVGText*>(doc->GetItem(0));
+  ASSERT_NE(text, nullptr);
+  TSVGCustomText* span = TextAt(text, 0);
+  for (TSVGCustomText* e : {static_cast<TSVGCustomText*>(text), span}) {
+    e->GetFont()->GetFamilies()->Add(u"DejaVu Sans");
+    e->GetFont()->SetSize(40);
+    e->SetInherited(TSVGStyleProperty::ipFill, false);
+    e->GetBrush()->SetKind(SVGBrushKindSolid);
+  }
+  SVGTest::TSVGTestSurface surface(200, 100);
+  const System::TRectF area(0, 0, 200, 100);
+  auto at = [&](float X, float Y, TSVGFindOptions Options = {}) {
+    return text->ElementAtPos(TMatrix::Identity(), surface.Canvas(), System::TPointF(X, Y), area, Options);
+  };
+  // The stems of the two H's: x about 10 + 4..9 and 10 + 30 + 4..9.
+  EXPECT_EQ(at(16, 55), text);
+  EXPECT_EQ(at(46, 55), span);
+  // Between the stems of one H, above the bar: no glyph there.
+  EXPECT_EQ(at(24, 45), nullptr);
+  EXPECT_EQ(at(24, 45, TSVGFindOptions{TSVGFindOption::foUseBoundingBox}), text);
+  EXPECT_EQ(at(150, 55), nullptr);
+}
+
+}  // namespace
