@@ -138,6 +138,50 @@ int TSVGCustomGradient::ReadChild(const Xml::IXMLNodePtr& Node) {
   return inherited::ReadChild(Node);
 }
 
+namespace {
+
+uint32_t Lerp(uint32_t A, uint32_t B, float T) {
+  uint32_t out = 0;
+  for (int shift = 0; shift < 32; shift += 8) {
+    const float a = float((A >> shift) & 0xFF), b = float((B >> shift) & 0xFF);
+    out |= uint32_t(std::lround(a + (b - a) * T)) << shift;
+  }
+  return out;
+}
+
+float Spread(float T, TSVGSpreadMethod Method) {
+  switch (Method) {
+    case TSVGSpreadMethod::smRepeat:
+      return T - std::floor(T);
+    case TSVGSpreadMethod::smReflect: {
+      const float m = std::fmod(std::fabs(T), 2.0f);
+      return m > 1 ? 2 - m : m;
+    }
+    default:
+      return std::clamp(T, 0.0f, 1.0f);
+  }
+}
+
+}  // namespace
+
+uint32_t TSVGCustomGradient::ColorAt(const System::TPointF& P, const TRectF& BBox) const {
+  const std::vector<TSVGGradientStopValue> stops = GetStops();
+  if (stops.empty()) return 0;
+  if (GetBoundingBoxUnits() && !(BBox.Width() > 0 && BBox.Height() > 0)) return 0;
+  const TMatrix m = GetGradientMatrix(BBox);
+  if (m.Determinant() == 0) return 0;
+  float t = ParameterAt(P * m.Inverse());
+  if (!std::isfinite(t)) t = 1;
+  t = Spread(t, GetSpreadMethod());
+  if (t <= stops.front().Offset) return stops.front().Color;
+  for (std::size_t i = 1; i < stops.size(); ++i)
+    if (t <= stops[i].Offset) {
+      const float span = stops[i].Offset - stops[i - 1].Offset;
+      return span > 0 ? Lerp(stops[i - 1].Color, stops[i].Color, (t - stops[i - 1].Offset) / span) : stops[i].Color;
+    }
+  return stops.back().Color;
+}
+
 void TSVGCustomGradient::DoLoadFromXML(const Xml::IXMLNodePtr& Node) {
   inherited::DoLoadFromXML(Node);
   // xlink:href, or the plain href of newer documents.
@@ -199,6 +243,14 @@ KX_RESOLVED(TSVGLinearGradient, GetX2, FX2, gaX2, 1.0f)
 KX_RESOLVED(TSVGLinearGradient, GetY2, FY2, gaY2, 0.0f)
 #undef KX_RESOLVED
 
+float TSVGLinearGradient::ParameterAt(const System::TPointF& P) const {
+  const float x1 = GetX1(), y1 = GetY1();
+  const float dx = GetX2() - x1, dy = GetY2() - y1;
+  const float length2 = dx * dx + dy * dy;
+  if (!(length2 > 0)) return 1;
+  return ((P.X - x1) * dx + (P.Y - y1) * dy) / length2;
+}
+
 void TSVGLinearGradient::DoLoadFromXML(const Xml::IXMLNodePtr& Node) {
   inherited::DoLoadFromXML(Node);
   const std::pair<const char16_t*, std::pair<float*, uint32_t>> items[] = {
@@ -243,6 +295,24 @@ KX_RESOLVED(GetR, FR, gaR, 0.5f)
 KX_RESOLVED(GetFX, FFX, gaFX, GetCX())
 KX_RESOLVED(GetFY, FFY, gaFY, GetCY())
 #undef KX_RESOLVED
+
+float TSVGRadialGradient::ParameterAt(const System::TPointF& P) const {
+  const double cx = GetCX(), cy = GetCY(), r = GetR();
+  if (!(r > 0)) return 1;
+  double fx = GetFX() - cx, fy = GetFY() - cy;  // focal point from the centre
+  const double fd = std::hypot(fx, fy);
+  if (fd > r * 0.999) {
+    fx *= r * 0.999 / fd;
+    fy *= r * 0.999 / fd;
+  }
+  const double dx = P.X - (cx + fx), dy = P.Y - (cy + fy);
+  const double dd = dx * dx + dy * dy;
+  if (dd == 0) return 0;
+  // The ray F + s·d meets the circle at s > 0: dd·s² + 2(f·d)s + f·f − r² = 0.
+  const double fdot = fx * dx + fy * dy;
+  const double s = (-fdot + std::sqrt(fdot * fdot - dd * (fx * fx + fy * fy - r * r))) / dd;
+  return s > 0 ? float(1 / s) : 1;
+}
 
 void TSVGRadialGradient::DoLoadFromXML(const Xml::IXMLNodePtr& Node) {
   inherited::DoLoadFromXML(Node);

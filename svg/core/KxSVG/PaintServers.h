@@ -67,8 +67,17 @@ public:
   // BBox: gradientTransform, then, for bounding-box units, the unit square
   // onto BBox.
   System::TMatrix GetGradientMatrix(const System::TRectF& BBox) const;
+  // The colour SVG paints at user-space point P of an element whose
+  // bounding box is BBox: the gradient's parameter there, spread outside
+  // 0..1 by the spread method, between the stops (colour and alpha
+  // interpolated linearly; before the first stop its colour, after the
+  // last the last). 0 (transparent) with no stops, and for bounding-box
+  // units over an empty box, where SVG paints nothing.
+  uint32_t ColorAt(const System::TPointF& P, const System::TRectF& BBox) const;
 
 protected:
+  // The gradient's parameter at point P of gradient space (before spread).
+  virtual float ParameterAt(const System::TPointF& P) const = 0;
   // Bits of FSpecified: the attributes this gradient itself gives.
   enum : uint32_t {
     gaUnits = 1u << 0,
@@ -112,6 +121,11 @@ public:
   float GetX2() const;
   float GetY2() const;
 
+protected:
+  // The projection of P onto the vector, 0 at its start and 1 at its end;
+  // a vector of no length gives 1 (its last stop everywhere).
+  float ParameterAt(const System::TPointF& P) const override;
+
 private:
   float FX1 = 0, FY1 = 0, FX2 = 1, FY2 = 0;
 };
@@ -133,6 +147,12 @@ public:
   float GetR() const;
   float GetFX() const;
   float GetFY() const;
+
+protected:
+  // 0 at the focal point, 1 on the circle, along the ray from the focal
+  // point through P; a focal point outside the circle moves onto it (just
+  // inside), and a radius of 0 or less gives 1 (the last stop everywhere).
+  float ParameterAt(const System::TPointF& P) const override;
 
 private:
   float FCX = 0.5f, FCY = 0.5f, FR = 0.5f, FFX = 0.5f, FFY = 0.5f;

@@ -253,3 +253,112 @@ TEST(GradientLifetime, FreeingReferencedGradientFirstLeavesNoDanglingChain) {
     }
   }
 }
+
+namespace {
+
+constexpr uint32_t kRed = 0xFFFF0000, kBlue = 0xFF0000FF, kLime = 0xFF00FF00;
+
+bool Near(uint32_t Actual, uint32_t Expected, int Tolerance = 3) {
+  for (int shift = 0; shift < 32; shift += 8)
+    if (std::abs(int((Actual >> shift) & 0xFF) - int((Expected >> shift) & 0xFF)) > Tolerance) return false;
+  return true;
+}
+
+// Half red, half blue.
+constexpr uint32_t kPurple = 0xFF800080;
+// A quarter and three quarters of the way from red to blue.
+constexpr uint32_t kQuarter = 0xFFBF0040, kThreeQ = 0xFF4000BF;
+
+}  // namespace
+
+TEST(GradientColour, SpreadMethodsActOutsideTheVector) {
+  struct TCase {
+    const char16_t* Spread;
+    float X;
+    uint32_t Expected;
+  } cases[] = {
+      {u"pad", -30, kRed},         {u"pad", 50, kPurple},      {u"pad", 130, kBlue},
+      {u"pad", 1e6f, kBlue},       {u"repeat", 125, kQuarter}, {u"repeat", 150, kPurple},
+      {u"repeat", -25, kThreeQ},   {u"reflect", 125, kThreeQ}, {u"reflect", 175, kQuarter},
+      {u"reflect", -25, kQuarter}, {u"reflect", 250, kPurple}, {u"reflect", -175, kQuarter},
+  };
+  for (const auto& c : cases) {
+    std::u16string text = u"<svg><linearGradient id='g' gradientUnits='userSpaceOnUse' x1='0' x2='100' spreadMethod='";
+    text += c.Spread;
+    text += u"'><stop offset='0' stop-color='red'/><stop offset='1' stop-color='blue'/></linearGradient></svg>";
+    TDoc d(text.c_str());
+    const uint32_t got = d.Get(u"g")->ColorAt(TPointF(c.X, 7), TRectF(0, 0, 1, 1));
+    EXPECT_TRUE(Near(got, c.Expected)) << std::hex << got << " at " << std::dec << c.X;
+  }
+}
+
+TEST(GradientColour, BoundingBoxUnitsAndTransformFollowTheBox) {
+  // Vertical after rotate(90): colour changes down the box, not across it.
+  TDoc d(
+      u"<svg><linearGradient id='g' gradientTransform='rotate(90)'><stop offset='0' stop-color='red'/>"
+      u"<stop offset='1' stop-color='blue'/></linearGradient>"
+      u"<linearGradient id='skew' gradientUnits='userSpaceOnUse' x2='10' gradientTransform='skewX(45)'>"
+      u"<stop offset='0' stop-color='red'/><stop offset='1' stop-color='blue'/></linearGradient></svg>");
+  const TRectF box(100, 200, 300, 240);
+  auto* g = d.Get(u"g");
+  EXPECT_TRUE(Near(g->ColorAt(TPointF(100, 200), box), kRed));
+  EXPECT_TRUE(Near(g->ColorAt(TPointF(300, 200), box), kRed));
+  EXPECT_TRUE(Near(g->ColorAt(TPointF(200, 220), box), kPurple));
+  EXPECT_TRUE(Near(g->ColorAt(TPointF(250, 240), box), kBlue));
+  // An empty box paints nothing with bounding-box units.
+  EXPECT_EQ(g->ColorAt(TPointF(100, 200), TRectF(100, 200, 100, 240)), 0u);
+  // skewX(45): the colour at (x, y) is the one at (x − y, 0).
+  auto* skew = d.Get(u"skew");
+  EXPECT_TRUE(Near(skew->ColorAt(TPointF(15, 10), box), kPurple));
+  EXPECT_TRUE(Near(skew->ColorAt(TPointF(10, 10), box), kRed));
+}
+
+TEST(GradientColour, RadialUnitsAndFocalPoint) {
+  TDoc d(
+      u"<svg>"
+      u"<radialGradient id='bb' cx='0' cy='0' r='1'><stop offset='0' stop-color='red'/>"
+      u"<stop offset='1' stop-color='blue'/></radialGradient>"
+      u"<radialGradient id='us' gradientUnits='userSpaceOnUse' cx='1' cy='1' r='10' href='#bb'/>"
+      u"<radialGradient id='focal' gradientUnits='userSpaceOnUse' cx='50' cy='50' r='40' fx='30' fy='50' href='#bb'/>"
+      u"<radialGradient id='out' gradientUnits='userSpaceOnUse' cx='50' cy='50' r='40' fx='200' fy='50' href='#bb'/>"
+      u"<radialGradient id='zero' r='0' href='#bb'/>"
+      u"</svg>");
+  const TRectF box(10, 10, 110, 60);
+  // Bounding-box units: cx = 0 is the box's left edge, whatever the value.
+  EXPECT_TRUE(Near(d.Get(u"bb")->ColorAt(TPointF(10, 10), box), kRed));
+  EXPECT_TRUE(Near(d.Get(u"bb")->ColorAt(TPointF(60, 10), box), kPurple));
+  // User units: cx = 1 is x = 1, not the box's right edge.
+  EXPECT_TRUE(Near(d.Get(u"us")->ColorAt(TPointF(1, 1), box), kRed));
+  EXPECT_TRUE(Near(d.Get(u"us")->ColorAt(TPointF(11, 1), box), kBlue));
+  // The focal point has the first stop; the circle the last.
+  auto* focal = d.Get(u"focal");
+  EXPECT_TRUE(Near(focal->ColorAt(TPointF(30, 50), box), kRed));
+  EXPECT_TRUE(Near(focal->ColorAt(TPointF(20, 50), box), kPurple));  // halfway from focus to rim at 10
+  EXPECT_TRUE(Near(focal->ColorAt(TPointF(60, 50), box), kPurple));  // halfway from focus to rim at 90
+  EXPECT_TRUE(Near(focal->ColorAt(TPointF(50, 10), box), kBlue));
+  // A focal point outside the circle moves onto it; no crash, no NaN.
+  EXPECT_TRUE(Near(d.Get(u"out")->ColorAt(TPointF(89, 50), box), kRed, 40));
+  EXPECT_TRUE(Near(d.Get(u"out")->ColorAt(TPointF(10, 50), box), kBlue));
+  EXPECT_TRUE(Near(d.Get(u"zero")->ColorAt(TPointF(60, 35), box), kBlue));
+}
+
+TEST(GradientColour, StopsDecideTheColour) {
+  TDoc d(
+      u"<svg><linearGradient id='none' gradientUnits='userSpaceOnUse'/>"
+      u"<linearGradient id='one' gradientUnits='userSpaceOnUse'><stop offset='0.5' stop-color='lime'/>"
+      u"</linearGradient>"
+      u"<linearGradient id='hard' gradientUnits='userSpaceOnUse' x2='100'><stop offset='0' stop-color='red'/>"
+      u"<stop offset='0.5' stop-color='red'/><stop offset='0.2' stop-color='lime'/>"
+      u"<stop offset='1' stop-color='lime'/></linearGradient>"
+      u"<linearGradient id='flat' gradientUnits='userSpaceOnUse' x1='5' x2='5'><stop offset='0' stop-color='red'/>"
+      u"<stop offset='1' stop-color='blue'/></linearGradient></svg>");
+  const TRectF box(0, 0, 100, 100);
+  EXPECT_EQ(d.Get(u"none")->ColorAt(TPointF(3, 3), box), 0u);
+  EXPECT_EQ(d.Get(u"one")->ColorAt(TPointF(0, 3), box), kLime);
+  EXPECT_EQ(d.Get(u"one")->ColorAt(TPointF(90, 3), box), kLime);
+  // The out-of-order stop takes the offset 0.5: a hard edge there.
+  EXPECT_EQ(d.Get(u"hard")->ColorAt(TPointF(45, 0), box), kRed);
+  EXPECT_EQ(d.Get(u"hard")->ColorAt(TPointF(55, 0), box), kLime);
+  // A vector of no length paints its last stop.
+  EXPECT_EQ(d.Get(u"flat")->ColorAt(TPointF(0, 0), box), kBlue);
+}
