@@ -4,11 +4,31 @@
 // and drawing are built by their own sections.
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 #include "svg/core/KxSVG/Viewports.h"
 
 namespace KX_SVG_NAMESPACE {
 
+// How a gradient paints outside its vector (or its circle): the end colours
+// go on, the gradient goes back and forth, or it starts again.
+enum class TSVGSpreadMethod : uint8_t { smPad, smReflect, smRepeat };
+
+// A stop of a gradient as drawn: its offset within 0..1 (never below the
+// offset of the stop before it) and its colour with the stop opacity in the
+// alpha byte.
+struct TSVGGradientStopValue {
+  float Offset = 0;
+  uint32_t Color = 0;
+};
+
 // The base of linear and radial gradients; never drawn.
+//
+// Every attribute that a gradient does not specify comes from the gradient
+// its href names, and from that one's href in turn; so do the stops, from the
+// first gradient of the chain that has any. A chain that comes back to a
+// gradient already visited ends there.
 class KX_SVG_API TSVGCustomGradient : public TSVGGraphicElement {
   KX_SVG_ELEMENT(TSVGCustomGradient, TSVGGraphicElement, TSVGElementType::etNone)
 public:
@@ -16,20 +36,126 @@ public:
   // stop and the descriptive elements.
   TSVGElementTypes ChildSVGTypes() const override;
   bool DoShouldDraw() override { return false; }
+  // The graphic element's attributes, then href, gradientUnits,
+  // spreadMethod and gradientTransform.
+  void DoLoadFromXML(const Xml::IXMLNodePtr& Node) override;
+  void DoSaveToXML(const Xml::IXMLNodePtr& Node) override;
+  void AssignProperties(System::TPersistent* Source) override;
+  // A stop child node becomes a stop; others as the graphic element reads.
+  int ReadChild(const Xml::IXMLNodePtr& Node) override;
+
+  // The id named by href ('' for none).
+  const System::String& GetHref() const { return FHref; }
+  void SetHref(const System::String& Value) { FHref = Value; }
+  // The gradient href names, or null when it names nothing or no gradient.
+  TSVGCustomGradient* GetReferencedGradient() const;
+
+  // Resolved along the href chain: objectBoundingBox units (the default),
+  // the spread method (pad by default) and gradientTransform (identity).
+  bool GetBoundingBoxUnits() const;
+  TSVGSpreadMethod GetSpreadMethod() const;
+  System::TMatrix GetGradientTransform() const;
+  // Setting a value marks it specified on this gradient.
+  void SetBoundingBoxUnits(bool Value);
+  void SetSpreadMethod(TSVGSpreadMethod Value);
+  void SetGradientTransform(const System::TMatrix& Value);
+
+  // The stops of the first gradient of the href chain that has stop
+  // children, in document order; empty when none has any.
+  std::vector<TSVGGradientStopValue> GetStops() const;
+  // Gradient space to the user space of an element whose bounding box is
+  // BBox: gradientTransform, then, for bounding-box units, the unit square
+  // onto BBox.
+  System::TMatrix GetGradientMatrix(const System::TRectF& BBox) const;
+  // The colour SVG paints at user-space point P of an element whose
+  // bounding box is BBox: the gradient's parameter there, spread outside
+  // 0..1 by the spread method, between the stops (colour and alpha
+  // interpolated linearly; before the first stop its colour, after the
+  // last the last). 0 (transparent) with no stops, and for bounding-box
+  // units over an empty box, where SVG paints nothing.
+  uint32_t ColorAt(const System::TPointF& P, const System::TRectF& BBox) const;
+
+protected:
+  // The gradient's parameter at point P of gradient space (before spread).
+  virtual float ParameterAt(const System::TPointF& P) const = 0;
+  // Bits of FSpecified: the attributes this gradient itself gives.
+  enum : uint32_t {
+    gaUnits = 1u << 0,
+    gaSpread = 1u << 1,
+    gaTransform = 1u << 2,
+    gaX1 = 1u << 3,
+    gaY1 = 1u << 4,
+    gaX2 = 1u << 5,
+    gaY2 = 1u << 6,
+    gaCX = 1u << 7,
+    gaCY = 1u << 8,
+    gaR = 1u << 9,
+    gaFX = 1u << 10,
+    gaFY = 1u << 11,
+  };
+  // The first gradient of the href chain (this one first) that specifies
+  // Bit; null when none does.
+  const TSVGCustomGradient* FindSpecified(uint32_t Bit) const;
+  uint32_t FSpecified = 0;
+
+private:
+  System::String FHref;
+  bool FBoundingBoxUnits = true;
+  TSVGSpreadMethod FSpreadMethod = TSVGSpreadMethod::smPad;
+  System::TMatrix FGradientTransform = System::TMatrix::Identity();
 };
 
-// linearGradient
+// linearGradient: the vector (x1, y1) → (x2, y2), by default (0, 0) → (1, 0).
+// Values are user units, or fractions of the bounding box for bounding-box
+// units ("50%" reads as 0.5).
 class KX_SVG_API TSVGLinearGradient : public TSVGCustomGradient {
   KX_SVG_ELEMENT(TSVGLinearGradient, TSVGCustomGradient, TSVGElementType::etLinearGradient)
 public:
   using TSVGCustomGradient::TSVGCustomGradient;
+  void DoLoadFromXML(const Xml::IXMLNodePtr& Node) override;
+  void DoSaveToXML(const Xml::IXMLNodePtr& Node) override;
+  void AssignProperties(System::TPersistent* Source) override;
+  // Resolved along the href chain.
+  float GetX1() const;
+  float GetY1() const;
+  float GetX2() const;
+  float GetY2() const;
+
+protected:
+  // The projection of P onto the vector, 0 at its start and 1 at its end;
+  // a vector of no length gives 1 (its last stop everywhere).
+  float ParameterAt(const System::TPointF& P) const override;
+
+private:
+  float FX1 = 0, FY1 = 0, FX2 = 1, FY2 = 0;
 };
 
-// radialGradient
+// radialGradient: the circle (cx, cy, r), by default (0.5, 0.5, 0.5), and
+// the focal point (fx, fy), by default the centre. Values as the linear
+// gradient's.
 class KX_SVG_API TSVGRadialGradient : public TSVGCustomGradient {
   KX_SVG_ELEMENT(TSVGRadialGradient, TSVGCustomGradient, TSVGElementType::etRadialGradient)
 public:
   using TSVGCustomGradient::TSVGCustomGradient;
+  void DoLoadFromXML(const Xml::IXMLNodePtr& Node) override;
+  void DoSaveToXML(const Xml::IXMLNodePtr& Node) override;
+  void AssignProperties(System::TPersistent* Source) override;
+  // Resolved along the href chain; an fx or fy given nowhere is the
+  // resolved cx or cy.
+  float GetCX() const;
+  float GetCY() const;
+  float GetR() const;
+  float GetFX() const;
+  float GetFY() const;
+
+protected:
+  // 0 at the focal point, 1 on the circle, along the ray from the focal
+  // point through P; a focal point outside the circle moves onto it (just
+  // inside), and a radius of 0 or less gives 1 (the last stop everywhere).
+  float ParameterAt(const System::TPointF& P) const override;
+
+private:
+  float FCX = 0.5f, FCY = 0.5f, FR = 0.5f, FFX = 0.5f, FFY = 0.5f;
 };
 
 // stop
@@ -38,6 +164,29 @@ class KX_SVG_API TSVGGradientStop : public TSVGGraphicElement {
 public:
   using TSVGGraphicElement::TSVGGraphicElement;
   TSVGElementTypes ChildSVGTypes() const override { return SVGDescriptiveElements; }
+  // The graphic element's attributes, then offset (a number or a
+  // percentage), stop-color and stop-opacity, as attributes or in the style
+  // attribute (which wins).
+  void DoLoadFromXML(const Xml::IXMLNodePtr& Node) override;
+  void DoSaveToXML(const Xml::IXMLNodePtr& Node) override;
+  void AssignProperties(System::TPersistent* Source) override;
+
+  // The offset as given (not clamped).
+  float GetOffset() const { return FOffset; }
+  void SetOffset(float Value) { FOffset = Value; }
+  // The stop colour without the stop opacity (opaque black by default).
+  uint32_t GetStopColor() const { return FStopColor; }
+  void SetStopColor(uint32_t Value) { FStopColor = Value; }
+  float GetStopOpacity() const { return FStopOpacity; }
+  void SetStopOpacity(float Value) { FStopOpacity = Value; }
+  // The colour drawn: the stop colour's alpha times the stop opacity
+  // (clamped to 0..1), computed afresh from the unfolded colour each time.
+  uint32_t GetDrawColor() const;
+
+private:
+  float FOffset = 0;
+  uint32_t FStopColor = 0xFF000000;
+  float FStopOpacity = 1;
 };
 
 // pattern
