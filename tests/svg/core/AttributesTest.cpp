@@ -10,24 +10,11 @@
 
 using namespace KX_SVG_NAMESPACE;
 using KxTest::NewDocument;
+using KxTest::Utf8;
 using System::String;
 using System::TObjectPtr;
 
 namespace {
-
-// What differs between the builds: the caps a pen has (one per end and the
-// dash caps with the graphics layer, one with the FMX pen) do not show in
-// these tests; nothing else does.
-struct TBuildExpectations {
-  const char* Name;
-};
-#if defined(KX_FMX)
-constexpr TBuildExpectations Build{"fmx"};
-#else
-constexpr TBuildExpectations Build{"vcl"};
-#endif
-
-std::string Utf8(const String& s) { return System::StringToUTF8(s); }
 
 TSVGGraphicElement* Find(TSVGDocument* Doc, const String& ID) {
   TSVGElement* e = nullptr;
@@ -142,7 +129,7 @@ TEST(SVGAttributesTest, TheCascadeApplied) {
       {"opacity is not inherited", u"#p{opacity:0.5}", u"<g id='p'><g id='t'/></g>", u"t", "opacity", "1"},
   };
   for (const TCase& c : cases) {
-    SCOPED_TRACE(std::string(Build.Name) + ": " + c.Name);
+    SCOPED_TRACE(std::string(KxTest::BuildName) + ": " + c.Name);
     TObjectPtr<TSVGDocument> doc = NewDocument();
     doc->LoadFromText(Svg(c.Sheet, c.Body));
     TSVGGraphicElement* e = Find(doc.get(), c.ID);
@@ -203,7 +190,7 @@ TEST(SVGAttributesTest, WritingAnElement) {
       {"an inherited property not inherited by default", u"<g id='t' opacity='inherit'/>", "opacity=\"inherit\"", ""},
   };
   for (const TCase& c : cases) {
-    SCOPED_TRACE(std::string(Build.Name) + ": " + c.Name);
+    SCOPED_TRACE(std::string(KxTest::BuildName) + ": " + c.Name);
     TObjectPtr<TSVGDocument> doc = NewDocument();
     doc->LoadFromText(String(u"<svg>") + c.Body + u"</svg>");
     const std::string saved = Utf8(SaveText(doc.get()));
@@ -252,7 +239,7 @@ TEST(SVGAttributesTest, EachElementKeepsWhereItsValuesWereWritten) {
 
 TEST(SVGAttributesTest, BinaryStreamsKeepTheInheritAndPreferredSets) {
   for (bool optimized : {false, true}) {
-    SCOPED_TRACE(std::string(Build.Name) + (optimized ? ": ordinals" : ": text"));
+    SCOPED_TRACE(std::string(KxTest::BuildName) + (optimized ? ": ordinals" : ": text"));
     TObjectPtr<TSVGDocument> doc = NewDocument();
     doc->LoadFromText(u"<svg><g id='t' style='fill:red; opacity:inherit' stroke='blue'><g id='u'/></g></svg>");
     TSVGOptions options = doc->GetOptions();

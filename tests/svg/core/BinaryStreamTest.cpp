@@ -13,23 +13,11 @@
 
 using namespace KX_SVG_NAMESPACE;
 using KxTest::NewDocument;
+using KxTest::Utf8;
 using System::String;
 using System::TObjectPtr;
 
 namespace {
-
-// What differs between the builds: nothing these streams show (options are
-// stored by name, so their ordinals do not reach the bytes).
-struct TBuildExpectations {
-  const char* Name;
-};
-#if defined(KX_FMX)
-constexpr TBuildExpectations Build{"fmx"};
-#else
-constexpr TBuildExpectations Build{"vcl"};
-#endif
-
-std::string Utf8(const String& s) { return System::StringToUTF8(s); }
 
 std::vector<uint8_t> Save(TSVGDocument* Doc) {
   System::TMemoryStream stream;
@@ -170,7 +158,7 @@ TEST(SVGBinaryStreamTest, WhatIsWritten) {
 
 TEST(SVGBinaryStreamTest, FilesRoundTripAndAFailedSaveKeepsTheOldFile) {
   const std::filesystem::path folder =
-      std::filesystem::path(::testing::TempDir()) / ("kxsvgbinary-" + std::string(Build.Name));
+      std::filesystem::path(::testing::TempDir()) / ("kxsvgbinary-" + std::string(KxTest::BuildName));
   std::filesystem::remove_all(folder);
   std::filesystem::create_directories(folder);
   const std::filesystem::path file = folder / "doc.bin";

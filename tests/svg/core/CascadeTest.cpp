@@ -9,22 +9,11 @@
 
 using namespace KX_SVG_NAMESPACE;
 using KxTest::NewDocument;
+using KxTest::Utf8;
 using System::String;
 using System::TObjectPtr;
 
 namespace {
-
-// What differs between the builds: nothing the cascade decides.
-struct TBuildExpectations {
-  const char* Name;
-};
-#if defined(KX_FMX)
-constexpr TBuildExpectations Build{"fmx"};
-#else
-constexpr TBuildExpectations Build{"vcl"};
-#endif
-
-std::string Utf8(const String& s) { return System::StringToUTF8(s); }
 
 Xml::IXMLNodePtr FindNode(const Xml::IXMLNodePtr& Node, const String& ID) {
   if (Node->GetNodeType() == Xml::TNodeType::ntElement && Node->GetAttribute(u"id") == ID) return Node;

@@ -14,6 +14,11 @@ namespace KxTest {
 
 using namespace KX_SVG_NAMESPACE;
 
+// The build a test program runs, for file names and traces.
+inline constexpr const char* BuildName = SVGIsFmxBuild ? "fmx" : "vcl";
+
+inline std::string Utf8(const System::String& s) { return System::StringToUTF8(s); }
+
 // A new document owned by the test.
 inline System::TObjectPtr<TSVGDocument> NewDocument() { return System::NewOwned<TSVGDocument>(nullptr); }
 

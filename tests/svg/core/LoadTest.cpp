@@ -16,21 +16,11 @@
 
 using namespace KX_SVG_NAMESPACE;
 using KxTest::NewDocument;
+using KxTest::Utf8;
 using System::String;
 using System::TObjectPtr;
 
 namespace {
-
-// What differs between the builds: nothing the load road shows. The option
-// sets differ in ordinals only, and options are named here, never counted.
-struct TBuildExpectations {
-  const char* Name;
-};
-#if defined(KX_FMX)
-constexpr TBuildExpectations Build{"fmx"};
-#else
-constexpr TBuildExpectations Build{"vcl"};
-#endif
 
 // An element without element children that takes the base rule for its
 // child nodes, entered in the registry as rect for the life of the guard.
@@ -62,8 +52,6 @@ String Shape(TSVGElement* E) {
   for (int i = 0; i < E->Count(); ++i) s += (i ? u" " : u"") + Shape(E->GetItem(i));
   return s + u"]";
 }
-
-std::string Utf8(const String& s) { return System::StringToUTF8(s); }
 
 }  // namespace
 
@@ -305,7 +293,7 @@ TEST(SVGLoadTest, AFailedLoadStillEndsItsEvents) {
 
 TEST(SVGLoadTest, FilesStreamsAndText) {
   const std::filesystem::path dir =
-      std::filesystem::path(::testing::TempDir()) / ("kxsvgload-" + std::string(Build.Name));
+      std::filesystem::path(::testing::TempDir()) / ("kxsvgload-" + std::string(KxTest::BuildName));
   std::filesystem::create_directories(dir);
   const std::filesystem::path file = dir / "a.svg";
   {
@@ -394,7 +382,7 @@ TEST(SVGLoadTest, HostileXmlIsRefused) {
   EXPECT_EQ(Utf8(Shape(bombed.get())), "TSVGDocument[TSVGGroup#kept]");
 
   const std::filesystem::path file =
-      std::filesystem::path(::testing::TempDir()) / ("kxsvgbomb-" + std::string(Build.Name) + ".svg");
+      std::filesystem::path(::testing::TempDir()) / ("kxsvgbomb-" + std::string(KxTest::BuildName) + ".svg");
   {
     std::ofstream out(file, std::ios::binary);
     out << Utf8(bomb);

@@ -18,22 +18,11 @@
 
 using namespace KX_SVG_NAMESPACE;
 using KxTest::NewDocument;
+using KxTest::Utf8;
 using System::String;
 using System::TObjectPtr;
 
 namespace {
-
-// What differs between the builds: nothing the save road writes.
-struct TBuildExpectations {
-  const char* Name;
-};
-#if defined(KX_FMX)
-constexpr TBuildExpectations Build{"fmx"};
-#else
-constexpr TBuildExpectations Build{"vcl"};
-#endif
-
-std::string Utf8(const String& s) { return System::StringToUTF8(s); }
 
 std::string ReadBytes(const std::filesystem::path& Path) {
   std::ifstream in(Path, std::ios::binary);
@@ -67,7 +56,7 @@ std::string Shape(TSVGElement* E) {
 class TTempFolder {
 public:
   explicit TTempFolder(const std::string& Name)
-      : FPath(std::filesystem::path(::testing::TempDir()) / ("kxsvgsave-" + Name + "-" + Build.Name)) {
+      : FPath(std::filesystem::path(::testing::TempDir()) / ("kxsvgsave-" + Name + "-" + KxTest::BuildName)) {
     std::filesystem::remove_all(FPath);
     std::filesystem::create_directories(FPath);
   }
