@@ -153,6 +153,33 @@ void TSVGPen::SetURI(const String& Value) {
 
 void TSVGPen::SetSVGDashOffset(TSVGLength* Value) { FSVGDashOffset->Assign(Value); }
 
+bool TSVGPen::IsCustomDash() const { return GetDash() == SVGStrokeDashCustom; }
+
+// A solid pen has no dashes (the FMX stroke brush then has no dash offset
+// either).
+void TSVGPen::SetSolidDash() { SetDash(SVGStrokeDashSolid); }
+
+// The build's dash styles in multiples of the width, as SVG dash arrays.
+String TSVGPen::GetDashArray() {
+  const float w = GetThickness();
+  const auto n = [](float v) { return System::FormatFloat(u"0.##", v, KxGraphics::USFormatSettings); };
+  switch (GetDash()) {
+    case SVGStrokeDashSolid:
+      return u"none";
+    case SVGStrokeDashDash:
+      return n(3 * w) + u" " + n(w);
+    case SVGStrokeDashDot:
+      return n(w) + u" " + n(w);
+    case SVGStrokeDashDashDot:
+      return n(3 * w) + u" " + n(w) + u" " + n(w) + u" " + n(w);
+    case SVGStrokeDashDashDotDot:
+      return n(3 * w) + u" " + n(w) + u" " + n(w) + u" " + n(w) + u" " + n(w) + u" " + n(w);
+    case SVGStrokeDashCustom:
+      return GetCustomDashArray();
+  }
+  return u"none";
+}
+
 String TSVGPen::GetCustomDashArray() {
   if (!IsCustomDash()) return u"none";
   const std::vector<float>& dashes = BaseDashArray();

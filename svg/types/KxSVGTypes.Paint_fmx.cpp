@@ -61,31 +61,6 @@ void TSVGPen::DeclarePublished(System::TPublished<TSVGPen>& p) {
   });
 }
 
-bool TSVGPen::IsCustomDash() const { return GetDash() == TStrokeDash::Custom; }
-
-// A solid stroke brush has no dashes and a dash offset of 0.
-void TSVGPen::SetSolidDash() { SetDash(TStrokeDash::Solid); }
-
-String TSVGPen::GetDashArray() {
-  const float w = GetThickness();
-  const auto n = [](float v) { return System::FormatFloat(u"0.##", v, KxGraphics::USFormatSettings); };
-  switch (GetDash()) {
-    case TStrokeDash::Solid:
-      return u"none";
-    case TStrokeDash::Dash:
-      return n(3 * w) + u" " + n(w);
-    case TStrokeDash::Dot:
-      return n(w) + u" " + n(w);
-    case TStrokeDash::DashDot:
-      return n(3 * w) + u" " + n(w) + u" " + n(w) + u" " + n(w);
-    case TStrokeDash::DashDotDot:
-      return n(3 * w) + u" " + n(w) + u" " + n(w) + u" " + n(w) + u" " + n(w) + u" " + n(w);
-    case TStrokeDash::Custom:
-      return GetCustomDashArray();
-  }
-  return u"none";
-}
-
 void TSVGPen::Clear() {
   SetKind(TBrushKind::None);
   SetColor(0xFF000000u);

@@ -80,30 +80,6 @@ void TSVGPen::DeclarePublished(System::TPublished<TSVGPen>& p) {
   });
 }
 
-bool TSVGPen::IsCustomDash() const { return GetDash() == TKxGPStrokeDash::sdCustom; }
-
-void TSVGPen::SetSolidDash() { SetDash(TKxGPStrokeDash::sdSolid); }
-
-String TSVGPen::GetDashArray() {
-  const float w = GetThickness();
-  const auto n = [](float v) { return System::FormatFloat(u"0.##", v, KxGraphics::USFormatSettings); };
-  switch (GetDash()) {
-    case TKxGPStrokeDash::sdSolid:
-      return u"none";
-    case TKxGPStrokeDash::sdDash:
-      return n(3 * w) + u" " + n(w);
-    case TKxGPStrokeDash::sdDot:
-      return n(w) + u" " + n(w);
-    case TKxGPStrokeDash::sdDashDot:
-      return n(3 * w) + u" " + n(w) + u" " + n(w) + u" " + n(w);
-    case TKxGPStrokeDash::sdDashDotDot:
-      return n(3 * w) + u" " + n(w) + u" " + n(w) + u" " + n(w) + u" " + n(w) + u" " + n(w);
-    case TKxGPStrokeDash::sdCustom:
-      return GetCustomDashArray();
-  }
-  return u"none";
-}
-
 void TSVGPen::Clear() {
   SetKind(TKxGPBrushKind::bkNone);
   SetColor(0xFF000000u);
