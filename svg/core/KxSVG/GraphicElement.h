@@ -53,9 +53,13 @@ public:
   // --- Overrides of the element ------------------------------------------
 protected:
   // To a style rule: every presentation property the element does not
-  // inherit, as CSS text (each replacing that property's declaration);
-  // else the element's rule.
+  // inherit, as CSS text (each replacing that property's declaration); to
+  // a control: AssignToControl; then (and for anything else) the element's
+  // rule.
   void AssignTo(System::TPersistent* Dest) override;
+  // To a control: visibility and cursor; to a shape control also opacity,
+  // fill and stroke (their opacities folded into the colours).
+  void AssignToControl(TSVGControl* Control);
 
 public:
   using TSVGElement::Draw;
@@ -72,6 +76,13 @@ public:
   TSVGUnitFactors GetUnitFactors() override;
   // Visible, and the element's conditions.
   bool DoShouldDraw() override;
+  // Places and sizes the control generated for the element (Matrix picks
+  // up the own transform; aRect becomes the device bounds): a path control
+  // gets its path data in device coordinates, a shape control the device
+  // stroke width and dashes and bounds from its parent's origin to the far
+  // corner of the element (plus the stroke).
+  void DoModifyControl(TSVGControl* Control, System::TMatrix& Matrix, System::TRectF& aRect,
+                       const TSVGControlElementEvent& Callback) override;
   // Own transform × aMatrix applied to the bounds.
   System::TRectF GetBoundsRect(const System::TMatrix& aMatrix) override;
   // From a graphic element: its effective presentation values (inherited
