@@ -48,7 +48,9 @@ TKxPathData* SVGPathControlData(System::TPersistent* Dest) {
   return path ? path->GetData() : nullptr;
 }
 
-TKxPathData* SVGPathControlData(TSVGControl* Control) { return SVGPathControlData(static_cast<System::TPersistent*>(Control)); }
+TKxPathData* SVGPathControlData(TSVGControl* Control) {
+  return SVGPathControlData(static_cast<System::TPersistent*>(Control));
+}
 
 void SVGSetPathControlFillMode(System::TPersistent* Dest, Kx::TKxFillMode Mode) {
   if (auto* path = dynamic_cast<TKxSVGPath*>(Dest)) path->GetData()->SetFillMode(Mode);
