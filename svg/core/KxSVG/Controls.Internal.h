@@ -24,5 +24,10 @@ void SVGSetPathControlOriginal(TSVGControl* Control);
 TSVGPenBase* SVGShapeControlStroke(TSVGControl* Control);
 // The control's bounds in its parent.
 void SVGSetControlBounds(TSVGControl* Control, const System::TRect& R);
+// The image element's hook: a generated picture control takes a copy of
+// Bitmap as its picture (through PNG, so that alpha survives). False, and
+// nothing done, for any other object or without a bitmap. (Exported for
+// the tests.)
+KX_SVG_API bool SVGSetPictureControlBitmap(System::TPersistent* Dest, TSVGBitmap* Bitmap);
 
 }  // namespace KX_SVG_NAMESPACE

@@ -41,6 +41,8 @@ void SVGSetControlBounds(TSVGControl* Control, const System::TRect& R) {
   Control->SetBoundsRect(TRectF(float(R.Left), float(R.Top), float(R.Right), float(R.Bottom)));
 }
 
+bool SVGSetPictureControlBitmap(System::TPersistent*, TSVGBitmap*) { return false; }
+
 // ---------------------------------------------------------------------------
 // The element's forms
 

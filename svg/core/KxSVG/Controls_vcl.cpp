@@ -67,6 +67,22 @@ TSVGPenBase* SVGShapeControlStroke(TSVGControl* Control) {
 
 void SVGSetControlBounds(TSVGControl* Control, const System::TRect& R) { Control->SetBoundsRect(R); }
 
+bool SVGSetPictureControlBitmap(System::TPersistent* Dest, TSVGBitmap* Bitmap) {
+  auto* image = dynamic_cast<TKxSVG_Image*>(Dest);
+  if (!image || !Bitmap) return false;
+  const Kx::TKxGPImageCodecInfos& encoders = Kx::TKxGPImage::GetEncoders();
+  const auto png = std::find_if(encoders.begin(), encoders.end(),
+                                [](const Kx::TKxGPImageCodecInfo& c) { return c.FormatID == Kx::ImageFormatPNG; });
+  if (png == encoders.end()) throw ESVGException(u"No PNG encoder");
+  System::TMemoryStream stream;
+  Bitmap->SaveToStream(&stream, png->Clsid);
+  stream.SetPosition(0);
+  System::TObjectPtr<Vcl::TBitmap> picture(System::New<Vcl::TBitmap>());
+  picture->LoadFromStream(&stream);
+  image->GetPicture()->SetGraphic(picture.get());
+  return true;
+}
+
 // ---------------------------------------------------------------------------
 // The element's forms
 

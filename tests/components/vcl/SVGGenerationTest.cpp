@@ -11,6 +11,7 @@
 #include "svg/core/KxSVG.BasicShapes.h"
 #include "svg/core/KxSVG.Text.h"
 #include "svg/core/KxSVG.h"
+#include "svg/core/KxSVG/Controls.Internal.h"
 #include "tests/support/ControlPaint.h"
 
 namespace {
@@ -372,6 +373,27 @@ TEST(SVGControlGeneration, AClassThatMakesNoControlIsRefused) {
   entry = saved;
   EXPECT_EQ(panel->GetComponentCount(), 0);
   Free(panel);
+}
+
+TEST(SVGControlGeneration, APictureControlTakesACopyOfTheImageBitmap) {
+  // The hook the image element fills its control through.
+  auto bitmap = System::NewOwned<Kx::TKxGPBitmap>(4u, 3u, Kx::TKxGPPixelFormat::pf32bppARGB);
+  bitmap->SetPixels(1, 1, 0x80FF0000);
+  auto picture = System::NewOwned<TKxSVG_Image>(nullptr);
+  ASSERT_TRUE(SVGSetPictureControlBitmap(picture.get(), bitmap.get()));
+  Vcl::TBitmap* copy = picture->GetPicture()->GetBitmap();
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->GetWidth(), 4);
+  EXPECT_EQ(copy->GetHeight(), 3);
+  EXPECT_TRUE(PixelNear(copy, 1, 1, 0x80FF0000, 2));  // alpha kept
+  bitmap.reset();                                     // a copy: the picture keeps it
+  EXPECT_EQ(picture->GetPicture()->GetWidth(), 4);
+  // Nothing for other controls or without a bitmap.
+  auto path = System::NewOwned<TKxSVGPath>(nullptr);
+  auto other = System::NewOwned<Kx::TKxGPBitmap>(2u, 2u, Kx::TKxGPPixelFormat::pf32bppARGB);
+  EXPECT_FALSE(SVGSetPictureControlBitmap(path.get(), other.get()));
+  EXPECT_FALSE(SVGSetPictureControlBitmap(picture.get(), nullptr));
+  EXPECT_EQ(picture->GetPicture()->GetWidth(), 4);
 }
 
 // ---------------------------------------------------------------------------
