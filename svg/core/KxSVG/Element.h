@@ -161,8 +161,10 @@ public:
   virtual bool ShouldDraw();
   // A new control of the class the control table gives the element's type
   // (null when none, or without Parent): ControlConstructor's when that is
-  // assigned; else placed beside Parent's own controls as the build's
-  // controls place children (see Controls_vcl.cpp / Controls_fmx.cpp).
+  // assigned. Otherwise, in the VCL build, a windowed Parent owns and holds
+  // the control, while beside a graphic control it joins that control's
+  // owner and parent; in the FMX build Parent owns and holds it, locked.
+  // A class that makes no control raises ESVGException.
   virtual TSVGControl* CreateControl(TSVGControl* Parent);
   // Copies the id (with the id rules), title, language, FAttributes and the
   // five lists; not Enabled, Tag or children.
