@@ -94,6 +94,9 @@ public:
   // To the generated path control: the outline added to its path data;
   // then the graphic element's rule.
   void AssignTo(System::TPersistent* Dest) override;
+  // The graphic element's hook, then the controls of the markers.
+  void DoModifyControl(TSVGControl* Control, System::TMatrix& Matrix, System::TRectF& aRect,
+                       const TSVGControlElementEvent& Callback) override;
   // (x1, y1, x2, y2) as given; a zero width or height is made 1 (right or
   // bottom edge moved by +1).
   System::TRectF GetBoundsRect() override;
@@ -186,6 +189,9 @@ public:
   // To the generated path control: the outline added to its path data;
   // then the graphic element's rule.
   void AssignTo(System::TPersistent* Dest) override;
+  // The graphic element's hook, then the controls of the markers.
+  void DoModifyControl(TSVGControl* Control, System::TMatrix& Matrix, System::TRectF& aRect,
+                       const TSVGControlElementEvent& Callback) override;
   // The smallest rectangle holding every point; (0, 0, 0, 0) without points.
   System::TRectF GetBoundsRect() override;
   // CreatePath(IsClosed()) as the build's graphics path.

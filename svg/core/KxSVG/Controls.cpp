@@ -85,6 +85,28 @@ void TSVGPathElement::AssignTo(System::TPersistent* Dest) {
 }
 
 // ---------------------------------------------------------------------------
+// Markers beside the shapes with vertices
+
+void TSVGPathElement::DoModifyControl(TSVGControl* Control, TMatrix& Matrix, TRectF& aRect,
+                                      const TSVGControlElementEvent& Callback) {
+  inherited::DoModifyControl(Control, Matrix, aRect, Callback);
+  GenerateMarkers(Control, FData.get(), Matrix, aRect, Callback);
+}
+
+void TSVGLine::DoModifyControl(TSVGControl* Control, TMatrix& Matrix, TRectF& aRect,
+                               const TSVGControlElementEvent& Callback) {
+  inherited::DoModifyControl(Control, Matrix, aRect, Callback);
+  GenerateMarkers(Control, TSVGPointList{GetStartPoint(), GetEndPoint()}, Matrix, aRect, Callback);
+}
+
+void TSVGPolyline::DoModifyControl(TSVGControl* Control, TMatrix& Matrix, TRectF& aRect,
+                                   const TSVGControlElementEvent& Callback) {
+  inherited::DoModifyControl(Control, Matrix, aRect, Callback);
+  // As drawn: a polygon's first point is not repeated at its end.
+  GenerateMarkers(Control, GetPoints(), Matrix, aRect, Callback);
+}
+
+// ---------------------------------------------------------------------------
 // Placing and sizing
 
 void TSVGGraphicElement::DoModifyControl(TSVGControl* Control, TMatrix& Matrix, TRectF& aRect,

@@ -359,6 +359,13 @@ public:
                    const System::TRectF& aRect);
   void DrawMarkers(const TSVGPointList& Points, const System::TMatrix& aMatrix, TSVGCanvas* Canvas,
                    const System::TRectF& aRect);
+  // Generates the controls of the element's markers beside Control, on the
+  // same vertices as drawing; a zero-length segment gives angle 0 rather
+  // than no marker. aMatrix is the element's matrix with its own transform.
+  void GenerateMarkers(TSVGControl* Control, const TKxPathData* aPath, const System::TMatrix& aMatrix,
+                       const System::TRectF& aRect, const TSVGControlElementEvent& Callback);
+  void GenerateMarkers(TSVGControl* Control, const TSVGPointList& Points, const System::TMatrix& aMatrix,
+                       const System::TRectF& aRect, const TSVGControlElementEvent& Callback);
   // The parent when it is a graphic element.
   TSVGGraphicElement* GetGraphicParent() const;
   const System::TMatrix& GetMatrix() const { return FMatrix; }

@@ -375,6 +375,48 @@ TEST(SVGControlGeneration, AClassThatMakesNoControlIsRefused) {
   Free(panel);
 }
 
+TEST(SVGControlGeneration, MarkersGenerateTheirContentAtEveryVertex) {
+  auto doc = Load(
+      u"<svg xmlns='http://www.w3.org/2000/svg' width='100' height='100'>"
+      u"<defs><marker id='m' markerWidth='4' markerHeight='4' refX='2' refY='2' markerUnits='userSpaceOnUse'>"
+      u"<circle id='dot' cx='2' cy='2' r='2' fill='red'/></marker></defs>"
+      u"<polyline id='p' points='10,10 50,10 50,50' stroke='black' stroke-width='2' fill='none'"
+      u" marker-start='url(#m)' marker-mid='url(#m)' marker-end='url(#m)'/></svg>");
+  TPanel* panel = NewPanel();
+  const auto made = Generate(doc.get(), panel);
+  std::vector<TRectF> dots;
+  for (const auto& [e, c] : made)
+    if (e->GetID() == u"dot") dots.push_back(dynamic_cast<TKxSVGPath*>(c)->GetData()->GetBounds());
+  // One dot centred on each vertex, in the panel beside the polyline's control.
+  ASSERT_EQ(dots.size(), 3u);
+  const System::TPointF vertices[] = {{10, 10}, {50, 10}, {50, 50}};
+  for (std::size_t i = 0; i < 3; ++i) {
+    EXPECT_NEAR((dots[i].Left + dots[i].Right) / 2, vertices[i].X, 0.01f) << i;
+    EXPECT_NEAR((dots[i].Top + dots[i].Bottom) / 2, vertices[i].Y, 0.01f) << i;
+    EXPECT_NEAR(dots[i].Width(), 4, 0.01f) << i;
+  }
+  EXPECT_EQ(Generated(panel).size(), 5u);
+  auto pixels = PaintControl(panel);
+  EXPECT_TRUE(PixelNear(pixels.get(), 50, 50, RedPixel, 40));
+  Free(panel);
+}
+
+TEST(SVGControlGeneration, AMarkerNamedInsideItsOwnContentStopsThere) {
+  auto doc = Load(
+      u"<svg xmlns='http://www.w3.org/2000/svg' width='100' height='100'>"
+      u"<defs><marker id='m' markerWidth='4' markerHeight='4'>"
+      u"<path id='inner' d='M0 0 L2 2' stroke='black' marker-start='url(#m)'/></marker></defs>"
+      u"<line id='l' x1='0' y1='0' x2='20' y2='0' stroke='black' marker-start='url(#m)' marker-end='url(#m)'/>"
+      u"<line id='z' x1='5' y1='5' x2='5' y2='5' stroke='black' marker-start='url(#m)'/></svg>");
+  TPanel* panel = NewPanel();
+  const auto made = Generate(doc.get(), panel);
+  int inner = 0;
+  for (const auto& [e, c] : made) inner += e->GetID() == u"inner";
+  // Once at each end of l, and once at the start of the zero-length z.
+  EXPECT_EQ(inner, 3);
+  Free(panel);
+}
+
 TEST(SVGControlGeneration, APictureControlTakesACopyOfTheImageBitmap) {
   // The hook the image element fills its control through.
   auto bitmap = System::NewOwned<Kx::TKxGPBitmap>(4u, 3u, Kx::TKxGPPixelFormat::pf32bppARGB);
