@@ -323,7 +323,7 @@ TEST(SVGControlGeneration, TheControlConstructorTakesOverCreation) {
   auto doc = Load(TwoCircles);
   TPanel* panel = NewPanel();
   std::vector<String> asked;
-  TSVGElement::ControlConstructor() = [&](const TSVGElement* e, TSVGControl* parent, TSVGControl*& result) {
+  TSVGElement::ControlConstructor() = [&](const TSVGElement* e, TSVGControl*, TSVGControl*& result) {
     asked.push_back(e->GetID());
     // No control for the group: its circles get none either.
     if (e->GetID() == u"g") return;
@@ -483,7 +483,7 @@ TEST(SVGControlLifetime, AnOwnerFreedBeforeTheParentTakesItsControlsAlong) {
   auto doc = Load(TwoCircles);
   TPanel* panel = NewPanel();
   auto* owner = New<System::TComponent>(nullptr);
-  TSVGElement::ControlConstructor() = [&](const TSVGElement* e, TSVGControl* parent, TSVGControl*& result) {
+  TSVGElement::ControlConstructor() = [&](const TSVGElement* e, TSVGControl*, TSVGControl*& result) {
     auto* cls = SVGControlClasses()[std::size_t(e->GetSVGType())];
     result = dynamic_cast<Vcl::TControl*>(cls->Create(owner));
     result->SetParent(panel);
