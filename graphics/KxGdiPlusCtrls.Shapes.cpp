@@ -105,6 +105,10 @@ void TKxGPRectangle::Paint(TKxGPCanvas* G, const TMatrix& M, float O) {
 }
 
 void TKxGPRectangle::DeclarePublished(System::TPublished<TKxGPRectangle>& p) {
+  p.Property(u"Corners", &TKxGPRectangle::GetCorners, &TKxGPRectangle::SetCorners).Default(AllCorners);
+  p.Property(u"CornerType", &TKxGPRectangle::GetCornerType, &TKxGPRectangle::SetCornerType)
+      .Default(TKxCornerType::kctRound);
+  p.Property(u"Sides", &TKxGPRectangle::GetSides, &TKxGPRectangle::SetSides).Default(AllSides);
   p.Property(u"XRadius", &TKxGPRectangle::GetXRadius, &TKxGPRectangle::SetXRadius);
   p.Property(u"YRadius", &TKxGPRectangle::GetYRadius, &TKxGPRectangle::SetYRadius);
   PublishShape(p, true);

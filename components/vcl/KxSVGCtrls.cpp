@@ -1,5 +1,7 @@
 #include "components/vcl/KxSVGCtrls.h"
 
+#include "svg/core/KxSVG.Text.h"
+
 namespace KxVcl {
 
 void TKxSVGLayout::DeclarePublished(System::TPublished<TKxSVGLayout>& p) {
@@ -12,6 +14,23 @@ TKxSVGPath::TKxSVGPath(System::TComponent* AOwner) : Kx::TKxGPPathShape(AOwner) 
 
 void TKxSVGPath::DeclarePublished(System::TPublished<TKxSVGPath>& p) {
   p.Property(u"SVGID", &TKxSVGPath::GetSVGID, &TKxSVGPath::SetSVGID);
+}
+
+TKxSVGText::TKxSVGText(System::TComponent* AOwner) : Kx::TKxGPShape(AOwner), FSVGText(System::New<TSVGText>(nullptr)) {}
+
+TKxSVGText::~TKxSVGText() { System::Free(FSVGText); }
+
+void TKxSVGText::SetSVGText(TSVGText* Value) { FSVGText->Assign(Value); }
+
+void TKxSVGText::Paint(Kx::TKxGPCanvas* G, const System::TMatrix& M, float) {
+  const System::TRect r = GetBoundsRect();
+  FSVGText->Draw(M, G, System::TRectF(float(r.Left), float(r.Top), float(r.Right), float(r.Bottom)));
+}
+
+void TKxSVGText::DeclarePublished(System::TPublished<TKxSVGText>& p) {
+  p.Property(u"SVGID", &TKxSVGText::GetSVGID, &TKxSVGText::SetSVGID);
+  p.Property(u"SVGText", &TKxSVGText::GetSVGText, &TKxSVGText::SetSVGText);
+  PublishShape(p, false);
 }
 
 void TKxSVG_Image::DeclarePublished(System::TPublished<TKxSVG_Image>& p) {

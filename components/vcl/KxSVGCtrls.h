@@ -3,10 +3,10 @@
 // published SVGID, by which the document's panel finds and replaces the
 // controls it made.
 //
-// What is declared here stands on the graphics layer alone: the layout that
-// stands for containers, the path control for basic shapes and paths, and
-// the picture control for images. The text control, the panel and the
-// control table of the element registry come with the element tree.
+// The layout stands for containers, the path control for basic shapes and
+// paths, the text control for text and the picture control for images; the
+// element tree's control table names them (SVGControlClasses), and the
+// elements fill and place them as they generate them.
 #pragma once
 
 #include "svg/KxSVGExport.h"
@@ -16,6 +16,9 @@
 #include "platform/vcl/Vcl.ExtCtrls.h"
 
 namespace KxVcl {
+
+// The text element of the VCL build of the element tree (KxSVG.Text.h).
+class TSVGText;
 
 // Stands for svg, g, use, switch, symbol, pattern and marker elements: a
 // transparent graphic control that paints nothing of its own.
@@ -43,6 +46,32 @@ public:
 
 protected:
   System::String FSVGID;
+};
+
+// Stands for text elements: a shape control that owns a copy of the text
+// element (no document) and draws it into its bounds rectangle. It
+// publishes neither Fill nor Stroke: the text paints with its own.
+class KX_SVG_API TKxSVGText : public Kx::TKxGPShape {
+  KX_CLASS_REF(TKxSVGText, Kx::TKxGPShape, System::TComponentClassRef)
+public:
+  explicit TKxSVGText(System::TComponent* AOwner);
+  ~TKxSVGText() override;
+  const System::String& GetSVGID() const { return FSVGID; }
+  void SetSVGID(const System::String& Value) { FSVGID = Value; }
+  TSVGText* GetSVGText() const { return FSVGText; }
+  // Copies Value into the owned text element.
+  void SetSVGText(TSVGText* Value);
+  // Draws the text element with M into the bounds rectangle (in the
+  // parent's coordinates); the opacity is not used.
+  void Paint(Kx::TKxGPCanvas* G, const System::TMatrix& M, float O) override;
+  static void DeclarePublished(System::TPublished<TKxSVGText>& p);
+
+protected:
+  using Kx::TKxGPShape::Paint;
+  System::String FSVGID;
+
+private:
+  TSVGText* FSVGText;
 };
 
 // Stands for image elements: the platform's picture control.

@@ -37,6 +37,7 @@
 
 #include "platform/rtl/System.Classes.h"
 #include "platform/rtl/System.Types.h"
+#include "platform/rtl/System.UITypes.h"
 #include "platform/vcl/Vcl.Graphics.h"
 #include "platform/win/Winapi.Messages.h"
 #include "platform/win/Winapi.Windows.h"
@@ -154,6 +155,14 @@ public:
   void SetColor(TColor Value);
   TControlStyle GetControlStyle() const { return FControlStyle; }
   void SetControlStyle(const TControlStyle& Value) { FControlStyle = Value; }
+  // Stored only: the mouse pointer shown over the control, the hint text
+  // and a number free for the application.
+  System::TCursor GetCursor() const { return FCursor; }
+  void SetCursor(System::TCursor Value) { FCursor = Value; }
+  const System::String& GetHint() const { return FHint; }
+  void SetHint(const System::String& Value) { FHint = Value; }
+  intptr_t GetTag() const { return FTag; }
+  void SetTag(intptr_t Value) { FTag = Value; }
 
   // Marks the control dirty and counts the call.
   virtual void Invalidate();
@@ -232,6 +241,9 @@ private:
   bool FEnabled = true;
   TColor FColor = clWindow;
   TControlStyle FControlStyle;
+  System::TCursor FCursor = System::crDefault;
+  System::String FHint;
+  intptr_t FTag = 0;
   bool FInvalidated = false;
   int FInvalidateCount = 0;
   int FPaintCount = 0;

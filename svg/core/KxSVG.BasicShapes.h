@@ -27,6 +27,9 @@ public:
   using TSVGGraphicElement::GetShape;
 
   TSVGElementTypes ChildSVGTypes() const override { return SVGDescriptiveElements; }
+  // To the generated path control: the outline added to its path data;
+  // then the graphic element's rule.
+  void AssignTo(System::TPersistent* Dest) override;
   // (cx − r, cy − r, cx + r, cy + r).
   System::TRectF GetBoundsRect() override;
   // An ellipse through the bounds when r is above 0; else empty.
@@ -57,6 +60,9 @@ public:
   using TSVGGraphicElement::GetShape;
 
   TSVGElementTypes ChildSVGTypes() const override { return SVGDescriptiveElements; }
+  // To the generated path control: the outline added to its path data;
+  // then the graphic element's rule.
+  void AssignTo(System::TPersistent* Dest) override;
   // (cx − rx, cy − ry, cx + rx, cy + ry).
   System::TRectF GetBoundsRect() override;
   // An ellipse through the bounds when rx and ry are above 0; else empty.
@@ -85,6 +91,12 @@ public:
   using TSVGGraphicElement::GetShape;
 
   TSVGElementTypes ChildSVGTypes() const override { return SVGDescriptiveElements; }
+  // To the generated path control: the outline added to its path data;
+  // then the graphic element's rule.
+  void AssignTo(System::TPersistent* Dest) override;
+  // The graphic element's hook, then the controls of the markers.
+  void DoModifyControl(TSVGControl* Control, System::TMatrix& Matrix, System::TRectF& aRect,
+                       const TSVGControlElementEvent& Callback) override;
   // (x1, y1, x2, y2) as given; a zero width or height is made 1 (right or
   // bottom edge moved by +1).
   System::TRectF GetBoundsRect() override;
@@ -131,6 +143,9 @@ public:
   using TSVGGraphicElement::GetShape;
 
   TSVGElementTypes ChildSVGTypes() const override { return SVGDescriptiveElements; }
+  // To the generated path control: the outline added to its path data;
+  // then the graphic element's rule.
+  void AssignTo(System::TPersistent* Dest) override;
   // A rectangle through the bounds with every corner rounded by rx and ry
   // (square at 0); empty when the width or height is 0 or less.
   TSVGPath* GetShape() override;
@@ -171,6 +186,12 @@ public:
   using TSVGGraphicElement::GetShape;
 
   TSVGElementTypes ChildSVGTypes() const override { return SVGDescriptiveElements; }
+  // To the generated path control: the outline added to its path data;
+  // then the graphic element's rule.
+  void AssignTo(System::TPersistent* Dest) override;
+  // The graphic element's hook, then the controls of the markers.
+  void DoModifyControl(TSVGControl* Control, System::TMatrix& Matrix, System::TRectF& aRect,
+                       const TSVGControlElementEvent& Callback) override;
   // The smallest rectangle holding every point; (0, 0, 0, 0) without points.
   System::TRectF GetBoundsRect() override;
   // CreatePath(IsClosed()) as the build's graphics path.

@@ -249,6 +249,16 @@ public:
   // is one, else an estimate of length × font size wide and 1.1 × font
   // size high (each scaled by the own transform), above the baseline.
   System::TRectF GetBoundsRect() override;
+
+protected:
+  // A generated text control takes a copy of the element (its child
+  // clipping off); then the graphic element's rule.
+  void AssignTo(System::TPersistent* Dest) override;
+  // The graphic element's hook with the own transform applied first; then
+  // a path control takes a copy of the glyph outlines, and a text control
+  // is sized to hold the measured text.
+  void DoModifyControl(TSVGControl* Control, System::TMatrix& Matrix, System::TRectF& aRect,
+                       const TSVGControlElementEvent& Callback) override;
 };
 
 // The common base of the elements inside text.

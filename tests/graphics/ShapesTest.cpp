@@ -159,6 +159,32 @@ TEST(KxGPRectangle, RadiiAreCutWhenSet) {
   EXPECT_EQ(shape->GetInvalidateCount(), before + 2);
 }
 
+TEST(KxGPRectangle, CornersCornerTypeAndSidesArePublishedByName) {
+  auto shape = System::NewOwned<TKxGPRectangle>(nullptr);
+  const System::TPropInfo* corners = System::GetPropInfo(shape->ClassType(), u"Corners");
+  const System::TPropInfo* type = System::GetPropInfo(shape->ClassType(), u"CornerType");
+  const System::TPropInfo* sides = System::GetPropInfo(shape->ClassType(), u"Sides");
+  ASSERT_TRUE(corners && type && sides);
+  // All four corners and sides, round corners: at their defaults, not written.
+  EXPECT_FALSE(KxTest::IsStored(shape.get(), u"Corners"));
+  EXPECT_FALSE(KxTest::IsStored(shape.get(), u"CornerType"));
+  EXPECT_FALSE(KxTest::IsStored(shape.get(), u"Sides"));
+  EXPECT_EQ(corners->EnumType->Name(int(TKxCorner::kcBottomRight)), u"kcBottomRight");
+  EXPECT_EQ(sides->EnumType->Ordinal(u"ksLeft"), int(TKxSide::ksLeft));
+  EXPECT_EQ(type->EnumType->Name(int(TKxCornerType::kctInnerLine)), u"kctInnerLine");
+  // A reader sets them by name through the published accessors.
+  sides->SetSet(shape.get(), {sides->EnumType->Ordinal(u"ksTop"), sides->EnumType->Ordinal(u"ksBottom")});
+  type->SetOrd(shape.get(), type->EnumType->Ordinal(u"kctBevel"));
+  corners->SetSet(shape.get(), {corners->EnumType->Ordinal(u"kcTopLeft")});
+  EXPECT_EQ(shape->GetSides(), (TKxSides{TKxSide::ksTop, TKxSide::ksBottom}));
+  EXPECT_EQ(shape->GetCornerType(), TKxCornerType::kctBevel);
+  EXPECT_EQ(shape->GetCorners(), TKxCorners{TKxCorner::kcTopLeft});
+  EXPECT_TRUE(KxTest::IsStored(shape.get(), u"Corners"));
+  EXPECT_TRUE(KxTest::IsStored(shape.get(), u"CornerType"));
+  EXPECT_TRUE(KxTest::IsStored(shape.get(), u"Sides"));
+  EXPECT_EQ(sides->GetSet(shape.get()), (std::vector<int>{int(TKxSide::ksTop), int(TKxSide::ksBottom)}));
+}
+
 TEST(KxGPRectangle, SidesLeftOutLetTheFillReachTheEdge) {
   TScene<TKxGPRectangle> scene(100, 60);
   scene.Shape->GetStroke()->SetThickness(2);  // ShapeRect (1, 1, 99, 59)

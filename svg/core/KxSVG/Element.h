@@ -36,8 +36,9 @@ class TSVGStyle;
 // constructor Create(AOwner) followed by AfterConstruction.
 using TSVGElementClassRef = System::TClassOf<TSVGElement, TSVGDocument*>;
 using TSVGElementClass = const TSVGElementClassRef*;
-// The class reference of generated controls (constructor Create(AOwner)).
-using TSVGControlClassRef = System::TClassOf<TSVGControl, System::TComponent*>;
+// The class reference of generated controls: a component class (virtual
+// constructor Create(AOwner)) whose instances are the build's controls.
+using TSVGControlClassRef = System::TComponentClassRef;
 using TSVGControlClass = const TSVGControlClassRef*;
 
 // A list of elements that announces every insertion and removal.
@@ -120,8 +121,9 @@ public:
 
   // --- Virtual slots, in slot order ---------------------------------------
 protected:
-  // To a control: Algorithms of control generation (not yet built); else
-  // inherited.
+  // To a control: its published SVGID (when it has one) takes the id, its
+  // tag the element (not while designed), its hint the description or else
+  // the title; else inherited.
   void AssignTo(System::TPersistent* Dest) override;
   void DefineProperties(System::TFiler* Filer) override;
 
@@ -157,7 +159,12 @@ public:
   virtual TSVGOptions GetOptions();
   // DoShouldDraw, passed through the owner's should-draw event.
   virtual bool ShouldDraw();
-  // Control generation: declared here, built with the controls.
+  // A new control of the class the control table gives the element's type
+  // (null when none, or without Parent): ControlConstructor's when that is
+  // assigned. Otherwise, in the VCL build, a windowed Parent owns and holds
+  // the control, while beside a graphic control it joins that control's
+  // owner and parent; in the FMX build Parent owns and holds it, locked.
+  // A class that makes no control raises ESVGException.
   virtual TSVGControl* CreateControl(TSVGControl* Parent);
   // Copies the id (with the id rules), title, language, FAttributes and the
   // five lists; not Enabled, Tag or children.

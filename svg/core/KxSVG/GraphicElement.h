@@ -53,9 +53,13 @@ public:
   // --- Overrides of the element ------------------------------------------
 protected:
   // To a style rule: every presentation property the element does not
-  // inherit, as CSS text (each replacing that property's declaration);
-  // else the element's rule.
+  // inherit, as CSS text (each replacing that property's declaration); to
+  // a control: AssignToControl; then (and for anything else) the element's
+  // rule.
   void AssignTo(System::TPersistent* Dest) override;
+  // To a control: visibility and cursor; to a shape control also opacity,
+  // fill and stroke (their opacities folded into the colours).
+  void AssignToControl(TSVGControl* Control);
 
 public:
   using TSVGElement::Draw;
@@ -72,6 +76,13 @@ public:
   TSVGUnitFactors GetUnitFactors() override;
   // Visible, and the element's conditions.
   bool DoShouldDraw() override;
+  // Places and sizes the control generated for the element (Matrix picks
+  // up the own transform; aRect becomes the device bounds): a path control
+  // gets its path data in device coordinates, a shape control the device
+  // stroke width and dashes and bounds from its parent's origin to the far
+  // corner of the element (plus the stroke).
+  void DoModifyControl(TSVGControl* Control, System::TMatrix& Matrix, System::TRectF& aRect,
+                       const TSVGControlElementEvent& Callback) override;
   // Own transform × aMatrix applied to the bounds.
   System::TRectF GetBoundsRect(const System::TMatrix& aMatrix) override;
   // From a graphic element: its effective presentation values (inherited
@@ -348,6 +359,13 @@ public:
                    const System::TRectF& aRect);
   void DrawMarkers(const TSVGPointList& Points, const System::TMatrix& aMatrix, TSVGCanvas* Canvas,
                    const System::TRectF& aRect);
+  // Generates the controls of the element's markers beside Control, on the
+  // same vertices as drawing; a zero-length segment gives angle 0 rather
+  // than no marker. aMatrix is the element's matrix with its own transform.
+  void GenerateMarkers(TSVGControl* Control, const TKxPathData* aPath, const System::TMatrix& aMatrix,
+                       const System::TRectF& aRect, const TSVGControlElementEvent& Callback);
+  void GenerateMarkers(TSVGControl* Control, const TSVGPointList& Points, const System::TMatrix& aMatrix,
+                       const System::TRectF& aRect, const TSVGControlElementEvent& Callback);
   // The parent when it is a graphic element.
   TSVGGraphicElement* GetGraphicParent() const;
   const System::TMatrix& GetMatrix() const { return FMatrix; }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "svg/core/KxSVG.BasicShapes.h"
+#include "svg/core/KxSVG/Controls.Internal.h"
 #include "svg/core/KxSVG/Draw.Internal.h"
 
 namespace KX_SVG_NAMESPACE {
@@ -335,6 +336,103 @@ TSVGGraphicElement* TSVGPolyline::DoInternalElementAtPos(const TMatrix& aMatrix,
   if (TSVGGraphicElement* found = inherited::DoInternalElementAtPos(aMatrix, Canvas, Pt, aRect, Options)) return found;
   if (FPoints.empty() || !MarkersAtPos(FPoints, aMatrix, Canvas, Pt, aRect, Options)) return nullptr;
   return DoOnElementFound(this);
+}
+
+}  // namespace KX_SVG_NAMESPACE
+
+// ---------------------------------------------------------------------------
+// Control generation
+
+namespace KX_SVG_NAMESPACE {
+
+namespace {
+
+// The device-pixel stroke width of Element's pen, a percentage taken of
+// the nearest viewBox's diagonal.
+float PenWidth(TSVGGraphicElement* Element) {
+  TSVGPen* pen = Element->GetPen();
+  float w = pen->GetThickness();
+  if (pen->GetThicknessIsPercent())
+    if (TSVGCustomViewBox* box = Element->GetNearestViewBox()) {
+      const float vw = box->GetViewBox()->GetWidth()->GetValue(), vh = box->GetViewBox()->GetHeight()->GetValue();
+      w = std::sqrt(vw * vw + vh * vh) / std::sqrt(2.0f) * pen->GetThickness();
+    }
+  return w;
+}
+
+TPointF Transformed(const TMatrix& M, const TPointF& P) {
+  const System::TVector v = KxGraphics::KxMatrixTransform(M, System::TVector(P));
+  return TPointF(v.X, v.Y);
+}
+
+}  // namespace
+
+void TSVGMarker::GenerateAt(TSVGControl* Control, const TPointF& aPoint, float Angle, float StrokeWidth,
+                            const TMatrix& aMatrix, const TSVGControlElementEvent& Callback) {
+  if (FInUse) return;
+  TInUse inUse(FInUse);
+  const float t = SVGPathControlData(Control) ? StrokeWidth : PenWidth(this);
+  const float s = FUnits == TSVGMarkerUnit::muStrokeWidth ? t : 1.0f;
+  const TPointF tl = Transformed(aMatrix, aPoint);
+  const TPointF br =
+      Transformed(aMatrix, TPointF(aPoint.X + FMarkerWidth->GetValue() * s, aPoint.Y + FMarkerHeight->GetValue() * s));
+  const TRectF r(tl.X, tl.Y, br.X, br.Y);
+  const TPointF ref(FRefX->GetValue(), FRefY->GetValue());
+  const TMatrix turn = TMatrix::CreateTranslation(-ref.X, -ref.Y) * TMatrix::CreateRotation(Angle) *
+                       TMatrix::CreateTranslation(ref.X, ref.Y);
+  const TMatrix m = turn * TMatrix::CreateTranslation(-ref.X, -ref.Y) * GetViewMatrix(aMatrix, r);
+  GenerateChildControls(Control, m, r, Callback);
+}
+
+namespace {
+
+// Generates Element's markers on Points (with Path, whose points they are,
+// mid markers step over the two control points of a cubic, as drawing
+// does). Every vertex gets its marker: a direction that a zero-length
+// segment leaves open is 0, and a mid vertex with one such neighbour
+// follows the other segment.
+void GenerateMarkersOn(TSVGGraphicElement* Element, TSVGControl* Control, const TSVGPointList& Points,
+                       const TKxPathData* Path, const TMatrix& aMatrix, const TSVGControlElementEvent& Callback) {
+  const std::size_t n = Points.size();
+  if (!Element->GetOwner() || n < 2) return;
+  TSVGMarker* start = FindMarker(Element, Element->GetMarkerStartURI());
+  TSVGMarker* mid = FindMarker(Element, Element->GetMarkerMidURI());
+  TSVGMarker* end = FindMarker(Element, Element->GetMarkerEndURI());
+  if (!start && !mid && !end) return;
+  float w = PenWidth(Element);
+  if (!(w > 0)) w = 1;
+  float angle = 0;
+  if (start)
+    start->GenerateAt(Control, Points[0], start->StartAngle(Points[0], Points[1], angle) ? angle : 0, w, aMatrix,
+                      Callback);
+  if (mid && n > 2) {
+    using K = KxGraphics::TKxPathPointKind;
+    auto isCurve = [&](std::size_t i) { return Path && Path->GetPoint(int32_t(i)).Kind == K::kpkCurveTo; };
+    std::size_t i = isCurve(1) ? 3 : 1;
+    while (i + 1 < n) {
+      if (!mid->MidAngle(Points[i - 1], Points[i], Points[i + 1], angle) &&
+          !mid->StartAngle(Points[i], Points[i + 1], angle) && !mid->EndAngle(Points[i - 1], Points[i], angle))
+        angle = 0;
+      mid->GenerateAt(Control, Points[i], angle, w, aMatrix, Callback);
+      ++i;
+      if (i + 1 < n && isCurve(i)) i += 2;
+    }
+  }
+  if (end)
+    end->GenerateAt(Control, Points[n - 1], end->EndAngle(Points[n - 2], Points[n - 1], angle) ? angle : 0, w, aMatrix,
+                    Callback);
+}
+
+}  // namespace
+
+void TSVGGraphicElement::GenerateMarkers(TSVGControl* Control, const TSVGPointList& Points, const TMatrix& aMatrix,
+                                         const TRectF&, const TSVGControlElementEvent& Callback) {
+  GenerateMarkersOn(this, Control, Points, nullptr, aMatrix, Callback);
+}
+
+void TSVGGraphicElement::GenerateMarkers(TSVGControl* Control, const TKxPathData* aPath, const TMatrix& aMatrix,
+                                         const TRectF&, const TSVGControlElementEvent& Callback) {
+  GenerateMarkersOn(this, Control, PathPoints(aPath), aPath, aMatrix, Callback);
 }
 
 }  // namespace KX_SVG_NAMESPACE

@@ -231,6 +231,13 @@ public:
   TSVGGraphicElement* AtPos(TSVGGraphicElement* Referrer, const System::TPointF& aPoint, float Angle,
                             const System::TMatrix& aMatrix, TSVGCanvas* Canvas, const System::TPointF& Pt,
                             const System::TRectF& aRect, TSVGFindOptions Options);
+  // Generates the controls of the content beside Control for a marker at
+  // aPoint (aMatrix maps the referrer's user space to the device), turned by
+  // Angle (radians), for a referrer stroke of StrokeWidth device pixels:
+  // the viewport at the vertex is taken to the device and the content
+  // mapped into it. Nothing while the marker's content is being generated.
+  void GenerateAt(TSVGControl* Control, const System::TPointF& aPoint, float Angle, float StrokeWidth,
+                  const System::TMatrix& aMatrix, const TSVGControlElementEvent& Callback);
   bool StartAngle(const System::TPointF& aPoint, const System::TPointF& NextPoint, float& Angle) const;
   bool MidAngle(const System::TPointF& PrevPoint, const System::TPointF& aPoint, const System::TPointF& NextPoint,
                 float& Angle) const;

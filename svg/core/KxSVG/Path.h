@@ -18,6 +18,12 @@ public:
   using TSVGGraphicElement::GetShape;
 
   TSVGElementTypes ChildSVGTypes() const override { return SVGDescriptiveElements; }
+  // To the generated path control: the outline added to its path data;
+  // then the graphic element's rule.
+  void AssignTo(System::TPersistent* Dest) override;
+  // The graphic element's hook, then the controls of the markers.
+  void DoModifyControl(TSVGControl* Control, System::TMatrix& Matrix, System::TRectF& aRect,
+                       const TSVGControlElementEvent& Callback) override;
   // The bounds of the path data (curves with their extremes).
   System::TRectF GetBoundsRect() override;
   // The path data as the build's graphics path (rebuilt while stale).

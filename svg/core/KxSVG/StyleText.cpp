@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "svg/core/KxSVG.h"
+#include "svg/core/KxSVG/Controls.Internal.h"
 #include "svg/core/KxSVG/StyleText.Internal.h"
 
 namespace KX_SVG_NAMESPACE {
@@ -40,6 +41,7 @@ String Paint(TSVGBrushKind Kind, const String& URI, TSVGColor Color) {
 void TSVGGraphicElement::AssignTo(System::TPersistent* Dest) {
   auto* style = dynamic_cast<TSVGStyle*>(Dest);
   if (!style) {
+    if (TSVGControl* control = SVGAsControl(Dest)) AssignToControl(control);
     inherited::AssignTo(Dest);
     return;
   }

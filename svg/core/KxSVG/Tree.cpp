@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "svg/core/KxSVG.h"
+#include "svg/core/KxSVG/Controls.Internal.h"
 #include "svg/core/KxSVG/Lists.Internal.h"
 
 namespace KX_SVG_NAMESPACE {
@@ -543,12 +544,6 @@ void TSVGElement::DoOnSavedElement(TSVGElement* Element, const Xml::IXMLNodePtr&
 // ---------------------------------------------------------------------------
 // Drawing, hit testing and control generation entry points
 
-void TSVGElement::AssignTo(System::TPersistent* Dest) {
-  // A generated control takes the id, the element and the hint here once
-  // the controls exist; everything else is the persistent's rule.
-  inherited::AssignTo(Dest);
-}
-
 void TSVGElement::Draw(TSVGCanvas*, const System::TRectF&) { throw System::EAbstractError(u"Abstract Error"); }
 
 TSVGGraphicElement* TSVGElement::ElementAtPos(TSVGCanvas*, const System::TPointF&, const System::TRectF&,
@@ -558,18 +553,11 @@ TSVGGraphicElement* TSVGElement::ElementAtPos(TSVGCanvas*, const System::TPointF
 
 void TSVGElement::DoModifyControl(TSVGControl*, System::TMatrix&, System::TRectF&, const TSVGControlElementEvent&) {}
 
-TSVGControl* TSVGElement::CreateControl(TSVGControl* Parent) {
-  if (!Parent || !SVGControlClasses()[std::size_t(GetSVGType())]) return nullptr;
-  TSVGControl* result = nullptr;
-  if (const TSVGCreateControlEvent& constructor = ControlConstructor()) constructor(this, Parent, result);
-  // The built-in construction comes with the generated controls.
-  return result;
-}
-
 TSVGControl* TSVGElement::GenerateControls(TSVGControl* Parent, const System::TMatrix& aMatrix,
                                            const System::TRectF& aRect, const TSVGControlElementEvent& Callback) {
   TSVGControl* control = CreateControl(Parent);
   if (!control) return nullptr;
+  AssignTo(SVGControlPersistent(control));
   System::TMatrix matrix = aMatrix;
   System::TRectF rect = aRect;
   DoModifyControl(control, matrix, rect, Callback);

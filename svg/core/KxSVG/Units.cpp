@@ -1,6 +1,7 @@
 // Start-up and shut-down of the element tree's units.
 #include "svg/core/KxSVG.BasicShapes.h"
 #include "svg/core/KxSVG.Text.h"
+#include "svg/core/KxSVG/Controls.Internal.h"
 
 namespace KX_SVG_NAMESPACE {
 
@@ -25,10 +26,10 @@ void InitializeKxSVG() {
   RegisterSVGClass(T::etView, TSVGPlaceholder::StaticClass());
   for (int t = int(T::etFont); t <= int(T::etForeignObject); ++t)
     RegisterSVGClass(static_cast<T>(t), TSVGPlaceholder::StaticClass());
-  // The image and use elements register from their own sections, and
-  // the control classes of generated controls from the controls' unit. The
+  // The image and use elements register from their own sections. The
   // XML reader always accepts internal DTD subsets, so there is no DOM
   // vendor property to set.
+  RegisterSVGControlClasses();
 }
 void FinalizeKxSVG() {}
 

@@ -74,8 +74,35 @@ TEST(SVGRegistryTest, ElementTypesOfClasses) {
   EXPECT_EQ(GetElementType(TSVGDocument::StaticClass()), T::etDoc);
 }
 
-TEST(SVGRegistryTest, TheControlTableStaysEmptyUntilControlsRegister) {
-  for (TSVGControlClass cls : SVGControlClasses()) EXPECT_EQ(cls, nullptr);
+TEST(SVGRegistryTest, TheControlTableNamesTheGeneratedControlClasses) {
+  // The VCL build generates the controls of its component unit; the FMX
+  // build has no control classes of its own, and its table stays empty.
+  auto name = [](const char16_t* VclName) { return String(SVGIsFmxBuild ? u"" : VclName); };
+  struct Case {
+    T Type;
+    String ClassName;
+  };
+  const Case cases[] = {
+      {T::etDoc, name(u"TKxSVGLayout")},     {T::etGroup, name(u"TKxSVGLayout")},
+      {T::etUse, name(u"TKxSVGLayout")},     {T::etSwitch, name(u"TKxSVGLayout")},
+      {T::etMarker, name(u"TKxSVGLayout")},  {T::etSymbol, name(u"TKxSVGLayout")},
+      {T::etPattern, name(u"TKxSVGLayout")}, {T::etImage, name(u"TKxSVG_Image")},
+      {T::etCircle, name(u"TKxSVGPath")},    {T::etEllipse, name(u"TKxSVGPath")},
+      {T::etRectangle, name(u"TKxSVGPath")}, {T::etLine, name(u"TKxSVGPath")},
+      {T::etPolyline, name(u"TKxSVGPath")},  {T::etPolygon, name(u"TKxSVGPath")},
+      {T::etPath, name(u"TKxSVGPath")},      {T::etText, name(u"TKxSVGText")},
+  };
+  std::size_t named = 0;
+  for (const Case& c : cases) {
+    TSVGControlClass cls = SVGControlClasses()[std::size_t(c.Type)];
+    EXPECT_EQ(cls ? cls->ClassName() : String(), c.ClassName) << KxTest::Utf8(SVGElementTypeNames[c.Type]);
+  }
+  // Every other type, defs and a among them, gets no control.
+  for (TSVGControlClass cls : SVGControlClasses())
+    if (cls) ++named;
+  EXPECT_EQ(named, SVGIsFmxBuild ? 0u : std::size(cases));
+  EXPECT_EQ(SVGControlClasses()[std::size_t(T::etDefs)], nullptr);
+  EXPECT_EQ(SVGControlClasses()[std::size_t(T::etALink)], nullptr);
 }
 
 TEST(SVGRegistryTest, RegisteredClassesCreateElementsOfTheirOwnClass) {

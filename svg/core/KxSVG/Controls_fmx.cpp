@@ -1,0 +1,98 @@
+// Control generation, FMX build: controls are FMX controls, each created
+// with its parent as owner. The FMX build has no generated control classes
+// of its own yet (the control table stays empty unless an application
+// enters classes), so no control is a path, shape or text control here.
+// Same order as Controls_vcl.cpp.
+#include "platform/fmx/FMX.Controls.h"
+#include "platform/rtl/System.TypInfo.h"
+#include "svg/core/KxSVG.Text.h"
+#include "svg/core/KxSVG/Controls.Internal.h"
+
+namespace KxFmx {
+
+using System::String;
+using System::TMatrix;
+using System::TRectF;
+
+namespace {
+
+// A control of a class that makes no control.
+constexpr char16_t SNotAControlClass[] = u"%s does not make controls";
+
+}  // namespace
+
+void RegisterSVGControlClasses() {}
+
+TSVGControl* SVGAsControl(System::TPersistent* Dest) { return dynamic_cast<Fmx::TControl*>(Dest); }
+
+System::TPersistent* SVGControlPersistent(TSVGControl* Control) { return Control; }
+
+TKxPathData* SVGPathControlData(System::TPersistent*) { return nullptr; }
+
+TKxPathData* SVGPathControlData(TSVGControl*) { return nullptr; }
+
+void SVGSetPathControlFillMode(System::TPersistent*, KxFmxCommon::TKxFillMode) {}
+
+void SVGSetPathControlOriginal(TSVGControl*) {}
+
+TSVGPenBase* SVGShapeControlStroke(TSVGControl*) { return nullptr; }
+
+void SVGSetControlBounds(TSVGControl* Control, const System::TRect& R) {
+  Control->SetBoundsRect(TRectF(float(R.Left), float(R.Top), float(R.Right), float(R.Bottom)));
+}
+
+bool SVGSetPictureControlBitmap(System::TPersistent*, TSVGBitmap*) { return false; }
+
+// ---------------------------------------------------------------------------
+// The element's forms
+
+TSVGControl* TSVGElement::CreateControl(TSVGControl* Parent) {
+  if (!Parent) return nullptr;
+  TSVGControlClass cls = SVGControlClasses()[std::size_t(GetSVGType())];
+  if (!cls) return nullptr;
+  if (const TSVGCreateControlEvent& constructor = ControlConstructor()) {
+    TSVGControl* result = nullptr;
+    constructor(this, Parent, result);
+    return result;
+  }
+  System::TComponent* made = cls->Create(Parent);
+  auto* control = dynamic_cast<Fmx::TControl*>(made);
+  if (!control) {
+    System::Free(made);
+    throw ESVGException(System::Format(SNotAControlClass, {cls->ClassName()}));
+  }
+  control->SetParent(Parent);
+  control->SetLocked(true);
+  return control;
+}
+
+void TSVGElement::AssignTo(System::TPersistent* Dest) {
+  auto* control = dynamic_cast<Fmx::TControl*>(Dest);
+  if (!control) {
+    inherited::AssignTo(Dest);
+    return;
+  }
+  if (const System::TPropInfo* id = System::GetPropInfo(control->ClassType(), u"SVGID");
+      id && id->Kind == System::TTypeKind::tkString && id->SetStr)
+    id->SetStr(control, FID);
+  if (!control->GetComponentState().Contains(System::TComponentStateItem::csDesigning)) control->SetTagObject(this);
+  const String description = GetDescription()->GetText();
+  control->SetHint(description.empty() ? GetTitle() : description);
+}
+
+void TSVGGraphicElement::AssignToControl(TSVGControl* Control) {
+  Control->SetVisible(ShouldDraw());
+  Control->SetCursor(GetCursor());
+}
+
+// ---------------------------------------------------------------------------
+// Text
+
+void TSVGText::AssignTo(System::TPersistent* Dest) { inherited::AssignTo(Dest); }
+
+void TSVGText::DoModifyControl(TSVGControl* Control, TMatrix& Matrix, TRectF& aRect,
+                               const TSVGControlElementEvent& Callback) {
+  inherited::DoModifyControl(Control, Matrix, aRect, Callback);
+}
+
+}  // namespace KxFmx
