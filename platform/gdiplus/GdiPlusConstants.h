@@ -162,6 +162,11 @@ enum GpWrapMode : INT {
 // Bits of a font's style.
 enum GpFontStyle : INT {
   FontStyleRegular = 0,
+  FontStyleBold = 1,
+  FontStyleItalic = 2,
+  FontStyleBoldItalic = 3,
+  FontStyleUnderline = 4,
+  FontStyleStrikeout = 8,
 };
 
 // Bits of a string format's flags.

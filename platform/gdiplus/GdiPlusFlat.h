@@ -24,6 +24,10 @@
 //    array;
 //  - GdipCreateFontFamilyFromName answers FontFamilyNotFound for a family
 //    that is not installed (libgdiplus substitutes another);
+//  - GdipGetCellAscent and GdipGetCellDescent answer the ascent and descent
+//    that libgdiplus lays text out with (it answers the Windows metrics,
+//    which differ in some fonts), so text placed by its ascent sits on its
+//    baseline;
 //  - GdipWidenPath widens the path (libgdiplus leaves it unchanged);
 //  - GdipIsVisiblePathPoint answers for the point asked about (libgdiplus
 //    answers for one about a pixel away);

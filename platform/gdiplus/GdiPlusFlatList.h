@@ -213,10 +213,11 @@ KX_GDIP(GpStatus, GdipGetGenericFontFamilyMonospace, (GpFontFamily * *nativeFami
 KX_GDIP(GpStatus, GdipGetFamilyName, (const GpFontFamily* family, WCHAR* name, LANGID language),
         (family, name, language))
 KX_GDIP(GpStatus, GdipGetEmHeight, (const GpFontFamily* family, INT style, UINT16* emHeight), (family, style, emHeight))
-KX_GDIP(GpStatus, GdipGetCellAscent, (const GpFontFamily* family, INT style, UINT16* cellAscent),
-        (family, style, cellAscent))
-KX_GDIP(GpStatus, GdipGetCellDescent, (const GpFontFamily* family, INT style, UINT16* cellDescent),
-        (family, style, cellDescent))
+// The ascent and descent that text is laid out with (GdiPlusFontMetrics.cpp).
+KX_GDIP_ADAPTED(GpStatus, GdipGetCellAscent, (const GpFontFamily* family, INT style, UINT16* cellAscent),
+                (family, style, cellAscent))
+KX_GDIP_ADAPTED(GpStatus, GdipGetCellDescent, (const GpFontFamily* family, INT style, UINT16* cellDescent),
+                (family, style, cellDescent))
 KX_GDIP(GpStatus, GdipGetLineSpacing, (const GpFontFamily* family, INT style, UINT16* lineSpacing),
         (family, style, lineSpacing))
 KX_GDIP(GpStatus, GdipCreateFont, (const GpFontFamily* fontFamily, REAL emSize, INT style, INT unit, GpFont** font),

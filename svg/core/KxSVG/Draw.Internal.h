@@ -19,6 +19,9 @@ TSVGPath* SVGNewDrawPath(TSVGPath* Shape, TSVGFillRule Rule);
 bool SVGIsPathEmpty(TSVGPath* Path);
 // The line caps of Source into Dest.
 void SVGCopyPenCaps(TSVGPenBase* Dest, const TSVGPenBase* Source);
+// The face in use of Source (its resolved family name) into Dest, when it
+// differs.
+void SVGCopyFontFace(TSVGFontBase* Dest, const TSVGFontBase* Source);
 // Strokes Path with the canvas pen; a path of zero extent (a lone point,
 // "M5 5 L5 5") draws the dot or square of its round or square caps.
 void SVGStrokeShape(TSVGCanvas* Canvas, TSVGPath* Path, float Opacity);

@@ -111,6 +111,40 @@ TSVGPen* TSVGGraphicElement::GetPen(const TMatrix& aMatrix, [[maybe_unused]] con
   return pen;
 }
 
+TSVGFont* TSVGGraphicElement::GetFont() {
+  TSVGFont* font = GetOwnFont();
+  TSVGGraphicElement* parent = GetGraphicParent();
+  if (!parent || FElementState.Contains(TSVGElementStateFlag::esReading)) return font;
+  // Resolved on every call, as the fill and the stroke are: a parent's
+  // change does not reach its children's flags, so a kept result could be
+  // stale. Only values that differ are set, so the face is resolved again
+  // only when it changes.
+  TMutedChange<TSVGFont> mute(font);
+  TSVGFont* pf = parent->GetFont();
+  if (IsInherited(P::ipFontFamily)) SVGCopyFontFace(font, pf);
+  if (IsInherited(P::ipFontSize) && font->GetSize() != pf->GetSize()) font->SetSize(pf->GetSize());
+  if (IsInherited(P::ipFontWeight) && font->GetWeight() != pf->GetWeight()) font->SetWeight(pf->GetWeight());
+  auto copyStyle = [&](TSVGFrameworkFontStyle style) {
+    TSVGFrameworkFontStyles styles = font->GetStyle();
+    if (styles.Contains(style) == pf->GetStyle().Contains(style)) return;
+    if (pf->GetStyle().Contains(style))
+      styles.Include(style);
+    else
+      styles.Exclude(style);
+    font->SetStyle(styles);
+  };
+  if (IsInherited(P::ipFontStyle)) copyStyle(TSVGFrameworkFontStyle::fsItalic);
+  if (IsInherited(P::ipFontVariant) && font->GetFontVariant() != pf->GetFontVariant())
+    font->SetFontVariant(pf->GetFontVariant());
+  if (IsInherited(P::ipTextDecoration)) {
+    copyStyle(TSVGFrameworkFontStyle::fsUnderline);
+    copyStyle(TSVGFrameworkFontStyle::fsStrikeOut);
+    if (!(font->GetExtendStyles() == pf->GetExtendStyles())) font->SetExtendStyles(pf->GetExtendStyles());
+  }
+  FFontChanged = false;
+  return font;
+}
+
 void TSVGGraphicElement::SetCanvasPen(TSVGCanvas* Canvas, const TMatrix& aMatrix, bool ScaleStroke) {
   TSVGPen* pen = GetPen(TMatrix::Identity(), GetBoundsRect());
   Canvas->SetPen(pen);

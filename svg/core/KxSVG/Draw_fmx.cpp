@@ -52,6 +52,10 @@ TSVGPath* SVGNewDrawPath(TSVGPath* Shape, TSVGFillRule Rule) {
 
 bool SVGIsPathEmpty(TSVGPath* Path) { return Path->IsEmpty(); }
 
+void SVGCopyFontFace(TSVGFontBase* Dest, const TSVGFontBase* Source) {
+  if (Dest->GetFamily() != Source->GetFamily()) Dest->SetFamily(Source->GetFamily());
+}
+
 void SVGCopyPenCaps(TSVGPenBase* Dest, const TSVGPenBase* Source) { Dest->SetCap(Source->GetCap()); }
 
 // The FMX canvas strokes a lone point with its caps already.

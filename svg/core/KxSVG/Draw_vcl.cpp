@@ -32,6 +32,10 @@ void SVGCopyPenCaps(TSVGPenBase* Dest, const TSVGPenBase* Source) {
   Dest->SetStartCap(Source->GetStartCap());
 }
 
+void SVGCopyFontFace(TSVGFontBase* Dest, const TSVGFontBase* Source) {
+  if (Dest->GetName() != Source->GetName()) Dest->SetName(Source->GetName());
+}
+
 void SVGStrokeShape(TSVGCanvas* Canvas, TSVGPath* Path, float Opacity) {
   const TRectF bounds = Path->Count() > 0 ? Path->GetBounds() : TRectF();
   Kx::TKxGPPen* pen = Canvas->GetPen();

@@ -374,7 +374,6 @@ TSVGFont* TSVGGraphicElement::GetOwnFont() {
 
 TSVGBrush* TSVGGraphicElement::GetBrush() { return GetOwnBrush(); }
 TSVGPen* TSVGGraphicElement::GetPen() { return GetOwnPen(); }
-TSVGFont* TSVGGraphicElement::GetFont() { return GetOwnFont(); }
 
 float TSVGGraphicElement::GetFontSize() {
   if (IsInherited(P::ipFontSize))

@@ -33,7 +33,7 @@ TEST_P(GdiPlusFontFamilyFromName, FindsOnlyAvailableFamilies) {
   }
 }
 
-// The setup script installs DejaVu and Liberation; fontconfig's configuration
+// The setup script installs DejaVu, Liberation and GNU FreeFont; fontconfig's configuration
 // declares Liberation metric-compatible with the common Windows families.
 INSTANTIATE_TEST_SUITE_P(Families, GdiPlusFontFamilyFromName,
                          testing::Values(TFamilyCase{"Installed", u"DejaVu Sans", Ok},
@@ -66,6 +66,45 @@ TEST(GdiPlusFontFamily, AnAliasFamilyMakesFontsThatMeasureText) {
   EXPECT_EQ(GdipDeleteGraphics(graphics), Ok);
   EXPECT_EQ(GdipDisposeImage(bitmap), Ok);
   EXPECT_EQ(GdipDeleteFont(font), Ok);
+}
+
+// Text laid out at the top of a layout rectangle has its baseline one cell
+// ascent below that top, as in GDI+: the capital H's ink ends there. GNU
+// FreeFont is where libgdiplus's own answer (the Windows ascent, 900 of 1000)
+// is a tenth of an em off the ascent it draws with (800).
+TEST(GdiPlusFontFamily, TextSitsOneCellAscentBelowTheLayoutTop) {
+  struct Face {
+    const char* Trace;
+    const char16_t* Name;
+  };
+  for (const Face face : {Face{"DejaVu Sans", u"DejaVu Sans"}, Face{"Liberation Serif", u"Liberation Serif"},
+                          Face{"FreeSans", u"FreeSans"}, Face{"FreeSerif", u"FreeSerif"}}) {
+    SCOPED_TRACE(face.Trace);
+    const char16_t* name = face.Name;
+    GpFontFamily* family = nullptr;
+    ASSERT_EQ(GdipCreateFontFamilyFromName(name, nullptr, &family), Ok);
+    for (INT style : {INT(FontStyleRegular), INT(FontStyleBold)}) {
+      UINT16 ascent = 0, descent = 0, em = 0;
+      ASSERT_EQ(GdipGetCellAscent(family, style, &ascent), Ok);
+      ASSERT_EQ(GdipGetCellDescent(family, style, &descent), Ok);
+      ASSERT_EQ(GdipGetEmHeight(family, style, &em), Ok);
+      ASSERT_GT(em, 0);
+      EXPECT_GT(descent, 0);
+      GpPath* path = nullptr;
+      ASSERT_EQ(GdipCreatePath(FillModeAlternate, &path), Ok);
+      GpStringFormat* format = nullptr;
+      ASSERT_EQ(GdipStringFormatGetGenericTypographic(&format), Ok);
+      const GpRectF layout{0, 0, 0, 0};
+      ASSERT_EQ(GdipAddPathString(path, u"H", 1, family, style, 100, &layout, format), Ok);
+      GpRectF ink{};
+      ASSERT_EQ(GdipGetPathWorldBounds(path, &ink, nullptr, nullptr), Ok);
+      // Within the rounding of the ascent to whole pixels and the serifs.
+      EXPECT_NEAR(ink.Y + ink.Height, 100.0 * ascent / em, 1.5);
+      EXPECT_EQ(GdipDeleteStringFormat(format), Ok);
+      EXPECT_EQ(GdipDeletePath(path), Ok);
+    }
+    EXPECT_EQ(GdipDeleteFontFamily(family), Ok);
+  }
 }
 
 TEST(GdiPlusFontFamily, MissingArgumentsAreRefused) {

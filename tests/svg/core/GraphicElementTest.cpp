@@ -515,3 +515,37 @@ TEST(SVGGraphicElementTest, AStyleRuleTakesTheElementsOwnValuesAsText) {
   bool inherit = false;
   EXPECT_EQ(ParseClipRect(clip, TRectF(), inherit, SVGUnitFactors), (TRectF{4, 1, 2, 3}));
 }
+
+TEST(SVGGraphicElementTest, TheResolvedFontTakesEveryInheritedPartFromTheParent) {
+  auto doc = NewDocument();
+  doc->LoadFromText(
+      uR"(<svg xmlns="http://www.w3.org/2000/svg"><g id="g" font-size="32" font-style="italic" font-weight="bold"
+      text-decoration="underline" font-variant="small-caps"><g id="inner"/><g id="own" font-size="10"
+      font-style="normal" font-weight="normal" text-decoration="none" font-variant="normal"/></g>
+      <g id="top" font-size="32"/></svg>)");
+  auto font = [&](const char16_t* id) {
+    TSVGGraphicElement* e = nullptr;
+    EXPECT_TRUE(doc->GetAllItems()->TryGetGraphicElement(id, e));
+    return e->GetFont();
+  };
+  TSVGFont* inner = font(u"inner");
+  EXPECT_FLOAT_EQ(inner->GetSize(), 32);
+  EXPECT_TRUE(inner->GetStyle().Contains(TSVGFrameworkFontStyle::fsItalic));
+  EXPECT_TRUE(inner->GetStyle().Contains(TSVGFrameworkFontStyle::fsUnderline));
+  EXPECT_EQ(inner->GetWeight(), TSVGFontWeight::fwBold);
+  EXPECT_EQ(inner->GetFontVariant(), TSVGFontVariant::fvSmallCaps);
+  TSVGFont* own = font(u"own");
+  EXPECT_FLOAT_EQ(own->GetSize(), 10);
+  EXPECT_FALSE(own->GetStyle().Contains(TSVGFrameworkFontStyle::fsItalic));
+  EXPECT_FALSE(own->GetStyle().Contains(TSVGFrameworkFontStyle::fsUnderline));
+  EXPECT_EQ(own->GetWeight(), TSVGFontWeight::fwNormal);
+  EXPECT_EQ(own->GetFontVariant(), TSVGFontVariant::fvNormal);
+  EXPECT_FLOAT_EQ(font(u"top")->GetSize(), 32);
+
+  // A change of the parent reaches the child on its next resolution.
+  TSVGGraphicElement* g = nullptr;
+  ASSERT_TRUE(doc->GetAllItems()->TryGetGraphicElement(u"g", g));
+  g->GetFont()->SetSize(20);
+  EXPECT_FLOAT_EQ(font(u"inner")->GetSize(), 20);
+  EXPECT_FLOAT_EQ(font(u"own")->GetSize(), 10);
+}

@@ -267,6 +267,8 @@ TSVGText* NewDejaVuText(TSVGDocument* Doc, float Size) {
   Doc->Add(text);
   text->GetFont()->GetFamilies()->Add(u"DejaVu Sans");
   text->GetFont()->SetSize(Size);
+  text->SetInherited(TSVGStyleProperty::ipFontFamily, false);
+  text->SetInherited(TSVGStyleProperty::ipFontSize, false);
   return text;
 }
 
@@ -359,6 +361,7 @@ TEST(SVGTextLayoutTest, DecorationOffsetsAddUpOnOneLine) {
     auto doc = NewDocument();
     TSVGText* text = NewDejaVuText(doc.get(), 30);
     text->SetWritingMode(c.Mode);
+    text->SetInherited(TSVGStyleProperty::ipTextDecoration, false);
     text->GetFont()->SetStyle(c.Style);
     text->GetFont()->SetExtendStyles(c.Extended);
     const System::TPointF p = text->GetDecorationPoint(System::TPointF(0, 0));
@@ -374,6 +377,8 @@ TEST(SVGTextLayoutTest, BaselineFromTheFontsAscentAndItsShift) {
   text->Add(span);
   span->GetFont()->GetFamilies()->Add(u"DejaVu Sans");
   span->GetFont()->SetSize(20);
+  span->SetInherited(TSVGStyleProperty::ipFontFamily, false);
+  span->SetInherited(TSVGStyleProperty::ipFontSize, false);
   // DejaVu Sans: cell ascent 1901 of an em of 2048.
   const float base = 1901.0f * 20 / 2048 + 0.5f;
   EXPECT_NEAR(text->GetBaseline(text).Y, base, 0.01);
@@ -413,6 +418,7 @@ TEST(SVGTextLayoutTest, WholeRunFillingOnlyForSimpleText) {
   text->SetGlyphOrientationVertical(TSVGGlyphOrientationVertical::ov90Deg);
   EXPECT_FALSE(text->ShouldDrawTextAllAtOnce());
   text->SetGlyphOrientationVertical(TSVGGlyphOrientationVertical::ovAuto);
+  text->SetInherited(TSVGStyleProperty::ipFontVariant, false);
   text->GetFont()->SetFontVariant(TSVGFontVariant::fvSmallCaps);
   EXPECT_FALSE(text->ShouldDrawTextAllAtOnce());
   text->GetFont()->SetFontVariant(TSVGFontVariant::fvNormal);
@@ -445,6 +451,7 @@ TEST(SVGTextLayoutTest, UnmeasuredBoundsAreEstimatedFromTheFontSize) {
   auto* text = dynamic_cast<TSVGText*>(doc->GetItem(0));
   ASSERT_NE(text, nullptr);
   text->GetFont()->SetSize(10);
+  text->SetInherited(TSVGStyleProperty::ipFontSize, false);
   const System::TRectF r = text->GetBoundsRect();
   EXPECT_FLOAT_EQ(r.Left, 0);
   EXPECT_FLOAT_EQ(r.Top, 9);
@@ -489,6 +496,8 @@ TInk DrawText(const char16_t* Svg, TSVGTextAlign Align, SVGTest::TSVGTestSurface
   if (!text) return {};
   text->GetFont()->GetFamilies()->Add(u"DejaVu Sans");
   text->GetFont()->SetSize(40);
+  text->SetInherited(TSVGStyleProperty::ipFontFamily, false);
+  text->SetInherited(TSVGStyleProperty::ipFontSize, false);
   text->SetTextAlign(Align);
   text->SetInherited(TSVGStyleProperty::ipFill, false);
   text->GetBrush()->SetKind(SVGBrushKindSolid);
@@ -559,6 +568,8 @@ TEST(SVGTextDrawTest, EachElementPaintsItsOwnGlyphs) {
   for (const auto& [e, color] : paints) {
     e->GetFont()->GetFamilies()->Add(u"DejaVu Sans");
     e->GetFont()->SetSize(40);
+    e->SetInherited(TSVGStyleProperty::ipFontFamily, false);
+    e->SetInherited(TSVGStyleProperty::ipFontSize, false);
     e->SetInherited(TSVGStyleProperty::ipFill, false);
     e->GetBrush()->SetKind(SVGBrushKindSolid);
     e->GetBrush()->SetColor(TSVGColor(color));
@@ -589,6 +600,8 @@ TEST(SVGTextDrawTest, HitTestsFindTheElementUnderTheGlyph) {
   for (TSVGCustomText* e : {static_cast<TSVGCustomText*>(text), span}) {
     e->GetFont()->GetFamilies()->Add(u"DejaVu Sans");
     e->GetFont()->SetSize(40);
+    e->SetInherited(TSVGStyleProperty::ipFontFamily, false);
+    e->SetInherited(TSVGStyleProperty::ipFontSize, false);
     e->SetInherited(TSVGStyleProperty::ipFill, false);
     e->GetBrush()->SetKind(SVGBrushKindSolid);
   }
