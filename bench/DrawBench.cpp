@@ -35,11 +35,10 @@ struct TCorpusFile {
 
 // Every file with the size the benchmark draws it at (its own size).
 constexpr TCorpusFile kFiles[] = {
-    {"icon-home.svg", 64, 64},          {"icon-search.svg", 64, 64},
-    {"icon-settings.svg", 64, 64},      {"icon-calendar.svg", 64, 64},
-    {"icon-heart.svg", 64, 64},         {"icon-star.svg", 64, 64},
-    {"icon-mail.svg", 64, 64},          {"icon-chart.svg", 64, 64},
-    {"illustration-landscape.svg", 800, 600}, {"map-regions.svg", 1000, 700},
+    {"icon-home.svg", 64, 64},      {"icon-search.svg", 64, 64}, {"icon-settings.svg", 64, 64},
+    {"icon-calendar.svg", 64, 64},  {"icon-heart.svg", 64, 64},  {"icon-star.svg", 64, 64},
+    {"icon-mail.svg", 64, 64},      {"icon-chart.svg", 64, 64},  {"illustration-landscape.svg", 800, 600},
+    {"map-regions.svg", 1000, 700},
 };
 
 std::string CorpusFolder() {
@@ -68,8 +67,8 @@ void KxLoadAndDraw(const TCorpusFile& File) {
   auto document = System::NewOwned<KxVcl::TSVGDocument>(nullptr);
   auto stream = System::NewOwned<System::TPointerStream>(text.data(), int64_t(text.size()));
   document->LoadFromStream(stream.get());
-  auto bitmap = System::NewOwned<Kx::TKxGPBitmap>(uint32_t(File.Width), uint32_t(File.Height),
-                                                  Kx::TKxGPPixelFormat::pf32bppARGB);
+  auto bitmap =
+      System::NewOwned<Kx::TKxGPBitmap>(uint32_t(File.Width), uint32_t(File.Height), Kx::TKxGPPixelFormat::pf32bppARGB);
   KxVcl::DrawSVGToBitmap(bitmap.get(), document.get(), Kx::TKxGPSmoothingMode::smAntiAlias, true, false);
   benchmark::DoNotOptimize(bitmap->GetPixels(File.Width / 2, File.Height / 2));
 }

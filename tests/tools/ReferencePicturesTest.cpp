@@ -50,8 +50,7 @@ TEST_P(ReferencePicture, Svg2PngDrawsTheReference) {
   const fs::path reference = folder / (std::string(GetParam()) + ".png");
   const fs::path output =
       fs::temp_directory_path() / ("reference-" + std::to_string(getpid()) + "-" + GetParam() + ".png");
-  const std::string command =
-      "'" + std::string(KX_SVG2PNG) + "' '" + document.string() + "' '" + output.string() + "'";
+  const std::string command = "'" + std::string(KX_SVG2PNG) + "' '" + document.string() + "' '" + output.string() + "'";
   const int status = std::system(command.c_str());
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
 
@@ -73,8 +72,7 @@ TEST_P(ReferencePicture, Svg2PngDrawsTheReference) {
       << missed << " pixels differ, the first at (" << firstX << ", " << firstY << "), by up to " << worst;
 }
 
-INSTANTIATE_TEST_SUITE_P(Pictures, ReferencePicture,
-                         testing::Values("strokes", "paths", "clip-markers", "viewports"),
+INSTANTIATE_TEST_SUITE_P(Pictures, ReferencePicture, testing::Values("strokes", "paths", "clip-markers", "viewports"),
                          [](const testing::TestParamInfo<const char*>& Info) {
                            std::string name = Info.param;
                            for (char& c : name)
