@@ -109,10 +109,13 @@ void TKxGPFont::Assign(TPersistent* Source) {
   FName = source->GetName();
   FStyle = source->GetStyle();
   FSize = source->GetSize();
-  FCellAscent = source->GetCellAscent();
-  FCellDescent = source->GetCellDescent();
-  FEmHeight = source->GetEmHeight();
-  FLineSpacing = source->GetLineSpacing();
+  // The metrics as the source holds them: asking for them would make the
+  // source's native font (a font lookup) only for the copy to be dropped
+  // below, since this font's getters measure its own native font.
+  FCellAscent = source->FCellAscent;
+  FCellDescent = source->FCellDescent;
+  FEmHeight = source->FEmHeight;
+  FLineSpacing = source->FLineSpacing;
   FFontUnit = source->GetFontUnit();
   FQuality = source->GetQuality();
   SetBrush(source->GetBrush());

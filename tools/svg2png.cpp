@@ -7,6 +7,7 @@
 // file beside OUT and renamed over it, so a failure never leaves a partial
 // PNG. Errors are one line on stderr: exit code 2 for bad arguments, 1 for a
 // document that cannot be read or drawn or a picture that cannot be written.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -119,6 +120,11 @@ void SavePNG(Kx::TKxGPBitmap* Bitmap, const std::string& Output) {
   std::string temporary = folder + "." + name + ".XXXXXX.png";
   const int fd = mkstemps(temporary.data(), 4);
   if (fd < 0) throw std::runtime_error("cannot write " + Output + ": " + std::strerror(errno));
+  // The temporary file is private; the picture gets the permissions of any
+  // new file (read for all under the usual umask).
+  const mode_t mask = umask(0);
+  umask(mask);
+  fchmod(fd, 0666 & ~mask);
   close(fd);
   try {
     Bitmap->SaveToFile(System::UTF8ToString(temporary));

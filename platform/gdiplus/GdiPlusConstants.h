@@ -49,6 +49,8 @@ enum GpFlushIntention : INT {
 
 enum GpSmoothingMode : INT {
   SmoothingModeDefault = 0,
+  SmoothingModeHighSpeed = 1,
+  SmoothingModeHighQuality = 2,
   SmoothingModeNone = 3,
   SmoothingModeAntiAlias = 4,
 };
@@ -134,6 +136,10 @@ enum GpDashStyle : INT {
   DashStyleDashDot = 3,
   DashStyleDashDotDot = 4,
   DashStyleCustom = 5,
+};
+
+enum GpPenType : INT {
+  PenTypeSolidColor = 0,
 };
 
 enum GpCustomLineCapType : INT {

@@ -32,4 +32,7 @@ GpStatus ReadFlattenedFigures(GpPath* path, GpMatrix* matrix, REAL flatness, std
 // sets the path's fill mode to fillMode (resetting a path resets its mode).
 GpStatus RebuildPath(GpPath* path, const std::vector<TPolyline>& rings, INT fillMode);
 
+// The scale of pen's transform: the square root of its determinant.
+GpStatus ReadPenScale(GpPen* pen, double& scale);
+
 }  // namespace GdiPlus::Adapted

@@ -35,6 +35,11 @@
 //    the end of an open figure (libgdiplus repeats the start cap there), by
 //    the functions that stroke open figures: GdipDrawLine, GdipDrawLines,
 //    GdipDrawArc, GdipDrawBeziers, GdipDrawCurve and GdipDrawPath;
+//  - GdipDrawPath paints a solid pen narrower than one device pixel, on an
+//    anti-aliased graphics, as a line one pixel wide whose alpha is scaled
+//    by the pen's width, so a thin stroke covers as much as it should
+//    (libgdiplus paints it opaque); a pen of width 0 stays an opaque
+//    one-pixel line;
 //  - GdipGetPenCustomStartCap / EndCap return a new cap that the caller
 //    deletes (or null when the end has none);
 //  - a path-gradient brush paints only inside its boundary path (libgdiplus

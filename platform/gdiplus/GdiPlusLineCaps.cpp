@@ -420,6 +420,78 @@ GpStatus DrawFigureWithCaps(GpGraphics* graphics, GpPen* pen, F addFigure) {
   return status;
 }
 
+// The device width of pen, drawn anti-aliased on graphics, when it is
+// narrower than one device pixel but wider than nothing; 0 otherwise.
+// libgdiplus paints such a pen as an opaque line one pixel wide, where GDI+
+// paints the pixels the stroke covers by how much of each it covers. A pen
+// of width 0 stays a one-pixel line, as in GDI+.
+double SubPixelWidth(GpGraphics* graphics, GpPen* pen) {
+  REAL width = 0;
+  INT smoothing = SmoothingModeNone;
+  if (CallChecked(Table().GdipGetPenWidth, pen, &width) != Ok || !(width > 0) || !std::isfinite(width)) {
+    return 0;
+  }
+  if (CallChecked(Table().GdipGetSmoothingMode, graphics, &smoothing) != Ok ||
+      (smoothing != SmoothingModeAntiAlias && smoothing != SmoothingModeHighQuality)) {
+    return 0;
+  }
+  double penScale = 1;
+  if (ReadPenScale(pen, penScale) != Ok) {
+    return 0;
+  }
+  GpMatrix* world = nullptr;
+  if (CallChecked(Table().GdipCreateMatrix, &world) != Ok) {
+    return 0;
+  }
+  REAL m[6] = {};
+  const bool read = CallChecked(Table().GdipGetWorldTransform, graphics, world) == Ok &&
+                    CallChecked(Table().GdipGetMatrixElements, world, m) == Ok;
+  CallChecked(Table().GdipDeleteMatrix, world);
+  const double deviceWidth = width * penScale * std::sqrt(std::fabs(double{m[0]} * m[3] - double{m[1]} * m[2]));
+  return read && deviceWidth > 0 && deviceWidth < 1 ? deviceWidth : 0;
+}
+
+// Makes pen, of device width deviceWidth under a pixel, one device pixel
+// wide with its colour's alpha scaled by deviceWidth: the cover of the thin
+// stroke spread over the pixel-wide line. Its dashes keep their lengths.
+// False for a pen that does not paint one colour (left as it is).
+bool WidenToAPixel(GpPen* pen, double deviceWidth) {
+  INT type = -1;
+  ARGB color = 0;
+  REAL width = 0;
+  INT style = DashStyleSolid;
+  if (CallChecked(Table().GdipGetPenFillType, pen, &type) != Ok || type != PenTypeSolidColor ||
+      CallChecked(Table().GdipGetPenColor, pen, &color) != Ok ||
+      CallChecked(Table().GdipGetPenWidth, pen, &width) != Ok ||
+      CallChecked(Table().GdipGetPenDashStyle, pen, &style) != Ok) {
+    return false;
+  }
+  // Dash lengths are in pen widths: a pen made 1/deviceWidth times wider
+  // needs dashes deviceWidth times as long (in widths) to keep their length.
+  if (style != DashStyleSolid) {
+    INT count = 0;
+    REAL offset = 0;
+    if (CallChecked(Table().GdipGetPenDashCount, pen, &count) != Ok || count <= 0 ||
+        CallChecked(Table().GdipGetPenDashOffset, pen, &offset) != Ok) {
+      return false;
+    }
+    std::vector<REAL> dashes(static_cast<size_t>(count));
+    if (CallChecked(Table().GdipGetPenDashArray, pen, dashes.data(), count) != Ok) {
+      return false;
+    }
+    for (REAL& dash : dashes) {
+      dash = static_cast<REAL>(dash * deviceWidth);
+    }
+    if (CallChecked(Table().GdipSetPenDashArray, pen, dashes.data(), count) != Ok ||
+        CallChecked(Table().GdipSetPenDashOffset, pen, static_cast<REAL>(offset * deviceWidth)) != Ok) {
+      return false;
+    }
+  }
+  const auto alpha = static_cast<ARGB>(std::lround((color >> 24) * deviceWidth));
+  return CallChecked(Table().GdipSetPenWidth, pen, static_cast<REAL>(width / deviceWidth)) == Ok &&
+         CallChecked(Table().GdipSetPenColor, pen, (color & 0x00FFFFFFu) | (alpha << 24)) == Ok;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -576,6 +648,22 @@ GpStatus GdipDrawCurve(GpGraphics* graphics, GpPen* pen, const GpPointF* points,
 }
 
 GpStatus GdipDrawPath(GpGraphics* graphics, GpPen* pen, GpPath* path) {
+  // A thin pen with caps of the binding's own keeps them at their width.
+  if (graphics != nullptr && pen != nullptr && path != nullptr && !NeedsOwnDrawing(pen)) {
+    if (const double deviceWidth = SubPixelWidth(graphics, pen); deviceWidth > 0) {
+      GpPen* thin = nullptr;
+      GpStatus status = CallChecked(Table().GdipClonePen, pen, &thin);
+      if (status != Ok) {
+        return status;
+      }
+      if (WidenToAPixel(thin, deviceWidth)) {
+        status = CallChecked(Table().GdipDrawPath, graphics, thin, path);
+        CallChecked(Table().GdipDeletePen, thin);
+        return status;
+      }
+      CallChecked(Table().GdipDeletePen, thin);
+    }
+  }
   if (!NeedsOwnDrawing(pen)) [[likely]] {
     return CallChecked(Table().GdipDrawPath, graphics, pen, path);
   }

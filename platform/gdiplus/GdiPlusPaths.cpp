@@ -98,23 +98,6 @@ GpLineJoin JoinOf(INT value) {
              : LineJoinMiter;
 }
 
-// The pen transform's scale: the square root of its determinant.
-GpStatus ReadPenScale(GpPen* pen, double& scale) {
-  GpMatrix* matrix = nullptr;
-  GpStatus status = CallChecked(Table().GdipCreateMatrix, &matrix);
-  if (status != Ok) {
-    return status;
-  }
-  REAL elements[6] = {};
-  status = CallChecked(Table().GdipGetPenTransform, pen, matrix);
-  if (status == Ok) {
-    status = CallChecked(Table().GdipGetMatrixElements, matrix, elements);
-  }
-  CallChecked(Table().GdipDeleteMatrix, matrix);
-  scale = std::sqrt(std::fabs(double{elements[0]} * elements[3] - double{elements[1]} * elements[2]));
-  return status;
-}
-
 GpStatus ReadDashes(GpPen* pen, double width, TPenShape& shape) {
   INT style = DashStyleSolid;
   INT count = 0;
@@ -582,6 +565,23 @@ private:
 };
 
 }  // namespace
+
+// The pen transform's scale: the square root of its determinant.
+GpStatus ReadPenScale(GpPen* pen, double& scale) {
+  GpMatrix* matrix = nullptr;
+  GpStatus status = CallChecked(Table().GdipCreateMatrix, &matrix);
+  if (status != Ok) {
+    return status;
+  }
+  REAL elements[6] = {};
+  status = CallChecked(Table().GdipGetPenTransform, pen, matrix);
+  if (status == Ok) {
+    status = CallChecked(Table().GdipGetMatrixElements, matrix, elements);
+  }
+  CallChecked(Table().GdipDeleteMatrix, matrix);
+  scale = std::sqrt(std::fabs(double{elements[0]} * elements[3] - double{elements[1]} * elements[2]));
+  return status;
+}
 
 GpStatus RebuildPath(GpPath* path, const std::vector<TPolyline>& rings, INT fillMode) {
   GpStatus status = CallChecked(Table().GdipResetPath, path);

@@ -110,6 +110,17 @@ TEST_F(Svg2Png, DrawsTheDocumentAtItsOwnSizeOrTheGivenOne) {
   }
 }
 
+TEST_F(Svg2Png, ThePictureGetsThePermissionsOfANewFile) {
+  const mode_t old = umask(022);
+  const fs::path output = FFolder / "out.png";
+  const TRun run = RunSvg2Png({Write("halves.svg", TwoHalves).string(), output.string()}, FFolder);
+  umask(old);
+  ASSERT_EQ(run.ExitCode, 0) << run.Errors;
+  struct stat info {};
+  ASSERT_EQ(stat(output.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0644u);
+}
+
 TEST_F(Svg2Png, FailuresSayWhyAndLeaveNoPicture) {
   const fs::path good = Write("good.svg", TwoHalves);
   const fs::path malformed = Write("bad.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\"><rect></svg>");

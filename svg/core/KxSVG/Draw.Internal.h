@@ -33,4 +33,9 @@ void SVGEndScene(TSVGCanvas* Canvas);
 // (the FMX canvas has none).
 void SVGApplyRenderingHints(TSVGGraphicElement* Element, TSVGCanvas* Canvas);
 
+// The element of Id in Owner's id table, else in the tables of the documents
+// that enclose it (an svg nested in another refers to the whole file's ids);
+// null when none has it.
+TSVGElement* SVGFindReferenced(TSVGDocument* Owner, const System::String& Id);
+
 }  // namespace KX_SVG_NAMESPACE

@@ -41,6 +41,22 @@ constexpr float kMinStrokeWidth = 1e-12f;
 }  // namespace
 
 // ---------------------------------------------------------------------------
+// References
+
+TSVGElement* SVGFindReferenced(TSVGDocument* Owner, const System::String& Id) {
+  // Nesting is bounded by the file; the count only guards against an owner
+  // chain that loops.
+  for (int depth = 0; Owner && depth < 1024; ++depth) {
+    TSVGElement* element = nullptr;
+    if (Owner->GetAllItems()->TryGetValue(Id, element)) return element;
+    TSVGDocument* outer = Owner->GetOwner();
+    if (outer == Owner) break;
+    Owner = outer;
+  }
+  return nullptr;
+}
+
+// ---------------------------------------------------------------------------
 // Fill and stroke resolution
 
 TSVGBrush* TSVGGraphicElement::GetBrush(const TMatrix& aMatrix, const TRectF& BoundingRect,

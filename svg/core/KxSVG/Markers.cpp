@@ -40,10 +40,8 @@ private:
 
 // The marker an element names by Id, or null.
 TSVGMarker* FindMarker(TSVGGraphicElement* Element, const String& Id) {
-  TSVGDocument* owner = Element->GetOwner();
-  TSVGElement* element = nullptr;
-  if (Id.empty() || !owner || !owner->GetAllItems()->TryGetValue(Id, element)) return nullptr;
-  return dynamic_cast<TSVGMarker*>(element);
+  if (Id.empty()) return nullptr;
+  return dynamic_cast<TSVGMarker*>(SVGFindReferenced(Element->GetOwner(), Id));
 }
 
 }  // namespace
@@ -169,7 +167,7 @@ bool TSVGMarker::MidAngle(const TPointF& PrevPoint, const TPointF& aPoint, const
 }
 
 TMatrix TSVGMarker::PlacementMatrix(TSVGGraphicElement* Referrer, const TPointF& aPoint, float Angle,
-                                    const TMatrix& aMatrix) {
+                                    const TMatrix& aMatrix, TRectF* Viewport) {
   // The viewport scales with the referrer's stroke width in its user units
   // (the canvas pen holds device pixels).
   float s = 1;
@@ -184,19 +182,36 @@ TMatrix TSVGMarker::PlacementMatrix(TSVGGraphicElement* Referrer, const TPointF&
   // the origin, the viewBox mapped into the viewport at the vertex.
   const TMatrix turn = TMatrix::CreateTranslation(-ref.X, -ref.Y) * TMatrix::CreateRotation(Angle) *
                        TMatrix::CreateTranslation(ref.X, ref.Y);
-  return turn * TMatrix::CreateTranslation(-ref.X, -ref.Y) * GetViewMatrix(viewport) * aMatrix;
+  const TMatrix view = GetViewMatrix(viewport);
+  if (Viewport) {
+    // The view matrix only scales and moves, so the viewport's corners
+    // mapped back bound it in the content's coordinates (the reference
+    // point's shift moves content and viewport alike).
+    const TMatrix inverse = view.Inverse();
+    const TPointF a = TPointF(viewport.Left, viewport.Top) * inverse;
+    const TPointF b = TPointF(viewport.Right, viewport.Bottom) * inverse;
+    *Viewport = TRectF(std::min(a.X, b.X), std::min(a.Y, b.Y), std::max(a.X, b.X), std::max(a.Y, b.Y));
+  }
+  return turn * TMatrix::CreateTranslation(-ref.X, -ref.Y) * view * aMatrix;
 }
+
+TRectF TSVGMarker::GetClipRect() { return FViewportClip ? *FViewportClip : inherited::GetClipRect(); }
 
 void TSVGMarker::DrawAt(TSVGGraphicElement* Referrer, const TPointF& aPoint, float Angle, const TMatrix& aMatrix,
                         TSVGCanvas* Canvas, const TRectF& aRect) {
   if (FInUse) return;
   TInUse inUse(FInUse);
-  const TMatrix m = PlacementMatrix(Referrer, aPoint, Angle, aMatrix);
+  TRectF viewport;
+  const TMatrix m = PlacementMatrix(Referrer, aPoint, Angle, aMatrix, &viewport);
   System::TObject* state = SVGSaveCanvas(Canvas);
   try {
+    // The overflow is cut at the viewport (an empty one clips nothing).
+    FViewportClip = viewport;
     OverflowClipping(m, Canvas, aRect);
+    FViewportClip.reset();
     InternalDraw(m, Canvas, aRect);
   } catch (...) {
+    FViewportClip.reset();
     SVGRestoreCanvas(Canvas, state);
     throw;
   }

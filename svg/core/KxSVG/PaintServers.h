@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "svg/core/KxSVG/Viewports.h"
@@ -242,6 +243,10 @@ public:
   bool MidAngle(const System::TPointF& PrevPoint, const System::TPointF& aPoint, const System::TPointF& NextPoint,
                 float& Angle) const;
   bool EndAngle(const System::TPointF& PrevPoint, const System::TPointF& aPoint, float& Angle) const;
+  // While the content is drawn at a vertex: the marker's viewport in the
+  // content's coordinates, which its overflow clips to. Otherwise the
+  // viewport's rule.
+  System::TRectF GetClipRect() override;
 
   TSVGLength* GetRefX() const { return FRefX.get(); }
   TSVGLength* GetRefY() const { return FRefY.get(); }
@@ -258,8 +263,10 @@ public:
 private:
   // Content space to device: turned about the reference point, the
   // reference point at the origin, the viewBox in the viewport at aPoint.
+  // Viewport, when given, receives the viewport in the content's
+  // coordinates.
   System::TMatrix PlacementMatrix(TSVGGraphicElement* Referrer, const System::TPointF& aPoint, float Angle,
-                                  const System::TMatrix& aMatrix);
+                                  const System::TMatrix& aMatrix, System::TRectF* Viewport = nullptr);
 
   System::TObjectPtr<TSVGLength> FRefX;
   System::TObjectPtr<TSVGLength> FRefY;
@@ -271,6 +278,8 @@ private:
   // Set while the marker's content is drawn or tested, so content that
   // names the marker again (directly or through other markers) stops there.
   bool FInUse = false;
+  // The viewport in content coordinates while DrawAt clips to it.
+  std::optional<System::TRectF> FViewportClip;
 };
 
 }  // namespace KX_SVG_NAMESPACE

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "svg/core/KxSVG.h"
+#include "svg/core/KxSVG/Draw.Internal.h"
 
 namespace KX_SVG_NAMESPACE {
 
@@ -311,11 +312,8 @@ TSVGClipPath* TSVGGraphicElement::GetClipURIElement() {
   if (IsInherited(P::ipClipPath))
     if (TSVGGraphicElement* parent = GetGraphicParent()) return parent->GetClipURIElement();
   const String& uri = GetClipURI();
-  TSVGDocument* owner = GetOwner();
-  if (uri.empty() || !owner) return nullptr;
-  TSVGElement* element = nullptr;
-  if (!owner->GetAllItems()->TryGetValue(uri, element)) return nullptr;
-  return dynamic_cast<TSVGClipPath*>(element);
+  if (uri.empty()) return nullptr;
+  return dynamic_cast<TSVGClipPath*>(SVGFindReferenced(GetOwner(), uri));
 }
 
 // ---------------------------------------------------------------------------

@@ -342,6 +342,11 @@ TMatrix TSVGDocument::GetViewMatrix(const TMatrix& OldTransformation, const TRec
     return inherited::GetViewMatrix(OldTransformation, aRect);
   float tx = aRect.Left, ty = aRect.Top, sx = 1, sy = 1;
   DefineView(aRect, specified ? GetAspectRatio() : FDefaultAspectRatio, tx, ty, sx, sy);
+  // An svg nested in another without a viewBox puts the origin of its user
+  // space at its viewport's corner (its x and y move its content); its
+  // unspecified viewBox holds x and y, which would cancel that move.
+  TSVGDocument* owner = GetOwner();
+  if (!specified && owner && owner != this) return ViewMatrix(0, 0, sx, sy, tx, ty);
   return ViewMatrix(GetViewBox()->GetLeft(), GetViewBox()->GetTop(), sx, sy, tx, ty);
 }
 

@@ -27,7 +27,18 @@ void TSVGCustomViewBox::OverflowClipping(const TMatrix& aMatrix, TSVGCanvas* Can
   // The clip stays on the canvas until the caller restores its state; the
   // matrix is the canvas's again afterwards.
   const TMatrix old = Canvas->GetMatrix();
-  Canvas->SetMatrix(aMatrix * old);
+  const TMatrix m = aMatrix * old;
+  if (m.m12 != 0 || m.m21 != 0) {
+    // A turned viewport (an oriented marker) clips by the turned rectangle
+    // as a path under the canvas's own matrix: libgdiplus leaks its copy of
+    // a clip turned by a world transform.
+    System::TObjectPtr<TSVGPath> path(System::New<TSVGPath>());
+    path->AddRectangle(clip);
+    path->ApplyMatrix(aMatrix);
+    Canvas->GetClipRegion()->Combine(path.get(), Kx::TKxGPRegionCombineMode::cmIntersect);
+    return;
+  }
+  Canvas->SetMatrix(m);
   try {
     Canvas->GetClipRegion()->Combine(clip, Kx::TKxGPRegionCombineMode::cmIntersect);
   } catch (...) {

@@ -92,4 +92,26 @@ TEST(GdiPlusHitTest, EmptyPathAndMissingArguments) {
   EXPECT_EQ(GdipDeletePath(path), Ok);
 }
 
+// libgdiplus's own test leaves the path in the graphics it is given, so the
+// next fill on that graphics came out with the path's interior left empty.
+TEST(GdiPlusHitTest, AGraphicsGivenLeavesTheNextFillWhole) {
+  GpBitmap* bitmap = NewBitmap(100, 100);
+  GpGraphics* graphics = nullptr;
+  ASSERT_EQ(GdipGetImageGraphicsContext(bitmap, &graphics), Ok);
+  GpPath* ellipse = nullptr;
+  ASSERT_EQ(GdipCreatePath(FillModeAlternate, &ellipse), Ok);
+  ASSERT_EQ(GdipAddPathEllipse(ellipse, 20, 20, 60, 60), Ok);
+  BOOL result = 0;
+  EXPECT_EQ(GdipIsVisiblePathPoint(ellipse, 50, 50, graphics, &result), Ok);
+  EXPECT_TRUE(result);
+  GpSolidFill* red = nullptr;
+  ASSERT_EQ(GdipCreateSolidFill(0xFFFF0000, &red), Ok);
+  EXPECT_EQ(GdipFillRectangle(graphics, red, 0, 0, 100, 100), Ok);
+  EXPECT_EQ(GdipDeleteGraphics(graphics), Ok);
+  for (INT xy : {1, 30, 50, 70, 98}) EXPECT_EQ(PixelAt(bitmap, xy, xy), 0xFFFF0000u) << xy;
+  EXPECT_EQ(GdipDeleteBrush(red), Ok);
+  EXPECT_EQ(GdipDeletePath(ellipse), Ok);
+  EXPECT_EQ(GdipDisposeImage(bitmap), Ok);
+}
+
 }  // namespace

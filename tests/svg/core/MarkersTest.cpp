@@ -161,6 +161,31 @@ TEST(SVGMarkersTest, StrokeWidthUnitsScaleTheViewportAndTheViewBoxMapsIntoIt) {
   ExpectProbes(surface, {{82, 52, kBlue}, {90, 60, kBlue}, {78, 52, kNone}, {96, 56, kCanvasClips ? kNone : kBlue}});
 }
 
+TEST(SVGMarkersTest, WithoutViewBoxTheOverflowIsCutAtMarkerWidthAndHeight) {
+  // A 10 × 10 viewport at the vertex (50, 50); the content reaches 30 × 30.
+  const char16_t* marker =
+      u"<marker markerWidth='10' markerHeight='10' markerUnits='userSpaceOnUse'><path d='M0 0 H30 V30 H0 Z'/></marker>";
+  TMarkerScene scene(marker, u"<g><path d='M20 50 L50 50'/></g>");
+  scene.Shape->SetMarkerEndURI(u"m");
+  TSVGTestSurface surface(100, 100);
+  scene.Draw(surface);
+  const uint32_t overflow = kCanvasClips ? kNone : kBlue;
+  ExpectProbes(surface, {{52, 52, kBlue}, {58, 58, kBlue}, {48, 52, kNone}, {65, 55, overflow}, {55, 70, overflow}});
+}
+
+TEST(SVGMarkersTest, AnOrientedMarkerIsCutAtItsTurnedViewport) {
+  // A bar 30 long and 4 wide along the line's direction from the end
+  // vertex (50, 50), cut at the 10 × 4 viewport, turned by 45 degrees.
+  const char16_t* marker =
+      u"<marker markerWidth='10' markerHeight='4' refY='2' orient='auto' markerUnits='userSpaceOnUse'>"
+      u"<path d='M0 0 H30 V4 H0 Z'/></marker>";
+  TMarkerScene scene(marker, u"<g><path d='M20 20 L50 50'/></g>");
+  scene.Shape->SetMarkerEndURI(u"m");
+  TSVGTestSurface surface(100, 100);
+  scene.Draw(surface);
+  ExpectProbes(surface, {{53, 53, kBlue}, {56, 56, kBlue}, {66, 66, kCanvasClips ? kNone : kBlue}, {60, 50, kNone}});
+}
+
 TEST(SVGMarkersTest, AMarkerNeverDrawsWhereItStands) {
   TMarkerScene scene(kDot, u"<g><path d='M20 50 L80 50'/></g>");
   TSVGTestSurface surface(100, 100);

@@ -292,3 +292,29 @@ TEST(SVGViewportsTest, DrawingInPlaceAppliesTheAncestorsViewMatrices) {
   inner->DrawElementParent(m, surface.Canvas(), r);
   ExpectMatrix(m, 5, 5, 35, 10);
 }
+
+namespace {
+
+// A nested svg without viewBox at (50, 20): its content starts at its corner,
+// and the clip path it names lives in the enclosing document.
+TEST(SVGViewportsTest, ANestedSvgWithoutViewBoxStartsAtItsCornerAndSeesTheFilesIds) {
+  auto doc = NewDocument();
+  doc->LoadFromText(
+      u"<svg xmlns='http://www.w3.org/2000/svg' width='100' height='100'>"
+      u"<clipPath id='c'><rect width='10' height='10'/></clipPath>"
+      u"<svg x='50' y='20' width='40' height='40'><rect width='30' height='30' fill='#0000ff'/>"
+      u"<rect y='32' width='40' height='8' fill='#ff0000' clip-path='url(#c)'/></svg></svg>");
+  auto* inner = dynamic_cast<TSVGDocument*>(doc->GetItem(1));
+  ASSERT_NE(inner, nullptr);
+  ExpectMatrix(inner->GetViewMatrix(inner->GetBoundsRect()), 1, 1, 50, 20);
+  SVGTest::TSVGTestSurface surface(100, 100);
+  doc->Draw(surface.Canvas(), TRectF{0, 0, 100, 100});
+  EXPECT_EQ(surface.Pixel(55, 25), 0xFF0000FFu);
+  EXPECT_EQ(surface.Pixel(78, 48), 0xFF0000FFu);
+  EXPECT_EQ(surface.Pixel(10, 10), 0u);
+  // The clip path (the enclosing document's) keeps the red band away; the
+  // FMX canvas clips to nothing.
+  EXPECT_EQ(surface.Pixel(60, 56), kCanvasClips ? 0u : 0xFFFF0000u);
+}
+
+}  // namespace
