@@ -190,15 +190,22 @@ TEST(SVGLifetimeTest, NestedDocumentsInEveryOrder) {
     outer->SetOnChange([&](System::TObject*) { ++changes; });
     leaf->SetTitle(u"t");
     EXPECT_EQ(changes, 1);  // forwarded to the outer document
+    // Each document's style sheets are its own; one rule is taken out.
+    outer->ReadStyles(u"g{fill:red} .a{stroke:blue}");
+    inner->ReadStyles(u"g{fill:blue} .b{stroke:red}");
+    outer->ApplyStyles();
+    TObjectPtr<TSVGStyle> taken(inner->GetStyles()->ExtractPair(u".b").Value);
     if (variant == 1) System::Free(inner);
     if (variant == 2) {
       outer->GetItems()->Extract(inner);
       System::Free(outer);
       outer = nullptr;
       EXPECT_EQ(inner->GetOwner(), nullptr);
+      inner->GetStyles()->Clear();
       System::Free(inner);
     }
     System::Free(outer);
+    EXPECT_EQ(taken->GetValue(u"stroke"), u"red");
   }
 }
 
