@@ -229,6 +229,14 @@ public:
     for (const TKeyValuePair& pair : *source) Add(pair.Key, pair.Value);
   }
 
+  // Visit(Key, Value) for every pair in slot order, without copies; Visit
+  // must not change the dictionary.
+  template <class F>
+  void ForEachPair(F&& Visit) const {
+    for (const TItem& item : FItems)
+      if (item.HashCode != kEmpty) Visit(item.Key, item.Value);
+  }
+
   std::vector<TKeyValuePair> ToArray() override {
     std::vector<TKeyValuePair> result;
     result.reserve(std::size_t(FCount));

@@ -81,9 +81,12 @@ public:
   }
 };
 
+// One comparer per type, shared: it holds no state, and a table made for
+// every element then costs no comparer of its own.
 template <class T>
 TIntfPtr<IEqualityComparer<T>> DefaultEqualityComparer() {
-  return TIntfPtr<IEqualityComparer<T>>(new TDefaultEqualityComparer<T>());
+  static const TIntfPtr<IEqualityComparer<T>> shared(new TDefaultEqualityComparer<T>());
+  return shared;
 }
 
 // ---------------------------------------------------------------------------

@@ -232,17 +232,32 @@ thread_local TClassMemo* ActiveClassMemo = nullptr;
 // Makes Memo the active one for its life.
 class TClassMemoScope {
 public:
-  TClassMemoScope(TClassMemo& Memo, TSVGElement* Element) : FPrevious(ActiveClassMemo) {
+  TClassMemoScope(TClassMemo& Memo, TSVGElement* Element) : FPrevious(ActiveClassMemo), FMemo(Memo) {
+    // The text goes into the room a memo of this thread left behind.
+    Memo.Value = std::move(SpareText());
     Memo.Element = Element;
-    Memo.Has = Element->GetSelectorAttribute(u"class", Memo.Value);
+    Memo.Has = Element->GetSelectorAttribute(ClassName(), Memo.Value);
     ActiveClassMemo = &Memo;
   }
-  ~TClassMemoScope() { ActiveClassMemo = FPrevious; }
+  ~TClassMemoScope() {
+    ActiveClassMemo = FPrevious;
+    SpareText() = std::move(FMemo.Value);
+  }
   TClassMemoScope(const TClassMemoScope&) = delete;
   TClassMemoScope& operator=(const TClassMemoScope&) = delete;
 
 private:
+  static String& SpareText() {
+    thread_local String spare;
+    return spare;
+  }
+  static const String& ClassName() {
+    static const String name = u"class";
+    return name;
+  }
+
   TClassMemo* FPrevious;
+  TClassMemo& FMemo;
 };
 
 bool CompoundMatches(const TCompound& Compound, TSVGElement* Element) {
@@ -386,7 +401,10 @@ bool TSVGElement::GetSelectorAttribute(const String& Name, String& Value) {
   auto joined = [&](System::TStringList* List, const char16_t* Separator) {
     if (!List || List->Count() == 0) return false;
     Value.clear();
-    for (int i = 0; i < List->Count(); ++i) Value += (i ? Separator : u"") + List->GetStrings(i);
+    for (int i = 0; i < List->Count(); ++i) {
+      if (i) Value += Separator;
+      Value += List->GetStrings(i);
+    }
     return true;
   };
   if (Name == u"id") {
@@ -409,17 +427,12 @@ namespace {
 
 // The rules of a document while its tree is being styled: taken once for
 // the whole tree (applying declarations never changes the rules).
+
 // A rule with its selector read (no compounds when it cannot be read).
 struct TSheetRule {
   TSVGStyle* Style;
   std::vector<TCompound> Compounds;
 };
-
-struct TRuleSnapshot {
-  TSVGDocument* Sheets;
-  std::vector<TSheetRule> Rules;
-};
-thread_local TRuleSnapshot* ActiveRules = nullptr;
 
 std::vector<TSheetRule> TakeRules(TSVGDocument* Sheets) {
   std::vector<TSheetRule> rules;
@@ -430,13 +443,92 @@ std::vector<TSheetRule> TakeRules(TSVGDocument* Sheets) {
   return rules;
 }
 
+// Rules by a test of the compound at their right end that an element must
+// pass for them to match it: its id, else a class, else an element name;
+// rules with none of these (universal, attribute tests only) are tried on
+// every element. An element is matched against the rules under its id, its
+// classes, its element name and the universal ones only.
+class TRuleIndex {
+public:
+  explicit TRuleIndex(const std::vector<TSheetRule>& Rules) {
+    for (uint32_t i = 0; i < Rules.size(); ++i) {
+      if (Rules[i].Compounds.empty()) continue;  // never matches
+      const std::vector<TSimpleTest>& tests = Rules[i].Compounds.back().Tests;
+      auto first = [&](TTestKind Kind) -> const TSimpleTest* {
+        for (const TSimpleTest& test : tests)
+          if (test.Kind == Kind) return &test;
+        return nullptr;
+      };
+      if (const TSimpleTest* id = first(TTestKind::Id))
+        FById[id->Name].push_back(i);
+      else if (const TSimpleTest* cls = first(TTestKind::Class))
+        FByClass[cls->Name].push_back(i);
+      else if (const TSimpleTest* type = first(TTestKind::Type))
+        FByType[type->Name].push_back(i);
+      else
+        FUniversal.push_back(i);
+    }
+  }
+
+  // The rules that may match Element, in the order of the snapshot; Classes
+  // is its class list as the selector tests read it.
+  void Candidates(TSVGElement* Element, const String* Classes, std::vector<uint32_t>& Result) const {
+    Result.clear();
+    Result.insert(Result.end(), FUniversal.begin(), FUniversal.end());
+    auto add = [&](const TBuckets& Buckets, StringView Key) {
+      if (Buckets.empty()) return;
+      if (auto found = Buckets.find(Key); found != Buckets.end())
+        Result.insert(Result.end(), found->second.begin(), found->second.end());
+    };
+    if (!Element->GetID().empty()) add(FById, Element->GetID());
+    if (Classes && !FByClass.empty()) {
+      // The words of the list, split as the class test splits them.
+      const String& list = *Classes;
+      std::size_t i = 0;
+      while (i < list.size()) {
+        while (i < list.size() && IsBlank(list[i])) ++i;
+        std::size_t end = i;
+        while (end < list.size() && !IsBlank(list[end])) ++end;
+        if (end > i) add(FByClass, StringView(list).substr(i, end - i));
+        i = end;
+      }
+    }
+    if (!FByType.empty()) add(FByType, Element->GetSVGTypeName());
+    // A class given twice finds its rules twice.
+    std::sort(Result.begin(), Result.end());
+    Result.erase(std::unique(Result.begin(), Result.end()), Result.end());
+  }
+
+private:
+  struct THash {
+    using is_transparent = void;
+    std::size_t operator()(StringView S) const { return std::hash<StringView>()(S); }
+  };
+  using TBuckets = std::unordered_map<String, std::vector<uint32_t>, THash, std::equal_to<>>;
+  TBuckets FById, FByClass, FByType;
+  std::vector<uint32_t> FUniversal;
+};
+
+struct TRuleSnapshot {
+  TSVGDocument* Sheets;
+  std::vector<TSheetRule> Rules;
+  TRuleIndex Index;
+};
+thread_local TRuleSnapshot* ActiveRules = nullptr;
+
+TRuleSnapshot TakeSnapshot(TSVGDocument* Sheets) {
+  std::vector<TSheetRule> rules = TakeRules(Sheets);
+  TRuleIndex index(rules);
+  return TRuleSnapshot{Sheets, std::move(rules), std::move(index)};
+}
+
 // Makes a snapshot of Sheets' rules the active one for its life, unless
 // one is active already.
 class TRuleSnapshotScope {
 public:
   explicit TRuleSnapshotScope(TSVGDocument* Sheets) : FPrevious(ActiveRules) {
     if (!Sheets || (ActiveRules && ActiveRules->Sheets == Sheets)) return;
-    FSnapshot.emplace(TRuleSnapshot{Sheets, TakeRules(Sheets)});
+    FSnapshot.emplace(TakeSnapshot(Sheets));
     ActiveRules = &*FSnapshot;
   }
   ~TRuleSnapshotScope() { ActiveRules = FPrevious; }
@@ -455,19 +547,27 @@ std::vector<TSVGStyle*> SVGCascade(TSVGElement* Element, TSVGStyle* Presentation
     TSVGStyle* Rule;
     int Specificity;
   };
-  std::vector<TMatch> normal, important;
+  // Scratch lists kept for the thread: nothing between their filling and
+  // the building of the result runs code of the application.
+  thread_local std::vector<TMatch> normal, important;
+  thread_local std::vector<uint32_t> candidates;
+  normal.clear();
+  important.clear();
   TSVGDocument* sheets = Element->GetOwner();
   if (!sheets) sheets = dynamic_cast<TSVGDocument*>(Element);
   TClassMemo memo;
   std::optional<TClassMemoScope> scope;
   if (sheets && sheets->GetStyles()->Count() > 0) scope.emplace(memo, Element);
-  const bool snapshot = sheets && ActiveRules && ActiveRules->Sheets == sheets;
-  std::vector<TSheetRule> taken;
-  if (sheets && !snapshot) taken = TakeRules(sheets);
-  const std::vector<TSheetRule>& rules = snapshot ? ActiveRules->Rules : taken;
-  for (const TSheetRule& sheetRule : rules) {
+  // The rules of the pass under way, or taken for this element alone.
+  std::optional<TRuleSnapshot> taken;
+  const TRuleSnapshot* rules = ActiveRules && ActiveRules->Sheets == sheets ? ActiveRules : nullptr;
+  if (sheets && !rules) rules = &taken.emplace(TakeSnapshot(sheets));
+  candidates.clear();
+  if (rules) rules->Index.Candidates(Element, memo.Has ? &memo.Value : nullptr, candidates);
+  for (uint32_t i : candidates) {
+    const TSheetRule& sheetRule = rules->Rules[i];
     TSVGStyle* rule = sheetRule.Style;
-    if (!rule->GetEnabled() || sheetRule.Compounds.empty()) continue;
+    if (!rule->GetEnabled()) continue;
     const int specificity = MatchCompounds(Element, &sheetRule.Compounds);
     if (specificity < 0) continue;
     (rule->GetImportant() ? important : normal).push_back({rule, specificity});
@@ -480,6 +580,7 @@ std::vector<TSVGStyle*> SVGCascade(TSVGElement* Element, TSVGStyle* Presentation
   std::sort(normal.begin(), normal.end(), order);
   std::sort(important.begin(), important.end(), order);
   std::vector<TSVGStyle*> result;
+  result.reserve(normal.size() + important.size() + 2);
   if (PresentationAttributes) result.push_back(PresentationAttributes);
   for (const TMatch& m : normal) result.push_back(m.Rule);
   if (StyleAttribute && !StyleAttribute->GetImportant()) result.push_back(StyleAttribute);
@@ -567,17 +668,22 @@ void TSVGGraphicElement::ApplyStyles() {
 void TSVGGraphicElement::ApplyStyle(TSVGStyle* aStyle) {
   if (!aStyle || aStyle->Count() == 0) return;
   const TSVGUnitFactors factors = GetUnitFactors();
-  // The declarations by property, read from the table once.
-  std::array<String, SVGEnumCount<P>> values;
+  // The declarations by property, read from the table once (copies: the
+  // handlers that a change reaches may edit the table).
+  std::array<std::optional<String>, SVGEnumCount<P>> values;
   String marker;
-  for (const auto& declaration : aStyle->GetStyleValues()->ToArray()) {
-    const P property = GetSVGStyleProperty(declaration.Key);
-    if (property == P::ipMarker || declaration.Key == u"marker")
-      marker = declaration.Value;
+  aStyle->GetStyleValues()->ForEachPair([&](const String& Name, const String& Value) {
+    const P property = GetSVGStyleProperty(Name);
+    if (property == P::ipMarker || Name == u"marker")
+      marker = Value;
     else if (property != P::ipNone)
-      values[std::size_t(property)] = declaration.Value;
-  }
-  auto given = [&](P Property) -> const String& { return values[std::size_t(Property)]; };
+      values[std::size_t(property)] = Value;
+  });
+  static const String none;
+  auto given = [&](P Property) -> const String& {
+    const std::optional<String>& value = values[std::size_t(Property)];
+    return value ? *value : none;
+  };
   // Each step runs only for a property the declarations give; Parse takes
   // the value and the property's inherit flag, which is stored afterwards.
   auto step = [&](P Property, auto&& Parse) {

@@ -76,6 +76,69 @@ bool TSVGElementTable::TryGetGraphicElement(const String& Key, TSVGGraphicElemen
 }
 
 // ---------------------------------------------------------------------------
+// TSVGStyleTable
+
+TSVGStyleTable::~TSVGStyleTable() {
+  std::vector<TSVGStyle*> rules = std::exchange(FDropped, {});
+  for (const auto& entry : ToArray()) rules.push_back(entry.Value);
+  std::sort(rules.begin(), rules.end());
+  rules.erase(std::unique(rules.begin(), rules.end()), rules.end());
+  // The inherited destructor empties the slots without looking at them.
+  for (TSVGStyle* rule : rules) System::Free(rule);
+}
+
+void TSVGStyleTable::BeginUpdate() {
+  ++FBatch;
+  inherited::BeginUpdate();
+}
+
+void TSVGStyleTable::EndUpdate() {
+  if (FBatch <= 0) return;
+  --FBatch;
+  try {
+    inherited::EndUpdate();
+  } catch (...) {
+    if (FBatch == 0) FreeDropped();
+    throw;
+  }
+  if (FBatch == 0) FreeDropped();
+}
+
+void TSVGStyleTable::Assign(System::TPersistent* Source) {
+  BeginUpdate();
+  try {
+    inherited::Assign(Source);
+  } catch (...) {
+    EndUpdate();
+    throw;
+  }
+  EndUpdate();
+}
+
+void TSVGStyleTable::ValueNotify(TSVGStyle* const& Value, TNotification Action) {
+  // The handlers see the rule alive; it is freed afterwards.
+  TSVGStyle* rule = Value;
+  try {
+    inherited::ValueNotify(Value, Action);
+  } catch (...) {
+    if (Action == TNotification::cnRemoved && rule) FDropped.push_back(rule);
+    if (FBatch == 0) FreeDropped();
+    throw;
+  }
+  if (Action != TNotification::cnRemoved || !rule) return;
+  FDropped.push_back(rule);
+  if (FBatch == 0) FreeDropped();
+}
+
+void TSVGStyleTable::FreeDropped() {
+  std::vector<TSVGStyle*> dropped = std::exchange(FDropped, {});
+  std::sort(dropped.begin(), dropped.end());
+  dropped.erase(std::unique(dropped.begin(), dropped.end()), dropped.end());
+  for (TSVGStyle* rule : dropped)
+    if (!ContainsValue(rule)) System::Free(rule);
+}
+
+// ---------------------------------------------------------------------------
 // Construction and destruction
 
 TSVGDocument::TSVGDocument(TSVGDocument* AOwner) : TSVGCustomViewBox(AOwner), FOptions(SVGDefaultOptions()) {
@@ -130,15 +193,13 @@ void TSVGDocument::BeforeDestruction() {
   // Elements made for this document that are not in its tree (held by the
   // application, refused by a parent, or moved into another tree) outlive
   // it: they forget it, so that freeing them later never reaches it.
-  for (const auto& entry : FAllItems->ToArray()) entry.Value->ForgetOwner();
+  FAllItems->ForEachPair([](const String&, TSVGElement* Element) { Element->ForgetOwner(); });
   FAllItems->Clear();
   FreeStyles();
 }
 
 void TSVGDocument::FreeStyles() {
-  const auto rules = FStyles->ToArray();
-  FStyles->Clear();  // silent: the rules are freed here
-  for (const auto& rule : rules) System::Free(rule.Value);
+  FStyles->Clear();  // silent; the table frees the rules
 }
 
 // ---------------------------------------------------------------------------
@@ -151,7 +212,9 @@ void TSVGDocument::Change(TSVGElement* Sender) {
 }
 
 void TSVGDocument::ElementNotification(System::TObject* Sender, TSVGElement* Item, TNotification Action) {
-  auto* source = dynamic_cast<TSVGElement*>(Sender);
+  // The class reference answers as dynamic_cast would, without its walk
+  // through the type information (the sender is mostly a child list).
+  auto* source = Sender && Sender->Is<TSVGElement>() ? static_cast<TSVGElement*>(Sender) : nullptr;
   const bool ownList = !source;
   if (ownList) {
     // The document's own child list: the element's handling first.
@@ -181,8 +244,8 @@ void TSVGDocument::StyleNotify(System::TObject*, TSVGStyle* Item, TNotification 
       if (FOnRemoveStyle) FOnRemoveStyle(this, Item);
       break;
     case TNotification::cnRemoved:
+      // The table frees the rule once the handlers have seen it.
       if (FOnRemoveStyle) FOnRemoveStyle(this, Item);
-      System::Free(Item);
       break;
     default:
       break;

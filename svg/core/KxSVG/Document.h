@@ -23,8 +23,33 @@ public:
   bool TryGetGraphicElement(const System::String& Key, TSVGGraphicElement*& Element) const;
 };
 
-// A document's style rules by selector. The document owns the rules.
-using TSVGStyleTable = Kx::TKxStringObjectHashTable<TSVGStyle>;
+// A document's style rules by selector. The rules belong to the document
+// that the table serves: a rule that leaves the table by removal, by a
+// replaced value or by clearing is freed, also inside an update batch (where
+// the handlers hear nothing), once the batch is over and the table no longer
+// holds it; an extracted rule is handed to the caller. The table frees the
+// rules it still holds when it goes.
+class KX_SVG_API TSVGStyleTable : public Kx::TKxStringObjectHashTable<TSVGStyle> {
+  KX_CLASS(TSVGStyleTable, Kx::TKxStringObjectHashTable<TSVGStyle>)
+public:
+  using inherited::inherited;
+  ~TSVGStyleTable() override;
+
+  void BeginUpdate() override;
+  void EndUpdate() override;
+  // As one batch, so a rule that comes back with the new content stays.
+  void Assign(System::TPersistent* Source) override;
+
+protected:
+  void ValueNotify(TSVGStyle* const& Value, System::Generics::TCollectionNotification Action) override;
+
+private:
+  // Frees the dropped rules that the table no longer holds.
+  void FreeDropped();
+
+  std::vector<TSVGStyle*> FDropped;
+  int FBatch = 0;
+};
 
 // Events of the document (Sender first).
 using TSVGParserNodeEvent = std::function<void(System::TObject* Sender, const Xml::IXMLNodePtr& Node)>;
@@ -138,8 +163,8 @@ public:
   // --- New virtual and dynamic methods ------------------------------------
   // Marks the gradient, marker and pattern lists stale.
   virtual void AllItemsNotify(System::TObject* Sender, TSVGElement* Item, TSVGElementNotification Action);
-  // Added: OnAddStyle; extracted: OnRemoveStyle; removed: OnRemoveStyle and
-  // the rule is freed; then Change(Self).
+  // Added: OnAddStyle; extracted: OnRemoveStyle; removed: OnRemoveStyle (the
+  // table frees the rule afterwards); then Change(Self).
   virtual void StyleNotify(System::TObject* Sender, TSVGStyle* Item, TSVGElementNotification Action);
   // Rebuilds the three lists from the id table.
   virtual void UpdateElementLists();

@@ -1,5 +1,7 @@
 // The load road of the element base: one element's core attributes (id,
 // language, title, description, classes and the conditional lists).
+#include <algorithm>
+
 #include "svg/core/KxSVG.h"
 #include "svg/core/KxSVG/Containers.Internal.h"
 
@@ -36,7 +38,8 @@ void TSVGElement::DoLoadFromXML(const Xml::IXMLNodePtr& Node) {
   // The classes are replaced, not appended to: loading an element again
   // keeps one copy of each.
   const String classes = ParseAttrString(Node, u"class");
-  if (FClasses || !System::Trim(classes).empty()) {
+  const bool blank = std::all_of(classes.begin(), classes.end(), [](char16_t c) { return c <= u' '; });
+  if (FClasses || !blank) {
     System::TStringList* list = Strings(FClasses);
     list->BeginUpdate();
     list->Clear();
@@ -45,13 +48,16 @@ void TSVGElement::DoLoadFromXML(const Xml::IXMLNodePtr& Node) {
   }
   // A condition present but blank gives one empty entry, which no test
   // accepts, so the element is not drawn.
-  auto condition = [&](const char16_t* Name, System::TObjectPtr<System::TStringList>& List) {
+  auto condition = [&](const String& Name, System::TObjectPtr<System::TStringList>& List) {
     if (!List && !Node->HasAttribute(Name)) return;
     ParseRequiredStringList(Node, Name, Strings(List), kListSeparators);
   };
-  condition(u"requiredFeatures", FRequiredFeatures);
-  condition(u"requiredExtensions", FRequiredExtensions);
-  condition(u"systemLanguage", FSystemLanguages);
+  // Names made once: every element asks for them.
+  static const String requiredFeatures = u"requiredFeatures", requiredExtensions = u"requiredExtensions",
+                      systemLanguage = u"systemLanguage";
+  condition(requiredFeatures, FRequiredFeatures);
+  condition(requiredExtensions, FRequiredExtensions);
+  condition(systemLanguage, FSystemLanguages);
 }
 
 }  // namespace KX_SVG_NAMESPACE
@@ -280,7 +286,8 @@ void TSVGGraphicElement::DoLoadFromXML(const Xml::IXMLNodePtr& Node) {
   length(u"y", &TSVGGraphicElement::GetYu);
   length(u"width", &TSVGGraphicElement::GetWidthU);
   length(u"height", &TSVGGraphicElement::GetHeightU);
-  const String transform = ParseAttrString(Node, u"transform");
+  static const String transformName = u"transform";
+  const String transform = ParseAttrString(Node, transformName);
   SetMatrix(System::Trim(transform).empty() ? System::TMatrix::Identity() : ParseTransformation(transform));
 }
 

@@ -263,7 +263,8 @@ void TSVGGraphicElement::DoSaveToXML(const Xml::IXMLNodePtr& Node) {
   if (TSVGBaselineShiftLength* shift = Part(&TParts::BaselineShift)) {
     const TSVGBaselineShift kind = shift->GetShift();
     if (kind == TSVGBaselineShift::bsPercentage || kind == TSVGBaselineShift::bsLength)
-      put(P::ipBaselineShift, [&] { return SVGLengthToString(shift, format, 0, 1); });
+      // A percentage is held as a fraction of the line height.
+      put(P::ipBaselineShift, [&] { return SVGLengthToString(shift, format, 0, 100); });
     else
       put(P::ipBaselineShift, [&] { return String(SVGBaselineShifts[kind]); });
   }

@@ -329,7 +329,9 @@ void TSVGRectangle::DoLoadFromXML(const Xml::IXMLNodePtr& Node) {
 void TSVGRectangle::DoSaveToXML(const Xml::IXMLNodePtr& Node) {
   inherited::DoSaveToXML(Node);
   SVGSaveGeometry(this, Node);
-  const bool compact = IsCompactXML();
+  // A radius left out takes the other one when read again, so a zero radius
+  // is left out only beside another zero.
+  const bool compact = IsCompactXML() && FRX->GetRaw() == 0 && FRY->GetRaw() == 0;
   SaveLength(this, Node, u"rx", FRX.get(), compact);
   SaveLength(this, Node, u"ry", FRY.get(), compact);
 }

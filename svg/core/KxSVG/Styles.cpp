@@ -1,5 +1,6 @@
 // The style road: rules and inline styles as sets of CSS declarations, and
 // the document's style sheets cut into rules.
+#include <array>
 #include <atomic>
 
 #include "svg/core/KxSVG.h"
@@ -9,9 +10,6 @@ namespace KX_SVG_NAMESPACE {
 using System::String;
 
 namespace {
-
-// The style sheets' and inline styles' value tables start with room for 64.
-constexpr int kStyleValuesCapacity = 64;
 
 // The index of the first '!' outside double quotes, or npos.
 std::size_t ImportantMark(const String& Value) {
@@ -23,6 +21,18 @@ std::size_t ImportantMark(const String& Value) {
       return i;
   }
   return String::npos;
+}
+
+// The property names as strings made once, so a lookup by property builds
+// no key.
+const String& StylePropertyName(TSVGStyleProperty Index) {
+  static const auto names = [] {
+    std::array<String, SVGEnumCount<TSVGStyleProperty>> result;
+    for (std::size_t i = 0; i < result.size(); ++i)
+      result[i] = SVGStylePropertyNames[static_cast<TSVGStyleProperty>(i)];
+    return result;
+  }();
+  return names[std::size_t(Index)];
 }
 
 }  // namespace
@@ -53,7 +63,9 @@ void TSVGStyle::DeclarePublished(System::TPublished<TSVGStyle>& p) {
 
 TSVGStyleValues* TSVGStyle::GetStyleValues() {
   if (!FStyleValues) {
-    FStyleValues.reset(System::New<TSVGStyleValues>(kStyleValuesCapacity));
+    // Sized as the declarations arrive: most elements have a few, and every
+    // element has a table.
+    FStyleValues.reset(System::New<TSVGStyleValues>());
     FStyleValues->SetOnChange([this](System::TObject*) { Change(); });
   }
   return FStyleValues.get();
@@ -65,10 +77,10 @@ String TSVGStyle::GetValue(const String& Name) const {
   return value;
 }
 
-String TSVGStyle::GetStyleProp(TSVGStyleProperty Index) { return GetValue(SVGStylePropertyNames[Index]); }
+String TSVGStyle::GetStyleProp(TSVGStyleProperty Index) { return GetValue(StylePropertyName(Index)); }
 
 void TSVGStyle::SetStyleProp(TSVGStyleProperty Index, const String& Value) {
-  GetStyleValues()->AddOrSetValue(SVGStylePropertyNames[Index], Value);
+  GetStyleValues()->AddOrSetValue(StylePropertyName(Index), Value);
 }
 
 void TSVGStyle::SetName(const String& Value) {
@@ -127,9 +139,13 @@ TSVGStyleProperties TSVGStyle::AddStyle(const Xml::IXMLNodePtr& Node) {
   TSVGStyleProperties result;
   TSVGStyleValues* values = GetStyleValues();
   Xml::IXMLNodeListPtr attributes = Node->GetAttributeNodes();
+  const int count = attributes->GetCount();
+  // An empty table takes room for them all at once (it holds three
+  // quarters of its slots).
+  if (values->Count() == 0 && count > 2) values->SetCapacity(count + (count + 2) / 3);
   values->BeginUpdate();
   try {
-    for (int i = 0; i < attributes->GetCount(); ++i) {
+    for (int i = 0; i < count; ++i) {
       Xml::IXMLNodePtr attribute = attributes->Get(i);
       const String name = attribute->GetLocalName();
       if (IsShorthandProperty(name)) continue;

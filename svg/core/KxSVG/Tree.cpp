@@ -586,7 +586,10 @@ TSVGGraphicElement::TSVGGraphicElement(TSVGDocument* AOwner) : TSVGElement(AOwne
 TSVGGraphicElement::~TSVGGraphicElement() = default;
 
 TSVGGraphicElement* TSVGGraphicElement::GetGraphicParent() const {
-  return dynamic_cast<TSVGGraphicElement*>(GetParent());
+  // The class reference answers as dynamic_cast would, without its walk
+  // through the type information.
+  TSVGElement* parent = GetParent();
+  return parent && parent->Is<TSVGGraphicElement>() ? static_cast<TSVGGraphicElement*>(parent) : nullptr;
 }
 
 void TSVGGraphicElement::SetParent(TSVGElement* Value) {
@@ -599,7 +602,7 @@ void TSVGGraphicElement::Change(TSVGElement* Sender) {
   FShapeCacheChanged = true;
   // The containers above cache bounds that take this element in.
   for (TSVGElement* e = GetParent(); e; e = e->GetParent())
-    if (auto* group = dynamic_cast<TSVGCustomGroup*>(e)) group->MarkBoundsStale();
+    if (e->Is<TSVGCustomGroup>()) static_cast<TSVGCustomGroup*>(e)->MarkBoundsStale();
   inherited::Change(Sender);
 }
 

@@ -90,6 +90,11 @@ TEST(SVGCascadeTest, WhichValueWins) {
       {"attribute presence fails", u"g[class]{fill:red}", u"<g id='t'/>", u"t", u"fill", u""},
       {"language of an ancestor", u"g:lang(en){fill:red}", u"<g lang='en-GB'><g id='t'/></g>", u"t", u"fill", u"red"},
       {"group of selectors", u"#x, #t {fill:red}", u"<g id='t'/>", u"t", u"fill", u"red"},
+      {"a class given twice", u".x{fill:red} .y{fill:blue}", u"<g id='t' class='x y x'/>", u"t", u"fill", u"blue"},
+      {"id, class and type together", u"g.x#t{fill:red}", u"<g id='t' class='x'/>", u"t", u"fill", u"red"},
+      {"id, class and type, another type", u"a.x#t{fill:red}", u"<g id='t' class='x'/>", u"t", u"fill", u""},
+      {"class and type, another class", u"g.y{fill:red}", u"<g id='t' class='x'/>", u"t", u"fill", u""},
+      {"attribute test alone", u"[class]{fill:red}", u"<g id='t' class='x'/>", u"t", u"fill", u"red"},
       // Where the element's own declarations stand.
       {"presentation attribute below a rule", u".x{fill:red}", u"<g id='t' fill='blue' class='x'/>", u"t", u"fill",
        u"red"},
@@ -181,6 +186,24 @@ TEST(SVGCascadeTest, TheOrderOfApplication) {
   ASSERT_TRUE(f.Doc()->GetStyles()->TryGetValue(u"#r", id));
   id->SetEnabled(false);
   EXPECT_EQ(f.Cascade(u"r").size(), 5u);
+}
+
+TEST(SVGCascadeTest, ClassesAndIdsSetByTheApplication) {
+  TCascadeFixture f(Svg(u".b{fill:red} #n{stroke:blue} g{opacity:0.5}", u"<g id='t'/>"));
+  TSVGElement* t = f.Element(u"t");
+  // An entry holding a blank is two class names to the selectors.
+  t->GetClasses()->Add(u"a b");
+  t->SetID(u"n");
+  const std::vector<TSVGStyle*> declarations = SVGCascade(t, nullptr, nullptr);
+  EXPECT_EQ(SVGCascadedValue(declarations, u"fill"), u"red");
+  EXPECT_EQ(SVGCascadedValue(declarations, u"stroke"), u"blue");
+  EXPECT_EQ(SVGCascadedValue(declarations, u"opacity"), u"0.5");
+  // Applied to the tree, the rules reach it the same way.
+  f.Doc()->ApplyStyles();
+  auto* g = static_cast<TSVGGraphicElement*>(t);
+  EXPECT_FLOAT_EQ(g->GetOpacity(), 0.5f);
+  EXPECT_EQ(g->GetBrush()->GetColor(), 0xFFFF0000u);
+  EXPECT_EQ(g->GetPen()->GetColor(), 0xFF0000FFu);
 }
 
 TEST(SVGCascadeTest, RulesKeepTheirOrderThroughACopy) {

@@ -190,15 +190,22 @@ TEST(SVGLifetimeTest, NestedDocumentsInEveryOrder) {
     outer->SetOnChange([&](System::TObject*) { ++changes; });
     leaf->SetTitle(u"t");
     EXPECT_EQ(changes, 1);  // forwarded to the outer document
+    // Each document's style sheets are its own; one rule is taken out.
+    outer->ReadStyles(u"g{fill:red} .a{stroke:blue}");
+    inner->ReadStyles(u"g{fill:blue} .b{stroke:red}");
+    outer->ApplyStyles();
+    TObjectPtr<TSVGStyle> taken(inner->GetStyles()->ExtractPair(u".b").Value);
     if (variant == 1) System::Free(inner);
     if (variant == 2) {
       outer->GetItems()->Extract(inner);
       System::Free(outer);
       outer = nullptr;
       EXPECT_EQ(inner->GetOwner(), nullptr);
+      inner->GetStyles()->Clear();
       System::Free(inner);
     }
     System::Free(outer);
+    EXPECT_EQ(taken->GetValue(u"stroke"), u"red");
   }
 }
 
@@ -246,6 +253,141 @@ TEST(SVGLifetimeTest, ExtractedRulesOutliveTheirDocument) {
   System::Free(doc);
   EXPECT_EQ(rule->GetValue(u"fill"), u"red");
   System::Free(rule);
+}
+
+// A rule that counts how often it is freed (the sanitizers catch a second
+// time; the count shows the first).
+class TCountedRule : public TSVGStyle {
+public:
+  TCountedRule(const String& Name, const String& Declarations, int* Freed)
+      : TSVGStyle(Name, Declarations), FFreed(Freed) {}
+  ~TCountedRule() override { ++*FFreed; }
+
+private:
+  int* FFreed;
+};
+
+TEST(SVGLifetimeTest, RulesLeavingTheStyleTableInEveryWay) {
+  // Two rules "a" and "b" in the table; each case takes them out its own way
+  // and says which of them must be gone before the document goes.
+  struct Case {
+    const char* Name;
+    std::function<void(TSVGDocument*, TSVGStyle*, TSVGStyle*)> Act;
+    bool AFreed, BFreed;
+  };
+  TObjectPtr<TSVGStyle> kept;  // a rule the case took out of the table
+  const Case cases[] = {
+      {"the table cleared", [](TSVGDocument* D, TSVGStyle*, TSVGStyle*) { D->GetStyles()->Clear(); }, true, true},
+      {"cleared in a batch",
+       [](TSVGDocument* D, TSVGStyle*, TSVGStyle*) {
+         D->GetStyles()->BeginUpdate();
+         D->GetStyles()->Clear();
+         D->GetStyles()->EndUpdate();
+       },
+       true, true},
+      {"removed in a batch",
+       [](TSVGDocument* D, TSVGStyle*, TSVGStyle*) {
+         D->GetStyles()->BeginUpdate();
+         D->GetStyles()->Remove(u"a");
+         D->GetStyles()->EndUpdate();
+       },
+       true, false},
+      {"extracted in a batch",
+       [&](TSVGDocument* D, TSVGStyle*, TSVGStyle*) {
+         D->GetStyles()->BeginUpdate();
+         kept.reset(D->GetStyles()->ExtractPair(u"a").Value);
+         D->GetStyles()->EndUpdate();
+       },
+       false, false},
+      {"replaced by another rule",
+       [](TSVGDocument* D, TSVGStyle*, TSVGStyle* B) { D->GetStyles()->AddOrSetValue(u"a", B); }, true, false},
+      {"set again to itself", [](TSVGDocument* D, TSVGStyle* A, TSVGStyle*) { D->GetStyles()->AddOrSetValue(u"a", A); },
+       false, false},
+      {"removed and added back in one batch",
+       [](TSVGDocument* D, TSVGStyle* A, TSVGStyle*) {
+         D->GetStyles()->BeginUpdate();
+         D->GetStyles()->Remove(u"a");
+         D->GetStyles()->Add(u"a", A);
+         D->GetStyles()->EndUpdate();
+       },
+       false, false},
+      {"held under a second key, one removed",
+       [](TSVGDocument* D, TSVGStyle* A, TSVGStyle*) {
+         D->GetStyles()->Add(u"c", A);
+         D->GetStyles()->Remove(u"a");
+       },
+       false, false},
+      {"its own rules assigned back from a list",
+       [](TSVGDocument* D, TSVGStyle*, TSVGStyle*) {
+         System::TStringList lines;
+         lines.Assign(D->GetStyles());
+         D->GetStyles()->Assign(&lines);
+       },
+       false, false},
+      {"the document cleared", [](TSVGDocument* D, TSVGStyle*, TSVGStyle*) { D->Clear(); }, true, true},
+      {"another document loaded", [](TSVGDocument* D, TSVGStyle*, TSVGStyle*) { D->LoadFromText(u"<svg/>"); }, true,
+       true},
+      {"a batch left open", [](TSVGDocument* D, TSVGStyle*, TSVGStyle*) { D->GetStyles()->BeginUpdate(); }, false,
+       false},
+      {"removed while open, freed with the document",
+       [](TSVGDocument* D, TSVGStyle*, TSVGStyle*) {
+         D->GetStyles()->BeginUpdate();
+         D->GetStyles()->Remove(u"a");
+       },
+       false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    int aFreed = 0, bFreed = 0;
+    TSVGDocument* doc = New<TSVGDocument>(nullptr);
+    doc->LoadFromText(u"<svg><rect class=\"x\" width=\"1\" height=\"1\"/></svg>");
+    auto* a = New<TCountedRule>(u".x", u"fill:red", &aFreed);
+    auto* b = New<TCountedRule>(u"rect", u"stroke:blue", &bFreed);
+    doc->GetStyles()->Add(u"a", a);
+    doc->GetStyles()->Add(u"b", b);
+    c.Act(doc, a, b);
+    EXPECT_EQ(aFreed, c.AFreed ? 1 : 0);
+    EXPECT_EQ(bFreed, c.BFreed ? 1 : 0);
+    // What is left still styles the tree.
+    if (doc->GetStyles()->Count() > 0 && doc->Count() > 0) doc->ApplyStyles();
+    System::Free(doc);
+    EXPECT_EQ(aFreed, kept ? 0 : 1);
+    EXPECT_EQ(bFreed, 1);
+    if (kept) {
+      EXPECT_EQ(kept->GetValue(u"fill"), u"red");
+      kept.reset();
+      EXPECT_EQ(aFreed, 1);
+    }
+  }
+}
+
+TEST(SVGLifetimeTest, RulesRemovedByTheRemovalHandler) {
+  // The handler of one removal removes, extracts and clears in turn; every
+  // rule goes exactly once.
+  int freed[3] = {0, 0, 0};
+  TObjectPtr<TSVGStyle> extracted;
+  TSVGDocument* doc = New<TSVGDocument>(nullptr);
+  for (int i = 0; i < 3; ++i) {
+    const String name = String(1, char16_t(u'a' + i));
+    doc->GetStyles()->Add(name, New<TCountedRule>(name, u"fill:red", &freed[i]));
+  }
+  int removals = 0;
+  doc->SetOnRemoveStyle([&](System::TObject*, TSVGStyle* Rule) {
+    ++removals;
+    EXPECT_EQ(Rule->GetValue(u"fill"), u"red");  // alive while it is told
+    if (Rule->GetName() == u"a") extracted.reset(doc->GetStyles()->ExtractPair(u"b").Value);
+    if (Rule->GetName() == u"b") doc->GetStyles()->Clear();
+  });
+  doc->GetStyles()->Remove(u"a");
+  EXPECT_EQ(removals, 2);
+  EXPECT_EQ(freed[0], 1);
+  EXPECT_EQ(freed[1], 0);
+  EXPECT_EQ(freed[2], 1);
+  EXPECT_EQ(doc->GetStyles()->Count(), 0);
+  System::Free(doc);
+  EXPECT_EQ(freed[1], 0);
+  extracted.reset();
+  EXPECT_EQ(freed[1], 1);
 }
 
 TEST(SVGLifetimeTest, ClipRegionsCanvasesAndClipPathsInEveryOrder) {

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "svg/core/KxSVG.BasicShapes.h"
 #include "tests/support/Raises.h"
 #include "tests/svg/core/CoreTestSupport.h"
 
@@ -313,4 +314,105 @@ TEST(SVGSaveTest, LongPathDataIsSplitIntoLines) {
     return s;
   };
   EXPECT_EQ(withoutBlanks(again->GetDocumentElement()->GetChildNodes()->Get(0)->GetAttribute(u"d")), withoutBlanks(d));
+}
+
+// ---------------------------------------------------------------------------
+// Round trips: what a document writes reads back into a document that
+// writes the same text again.
+
+TEST(SVGSaveTest, AZeroRadiusBesideAnotherIsWritten) {
+  // Left out, the zero radius would take the other one when read again.
+  auto doc = NewDocument();
+  doc->LoadFromText(u"<svg><rect width='10' height='10' rx='0' ry='3'/><rect width='10' height='10' rx='0'/></svg>");
+  const std::string saved = SaveText(doc.get());
+  EXPECT_NE(saved.find("rx=\"0\" ry=\"3\""), std::string::npos) << saved;
+  auto again = NewDocument();
+  again->LoadFromText(System::UTF8ToString(saved));
+  auto* rect = static_cast<TSVGRectangle*>(again->GetItem(0));
+  EXPECT_EQ(rect->GetRX()->GetValue(), 0.0f);
+  EXPECT_EQ(rect->GetRY()->GetValue(), 3.0f);
+  // Both zero: neither is written.
+  EXPECT_NE(saved.find("<rect width=\"10\" height=\"10\"/>"), std::string::npos) << saved;
+}
+
+TEST(SVGSaveTest, ASecondRoundTripWritesTheSameText) {
+  const char* documents[] = {
+      // Shapes, lengths and units.
+      R"~(<svg width="200" height="100" viewBox="0 0 20 10"><rect x="1" y="2" width="3" height="4" rx="0.5"/>)~"
+      R"~(<circle cx="5" cy="5" r="2"/><ellipse cx="1" cy="1" rx="2" ry="3"/><line x1="0" y1="0" x2="5" y2="5"/>)~"
+      R"~(<polyline points="0,0 1,1 2,0"/><polygon points="0,0 3,0 3,3"/></svg>)~",
+      R"~(<svg width="50%" height="10cm"><rect x="10%" y="2mm" width="3in" height="4pt"/>)~"
+      R"~(<circle cx="1em" cy="2ex" r="3pc"/></svg>)~",
+      R"~(<svg><rect width="1" height="1E3" x="-0" y=".5"/><rect width="2" height="2" rx="0" ry="0.5"/>)~"
+      R"~(<rect width="2" height="2" rx="0.25" ry="0"/><rect width="2" height="2" rx="0" ry="0"/></svg>)~",
+      // Paths, with data split over lines and odd spacing.
+      "<svg><path d=\"M0,0\n L 10 10\tC1 2 3 4 5 6 z m 1 1 h2v2 a 5 5 0 1 0 10 0 Q 1 1 2 2 T 3 3 S 1 2 3 4\"/></svg>",
+      R"~(<svg><path d=""/><path/><path d="M 1 1 L"/></svg>)~",
+      // Groups, nested documents, containers.
+      R"~(<svg><g id="a" transform="translate(10 20) rotate(30)"><g class="x y"><rect width="1" height="1"/></g></g>)~"
+      R"~(<svg x="5" y="5" width="10" height="10" viewBox="0 0 1 1" preserveAspectRatio="xMinYMax slice">)~"
+      R"~(<rect width="1" height="1"/></svg></svg>)~",
+      R"~(<svg><defs><symbol id="s" viewBox="0 0 2 2"><rect width="1" height="1"/></symbol></defs>)~"
+      R"~(<switch><g systemLanguage="fr"/><g requiredFeatures="" requiredExtensions=""/><g/></switch>)~"
+      R"~(<a id="l"><rect width="1" height="1"/></a></svg>)~",
+      // Presentation attributes and style attributes, inherit, !important.
+      R"~(<svg><g fill="red" stroke="blue" stroke-width="2" opacity="0.5" fill-opacity="0.25" fill-rule="evenodd">)~"
+      R"~(<rect style="fill:inherit; stroke:none; stroke-linecap:round; stroke-linejoin:bevel" width="1" height="1"/>)~"
+      R"~(<rect stroke-dasharray="1,2 3" stroke-dashoffset="1.5" stroke-miterlimit="8" width="1" height="1"/>)~"
+      R"~(<rect visibility="hidden" display="inline" width="1" height="1"/><rect display="none" width="1" height="1"/>)~"
+      R"~(</g></svg>)~",
+      R"~(<svg><g stroke-width="10%" font-size="12pt"><circle r="1" style="font-size:2em" stroke-width="2mm"/></g>)~"
+      R"~(<g baseline-shift="-70%" letter-spacing="2" word-spacing="3px" kerning="1"/>)~"
+      R"~(<g baseline-shift="super" alignment-baseline="middle" dominant-baseline="central"/>)~"
+      R"~(<g font-family="Arial, sans-serif" font-weight="bold" font-style="italic" font-variant="small-caps"/>)~"
+      R"~(<g text-anchor="middle" text-decoration="underline" direction="rtl" writing-mode="tb"/>)~"
+      R"~(<g color="#123456" fill="currentColor" stroke="rgb(10%, 20%, 30%)"/>)~"
+      R"~(<g shape-rendering="crispEdges" color-rendering="optimizeSpeed" cursor="pointer" pointer-events="none"/>)~"
+      R"~(<g clip="rect(1 2 3 4)" overflow="hidden" clip-rule="evenodd" vector-effect="non-scaling-stroke"/>)~"
+      R"~(<g glyph-orientation-horizontal="90deg" glyph-orientation-vertical="auto" enable-background="new"/></svg>)~",
+      // Style sheets: several sheets, at-rules, CDATA, comments, equal selectors merged.
+      R"~(<svg><style>.a{fill:red} /* c */ rect.b, #c {stroke:blue !important}</style>)~"
+      R"~(<style><![CDATA[ .a{stroke-width:3} @media print { g{fill:none} } ]]></style>)~"
+      R"~(<rect class="a b" id="c" width="1" height="1" fill="green"/></svg>)~",
+      // Paint servers, clip paths, markers and patterns by reference.
+      R"~(<svg><defs><linearGradient id="g" x1="0" x2="1" gradientUnits="userSpaceOnUse" spreadMethod="reflect">)~"
+      R"~(<stop offset="0" stop-color="red"/><stop offset="50%" stop-color="blue" stop-opacity="0.5"/>)~"
+      R"~(</linearGradient><radialGradient id="r" href="#g" cx="0.5" fx="0.25" r="40%"/>)~"
+      R"~(<clipPath id="c" clipPathUnits="objectBoundingBox"><rect width="0.5" height="0.5"/></clipPath>)~"
+      R"~(<marker id="m" markerWidth="3" markerHeight="3" orient="auto" refX="1"><path d="M0 0L1 1"/></marker>)~"
+      R"~(<pattern id="p" width="2" height="2" patternUnits="userSpaceOnUse"><rect width="1" height="1"/></pattern>)~"
+      R"~(</defs><rect fill="url(#g)" stroke="url(#r) red" clip-path="url(#c)" width="1" height="1"/>)~"
+      R"~(<path d="M0 0L5 5" marker-start="url(#m)" marker-end="url(#m)" fill="url(#p)"/>)~"
+      R"~(<rect clip-path="url(#missing)" fill="url(#missing) blue" width="1" height="1"/></svg>)~",
+      // Text content.
+      R"~(<svg><text x="1 2 3" y="4" dx="1" rotate="10 20">A<tspan dy="1" font-weight="bold">B</tspan> C)~"
+      R"~(<tref href="#t"/></text><text id="t" xml:space="preserve">  two  blanks  </text></svg>)~",
+      // Entities, metadata, unknown and unsupported elements, comments, processing instructions.
+      R"~(<!DOCTYPE svg [<!ENTITY e "<rect width='1' height='1'/>"><!ENTITY t "text">]>)~"
+      R"~(<svg xmlns:x="urn:x"><?pi data?><!-- comment -->&e;<title>T &t;</title><desc>D</desc>)~"
+      R"~(<metadata><x:a x:b="1">c<x:d/></x:a></metadata><x:foo/><feGaussianBlur stdDeviation="1"/>)~"
+      R"~(<view id="v" viewBox="0 0 1 1"/><script type="text/ecmascript"><![CDATA[ if (a < b) {} ]]></script></svg>)~",
+      // Characters that need escaping, languages, ids.
+      R"~(<svg><g id="a&amp;b" class="&lt;x&gt;" lang="fr"><title>&quot;q&quot; &amp; 'a' &lt;</title></g>)~"
+      R"~(<g id="ID#1"/><g id="x" xml:lang="de"/><rect id="u&#233;&#x4E2D;" width="1" height="1"/></svg>)~",
+      // Attributes read through namespaces and prefixes.
+      R"~(<s:svg xmlns:s="http://www.w3.org/2000/svg" xmlns:l="http://www.w3.org/1999/xlink">)~"
+      R"~(<s:g><s:rect width="1" height="1"/></s:g><s:linearGradient id="a"/>)~"
+      R"~(<s:linearGradient id="b" l:href="#a"/></s:svg>)~",
+      // An empty document and one holding only defaults.
+      "<svg/>",
+      R"~(<svg x="0" y="0" width="100" height="100" version="1.0" fill="black" opacity="1" stroke-width="1"/>)~",
+  };
+  for (const char* text : documents) {
+    SCOPED_TRACE(text);
+    auto doc = NewDocument();
+    doc->LoadFromText(System::UTF8ToString(text));
+    const std::string first = SaveText(doc.get());
+    // What was written reads back, as XML and as a document.
+    EXPECT_NO_THROW(Xml::NewXMLDocument()->LoadFromXML(System::UTF8ToString(first)));
+    auto again = NewDocument();
+    ASSERT_NO_THROW(again->LoadFromText(System::UTF8ToString(first))) << first;
+    EXPECT_EQ(Shape(again.get()), Shape(doc.get()));
+    EXPECT_EQ(SaveText(again.get()), first);
+  }
 }

@@ -306,6 +306,10 @@ TEST(SVGShapesTest, ShapesWriteTheirGeometry) {
   options.Include(TSVGOption::soCompactExport);
   doc->SetOptions(options);
   EXPECT_FALSE(Has(Saved(circle.get()), "cx="));
+  // A zero radius beside another stays: left out, it would take the other.
+  EXPECT_TRUE(Has(Saved(rect.get()), "ry=\"0\""));
+  rect->GetRX()->SetPixels(0);
+  EXPECT_FALSE(Has(Saved(rect.get()), "rx="));
   EXPECT_FALSE(Has(Saved(rect.get()), "ry="));
 }
 
