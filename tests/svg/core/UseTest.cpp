@@ -265,8 +265,9 @@ TEST(SVGUseTest, CyclesEndWithoutExpandingTheRepeatedUse) {
        u"<use id='u1' xlink:href='#u2' fill='blue'/><use id='u2' xlink:href='#u1' fill='blue'/>",
        {{50, 50, kNone}}},
       {"a marker whose content uses the marked path",
-       u"<defs><marker id='m' markerWidth='10' markerHeight='10'><use id='u1' xlink:href='#p'/></marker></defs>"
-       u"<path id='p' d='M10 10 L20 10 L20 20 Z' fill='blue' marker-start='url(#m)'/>",
+       u"<defs><marker id='m' markerWidth='10' markerHeight='10'><use id='u1' xlink:href='#p'/></marker>"
+       u"<clipPath id='c'><rect width='50' height='50'/></clipPath></defs>"
+       u"<path id='p' d='M10 10 L20 10 L20 20 Z' fill='blue' marker-start='url(#m)' clip-path='url(#c)'/>",
        {{18, 12, kBlue}}},
   };
   for (const auto& c : cases) {
