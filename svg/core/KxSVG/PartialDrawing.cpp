@@ -11,8 +11,8 @@ using System::TRectF;
 // ---------------------------------------------------------------------------
 // TSVGDrawEventWrapper
 
-TSVGDrawEventWrapper::TSVGDrawEventWrapper(System::TComponent* AOwner, bool IncludeElement,
-                                           TSVGGraphicElement* Element, TSVGDocument* Document, TDrawEvent DrawEvent)
+TSVGDrawEventWrapper::TSVGDrawEventWrapper(System::TComponent* AOwner, bool IncludeElement, TSVGGraphicElement* Element,
+                                           TSVGDocument* Document, TDrawEvent DrawEvent)
     : TComponent(AOwner), FIncludeElement(IncludeElement), FElement(Element), FDocument(Document) {
   SetDrawEvent(DrawEvent);
 }
@@ -57,13 +57,12 @@ void TSVGDrawEventWrapper::SetDrawEvent(TDrawEvent Value) {
   });
 }
 
-void TSVGDrawEventWrapper::ChainDrawing(TObject* Sender, const TMatrix& Matrix, TSVGCanvas* Canvas,
-                                        const TRectF& aRect, bool& DoDraw) {
+void TSVGDrawEventWrapper::ChainDrawing(TObject* Sender, const TMatrix& Matrix, TSVGCanvas* Canvas, const TRectF& aRect,
+                                        bool& DoDraw) {
   if (FOldDrawing) FOldDrawing(Sender, Matrix, Canvas, aRect, DoDraw);
 }
 
-void TSVGDrawEventWrapper::ChainDrawn(TObject* Sender, const TMatrix& Matrix, TSVGCanvas* Canvas,
-                                      const TRectF& aRect) {
+void TSVGDrawEventWrapper::ChainDrawn(TObject* Sender, const TMatrix& Matrix, TSVGCanvas* Canvas, const TRectF& aRect) {
   if (FOldDrawn) FOldDrawn(Sender, Matrix, Canvas, aRect);
 }
 

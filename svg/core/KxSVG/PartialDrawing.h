@@ -24,10 +24,9 @@ public:
   ~TSVGDrawEventWrapper() override;
 
   // Draw mode: the target and its content alone.
-  virtual void DrawingElement(System::TObject* Sender, System::TMatrix Matrix, TSVGCanvas* Canvas,
-                              System::TRectF aRect, bool& DoDraw);
-  virtual void DrawnElement(System::TObject* Sender, System::TMatrix Matrix, TSVGCanvas* Canvas,
-                            System::TRectF aRect);
+  virtual void DrawingElement(System::TObject* Sender, System::TMatrix Matrix, TSVGCanvas* Canvas, System::TRectF aRect,
+                              bool& DoDraw);
+  virtual void DrawnElement(System::TObject* Sender, System::TMatrix Matrix, TSVGCanvas* Canvas, System::TRectF aRect);
   // Notes a target that will not be drawn (no drawing event comes for it);
   // DoDraw stays as it is.
   virtual void ShouldDrawElement(System::TObject* Sender, bool& DoDraw);

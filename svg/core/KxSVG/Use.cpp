@@ -21,6 +21,12 @@ TSVGCustomViewBox* AsViewport(TSVGGraphicElement* Target) {
   return nullptr;
 }
 
+// A symbol read without a viewBox (its size mirrors the viewBox it was
+// given): its content stays in the use element's user space, unscaled.
+bool IsUnmappedSymbol(TSVGGraphicElement* Target) {
+  return dynamic_cast<TSVGSymbol*>(Target) && Target->TSVGGraphicElement::GetBoundsRect().IsEmpty();
+}
+
 bool NeedsVisibility(TSVGPointerEvents Kind) {
   using PE = TSVGPointerEvents;
   return Kind == PE::peVisiblePainted || Kind == PE::peVisibleFill || Kind == PE::peVisibleStroke ||
@@ -90,7 +96,8 @@ TSVGGraphicElement* TSVGUse::GetTarget() const {
 TRectF TSVGUse::TargetRect(TSVGGraphicElement* Target) {
   const float x = GetX(), y = GetY();
   const TRectF tb = Target->GetBoundsRect();
-  if (!AsViewport(Target)) return {tb.Left + x, tb.Top + y, tb.Right + x, tb.Bottom + y};
+  if (!AsViewport(Target) || (IsUnmappedSymbol(Target) && (GetWidth() <= 0 || GetHeight() <= 0)))
+    return {tb.Left + x, tb.Top + y, tb.Right + x, tb.Bottom + y};
   // A symbol's own x and y mirror its viewBox; an svg keeps its position.
   const bool symbol = dynamic_cast<TSVGSymbol*>(Target) != nullptr;
   const float left = symbol ? x : x + tb.Left, top = symbol ? y : y + tb.Top;
@@ -100,7 +107,7 @@ TRectF TSVGUse::TargetRect(TSVGGraphicElement* Target) {
 }
 
 TMatrix TSVGUse::TargetMatrix(TSVGGraphicElement* Target, const TMatrix& aMatrix) {
-  if (TSVGCustomViewBox* view = AsViewport(Target))
+  if (TSVGCustomViewBox* view = AsViewport(Target); view && !IsUnmappedSymbol(Target))
     return view->GetViewMatrix(TMatrix::Identity(), TargetRect(Target)) * aMatrix;
   return TMatrix::CreateTranslation(GetX(), GetY()) * aMatrix;
 }
@@ -122,7 +129,9 @@ bool TSVGUse::DoInternalDraw(const TMatrix& aMatrix, TSVGCanvas* Canvas, const T
   if (!target->ShouldDraw()) return true;
   System::TObject* state = SVGSaveCanvas(Canvas);
   try {
-    if (!view->IsOverflow() && GetOptions().Contains(TSVGOption::soApplyClipping))
+    // A symbol without viewBox clips only to a size the use element gives.
+    const bool sized = !IsUnmappedSymbol(target) || (GetWidth() > 0 && GetHeight() > 0);
+    if (sized && !view->IsOverflow() && GetOptions().Contains(TSVGOption::soApplyClipping))
       ClipToViewport(Canvas, TargetRect(target), aMatrix);
     target->InternalDraw(TargetMatrix(target, aMatrix), Canvas, aRect);
   } catch (...) {

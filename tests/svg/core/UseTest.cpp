@@ -33,9 +33,10 @@ const TRectF kArea(0, 0, 100, 100);
 // A 100 x 100 document of Body (xlink declared).
 TObjectPtr<TSVGDocument> LoadDocument(const std::u16string& Body) {
   auto doc = NewDocument();
-  doc->LoadFromText(u"<svg xmlns='http://www.w3.org/2000/svg' xmlns:xlink='http://www.w3.org/1999/xlink' "
-                    u"width='100' height='100'>" +
-                    Body + u"</svg>");
+  doc->LoadFromText(
+      u"<svg xmlns='http://www.w3.org/2000/svg' xmlns:xlink='http://www.w3.org/1999/xlink' "
+      u"width='100' height='100'>" +
+      Body + u"</svg>");
   return doc;
 }
 
@@ -136,6 +137,13 @@ TEST(SVGUseTest, DrawsItsTargetInItsPlace) {
        u"<symbol id='s' viewBox='0 0 10 10' overflow='visible'><rect x='-5' y='-5' width='20' height='20'/></symbol>"
        u"<use xlink:href='#s' x='20' y='20' width='40' height='40' fill='blue'/>",
        {{15, 40, kBlue}, {65, 40, kBlue}}},
+      {"a symbol is drawn only through a use",
+       u"<symbol id='s'><rect width='50' height='50' fill='blue'/></symbol>",
+       {{25, 25, kNone}}},
+      {"a symbol without viewBox keeps its content's coordinates",
+       u"<symbol id='s' overflow='visible'><rect x='-10' y='-10' width='20' height='20'/></symbol>"
+       u"<use xlink:href='#s' x='50' y='50' fill='blue'/>",
+       {{42, 42, kBlue}, {58, 58, kBlue}, {38, 50, kNone}, {62, 50, kNone}}},
       {"a nested svg: its x and y, the use's size and offset",
        u"<defs><svg id='n' x='10' y='10' width='20' height='20' viewBox='0 0 10 10'>"
        u"<rect width='10' height='10'/></svg></defs>"
