@@ -402,4 +402,13 @@ TEST(SVGUseTest, ReadAndWritten) {
   auto again = NewDocument();
   again->LoadFromText(System::UTF8ToString(text));
   EXPECT_EQ(Find<TSVGUse>(again.get(), u"u")->GetReference(), u"r");
+
+  // A binary stream carries the reference too.
+  System::TMemoryStream binary;
+  doc->SaveToBinaryStream(&binary);
+  binary.SetPosition(0);
+  auto streamed = NewDocument();
+  streamed->LoadFromBinaryStream(&binary);
+  ASSERT_NE(Find<TSVGUse>(streamed.get(), u"u"), nullptr);
+  EXPECT_EQ(Find<TSVGUse>(streamed.get(), u"u")->GetReference(), u"r");
 }
