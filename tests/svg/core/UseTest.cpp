@@ -153,6 +153,10 @@ TEST(SVGUseTest, DrawsItsTargetInItsPlace) {
        u"<defs><svg id='n' width='20' height='20' viewBox='0 0 10 10'><rect width='10' height='10'/></svg></defs>"
        u"<use xlink:href='#n' x='50' y='50' fill='blue'/>",
        {{52, 52, kBlue}, {68, 68, kBlue}, {72, 60, kNone}}},
+      {"in a clip path, the target's shape at x and y",
+       u"<defs><rect id='r' width='20' height='100'/><clipPath id='c'><use xlink:href='#r' x='50'/></clipPath></defs>"
+       u"<rect width='100' height='100' fill='blue' clip-path='url(#c)'/>",
+       {{60, 50, kBlue}, {10, 50, kCanvasClips ? kNone : kBlue}, {80, 50, kCanvasClips ? kNone : kBlue}}},
       {"no target draws nothing", u"<use xlink:href='#missing' fill='blue'/><use fill='blue'/>", {{50, 50, kNone}}},
       {"a target outside the document's graphic elements draws nothing",
        u"<metadata id='m'/><use xlink:href='#m' fill='blue'/>",
