@@ -64,8 +64,12 @@ KX_EXCEPTION(EReadError, EStreamError)
 KX_EXCEPTION(EWriteError, EStreamError)
 KX_EXCEPTION(EOSError, Exception)
 KX_EXCEPTION(EAssertionFailed, Exception)
+// The silent exception: it ends an operation early, and whoever started the
+// operation swallows it rather than reporting an error.
+KX_EXCEPTION(EAbort, Exception)
 
 inline constexpr char16_t SArgumentOutOfRange[] = u"Argument out of range";
+inline constexpr char16_t SOperationAborted[] = u"Operation aborted";
 
 // ---------------------------------------------------------------------------
 // Format settings. Only the separators are kept; everything else is fixed.

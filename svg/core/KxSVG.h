@@ -1,7 +1,8 @@
 // The SVG element tree of one build (KxVcl, or KxFmx with KX_FMX defined):
 // the element-type registry, the element base, the document, style rules,
 // graphic elements, containers, viewports, paint servers, markers, images
-// and use, with their loading, saving, cascade, drawing and hit testing.
+// and use, with their loading, saving, cascade, drawing and hit testing, and
+// the drawing of a part of a document.
 //
 // What this layer promises the next:
 // - Loading resolves everything that belongs to the document as written:
@@ -26,8 +27,10 @@
 #include "svg/core/KxSVG/GraphicElement.h"
 #include "svg/core/KxSVG/Metadata.h"
 #include "svg/core/KxSVG/PaintServers.h"
+#include "svg/core/KxSVG/PartialDrawing.h"
 #include "svg/core/KxSVG/Path.h"
 #include "svg/core/KxSVG/StyleRules.h"
+#include "svg/core/KxSVG/Use.h"
 #include "svg/core/KxSVG/Viewports.h"
 #include "svg/types/KxSVGTypes.h"
 #include "svg/types/KxSVGUtils.h"

@@ -223,6 +223,29 @@ public:
   void SaveToXML(const Xml::IXMLDocumentPtr& XML);
   using TSVGCustomViewBox::SaveToXML;
 
+  // --- Drawing one element, or the part before or after it ----------------
+  using TSVGCustomViewBox::DrawElement;
+  // When the document may draw and Element is visible: Element drawn where
+  // it stands, inside its ancestors' transforms and clip paths (aMatrix is
+  // the document's view matrix; without it, the view matrix for aRect).
+  virtual void DrawElement(TSVGGraphicElement* Element, const System::TMatrix& aMatrix, TSVGCanvas* Canvas,
+                           const System::TRectF& aRect);
+  void DrawElement(TSVGGraphicElement* Element, TSVGCanvas* Canvas, const System::TRectF& aRect);
+  // The document drawn up to Element (IncludeElement: up to and with it),
+  // or from after Element (IncludeElement: from Element on), through a
+  // TSVGDrawEventWrapper that takes over the drawing events for the while.
+  // Nothing when the document may not draw, or for the document itself
+  // without IncludeElement. The drawing events are the application's again
+  // afterwards, also after an exception.
+  virtual void DrawBeforeElement(TSVGGraphicElement* Element, const System::TMatrix& aMatrix, TSVGCanvas* Canvas,
+                                 const System::TRectF& aRect, bool IncludeElement);
+  void DrawBeforeElement(TSVGGraphicElement* Element, TSVGCanvas* Canvas, const System::TRectF& aRect,
+                         bool IncludeElement);
+  virtual void DrawAfterElement(TSVGGraphicElement* Element, const System::TMatrix& aMatrix, TSVGCanvas* Canvas,
+                                const System::TRectF& aRect, bool IncludeElement);
+  void DrawAfterElement(TSVGGraphicElement* Element, TSVGCanvas* Canvas, const System::TRectF& aRect,
+                        bool IncludeElement);
+
   // --- Non-virtual --------------------------------------------------------
   // OnShouldDraw with DoDraw preset to Value.
   bool DoShouldDraw(TSVGElement* Element, bool Value);

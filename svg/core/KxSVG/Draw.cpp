@@ -9,6 +9,7 @@
 // are copied into the element's own objects with their change events
 // muted), so a change anywhere up the tree shows at the next draw.
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "svg/core/KxSVG/Draw.Internal.h"
@@ -193,17 +194,27 @@ void TSVGGraphicElement::Draw(const TMatrix& aMatrix, TSVGCanvas* Canvas, const 
 
 void TSVGGraphicElement::InternalDraw(const TMatrix& aMatrix, TSVGCanvas* Canvas, const TRectF& aRect) {
   const TMatrix m = GetMatrix() * aMatrix;
-  // BeginDraw restores its own saves when it raises.
-  const bool ok = BeginDraw(m, Canvas, aRect);
+  // An element drawn again inside its own drawing (a marker or a use that
+  // reaches it) keeps the outer drawing's saved state for that drawing's
+  // EndDraw.
+  System::TObject* const outer = std::exchange(FCanvasState, nullptr);
   try {
-    if (ok) DoInternalDraw(m, Canvas, aRect);
-    DrawChildren(m, Canvas, aRect);
-    DoDrawn(this, m, Canvas, aRect);
-  } catch (...) {
+    // BeginDraw restores its own saves when it raises.
+    const bool ok = BeginDraw(m, Canvas, aRect);
+    try {
+      if (ok) DoInternalDraw(m, Canvas, aRect);
+      DrawChildren(m, Canvas, aRect);
+      DoDrawn(this, m, Canvas, aRect);
+    } catch (...) {
+      EndDraw(Canvas);
+      throw;
+    }
     EndDraw(Canvas);
+  } catch (...) {
+    FCanvasState = outer;
     throw;
   }
-  EndDraw(Canvas);
+  FCanvasState = outer;
 }
 
 bool TSVGGraphicElement::BeginDraw(const TMatrix& aMatrix, TSVGCanvas* Canvas, const TRectF& aRect) {

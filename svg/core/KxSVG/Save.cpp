@@ -5,10 +5,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cmath>
 #include <filesystem>
+#include <vector>
 
 #include "svg/core/KxSVG.h"
 #include "svg/core/KxSVG/Files.Internal.h"
@@ -166,34 +168,49 @@ void TSVGDocument::SaveToFile(const String& FileName, int SplitPathLines) {
 
 namespace {
 
-// Copies the attributes and content of Source onto Target: elements with
-// their attributes, and the text of elements that hold text only.
-void CopyXML(const Xml::IXMLNodePtr& Source, const Xml::IXMLNodePtr& Target) {
-  Xml::IXMLNodeListPtr attributes = Source->GetAttributeNodes();
-  for (int32_t i = 0; i < attributes->GetCount(); ++i) {
-    Xml::IXMLNodePtr attribute = attributes->Get(i);
-    const String name = attribute->GetNodeName();
-    // Declarations are made by the writer where the names need them.
-    if (name == u"xmlns" || System::StartsText(u"xmlns:", name)) continue;
-    Target->SetAttribute(name, attribute->GetText());
-  }
-  if (Source->IsTextElement()) {
-    Target->SetText(Source->GetText());
-    return;
-  }
-  Xml::IXMLNodeListPtr children = Source->GetChildNodes();
-  for (int32_t i = 0; i < children->GetCount(); ++i) {
-    Xml::IXMLNodePtr child = children->Get(i);
-    if (child->GetNodeType() == Xml::TNodeType::ntElement)
-      CopyXML(child, Target->AddChild(child->GetNodeName(), child->GetNamespaceURI()));
-  }
+// Adds the prefixes that Node and its descendants name their elements and
+// attributes with (declarations aside) to Prefixes.
+void AddUsedPrefixes(const Xml::IXMLNodePtr& Node, std::vector<String>& Prefixes) {
+  auto add = [&](const String& Prefix) {
+    if (!Prefix.empty() && std::find(Prefixes.begin(), Prefixes.end(), Prefix) == Prefixes.end())
+      Prefixes.push_back(Prefix);
+  };
+  add(Node->GetPrefix());
+  Xml::IXMLNodeListPtr attributes = Node->GetAttributeNodes();
+  for (int32_t i = 0; i < attributes->GetCount(); ++i)
+    if (const String prefix = attributes->Get(i)->GetPrefix(); prefix != u"xmlns") add(prefix);
+  Xml::IXMLNodeListPtr children = Node->GetChildNodes();
+  for (int32_t i = 0; i < children->GetCount(); ++i)
+    if (Xml::IXMLNodePtr child = children->Get(i); child->GetNodeType() == Xml::TNodeType::ntElement)
+      AddUsedPrefixes(child, Prefixes);
 }
 
+// Writes a kept node onto Node, the element the writer made for it: the
+// node's attributes with the namespace declarations its content needs (it
+// was read with every declaration in force; the writer leaves out those in
+// force where Node stands), then a copy of all it holds, elements, text,
+// CDATA sections, comments and processing instructions alike. So every
+// prefix the kept content uses stays declared, and text between its
+// elements comes back as it was read.
 void WriteKeptXML(const String& XMLText, const Xml::IXMLNodePtr& Node) {
   if (XMLText.empty()) return;
   Xml::IXMLDocumentPtr kept = Xml::NewXMLDocument();
   kept->LoadFromXML(XMLText);
-  CopyXML(kept->GetDocumentElement(), Node);
+  Xml::IXMLNodePtr root = kept->GetDocumentElement();
+  std::vector<String> used;
+  AddUsedPrefixes(root, used);
+  Xml::IXMLNodeListPtr attributes = root->GetAttributeNodes();
+  for (int32_t i = 0; i < attributes->GetCount(); ++i) {
+    Xml::IXMLNodePtr attribute = attributes->Get(i);
+    const String name = attribute->GetNodeName();
+    if (System::StartsText(u"xmlns:", name) && std::find(used.begin(), used.end(), name.substr(6)) == used.end())
+      continue;
+    Node->SetAttribute(name, attribute->GetNodeValue());
+  }
+  // Adding a node of another document adds a copy of it.
+  Xml::IXMLNodeListPtr content = Node->GetChildNodes();
+  Xml::IXMLNodeListPtr children = root->GetChildNodes();
+  for (int32_t i = 0; i < children->GetCount(); ++i) content->Add(children->Get(i));
 }
 
 }  // namespace

@@ -22,12 +22,13 @@ void InitializeKxSVG() {
   RegisterSVGClass(T::etPattern, TSVGPattern::StaticClass());
   RegisterSVGClass(T::etALink, TSVGALinkElement::StaticClass());
   RegisterSVGClass(T::etPath, TSVGPathElement::StaticClass());
+  RegisterSVGClass(T::etUse, TSVGUse::StaticClass());
   // The SVG elements the library keeps without supporting them.
   RegisterSVGClass(T::etView, TSVGPlaceholder::StaticClass());
   for (int t = int(T::etFont); t <= int(T::etForeignObject); ++t)
     RegisterSVGClass(static_cast<T>(t), TSVGPlaceholder::StaticClass());
-  // The image and use elements register from their own sections. The
-  // XML reader always accepts internal DTD subsets, so there is no DOM
+  // The control classes of generated controls register from the controls'
+  // unit. The XML reader always accepts internal DTD subsets, so there is no DOM
   // vendor property to set.
   RegisterSVGControlClasses();
 }

@@ -103,9 +103,16 @@ KX_SVG_API const TSVGElementTypes& SVGSymbolChildTypes();
 class KX_SVG_API TSVGSymbol : public TSVGCustomViewBox {
   KX_SVG_ELEMENT(TSVGSymbol, TSVGCustomViewBox, TSVGElementType::etSymbol)
 public:
+  using TSVGCustomViewBox::Draw;
+  using TSVGCustomViewBox::ElementAtPos;
   using TSVGCustomViewBox::GetBoundsRect;
   using TSVGCustomViewBox::TSVGCustomViewBox;
   TSVGElementTypes ChildSVGTypes() const override { return SVGSymbolChildTypes(); }
+  // A symbol is drawn and hit only through a use element, never where it
+  // stands.
+  void Draw(const System::TMatrix& aMatrix, TSVGCanvas* Canvas, const System::TRectF& aRect) override;
+  TSVGGraphicElement* ElementAtPos(const System::TMatrix& aMatrix, TSVGCanvas* Canvas, const System::TPointF& Pt,
+                                   const System::TRectF& aRect, TSVGFindOptions Options) override;
   // As a viewport's; a symbol without size takes its content's bounds as a
   // specified viewBox.
   System::TRectF GetBoundsRect() override;

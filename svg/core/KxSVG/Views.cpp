@@ -295,6 +295,13 @@ TRectF TSVGSymbol::GetBoundsRect() {
   return bounds;
 }
 
+void TSVGSymbol::Draw(const TMatrix&, TSVGCanvas*, const TRectF&) {}
+
+TSVGGraphicElement* TSVGSymbol::ElementAtPos(const TMatrix&, TSVGCanvas*, const System::TPointF&, const TRectF&,
+                                             TSVGFindOptions) {
+  return nullptr;
+}
+
 void TSVGSymbol::DoLoadFromXML(const Xml::IXMLNodePtr& Node) {
   inherited::DoLoadFromXML(Node);
   CopyViewBoxToGeometry();

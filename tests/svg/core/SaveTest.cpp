@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -85,7 +86,8 @@ private:
 
 TEST(SVGSaveTest, FilePairs) {
   const std::filesystem::path folder = std::filesystem::path(KX_TEST_DATA) / "svg" / "save";
-  const char* cases[] = {"nested-groups", "nested-svg", "style-sheets", "entities", "metadata-unknown", "presentation"};
+  const char* cases[] = {"nested-groups",    "nested-svg",   "style-sheets", "entities",
+                         "metadata-unknown", "presentation", "kept-xml"};
   for (const char* name : cases) {
     SCOPED_TRACE(name);
     auto doc = NewDocument();
@@ -102,6 +104,49 @@ TEST(SVGSaveTest, FilePairs) {
     EXPECT_EQ(Shape(again.get()), Shape(doc.get()));
     EXPECT_EQ(SaveText(again.get()), saved);
   }
+}
+
+// Kept elements (metadata, script, unsupported SVG elements) come back with
+// every prefix they use declared where it is used, and with all their
+// content: text between elements, CDATA and comments.
+TEST(SVGSaveTest, KeptXMLKeepsItsNamespacesAndContent) {
+  const std::filesystem::path file = std::filesystem::path(KX_TEST_DATA) / "svg" / "save" / "kept-xml.svg";
+  auto doc = NewDocument();
+  doc->LoadFromFile(String(file.u16string()));
+  const std::string saved = SaveText(doc.get());
+  auto xml = Xml::NewXMLDocument();
+  xml->LoadFromXML(System::UTF8ToString(saved));
+  std::vector<std::string> undeclared;
+  std::string texts;
+  std::function<void(const Xml::IXMLNodePtr&)> walk = [&](const Xml::IXMLNodePtr& Node) {
+    if (Node->GetNodeType() != Xml::TNodeType::ntElement) {
+      texts += Utf8(Node->GetNodeValue()) + "|";
+      return;
+    }
+    if (!Node->GetPrefix().empty() && Node->GetNamespaceURI().empty()) undeclared.push_back(Utf8(Node->GetNodeName()));
+    Xml::IXMLNodeListPtr attributes = Node->GetAttributeNodes();
+    for (int32_t i = 0; i < attributes->GetCount(); ++i) {
+      const String prefix = attributes->Get(i)->GetPrefix();
+      if (!prefix.empty() && prefix != u"xmlns" && Node->FindNamespaceURI(prefix).empty())
+        undeclared.push_back(Utf8(attributes->Get(i)->GetNodeName()));
+    }
+    Xml::IXMLNodeListPtr children = Node->GetChildNodes();
+    for (int32_t i = 0; i < children->GetCount(); ++i) walk(children->Get(i));
+  };
+  walk(xml->GetDocumentElement());
+  EXPECT_TRUE(undeclared.empty()) << testing::PrintToString(undeclared) << "\n" << saved;
+  for (const char* text : {"Some |", "bold|", " text|", " made by hand |", "if (a < b && c > d)"})
+    EXPECT_NE(texts.find(text), std::string::npos) << text << " in " << texts;
+  // The kept elements stand where they stood, under their names.
+  Xml::IXMLNodePtr root = xml->GetDocumentElement();
+  std::vector<std::string> names;
+  for (int32_t i = 0; i < root->GetChildNodes()->GetCount(); ++i)
+    if (root->GetChildNodes()->Get(i)->GetNodeType() == Xml::TNodeType::ntElement)
+      names.push_back(Utf8(root->GetChildNodes()->Get(i)->GetLocalName()));
+  EXPECT_EQ(names, (std::vector<std::string>{"metadata", "script", "foreignObject", "filter"}));
+  Xml::IXMLNodePtr div = root->GetChildNodes()->FindNode(u"foreignObject")->GetChildNodes()->FindNode(u"div");
+  ASSERT_TRUE(div);
+  EXPECT_EQ(div->GetNamespaceURI(), u"http://www.w3.org/1999/xhtml");
 }
 
 // ---------------------------------------------------------------------------

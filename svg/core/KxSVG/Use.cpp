@@ -1,0 +1,272 @@
+// The use road: the target lookup, the expansion of the target in the use
+// element's place (lent parent, cycle guard), its mapping, drawing, hit
+// testing, bounds, shape and clip contribution, the reference listener, and
+// loading and saving. Shared by both builds.
+#include "svg/core/KxSVG/Containers.Internal.h"
+#include "svg/core/KxSVG/Draw.Internal.h"
+
+namespace KX_SVG_NAMESPACE {
+
+using System::String;
+using System::TMatrix;
+using System::TPointF;
+using System::TRectF;
+
+namespace {
+
+// An svg or symbol target: mapped through its viewBox into a viewport.
+TSVGCustomViewBox* AsViewport(TSVGGraphicElement* Target) {
+  if (dynamic_cast<TSVGDocument*>(Target) || dynamic_cast<TSVGSymbol*>(Target))
+    return static_cast<TSVGCustomViewBox*>(Target);
+  return nullptr;
+}
+
+// A symbol read without a viewBox (its size mirrors the viewBox it was
+// given): its content stays in the use element's user space, unscaled.
+bool IsUnmappedSymbol(TSVGGraphicElement* Target) {
+  return dynamic_cast<TSVGSymbol*>(Target) && Target->TSVGGraphicElement::GetBoundsRect().IsEmpty();
+}
+
+bool NeedsVisibility(TSVGPointerEvents Kind) {
+  using PE = TSVGPointerEvents;
+  return Kind == PE::peVisiblePainted || Kind == PE::peVisibleFill || Kind == PE::peVisibleStroke ||
+         Kind == PE::peVisible;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// The expansion
+
+// One expansion of the target by a use element, for the life of the object:
+// the use element is marked expanding, and with Lend the target takes the
+// use element as its parent. Both are undone on every exit. Nothing is
+// expanded (Target() is null) when the use element is expanding already,
+// when it has no target, or (with Lend) when the target is an ancestor of
+// the use element, which would make it contain itself. A use element that
+// names itself is lent to itself, which raises the parent rule's error.
+class TSVGUse::TExpansion {
+public:
+  TExpansion(const TSVGUse* Use, bool Lend) : FUse(Use) {
+    if (Use->FExpanding) return;
+    TSVGGraphicElement* target = Use->GetTarget();
+    if (!target) return;
+    if (Lend) {
+      for (TSVGElement* e = Use->GetParent(); e; e = e->GetParent())
+        if (e == target) return;
+    }
+    Use->FExpanding = true;
+    if (Lend) {
+      TSVGElement* parent = target->GetParent();
+      try {
+        target->SetParent(const_cast<TSVGUse*>(Use));
+      } catch (...) {
+        Use->FExpanding = false;
+        throw;
+      }
+      FLent = true;
+      FParent = parent;
+    }
+    FTarget = target;
+  }
+  ~TExpansion() {
+    if (!FTarget) return;
+    if (FLent) FTarget->SetParent(FParent);
+    FUse->FExpanding = false;
+  }
+  TExpansion(const TExpansion&) = delete;
+  TExpansion& operator=(const TExpansion&) = delete;
+
+  TSVGGraphicElement* Target() const { return FTarget; }
+
+private:
+  const TSVGUse* FUse;
+  TSVGGraphicElement* FTarget = nullptr;
+  TSVGElement* FParent = nullptr;
+  bool FLent = false;
+};
+
+TSVGGraphicElement* TSVGUse::GetTarget() const {
+  TSVGDocument* owner = GetOwner();
+  TSVGGraphicElement* target = nullptr;
+  if (FReference.empty() || !owner || !owner->GetAllItems()->TryGetGraphicElement(FReference, target)) return nullptr;
+  return target;
+}
+
+TRectF TSVGUse::TargetRect(TSVGGraphicElement* Target) {
+  const float x = GetX(), y = GetY();
+  const TRectF tb = Target->GetBoundsRect();
+  if (!AsViewport(Target) || (IsUnmappedSymbol(Target) && (GetWidth() <= 0 || GetHeight() <= 0)))
+    return {tb.Left + x, tb.Top + y, tb.Right + x, tb.Bottom + y};
+  // A symbol's own x and y mirror its viewBox; an svg keeps its position.
+  const bool symbol = dynamic_cast<TSVGSymbol*>(Target) != nullptr;
+  const float left = symbol ? x : x + tb.Left, top = symbol ? y : y + tb.Top;
+  const float w = GetWidth() > 0 ? GetWidth() : tb.Width();
+  const float h = GetHeight() > 0 ? GetHeight() : tb.Height();
+  return {left, top, left + w, top + h};
+}
+
+TMatrix TSVGUse::TargetMatrix(TSVGGraphicElement* Target, const TMatrix& aMatrix) {
+  if (TSVGCustomViewBox* view = AsViewport(Target); view && !IsUnmappedSymbol(Target))
+    return view->GetViewMatrix(TMatrix::Identity(), TargetRect(Target)) * aMatrix;
+  return TMatrix::CreateTranslation(GetX(), GetY()) * aMatrix;
+}
+
+// ---------------------------------------------------------------------------
+// Drawing and hit testing
+
+bool TSVGUse::DoInternalDraw(const TMatrix& aMatrix, TSVGCanvas* Canvas, const TRectF& aRect) {
+  TExpansion expansion(this, true);
+  TSVGGraphicElement* target = expansion.Target();
+  if (!target) return false;
+  TSVGCustomViewBox* view = AsViewport(target);
+  if (!view) {
+    target->Draw(TargetMatrix(target, aMatrix), Canvas, aRect);
+    return true;
+  }
+  // A viewport target draws as its own Draw would, into the use element's
+  // rectangle.
+  if (!target->ShouldDraw()) return true;
+  System::TObject* state = SVGSaveCanvas(Canvas);
+  try {
+    // A symbol without viewBox clips only to a size the use element gives.
+    const bool sized = !IsUnmappedSymbol(target) || (GetWidth() > 0 && GetHeight() > 0);
+    if (sized && !view->IsOverflow() && GetOptions().Contains(TSVGOption::soApplyClipping))
+      ClipToViewport(Canvas, TargetRect(target), aMatrix);
+    target->InternalDraw(TargetMatrix(target, aMatrix), Canvas, aRect);
+  } catch (...) {
+    SVGRestoreCanvas(Canvas, state);
+    throw;
+  }
+  SVGRestoreCanvas(Canvas, state);
+  return true;
+}
+
+TSVGGraphicElement* TSVGUse::DoInternalElementAtPos(const TMatrix& aMatrix, TSVGCanvas* Canvas, const TPointF& Pt,
+                                                    const TRectF& aRect, TSVGFindOptions Options) {
+  TExpansion expansion(this, true);
+  TSVGGraphicElement* target = expansion.Target();
+  if (!target) return nullptr;
+  TSVGGraphicElement* found = nullptr;
+  if (!AsViewport(target)) {
+    found = target->ElementAtPos(TargetMatrix(target, aMatrix), Canvas, Pt, aRect, Options);
+  } else {
+    // The viewport's own exclusions, then its content through the mapping.
+    const TSVGPointerEvents kind = target->GetPointerEvents();
+    if (kind == TSVGPointerEvents::peNone) return nullptr;
+    if (NeedsVisibility(kind) && !target->ShouldDraw() && !Options.Contains(TSVGFindOption::foFindHiddenElements))
+      return nullptr;
+    if (!Options.Contains(TSVGFindOption::foFindDisabled) && !target->IsEnabled()) return nullptr;
+    found = target->InternalElementAtPos(TargetMatrix(target, aMatrix), Canvas, Pt, aRect, Options);
+  }
+  return found ? DoOnElementFound(this) : nullptr;
+}
+
+TSVGControl* TSVGUse::GenerateControls(TSVGControl* Parent, const TMatrix& aMatrix, const TRectF& aRect,
+                                       const TSVGControlElementEvent& Callback) {
+  TSVGControl* control = CreateControl(Parent);
+  if (!control) return nullptr;
+  if (Callback) Callback(this, control);
+  TExpansion expansion(this, true);
+  if (TSVGGraphicElement* target = expansion.Target())
+    target->GenerateControls(control, TargetMatrix(target, GetMatrix() * aMatrix), aRect, Callback);
+  return control;
+}
+
+void TSVGUse::BuildClipRegion(TSVGClipRegion* aRegion, const TMatrix& aMatrix, const TRectF& aRect) {
+  if (!IsEnabled()) return;
+  TExpansion expansion(this, true);
+  if (TSVGGraphicElement* target = expansion.Target())
+    target->BuildClipRegion(aRegion, TMatrix::CreateTranslation(GetX(), GetY()) * GetMatrix() * aMatrix, aRect);
+}
+
+// ---------------------------------------------------------------------------
+// Bounds, shape and the tree
+
+TRectF TSVGUse::GetBoundsRect() {
+  TExpansion expansion(this, false);
+  TSVGGraphicElement* target = expansion.Target();
+  return target ? TargetRect(target) : inherited::GetBoundsRect();
+}
+
+TRectF TSVGUse::GetBoundsRect(const TMatrix& aMatrix) {
+  const TRectF r = inherited::GetBoundsRect(aMatrix);
+  if (r.Width() != 0 && r.Height() != 0) return r;
+  TExpansion expansion(this, true);
+  TSVGGraphicElement* target = expansion.Target();
+  if (!target || AsViewport(target)) return r;
+  return target->GetBoundsRect(TMatrix::CreateTranslation(GetX(), GetY()) * GetMatrix() * aMatrix);
+}
+
+TSVGPath* TSVGUse::GetShape() {
+  TExpansion expansion(this, false);
+  TSVGGraphicElement* target = expansion.Target();
+  return target ? target->GetShape() : inherited::GetShape();
+}
+
+bool TSVGUse::HasChild(const TSVGElement* aElement) const {
+  if (inherited::HasChild(aElement)) return true;
+  TExpansion expansion(this, false);
+  TSVGGraphicElement* target = expansion.Target();
+  return target && (aElement == target || target->HasChild(aElement));
+}
+
+bool TSVGUse::HasDescendant(const TSVGElement* aElement) const {
+  if (inherited::HasDescendant(aElement)) return true;
+  TExpansion expansion(this, false);
+  TSVGGraphicElement* target = expansion.Target();
+  return target && target->HasDescendant(aElement);
+}
+
+bool TSVGUse::DoShouldDraw() {
+  if (!HasFeatures() || !HasExtensions() || !HasLanguages()) return false;
+  TSVGGraphicElement* target = GetTarget();
+  if (!target) return true;
+  return target->IsInherited(TSVGStyleProperty::ipVisibility) ? GetVisible() : target->GetVisible();
+}
+
+// ---------------------------------------------------------------------------
+// The reference
+
+void TSVGUse::SetReference(const String& Value) {
+  if (Value == FReference) return;
+  // A use element listens to its target alone.
+  StopListeningToAll();
+  FReference = Value;
+  if (TSVGGraphicElement* target = GetTarget(); target && target != this) target->ChangeNotification(this);
+  Change(this);
+}
+
+void TSVGUse::NotifyListener(TSVGElement* Sender) {
+  inherited::NotifyListener(Sender);
+  if (Sender && Sender->GetElementState().Contains(TSVGElementStateFlag::esDestroying)) FReference.clear();
+}
+
+void TSVGUse::DeclarePublished(System::TPublished<TSVGUse>& p) {
+  p.Property(u"Reference", &TSVGUse::GetReference, &TSVGUse::SetReference).Stored([](TSVGUse* e) {
+    return !e->FReference.empty();
+  });
+}
+
+void TSVGUse::AssignProperties(System::TPersistent* Source) {
+  if (auto* source = dynamic_cast<TSVGUse*>(Source)) SetReference(source->FReference);
+  inherited::AssignProperties(Source);
+}
+
+void TSVGUse::Clear() {
+  SetReference(String());
+  inherited::Clear();
+}
+
+void TSVGUse::DoLoadFromXML(const Xml::IXMLNodePtr& Node) {
+  inherited::DoLoadFromXML(Node);
+  FReference = ParseElementReference(System::Trim(ParseAttrString(Node, u"href", String(), u"xlink")));
+}
+
+void TSVGUse::DoSaveToXML(const Xml::IXMLNodePtr& Node) {
+  inherited::DoSaveToXML(Node);
+  SVGSaveGeometry(this, Node);
+  if (!FReference.empty()) SaveAttrString(Node, u"xlink:href", ElementReferenceToString(FReference), false, false);
+}
+
+}  // namespace KX_SVG_NAMESPACE
