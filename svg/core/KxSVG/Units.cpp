@@ -21,6 +21,7 @@ void InitializeKxSVG() {
   RegisterSVGClass(T::etPattern, TSVGPattern::StaticClass());
   RegisterSVGClass(T::etALink, TSVGALinkElement::StaticClass());
   RegisterSVGClass(T::etPath, TSVGPathElement::StaticClass());
+  RegisterSVGClass(T::etImage, TSVGImage::StaticClass());
   // The SVG elements the library keeps without supporting them.
   RegisterSVGClass(T::etView, TSVGPlaceholder::StaticClass());
   for (int t = int(T::etFont); t <= int(T::etForeignObject); ++t)
