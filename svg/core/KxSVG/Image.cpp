@@ -157,10 +157,15 @@ void TSVGImage::LoadImage() {
       RenderPicture(fileName);
     } else {
       if (!FBitmap) FBitmap = System::New<TSVGBitmap>();
-      LoadDataURIFile(fileName, FBitmap);
+      try {
+        LoadDataURIFile(fileName, FBitmap);
+      } catch (const std::exception&) {
+        // A file that does not decode leaves no picture, in both builds.
+        FreeBitmap();
+      }
     }
   } catch (const std::exception&) {
-    // The picture stays as far as it was read.
+    // A nested picture stays as far as it was drawn.
   }
 }
 

@@ -72,8 +72,8 @@ public:
   // --- New virtual slot ---------------------------------------------------
   // Reads the picture the reference names (see the section's head). Every
   // failure is swallowed: a data: URI that does not decode keeps the
-  // picture held before; a file that is missing, refused or not read
-  // leaves no picture (a raster file that fails to decode, an empty one).
+  // picture held before; a file that is missing, refused or does not
+  // decode leaves no picture.
   // A reference ending in ".svg" (exactly, in lower case) is rendered as a
   // document; any other file, ".SVG" included, is read as a raster picture.
   virtual void LoadImage();

@@ -98,8 +98,8 @@ class TImageTest : public ::testing::Test {
 protected:
   void SetUp() override {
     static std::atomic<int> counter{0};
-    FFolder = fs::temp_directory_path() / ("kx-image-test-" + std::to_string(getpid()) + "-" +
-                                           std::to_string(counter++) + "-" + KxTest::BuildName);
+    FFolder = fs::temp_directory_path() /
+              ("kx-image-test-" + std::to_string(getpid()) + "-" + std::to_string(counter++) + "-" + KxTest::BuildName);
     fs::create_directories(FFolder);
   }
   void TearDown() override {
@@ -121,8 +121,8 @@ protected:
 };
 
 std::string Svg(const std::string& Body, const std::string& Size = "width=\"100\" height=\"100\"") {
-  return "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" " + Size + ">" +
-         Body + "</svg>";
+  return "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" " + Size + ">" + Body +
+         "</svg>";
 }
 
 TSVGImage* FirstImage(TSVGElement* Parent) {
@@ -160,17 +160,15 @@ TEST_F(TImageTest, RasterFormatsFromFilesAndDataUris) {
     const char* File;
     const char16_t* Mime;
   };
-  const TFormat formats[] = {{"pic.png", u"image/png"},
-                             {"pic.jpg", u"image/jpeg"},
-                             {"pic.bmp", u"image/bmp"},
-                             {"pic.gif", u"image/gif"}};
+  const TFormat formats[] = {
+      {"pic.png", u"image/png"}, {"pic.jpg", u"image/jpeg"}, {"pic.bmp", u"image/bmp"}, {"pic.gif", u"image/gif"}};
   for (const TFormat& f : formats) {
     SCOPED_TRACE(f.File);
     WritePicture(Path(f.File), f.Mime, 8, 8, AllRed);
     const std::string uri = "data:" + System::StringToUTF8(f.Mime) + ";base64," + Base64(ReadBytes(Path(f.File)));
     for (const std::string& href : {std::string(f.File), uri}) {
-      auto doc = LoadFile("doc.svg", Svg("<image x=\"20\" y=\"20\" width=\"40\" height=\"40\" xlink:href=\"" + href +
-                                         "\"/>"));
+      auto doc =
+          LoadFile("doc.svg", Svg("<image x=\"20\" y=\"20\" width=\"40\" height=\"40\" xlink:href=\"" + href + "\"/>"));
       TSVGImage* image = FirstImage(doc.get());
       ASSERT_NE(image, nullptr);
       ASSERT_NE(image->GetBitmap(), nullptr);
@@ -375,15 +373,20 @@ TEST_F(TImageTest, RelativeReferencesResolveAgainstTheDocument) {
   fs::create_directories(Path("sub"));
   WritePicture(Path("sub/red.png"), u"image/png", 4, 4, AllRed);
   auto doc = LoadFile("sub/doc.svg", Svg("<image width=\"20\" height=\"20\" xlink:href=\"red.png\"/>"
-                                         "<image width=\"20\" height=\"20\" xlink:href=\"../sub/red.png\"/>"));
+                                         "<image width=\"20\" height=\"20\" xlink:href=\"../sub/red.png\"/>"
+                                         "<svg width=\"50\" height=\"50\"><image width=\"20\" height=\"20\" "
+                                         "xlink:href=\"red.png\"/></svg>"));
   EXPECT_NE(static_cast<TSVGImage*>(doc->GetItem(0))->GetBitmap(), nullptr);
   EXPECT_NE(static_cast<TSVGImage*>(doc->GetItem(1))->GetBitmap(), nullptr);
+  // An image of a nested svg reads from the folder of the outermost document.
+  EXPECT_NE(FirstImage(doc->GetItem(2))->GetBitmap(), nullptr);
   EXPECT_EQ(doc->GetFileName(), Name("sub/doc.svg"));
 
   auto text = NewDocument();
-  text->LoadFromText(System::UTF8ToString(Svg("<image width=\"20\" height=\"20\" xlink:href=\"sub/red.png\"/>"
-                                              "<image width=\"20\" height=\"20\" xlink:href=\"" +
-                                              Path("sub/red.png").string() + "\"/>")));
+  text->LoadFromText(
+      System::UTF8ToString(Svg("<image width=\"20\" height=\"20\" xlink:href=\"sub/red.png\"/>"
+                               "<image width=\"20\" height=\"20\" xlink:href=\"" +
+                               Path("sub/red.png").string() + "\"/>")));
   EXPECT_TRUE(text->GetFileName().empty());
   EXPECT_EQ(static_cast<TSVGImage*>(text->GetItem(0))->GetBitmap(), nullptr);
   EXPECT_NE(static_cast<TSVGImage*>(text->GetItem(1))->GetBitmap(), nullptr);
@@ -421,12 +424,13 @@ TEST_F(TImageTest, RefusedFileReferences) {
 TEST_F(TImageTest, ReferenceCyclesAndNestingEnd) {
   const std::string image = "<image width=\"50\" height=\"50\" xlink:href=\"";
   WriteText(Path("self.svg"), Svg("<rect width=\"10\" height=\"10\" fill=\"red\"/>" + image + "self.svg\"/>"));
-  WriteText(Path("a.svg"), Svg("<rect x=\"60\" y=\"60\" width=\"10\" height=\"10\" fill=\"red\"/>" + image + "b.svg\"/>"));
+  WriteText(Path("a.svg"),
+            Svg("<rect x=\"60\" y=\"60\" width=\"10\" height=\"10\" fill=\"red\"/>" + image + "b.svg\"/>"));
   WriteText(Path("b.svg"), Svg("<rect width=\"100\" height=\"100\" fill=\"blue\"/>" + image + "a.svg\"/>"));
   const int chain = SVGMaxImageNesting + 4;
   for (int i = 0; i < chain; ++i)
-    WriteText(Path("c" + std::to_string(i) + ".svg"),
-              Svg("<rect width=\"100\" height=\"100\" fill=\"red\"/>" + image + "c" + std::to_string(i + 1) + ".svg\"/>"));
+    WriteText(Path("c" + std::to_string(i) + ".svg"), Svg("<rect width=\"100\" height=\"100\" fill=\"red\"/>" + image +
+                                                          "c" + std::to_string(i + 1) + ".svg\"/>"));
   WriteText(Path("c" + std::to_string(chain) + ".svg"), Svg("<rect width=\"100\" height=\"100\" fill=\"blue\"/>"));
 
   auto self = NewDocument();
@@ -467,6 +471,7 @@ TEST_F(TImageTest, MissingAndCorruptPictures) {
                                      "<image width=\"20\" height=\"20\" xlink:href=\"bad.svg\"/>"
                                      "<image width=\"20\" height=\"20\" xlink:href=\"data:image/png;base64,AAAA\"/>"));
   EXPECT_EQ(static_cast<TSVGImage*>(doc->GetItem(0))->GetBitmap(), nullptr);
+  EXPECT_EQ(static_cast<TSVGImage*>(doc->GetItem(1))->GetBitmap(), nullptr);
   TSVGTestSurface surface(100, 100);
   EXPECT_NO_THROW(DrawDocument(doc.get(), surface));
   for (int y = 0; y < 30; y += 3)
