@@ -193,7 +193,14 @@ void TSVGImage::RenderPicture(const String& FileName) {
     return;
   }
   if (!FBitmap) FBitmap = System::New<TSVGBitmap>();
-  SVGRenderDocument(document.get(), FBitmap, pw, ph, TRectF(0, 0, w, h));
+  // A picture with a viewBox is fitted into the target; one without is
+  // drawn at its own size (times the limit's scale), cut at the target's
+  // edges, as SVG places it in the image's viewport.
+  const TRectF target(0, 0, w, h);
+  const TMatrix m = document->GetViewBox()->GetSpecified()
+                        ? document->GetViewMatrix(document->FitToRect(target), target)
+                        : TMatrix::CreateScaling(scale, scale);
+  SVGRenderDocument(document.get(), FBitmap, pw, ph, m, target);
 }
 
 // ---------------------------------------------------------------------------

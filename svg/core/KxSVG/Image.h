@@ -113,9 +113,8 @@ KX_SVG_API System::TSize SVGBitmapSize(TSVGBitmap* Bitmap);
 KX_SVG_API bool SVGDrawBitmapPart(TSVGCanvas* Canvas, TSVGBitmap* Bitmap, const System::TRectF& Dest,
                                   const System::TRectF& Visible, const System::TMatrix& aMatrix, float Opacity);
 // Sizes Bitmap to Width x Height pixels, clears it transparent and draws
-// Document into (0, 0, Target) through the document's view matrix, with
-// high-quality smoothing.
+// Document with aMatrix into Target, with high-quality smoothing.
 KX_SVG_API void SVGRenderDocument(TSVGDocument* Document, TSVGBitmap* Bitmap, int32_t Width, int32_t Height,
-                                  const System::TRectF& Target);
+                                  const System::TMatrix& aMatrix, const System::TRectF& Target);
 
 }  // namespace KX_SVG_NAMESPACE

@@ -31,13 +31,13 @@ bool SVGDrawBitmapPart(TSVGCanvas* Canvas, TSVGBitmap* Bitmap, const TRectF& Des
 }
 
 void SVGRenderDocument(TSVGDocument* Document, TSVGBitmap* Bitmap, int32_t Width, int32_t Height,
-                       const TRectF& Target) {
+                       const TMatrix& aMatrix, const TRectF& Target) {
   Bitmap->SetSize(Width, Height);
   Bitmap->Clear(0);
   TSVGCanvas* canvas = Bitmap->GetCanvas();
   canvas->BeginScene();
   try {
-    Document->Draw(Document->GetViewMatrix(Document->FitToRect(Target), Target), canvas, Target);
+    Document->Draw(aMatrix, canvas, Target);
   } catch (...) {
     canvas->EndScene();
     throw;

@@ -46,12 +46,12 @@ bool SVGDrawBitmapPart(TSVGCanvas* Canvas, TSVGBitmap* Bitmap, const TRectF& Des
 }
 
 void SVGRenderDocument(TSVGDocument* Document, TSVGBitmap* Bitmap, int32_t Width, int32_t Height,
-                       const TRectF& Target) {
+                       const TMatrix& aMatrix, const TRectF& Target) {
   Bitmap->SetSize(uint32_t(Width), uint32_t(Height));
   TSVGCanvas* canvas = Bitmap->GetCanvas();
   canvas->Clear(0);
   canvas->TrySmoothingMode(Kx::TKxGPSmoothingMode::smHighQuality);
-  Document->Draw(Document->GetViewMatrix(Document->FitToRect(Target), Target), canvas, Target);
+  Document->Draw(aMatrix, canvas, Target);
 }
 
 }  // namespace KxVcl

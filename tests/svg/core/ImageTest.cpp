@@ -202,6 +202,20 @@ TEST_F(TImageTest, NestedSvgPictures) {
   EXPECT_EQ(Alpha(surface.Pixel(55, 30)), 0u);
 }
 
+// A picture without viewBox keeps its own scale in a smaller image: only
+// the part inside the image's size shows (the rectangle at 0..10 does, the
+// one at 30..50 does not).
+TEST_F(TImageTest, NestedSvgWithoutViewBoxIsNotScaled) {
+  WriteText(Path("big.svg"), Svg("<rect width=\"10\" height=\"10\" fill=\"blue\"/>"
+                                 "<rect x=\"30\" y=\"30\" width=\"20\" height=\"20\" fill=\"red\"/>",
+                                 "width=\"50\" height=\"50\""));
+  auto doc = LoadFile("doc.svg", Svg("<image x=\"0\" y=\"0\" width=\"25\" height=\"25\" xlink:href=\"big.svg\"/>"));
+  TSVGTestSurface surface(100, 100);
+  DrawDocument(doc.get(), surface);
+  EXPECT_TRUE(Near(surface.Pixel(5, 5), kBlue)) << std::hex << surface.Pixel(5, 5);
+  for (int p : {12, 18, 23}) EXPECT_EQ(Alpha(surface.Pixel(p, p)), 0u) << p;
+}
+
 // ".SVG" in capitals names a raster picture, read as one.
 TEST_F(TImageTest, CapitalSvgExtensionIsRaster) {
   WritePicture(Path("pic.SVG"), u"image/png", 5, 3, AllRed);
