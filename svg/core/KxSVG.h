@@ -25,6 +25,7 @@
 #include "svg/core/KxSVG/Drawing.h"
 #include "svg/core/KxSVG/Element.h"
 #include "svg/core/KxSVG/GraphicElement.h"
+#include "svg/core/KxSVG/Image.h"
 #include "svg/core/KxSVG/Metadata.h"
 #include "svg/core/KxSVG/PaintServers.h"
 #include "svg/core/KxSVG/PartialDrawing.h"

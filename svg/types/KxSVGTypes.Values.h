@@ -15,9 +15,11 @@ namespace KX_SVG_NAMESPACE {
 // Document options. The FMX build has one more (soApplyFillRule, one of the
 // binding's KX_SVG_BUILD_OPTIONS), so every option after it has another
 // ordinal there: options cross between the builds by name, never by ordinal.
+// soRefuseFileReferences (never a default) makes the document read no file
+// that it names (image pictures), for documents from untrusted sources.
 KX_SVG_ENUM(TSVGOption, soSkipUnknownXML, soUseLocaleForLanguage, soEnforceUniqueID, soApplyClipping, soCompactExport,
             soExportUnknownXML, soExportDisabled, soExportOptimizedBinaryStyleProperties, soFMXRadialGradientPatch,
-            soUseFillText, KX_SVG_BUILD_OPTIONS soNoOptimizeFillSimpleText)
+            soUseFillText, KX_SVG_BUILD_OPTIONS soNoOptimizeFillSimpleText, soRefuseFileReferences)
 constexpr std::size_t SVGOptionCount = SVGEnumCount<TSVGOption>;
 using TSVGOptions = System::TSet<TSVGOption, SVGOptionCount>;
 

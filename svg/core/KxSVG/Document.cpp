@@ -429,6 +429,7 @@ void TSVGDocument::AssignProperties(System::TPersistent* Source) {
     FUnitFactors = source->FUnitFactors;
     FOptions = source->GetOptions();
     FFormatStr = source->FFormatStr;
+    FFileName = source->FFileName;
     FDefaultShapeRendering = source->FDefaultShapeRendering;
     FDefaultColorRendering = source->FDefaultColorRendering;
     FDefaultTextRendering = source->FDefaultTextRendering;

@@ -259,6 +259,10 @@ public:
 
   // Nothing when equal to GetOptions; else stores, Reset, Change(Self).
   void SetOptions(const TSVGOptions& Value);
+  // The file the document was last read from by LoadFromFile, as an
+  // absolute name; empty after reading a stream or a text. The relative file
+  // references of its images name files in that file's folder.
+  const System::String& GetFileName() const { return FFileName; }
   int32_t GetDPI() const { return FDPI; }
   // Values below 10 give 10; the unit factors follow. No change is signalled.
   void SetDPI(int32_t Value);
@@ -356,6 +360,9 @@ private:
   TSVGElementEvent FOnAddElement;
   TSVGElementEvent FOnRemoveElement;
   bool FAllItemsModified = true;
+  System::String FFileName;
+  // LoadFromFile is reading through LoadFromStream.
+  bool FLoadingFile = false;
   TSVGShouldDrawQEvent FOnShouldDraw;
   System::TNotifyEvent FOnLoaded;
   System::TNotifyEvent FOnLoading;

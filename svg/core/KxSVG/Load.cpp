@@ -1,6 +1,8 @@
 // The load road of the element base: one element's core attributes (id,
 // language, title, description, classes and the conditional lists).
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 
 #include "svg/core/KxSVG.h"
 #include "svg/core/KxSVG/Containers.Internal.h"
@@ -183,10 +185,22 @@ void TSVGDocument::LoadFromXML(const Xml::IXMLDocumentPtr& XML) {
 
 void TSVGDocument::LoadFromFile(const String& FileName) {
   System::TFileStream stream(FileName, System::fmOpenRead | System::fmShareDenyWrite);
-  LoadFromStream(&stream);
+  // Known before anything is read: images read their files while loading.
+  std::error_code error;
+  const std::filesystem::path path = std::filesystem::absolute(System::StringToUTF8(FileName), error);
+  FFileName = error ? FileName : System::UTF8ToString(path.lexically_normal().string());
+  FLoadingFile = true;
+  try {
+    LoadFromStream(&stream);
+  } catch (...) {
+    FLoadingFile = false;
+    throw;
+  }
+  FLoadingFile = false;
 }
 
 void TSVGDocument::LoadFromStream(System::TStream* Stream) {
+  if (!FLoadingFile) FFileName.clear();
   Xml::IXMLDocumentPtr xml = Xml::NewXMLDocument();
   xml->LoadFromStream(Stream);
   LoadFromXML(xml);
@@ -195,6 +209,7 @@ void TSVGDocument::LoadFromStream(System::TStream* Stream) {
 // The text is parsed as the characters it holds: an encoding named by its
 // XML declaration cannot change them.
 void TSVGDocument::LoadFromText(const String& Text) {
+  FFileName.clear();
   Xml::IXMLDocumentPtr xml = Xml::NewXMLDocument();
   xml->LoadFromXML(Text);
   LoadFromXML(xml);

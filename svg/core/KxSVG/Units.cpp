@@ -22,6 +22,7 @@ void InitializeKxSVG() {
   RegisterSVGClass(T::etPattern, TSVGPattern::StaticClass());
   RegisterSVGClass(T::etALink, TSVGALinkElement::StaticClass());
   RegisterSVGClass(T::etPath, TSVGPathElement::StaticClass());
+  RegisterSVGClass(T::etImage, TSVGImage::StaticClass());
   RegisterSVGClass(T::etUse, TSVGUse::StaticClass());
   // The SVG elements the library keeps without supporting them.
   RegisterSVGClass(T::etView, TSVGPlaceholder::StaticClass());

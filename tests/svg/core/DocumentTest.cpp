@@ -26,9 +26,9 @@ struct TBuildExpectations {
   uint64_t ComponentOptions;
 };
 #if defined(KX_FMX)
-constexpr TBuildExpectations Build{12, 1467};
+constexpr TBuildExpectations Build{13, 1467};
 #else
-constexpr TBuildExpectations Build{11, 443};
+constexpr TBuildExpectations Build{12, 443};
 #endif
 
 float Factor(const TSVGUnitFactors& f, TSVGUnit u) { return f[std::size_t(u)]; }

@@ -43,9 +43,11 @@ TEST(SVGCrossBuildTest, OptionsCrossByName) {
   EXPECT_EQ(int(TSVGOption::soNoOptimizeFillSimpleText), 10);
   EXPECT_EQ(CrossBuild::FmxOptionOrdinal(u"soApplyFillRule"), 10);
   EXPECT_FALSE(System::EnumValue<TSVGOption>(u"soApplyFillRule").has_value());
-  // Ordinal 11 is no VCL option at all: a set carried as bits would lose it.
-  EXPECT_EQ(System::EnumInfoOf<TSVGOption>().Name(11), u"");
-  EXPECT_TRUE(TSVGOptions::FromBits(uint64_t(1) << 11).Empty());
+  // Ordinal 11 is another option in the VCL build, and ordinal 12 none at
+  // all: a set carried as bits would change or lose its members.
+  EXPECT_EQ(System::EnumInfoOf<TSVGOption>().Name(11), u"soRefuseFileReferences");
+  EXPECT_EQ(System::EnumInfoOf<TSVGOption>().Name(12), u"");
+  EXPECT_TRUE(TSVGOptions::FromBits(uint64_t(1) << 12).Empty());
 
   const std::vector<uint8_t> bytes = CrossBuild::WriteFmxOptionsStream();
   // The stream holds the members by identifier.

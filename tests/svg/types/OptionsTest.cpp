@@ -19,7 +19,7 @@ struct TBuildExpectations {
   bool HasApplyFillRule;
 };
 constexpr TBuildExpectations Expect =
-    SVGIsFmxBuild ? TBuildExpectations{12, 1467u, 11, true} : TBuildExpectations{11, 443u, 10, false};
+    SVGIsFmxBuild ? TBuildExpectations{13, 1467u, 11, true} : TBuildExpectations{12, 443u, 10, false};
 
 }  // namespace
 

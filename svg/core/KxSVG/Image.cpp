@@ -1,0 +1,324 @@
+// The image element, shared by both builds: reading its picture (a data:
+// URI, a raster file, or a .svg file rendered through a temporary
+// document), placing it by preserveAspectRatio, drawing, hit testing,
+// loading, saving and copying. What the builds' bitmaps and canvases do
+// differently is in Image_vcl.cpp and Image_fmx.cpp.
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include "svg/core/KxSVG.h"
+#include "svg/core/KxSVG/Containers.Internal.h"
+#include "svg/core/KxSVG/Draw.Internal.h"
+#include "svg/types/KxSVGUtils.Colors.Internal.h"
+#include "svg/types/KxSVGUtils.Images.h"
+
+namespace KX_SVG_NAMESPACE {
+
+using System::String;
+using System::TMatrix;
+using System::TRectF;
+namespace fs = std::filesystem;
+
+namespace {
+
+// The .svg pictures being rendered on this thread: each entry names the
+// file of a document whose image is rendering a nested picture, innermost
+// first. A picture whose file is on the chain (or is the file of the
+// document asking) would render itself again.
+struct TNestedPicture {
+  const String& FileName;
+  const TNestedPicture* Outer;
+  int Depth;
+};
+thread_local const TNestedPicture* GNestedPictures = nullptr;
+
+// Puts one document's file on the chain while it lives.
+class TNestedPictureScope {
+public:
+  explicit TNestedPictureScope(const String& FileName)
+      : FEntry{FileName, GNestedPictures, GNestedPictures ? GNestedPictures->Depth + 1 : 1} {
+    GNestedPictures = &FEntry;
+  }
+  ~TNestedPictureScope() { GNestedPictures = FEntry.Outer; }
+  TNestedPictureScope(const TNestedPictureScope&) = delete;
+  TNestedPictureScope& operator=(const TNestedPictureScope&) = delete;
+
+private:
+  TNestedPicture FEntry;
+};
+
+// Whether the picture FileName may be rendered for a document whose own
+// file is DocumentFile: not that file, nor one rendering further out, and
+// not deeper than the nesting limit.
+bool MayRenderNested(const String& FileName, const String& DocumentFile) {
+  if (FileName == DocumentFile) return false;
+  for (const TNestedPicture* p = GNestedPictures; p; p = p->Outer) {
+    if (p->Depth >= SVGMaxImageNesting) return false;
+    if (p->FileName == FileName) return false;
+  }
+  return true;
+}
+
+// The document whose file an element's references are relative to: the
+// outermost owner (a nested svg is a document owned by the enclosing one).
+TSVGDocument* RootDocument(TSVGElement* Element) {
+  TSVGDocument* document = Element->GetOwner();
+  if (!document) document = dynamic_cast<TSVGDocument*>(Element);
+  while (document) {
+    TSVGDocument* owner = document->GetOwner();
+    if (!owner || owner == document) break;
+    document = owner;
+  }
+  return document;
+}
+
+// The existing file (links followed) that Reference names, as an absolute
+// path; '' when it names none. A relative name is taken from the folder of
+// DocumentFile, and without one it names nothing: never the process's
+// current folder.
+String ResolveImageFile(const String& Reference, const String& DocumentFile) {
+  if (Reference.empty()) return String();
+  std::error_code error;
+  fs::path path(System::StringToUTF8(Reference));
+  if (path.is_relative()) {
+    if (DocumentFile.empty()) return String();
+    path = fs::path(System::StringToUTF8(DocumentFile)).parent_path() / path;
+  }
+  path = path.lexically_normal();
+  if (!fs::is_regular_file(path, error)) return String();
+  return System::UTF8ToString(path.string());
+}
+
+bool EndsWith(const String& Text, std::u16string_view Suffix) {
+  return Text.size() >= Suffix.size() && std::u16string_view(Text).substr(Text.size() - Suffix.size()) == Suffix;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Construction
+
+TSVGImage::TSVGImage(TSVGDocument* AOwner) : TSVGCustomViewBox(AOwner) {}
+
+TSVGImage::~TSVGImage() { FreeBitmap(); }
+
+void TSVGImage::DeclarePublished(System::TPublished<TSVGImage>& p) {
+  p.Property(u"Reference", &TSVGImage::GetReference, &TSVGImage::SetReference).Stored([](TSVGImage* e) {
+    return !e->FReference.empty();
+  });
+}
+
+TSVGElementTypes TSVGImage::ChildSVGTypes() const { return SVGDescriptiveElements; }
+
+void TSVGImage::FreeBitmap() {
+  TSVGBitmap* bitmap = FBitmap;
+  FBitmap = nullptr;
+  System::Free(bitmap);
+}
+
+// ---------------------------------------------------------------------------
+// Reading the picture
+
+void TSVGImage::SetReference(const String& Value) {
+  if (Value == FReference) return;
+  FReference = Value;
+  LoadImage();
+  Change(this);
+}
+
+void TSVGImage::LoadImage() {
+  if (System::StartsText(u"data:", FReference)) {
+    try {
+      TSVGBitmap* bitmap = LoadBitmapFromDataURI(FReference, FBitmap);
+      FBitmap = bitmap;
+    } catch (const std::exception&) {
+      // Text that does not decode keeps the picture held before.
+    }
+    return;
+  }
+  TSVGDocument* document = RootDocument(this);
+  const String documentFile = document ? document->GetFileName() : String();
+  const bool refused = GetOptions().Contains(TSVGOption::soRefuseFileReferences);
+  const String fileName = refused ? String() : ResolveImageFile(FReference, documentFile);
+  if (fileName.empty()) {
+    FreeBitmap();
+    return;
+  }
+  try {
+    if (EndsWith(fileName, u".svg")) {
+      if (!MayRenderNested(fileName, documentFile)) {
+        FreeBitmap();
+        return;
+      }
+      TNestedPictureScope scope(documentFile);
+      RenderPicture(fileName);
+    } else {
+      if (!FBitmap) FBitmap = System::New<TSVGBitmap>();
+      try {
+        LoadDataURIFile(fileName, FBitmap);
+      } catch (const std::exception&) {
+        // A file that does not decode leaves no picture, in both builds.
+        FreeBitmap();
+      }
+    }
+  } catch (const std::exception&) {
+    // A nested picture stays as far as it was drawn.
+  }
+}
+
+void TSVGImage::RenderPicture(const String& FileName) {
+  System::TObjectPtr<TSVGDocument> document = System::NewOwned<TSVGDocument>(nullptr);
+  // A document from an untrusted source must not reach files through the
+  // pictures it names either.
+  if (GetOptions().Contains(TSVGOption::soRefuseFileReferences))
+    document->SetOptions(document->GetOptions() + TSVGOptions{TSVGOption::soRefuseFileReferences});
+  document->LoadFromFile(FileName);
+  TSVGViewBox* box = document->GetViewBox()->GetSpecified() ? document->GetViewBox() : GetViewBox();
+  float w = box->GetWidth()->GetValue(), h = box->GetHeight()->GetValue();
+  if (!(w >= 1) || !(h >= 1) || !std::isfinite(w) || !std::isfinite(h)) {
+    FreeBitmap();
+    return;
+  }
+  // A picture larger than the limit is rendered smaller, in proportion.
+  const float limit = float(std::max<int32_t>(MAX_SVGIMAGE_SIZE, 1));
+  const float scale = std::min({1.0f, limit / w, limit / h});
+  w *= scale;
+  h *= scale;
+  const int32_t pw = int32_t(std::trunc(w)), ph = int32_t(std::trunc(h));
+  if (pw <= 0 || ph <= 0) {
+    FreeBitmap();
+    return;
+  }
+  if (!FBitmap) FBitmap = System::New<TSVGBitmap>();
+  // A picture with a viewBox is fitted into the target; one without is
+  // drawn at its own size (times the limit's scale), cut at the target's
+  // edges, as SVG places it in the image's viewport.
+  const TRectF target(0, 0, w, h);
+  const TMatrix m = document->GetViewBox()->GetSpecified()
+                        ? document->GetViewMatrix(document->FitToRect(target), target)
+                        : TMatrix::CreateScaling(scale, scale);
+  SVGRenderDocument(document.get(), FBitmap, pw, ph, m, target);
+}
+
+// ---------------------------------------------------------------------------
+// Placement and drawing
+
+TRectF TSVGImage::Align(const TRectF& aRect) {
+  TRectF r = aRect;
+  const TSVGAlign align = GetAspectRatio()->GetAlign();
+  if (align == TSVGAlign::saNone) return r;
+  const System::TSize size = SVGBitmapSize(FBitmap);
+  // A bitmap without a picture has no aspect ratio to keep.
+  if (size.cx <= 0 || size.cy <= 0) return r;
+  const float bw = float(size.cx), bh = float(size.cy);
+  const float sx = aRect.Width() / bw, sy = aRect.Height() / bh;
+  const float s = GetAspectRatio()->GetSlice() ? std::max(sx, sy) : std::min(sx, sy);
+  r.Right = r.Left + bw * s;
+  r.Bottom = r.Top + bh * s;
+  const int code = int(align);
+  float dx = 0, dy = 0;
+  if (code == 2 || code == 5 || code == 8) dx = aRect.Width() / 2 - r.Width() / 2;
+  if (code == 3 || code == 6 || code == 9) dx = aRect.Width() - r.Width();
+  if (code >= 4 && code <= 6) dy = aRect.Height() / 2 - r.Height() / 2;
+  if (code >= 7) dy = aRect.Height() - r.Height();
+  r.Offset(dx, dy);
+  return r;
+}
+
+void TSVGImage::Draw(const TMatrix& aMatrix, TSVGCanvas* Canvas, const TRectF& aRect) {
+  if (!ShouldDraw()) return;
+  System::TObject* state = SVGSaveCanvas(Canvas);
+  try {
+    // The viewport is the element's own rectangle, under its transform.
+    OverflowClipping(GetMatrix() * aMatrix, Canvas, aRect);
+    InternalDraw(aMatrix, Canvas, aRect);
+  } catch (...) {
+    SVGRestoreCanvas(Canvas, state);
+    throw;
+  }
+  SVGRestoreCanvas(Canvas, state);
+}
+
+bool TSVGImage::DoInternalDraw(const TMatrix& aMatrix, TSVGCanvas* Canvas, const TRectF&) {
+  const TRectF b = GetBoundsRect();
+  if (!(b.Width() > 0) || !(b.Height() > 0) || !FBitmap) return false;
+  const System::TSize size = SVGBitmapSize(FBitmap);
+  if (size.cx <= 0 || size.cy <= 0) return false;
+  const TRectF viewport(0, 0, b.Width(), b.Height());
+  const TRectF dest = Align(viewport);
+  if (!(dest.Width() > 0) || !(dest.Height() > 0)) return false;
+  // Overflow hidden: only the part of the picture inside the viewport, so
+  // that a sliced picture is cut in both builds (the FMX canvas clips to
+  // nothing).
+  TRectF visible = dest;
+  if (!IsOverflow() && GetOptions().Contains(TSVGOption::soApplyClipping)) {
+    visible = TRectF::Intersect(dest, viewport);
+    if (!(visible.Width() > 0) || !(visible.Height() > 0)) return false;
+  }
+  const TMatrix m = TMatrix::CreateTranslation(b.Left, b.Top) * aMatrix;
+  return SVGDrawBitmapPart(Canvas, FBitmap, dest, visible, m, GetAbsoluteOpacity() * GetOwnBrush()->GetOpacity());
+}
+
+// ---------------------------------------------------------------------------
+// Hit testing
+
+TSVGGraphicElement* TSVGImage::ElementAtPos(const TMatrix& aMatrix, TSVGCanvas* Canvas, const System::TPointF& Pt,
+                                            const TRectF& aRect, TSVGFindOptions Options) {
+  return TSVGGraphicElement::ElementAtPos(aMatrix, Canvas, Pt, aRect, Options);
+}
+
+TSVGGraphicElement* TSVGImage::DoInternalElementAtPos(const TMatrix& aMatrix, TSVGCanvas* Canvas,
+                                                      const System::TPointF& Pt, const TRectF& aRect,
+                                                      TSVGFindOptions Options) {
+  Options.Include(TSVGFindOption::foFindGroups);
+  Options.Include(TSVGFindOption::foUseBoundingBox);
+  return TSVGGraphicElement::DoInternalElementAtPos(aMatrix, Canvas, Pt, aRect, Options);
+}
+
+// ---------------------------------------------------------------------------
+// Loading, saving and copying
+
+void TSVGImage::DoLoadFromXML(const Xml::IXMLNodePtr& Node) {
+  inherited::DoLoadFromXML(Node);
+  FReference = ParseURI(Node, u"href", String(), u"xlink");
+  LoadImage();
+}
+
+void TSVGImage::DoSaveToXML(const Xml::IXMLNodePtr& Node) {
+  inherited::DoSaveToXML(Node);
+  if (!GetViewBox()->GetSpecified()) {
+    const String aspect = GetAspectRatio()->ToString(IsCompactXML());
+    SaveAttrString(Node, u"preserveAspectRatio", aspect, aspect.empty(), true);
+  }
+  SVGSaveGeometry(this, Node);
+  if (!FReference.empty()) SaveAttrString(Node, u"xlink:href", FReference, false, false);
+}
+
+void TSVGImage::AssignProperties(System::TPersistent* Source) {
+  if (auto* source = dynamic_cast<TSVGImage*>(Source); source && source != this) {
+    FReference = source->FReference;
+    if (source->FBitmap) {
+      if (!FBitmap) FBitmap = System::New<TSVGBitmap>();
+      FBitmap->Assign(source->FBitmap);
+    }
+  }
+  inherited::AssignProperties(Source);
+}
+
+void TSVGImage::Clear() {
+  BeginUpdate();
+  try {
+    inherited::Clear();
+    FReference.clear();
+    FreeBitmap();
+  } catch (...) {
+    EndUpdate();
+    throw;
+  }
+  EndUpdate();
+}
+
+}  // namespace KX_SVG_NAMESPACE

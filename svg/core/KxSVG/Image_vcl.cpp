@@ -1,0 +1,57 @@
+// The image element's pictures, VCL build: graphics-layer bitmaps, drawn
+// on the canvas through the points of their destination corners, so that
+// the canvas's own transform and clip stay as the caller set them.
+#include "svg/core/KxSVG.h"
+
+namespace KxVcl {
+
+using System::TMatrix;
+using System::TRectF;
+
+System::TSize SVGBitmapSize(TSVGBitmap* Bitmap) {
+  // A bitmap whose load failed holds no native picture: its queries raise.
+  if (!Bitmap || !Bitmap->GetHandle()) return System::TSize{0, 0};
+  try {
+    return System::TSize{int32_t(Bitmap->GetWidth()), int32_t(Bitmap->GetHeight())};
+  } catch (const std::exception&) {
+    return System::TSize{0, 0};
+  }
+}
+
+bool SVGDrawBitmapPart(TSVGCanvas* Canvas, TSVGBitmap* Bitmap, const TRectF& Dest, const TRectF& Visible,
+                       const TMatrix& aMatrix, float Opacity) {
+  const System::TSize size = SVGBitmapSize(Bitmap);
+  const TRectF source(0, 0, float(size.cx), float(size.cy));
+  const Kx::TKxGPPoints points{System::TPointF(Dest.Left, Dest.Top) * aMatrix,
+                               System::TPointF(Dest.Right, Dest.Top) * aMatrix,
+                               System::TPointF(Dest.Left, Dest.Bottom) * aMatrix};
+  // The whole picture is drawn (libgdiplus places a part of a picture
+  // wrongly when drawing to corner points), the rest cut by the clip.
+  const bool clipped = !(Visible == Dest);
+  Kx::TKxGPCanvasSaveState* state = clipped ? Canvas->SaveState() : nullptr;
+  bool drawn = true;
+  try {
+    if (clipped) {
+      System::TObjectPtr<TSVGPath> area(System::New<TSVGPath>());
+      area->AddRectangle(Visible);
+      area->ApplyMatrix(aMatrix);
+      Canvas->GetClipRegion()->Combine(area.get(), Kx::TKxGPRegionCombineMode::cmIntersect);
+    }
+    Canvas->DrawImage(Bitmap, points, source, Opacity, Kx::TKxGPUnit::uPixel);
+  } catch (const std::exception&) {
+    drawn = false;
+  }
+  if (state) Canvas->RestoreState(state);
+  return drawn;
+}
+
+void SVGRenderDocument(TSVGDocument* Document, TSVGBitmap* Bitmap, int32_t Width, int32_t Height,
+                       const TMatrix& aMatrix, const TRectF& Target) {
+  Bitmap->SetSize(uint32_t(Width), uint32_t(Height));
+  TSVGCanvas* canvas = Bitmap->GetCanvas();
+  canvas->Clear(0);
+  canvas->TrySmoothingMode(Kx::TKxGPSmoothingMode::smHighQuality);
+  Document->Draw(aMatrix, canvas, Target);
+}
+
+}  // namespace KxVcl
