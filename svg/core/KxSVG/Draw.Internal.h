@@ -30,4 +30,14 @@ void SVGEndScene(TSVGCanvas* Canvas);
 // (the FMX canvas has none).
 void SVGApplyRenderingHints(TSVGGraphicElement* Element, TSVGCanvas* Canvas);
 
+// Fills (Stroke false) or strokes DevicePath, which aMatrix has mapped from
+// Element's user space to the device, with the gradient or pattern URI names
+// in Element's document, at Opacity; BBox is the element's bounding box, aRect
+// the drawing's viewport. False,
+// with nothing drawn, when URI names no paint server (the caller paints as
+// the brush or pen says).
+bool SVGPaintWithServer(TSVGGraphicElement* Element, const System::String& URI, const System::TRectF& BBox,
+                        TSVGPath* DevicePath, bool Stroke, const System::TMatrix& aMatrix, TSVGCanvas* Canvas,
+                        const System::TRectF& aRect, float Opacity);
+
 }  // namespace KX_SVG_NAMESPACE
