@@ -41,12 +41,14 @@ TRectF PaintArea(TSVGPath* DevicePath, bool Stroke, TSVGCanvas* Canvas) {
     r = TRectF(r.Left - grow, r.Top - grow, r.Right + grow, r.Bottom + grow);
   }
   const TRectF c = SVGCanvasBounds(Canvas);
-  r = TRectF(std::max(r.Left, c.Left), std::max(r.Top, c.Top), std::min(r.Right, c.Right), std::min(r.Bottom, c.Bottom));
+  r = TRectF(std::max(r.Left, c.Left), std::max(r.Top, c.Top), std::min(r.Right, c.Right),
+             std::min(r.Bottom, c.Bottom));
   if (!(r.Right > r.Left) || !(r.Bottom > r.Top)) return TRectF();
   return TRectF(std::floor(r.Left) - 1, std::floor(r.Top) - 1, std::ceil(r.Right) + 1, std::ceil(r.Bottom) + 1);
 }
 
-void PaintImage(TSVGCanvas* Canvas, TSVGPath* DevicePath, bool Stroke, TSVGBitmap* Image, const TMatrix& ImageToDevice) {
+void PaintImage(TSVGCanvas* Canvas, TSVGPath* DevicePath, bool Stroke, TSVGBitmap* Image,
+                const TMatrix& ImageToDevice) {
   if (Stroke)
     SVGStrokePathWithImage(Canvas, DevicePath, Image, ImageToDevice);
   else
@@ -61,8 +63,8 @@ void PaintGradient(TSVGCustomGradient* Gradient, TSVGGraphicElement* Element, co
   const double w = area.Width(), h = area.Height();
   const double k = std::min(1.0, std::sqrt(kMaxGradientPixels / (w * h)));
   const int32_t pw = std::max(1, int32_t(std::ceil(w * k))), ph = std::max(1, int32_t(std::ceil(h * k)));
-  const TMatrix pixelToDevice = TMatrix::CreateScaling(float(w / pw), float(h / ph)) *
-                                TMatrix::CreateTranslation(area.Left, area.Top);
+  const TMatrix pixelToDevice =
+      TMatrix::CreateScaling(float(w / pw), float(h / ph)) * TMatrix::CreateTranslation(area.Left, area.Top);
   std::vector<uint32_t> pixels(std::size_t(pw) * std::size_t(ph));
   if (!Gradient->RenderPixels(pixels.data(), pw, ph, pixelToDevice * aMatrix.Inverse(), BBox,
                               Element->GetNearestViewport(aRect), Opacity))
@@ -122,10 +124,8 @@ bool SVGPaintWithServer(TSVGGraphicElement* Element, const String& URI, const TR
     PaintGradient(gradient, Element, BBox, DevicePath, Stroke, aMatrix, Canvas, aRect, Opacity);
     return true;
   }
-  if (auto* pattern = dynamic_cast<TSVGPattern*>(server)) {
-    pattern->Paint(Element, BBox, DevicePath, Stroke, aMatrix, Canvas, aRect, Opacity);
-    return true;
-  }
+  if (auto* pattern = dynamic_cast<TSVGPattern*>(server))
+    return pattern->Paint(Element, BBox, DevicePath, Stroke, aMatrix, Canvas, aRect, Opacity);
   return false;
 }
 
@@ -226,25 +226,25 @@ TRectF TSVGPattern::GetTileRect(const TRectF& BBox, const TRectF& Viewport) cons
   return TRectF(left, top, left + w, top + h);
 }
 
-void TSVGPattern::Paint(TSVGGraphicElement* Referrer, const TRectF& BBox, TSVGPath* DevicePath, bool Stroke,
+bool TSVGPattern::Paint(TSVGGraphicElement* Referrer, const TRectF& BBox, TSVGPath* DevicePath, bool Stroke,
                         const TMatrix& aMatrix, TSVGCanvas* Canvas, const TRectF& aRect, float Opacity) {
-  if (FInUse || !(Opacity > 0)) return;
+  if (FInUse || !(Opacity > 0)) return true;
   TInUse inUse(FInUse);
   const TRectF& bbox = BBox;
   const bool bboxUnits = GetBoundingBoxUnits(), bboxContent = GetContentBoundingBoxUnits();
   // SVG paints nothing with a bounding box of no area where it counts.
-  if ((bboxUnits || bboxContent) && !(bbox.Width() > 0 && bbox.Height() > 0)) return;
+  if ((bboxUnits || bboxContent) && !(bbox.Width() > 0 && bbox.Height() > 0)) return true;
   const TRectF tile = GetTileRect(bbox, Referrer->GetNearestViewport(aRect));
   const float w = tile.Width(), h = tile.Height();
-  if (!(w > 0) || !(h > 0) || !std::isfinite(w) || !std::isfinite(h)) return;
+  if (!(w > 0) || !(h > 0) || !std::isfinite(w) || !std::isfinite(h)) return false;
   // Tile space (origin at the tile's corner) to the device.
   const TMatrix tileToDevice = TMatrix::CreateTranslation(tile.Left, tile.Top) * GetPatternTransform() * aMatrix;
-  if (!IsFiniteMatrix(tileToDevice) || tileToDevice.Determinant() == 0) return;
+  if (!IsFiniteMatrix(tileToDevice) || tileToDevice.Determinant() == 0) return true;
   // Device pixels per tile unit along each side, the tile kept within the
   // cap (and at least a pixel a side).
   const double sx = std::hypot(tileToDevice.m11, tileToDevice.m12), sy = std::hypot(tileToDevice.m21, tileToDevice.m22);
   double pw = std::ceil(w * sx), ph = std::ceil(h * sy);
-  if (!std::isfinite(pw) || !std::isfinite(ph)) return;
+  if (!std::isfinite(pw) || !std::isfinite(ph)) return true;
   const double fit = std::min(1.0, double(kMaxTileSide) / std::max(pw, ph));
   const int32_t iw = std::max(1, int32_t(std::ceil(pw * fit))), ih = std::max(1, int32_t(std::ceil(ph * fit)));
   // Content to tile space.
@@ -277,14 +277,15 @@ void TSVGPattern::Paint(TSVGGraphicElement* Referrer, const TRectF& BBox, TSVGPa
   SVGScaleBitmapAlpha(image.get(), Opacity);
   const TMatrix pixelToDevice = TMatrix::CreateScaling(float(w / double(iw)), float(h / double(ih))) * tileToDevice;
   PaintImage(Canvas, DevicePath, Stroke, image.get(), pixelToDevice);
+  return true;
 }
 
 void TSVGPattern::DoLoadFromXML(const Xml::IXMLNodePtr& Node) {
   inherited::DoLoadFromXML(Node);
   const std::pair<const char16_t*, std::pair<float*, uint32_t>> items[] = {{u"x", {&FTileX, paX}},
-                                                                          {u"y", {&FTileY, paY}},
-                                                                          {u"width", {&FTileWidth, paWidth}},
-                                                                          {u"height", {&FTileHeight, paHeight}}};
+                                                                           {u"y", {&FTileY, paY}},
+                                                                           {u"width", {&FTileWidth, paWidth}},
+                                                                           {u"height", {&FTileHeight, paHeight}}};
   for (const auto& [name, target] : items) {
     bool isPercent = false;
     if (!ParseTileValue(ParseAttrString(Node, name), *target.first, isPercent)) continue;
@@ -315,15 +316,14 @@ void TSVGPattern::DoSaveToXML(const Xml::IXMLNodePtr& Node) {
   inherited::DoSaveToXML(Node);
   const String format = GetFormatStr();
   const std::pair<const char16_t*, std::pair<float, uint32_t>> items[] = {{u"x", {FTileX, paX}},
-                                                                         {u"y", {FTileY, paY}},
-                                                                         {u"width", {FTileWidth, paWidth}},
-                                                                         {u"height", {FTileHeight, paHeight}}};
+                                                                          {u"y", {FTileY, paY}},
+                                                                          {u"width", {FTileWidth, paWidth}},
+                                                                          {u"height", {FTileHeight, paHeight}}};
   for (const auto& [name, value] : items)
     if (FSpecified & value.second)
       SaveAttrString(Node, name,
-                     (FPercent & value.second)
-                         ? SVGNumberToString(value.first * 100, TSVGUnit::suNone, format) + u"%"
-                         : SVGNumberToString(value.first, TSVGUnit::suNone, format),
+                     (FPercent & value.second) ? SVGNumberToString(value.first * 100, TSVGUnit::suNone, format) + u"%"
+                                               : SVGNumberToString(value.first, TSVGUnit::suNone, format),
                      false, true);
   if (!FHref.empty()) SaveAttrString(Node, u"xlink:href", ElementReferenceToString(FHref), false, false);
   if (FSpecified & paUnits)

@@ -79,8 +79,8 @@ void ExpectMatchesModel(TRendered& R, int MinSamples = 20) {
       const uint32_t actual = R.Pixel(x, y);
       if ((actual >> 24) != 0xFF) continue;
       // An opaque pixel next to a transparent one is an edge: skipped.
-      if ((R.Pixel(x - 1, y) >> 24) != 0xFF || (R.Pixel(x + 1, y) >> 24) != 0xFF ||
-          (R.Pixel(x, y - 1) >> 24) != 0xFF || (R.Pixel(x, y + 1) >> 24) != 0xFF)
+      if ((R.Pixel(x - 1, y) >> 24) != 0xFF || (R.Pixel(x + 1, y) >> 24) != 0xFF || (R.Pixel(x, y - 1) >> 24) != 0xFF ||
+          (R.Pixel(x, y + 1) >> 24) != 0xFF)
         continue;
       ++samples;
       const uint32_t expected = gradient->ColorAt(TPointF(x + 0.5f, y + 0.5f) * toUser, bbox);
@@ -89,8 +89,8 @@ void ExpectMatchesModel(TRendered& R, int MinSamples = 20) {
       const uint32_t right = gradient->ColorAt(TPointF(x + 1.5f, y + 0.5f) * toUser, bbox);
       const uint32_t up = gradient->ColorAt(TPointF(x + 0.5f, y - 0.5f) * toUser, bbox);
       const uint32_t down = gradient->ColorAt(TPointF(x + 0.5f, y + 1.5f) * toUser, bbox);
-      if (!Near(actual, expected, 12) && !Near(actual, left, 12) && !Near(actual, right, 12) &&
-          !Near(actual, up, 12) && !Near(actual, down, 12)) {
+      if (!Near(actual, expected, 12) && !Near(actual, left, 12) && !Near(actual, right, 12) && !Near(actual, up, 12) &&
+          !Near(actual, down, 12)) {
         if (++wrong <= 5)
           ADD_FAILURE() << "at (" << x << ", " << y << "): " << Hex(actual) << ", expected " << Hex(expected);
       }
@@ -122,18 +122,20 @@ TEST(PaintGradient, DrawsWhatTheModelSaysForEverySpreadUnitAndTransform) {
                          u"</linearGradient><rect id='s' x='5' y='5' width='90' height='90' fill='url(#g)'/>"},
       {"linear reflect", u"<linearGradient id='g' x1='0.3' x2='0.45' spreadMethod='reflect'>" + kStops +
                              u"</linearGradient><rect id='s' x='5' y='5' width='90' height='90' fill='url(#g)'/>"},
-      {"linear repeat", u"<linearGradient id='g' x1='0.3' y1='0.1' x2='0.45' y2='0.3' spreadMethod='repeat'>" +
-                            kStops + u"</linearGradient><rect id='s' x='5' y='5' width='90' height='90' fill='url(#g)'/>"},
+      {"linear repeat", u"<linearGradient id='g' x1='0.3' y1='0.1' x2='0.45' y2='0.3' spreadMethod='repeat'>" + kStops +
+                            u"</linearGradient><rect id='s' x='5' y='5' width='90' height='90' fill='url(#g)'/>"},
       {"linear user space on a rotated shape",
        u"<linearGradient id='g' gradientUnits='userSpaceOnUse' x1='20' y1='0' x2='60' y2='10' "
        u"gradientTransform='skewX(20)' spreadMethod='reflect'>" +
-           kStops + u"</linearGradient><rect id='s' x='20' y='20' width='60' height='60' "
-                    u"transform='rotate(30 50 50)' fill='url(#g)'/>"},
+           kStops +
+           u"</linearGradient><rect id='s' x='20' y='20' width='60' height='60' "
+           u"transform='rotate(30 50 50)' fill='url(#g)'/>"},
       {"linear on a skewed shape", u"<linearGradient id='g' x2='0.5' y2='0.5' spreadMethod='repeat'>" + kStops +
                                        u"</linearGradient><rect id='s' x='10' y='10' width='50' height='80' "
                                        u"transform='skewX(20)' fill='url(#g)'/>"},
-      {"radial pad with focus", u"<radialGradient id='g' r='0.3' fx='0.35' fy='0.4'>" + kStops +
-                                    u"</radialGradient><rect id='s' x='5' y='5' width='90' height='90' fill='url(#g)'/>"},
+      {"radial pad with focus",
+       u"<radialGradient id='g' r='0.3' fx='0.35' fy='0.4'>" + kStops +
+           u"</radialGradient><rect id='s' x='5' y='5' width='90' height='90' fill='url(#g)'/>"},
       {"radial reflect", u"<radialGradient id='g' r='0.2' fx='0.45' spreadMethod='reflect'>" + kStops +
                              u"</radialGradient><rect id='s' x='5' y='5' width='90' height='90' fill='url(#g)'/>"},
       {"radial repeat on a skewed ellipse",
@@ -143,9 +145,10 @@ TEST(PaintGradient, DrawsWhatTheModelSaysForEverySpreadUnitAndTransform) {
        u"<radialGradient id='g' gradientUnits='userSpaceOnUse' cx='50' cy='50' r='20' fx='90' fy='50' "
        u"spreadMethod='repeat'>" +
            kStops + u"</radialGradient><rect id='s' x='5' y='5' width='90' height='90' fill='url(#g)'/>"},
-      {"stops out of order", u"<linearGradient id='g'><stop offset='0.6' stop-color='red'/>"
-                             u"<stop offset='0.3' stop-color='blue'/><stop offset='1' stop-color='lime'/>"
-                             u"</linearGradient><rect id='s' x='5' y='5' width='90' height='90' fill='url(#g)'/>"},
+      {"stops out of order",
+       u"<linearGradient id='g'><stop offset='0.6' stop-color='red'/>"
+       u"<stop offset='0.3' stop-color='blue'/><stop offset='1' stop-color='lime'/>"
+       u"</linearGradient><rect id='s' x='5' y='5' width='90' height='90' fill='url(#g)'/>"},
       {"href chain", u"<linearGradient id='base'>" + kStops +
                          u"</linearGradient><linearGradient id='mid' xlink:href='#base' x2='0.25'/>"
                          u"<linearGradient id='g' xlink:href='#mid' spreadMethod='reflect'/>"
@@ -170,9 +173,9 @@ TEST(PaintGradient, SpreadMethodsOutsideTheVector) {
   };
   for (const TCase& c : {TCase{u"pad", kBlue}, TCase{u"reflect", 0xFF5900A6}, TCase{u"repeat", 0xFFA60059}}) {
     SCOPED_TRACE(System::StringToUTF8(c.Spread));
-    const std::u16string text = Svg(u"<linearGradient id='g' x2='0.2' spreadMethod='" + std::u16string(c.Spread) +
-                                    u"'>" + kStops +
-                                    u"</linearGradient><rect x='0' y='0' width='100' height='100' fill='url(#g)'/>");
+    const std::u16string text =
+        Svg(u"<linearGradient id='g' x2='0.2' spreadMethod='" + std::u16string(c.Spread) + u"'>" + kStops +
+            u"</linearGradient><rect x='0' y='0' width='100' height='100' fill='url(#g)'/>");
     TRendered r(text.c_str());
     ExpectProbes(r, {{0, 50, kRed}, {26, 50, c.At26}});
   }
@@ -313,13 +316,20 @@ TEST(PaintPattern, NestedPatternsAndStrokes) {
                   u"<rect width='100' height='60' fill='url(#p)'/>"
                   u"<line x1='0' y1='80' x2='100' y2='80' stroke='url(#inner)' stroke-width='10'/>")
                   .c_str());
-  ExpectProbes(r, {{1, 1, kBlue}, {3, 1, kNone}, {25, 5, kNone}, {41, 41, kBlue}, {43, 41, kNone},
-                   {1, 80, kBlue}, {3, 80, kNone}, {1, 90, kNone}});
+  ExpectProbes(r, {{1, 1, kBlue},
+                   {3, 1, kNone},
+                   {25, 5, kNone},
+                   {41, 41, kBlue},
+                   {43, 41, kNone},
+                   {1, 80, kBlue},
+                   {3, 80, kNone},
+                   {1, 90, kNone}});
 }
 
 TEST(PaintPattern, FailureCasesEndWithoutACrash) {
   // A pattern whose content paints with the pattern itself, a cycle of
-  // hrefs, a huge tile, a tile without area, an href to a non-pattern.
+  // hrefs (no tile: the fallback), a huge tile, a tile without area (the
+  // fallback), an href to a non-pattern.
   TRendered r(Svg(u"<pattern id='self' patternUnits='userSpaceOnUse' width='20' height='20'>"
                   u"<rect width='10' height='10' fill='url(#self)'/><rect x='10' width='10' height='10' "
                   u"fill='red'/></pattern>"
@@ -329,20 +339,30 @@ TEST(PaintPattern, FailureCasesEndWithoutACrash) {
                   u"<pattern id='flat' width='0' height='0.5'><rect width='10' height='10' fill='red'/></pattern>"
                   u"<pattern id='odd' xlink:href='#t' width='1' height='1'/><title id='t'>x</title>"
                   u"<rect width='40' height='40' fill='url(#self)'/>"
-                  u"<rect x='50' width='40' height='40' fill='url(#c1)'/>"
+                  u"<rect x='50' width='40' height='40' fill='url(#c1) blue'/>"
                   u"<rect y='50' width='40' height='40' fill='url(#huge)'/>"
-                  u"<rect x='50' y='50' width='20' height='40' fill='url(#flat)'/>"
+                  u"<rect x='50' y='50' width='20' height='40' fill='url(#flat) blue'/>"
                   u"<rect x='70' y='50' width='20' height='40' fill='url(#odd)'/>")
                   .c_str());
-  ExpectProbes(r,
-               {{15, 5, kRed}, {5, 5, kNone}, {60, 20, kNone}, {20, 70, kRed}, {60, 70, kNone}, {80, 70, kNone}});
+  ExpectProbes(r, {{15, 5, kRed}, {5, 5, kNone}, {60, 20, kBlue}, {20, 70, kRed}, {60, 70, kBlue}, {80, 70, kNone}});
+}
+
+TEST(PaintPattern, FallbackColourWhereTheServerGivesNothing) {
+  // A missing server or a tile without area paints the fallback colour.
+  TRendered r(Svg(u"<pattern id='empty' width='0' height='1'><rect width='1' height='1' fill='red'/></pattern>"
+                  u"<rect width='50' height='50' fill='url(#missing) blue'/>"
+                  u"<rect x='50' width='50' height='50' fill='url(#empty) blue'/>"
+                  u"<rect y='50' width='50' height='50' fill='none' stroke='url(#empty) blue' stroke-width='4'/>")
+                  .c_str());
+  ExpectProbes(r, {{25, 25, kBlue}, {75, 25, kBlue}, {0, 75, kBlue}, {25, 75, kNone}});
 }
 
 TEST(PaintPattern, AttributesRoundTrip) {
   auto doc = NewDocument();
-  doc->LoadFromText(Svg(u"<pattern id='p' x='10%' y='2' width='0.5' height='3mm' patternUnits='userSpaceOnUse' "
-                        u"patternContentUnits='objectBoundingBox' patternTransform='translate(1 2)' "
-                        u"xlink:href='#q'/>"));
+  doc->LoadFromText(
+      Svg(u"<pattern id='p' x='10%' y='2' width='0.5' height='3mm' patternUnits='userSpaceOnUse' "
+          u"patternContentUnits='objectBoundingBox' patternTransform='translate(1 2)' "
+          u"xlink:href='#q'/>"));
   System::TMemoryStream stream;
   doc->SaveToStream(&stream);
   const std::string text(reinterpret_cast<const char*>(stream.Memory()), std::size_t(stream.GetSize()));
