@@ -202,7 +202,7 @@ void TSVGGraphicElement::DrawPath(TSVGPath* aPath, const TMatrix& aMatrix, TSVGC
   const bool fillServer = !GetOwnBrush()->GetURI().empty(), strokeServer = !GetOwnPen()->GetURI().empty();
   TRectF bbox;
   if (fillServer || strokeServer) {
-    bbox = GetBoundsRect();
+    bbox = GetBoundsRect().Normalize();
     const TRectF extent = SVGIsPathEmpty(aPath) ? TRectF() : aPath->GetBounds();
     if (extent.Width() == 0) bbox.Right = bbox.Left;
     if (extent.Height() == 0) bbox.Bottom = bbox.Top;

@@ -55,11 +55,13 @@ void PaintImage(TSVGCanvas* Canvas, TSVGPath* DevicePath, bool Stroke, TSVGBitma
     SVGFillPathWithImage(Canvas, DevicePath, Image, ImageToDevice);
 }
 
-void PaintGradient(TSVGCustomGradient* Gradient, TSVGGraphicElement* Element, const TRectF& BBox, TSVGPath* DevicePath,
+bool PaintGradient(TSVGCustomGradient* Gradient, TSVGGraphicElement* Element, const TRectF& BBox, TSVGPath* DevicePath,
                    bool Stroke, const TMatrix& aMatrix, TSVGCanvas* Canvas, const TRectF& aRect, float Opacity) {
-  if (!(Opacity > 0)) return;
+  // Bounding-box units over a box without area: the gradient is ignored.
+  if (Gradient->GetBoundingBoxUnits() && !(BBox.Width() > 0 && BBox.Height() > 0)) return false;
+  if (!(Opacity > 0)) return true;
   const TRectF area = PaintArea(DevicePath, Stroke, Canvas);
-  if (area.IsEmpty() || aMatrix.Determinant() == 0 || !IsFiniteMatrix(aMatrix)) return;
+  if (area.IsEmpty() || aMatrix.Determinant() == 0 || !IsFiniteMatrix(aMatrix)) return true;
   const double w = area.Width(), h = area.Height();
   const double k = std::min(1.0, std::sqrt(kMaxGradientPixels / (w * h)));
   const int32_t pw = std::max(1, int32_t(std::ceil(w * k))), ph = std::max(1, int32_t(std::ceil(h * k)));
@@ -68,9 +70,10 @@ void PaintGradient(TSVGCustomGradient* Gradient, TSVGGraphicElement* Element, co
   std::vector<uint32_t> pixels(std::size_t(pw) * std::size_t(ph));
   if (!Gradient->RenderPixels(pixels.data(), pw, ph, pixelToDevice * aMatrix.Inverse(), BBox,
                               Element->GetNearestViewport(aRect), Opacity))
-    return;
+    return true;
   System::TObjectPtr<TSVGBitmap> image(SVGNewBitmap(pw, ph, pixels.data()));
   PaintImage(Canvas, DevicePath, Stroke, image.get(), pixelToDevice);
+  return true;
 }
 
 // Marks a pattern in use for its lifetime (also when an exception leaves).
@@ -120,10 +123,8 @@ bool SVGPaintWithServer(TSVGGraphicElement* Element, const String& URI, const TR
   TSVGDocument* owner = Element->GetOwner();
   TSVGElement* server = nullptr;
   if (URI.empty() || !owner || !owner->GetAllItems()->TryGetValue(URI, server)) return false;
-  if (auto* gradient = dynamic_cast<TSVGCustomGradient*>(server)) {
-    PaintGradient(gradient, Element, BBox, DevicePath, Stroke, aMatrix, Canvas, aRect, Opacity);
-    return true;
-  }
+  if (auto* gradient = dynamic_cast<TSVGCustomGradient*>(server))
+    return PaintGradient(gradient, Element, BBox, DevicePath, Stroke, aMatrix, Canvas, aRect, Opacity);
   if (auto* pattern = dynamic_cast<TSVGPattern*>(server))
     return pattern->Paint(Element, BBox, DevicePath, Stroke, aMatrix, Canvas, aRect, Opacity);
   return false;

@@ -209,10 +209,12 @@ TEST(PaintGradient, OpacityFillOpacityAndEmptyCases) {
                   u"<rect x='0' y='0' width='50' height='50' fill='url(#g)' fill-opacity='0.5'/>"
                   u"<rect x='50' y='0' width='50' height='50' fill='url(#none)'/>"
                   u"<rect x='0' y='50' width='50' height='50' fill='url(#c1)'/>"
-                  // bounding-box units over a line without height: nothing
-                  u"<line x1='55' y1='75' x2='95' y2='75' stroke='url(#g)' stroke-width='10'/>")
+                  // bounding-box units over a line without height: the
+                  // fallback; a line drawn backwards has its box all the same
+                  u"<line x1='55' y1='70' x2='95' y2='70' stroke='url(#g) blue' stroke-width='6'/>"
+                  u"<line x1='95' y1='95' x2='55' y2='80' stroke='url(#g) blue' stroke-width='6'/>")
                   .c_str());
-  ExpectProbes(r, {{25, 25, 0x80FF0000}, {75, 25, kNone}, {25, 75, kNone}, {75, 75, kNone}});
+  ExpectProbes(r, {{25, 25, 0x80FF0000}, {75, 25, kNone}, {25, 75, kNone}, {75, 70, kBlue}, {75, 88, kRed}});
 }
 
 TEST(PaintGradient, AnAncestorPaintingWithTheGradientEnds) {
