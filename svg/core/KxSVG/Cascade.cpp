@@ -519,6 +519,10 @@ TSVGColor PaintColor(const String& Value, TSVGColor Current, bool& IsNone, bool&
     const String fallback = close == String::npos ? String() : System::Trim(value.substr(close + 1));
     if (!fallback.empty() && !System::SameText(fallback, u"none"))
       return ParseColor(fallback, Current, IsNone, IsInherit, CurrentColor);
+    // Without a fallback the reference alone paints: nothing where it
+    // fails.
+    ParseColor(Value, Current, IsNone, IsInherit, CurrentColor);
+    if (!IsInherit) return TSVGColor(0);
   }
   return ParseColor(Value, Current, IsNone, IsInherit, CurrentColor);
 }

@@ -23,7 +23,7 @@ namespace {
 
 // The largest image a gradient is rendered into; a larger area is rendered
 // coarser and stretched.
-constexpr double kMaxGradientPixels = 4096.0 * 4096.0;
+constexpr double kMaxGradientPixels = 2048.0 * 2048.0;
 
 bool IsFiniteMatrix(const TMatrix& M) {
   return std::isfinite(M.m11) && std::isfinite(M.m12) && std::isfinite(M.m21) && std::isfinite(M.m22) &&

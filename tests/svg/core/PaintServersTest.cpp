@@ -350,13 +350,18 @@ TEST(PaintPattern, FailureCasesEndWithoutACrash) {
 }
 
 TEST(PaintPattern, FallbackColourWhereTheServerGivesNothing) {
-  // A missing server or a tile without area paints the fallback colour.
+  // A missing server or a tile without area paints the fallback colour, or
+  // nothing without one.
   TRendered r(Svg(u"<pattern id='empty' width='0' height='1'><rect width='1' height='1' fill='red'/></pattern>"
                   u"<rect width='50' height='50' fill='url(#missing) blue'/>"
                   u"<rect x='50' width='50' height='50' fill='url(#empty) blue'/>"
-                  u"<rect y='50' width='50' height='50' fill='none' stroke='url(#empty) blue' stroke-width='4'/>")
+                  u"<rect y='50' width='50' height='50' fill='none' stroke='url(#empty) blue' stroke-width='4'/>"
+                  // without a fallback: nothing
+                  u"<rect x='50' y='50' width='25' height='50' fill='url(#missing)'/>"
+                  u"<rect x='75' y='50' width='25' height='50' fill='url(#empty)'/>")
                   .c_str());
-  ExpectProbes(r, {{25, 25, kBlue}, {75, 25, kBlue}, {0, 75, kBlue}, {25, 75, kNone}});
+  ExpectProbes(r,
+               {{25, 25, kBlue}, {75, 25, kBlue}, {0, 75, kBlue}, {25, 75, kNone}, {60, 75, kNone}, {90, 75, kNone}});
 }
 
 TEST(PaintPattern, AttributesRoundTrip) {
