@@ -63,8 +63,8 @@ const std::string& PaintText() {
 void BM_KxDrawPaintServers(benchmark::State& state) {
   System::TObjectPtr<TSVGDocument> doc(System::NewOwned<TSVGDocument>(nullptr));
   doc->LoadFromText(System::UTF8ToString(PaintText()));
-  System::TObjectPtr<TSVGBitmap> bitmap(System::New<TSVGBitmap>(uint32_t(kSize), uint32_t(kSize),
-                                                                Kx::TKxGPPixelFormat::pf32bppARGB));
+  System::TObjectPtr<TSVGBitmap> bitmap(
+      System::New<TSVGBitmap>(uint32_t(kSize), uint32_t(kSize), Kx::TKxGPPixelFormat::pf32bppARGB));
   for (auto _ : state) DrawSVGToBitmap(bitmap.get(), doc.get(), Kx::TKxGPSmoothingMode::smAntiAlias, true, false);
 }
 BENCHMARK(BM_KxDrawPaintServers)->Unit(benchmark::kMillisecond);
