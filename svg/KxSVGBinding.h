@@ -43,5 +43,23 @@ KX_SVG_API float SVGFontAscent(TSVGFontBase* Font);
 // Whether P (in path coordinates) lies on the stroke that Pen draws along
 // Path; false for a pen of kind none.
 KX_SVG_API bool SVGIsPointOnStroke(TSVGPath* Path, TSVGPenBase* Pen, const System::TPointF& P);
+// The rectangle of the canvas that drawing can reach (its clip bounds), in
+// device pixels.
+KX_SVG_API System::TRectF SVGCanvasBounds(TSVGCanvas* Canvas);
+// A new bitmap of Width × Height pixels (each at least 1), the caller's;
+// transparent, or the straight (not premultiplied) ARGB words of Pixels,
+// row by row, when given.
+KX_SVG_API TSVGBitmap* SVGNewBitmap(int32_t Width, int32_t Height, const uint32_t* Pixels = nullptr);
+// Every pixel of Bitmap with its alpha times Opacity (0 to 1).
+KX_SVG_API void SVGScaleBitmapAlpha(TSVGBitmap* Bitmap, float Opacity);
+// Fills Path (device coordinates), by its fill mode, with Image repeated
+// without end: ImageToDevice maps the image's pixel space (pixel (i, j)
+// covering (i, j) to (i + 1, j + 1)) onto the device.
+KX_SVG_API void SVGFillPathWithImage(TSVGCanvas* Canvas, TSVGPath* Path, TSVGBitmap* Image,
+                                     const System::TMatrix& ImageToDevice);
+// Strokes Path with the canvas pen's geometry, painting Image placed as
+// SVGFillPathWithImage places it.
+KX_SVG_API void SVGStrokePathWithImage(TSVGCanvas* Canvas, TSVGPath* Path, TSVGBitmap* Image,
+                                       const System::TMatrix& ImageToDevice);
 
 }  // namespace KX_SVG_NAMESPACE

@@ -2,6 +2,7 @@
 // KxFMXCommon and the FMX canvas, and through GDI+ where the FMX substitute
 // has no operation of its own (widening, outline hit tests, text outlines and
 // font metrics).
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -15,7 +16,9 @@ namespace KX_SVG_NAMESPACE {
 using GdiPlus::Support::TGdipPtr;
 using GdiPlus::Support::TPathPtr;
 using System::String;
+using System::TMatrix;
 using System::TPointF;
+using System::TRectF;
 
 namespace {
 
@@ -130,6 +133,56 @@ bool SVGIsPointOnStroke(TSVGPath* Path, TSVGPenBase* Pen, const TPointF& P) {
   GdiPlus::BOOL result = 0;
   return GdiPlus::GdipIsOutlineVisiblePathPoint(native.get(), P.X, P.Y, pen.get(), nullptr, &result) == GdiPlus::Ok &&
          result != 0;
+}
+
+TRectF SVGCanvasBounds(TSVGCanvas* Canvas) {
+  return TRectF(0, 0, float(Canvas->GetWidth()), float(Canvas->GetHeight()));
+}
+
+TSVGBitmap* SVGNewBitmap(int32_t Width, int32_t Height, const uint32_t* Pixels) {
+  System::TObjectPtr<TSVGBitmap> bitmap(System::New<TSVGBitmap>(std::max(Width, 1), std::max(Height, 1)));
+  if (!Pixels || Width <= 0 || Height <= 0) return bitmap.release();
+  Fmx::TBitmapData data;
+  if (bitmap->Map(Fmx::TMapAccess::Write, data)) {
+    for (int32_t y = 0; y < data.Height; ++y)
+      for (int32_t x = 0; x < data.Width; ++x) data.SetPixel(x, y, Pixels[std::size_t(y) * std::size_t(Width) + x]);
+    bitmap->Unmap(data);
+  }
+  return bitmap.release();
+}
+
+void SVGScaleBitmapAlpha(TSVGBitmap* Bitmap, float Opacity) {
+  if (Opacity >= 1) return;
+  const uint32_t scale = uint32_t(std::lround(std::clamp(Opacity, 0.0f, 1.0f) * 256));
+  Fmx::TBitmapData data;
+  if (!Bitmap->Map(Fmx::TMapAccess::ReadWrite, data)) return;
+  // Premultiplied: every channel scales with the alpha.
+  for (int32_t y = 0; y < data.Height; ++y) {
+    auto* row = static_cast<uint32_t*>(data.GetScanline(y));
+    for (int32_t x = 0; x < data.Width; ++x) {
+      const uint32_t p = row[x];
+      row[x] = (((p >> 24) * scale >> 8) << 24) | ((((p >> 16) & 0xFF) * scale >> 8) << 16) |
+               ((((p >> 8) & 0xFF) * scale >> 8) << 8) | ((p & 0xFF) * scale >> 8);
+    }
+  }
+  Bitmap->Unmap(data);
+}
+
+void SVGFillPathWithImage(TSVGCanvas* Canvas, TSVGPath* Path, TSVGBitmap* Image, const TMatrix& ImageToDevice) {
+  Fmx::TBrush brush(Fmx::TBrushKind::Bitmap, 0);
+  brush.GetBitmap()->SetBitmap(Image);
+  brush.GetBitmap()->SetMatrix(ImageToDevice);
+  Canvas->FillPath(Path, 1, brush);
+}
+
+void SVGStrokePathWithImage(TSVGCanvas* Canvas, TSVGPath* Path, TSVGBitmap* Image, const TMatrix& ImageToDevice) {
+  if (Canvas->GetStroke()->GetKind() == SVGBrushKindNone) return;
+  Fmx::TStrokeBrush stroke(Fmx::TBrushKind::Bitmap, 0);
+  stroke.Assign(Canvas->GetStroke());
+  stroke.SetKind(Fmx::TBrushKind::Bitmap);
+  stroke.GetBitmap()->SetBitmap(Image);
+  stroke.GetBitmap()->SetMatrix(ImageToDevice);
+  Canvas->DrawPath(Path, 1, stroke);
 }
 
 }  // namespace KX_SVG_NAMESPACE

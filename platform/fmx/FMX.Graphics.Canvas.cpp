@@ -131,6 +131,48 @@ TBrushPtr RadialBrush(const std::vector<TGradientPoint>& Stops, const TRectF& Bo
   return result;
 }
 
+// A tiling texture of the brush's bitmap, placed by its matrix, its pixels
+// faded by Opacity; null without pixels or when GDI+ refuses the matrix.
+TBrushPtr TextureBrush(const TBrushBitmap& Image, float Opacity) {
+  TBitmap* bitmap = Image.GetBitmap();
+  if (bitmap->IsEmpty()) return nullptr;
+  GpBitmap* surface = bitmap->Surface();
+  // A faded copy: the pixels are premultiplied, so every channel scales.
+  TGdipPtr<GpImage, GdipDisposeImage> faded;
+  if (Opacity < 1) {
+    const uint32_t scale = uint32_t(std::lround(Opacity * 256));
+    std::vector<uint32_t> pixels(std::size_t(bitmap->GetWidth()) * std::size_t(bitmap->GetHeight()));
+    TBitmapData data;
+    if (!bitmap->Map(TMapAccess::Read, data)) return nullptr;
+    for (int32_t y = 0; y < data.Height; ++y) {
+      const auto* row = static_cast<const uint32_t*>(data.GetScanline(y));
+      uint32_t* out = pixels.data() + std::size_t(y) * std::size_t(data.Width);
+      for (int32_t x = 0; x < data.Width; ++x) {
+        const uint32_t p = row[x];
+        out[x] = (((p >> 24) * scale >> 8) << 24) | ((((p >> 16) & 0xFF) * scale >> 8) << 16) |
+                 ((((p >> 8) & 0xFF) * scale >> 8) << 8) | ((p & 0xFF) * scale >> 8);
+      }
+    }
+    bitmap->Unmap(data);
+    GpBitmap* copy = nullptr;
+    if (GdipCreateBitmapFromScan0(bitmap->GetWidth(), bitmap->GetHeight(), bitmap->GetWidth() * 4,
+                                  PixelFormat32bppPARGB, reinterpret_cast<BYTE*>(pixels.data()), &copy) != Ok)
+      return nullptr;
+    faded.reset(copy);
+    // The texture copies the image, so the buffer may go after it is made.
+    surface = copy;
+  }
+  GpTexture* texture = nullptr;
+  if (GdipCreateTexture(surface, WrapModeTile, &texture) != Ok) return nullptr;
+  TBrushPtr result(texture);
+  const System::TMatrix& m = Image.GetMatrix();
+  GpMatrix* matrix = nullptr;
+  if (GdipCreateMatrix2(m.m11, m.m12, m.m21, m.m22, m.m31, m.m32, &matrix) != Ok) return nullptr;
+  TMatrixPtr owned(matrix);
+  if (GdipSetTextureTransform(texture, matrix) != Ok) return nullptr;
+  return result;
+}
+
 // The GDI+ brush that paints Brush over Bounds at Opacity; null when the
 // brush paints nothing.
 TBrushPtr MakeBrush(const TBrush& Brush, const TRectF& Bounds, float Opacity) {
@@ -144,6 +186,8 @@ TBrushPtr MakeBrush(const TBrush& Brush, const TRectF& Bounds, float Opacity) {
       if (Brush.GetGradient()->GetStyle() == TGradientStyle::Radial) return RadialBrush(stops, Bounds, Opacity);
       return LinearBrush(*Brush.GetGradient(), stops, Bounds, Opacity);
     }
+    case TBrushKind::Bitmap:
+      return Brush.FindBitmap() ? TextureBrush(*Brush.FindBitmap(), Internal::ClampOpacity(Opacity)) : nullptr;
     default:
       return nullptr;
   }
@@ -305,17 +349,17 @@ void TCanvas::Clear(TAlphaColor Color) {
   if (GpGraphics* graphics = Graphics()) GdipGraphicsClear(graphics, Color);
 }
 
-void TCanvas::FillGpPath(GpPath* Path, const TRectF& Bounds, float Opacity) {
+void TCanvas::FillGpPath(GpPath* Path, const TRectF& Bounds, float Opacity, const TBrush& Brush) {
   GpGraphics* graphics = Graphics();
   if (!graphics || !Path) return;
-  TBrushPtr brush = MakeBrush(*FFill, Bounds, Opacity);
+  TBrushPtr brush = MakeBrush(Brush, Bounds, Opacity);
   if (brush) GdipFillPath(graphics, brush.get(), Path);
 }
 
-void TCanvas::DrawGpPath(GpPath* Path, const TRectF& Bounds, float Opacity) {
+void TCanvas::DrawGpPath(GpPath* Path, const TRectF& Bounds, float Opacity, const TStrokeBrush& Stroke) {
   GpGraphics* graphics = Graphics();
   if (!graphics || !Path) return;
-  TStrokePen pen = MakePen(*FStroke, Bounds, Opacity);
+  TStrokePen pen = MakePen(Stroke, Bounds, Opacity);
   if (!pen.Pen) return;
   // While the world transform leaves the scale at 1, libgdiplus moves every
   // stroked point half a pixel right and down (after GDI+'s pixel centres);
@@ -335,7 +379,7 @@ void TCanvas::FillRect(const TRectF& ARect, float AOpacity) {
   if (!IsFinite(r) || r.IsEmpty()) return;
   TPathPtr path = NewPath();
   if (path) GdipAddPathRectangle(path.get(), r.Left, r.Top, r.Width(), r.Height());
-  FillGpPath(path.get(), r, AOpacity);
+  FillGpPath(path.get(), r, AOpacity, *FFill);
 }
 
 void TCanvas::DrawRect(const TRectF& ARect, float AOpacity) {
@@ -343,19 +387,23 @@ void TCanvas::DrawRect(const TRectF& ARect, float AOpacity) {
   if (!IsFinite(r)) return;
   TPathPtr path = NewPath();
   if (path) GdipAddPathRectangle(path.get(), r.Left, r.Top, r.Width(), r.Height());
-  DrawGpPath(path.get(), r, AOpacity);
+  DrawGpPath(path.get(), r, AOpacity, *FStroke);
 }
 
-void TCanvas::FillPath(const TPathData* APath, float AOpacity) {
+void TCanvas::FillPath(const TPathData* APath, float AOpacity) { FillPath(APath, AOpacity, *FFill); }
+
+void TCanvas::DrawPath(const TPathData* APath, float AOpacity) { DrawPath(APath, AOpacity, *FStroke); }
+
+void TCanvas::FillPath(const TPathData* APath, float AOpacity, const TBrush& ABrush) {
   if (!APath || APath->IsEmpty()) return;
   TPathPtr path = MakePath(*APath);
-  if (path) FillGpPath(path.get(), PathBounds(path.get()), AOpacity);
+  if (path) FillGpPath(path.get(), PathBounds(path.get()), AOpacity, ABrush);
 }
 
-void TCanvas::DrawPath(const TPathData* APath, float AOpacity) {
+void TCanvas::DrawPath(const TPathData* APath, float AOpacity, const TStrokeBrush& AStroke) {
   if (!APath || APath->IsEmpty()) return;
   TPathPtr path = MakePath(*APath);
-  if (path) DrawGpPath(path.get(), PathBounds(path.get()), AOpacity);
+  if (path) DrawGpPath(path.get(), PathBounds(path.get()), AOpacity, AStroke);
 }
 
 namespace {

@@ -90,6 +90,36 @@ TAlphaColor TGradient::InterpolateColor(float Offset) const {
 }
 
 // ---------------------------------------------------------------------------
+// TBrushBitmap
+
+TBrushBitmap::TBrushBitmap() : FBitmap(System::New<TBitmap>()) {}
+
+TBrushBitmap::~TBrushBitmap() { System::Free(FBitmap); }
+
+void TBrushBitmap::Changed() {
+  if (FOnChanged) FOnChanged(this);
+}
+
+void TBrushBitmap::Assign(TPersistent* Source) {
+  auto* source = dynamic_cast<TBrushBitmap*>(Source);
+  if (!source) return inherited::Assign(Source);
+  if (source == this) return;
+  FBitmap->Assign(source->FBitmap);
+  FMatrix = source->FMatrix;
+  Changed();
+}
+
+void TBrushBitmap::SetBitmap(TBitmap* Value) {
+  FBitmap->Assign(Value);
+  Changed();
+}
+
+void TBrushBitmap::SetMatrix(const System::TMatrix& Value) {
+  FMatrix = Value;
+  Changed();
+}
+
+// ---------------------------------------------------------------------------
 // TBrush
 
 TBrush::TBrush(TBrushKind ADefaultKind, TAlphaColor ADefaultColor)
@@ -100,7 +130,20 @@ TBrush::TBrush(TBrushKind ADefaultKind, TAlphaColor ADefaultColor)
   });
 }
 
-TBrush::~TBrush() { System::Free(FGradient); }
+TBrush::~TBrush() {
+  System::Free(FBitmap);
+  System::Free(FGradient);
+}
+
+TBrushBitmap* TBrush::GetBitmap() {
+  if (!FBitmap) {
+    FBitmap = System::New<TBrushBitmap>();
+    FBitmap->SetOnChanged([this](System::TObject*) {
+      if (!FAssigning) Changed();
+    });
+  }
+  return FBitmap;
+}
 
 void TBrush::Changed() {
   if (FOnChanged) FOnChanged(this);
@@ -115,6 +158,12 @@ void TBrush::Assign(TPersistent* Source) {
   FAssigning = true;
   try {
     FGradient->Assign(brush->FGradient);
+    if (brush->FBitmap)
+      GetBitmap()->Assign(brush->FBitmap);
+    else if (FBitmap) {
+      System::Free(FBitmap);
+      FBitmap = nullptr;
+    }
   } catch (...) {
     FAssigning = false;
     throw;

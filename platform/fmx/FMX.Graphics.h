@@ -104,15 +104,46 @@ private:
 // Brush, stroke brush and font: value objects that fire OnChanged on every
 // change (Assign fires once).
 
-// A fill: nothing, a solid colour or a gradient. Kinds Bitmap and Resource
-// are kept but fill nothing.
+class TBitmap;
+
+// The image of a brush of kind Bitmap: a bitmap repeated without end, its
+// pixel space (pixel (i, j) covering (i, j) to (i + 1, j + 1)) mapped onto
+// the canvas by Matrix (the substitute's own: it places the tiles, as a
+// GDI+ texture transform does). Fires OnChanged on every change.
+class KX_FMX_API TBrushBitmap : public System::TPersistent {
+  KX_CLASS(TBrushBitmap, System::TPersistent)
+public:
+  TBrushBitmap();
+  ~TBrushBitmap() override;
+  // From a brush bitmap: the pixels and the matrix; one change.
+  void Assign(System::TPersistent* Source) override;
+  // Owned, never null; empty at first.
+  TBitmap* GetBitmap() const { return FBitmap; }
+  // Copies the pixels in.
+  void SetBitmap(TBitmap* Value);
+  const System::TMatrix& GetMatrix() const { return FMatrix; }
+  void SetMatrix(const System::TMatrix& Value);
+
+  const System::TNotifyEvent& GetOnChanged() const { return FOnChanged; }
+  void SetOnChanged(System::TNotifyEvent Value) { FOnChanged = std::move(Value); }
+
+private:
+  void Changed();
+  System::TNotifyEvent FOnChanged;
+  TBitmap* FBitmap = nullptr;
+  System::TMatrix FMatrix = System::TMatrix::Identity();
+};
+
+// A fill: nothing, a solid colour, a gradient or a bitmap. Kind Resource is
+// kept but fills nothing.
 class KX_FMX_API TBrush : public System::TPersistent {
   KX_CLASS(TBrush, System::TPersistent)
 public:
   TBrush(TBrushKind ADefaultKind, TAlphaColor ADefaultColor);
   ~TBrush() override;
 
-  // From a brush: kind, colour and gradient (the defaults stay); one change.
+  // From a brush: kind, colour, gradient and bitmap (the defaults stay); one
+  // change.
   void Assign(System::TPersistent* Source) override;
 
   TBrushKind GetKind() const { return FKind; }
@@ -123,6 +154,10 @@ public:
   TGradient* GetGradient() const { return FGradient; }
   // Copies the gradient in.
   void SetGradient(TGradient* Value);
+  // Owned, made on first use; a change of it is a change of the brush.
+  TBrushBitmap* GetBitmap();
+  // The image, or null when the brush has none yet.
+  const TBrushBitmap* FindBitmap() const { return FBitmap; }
 
   TBrushKind GetDefaultKind() const { return FDefaultKind; }
   void SetDefaultKind(TBrushKind Value) { FDefaultKind = Value; }
@@ -142,6 +177,7 @@ private:
   TBrushKind FDefaultKind;
   TAlphaColor FDefaultColor;
   TGradient* FGradient = nullptr;
+  TBrushBitmap* FBitmap = nullptr;
   bool FAssigning = false;  // the gradient's change is part of Assign's
 };
 
@@ -410,6 +446,9 @@ public:
   // Fills by the path's fill mode; a null or empty path draws nothing.
   void FillPath(const TPathData* APath, float AOpacity);
   void DrawPath(const TPathData* APath, float AOpacity);
+  // The same with ABrush in place of Fill, or AStroke in place of Stroke.
+  void FillPath(const TPathData* APath, float AOpacity, const TBrush& ABrush);
+  void DrawPath(const TPathData* APath, float AOpacity, const TStrokeBrush& AStroke);
   // Draws SrcRect of ABitmap (in its pixels) stretched over DstRect.
   // HighSpeed picks the nearest pixel, otherwise pixels are interpolated.
   void DrawBitmap(TBitmap* ABitmap, const System::TRectF& SrcRect, const System::TRectF& DstRect, float AOpacity,
@@ -428,8 +467,8 @@ private:
   void ApplyMatrix();
   // Fills or strokes Path (in canvas coordinates, its box Bounds); the
   // stroke may move the path.
-  void FillGpPath(GdiPlus::GpPath* Path, const System::TRectF& Bounds, float Opacity);
-  void DrawGpPath(GdiPlus::GpPath* Path, const System::TRectF& Bounds, float Opacity);
+  void FillGpPath(GdiPlus::GpPath* Path, const System::TRectF& Bounds, float Opacity, const TBrush& Brush);
+  void DrawGpPath(GdiPlus::GpPath* Path, const System::TRectF& Bounds, float Opacity, const TStrokeBrush& Stroke);
 
   TBitmap* FBitmap;
   GdiPlus::GpGraphics* FGraphics = nullptr;

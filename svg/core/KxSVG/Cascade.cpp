@@ -609,6 +609,27 @@ String SVGPaintURIAfter(const String& Value, const String& Current) {
   return System::StartsText(u"url(", reference) ? ParseLocalURI(reference) : String();
 }
 
+namespace {
+
+// The colour of a fill or stroke value: that of a paint-server reference
+// is its fallback colour when it gives one.
+TSVGColor PaintColor(const String& Value, TSVGColor Current, bool& IsNone, bool& IsInherit, TSVGColor CurrentColor) {
+  const String value = System::Trim(Value);
+  if (System::StartsText(u"url(", value)) {
+    const std::size_t close = value.find(u')');
+    const String fallback = close == String::npos ? String() : System::Trim(value.substr(close + 1));
+    if (!fallback.empty() && !System::SameText(fallback, u"none"))
+      return ParseColor(fallback, Current, IsNone, IsInherit, CurrentColor);
+    // Without a fallback the reference alone paints: nothing where it
+    // fails.
+    ParseColor(Value, Current, IsNone, IsInherit, CurrentColor);
+    if (!IsInherit) return TSVGColor(0);
+  }
+  return ParseColor(Value, Current, IsNone, IsInherit, CurrentColor);
+}
+
+}  // namespace
+
 void SVGReadOwnDeclarations(const Xml::IXMLNodePtr& Node, TSVGStyle* PresentationAttributes,
                             TSVGStyle* StyleAttribute) {
   Xml::IXMLNodeListPtr attributes = Node->GetAttributeNodes();
@@ -753,7 +774,7 @@ void TSVGGraphicElement::ApplyStyle(TSVGStyle* aStyle) {
   // resolution's); the reference was settled above.
   step(P::ipFill, [&](const String& v, bool& i) {
     bool isNone = brush()->GetKind() == SVGBrushKindNone;
-    brush()->SetColor(ParseColor(v, brush()->GetColor(), isNone, i, GetColor()));
+    brush()->SetColor(PaintColor(v, brush()->GetColor(), isNone, i, GetColor()));
     // A change of kind clears the reference: it is kept across it.
     const String uri = brush()->GetURI();
     brush()->SetKind(isNone ? SVGBrushKindNone : SVGBrushKindSolid);
@@ -761,7 +782,7 @@ void TSVGGraphicElement::ApplyStyle(TSVGStyle* aStyle) {
   });
   step(P::ipStroke, [&](const String& v, bool& i) {
     bool isNone = pen()->GetKind() == SVGBrushKindNone;
-    pen()->SetColor(ParseColor(v, pen()->GetColor(), isNone, i, GetColor()));
+    pen()->SetColor(PaintColor(v, pen()->GetColor(), isNone, i, GetColor()));
     // A change of kind clears the reference: it is kept across it.
     const String uri = pen()->GetURI();
     pen()->SetKind(isNone ? SVGBrushKindNone : SVGBrushKindSolid);

@@ -38,4 +38,15 @@ void SVGApplyRenderingHints(TSVGGraphicElement* Element, TSVGCanvas* Canvas);
 // null when none has it.
 TSVGElement* SVGFindReferenced(TSVGDocument* Owner, const System::String& Id);
 
+// Fills (Stroke false) or strokes DevicePath, which aMatrix has mapped from
+// Element's user space to the device, with the gradient or pattern URI names
+// in Element's document, at Opacity; BBox is the element's bounding box, aRect
+// the drawing's viewport. False, with nothing drawn, when URI names no paint
+// server, or one that SVG ignores here (a pattern tile without area, a
+// bounding-box gradient over a box without area): the caller paints the
+// fallback, as the brush or pen says.
+bool SVGPaintWithServer(TSVGGraphicElement* Element, const System::String& URI, const System::TRectF& BBox,
+                        TSVGPath* DevicePath, bool Stroke, const System::TMatrix& aMatrix, TSVGCanvas* Canvas,
+                        const System::TRectF& aRect, float Opacity);
+
 }  // namespace KX_SVG_NAMESPACE

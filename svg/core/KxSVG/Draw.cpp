@@ -74,8 +74,8 @@ TSVGBrush* TSVGGraphicElement::GetBrush(const TMatrix& aMatrix, const TRectF& Bo
     if (IsInherited(P::ipFillOpacity))
       brush->SetOpacity(parent->GetBrush(aMatrix, BoundingRect, ViewportRect)->GetOpacity());
   }
-  // Paint servers (gradients, patterns) are laid out by their own section;
-  // until then a fill naming one keeps its fallback colour and kind.
+  // A fill naming a paint server keeps its fallback colour and kind here;
+  // the server paints when the shape is drawn (SVGPaintWithServer).
   FBrushChanged = false;
   return brush;
 }
@@ -254,14 +254,32 @@ bool TSVGGraphicElement::DoInternalDraw(const TMatrix& aMatrix, TSVGCanvas* Canv
   return true;
 }
 
-void TSVGGraphicElement::DrawPath(TSVGPath* aPath, const TMatrix& aMatrix, TSVGCanvas* Canvas, const TRectF&) {
+void TSVGGraphicElement::DrawPath(TSVGPath* aPath, const TMatrix& aMatrix, TSVGCanvas* Canvas, const TRectF& aRect) {
   System::TObjectPtr<TSVGPath> path(SVGNewDrawPath(aPath, GetFillRule()));
   path->ApplyMatrix(aMatrix);
   const float opacity = GetAbsoluteOpacity();
-  if (Canvas->GetBrush()->GetKind() != SVGBrushKindNone)
-    SVGFillPath(Canvas, path.get(), opacity * GetOwnBrush()->GetOpacity());
-  if (Canvas->GetPen()->GetKind() != SVGBrushKindNone)
-    SVGStrokeShape(Canvas, path.get(), opacity * GetOwnPen()->GetOpacity());
+  // A fill or stroke that names a gradient or pattern paints with it, laid
+  // out on the bounding box of the geometry (a straight line has no area).
+  const bool fillServer = !GetOwnBrush()->GetURI().empty(), strokeServer = !GetOwnPen()->GetURI().empty();
+  TRectF bbox;
+  if (fillServer || strokeServer) {
+    bbox = GetBoundsRect().Normalize();
+    const TRectF extent = SVGIsPathEmpty(aPath) ? TRectF() : aPath->GetBounds();
+    if (extent.Width() == 0) bbox.Right = bbox.Left;
+    if (extent.Height() == 0) bbox.Bottom = bbox.Top;
+  }
+  if (Canvas->GetBrush()->GetKind() != SVGBrushKindNone) {
+    const float o = opacity * GetOwnBrush()->GetOpacity();
+    if (!fillServer ||
+        !SVGPaintWithServer(this, GetOwnBrush()->GetURI(), bbox, path.get(), false, aMatrix, Canvas, aRect, o))
+      SVGFillPath(Canvas, path.get(), o);
+  }
+  if (Canvas->GetPen()->GetKind() != SVGBrushKindNone) {
+    const float o = opacity * GetOwnPen()->GetOpacity();
+    if (!strokeServer ||
+        !SVGPaintWithServer(this, GetOwnPen()->GetURI(), bbox, path.get(), true, aMatrix, Canvas, aRect, o))
+      SVGStrokeShape(Canvas, path.get(), o);
+  }
 }
 
 void TSVGGraphicElement::DrawChildren(const TMatrix& aMatrix, TSVGCanvas* Canvas, const TRectF& aRect) {

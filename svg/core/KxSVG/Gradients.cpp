@@ -16,21 +16,39 @@ using System::TRectF;
 
 namespace {
 
-// A coordinate or offset: a number, or a percentage read as a fraction.
-// False (Value untouched) when S is empty or not a number.
-bool ParseFraction(const String& Text, float& Value) {
+// A coordinate or offset: a number, with a unit suffix converted to user
+// units, or a percentage read as a fraction (IsPercent set). False (Value
+// untouched) when Text is empty or not a number.
+bool ParseFraction(const String& Text, float& Value, bool& IsPercent) {
   String s = System::Trim(Text);
   if (s.empty()) return false;
   float scale = 1;
+  bool percent = false;
   if (s.back() == u'%') {
     s.pop_back();
     scale = 0.01f;
+    percent = true;
+  } else {
+    for (std::size_t u = 1; u < SVGUnitCount - 1; ++u) {
+      const String suffix = SVGUnitStrings[u];
+      if (s.size() > suffix.size() && System::EndsText(suffix, s)) {
+        s.resize(s.size() - suffix.size());
+        scale = SVGUnitFactors[u];
+        break;
+      }
+    }
   }
   bool isInherit = false;
   const float v = ParseNumber(s, NAN, isInherit);
   if (!std::isfinite(v)) return false;
   Value = v * scale;
+  IsPercent = percent;
   return true;
+}
+
+bool ParseFraction(const String& Text, float& Value) {
+  bool isPercent = false;
+  return ParseFraction(Text, Value, isPercent);
 }
 
 // The value of Name in a style attribute ("a: b; c: d"); '' when absent.
@@ -164,6 +182,46 @@ float Spread(float T, TSVGSpreadMethod Method) {
 
 }  // namespace
 
+namespace {
+
+// The colour of the stops at parameter T (after spread).
+uint32_t StopColorAt(const std::vector<TSVGGradientStopValue>& Stops, float T) {
+  if (T <= Stops.front().Offset) return Stops.front().Color;
+  for (std::size_t i = 1; i < Stops.size(); ++i)
+    if (T <= Stops[i].Offset) {
+      const float span = Stops[i].Offset - Stops[i - 1].Offset;
+      return span > 0 ? Lerp(Stops[i - 1].Color, Stops[i].Color, (T - Stops[i - 1].Offset) / span) : Stops[i].Color;
+    }
+  return Stops.back().Color;
+}
+
+// Colours of the parameters 0..1 in this many steps, for drawing.
+constexpr int kRampSize = 1024;
+
+}  // namespace
+
+float TSVGCustomGradient::ParameterAt(const System::TPointF& P) const {
+  float t = 1;
+  ParametersAt(&P, &t, 1, TRectF());
+  return t;
+}
+
+float TSVGCustomGradient::Coordinate(uint32_t Bit, float Value, int Axis, const TRectF& Viewport) const {
+  const TSVGCustomGradient* g = FindSpecified(Bit);
+  // The defaults are percentages in SVG (50%, 100%, 0%).
+  const bool percent = g ? (g->FPercent & Bit) != 0 : true;
+  if (!percent || GetBoundingBoxUnits() || !(Viewport.Width() > 0) || !(Viewport.Height() > 0)) return Value;
+  const float w = Viewport.Width(), h = Viewport.Height();
+  switch (Axis) {
+    case 0:
+      return Value * w;
+    case 1:
+      return Value * h;
+    default:
+      return Value * std::sqrt((w * w + h * h) / 2);
+  }
+}
+
 uint32_t TSVGCustomGradient::ColorAt(const System::TPointF& P, const TRectF& BBox) const {
   const std::vector<TSVGGradientStopValue> stops = GetStops();
   if (stops.empty()) return 0;
@@ -172,14 +230,44 @@ uint32_t TSVGCustomGradient::ColorAt(const System::TPointF& P, const TRectF& BBo
   if (m.Determinant() == 0) return 0;
   float t = ParameterAt(P * m.Inverse());
   if (!std::isfinite(t)) t = 1;
-  t = Spread(t, GetSpreadMethod());
-  if (t <= stops.front().Offset) return stops.front().Color;
-  for (std::size_t i = 1; i < stops.size(); ++i)
-    if (t <= stops[i].Offset) {
-      const float span = stops[i].Offset - stops[i - 1].Offset;
-      return span > 0 ? Lerp(stops[i - 1].Color, stops[i].Color, (t - stops[i - 1].Offset) / span) : stops[i].Color;
+  return StopColorAt(stops, Spread(t, GetSpreadMethod()));
+}
+
+bool TSVGCustomGradient::RenderPixels(uint32_t* Pixels, int32_t Width, int32_t Height, const TMatrix& PixelToUser,
+                                      const TRectF& BBox, const TRectF& Viewport, float Opacity) const {
+  if (Width <= 0 || Height <= 0) return false;
+  const std::vector<TSVGGradientStopValue> stops = GetStops();
+  if (stops.empty()) return false;
+  if (GetBoundingBoxUnits() && !(BBox.Width() > 0 && BBox.Height() > 0)) return false;
+  const TMatrix g = GetGradientMatrix(BBox);
+  if (g.Determinant() == 0) return false;
+  const TMatrix q = PixelToUser * g.Inverse();
+  if (!std::isfinite(q.m11 + q.m12 + q.m21 + q.m22 + q.m31 + q.m32)) return false;
+  if (!(Opacity >= 0)) Opacity = 0;
+  Opacity = std::min(Opacity, 1.0f);
+  // The colour ramp, faded by the opacity.
+  std::vector<uint32_t> ramp(kRampSize);
+  for (int i = 0; i < kRampSize; ++i) {
+    const uint32_t c = StopColorAt(stops, float(i) / (kRampSize - 1));
+    ramp[std::size_t(i)] = Opacity < 1 ? SetColorOpacity(c, float(c >> 24) / 255 * Opacity) : c;
+  }
+  const TSVGSpreadMethod spread = GetSpreadMethod();
+  std::vector<System::TPointF> points(static_cast<std::size_t>(Width));
+  std::vector<float> params(static_cast<std::size_t>(Width));
+  for (int32_t y = 0; y < Height; ++y) {
+    const System::TPointF start = System::TPointF(0.5f, float(y) + 0.5f) * q;
+    for (int32_t x = 0; x < Width; ++x)
+      points[std::size_t(x)] = System::TPointF(start.X + float(x) * q.m11, start.Y + float(x) * q.m12);
+    ParametersAt(points.data(), params.data(), Width, Viewport);
+    uint32_t* row = Pixels + std::size_t(y) * std::size_t(Width);
+    for (int32_t x = 0; x < Width; ++x) {
+      float t = params[std::size_t(x)];
+      if (!std::isfinite(t)) t = 1;
+      t = Spread(t, spread);
+      row[x] = ramp[std::size_t(std::lround(t * (kRampSize - 1)))];
     }
-  return stops.back().Color;
+  }
+  return true;
 }
 
 void TSVGCustomGradient::DoLoadFromXML(const Xml::IXMLNodePtr& Node) {
@@ -224,6 +312,7 @@ void TSVGCustomGradient::AssignProperties(System::TPersistent* Source) {
     FSpreadMethod = source->FSpreadMethod;
     FGradientTransform = source->FGradientTransform;
     FSpecified = source->FSpecified;
+    FPercent = source->FPercent;
   }
   inherited::AssignProperties(Source);
 }
@@ -243,20 +332,26 @@ KX_RESOLVED(TSVGLinearGradient, GetX2, FX2, gaX2, 1.0f)
 KX_RESOLVED(TSVGLinearGradient, GetY2, FY2, gaY2, 0.0f)
 #undef KX_RESOLVED
 
-float TSVGLinearGradient::ParameterAt(const System::TPointF& P) const {
-  const float x1 = GetX1(), y1 = GetY1();
-  const float dx = GetX2() - x1, dy = GetY2() - y1;
+void TSVGLinearGradient::ParametersAt(const System::TPointF* P, float* T, int32_t Count, const TRectF& Viewport) const {
+  const float x1 = Coordinate(gaX1, GetX1(), 0, Viewport), y1 = Coordinate(gaY1, GetY1(), 1, Viewport);
+  const float dx = Coordinate(gaX2, GetX2(), 0, Viewport) - x1, dy = Coordinate(gaY2, GetY2(), 1, Viewport) - y1;
   const float length2 = dx * dx + dy * dy;
-  if (!(length2 > 0)) return 1;
-  return ((P.X - x1) * dx + (P.Y - y1) * dy) / length2;
+  for (int32_t i = 0; i < Count; ++i) T[i] = length2 > 0 ? ((P[i].X - x1) * dx + (P[i].Y - y1) * dy) / length2 : 1;
 }
 
 void TSVGLinearGradient::DoLoadFromXML(const Xml::IXMLNodePtr& Node) {
   inherited::DoLoadFromXML(Node);
   const std::pair<const char16_t*, std::pair<float*, uint32_t>> items[] = {
       {u"x1", {&FX1, gaX1}}, {u"y1", {&FY1, gaY1}}, {u"x2", {&FX2, gaX2}}, {u"y2", {&FY2, gaY2}}};
-  for (const auto& [name, target] : items)
-    if (ParseFraction(ParseAttrString(Node, name), *target.first)) FSpecified |= target.second;
+  for (const auto& [name, target] : items) {
+    bool isPercent = false;
+    if (!ParseFraction(ParseAttrString(Node, name), *target.first, isPercent)) continue;
+    FSpecified |= target.second;
+    if (isPercent)
+      FPercent |= target.second;
+    else
+      FPercent &= ~target.second;
+  }
 }
 
 void TSVGLinearGradient::DoSaveToXML(const Xml::IXMLNodePtr& Node) {
@@ -265,7 +360,11 @@ void TSVGLinearGradient::DoSaveToXML(const Xml::IXMLNodePtr& Node) {
   const std::pair<const char16_t*, std::pair<float, uint32_t>> items[] = {
       {u"x1", {FX1, gaX1}}, {u"y1", {FY1, gaY1}}, {u"x2", {FX2, gaX2}}, {u"y2", {FY2, gaY2}}};
   for (const auto& [name, value] : items)
-    if (FSpecified & value.second) SaveAttrString(Node, name, FractionToString(value.first, format), false, true);
+    if (FSpecified & value.second)
+      SaveAttrString(Node, name,
+                     (FPercent & value.second) ? FractionToString(value.first * 100, format) + u"%"
+                                               : FractionToString(value.first, format),
+                     false, true);
 }
 
 void TSVGLinearGradient::AssignProperties(System::TPersistent* Source) {
@@ -296,30 +395,49 @@ KX_RESOLVED(GetFX, FFX, gaFX, GetCX())
 KX_RESOLVED(GetFY, FFY, gaFY, GetCY())
 #undef KX_RESOLVED
 
-float TSVGRadialGradient::ParameterAt(const System::TPointF& P) const {
-  const double cx = GetCX(), cy = GetCY(), r = GetR();
-  if (!(r > 0)) return 1;
-  double fx = GetFX() - cx, fy = GetFY() - cy;  // focal point from the centre
+void TSVGRadialGradient::ParametersAt(const System::TPointF* P, float* T, int32_t Count, const TRectF& Viewport) const {
+  const double cx = Coordinate(gaCX, GetCX(), 0, Viewport), cy = Coordinate(gaCY, GetCY(), 1, Viewport);
+  const double r = Coordinate(gaR, GetR(), 2, Viewport);
+  if (!(r > 0)) {
+    std::fill(T, T + Count, 1.0f);
+    return;
+  }
+  // The focal point from the centre; one not given anywhere is the centre.
+  double fx = FindSpecified(gaFX) ? Coordinate(gaFX, GetFX(), 0, Viewport) - cx : 0;
+  double fy = FindSpecified(gaFY) ? Coordinate(gaFY, GetFY(), 1, Viewport) - cy : 0;
   const double fd = std::hypot(fx, fy);
   if (fd > r * 0.999) {
     fx *= r * 0.999 / fd;
     fy *= r * 0.999 / fd;
   }
-  const double dx = P.X - (cx + fx), dy = P.Y - (cy + fy);
-  const double dd = dx * dx + dy * dy;
-  if (dd == 0) return 0;
-  // The ray F + s·d meets the circle at s > 0: dd·s² + 2(f·d)s + f·f − r² = 0.
-  const double fdot = fx * dx + fy * dy;
-  const double s = (-fdot + std::sqrt(fdot * fdot - dd * (fx * fx + fy * fy - r * r))) / dd;
-  return s > 0 ? float(1 / s) : 1;
+  const double c = fx * fx + fy * fy - r * r;
+  for (int32_t i = 0; i < Count; ++i) {
+    const double dx = P[i].X - (cx + fx), dy = P[i].Y - (cy + fy);
+    const double dd = dx * dx + dy * dy;
+    if (dd == 0) {
+      T[i] = 0;
+      continue;
+    }
+    // The ray F + s·d meets the circle at s > 0: dd·s² + 2(f·d)s + f·f − r² = 0.
+    const double fdot = fx * dx + fy * dy;
+    const double s = (-fdot + std::sqrt(fdot * fdot - dd * c)) / dd;
+    T[i] = s > 0 ? float(1 / s) : 1;
+  }
 }
 
 void TSVGRadialGradient::DoLoadFromXML(const Xml::IXMLNodePtr& Node) {
   inherited::DoLoadFromXML(Node);
   const std::pair<const char16_t*, std::pair<float*, uint32_t>> items[] = {
       {u"cx", {&FCX, gaCX}}, {u"cy", {&FCY, gaCY}}, {u"r", {&FR, gaR}}, {u"fx", {&FFX, gaFX}}, {u"fy", {&FFY, gaFY}}};
-  for (const auto& [name, target] : items)
-    if (ParseFraction(ParseAttrString(Node, name), *target.first)) FSpecified |= target.second;
+  for (const auto& [name, target] : items) {
+    bool isPercent = false;
+    if (!ParseFraction(ParseAttrString(Node, name), *target.first, isPercent)) continue;
+    FSpecified |= target.second;
+    if (isPercent)
+      FPercent |= target.second;
+    else
+      FPercent &= ~target.second;
+  }
 }
 
 void TSVGRadialGradient::DoSaveToXML(const Xml::IXMLNodePtr& Node) {
@@ -328,7 +446,11 @@ void TSVGRadialGradient::DoSaveToXML(const Xml::IXMLNodePtr& Node) {
   const std::pair<const char16_t*, std::pair<float, uint32_t>> items[] = {
       {u"cx", {FCX, gaCX}}, {u"cy", {FCY, gaCY}}, {u"r", {FR, gaR}}, {u"fx", {FFX, gaFX}}, {u"fy", {FFY, gaFY}}};
   for (const auto& [name, value] : items)
-    if (FSpecified & value.second) SaveAttrString(Node, name, FractionToString(value.first, format), false, true);
+    if (FSpecified & value.second)
+      SaveAttrString(Node, name,
+                     (FPercent & value.second) ? FractionToString(value.first * 100, format) + u"%"
+                                               : FractionToString(value.first, format),
+                     false, true);
 }
 
 void TSVGRadialGradient::AssignProperties(System::TPersistent* Source) {
@@ -353,30 +475,80 @@ uint32_t TSVGGradientStop::GetDrawColor() const {
   return SetColorOpacity(FStopColor, alpha * opacity);
 }
 
+namespace {
+
+// The value of property Name on an XML element: its style attribute first,
+// then the presentation attribute; '' when neither gives it.
+String PropertyValue(const Xml::IXMLNodePtr& Node, const char16_t* Name) {
+  if (!Node || Node->GetNodeType() != Xml::TNodeType::ntElement) return String();
+  String v = StyleValue(ParseAttrString(Node, u"style"), Name);
+  return v.empty() ? System::Trim(ParseAttrString(Node, Name)) : v;
+}
+
+// The colour "currentColor" names at Node: the color property of the
+// nearest element from Node up that gives one, black when none does.
+uint32_t CurrentColorAt(Xml::IXMLNodePtr Node) {
+  for (int depth = 0; Node && depth < 256; ++depth, Node = Node->GetParentNode()) {
+    const String v = PropertyValue(Node, u"color");
+    if (v.empty() || v == u"inherit") continue;
+    bool isNone = false, isInherit = false;
+    try {
+      const uint32_t c = ParseColor(v, 0xFF000000u, isNone, isInherit, 0xFF000000u);
+      if (!isInherit) return isNone ? 0 : c;
+    } catch (const System::EConvertError&) {
+      // A malformed colour: look further up.
+    }
+  }
+  return 0xFF000000u;
+}
+
+// stop-color at Node: "inherit" takes the parent element's value (and so on
+// up), "currentColor" the color property; false when nothing gives one.
+bool StopColorAt(Xml::IXMLNodePtr Node, uint32_t& Color) {
+  for (int depth = 0; Node && depth < 256; ++depth, Node = Node->GetParentNode()) {
+    const String v = PropertyValue(Node, u"stop-color");
+    if (v.empty()) return false;  // not inherited by default: the initial value
+    if (v == u"inherit") continue;
+    if (System::SameText(v, u"currentColor")) {
+      Color = CurrentColorAt(Node);
+      return true;
+    }
+    bool isNone = false, isInherit = false;
+    try {
+      const uint32_t c = ParseColor(v, Color, isNone, isInherit, CurrentColorAt(Node));
+      if (isInherit) continue;
+      Color = isNone ? 0 : c;
+      return true;
+    } catch (const System::EConvertError&) {
+      return false;  // a malformed colour keeps the default
+    }
+  }
+  return false;
+}
+
+// stop-opacity at Node, "inherit" resolved up the tree as for the colour.
+bool StopOpacityAt(Xml::IXMLNodePtr Node, float& Opacity) {
+  for (int depth = 0; Node && depth < 256; ++depth, Node = Node->GetParentNode()) {
+    const String v = PropertyValue(Node, u"stop-opacity");
+    if (v.empty()) return false;
+    if (v == u"inherit") continue;
+    bool isInherit = false;
+    const float o = ParseNumber(v, NAN, isInherit);
+    if (isInherit) continue;
+    if (!std::isfinite(o)) return false;
+    Opacity = o;
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 void TSVGGradientStop::DoLoadFromXML(const Xml::IXMLNodePtr& Node) {
   inherited::DoLoadFromXML(Node);
   ParseFraction(ParseAttrString(Node, u"offset"), FOffset);
-  const String style = ParseAttrString(Node, u"style");
-  auto value = [&](const char16_t* Name) {
-    String v = StyleValue(style, Name);
-    return v.empty() ? System::Trim(ParseAttrString(Node, Name)) : v;
-  };
-  const String color = value(u"stop-color");
-  if (!color.empty()) {
-    bool isNone = false, isInherit = false;
-    try {
-      const uint32_t c = ParseColor(color, FStopColor, isNone, isInherit, FStopColor);
-      if (!isInherit) FStopColor = isNone ? 0 : c;
-    } catch (const System::EConvertError&) {
-      // A malformed colour keeps the default.
-    }
-  }
-  const String opacity = value(u"stop-opacity");
-  if (!opacity.empty()) {
-    bool isInherit = false;
-    const float v = ParseNumber(opacity, NAN, isInherit);
-    if (std::isfinite(v)) FStopOpacity = v;
-  }
+  StopColorAt(Node, FStopColor);
+  StopOpacityAt(Node, FStopOpacity);
 }
 
 void TSVGGradientStop::DoSaveToXML(const Xml::IXMLNodePtr& Node) {

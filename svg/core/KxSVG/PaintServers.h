@@ -75,10 +75,28 @@ public:
   // last the last). 0 (transparent) with no stops, and for bounding-box
   // units over an empty box, where SVG paints nothing.
   uint32_t ColorAt(const System::TPointF& P, const System::TRectF& BBox) const;
+  // The colours SVG paints on a Width × Height block of pixels, row by row,
+  // as straight (not premultiplied) ARGB words: pixel (i, j) takes the
+  // colour at its centre (i + 0.5, j + 0.5) mapped by PixelToUser into the
+  // user space of an element whose bounding box is BBox, its alpha times
+  // Opacity. Percentages of user-space coordinates are taken of Viewport
+  // (as fractions when it is empty). False, with Pixels untouched, where
+  // ColorAt paints nothing everywhere.
+  bool RenderPixels(uint32_t* Pixels, int32_t Width, int32_t Height, const System::TMatrix& PixelToUser,
+                    const System::TRectF& BBox, const System::TRectF& Viewport, float Opacity) const;
 
 protected:
   // The gradient's parameter at point P of gradient space (before spread).
-  virtual float ParameterAt(const System::TPointF& P) const = 0;
+  float ParameterAt(const System::TPointF& P) const;
+  // The parameters at Count points of gradient space, with the attributes
+  // resolved once.
+  virtual void ParametersAt(const System::TPointF* P, float* T, int32_t Count,
+                            const System::TRectF& Viewport) const = 0;
+  // The coordinate Value of attribute Bit as drawn: under user-space units
+  // a percentage (or a default, which SVG gives as one) is taken of
+  // Viewport's width (Axis 0), height (1) or diagonal over the square root
+  // of 2 (2); otherwise, or over an empty viewport, Value as it stands.
+  float Coordinate(uint32_t Bit, float Value, int Axis, const System::TRectF& Viewport) const;
   // Bits of FSpecified: the attributes this gradient itself gives.
   enum : uint32_t {
     gaUnits = 1u << 0,
@@ -98,6 +116,8 @@ protected:
   // Bit; null when none does.
   const TSVGCustomGradient* FindSpecified(uint32_t Bit) const;
   uint32_t FSpecified = 0;
+  // Bits of the coordinates given as percentages.
+  uint32_t FPercent = 0;
 
 private:
   System::String FHref;
@@ -107,8 +127,9 @@ private:
 };
 
 // linearGradient: the vector (x1, y1) → (x2, y2), by default (0, 0) → (1, 0).
-// Values are user units, or fractions of the bounding box for bounding-box
-// units ("50%" reads as 0.5).
+// Values are user units (a unit suffix converted), or fractions of the
+// bounding box for bounding-box units ("50%" reads as 0.5); a percentage
+// under user-space units is one of the viewport.
 class KX_SVG_API TSVGLinearGradient : public TSVGCustomGradient {
   KX_SVG_ELEMENT(TSVGLinearGradient, TSVGCustomGradient, TSVGElementType::etLinearGradient)
 public:
@@ -125,7 +146,7 @@ public:
 protected:
   // The projection of P onto the vector, 0 at its start and 1 at its end;
   // a vector of no length gives 1 (its last stop everywhere).
-  float ParameterAt(const System::TPointF& P) const override;
+  void ParametersAt(const System::TPointF* P, float* T, int32_t Count, const System::TRectF& Viewport) const override;
 
 private:
   float FX1 = 0, FY1 = 0, FX2 = 1, FY2 = 0;
@@ -153,7 +174,7 @@ protected:
   // 0 at the focal point, 1 on the circle, along the ray from the focal
   // point through P; a focal point outside the circle moves onto it (just
   // inside), and a radius of 0 or less gives 1 (the last stop everywhere).
-  float ParameterAt(const System::TPointF& P) const override;
+  void ParametersAt(const System::TPointF* P, float* T, int32_t Count, const System::TRectF& Viewport) const override;
 
 private:
   float FCX = 0.5f, FCY = 0.5f, FR = 0.5f, FFX = 0.5f, FFY = 0.5f;
@@ -190,12 +211,82 @@ private:
   float FStopOpacity = 1;
 };
 
-// pattern
+// pattern: a tile (x, y, width, height) repeated without end over the
+// painted element, its lattice in the pattern space that patternTransform
+// maps into the element's user space. x, y, width and height are fractions
+// of the element's bounding box under objectBoundingBox units (the
+// default), user units otherwise (a percentage then of the viewport). The
+// content is drawn in the tile with its origin at the tile's corner: through
+// the viewBox (and preserveAspectRatio) when there is one, else scaled by
+// the bounding box under objectBoundingBox content units, else as it
+// stands. What a pattern does not give comes from the pattern its href
+// names (and so on along the chain, a cycle cut), the content from the
+// first pattern of the chain that has any. Never drawn where it stands.
 class KX_SVG_API TSVGPattern : public TSVGCustomViewBox {
   KX_SVG_ELEMENT(TSVGPattern, TSVGCustomViewBox, TSVGElementType::etPattern)
 public:
   using TSVGCustomViewBox::TSVGCustomViewBox;
   TSVGElementTypes ChildSVGTypes() const override { return SVGGroupChildTypes(); }
+  bool DoShouldDraw() override { return false; }
+  // The viewport's attributes, then x, y, width, height, href,
+  // patternUnits, patternContentUnits and patternTransform.
+  void DoLoadFromXML(const Xml::IXMLNodePtr& Node) override;
+  void DoSaveToXML(const Xml::IXMLNodePtr& Node) override;
+  void AssignProperties(System::TPersistent* Source) override;
+
+  const System::String& GetHref() const { return FHref; }
+  void SetHref(const System::String& Value) { FHref = Value; }
+  // The pattern href names, or null.
+  TSVGPattern* GetReferencedPattern() const;
+
+  // Resolved along the href chain.
+  bool GetBoundingBoxUnits() const;
+  bool GetContentBoundingBoxUnits() const;
+  System::TMatrix GetPatternTransform() const;
+  // The tile in pattern space for an element whose bounding box is BBox,
+  // percentages of user-space units taken of Viewport.
+  System::TRectF GetTileRect(const System::TRectF& BBox, const System::TRectF& Viewport) const;
+  // Setting a value marks it specified on this pattern.
+  void SetBoundingBoxUnits(bool Value);
+  void SetContentBoundingBoxUnits(bool Value);
+  void SetPatternTransform(const System::TMatrix& Value);
+  void SetTile(float X, float Y, float Width, float Height);
+
+  // Fills (Stroke false) or strokes DevicePath, which aMatrix has mapped
+  // from Referrer's user space to the device, with the tiles at Opacity;
+  // BBox is Referrer's bounding box.
+  // The tile is drawn at device resolution (at most kMaxTileSide pixels a
+  // side). False, with nothing drawn, for a tile without area (the caller
+  // paints the fallback colour); a pattern that is already being drawn
+  // (content that paints with its own pattern) paints nothing.
+  bool Paint(TSVGGraphicElement* Referrer, const System::TRectF& BBox, TSVGPath* DevicePath, bool Stroke,
+             const System::TMatrix& aMatrix, TSVGCanvas* Canvas, const System::TRectF& aRect, float Opacity);
+  static constexpr int32_t kMaxTileSide = 2048;
+
+private:
+  enum : uint32_t {
+    paUnits = 1u << 0,
+    paContentUnits = 1u << 1,
+    paTransform = 1u << 2,
+    paX = 1u << 3,
+    paY = 1u << 4,
+    paWidth = 1u << 5,
+    paHeight = 1u << 6,
+  };
+  const TSVGPattern* FindSpecified(uint32_t Bit) const;
+  // The first pattern of the chain with a specified viewBox, and the first
+  // with graphic children; null when none.
+  TSVGPattern* FindViewBox();
+  TSVGPattern* FindContent();
+
+  System::String FHref;
+  uint32_t FSpecified = 0;
+  uint32_t FPercent = 0;
+  float FTileX = 0, FTileY = 0, FTileWidth = 0, FTileHeight = 0;
+  bool FBoundingBoxUnits = true;
+  bool FContentBoundingBoxUnits = false;
+  System::TMatrix FPatternTransform = System::TMatrix::Identity();
+  bool FInUse = false;
 };
 
 // marker: graphics drawn at the vertices of the shapes that name it. Its

@@ -1,0 +1,355 @@
+// Painting with paint servers, shared by both builds: a fill or stroke that
+// names a gradient or a pattern is drawn through an image brush. A gradient
+// is rendered pixel by pixel over the device area the shape covers (so that
+// spread methods, focal points and any transform, skew included, come out
+// as SVG defines them); a pattern's tile is drawn once at device resolution
+// and repeated along its lattice by the brush's transform. The pattern
+// element's attributes are read and written here too.
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "svg/core/KxSVG/Containers.Internal.h"
+#include "svg/core/KxSVG/Draw.Internal.h"
+
+namespace KX_SVG_NAMESPACE {
+
+using System::String;
+using System::TMatrix;
+using System::TPointF;
+using System::TRectF;
+
+namespace {
+
+// The largest image a gradient is rendered into; a larger area is rendered
+// coarser and stretched.
+constexpr double kMaxGradientPixels = 2048.0 * 2048.0;
+
+bool IsFiniteMatrix(const TMatrix& M) {
+  return std::isfinite(M.m11) && std::isfinite(M.m12) && std::isfinite(M.m21) && std::isfinite(M.m22) &&
+         std::isfinite(M.m31) && std::isfinite(M.m32);
+}
+
+// The device area a fill or stroke of DevicePath can reach, within the
+// canvas, on whole pixels (one spare pixel around); empty when nothing.
+TRectF PaintArea(TSVGPath* DevicePath, bool Stroke, TSVGCanvas* Canvas) {
+  TRectF r = DevicePath->GetBounds();
+  if (Stroke) {
+    const float miter = std::max(1.0f, float(Canvas->GetPen()->GetMiterLimit()));
+    const float grow = Canvas->GetPen()->GetThickness() / 2 * miter;
+    if (!std::isfinite(grow)) return TRectF();
+    r = TRectF(r.Left - grow, r.Top - grow, r.Right + grow, r.Bottom + grow);
+  }
+  const TRectF c = SVGCanvasBounds(Canvas);
+  r = TRectF(std::max(r.Left, c.Left), std::max(r.Top, c.Top), std::min(r.Right, c.Right),
+             std::min(r.Bottom, c.Bottom));
+  if (!(r.Right > r.Left) || !(r.Bottom > r.Top)) return TRectF();
+  return TRectF(std::floor(r.Left) - 1, std::floor(r.Top) - 1, std::ceil(r.Right) + 1, std::ceil(r.Bottom) + 1);
+}
+
+void PaintImage(TSVGCanvas* Canvas, TSVGPath* DevicePath, bool Stroke, TSVGBitmap* Image,
+                const TMatrix& ImageToDevice) {
+  if (Stroke)
+    SVGStrokePathWithImage(Canvas, DevicePath, Image, ImageToDevice);
+  else
+    SVGFillPathWithImage(Canvas, DevicePath, Image, ImageToDevice);
+}
+
+bool PaintGradient(TSVGCustomGradient* Gradient, TSVGGraphicElement* Element, const TRectF& BBox, TSVGPath* DevicePath,
+                   bool Stroke, const TMatrix& aMatrix, TSVGCanvas* Canvas, const TRectF& aRect, float Opacity) {
+  // Bounding-box units over a box without area: the gradient is ignored.
+  if (Gradient->GetBoundingBoxUnits() && !(BBox.Width() > 0 && BBox.Height() > 0)) return false;
+  if (!(Opacity > 0)) return true;
+  const TRectF area = PaintArea(DevicePath, Stroke, Canvas);
+  if (area.IsEmpty() || aMatrix.Determinant() == 0 || !IsFiniteMatrix(aMatrix)) return true;
+  const double w = area.Width(), h = area.Height();
+  const double k = std::min(1.0, std::sqrt(kMaxGradientPixels / (w * h)));
+  const int32_t pw = std::max(1, int32_t(std::ceil(w * k))), ph = std::max(1, int32_t(std::ceil(h * k)));
+  const TMatrix pixelToDevice =
+      TMatrix::CreateScaling(float(w / pw), float(h / ph)) * TMatrix::CreateTranslation(area.Left, area.Top);
+  std::vector<uint32_t> pixels(std::size_t(pw) * std::size_t(ph));
+  if (!Gradient->RenderPixels(pixels.data(), pw, ph, pixelToDevice * aMatrix.Inverse(), BBox,
+                              Element->GetNearestViewport(aRect), Opacity))
+    return true;
+  System::TObjectPtr<TSVGBitmap> image(SVGNewBitmap(pw, ph, pixels.data()));
+  PaintImage(Canvas, DevicePath, Stroke, image.get(), pixelToDevice);
+  return true;
+}
+
+// Marks a pattern in use for its lifetime (also when an exception leaves).
+class TInUse {
+public:
+  explicit TInUse(bool& Flag) : FFlag(Flag) { FFlag = true; }
+  ~TInUse() { FFlag = false; }
+  TInUse(const TInUse&) = delete;
+  TInUse& operator=(const TInUse&) = delete;
+
+private:
+  bool& FFlag;
+};
+
+// A coordinate: a number with an optional unit suffix in user units, or a
+// percentage as a fraction (IsPercent set); false for anything else.
+bool ParseTileValue(const String& Text, float& Value, bool& IsPercent) {
+  String s = System::Trim(Text);
+  if (s.empty()) return false;
+  float scale = 1;
+  IsPercent = false;
+  if (s.back() == u'%') {
+    s.pop_back();
+    scale = 0.01f;
+    IsPercent = true;
+  } else {
+    for (std::size_t u = 1; u < SVGUnitCount - 1; ++u) {
+      const String suffix = SVGUnitStrings[u];
+      if (s.size() > suffix.size() && System::EndsText(suffix, s)) {
+        s.resize(s.size() - suffix.size());
+        scale = SVGUnitFactors[u];
+        break;
+      }
+    }
+  }
+  bool isInherit = false;
+  const float v = ParseNumber(s, NAN, isInherit);
+  if (!std::isfinite(v)) return false;
+  Value = v * scale;
+  return true;
+}
+
+}  // namespace
+
+bool SVGPaintWithServer(TSVGGraphicElement* Element, const String& URI, const TRectF& BBox, TSVGPath* DevicePath,
+                        bool Stroke, const TMatrix& aMatrix, TSVGCanvas* Canvas, const TRectF& aRect, float Opacity) {
+  TSVGDocument* owner = Element->GetOwner();
+  TSVGElement* server = nullptr;
+  if (URI.empty() || !owner || !owner->GetAllItems()->TryGetValue(URI, server)) return false;
+  if (auto* gradient = dynamic_cast<TSVGCustomGradient*>(server))
+    return PaintGradient(gradient, Element, BBox, DevicePath, Stroke, aMatrix, Canvas, aRect, Opacity);
+  if (auto* pattern = dynamic_cast<TSVGPattern*>(server))
+    return pattern->Paint(Element, BBox, DevicePath, Stroke, aMatrix, Canvas, aRect, Opacity);
+  return false;
+}
+
+// ---------------------------------------------------------------------------
+// TSVGPattern
+
+TSVGPattern* TSVGPattern::GetReferencedPattern() const {
+  TSVGDocument* owner = GetOwner();
+  TSVGElement* element = nullptr;
+  if (FHref.empty() || !owner || !owner->GetAllItems()->TryGetValue(FHref, element)) return nullptr;
+  return dynamic_cast<TSVGPattern*>(element);
+}
+
+const TSVGPattern* TSVGPattern::FindSpecified(uint32_t Bit) const {
+  std::vector<const TSVGPattern*> visited;
+  for (const TSVGPattern* p = this; p; p = p->GetReferencedPattern()) {
+    if (std::find(visited.begin(), visited.end(), p) != visited.end()) return nullptr;
+    if (p->FSpecified & Bit) return p;
+    visited.push_back(p);
+  }
+  return nullptr;
+}
+
+TSVGPattern* TSVGPattern::FindViewBox() {
+  std::vector<TSVGPattern*> visited;
+  for (TSVGPattern* p = this; p; p = p->GetReferencedPattern()) {
+    if (std::find(visited.begin(), visited.end(), p) != visited.end()) return nullptr;
+    if (p->GetViewBox()->GetSpecified()) return p;
+    visited.push_back(p);
+  }
+  return nullptr;
+}
+
+TSVGPattern* TSVGPattern::FindContent() {
+  std::vector<TSVGPattern*> visited;
+  for (TSVGPattern* p = this; p; p = p->GetReferencedPattern()) {
+    if (std::find(visited.begin(), visited.end(), p) != visited.end()) return nullptr;
+    for (int i = 0; i < p->Count(); ++i)
+      if (dynamic_cast<TSVGGraphicElement*>(p->GetItem(i))) return p;
+    visited.push_back(p);
+  }
+  return nullptr;
+}
+
+bool TSVGPattern::GetBoundingBoxUnits() const {
+  const TSVGPattern* p = FindSpecified(paUnits);
+  return p ? p->FBoundingBoxUnits : true;
+}
+
+bool TSVGPattern::GetContentBoundingBoxUnits() const {
+  const TSVGPattern* p = FindSpecified(paContentUnits);
+  return p ? p->FContentBoundingBoxUnits : false;
+}
+
+TMatrix TSVGPattern::GetPatternTransform() const {
+  const TSVGPattern* p = FindSpecified(paTransform);
+  return p ? p->FPatternTransform : TMatrix::Identity();
+}
+
+void TSVGPattern::SetBoundingBoxUnits(bool Value) {
+  FBoundingBoxUnits = Value;
+  FSpecified |= paUnits;
+}
+
+void TSVGPattern::SetContentBoundingBoxUnits(bool Value) {
+  FContentBoundingBoxUnits = Value;
+  FSpecified |= paContentUnits;
+}
+
+void TSVGPattern::SetPatternTransform(const TMatrix& Value) {
+  FPatternTransform = Value;
+  FSpecified |= paTransform;
+}
+
+void TSVGPattern::SetTile(float X, float Y, float Width, float Height) {
+  FTileX = X;
+  FTileY = Y;
+  FTileWidth = Width;
+  FTileHeight = Height;
+  FSpecified |= paX | paY | paWidth | paHeight;
+  FPercent &= ~(paX | paY | paWidth | paHeight);
+}
+
+TRectF TSVGPattern::GetTileRect(const TRectF& BBox, const TRectF& Viewport) const {
+  const bool bbox = GetBoundingBoxUnits();
+  // A value with its percent flag, from the pattern of the chain that gives it.
+  auto value = [&](uint32_t Bit, float TSVGPattern::*Field, float Size) {
+    const TSVGPattern* p = FindSpecified(Bit);
+    if (!p) return 0.0f;
+    const float v = p->*Field;
+    if (bbox) return v * Size;
+    return (p->FPercent & Bit) ? v * Size : v;
+  };
+  const float sw = bbox ? BBox.Width() : Viewport.Width(), sh = bbox ? BBox.Height() : Viewport.Height();
+  const float x = value(paX, &TSVGPattern::FTileX, sw), y = value(paY, &TSVGPattern::FTileY, sh);
+  const float w = value(paWidth, &TSVGPattern::FTileWidth, sw), h = value(paHeight, &TSVGPattern::FTileHeight, sh);
+  const float left = bbox ? BBox.Left + x : x, top = bbox ? BBox.Top + y : y;
+  return TRectF(left, top, left + w, top + h);
+}
+
+bool TSVGPattern::Paint(TSVGGraphicElement* Referrer, const TRectF& BBox, TSVGPath* DevicePath, bool Stroke,
+                        const TMatrix& aMatrix, TSVGCanvas* Canvas, const TRectF& aRect, float Opacity) {
+  if (FInUse || !(Opacity > 0)) return true;
+  TInUse inUse(FInUse);
+  const TRectF& bbox = BBox;
+  const bool bboxUnits = GetBoundingBoxUnits(), bboxContent = GetContentBoundingBoxUnits();
+  // SVG paints nothing with a bounding box of no area where it counts.
+  if ((bboxUnits || bboxContent) && !(bbox.Width() > 0 && bbox.Height() > 0)) return true;
+  const TRectF tile = GetTileRect(bbox, Referrer->GetNearestViewport(aRect));
+  const float w = tile.Width(), h = tile.Height();
+  if (!(w > 0) || !(h > 0) || !std::isfinite(w) || !std::isfinite(h)) return false;
+  // Tile space (origin at the tile's corner) to the device.
+  const TMatrix tileToDevice = TMatrix::CreateTranslation(tile.Left, tile.Top) * GetPatternTransform() * aMatrix;
+  if (!IsFiniteMatrix(tileToDevice) || tileToDevice.Determinant() == 0) return true;
+  // Device pixels per tile unit along each side, the tile kept within the
+  // cap (and at least a pixel a side).
+  const double sx = std::hypot(tileToDevice.m11, tileToDevice.m12), sy = std::hypot(tileToDevice.m21, tileToDevice.m22);
+  double pw = std::ceil(w * sx), ph = std::ceil(h * sy);
+  if (!std::isfinite(pw) || !std::isfinite(ph)) return true;
+  const double fit = std::min(1.0, double(kMaxTileSide) / std::max(pw, ph));
+  const int32_t iw = std::max(1, int32_t(std::ceil(pw * fit))), ih = std::max(1, int32_t(std::ceil(ph * fit)));
+  // Content to tile space.
+  TMatrix content = TMatrix::Identity();
+  if (TSVGPattern* box = FindViewBox()) {
+    float tx = 0, ty = 0, vsx = 1, vsy = 1;
+    box->DefineView(TRectF(0, 0, w, h), box->GetAspectRatio(), tx, ty, vsx, vsy);
+    content = TMatrix::CreateTranslation(-box->GetViewBox()->GetLeft(), -box->GetViewBox()->GetTop()) *
+              TMatrix::CreateScaling(vsx, vsy) * TMatrix::CreateTranslation(tx, ty);
+  } else if (bboxContent) {
+    content = TMatrix::CreateScaling(bbox.Width(), bbox.Height());
+  }
+  const TMatrix tileToPixel = TMatrix::CreateScaling(float(iw / double(w)), float(ih / double(h)));
+  const TMatrix contentToPixel = content * tileToPixel;
+  System::TObjectPtr<TSVGBitmap> image(SVGNewBitmap(iw, ih));
+  if (TSVGPattern* holder = FindContent()) {
+    TSVGCanvas* tileCanvas = image->GetCanvas();
+    const TRectF tileRect(0, 0, float(iw), float(ih));
+    SVGBeginScene(tileCanvas);
+    try {
+      for (int i = 0; i < holder->Count(); ++i)
+        if (auto* child = dynamic_cast<TSVGGraphicElement*>(holder->GetItem(i)))
+          child->Draw(contentToPixel, tileCanvas, tileRect);
+    } catch (...) {
+      SVGEndScene(tileCanvas);
+      throw;
+    }
+    SVGEndScene(tileCanvas);
+  }
+  SVGScaleBitmapAlpha(image.get(), Opacity);
+  const TMatrix pixelToDevice = TMatrix::CreateScaling(float(w / double(iw)), float(h / double(ih))) * tileToDevice;
+  PaintImage(Canvas, DevicePath, Stroke, image.get(), pixelToDevice);
+  return true;
+}
+
+void TSVGPattern::DoLoadFromXML(const Xml::IXMLNodePtr& Node) {
+  inherited::DoLoadFromXML(Node);
+  const std::pair<const char16_t*, std::pair<float*, uint32_t>> items[] = {{u"x", {&FTileX, paX}},
+                                                                           {u"y", {&FTileY, paY}},
+                                                                           {u"width", {&FTileWidth, paWidth}},
+                                                                           {u"height", {&FTileHeight, paHeight}}};
+  for (const auto& [name, target] : items) {
+    bool isPercent = false;
+    if (!ParseTileValue(ParseAttrString(Node, name), *target.first, isPercent)) continue;
+    FSpecified |= target.second;
+    if (isPercent)
+      FPercent |= target.second;
+    else
+      FPercent &= ~target.second;
+  }
+  String href = ParseAttrString(Node, u"href", String(), u"xlink");
+  if (href.empty()) href = ParseAttrString(Node, u"href");
+  FHref = ParseElementReference(System::Trim(href));
+  const String units = System::Trim(ParseAttrString(Node, u"patternUnits"));
+  if (units == u"userSpaceOnUse")
+    SetBoundingBoxUnits(false);
+  else if (units == u"objectBoundingBox")
+    SetBoundingBoxUnits(true);
+  const String contentUnits = System::Trim(ParseAttrString(Node, u"patternContentUnits"));
+  if (contentUnits == u"userSpaceOnUse")
+    SetContentBoundingBoxUnits(false);
+  else if (contentUnits == u"objectBoundingBox")
+    SetContentBoundingBoxUnits(true);
+  if (Node->HasAttribute(u"patternTransform"))
+    SetPatternTransform(ParseTransformation(ParseAttrString(Node, u"patternTransform")));
+}
+
+void TSVGPattern::DoSaveToXML(const Xml::IXMLNodePtr& Node) {
+  inherited::DoSaveToXML(Node);
+  const String format = GetFormatStr();
+  const std::pair<const char16_t*, std::pair<float, uint32_t>> items[] = {{u"x", {FTileX, paX}},
+                                                                          {u"y", {FTileY, paY}},
+                                                                          {u"width", {FTileWidth, paWidth}},
+                                                                          {u"height", {FTileHeight, paHeight}}};
+  for (const auto& [name, value] : items)
+    if (FSpecified & value.second)
+      SaveAttrString(Node, name,
+                     (FPercent & value.second) ? SVGNumberToString(value.first * 100, TSVGUnit::suNone, format) + u"%"
+                                               : SVGNumberToString(value.first, TSVGUnit::suNone, format),
+                     false, true);
+  if (!FHref.empty()) SaveAttrString(Node, u"xlink:href", ElementReferenceToString(FHref), false, false);
+  if (FSpecified & paUnits)
+    SaveAttrString(Node, u"patternUnits", FBoundingBoxUnits ? u"objectBoundingBox" : u"userSpaceOnUse", false, true);
+  if (FSpecified & paContentUnits)
+    SaveAttrString(Node, u"patternContentUnits", FContentBoundingBoxUnits ? u"objectBoundingBox" : u"userSpaceOnUse",
+                   false, true);
+  if ((FSpecified & paTransform) && !(FPatternTransform == TMatrix::Identity()))
+    SaveAttrString(Node, u"patternTransform", SVGTransformationToString(FPatternTransform), false, true);
+}
+
+void TSVGPattern::AssignProperties(System::TPersistent* Source) {
+  if (auto* source = dynamic_cast<TSVGPattern*>(Source)) {
+    FHref = source->FHref;
+    FSpecified = source->FSpecified;
+    FPercent = source->FPercent;
+    FTileX = source->FTileX;
+    FTileY = source->FTileY;
+    FTileWidth = source->FTileWidth;
+    FTileHeight = source->FTileHeight;
+    FBoundingBoxUnits = source->FBoundingBoxUnits;
+    FContentBoundingBoxUnits = source->FContentBoundingBoxUnits;
+    FPatternTransform = source->FPatternTransform;
+  }
+  inherited::AssignProperties(Source);
+}
+
+}  // namespace KX_SVG_NAMESPACE
