@@ -1,9 +1,14 @@
-// Drawing text as glyph outlines: the outermost text element lays out the
-// chunks of its subtree, each element then paints its own glyphs.
+// Drawing text: the outermost text element lays out the chunks of its
+// subtree into glyph outlines per element (or, when text is drawn as text,
+// into glyphs filled one by one); each element then paints its own glyphs.
+#include <cmath>
+#include <cwctype>
+#include <map>
 #include <vector>
 
 #include "svg/core/KxSVG.Text.h"
 #include "svg/core/KxSVG/Draw.Internal.h"
+#include "svg/core/KxSVG/Text.Internal.h"
 
 namespace KX_SVG_NAMESPACE {
 
@@ -11,20 +16,87 @@ using System::String;
 using System::TMatrix;
 using System::TPointF;
 using System::TRectF;
+using System::TSizeF;
 
 namespace {
 
+using H = TSVGGlyphOrientationHorizontal;
+
 void ClearGlyphs(TSVGCustomText* Text) {
   Text->GetGlyphPath()->Clear();
+  Text->GetDecorationPath()->Clear();
   for (int i = 0; i < Text->Count(); ++i)
     if (auto* child = dynamic_cast<TSVGCustomText*>(Text->GetItem(i))) ClearGlyphs(child);
+}
+
+bool IsSpace(System::Char C) { return C == u' ' || C == u'\t' || C == u'\n' || C == u'\r'; }
+
+bool IsLowerLetter(System::Char C) { return System::Char(std::towupper(C)) != C; }
+
+bool IsLetterOrDigit(System::Char C) { return std::iswalnum(C) != 0 || std::towupper(C) != std::towlower(C); }
+
+// The canvas font becomes Element's font at Scale of its size, without the
+// decorations (they are drawn as lines of their own).
+void SetGlyphFont(TSVGCanvas* Canvas, TSVGCustomText* Element, float Scale) {
+  TSVGFontBase* font = Canvas->GetFont();
+  font->Assign(Element->GetTextFont());
+  if (Scale != 1) font->SetSize(font->GetSize() * Scale);
+  TSVGFrameworkFontStyles style = font->GetStyle();
+  if (style.Contains(TSVGFrameworkFontStyle::fsUnderline) || style.Contains(TSVGFrameworkFontStyle::fsStrikeOut)) {
+    style.Exclude(TSVGFrameworkFontStyle::fsUnderline);
+    style.Exclude(TSVGFrameworkFontStyle::fsStrikeOut);
+    font->SetStyle(style);
+  }
+}
+
+// The element whose decoration line a glyph of Element extends: Element, or
+// the nearest text ancestor that sets the decoration Element inherits.
+TSVGCustomText* DecoratedElement(TSVGCustomText* Element) {
+  if (!Element->GetTextFont()->IsDecorated()) return nullptr;
+  TSVGCustomText* d = Element;
+  while (d->IsInherited(TSVGStyleProperty::ipTextDecoration))
+    if (auto* p = dynamic_cast<TSVGCustomText*>(d->GetParent()))
+      d = p;
+    else
+      break;
+  return d;
+}
+
+bool IsTranslation(const TMatrix& M) {
+  return std::fabs(M.m11 - 1) < 0.00001f && std::fabs(M.m22 - 1) < 0.00001f && std::fabs(M.m12) < 0.00001f &&
+         std::fabs(M.m21) < 0.00001f;
+}
+
+// Adds the outline of the polyline Points widened to Width: one quadrangle
+// per segment, so it fills the same under either fill rule.
+void AddLineOutline(TSVGPath* Path, const std::vector<TPointF>& Points, float Width) {
+  for (std::size_t i = 1; i < Points.size(); ++i) {
+    const TPointF a = Points[i - 1], b = Points[i];
+    const float dx = b.X - a.X, dy = b.Y - a.Y;
+    const float len = std::sqrt(dx * dx + dy * dy);
+    if (!(len > 0)) continue;
+    const TPointF n(-dy / len * Width / 2, dx / len * Width / 2);
+    Path->MoveTo(TPointF(a.X + n.X, a.Y + n.Y));
+    Path->LineTo(TPointF(b.X + n.X, b.Y + n.Y));
+    Path->LineTo(TPointF(b.X - n.X, b.Y - n.Y));
+    Path->LineTo(TPointF(a.X - n.X, a.Y - n.Y));
+    Path->ClosePath();
+  }
 }
 
 struct TPlacedGlyph {
   TSVGCustomText* Element;
   System::Char Char;
+  float Scale;
   TPointF Position;
+  TPointF Baseline;
+  float Rotate;
+  bool Clipped;
 };
+
+// The decoration of one element over one chunk: polylines (a new one after
+// every jump of the pen).
+using TDecorationLines = std::vector<std::vector<TPointF>>;
 
 }  // namespace
 
@@ -33,77 +105,325 @@ TSVGPath* TSVGCustomText::GetGlyphPath() {
   return FGlyphs.get();
 }
 
+TSVGPath* TSVGCustomText::GetDecorationPath() {
+  if (!FDecorations) FDecorations.reset(System::New<TSVGPath>());
+  return FDecorations.get();
+}
+
+TSVGPath* TSVGCustomText::GetShape() { return GetGlyphPath(); }
+
+TSVGFont* TSVGCustomText::GetTextFont() {
+  if (!FTextFont) FTextFont.reset(System::New<TSVGFont>());
+  if (FTextFontValid) return FTextFont.get();
+  using P = TSVGStyleProperty;
+  auto source = [this](P Property) -> TSVGFont* {
+    TSVGGraphicElement* e = this;
+    while (e->IsInherited(Property))
+      if (TSVGGraphicElement* parent = e->GetGraphicParent())
+        e = parent;
+      else
+        break;
+    return e->GetFont();
+  };
+  TSVGFont* f = FTextFont.get();
+  f->Assign(source(P::ipFontFamily));
+  f->SetSize(GetFontSize());
+  TSVGFont* weight = source(P::ipFontWeight);
+  TSVGFont* italic = source(P::ipFontStyle);
+  TSVGFont* decoration = source(P::ipTextDecoration);
+  f->SetWeight(weight->GetWeight());
+  using S = TSVGFrameworkFontStyle;
+  TSVGFrameworkFontStyles style;
+  for (auto [flag, from] : {std::pair{S::fsBold, weight}, std::pair{S::fsItalic, italic},
+                            std::pair{S::fsUnderline, decoration}, std::pair{S::fsStrikeOut, decoration}})
+    if (from->GetStyle().Contains(flag)) style.Include(flag);
+  f->SetStyle(style);
+  f->SetExtendStyles(decoration->GetExtendStyles());
+  f->SetFontVariant(source(P::ipFontVariant)->GetFontVariant());
+  return f;
+}
+
+bool TSVGCustomText::IsOnPath() {
+  TSVGCustomText* p = GetTextParent();
+  return p && p->IsOnPath();
+}
+
+System::Char TSVGCustomText::VariantChar(TSVGFontVariant Variant, System::Char C, bool& Title, float& Scale) {
+  Scale = 1;
+  switch (Variant) {
+    case TSVGFontVariant::fvSmallCaps:
+      if (IsLowerLetter(C)) {
+        Scale = 0.66f;
+        return System::Char(std::towupper(C));
+      }
+      return C;
+    case TSVGFontVariant::fvUpperCase:
+      return System::Char(std::towupper(C));
+    case TSVGFontVariant::fvLowerCase:
+      return System::Char(std::towlower(C));
+    case TSVGFontVariant::fvTitleCase:
+      if (IsSpace(C)) {
+        Title = true;
+        return C;
+      }
+      if (Title && IsLetterOrDigit(C)) {
+        Title = false;
+        return System::Char(std::towupper(C));
+      }
+      return System::Char(std::towlower(C));
+    default:
+      return C;
+  }
+}
+
 void TSVGCustomText::LayoutText(TSVGCanvas* Canvas) {
   ClearGlyphs(this);
   ResetTextState();
-  TSVGTextChunks chunks;
-  ChunkText(Canvas, TMatrix::Identity(), chunks);
-  TPointF pos = GetCurrentTextPosition();
+  std::vector<TSVGCustomText*> elements;
+  auto collect = [&](auto&& Self, TSVGCustomText* E) -> void {
+    E->FFilledGlyphs.clear();
+    E->FTextFontValid = false;
+    E->GetTextFont();
+    E->FTextFontValid = true;
+    elements.push_back(E);
+    for (int i = 0; i < E->Count(); ++i)
+      if (auto* child = dynamic_cast<TSVGCustomText*>(E->GetItem(i))) Self(Self, child);
+  };
+  collect(collect, this);
+  const bool filling = IsFillingText();
+  const bool vertical = IsVertical();
   // Measuring changes the canvas's font (and, on the GDI+ canvas, may
   // leave other state behind): the whole layout runs inside a saved state.
   System::TObject* state = SVGSaveCanvas(Canvas);
   try {
+    TSVGTextChunks chunks;
+    ChunkText(Canvas, TMatrix::Identity(), chunks);
+    TPointF pos = GetCurrentTextPosition();
+    bool title = true;
+    System::TObjectPtr<TSVGPath> scratch(System::New<TSVGPath>());
     for (const TSVGTextChunk& chunk : chunks) {
       if (chunk.Chars.empty()) continue;
       std::vector<TPlacedGlyph> glyphs;
       glyphs.reserve(chunk.Chars.size());
-      if (chunk.Chars[0].XIsSpecified) pos.X = chunk.Chars[0].X;
-      if (chunk.Chars[0].YIsSpecified) pos.Y = chunk.Chars[0].Y;
-      const TPointF start = pos;
+      std::map<TSVGCustomText*, TDecorationLines> decorations;
+      TPointF start;
       for (std::size_t i = 0; i < chunk.Chars.size(); ++i) {
         const TSVGCharChunk& ch = chunk.Chars[i];
-        if (i > 0 && ch.XIsSpecified) pos.X = ch.X;
-        if (i > 0 && ch.YIsSpecified) pos.Y = ch.Y;
+        TSVGCustomText* e = ch.Element;
+        float scale = 1;
+        const System::Char c = VariantChar(e->GetTextFont()->GetFontVariant(), chunk.Text[i], title, scale);
+        SetGlyphFont(Canvas, e, scale);
+        TPointF b = e->GetBaseline(e);
+        if (scale != 1) b.Y *= scale;
+        if (ch.XIsSpecified) pos.X = ch.X;
+        if (ch.YIsSpecified) pos.Y = ch.Y;
         pos.X += ch.DX;
         pos.Y += ch.DY;
-        const System::Char c = chunk.Text[i];
-        TSVGCustomText* e = ch.Element;
-        TSVGFont* font = e->GetFont();
-        Canvas->GetFont()->Assign(font);
+        if (i == 0) start = pos;
+        TSVGCustomText* d = DecoratedElement(e);
+        if (d) {
+          TDecorationLines& lines = decorations[d];
+          const TPointF p = d->GetDecorationPoint(vertical ? TPointF(pos.X - b.X, pos.Y - b.Y) : pos);
+          const bool jump = ch.XIsSpecified || ch.YIsSpecified || (vertical ? ch.DX != 0 : ch.DY != 0);
+          if (lines.empty() || jump) lines.emplace_back();
+          lines.back().push_back(p);
+        }
+        glyphs.push_back({e, c, scale, pos, b, ch.Rotate, ch.IsClipped});
         // A space has no ink to measure: it advances as a hyphen does.
-        const float w = Canvas->TextWidth(c == u' ' ? String(u"-") : String(1, c));
-        glyphs.push_back({e, c, pos});
-        pos = e->NextTextPosition(pos, TPointF(w, font->GetSize()), c, e->GetKerning(),
-                                  c == u' ' ? e->GetWordSpacing() : e->GetLetterSpacing());
+        const bool space = c == u' ';
+        const TSizeF box = SVGTextExtent(Canvas, space ? String(u"-") : String(1, c));
+        const float size = Canvas->GetFont()->GetSize();
+        pos = e->NextTextPosition(pos, TPointF(box.cx, size), c, e->GetKerning(),
+                                  space ? e->GetWordSpacing() : e->GetLetterSpacing());
+        const bool runEnds = i + 1 == chunk.Chars.size() || chunk.Chars[i + 1].Element != e;
+        if (runEnds) {
+          if (d) decorations[d].back().push_back(d->GetDecorationPoint(vertical ? TPointF(pos.X - b.X, pos.Y) : pos));
+          // The stored position runs one space ahead of the pen at the end
+          // of every element's run.
+          SetGlyphFont(Canvas, e, 1);
+          const TSizeF dash = SVGTextExtent(Canvas, u"-");
+          e->SetCurrentTextPosition(e->NextTextPosition(pos, TPointF(dash.cx, Canvas->GetFont()->GetSize()), u' ',
+                                                        e->GetKerning(), e->GetWordSpacing()));
+        }
       }
       // The anchor of the element that holds the chunk's first character
-      // moves the whole chunk.
-      const float width = pos.X - start.X;
+      // moves the whole chunk along the inline axis; on a path the
+      // placement has anchored the glyphs already.
       float shift = 0;
-      switch (chunk.Chars[0].Element->GetTextAlign()) {
-        case TSVGTextAlign::staCenter:
-          shift = width / 2;
-          break;
-        case TSVGTextAlign::staTrailing:
-          shift = width;
-          break;
-        default:
-          break;
+      TSVGCustomText* first = chunk.Chars[0].Element;
+      if (!first->IsOnPath()) {
+        const float extent = vertical ? pos.Y - start.Y : pos.X - start.X;
+        switch (first->GetTextAlign()) {
+          case TSVGTextAlign::staCenter:
+            shift = -extent / 2;
+            break;
+          case TSVGTextAlign::staTrailing:
+            shift = -extent;
+            break;
+          default:
+            break;
+        }
       }
+      const TPointF offset = vertical ? TPointF(0, shift) : TPointF(shift, 0);
       for (const TPlacedGlyph& g : glyphs) {
-        if (g.Char == u' ') continue;
-        const TPointF b = g.Element->GetBaseline(g.Element);
-        SVGTextToPath(g.Element->GetGlyphPath(), String(1, g.Char),
-                      TPointF(g.Position.X - shift - b.X, g.Position.Y - b.Y + 0.5f), g.Element->GetFont());
+        if (g.Clipped || IsSpace(g.Char)) continue;
+        const TPointF p(g.Position.X + offset.X, g.Position.Y + offset.Y);
+        const H orientation = g.Element->GetGlyphOrientation(g.Char);
+        const bool upright = orientation == H::ohNone || orientation == H::oh0Deg || orientation == H::oh180Deg;
+        const TPointF t = upright ? p : TPointF(p.X - g.Baseline.X, p.Y - g.Baseline.Y);
+        // The glyph's line box has its top at 0; the baseline lies half a
+        // pixel above the box's baseline offset.
+        const TMatrix m = g.Element->GetGlyphRotationMatrix(g.Char, g.Rotate, g.Baseline) *
+                          TMatrix::CreateTranslation(-g.Baseline.X, -g.Baseline.Y + 0.5f) *
+                          TMatrix::CreateTranslation(t.X, t.Y);
+        SetGlyphFont(Canvas, g.Element, g.Scale);
+        if (filling) {
+          g.Element->FFilledGlyphs.push_back({g.Char, Canvas->GetFont()->GetSize(), m});
+        } else if (IsTranslation(m)) {
+          SVGTextToPath(g.Element->GetGlyphPath(), String(1, g.Char), TPointF(m.m31, m.m32), Canvas->GetFont());
+        } else {
+          scratch->Clear();
+          SVGTextToPath(scratch.get(), String(1, g.Char), TPointF(0, 0), Canvas->GetFont());
+          scratch->ApplyMatrix(m);
+          SVGAppendPath(g.Element->GetGlyphPath(), scratch.get());
+        }
+      }
+      for (auto& [d, lines] : decorations) {
+        const float width = d->GetTextFont()->GetSize() * 0.04f;
+        for (std::vector<TPointF>& line : lines) {
+          for (TPointF& p : line) p = TPointF(p.X + offset.X, p.Y + offset.Y);
+          AddLineOutline(d->GetDecorationPath(), line, width);
+        }
       }
       // The next chunk without a position of its own follows the anchored
       // run.
-      pos.X -= shift;
+      pos = TPointF(pos.X + offset.X, pos.Y + offset.Y);
     }
+    SetCurrentTextPosition(pos);
+  } catch (...) {
+    for (TSVGCustomText* e : elements) e->FTextFontValid = false;
+    SVGRestoreCanvas(Canvas, state);
+    throw;
+  }
+  SVGRestoreCanvas(Canvas, state);
+  for (TSVGCustomText* e : elements) {
+    e->FTextFontValid = false;
+    TSVGPath* decoration = e->GetDecorationPath();
+    if (!filling && !SVGIsPathEmpty(decoration)) SVGAppendPath(e->GetGlyphPath(), decoration);
+    if (!filling) {
+      const TRectF r = e->GetGlyphPath()->GetBounds();
+      e->FTextWidth = r.Width();
+      e->FTextHeight = r.Height();
+    }
+  }
+}
+
+bool TSVGCustomText::DoInternalDraw(const TMatrix& aMatrix, TSVGCanvas* Canvas, const TRectF& aRect) {
+  if (!GetTextParent()) LayoutText(Canvas);
+  if (IsFillingText()) {
+    // Text drawn as text: each glyph filled in the element's font with the
+    // canvas brush, then the decoration lines.
+    if (FFilledGlyphs.empty() && SVGIsPathEmpty(GetDecorationPath())) return false;
+    if (Canvas->GetBrush()->GetKind() == SVGBrushKindNone) return true;
+    const float opacity = GetAbsoluteOpacity();
+    TSVGFontBase* font = Canvas->GetFont();
+    System::TObject* state = SVGSaveCanvas(Canvas);
+    try {
+      for (const TFilledGlyph& g : FFilledGlyphs) {
+        SetGlyphFont(Canvas, this, 1);
+        font->SetSize(g.Size);
+        SVGFillTextAt(Canvas, String(1, g.Char), g.Matrix * aMatrix, opacity);
+      }
+      TSVGPath* decoration = GetDecorationPath();
+      if (!SVGIsPathEmpty(decoration)) {
+        System::TObjectPtr<TSVGPath> path(SVGNewDrawPath(decoration, TSVGFillRule::frNonZero));
+        path->ApplyMatrix(aMatrix);
+        SVGFillPath(Canvas, path.get(), opacity);
+      }
+    } catch (...) {
+      SVGRestoreCanvas(Canvas, state);
+      throw;
+    }
+    SVGRestoreCanvas(Canvas, state);
+    return true;
+  }
+  TSVGPath* glyphs = GetGlyphPath();
+  if (SVGIsPathEmpty(glyphs)) return false;
+  DrawPath(glyphs, aMatrix, Canvas, aRect);
+  return true;
+}
+
+TSizeF TSVGCustomText::MeasureText(TSVGCanvas* Canvas) {
+  System::TObject* state = SVGSaveCanvas(Canvas);
+  TSizeF size;
+  try {
+    size = DoMeasureText(Canvas);
   } catch (...) {
     SVGRestoreCanvas(Canvas, state);
     throw;
   }
   SVGRestoreCanvas(Canvas, state);
-  SetCurrentTextPosition(pos);
+  return size;
 }
 
-bool TSVGCustomText::DoInternalDraw(const TMatrix& aMatrix, TSVGCanvas* Canvas, const TRectF& aRect) {
-  if (!GetTextParent()) LayoutText(Canvas);
-  TSVGPath* glyphs = GetGlyphPath();
-  if (SVGIsPathEmpty(glyphs)) return false;
-  DrawPath(glyphs, aMatrix, Canvas, aRect);
-  return true;
+TSizeF TSVGCustomText::DoMeasureText(TSVGCanvas* Canvas) {
+  if (FTextWidth != -1 && !IsFillingText()) return TSizeF(FTextWidth, FTextHeight);
+  Canvas->GetFont()->Assign(GetTextFont());
+  String text = GetText();
+  bool title = true;
+  float scale = 1;
+  const TSVGFontVariant variant = GetTextFont()->GetFontVariant();
+  if (variant != TSVGFontVariant::fvSmallCaps)
+    for (System::Char& c : text) c = VariantChar(variant, c, title, scale);
+  TSizeF size = text.empty() ? TSizeF(0, 0) : SVGTextExtent(Canvas, text);
+  for (int i = 0; i < Count(); ++i)
+    if (auto* child = dynamic_cast<TSVGCustomText*>(GetItem(i))) {
+      const TSizeF s = child->DoMeasureText(Canvas);
+      size.cx += s.cx;
+      size.cy = std::max(size.cy, s.cy);
+    }
+  return size;
+}
+
+void TSVGCustomText::ConvertToPath(TSVGPath* Path, TSVGCanvas* Canvas, const String& Text, float X, float Y,
+                                   TSVGTextAlign Align) {
+  if (Text.empty()) return;
+  System::TObject* state = SVGSaveCanvas(Canvas);
+  try {
+    TSVGFontBase* font = Canvas->GetFont();
+    font->Assign(GetTextFont());
+    const float w = SVGTextExtent(Canvas, Text).cx;
+    const float a = SVGFontAscent(font) + 0.5f;
+    float left = 0;
+    if (Align == TSVGTextAlign::staCenter)
+      left = -w / 2;
+    else if (Align == TSVGTextAlign::staTrailing)
+      left = -w;
+    System::TObjectPtr<TSVGPath> glyphs(System::New<TSVGPath>());
+    SetGlyphFont(Canvas, this, 1);
+    SVGTextToPath(glyphs.get(), Text, TPointF(0, 0), font);
+    const TRectF bounds = glyphs->GetBounds();
+    TSVGFont* own = GetTextFont();
+    if (own->IsDecorated()) {
+      // One bar per decoration, in line-box coordinates.
+      const float size = own->GetSize();
+      const TSVGFrameworkFontStyles style = own->GetStyle();
+      auto bar = [&](float Top, float Bottom) { glyphs->AddRectangle(TRectF(bounds.Left, Top, bounds.Right, Bottom)); };
+      if (style.Contains(TSVGFrameworkFontStyle::fsUnderline)) bar(a + 0.06f * size, a + 0.1f * size);
+      if (style.Contains(TSVGFrameworkFontStyle::fsStrikeOut))
+        bar(a - size / 3 - 0.02f * size, a - size / 3 + 0.02f * size);
+      if (own->GetExtendStyles().Contains(TExtendedFontStyle::fsOverline)) {
+        const float h = FTextHeight > 0 ? FTextHeight : size;
+        bar(0.11f * h, 0.15f * h);
+      }
+    }
+    if (X != 0 || Y != 0 || left != 0 || a != 0) glyphs->ApplyMatrix(TMatrix::CreateTranslation(X + left, Y - a));
+    SVGAppendPath(Path, glyphs.get());
+  } catch (...) {
+    SVGRestoreCanvas(Canvas, state);
+    throw;
+  }
+  SVGRestoreCanvas(Canvas, state);
 }
 
 TSVGGraphicElement* TSVGCustomText::InternalElementAtPos(const TMatrix& aMatrix, TSVGCanvas* Canvas, const TPointF& Pt,

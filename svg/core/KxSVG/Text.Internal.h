@@ -1,0 +1,19 @@
+// Internal helpers of the text sections: what differs between the builds'
+// canvases and paths (TextDraw_vcl.cpp, TextDraw_fmx.cpp, in this order).
+#pragma once
+
+#include "svg/core/KxSVG.Text.h"
+
+namespace KX_SVG_NAMESPACE {
+
+// Appends the figures of Source to Dest.
+void SVGAppendPath(TSVGPath* Dest, TSVGPath* Source);
+// Fills Text in the canvas's font with the canvas's brush at Opacity, its
+// line box's top-left corner at the origin of M (M becomes the canvas
+// matrix while filling; the matrix is restored). The string format is a
+// copy of the typographic format made for this call.
+void SVGFillTextAt(TSVGCanvas* Canvas, const System::String& Text, const System::TMatrix& M, float Opacity);
+// The width and height of Text in the canvas's font.
+System::TSizeF SVGTextExtent(TSVGCanvas* Canvas, const System::String& Text);
+
+}  // namespace KX_SVG_NAMESPACE
