@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cwctype>
 #include <map>
+#include <mutex>
 #include <vector>
 
 #include "svg/core/KxSVG.Text.h"
@@ -82,6 +83,42 @@ void AddLineOutline(TSVGPath* Path, const std::vector<TPointF>& Points, float Wi
     Path->LineTo(TPointF(a.X - n.X, a.Y - n.Y));
     Path->ClosePath();
   }
+}
+
+// How far the baseline of outlines added at a line top lies above the
+// font's cell ascent, in pixels of the canvas font (0 where the two agree).
+// Some faces place their outline baseline by other metrics than the cell
+// ascent; the offset is measured once per face and style on a capital H,
+// which sits on the baseline, and kept for the process.
+float BaselineCorrection(TSVGCanvas* Canvas, TSVGFont* Resolved) {
+  static std::mutex lock;
+  static std::map<String, float> ratios;
+  TSVGFontBase* font = Canvas->GetFont();
+  const float size = font->GetSize();
+  if (!(size > 0)) return 0;
+  const String key = Resolved->FamiliesToString() + u"|" + System::IntToStr(int64_t(font->GetStyle().ToBits()));
+  {
+    std::lock_guard<std::mutex> guard(lock);
+    if (auto it = ratios.find(key); it != ratios.end()) return it->second * size;
+  }
+  constexpr float probe = 100;
+  font->SetSize(probe);
+  float ratio = 0;
+  try {
+    System::TObjectPtr<TSVGPath> path(System::New<TSVGPath>());
+    SVGTextToPath(path.get(), u"H", TPointF(0, 0), font);
+    const TRectF r = path->GetBounds();
+    if (r.Bottom > 0 && std::isfinite(r.Bottom)) ratio = (SVGFontAscent(font) - r.Bottom) / probe;
+    // Beyond a tenth of a line either way the probe is not to be trusted.
+    if (std::fabs(ratio) > 0.25f) ratio = 0;
+  } catch (...) {
+    font->SetSize(size);
+    throw;
+  }
+  font->SetSize(size);
+  std::lock_guard<std::mutex> guard(lock);
+  ratios.emplace(key, ratio);
+  return ratio * size;
 }
 
 struct TPlacedGlyph {
@@ -201,6 +238,34 @@ void TSVGCustomText::LayoutText(TSVGCanvas* Canvas) {
     TPointF pos = GetCurrentTextPosition();
     bool title = true;
     System::TObjectPtr<TSVGPath> scratch(System::New<TSVGPath>());
+    // The canvas font is set only when the glyph's element or scale
+    // changes; advances and baseline corrections are measured once per
+    // font and character in this layout.
+    TSVGCustomText* fontElement = nullptr;
+    float fontScale = 0;
+    auto useFont = [&](TSVGCustomText* E, float Scale) {
+      if (E == fontElement && Scale == fontScale) return;
+      SetGlyphFont(Canvas, E, Scale);
+      fontElement = E;
+      fontScale = Scale;
+    };
+    std::map<std::pair<TSVGCustomText*, float>, std::map<System::Char, float>> advances;
+    std::map<std::pair<TSVGCustomText*, float>, float> corrections;
+    auto advanceOf = [&](TSVGCustomText* E, float Scale, System::Char C) {
+      useFont(E, Scale);
+      auto& widths = advances[{E, Scale}];
+      if (auto it = widths.find(C); it != widths.end()) return it->second;
+      const float w = SVGTextExtent(Canvas, String(1, C)).cx;
+      widths.emplace(C, w);
+      return w;
+    };
+    auto correctionOf = [&](TSVGCustomText* E, float Scale) {
+      useFont(E, Scale);
+      auto it = corrections.find({E, Scale});
+      if (it == corrections.end())
+        it = corrections.emplace(std::pair{E, Scale}, BaselineCorrection(Canvas, E->GetTextFont())).first;
+      return it->second;
+    };
     for (const TSVGTextChunk& chunk : chunks) {
       if (chunk.Chars.empty()) continue;
       std::vector<TPlacedGlyph> glyphs;
@@ -212,7 +277,7 @@ void TSVGCustomText::LayoutText(TSVGCanvas* Canvas) {
         TSVGCustomText* e = ch.Element;
         float scale = 1;
         const System::Char c = VariantChar(e->GetTextFont()->GetFontVariant(), chunk.Text[i], title, scale);
-        SetGlyphFont(Canvas, e, scale);
+        useFont(e, scale);
         TPointF b = e->GetBaseline(e);
         if (scale != 1) b.Y *= scale;
         if (ch.XIsSpecified) pos.X = ch.X;
@@ -231,7 +296,7 @@ void TSVGCustomText::LayoutText(TSVGCanvas* Canvas) {
         glyphs.push_back({e, c, scale, pos, b, ch.Rotate, ch.IsClipped});
         // A space has no ink to measure: it advances as a hyphen does.
         const bool space = c == u' ';
-        const TSizeF box = SVGTextExtent(Canvas, space ? String(u"-") : String(1, c));
+        const TSizeF box(advanceOf(e, scale, space ? u'-' : c), 0);
         const float size = Canvas->GetFont()->GetSize();
         pos = e->NextTextPosition(pos, TPointF(box.cx, size), c, e->GetKerning(),
                                   space ? e->GetWordSpacing() : e->GetLetterSpacing());
@@ -240,8 +305,7 @@ void TSVGCustomText::LayoutText(TSVGCanvas* Canvas) {
           if (d) decorations[d].back().push_back(d->GetDecorationPoint(vertical ? TPointF(pos.X - b.X, pos.Y) : pos));
           // The stored position runs one space ahead of the pen at the end
           // of every element's run.
-          SetGlyphFont(Canvas, e, 1);
-          const TSizeF dash = SVGTextExtent(Canvas, u"-");
+          const TSizeF dash(advanceOf(e, 1, u'-'), 0);
           e->SetCurrentTextPosition(e->NextTextPosition(pos, TPointF(dash.cx, Canvas->GetFont()->GetSize()), u' ',
                                                         e->GetKerning(), e->GetWordSpacing()));
         }
@@ -273,10 +337,12 @@ void TSVGCustomText::LayoutText(TSVGCanvas* Canvas) {
         const TPointF t = upright ? p : TPointF(p.X - g.Baseline.X, p.Y - g.Baseline.Y);
         // The glyph's line box has its top at 0; the baseline lies half a
         // pixel above the box's baseline offset.
-        const TMatrix m = g.Element->GetGlyphRotationMatrix(g.Char, g.Rotate, g.Baseline) *
+        // The correction moves the outline before it is turned.
+        const float correction = correctionOf(g.Element, g.Scale);
+        const TMatrix m = TMatrix::CreateTranslation(0, correction) *
+                          g.Element->GetGlyphRotationMatrix(g.Char, g.Rotate, g.Baseline) *
                           TMatrix::CreateTranslation(-g.Baseline.X, -g.Baseline.Y + 0.5f) *
                           TMatrix::CreateTranslation(t.X, t.Y);
-        SetGlyphFont(Canvas, g.Element, g.Scale);
         if (filling) {
           g.Element->FFilledGlyphs.push_back({g.Char, Canvas->GetFont()->GetSize(), m});
         } else if (IsTranslation(m)) {
@@ -393,7 +459,7 @@ void TSVGCustomText::ConvertToPath(TSVGPath* Path, TSVGCanvas* Canvas, const Str
     TSVGFontBase* font = Canvas->GetFont();
     font->Assign(GetTextFont());
     const float w = SVGTextExtent(Canvas, Text).cx;
-    const float a = SVGFontAscent(font) + 0.5f;
+    const float a = SVGFontAscent(font) + 0.5f - BaselineCorrection(Canvas, GetTextFont());
     float left = 0;
     if (Align == TSVGTextAlign::staCenter)
       left = -w / 2;
