@@ -681,6 +681,22 @@ TEST(SVGTextDrawTest, DecorationsDrawOneLinePerElement) {
   }
 }
 
+TEST(SVGTextDrawTest, EveryFaceSitsOnTheBaseline) {
+  // The faces the setup installs; outlines of some faces are placed by other
+  // metrics than their cell ascent, and still end on the baseline.
+  SVGTest::TSVGTestSurface surface(200, 100);
+  for (const char16_t* svg :
+       {u"<svg><text x='10' y='70' font-family='DejaVu Sans' font-size='40'>HH</text></svg>",
+        u"<svg><text x='10' y='70' font-family='Liberation Sans' font-size='40'>HH</text></svg>",
+        u"<svg><text x='10' y='70' font-family='Liberation Serif' font-size='40'>HH</text></svg>",
+        u"<svg><text x='10' y='70' font-family='Liberation Serif' font-size='40' rotate='0.001'>HH</text></svg>"}) {
+    SCOPED_TRACE(Utf8(svg));
+    const TInk ink = DrawSvg(svg, surface);
+    ASSERT_FALSE(ink.Empty());
+    EXPECT_NEAR(ink.Bottom, 69, 1.5);
+  }
+}
+
 TEST(SVGTextDrawTest, SmallCapsAndCaseChanges) {
   SVGTest::TSVGTestSurface surface(200, 100);
   const TInk upper = DrawSvg(u"<svg><text x='10' y='70' " KX_FONT u"font-variant='small-caps'>A</text></svg>", surface);
