@@ -15,5 +15,9 @@ void SVGAppendPath(TSVGPath* Dest, TSVGPath* Source);
 void SVGFillTextAt(TSVGCanvas* Canvas, const System::String& Text, const System::TMatrix& M, float Opacity);
 // The width and height of Text in the canvas's font.
 System::TSizeF SVGTextExtent(TSVGCanvas* Canvas, const System::String& Text);
+// The advance width of Text in the canvas's font, measured at a large size
+// and scaled to the font's, so small text (often scaled up by a viewBox)
+// keeps its proportions instead of whole-pixel advances (TextDraw.cpp).
+float SVGTextAdvance(TSVGCanvas* Canvas, const System::String& Text);
 
 }  // namespace KX_SVG_NAMESPACE

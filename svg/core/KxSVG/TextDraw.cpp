@@ -121,6 +121,28 @@ float BaselineCorrection(TSVGCanvas* Canvas, TSVGFont* Resolved) {
   return ratio * size;
 }
 
+}  // namespace
+
+float SVGTextAdvance(TSVGCanvas* Canvas, const String& Text) {
+  constexpr float measureSize = 256;
+  TSVGFontBase* font = Canvas->GetFont();
+  const float size = font->GetSize();
+  if (Text.empty() || !(size > 0) || !std::isfinite(size)) return 0;
+  if (size >= measureSize) return SVGTextExtent(Canvas, Text).cx;
+  font->SetSize(measureSize);
+  float w = 0;
+  try {
+    w = SVGTextExtent(Canvas, Text).cx * size / measureSize;
+  } catch (...) {
+    font->SetSize(size);
+    throw;
+  }
+  font->SetSize(size);
+  return w;
+}
+
+namespace {
+
 struct TPlacedGlyph {
   TSVGCustomText* Element;
   System::Char Char;
@@ -255,7 +277,7 @@ void TSVGCustomText::LayoutText(TSVGCanvas* Canvas) {
       useFont(E, Scale);
       auto& widths = advances[{E, Scale}];
       if (auto it = widths.find(C); it != widths.end()) return it->second;
-      const float w = SVGTextExtent(Canvas, String(1, C)).cx;
+      const float w = SVGTextAdvance(Canvas, String(1, C));
       widths.emplace(C, w);
       return w;
     };
@@ -442,6 +464,7 @@ TSizeF TSVGCustomText::DoMeasureText(TSVGCanvas* Canvas) {
   if (variant != TSVGFontVariant::fvSmallCaps)
     for (System::Char& c : text) c = VariantChar(variant, c, title, scale);
   TSizeF size = text.empty() ? TSizeF(0, 0) : SVGTextExtent(Canvas, text);
+  size.cx = SVGTextAdvance(Canvas, text);
   for (int i = 0; i < Count(); ++i)
     if (auto* child = dynamic_cast<TSVGCustomText*>(GetItem(i))) {
       const TSizeF s = child->DoMeasureText(Canvas);
@@ -458,7 +481,7 @@ void TSVGCustomText::ConvertToPath(TSVGPath* Path, TSVGCanvas* Canvas, const Str
   try {
     TSVGFontBase* font = Canvas->GetFont();
     font->Assign(GetTextFont());
-    const float w = SVGTextExtent(Canvas, Text).cx;
+    const float w = SVGTextAdvance(Canvas, Text);
     const float a = SVGFontAscent(font) + 0.5f - BaselineCorrection(Canvas, GetTextFont());
     float left = 0;
     if (Align == TSVGTextAlign::staCenter)

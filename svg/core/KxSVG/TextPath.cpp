@@ -188,7 +188,7 @@ float TSVGTextPath::GlyphWidth(TSVGCanvas* Canvas, TSVGCustomText* Element, Syst
   TSVGFontBase* font = Canvas->GetFont();
   font->Assign(Element->GetTextFont());
   if (Scale != 1) font->SetSize(font->GetSize() * Scale);
-  return SVGTextExtent(Canvas, C == u' ' ? String(u"-") : String(1, C)).cx;
+  return SVGTextAdvance(Canvas, C == u' ' ? String(u"-") : String(1, C));
 }
 
 float TSVGTextPath::Advance(TSVGCustomText* Element, System::Char C, float Width) {
