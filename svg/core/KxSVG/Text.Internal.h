@@ -15,6 +15,11 @@ void SVGAppendPath(TSVGPath* Dest, TSVGPath* Source);
 void SVGFillTextAt(TSVGCanvas* Canvas, const System::String& Text, const System::TMatrix& M, float Opacity);
 // The width and height of Text in the canvas's font.
 System::TSizeF SVGTextExtent(TSVGCanvas* Canvas, const System::String& Text);
+// Adds the bars of Font's decorations to Glyphs, the outline of one string
+// added at its line top with its baseline at Baseline; TextHeight is the
+// element's measured height (-1 when unmeasured). Returns how far the
+// string is moved up to put it on its baseline.
+float SVGAddDecorationBars(TSVGPath* Glyphs, TSVGFont* Font, float Baseline, float TextHeight);
 // The advance width of Text in the canvas's font, measured at a large size
 // and scaled to the font's, so small text (often scaled up by a viewBox)
 // keeps its proportions instead of whole-pixel advances (TextDraw.cpp).

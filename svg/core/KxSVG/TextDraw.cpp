@@ -482,7 +482,8 @@ void TSVGCustomText::ConvertToPath(TSVGPath* Path, TSVGCanvas* Canvas, const Str
     TSVGFontBase* font = Canvas->GetFont();
     font->Assign(GetTextFont());
     const float w = SVGTextAdvance(Canvas, Text);
-    const float a = SVGFontAscent(font) + 0.5f - BaselineCorrection(Canvas, GetTextFont());
+    // The baseline of the outline added at the line top.
+    const float baseline = SVGFontAscent(font) - BaselineCorrection(Canvas, GetTextFont());
     float left = 0;
     if (Align == TSVGTextAlign::staCenter)
       left = -w / 2;
@@ -491,21 +492,8 @@ void TSVGCustomText::ConvertToPath(TSVGPath* Path, TSVGCanvas* Canvas, const Str
     System::TObjectPtr<TSVGPath> glyphs(System::New<TSVGPath>());
     SetGlyphFont(Canvas, this, 1);
     SVGTextToPath(glyphs.get(), Text, TPointF(0, 0), font);
-    const TRectF bounds = glyphs->GetBounds();
-    TSVGFont* own = GetTextFont();
-    if (own->IsDecorated()) {
-      // One bar per decoration, in line-box coordinates.
-      const float size = own->GetSize();
-      const TSVGFrameworkFontStyles style = own->GetStyle();
-      auto bar = [&](float Top, float Bottom) { glyphs->AddRectangle(TRectF(bounds.Left, Top, bounds.Right, Bottom)); };
-      if (style.Contains(TSVGFrameworkFontStyle::fsUnderline)) bar(a + 0.06f * size, a + 0.1f * size);
-      if (style.Contains(TSVGFrameworkFontStyle::fsStrikeOut))
-        bar(a - size / 3 - 0.02f * size, a - size / 3 + 0.02f * size);
-      if (own->GetExtendStyles().Contains(TExtendedFontStyle::fsOverline)) {
-        const float h = FTextHeight > 0 ? FTextHeight : size;
-        bar(0.11f * h, 0.15f * h);
-      }
-    }
+    const float a = SVGAddDecorationBars(glyphs.get(), GetTextFont(), baseline,
+                                         FTextHeight > 0 ? FTextHeight : SVGTextExtent(Canvas, Text).cy);
     if (X != 0 || Y != 0 || left != 0 || a != 0) glyphs->ApplyMatrix(TMatrix::CreateTranslation(X + left, Y - a));
     SVGAppendPath(Path, glyphs.get());
   } catch (...) {

@@ -50,4 +50,25 @@ System::TSizeF SVGTextExtent(TSVGCanvas* Canvas, const System::String& Text) {
   return System::TSizeF(Canvas->TextWidth(Text), Text.empty() ? 0 : Canvas->GetFont()->GetSize() * 1.2f);
 }
 
+// Each bar takes the outline's bounds anew: line-through two pixels high
+// through the middle of the bounds, underline from the baseline to 0.88 of
+// the measured height, overline from 0.2 to 0.23 of it.
+float SVGAddDecorationBars(TSVGPath* Glyphs, TSVGFont* Font, float Baseline, float TextHeight) {
+  if (!Font->IsDecorated()) return Baseline;
+  const float th = TextHeight > 0 ? TextHeight : Font->GetSize();
+  auto bar = [&](float Top, float Bottom) {
+    const System::TRectF b = Glyphs->GetBounds();
+    Glyphs->AddRectangle(System::TRectF(b.Left, Top, b.Right, Bottom));
+  };
+  const TSVGFrameworkFontStyles style = Font->GetStyle();
+  if (style.Contains(TSVGFrameworkFontStyle::fsStrikeOut)) {
+    const System::TRectF b = Glyphs->GetBounds();
+    const float m = b.Top + b.Height() / 2;
+    bar(m - 1, m + 1);
+  }
+  if (style.Contains(TSVGFrameworkFontStyle::fsUnderline)) bar(Baseline, 0.88f * th);
+  if (Font->GetExtendStyles().Contains(TExtendedFontStyle::fsOverline)) bar(0.2f * th, 0.23f * th);
+  return Baseline;
+}
+
 }  // namespace KX_SVG_NAMESPACE

@@ -26,4 +26,24 @@ void SVGFillTextAt(TSVGCanvas* Canvas, const System::String& Text, const System:
 
 System::TSizeF SVGTextExtent(TSVGCanvas* Canvas, const System::String& Text) { return Canvas->TextExtentF(Text); }
 
+// Underline 0.06 to 0.1 and line-through a third of the size (± 0.02)
+// from the baseline, overline from 0.11 to 0.15 of the measured height; the
+// baseline is half a pixel below the outline's.
+float SVGAddDecorationBars(TSVGPath* Glyphs, TSVGFont* Font, float Baseline, float TextHeight) {
+  const float a = Baseline + 0.5f;
+  if (!Font->IsDecorated()) return a;
+  const System::TRectF b = Glyphs->GetBounds();
+  const float size = Font->GetSize();
+  auto bar = [&](float Top, float Bottom) { Glyphs->AddRectangle(System::TRectF(b.Left, Top, b.Right, Bottom)); };
+  const TSVGFrameworkFontStyles style = Font->GetStyle();
+  if (style.Contains(TSVGFrameworkFontStyle::fsUnderline)) bar(a + 0.06f * size, a + 0.1f * size);
+  if (style.Contains(TSVGFrameworkFontStyle::fsStrikeOut))
+    bar(a - size / 3 - 0.02f * size, a - size / 3 + 0.02f * size);
+  if (Font->GetExtendStyles().Contains(TExtendedFontStyle::fsOverline)) {
+    const float h = TextHeight > 0 ? TextHeight : size;
+    bar(0.11f * h, 0.15f * h);
+  }
+  return a;
+}
+
 }  // namespace KX_SVG_NAMESPACE

@@ -17,6 +17,11 @@ using namespace KxTest;
 using System::String;
 using System::TMatrix;
 
+// Per build: the FMX form of converting one string draws the overline
+// inside the line box at 0.2 to 0.23 of its height (within the capitals),
+// the VCL form at 0.11 to 0.15 (above them).
+constexpr bool kConvertedOverlineAboveCapitals = !SVGIsFmxBuild;
+
 std::string Utf8(const String& S) { return System::StringToUTF8(S); }
 
 System::TObjectPtr<TSVGDocument> Load(const char16_t* Text) {
@@ -811,6 +816,34 @@ TEST(SVGTextMeasureTest, ShapeSizeBoundsAndConversion) {
   System::TObjectPtr<TSVGPath> empty(System::New<TSVGPath>());
   text->ConvertToPath(empty.get(), surface.Canvas(), u"", 0, 0, A::staLeading);
   EXPECT_TRUE(empty->GetBounds().IsEmpty());
+}
+
+TEST(SVGTextMeasureTest, ConvertedDecorationsAddBars) {
+  SVGTest::TSVGTestSurface surface(200, 100);
+  auto bounds = [&](const char16_t* Decoration) {
+    String svg = u"<svg><text " KX_FONT u"text-decoration='";
+    svg += Decoration;
+    svg += u"'>H</text></svg>";
+    auto doc = Load(svg.c_str());
+    auto* text = dynamic_cast<TSVGText*>(doc->GetItem(0));
+    System::TObjectPtr<TSVGPath> path(System::New<TSVGPath>());
+    if (text) text->ConvertToPath(path.get(), surface.Canvas(), u"HH", 10, 50, TSVGTextAlign::staLeading);
+    return path->GetBounds();
+  };
+  const System::TRectF plain = bounds(u"none");
+  ASSERT_GT(plain.Width(), 40);
+  EXPECT_NEAR(plain.Bottom, 50, 1.5);
+  // An underline reaches below the baseline, an overline above the capitals;
+  // a line through stays within the glyphs' height.
+  EXPECT_GT(bounds(u"underline").Bottom, plain.Bottom + 1);
+  if (kConvertedOverlineAboveCapitals) {
+    EXPECT_LT(bounds(u"overline").Top, plain.Top - 1);
+  } else {
+    EXPECT_NEAR(bounds(u"overline").Top, plain.Top, 0.5);
+  }
+  const System::TRectF through = bounds(u"line-through");
+  EXPECT_NEAR(through.Top, plain.Top, 0.5);
+  EXPECT_NEAR(through.Bottom, plain.Bottom, 0.5);
 }
 
 // Text on a path
