@@ -13,6 +13,8 @@ void SVGAppendPath(TSVGPath* Dest, TSVGPath* Source);
 // matrix while filling; the matrix is restored). The string format is a
 // copy of the typographic format made for this call.
 void SVGFillTextAt(TSVGCanvas* Canvas, const System::String& Text, const System::TMatrix& M, float Opacity);
+// The face name Font uses.
+System::String SVGFontFace(TSVGFontBase* Font);
 // The width and height of Text in the canvas's font.
 System::TSizeF SVGTextExtent(TSVGCanvas* Canvas, const System::String& Text);
 // Adds the bars of Font's decorations to Glyphs, the outline of one string

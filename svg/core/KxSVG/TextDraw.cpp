@@ -2,9 +2,11 @@
 // subtree into glyph outlines per element (or, when text is drawn as text,
 // into glyphs filled one by one); each element then paints its own glyphs.
 #include <cmath>
+#include <cstring>
 #include <cwctype>
 #include <map>
 #include <mutex>
+#include <unordered_map>
 #include <vector>
 
 #include "svg/core/KxSVG.Text.h"
@@ -96,7 +98,8 @@ float BaselineCorrection(TSVGCanvas* Canvas, TSVGFont* Resolved) {
   TSVGFontBase* font = Canvas->GetFont();
   const float size = font->GetSize();
   if (!(size > 0)) return 0;
-  const String key = Resolved->FamiliesToString() + u"|" + System::IntToStr(int64_t(font->GetStyle().ToBits()));
+  const String key = SVGFontFace(font) + u"|" + Resolved->FamiliesToString() + u"|" +
+                     System::IntToStr(int64_t(font->GetStyle().ToBits()));
   {
     std::lock_guard<std::mutex> guard(lock);
     if (auto it = ratios.find(key); it != ratios.end()) return it->second * size;
@@ -119,6 +122,57 @@ float BaselineCorrection(TSVGCanvas* Canvas, TSVGFont* Resolved) {
   std::lock_guard<std::mutex> guard(lock);
   ratios.emplace(key, ratio);
   return ratio * size;
+}
+
+// Advances and outlines of characters by face, style and size, shared by
+// every layout of the process (outlines at the line top's origin). The
+// cache is emptied when it reaches its limit.
+class TGlyphCache {
+public:
+  static constexpr std::size_t MaxEntries = 16384;
+  struct TEntry {
+    float Advance = -1;
+    System::TObjectPtr<TKxPathData> Outline;
+  };
+  // Copies the entry for Key into Advance / Outline when it has them.
+  bool FindAdvance(const String& Key, float& Advance) {
+    std::lock_guard<std::mutex> guard(FLock);
+    auto it = FEntries.find(Key);
+    if (it == FEntries.end() || it->second.Advance < 0) return false;
+    Advance = it->second.Advance;
+    return true;
+  }
+  bool FindOutline(const String& Key, TKxPathData* Outline) {
+    std::lock_guard<std::mutex> guard(FLock);
+    auto it = FEntries.find(Key);
+    if (it == FEntries.end() || !it->second.Outline) return false;
+    Outline->Assign(it->second.Outline.get());
+    return true;
+  }
+  void StoreAdvance(const String& Key, float Advance) {
+    std::lock_guard<std::mutex> guard(FLock);
+    Room();
+    FEntries[Key].Advance = Advance;
+  }
+  void StoreOutline(const String& Key, TKxPathData* Outline) {
+    System::TObjectPtr<TKxPathData> copy(System::NewOwned<TKxPathData>());
+    copy->Assign(Outline);
+    std::lock_guard<std::mutex> guard(FLock);
+    Room();
+    FEntries[Key].Outline = std::move(copy);
+  }
+
+private:
+  void Room() {
+    if (FEntries.size() >= MaxEntries) FEntries.clear();
+  }
+  std::mutex FLock;
+  std::unordered_map<String, TEntry> FEntries;
+};
+
+TGlyphCache& GlyphCache() {
+  static TGlyphCache cache;
+  return cache;
 }
 
 }  // namespace
@@ -271,15 +325,45 @@ void TSVGCustomText::LayoutText(TSVGCanvas* Canvas) {
       fontElement = E;
       fontScale = Scale;
     };
-    std::map<std::pair<TSVGCustomText*, float>, std::map<System::Char, float>> advances;
     std::map<std::pair<TSVGCustomText*, float>, float> corrections;
+    // The key of a glyph in the process's cache: face, style and size of
+    // the element's font at Scale, then the character.
+    std::map<std::pair<TSVGCustomText*, float>, String> faces;
+    auto glyphKey = [&](TSVGCustomText* E, float Scale, System::Char C) {
+      auto it = faces.find({E, Scale});
+      if (it == faces.end()) {
+        useFont(E, Scale);
+        TSVGFontBase* font = Canvas->GetFont();
+        float size = font->GetSize();
+        uint32_t sizeBits = 0;
+        std::memcpy(&sizeBits, &size, sizeof sizeBits);
+        it = faces
+                 .emplace(std::pair{E, Scale}, SVGFontFace(font) + u"|" + E->GetTextFont()->FamiliesToString() + u"|" +
+                                                   System::IntToStr(int64_t(font->GetStyle().ToBits())) + u"|" +
+                                                   System::IntToStr(int64_t(sizeBits)) + u"|")
+                 .first;
+      }
+      return it->second + String(1, C);
+    };
     auto advanceOf = [&](TSVGCustomText* E, float Scale, System::Char C) {
+      const String key = glyphKey(E, Scale, C);
+      float w = 0;
+      if (GlyphCache().FindAdvance(key, w)) return w;
       useFont(E, Scale);
-      auto& widths = advances[{E, Scale}];
-      if (auto it = widths.find(C); it != widths.end()) return it->second;
-      const float w = SVGTextAdvance(Canvas, String(1, C));
-      widths.emplace(C, w);
+      w = SVGTextAdvance(Canvas, String(1, C));
+      GlyphCache().StoreAdvance(key, w);
       return w;
+    };
+    System::TObjectPtr<TKxPathData> outline(System::NewOwned<TKxPathData>());
+    // The outline of C in E's font at Scale, at the origin, into outline.
+    auto outlineOf = [&](TSVGCustomText* E, float Scale, System::Char C) {
+      const String key = glyphKey(E, Scale, C);
+      if (GlyphCache().FindOutline(key, outline.get())) return;
+      useFont(E, Scale);
+      scratch->Clear();
+      SVGTextToPath(scratch.get(), String(1, C), TPointF(0, 0), Canvas->GetFont());
+      outline->Assign(scratch.get());
+      GlyphCache().StoreOutline(key, outline.get());
     };
     auto correctionOf = [&](TSVGCustomText* E, float Scale) {
       useFont(E, Scale);
@@ -299,7 +383,6 @@ void TSVGCustomText::LayoutText(TSVGCanvas* Canvas) {
         TSVGCustomText* e = ch.Element;
         float scale = 1;
         const System::Char c = VariantChar(e->GetTextFont()->GetFontVariant(), chunk.Text[i], title, scale);
-        useFont(e, scale);
         TPointF b = e->GetBaseline(e);
         if (scale != 1) b.Y *= scale;
         if (ch.XIsSpecified) pos.X = ch.X;
@@ -319,7 +402,7 @@ void TSVGCustomText::LayoutText(TSVGCanvas* Canvas) {
         // A space has no ink to measure: it advances as a hyphen does.
         const bool space = c == u' ';
         const TSizeF box(advanceOf(e, scale, space ? u'-' : c), 0);
-        const float size = Canvas->GetFont()->GetSize();
+        const float size = e->GetTextFont()->GetSize() * scale;
         pos = e->NextTextPosition(pos, TPointF(box.cx, size), c, e->GetKerning(),
                                   space ? e->GetWordSpacing() : e->GetLetterSpacing());
         const bool runEnds = i + 1 == chunk.Chars.size() || chunk.Chars[i + 1].Element != e;
@@ -328,7 +411,7 @@ void TSVGCustomText::LayoutText(TSVGCanvas* Canvas) {
           // The stored position runs one space ahead of the pen at the end
           // of every element's run.
           const TSizeF dash(advanceOf(e, 1, u'-'), 0);
-          e->SetCurrentTextPosition(e->NextTextPosition(pos, TPointF(dash.cx, Canvas->GetFont()->GetSize()), u' ',
+          e->SetCurrentTextPosition(e->NextTextPosition(pos, TPointF(dash.cx, e->GetTextFont()->GetSize()), u' ',
                                                         e->GetKerning(), e->GetWordSpacing()));
         }
       }
@@ -367,12 +450,14 @@ void TSVGCustomText::LayoutText(TSVGCanvas* Canvas) {
                           TMatrix::CreateTranslation(t.X, t.Y);
         if (filling) {
           g.Element->FFilledGlyphs.push_back({g.Char, Canvas->GetFont()->GetSize(), m});
-        } else if (IsTranslation(m)) {
-          SVGTextToPath(g.Element->GetGlyphPath(), String(1, g.Char), TPointF(m.m31, m.m32), Canvas->GetFont());
         } else {
-          scratch->Clear();
-          SVGTextToPath(scratch.get(), String(1, g.Char), TPointF(0, 0), Canvas->GetFont());
-          scratch->ApplyMatrix(m);
+          outlineOf(g.Element, g.Scale, g.Char);
+          if (outline->IsEmpty()) continue;
+          if (IsTranslation(m))
+            outline->Translate(m.m31, m.m32);
+          else
+            outline->ApplyMatrix(m);
+          scratch->Assign(outline.get());
           SVGAppendPath(g.Element->GetGlyphPath(), scratch.get());
         }
       }

@@ -44,6 +44,8 @@ void SVGFillTextAt(TSVGCanvas* Canvas, const System::String& Text, const System:
   SVGFillPath(Canvas, path.get(), Opacity);
 }
 
+System::String SVGFontFace(TSVGFontBase* Font) { return Font->GetFamily(); }
+
 System::TSizeF SVGTextExtent(TSVGCanvas* Canvas, const System::String& Text) {
   // The line of the canvas font: its size and a fifth for the descent and
   // gap, as the layout class of the framework measures a line.

@@ -24,6 +24,8 @@ void SVGFillTextAt(TSVGCanvas* Canvas, const System::String& Text, const System:
   Canvas->SetMatrix(saved);
 }
 
+System::String SVGFontFace(TSVGFontBase* Font) { return Font->GetName(); }
+
 System::TSizeF SVGTextExtent(TSVGCanvas* Canvas, const System::String& Text) { return Canvas->TextExtentF(Text); }
 
 // Underline 0.06 to 0.1 and line-through a third of the size (± 0.02)
