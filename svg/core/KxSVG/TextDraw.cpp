@@ -469,10 +469,11 @@ void TSVGCustomText::LayoutText(TSVGCanvas* Canvas) {
         }
       }
       // The next chunk without a position of its own follows the anchored
-      // run.
+      // run; the stored position moves with the run.
       pos = TPointF(pos.X + offset.X, pos.Y + offset.Y);
+      const TPointF stored = chunk.Chars.back().Element->GetCurrentTextPosition();
+      chunk.Chars.back().Element->SetCurrentTextPosition(TPointF(stored.X + offset.X, stored.Y + offset.Y));
     }
-    SetCurrentTextPosition(pos);
   } catch (...) {
     for (TSVGCustomText* e : elements) e->FTextFontValid = false;
     SVGRestoreCanvas(Canvas, state);

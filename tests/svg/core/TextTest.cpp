@@ -818,6 +818,35 @@ TEST(SVGTextMeasureTest, ShapeSizeBoundsAndConversion) {
   EXPECT_TRUE(empty->GetBounds().IsEmpty());
 }
 
+TEST(SVGTextMeasureTest, SpacesAdvanceAsHyphens) {
+  // Every space advances by the width of "-" (plus word-spacing); the
+  // stored position runs one more space ahead at the end of the run.
+  auto doc = Load(u"<svg><text x='10' y='50' " KX_FONT u">x</text></svg>");
+  auto* text = dynamic_cast<TSVGText*>(doc->GetItem(0));
+  ASSERT_NE(text, nullptr);
+  SVGTest::TSVGTestSurface surface(200, 100);
+  // The layout measures unhinted advances: the width at ten times the size.
+  surface.Canvas()->GetFont()->Assign(text->GetTextFont());
+  surface.Canvas()->GetFont()->SetSize(400);
+  const float dash = surface.Canvas()->TextWidth(u"-") / 10;
+  struct Case {
+    const char16_t* WordSpacing;
+    float Extra;
+  };
+  for (const Case c : {Case{u"0", 0}, Case{u"5", 5}}) {
+    SCOPED_TRACE(Utf8(c.WordSpacing));
+    auto again = Load((String(u"<svg><text x='10' y='50' word-spacing='") + c.WordSpacing +
+                       u"' font-family='DejaVu Sans' font-size='40'>x</text></svg>")
+                          .c_str());
+    auto* spaced = dynamic_cast<TSVGText*>(again->GetItem(0));
+    ASSERT_NE(spaced, nullptr);
+    spaced->SetText(u"   ");
+    spaced->LayoutText(surface.Canvas());
+    EXPECT_NEAR(spaced->GetCurrentTextPosition().X, 10 + 4 * (dash + c.Extra), 0.5);
+    EXPECT_TRUE(spaced->GetGlyphPath()->GetBounds().IsEmpty());
+  }
+}
+
 TEST(SVGTextMeasureTest, ConvertedDecorationsAddBars) {
   SVGTest::TSVGTestSurface surface(200, 100);
   auto bounds = [&](const char16_t* Decoration) {
