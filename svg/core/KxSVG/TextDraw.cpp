@@ -385,6 +385,26 @@ void TSVGCustomText::LayoutText(TSVGCanvas* Canvas) {
         const System::Char c = VariantChar(e->GetTextFont()->GetFontVariant(), chunk.Text[i], title, scale);
         TPointF b = e->GetBaseline(e);
         if (scale != 1) b.Y *= scale;
+        if (vertical) {
+          // Across a vertical line the shift is measured in widths of "*".
+          TSVGBaselineShiftLength* shift = e->GetBaselineShift();
+          switch (shift->GetShift()) {
+            case TSVGBaselineShift::bsSubscript:
+              b.X += 0.4f * advanceOf(e, 1, u'*');
+              break;
+            case TSVGBaselineShift::bsSuperscript:
+              b.X -= 0.4f * advanceOf(e, 1, u'*');
+              break;
+            case TSVGBaselineShift::bsPercentage:
+              b.X -= shift->GetValue() * advanceOf(e, 1, u'*');
+              break;
+            case TSVGBaselineShift::bsLength:
+              b.X -= shift->GetValue();
+              break;
+            default:
+              break;
+          }
+        }
         if (ch.XIsSpecified) pos.X = ch.X;
         if (ch.YIsSpecified) pos.Y = ch.Y;
         pos.X += ch.DX;

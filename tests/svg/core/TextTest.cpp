@@ -751,6 +751,18 @@ TEST(SVGTextDrawTest, RotatedAndVerticalGlyphs) {
   ASSERT_FALSE(vertical.Empty());
   EXPECT_GT(vertical.Bottom - vertical.Top, 2 * (vertical.Right - vertical.Left));
   EXPECT_GT(vertical.Bottom - vertical.Top, 60);
+  // A baseline shift moves vertical glyphs across the line: a superscript
+  // to one side, a subscript to the other.
+  const TInk super =
+      DrawSvg(u"<svg><text x='100' y='20' writing-mode='tb' baseline-shift='super' " KX_FONT u">HHH</text></svg>",
+              surface, 200, 200);
+  const TInk sub =
+      DrawSvg(u"<svg><text x='100' y='20' writing-mode='tb' baseline-shift='sub' " KX_FONT u">HHH</text></svg>",
+              surface, 200, 200);
+  ASSERT_FALSE(super.Empty());
+  ASSERT_FALSE(sub.Empty());
+  EXPECT_GT(super.Left, vertical.Left + 3);
+  EXPECT_LT(sub.Left, vertical.Left - 3);
 }
 
 TEST(SVGTextDrawTest, StrokeFillTextOptionAndColour) {
