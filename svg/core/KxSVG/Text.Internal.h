@@ -26,5 +26,7 @@ float SVGAddDecorationBars(TSVGPath* Glyphs, TSVGFont* Font, float Baseline, flo
 // and scaled to the font's, so small text (often scaled up by a viewBox)
 // keeps its proportions instead of whole-pixel advances (TextDraw.cpp).
 float SVGTextAdvance(TSVGCanvas* Canvas, const System::String& Text);
+// The height of a line of the canvas's font, measured the same way.
+float SVGTextLineHeight(TSVGCanvas* Canvas);
 
 }  // namespace KX_SVG_NAMESPACE

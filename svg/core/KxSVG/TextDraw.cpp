@@ -195,6 +195,23 @@ float SVGTextAdvance(TSVGCanvas* Canvas, const String& Text) {
   return w;
 }
 
+float SVGTextLineHeight(TSVGCanvas* Canvas) {
+  constexpr float measureSize = 256;
+  TSVGFontBase* font = Canvas->GetFont();
+  const float size = font->GetSize();
+  if (!(size > 0) || !std::isfinite(size)) return 0;
+  font->SetSize(measureSize);
+  float h = 0;
+  try {
+    h = SVGTextExtent(Canvas, u"-").cy * size / measureSize;
+  } catch (...) {
+    font->SetSize(size);
+    throw;
+  }
+  font->SetSize(size);
+  return h;
+}
+
 namespace {
 
 struct TPlacedGlyph {
@@ -354,6 +371,17 @@ void TSVGCustomText::LayoutText(TSVGCanvas* Canvas) {
       GlyphCache().StoreAdvance(key, w);
       return w;
     };
+    // The height of the glyph box: the line of the font (kept under a
+    // character no text holds).
+    auto lineHeightOf = [&](TSVGCustomText* E, float Scale) {
+      const String key = glyphKey(E, Scale, u'\uFFFF');
+      float h = 0;
+      if (GlyphCache().FindAdvance(key, h)) return h;
+      useFont(E, Scale);
+      h = SVGTextLineHeight(Canvas);
+      GlyphCache().StoreAdvance(key, h);
+      return h;
+    };
     System::TObjectPtr<TKxPathData> outline(System::NewOwned<TKxPathData>());
     // The outline of C in E's font at Scale, at the origin, into outline.
     auto outlineOf = [&](TSVGCustomText* E, float Scale, System::Char C) {
@@ -422,8 +450,7 @@ void TSVGCustomText::LayoutText(TSVGCanvas* Canvas) {
         // A space has no ink to measure: it advances as a hyphen does.
         const bool space = c == u' ';
         const TSizeF box(advanceOf(e, scale, space ? u'-' : c), 0);
-        const float size = e->GetTextFont()->GetSize() * scale;
-        pos = e->NextTextPosition(pos, TPointF(box.cx, size), c, e->GetKerning(),
+        pos = e->NextTextPosition(pos, TPointF(box.cx, lineHeightOf(e, scale)), c, e->GetKerning(),
                                   space ? e->GetWordSpacing() : e->GetLetterSpacing());
         const bool runEnds = i + 1 == chunk.Chars.size() || chunk.Chars[i + 1].Element != e;
         if (runEnds) {
@@ -431,7 +458,7 @@ void TSVGCustomText::LayoutText(TSVGCanvas* Canvas) {
           // The stored position runs one space ahead of the pen at the end
           // of every element's run.
           const TSizeF dash(advanceOf(e, 1, u'-'), 0);
-          e->SetCurrentTextPosition(e->NextTextPosition(pos, TPointF(dash.cx, e->GetTextFont()->GetSize()), u' ',
+          e->SetCurrentTextPosition(e->NextTextPosition(pos, TPointF(dash.cx, lineHeightOf(e, 1)), u' ',
                                                         e->GetKerning(), e->GetWordSpacing()));
         }
       }
