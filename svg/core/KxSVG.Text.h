@@ -134,6 +134,10 @@ public:
   void SetRotateStr(const System::String& Value);
 
   float GetTextWidth() const { return FTextWidth; }
+  // The font the element's characters are laid out with: a copy of the
+  // resolved font (GetFont), taken once per element during a layout and at
+  // every call outside one.
+  TSVGFont* GetTextFont();
   float GetTextHeight() const { return FTextHeight; }
 
   // --- Layout state ----------------------------------------------------------
@@ -200,8 +204,36 @@ public:
   // outermost text element's user space (made on first use).
   TSVGPath* GetGlyphPath();
   // Lays out the subtree of this (outermost) element into the glyph paths,
-  // measuring with Canvas's font; the canvas font is left as the element's.
+  // measuring with Canvas's font; the canvas state is restored afterwards.
+  // Every element's measured size becomes the size of its glyphs.
   void LayoutText(TSVGCanvas* Canvas);
+  // The glyph outlines of the element with its decorations (see
+  // GetGlyphPath); drawing lays them out afresh.
+  TSVGPath* GetShape() override;
+  // The decoration lines of the element from the last layout (filled
+  // outlines of one line per decorated element).
+  TSVGPath* GetDecorationPath();
+
+  // --- Measuring and conversion ----------------------------------------------
+  // DoMeasureText with the canvas font kept.
+  System::TSizeF MeasureText(TSVGCanvas* Canvas);
+  // The stored size when measured (and text is drawn as outlines); else the
+  // extent of the own text (after the font variant's case change) in the
+  // own font, widened by every text child's width and raised to the
+  // highest.
+  virtual System::TSizeF DoMeasureText(TSVGCanvas* Canvas);
+  // Adds the outline of Text in the element's font to Path (non-zero fill),
+  // anchored by Align at (X, Y) on its baseline; an overline adds a bar
+  // between 0.11 and 0.15 of the measured height. Nothing for empty text.
+  virtual void ConvertToPath(TSVGPath* Path, TSVGCanvas* Canvas, const System::String& Text, float X, float Y,
+                             TSVGTextAlign Align);
+  // Whether the element's characters are placed along a path (their
+  // anchors are applied there, not per chunk).
+  virtual bool IsOnPath();
+  // A character as the font variant shows it. Title case keeps its state
+  // in Title between calls (true at the start of a run). Scale becomes
+  // 0.66 for a lower-case letter drawn as a small capital, else 1.
+  static System::Char VariantChar(TSVGFontVariant Variant, System::Char C, bool& Title, float& Scale);
 
 protected:
   // Items of the x and dx lists (percentages of the viewport's width) and
@@ -216,6 +248,11 @@ protected:
   float FTextWidth = -1;
   float FTextHeight = -1;
   System::String FText;
+  std::vector<float> FRotate;
+  System::TObjectPtr<TSVGLengths> FX;
+  System::TObjectPtr<TSVGLengths> FY;
+  System::TObjectPtr<TSVGLengths> FDX;
+  System::TObjectPtr<TSVGLengths> FDY;
 
 private:
   // Entry Index of List in pixels (see GetX(int)).
@@ -229,12 +266,20 @@ private:
   // Where the element's characters start within the enclosing text
   // element's characters (its index when the element began chunking).
   unsigned FTextStart = 0;
-  std::vector<float> FRotate;
-  System::TObjectPtr<TSVGLengths> FX;
-  System::TObjectPtr<TSVGLengths> FY;
-  System::TObjectPtr<TSVGLengths> FDX;
-  System::TObjectPtr<TSVGLengths> FDY;
   System::TObjectPtr<TSVGPath> FGlyphs;
+  System::TObjectPtr<TSVGPath> FDecorations;
+  System::TObjectPtr<TSVGFont> FTextFont;
+  bool FTextFontValid = false;
+
+protected:
+  // A glyph drawn as text (soUseFillText): the character, its font size and
+  // the matrix from its line box at the origin to user space.
+  struct TFilledGlyph {
+    System::Char Char;
+    float Size;
+    System::TMatrix Matrix;
+  };
+  std::vector<TFilledGlyph> FFilledGlyphs;
 };
 
 // text
@@ -303,6 +348,107 @@ private:
   TSVGGraphicElement* FindReferenced() const;
 
   System::String FReference;
+};
+
+// textPath: the characters of the element and of its children are placed
+// along a referenced path element, each glyph centred on its point and
+// turned along the path's direction; glyphs whose centre falls before the
+// path's start or beyond its end are not drawn. The method and spacing are
+// read and written back but do not change the placement.
+class KX_SVG_API TSVGTextPath : public TSVGCustomTextContentChild {
+  KX_SVG_ELEMENT(TSVGTextPath, TSVGCustomTextContentChild, TSVGElementType::etTextPath)
+public:
+  explicit TSVGTextPath(TSVGDocument* AOwner);
+  ~TSVGTextPath() override;
+  using TSVGCustomText::GetX;
+  using TSVGCustomText::GetY;
+  using TSVGCustomText::SetX;
+  using TSVGCustomText::SetY;
+
+  TSVGElementTypes ChildSVGTypes() const override;
+  // The list entries the placement filled (0 beyond them); no dx, dy.
+  float GetX(int Index) override;
+  float GetY(int Index) override;
+  float GetDX(int Index) override;
+  float GetDY(int Index) override;
+  float GetRotate(int Index) override;
+  bool IsXSpecified(int Index) override;
+  bool IsYSpecified(int Index) override;
+  // Whether the glyph centre of character Index lies off the path (also
+  // for a character that was not placed).
+  bool IsCharClipped(int Index) override;
+  // The placement owns the lists: setting them does nothing.
+  void SetX(TSVGLengths* Value) override;
+  void SetY(TSVGLengths* Value) override;
+  bool ShouldDrawTextAllAtOnce() override;
+  // Every glyph is centred on its point (the layout takes half its width
+  // as the baseline's x).
+  bool IsOnPath() override;
+  // Places the own characters on the path, then chunks; the children's
+  // characters are placed after their chunking.
+  void ChunkText(TSVGCanvas* Canvas, const System::TMatrix& aMatrix, TSVGTextChunks& Chunks) override;
+  void ChunkChildrenText(TSVGCanvas* Canvas, const System::TMatrix& aMatrix, TSVGTextChunks& Chunks) override;
+  void NotifyListener(TSVGElement* Sender) override;
+  void DoLoadFromXML(const Xml::IXMLNodePtr& Node) override;
+  void DoSaveToXML(const Xml::IXMLNodePtr& Node) override;
+  void AssignProperties(System::TPersistent* Source) override;
+  void Clear() override;
+
+  const System::String& GetReference() const { return FReference; }
+  // As for tref; the path is fetched again on next use.
+  void SetReference(const System::String& Value);
+  TSVGTextPathMethod GetMethod() const { return FMethod; }
+  void SetMethod(TSVGTextPathMethod Value);
+  TSVGTextPathSpacing GetSpacing() const { return FSpacing; }
+  void SetSpacing(TSVGTextPathSpacing Value);
+  TSVGLength* GetStartOffset() const { return FStartOffset.get(); }
+  void SetStartOffset(TSVGLength* Value);
+  // The copy of the referenced path in its parent's user space (fetched
+  // when stale); the setter copies into it.
+  TKxPathData* GetPath();
+  void SetPath(TKxPathData* Value);
+  // The referenced element when it is a path element, else null.
+  TSVGGraphicElement* GetPathElement();
+  // The total length of the flattened path at the last placement.
+  double GetLength() const { return FLength; }
+
+protected:
+  // Places the own characters (x, y, rotate lists and centre distances).
+  virtual void CalculateXYRotate(TSVGCanvas* Canvas, const System::TMatrix& aMatrix);
+  // Places record Index of Chunk (a child's character); Offset is the
+  // normal offset accumulated over the chunk, the result the new one.
+  virtual float CalculateXYRotate(TSVGCanvas* Canvas, const System::TMatrix& aMatrix, TSVGTextChunk& Chunk, int Index,
+                                  float Offset);
+  virtual void RetrievePath();
+
+private:
+  // Flattens the path into the vertices and their distances; false for a
+  // path without length.
+  bool PreparePath();
+  // The point at distance D along the flattened path and the direction
+  // there in degrees; false when D lies beyond the last vertex.
+  bool PointAt(float D, System::TPointF& P, float& Angle);
+  // The advance box width of C in Element's font (a space as "-"), the
+  // small-capital scale applied.
+  float GlyphWidth(TSVGCanvas* Canvas, TSVGCustomText* Element, System::Char C, float Scale);
+  // Past C: its advance along the path with Element's spacing.
+  float Advance(TSVGCustomText* Element, System::Char C, float Width);
+
+  System::String FReference;
+  float FCharDistance = 0;
+  TSVGTextPathMethod FMethod = TSVGTextPathMethod::tpmAlign;
+  TSVGTextPathSpacing FSpacing = TSVGTextPathSpacing::tpsExact;
+  double FLength = 0;
+  System::TObjectPtr<TKxPathData> FPath;
+  bool FUpdatePath = true;
+  // The vertices of the flattened path in order (polygons one after the
+  // other) with their distances along it.
+  std::vector<System::TPointF> FPoints;
+  std::vector<float> FDistances;
+  System::TObjectPtr<TSVGLength> FStartOffset;
+  // Cursor: the vertex where the running distance was last found.
+  std::size_t FPointIndex = 0;
+  std::vector<float> FCharDistances;
 };
 
 // Enters the text classes into the element-type registry at load (entries

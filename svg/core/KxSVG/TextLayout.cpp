@@ -79,7 +79,7 @@ TPointF TSVGCustomText::NextTextPosition(const TPointF& Old, const TPointF& K, S
 }
 
 TPointF TSVGCustomText::GetBaseline(TSVGCustomText* aText) {
-  TSVGFont* font = aText->GetFont();
+  TSVGFont* font = aText->GetTextFont();
   const float size = font->GetSize();
   TPointF b(0, SVGFontAscent(font) + 0.5f);
   // Only horizontal shifts move the baseline here: vertical text is laid
@@ -111,7 +111,7 @@ TPointF TSVGCustomTextContentChild::GetBaseline(TSVGCustomText* aText) {
 }
 
 TPointF TSVGCustomText::GetDecorationPoint(const TPointF& P) {
-  TSVGFont* font = GetFont();
+  TSVGFont* font = GetTextFont();
   const float s = font->GetSize();
   const TSVGFrameworkFontStyles style = font->GetStyle();
   const bool vertical = IsVertical();
@@ -162,7 +162,7 @@ bool TSVGCustomText::ShouldDrawTextAllAtOnce() {
     if (list->Count() > 1) return false;
   if (!FRotate.empty()) return false;
   if (GetGlyphOrientationVertical() != V::ovAuto) return false;
-  const TSVGFontVariant variant = GetFont()->GetFontVariant();
+  const TSVGFontVariant variant = GetTextFont()->GetFontVariant();
   if (variant == TSVGFontVariant::fvSmallCaps || variant == TSVGFontVariant::fvTitleCase) return false;
   return !IsVertical();
 }

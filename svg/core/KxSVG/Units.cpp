@@ -51,6 +51,7 @@ void InitializeKxSVGText() {
   RegisterSVGClass(T::etText, TSVGText::StaticClass());
   RegisterSVGClass(T::etTSpan, TSVGTextSpan::StaticClass());
   RegisterSVGClass(T::etTRef, TSVGTextRef::StaticClass());
+  RegisterSVGClass(T::etTextPath, TSVGTextPath::StaticClass());
 }
 void FinalizeKxSVGText() {}
 

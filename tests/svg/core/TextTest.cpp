@@ -3,7 +3,9 @@
 // differs between the two builds.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
+#include <thread>
 
 #include "svg/core/KxSVG.Text.h"
 #include "tests/support/SVGTestSurface.h"
@@ -14,6 +16,11 @@ namespace {
 using namespace KxTest;
 using System::String;
 using System::TMatrix;
+
+// Per build: the FMX form of converting one string draws the overline
+// inside the line box at 0.2 to 0.23 of its height (within the capitals),
+// the VCL form at 0.11 to 0.15 (above them).
+constexpr bool kConvertedOverlineAboveCapitals = !SVGIsFmxBuild;
 
 std::string Utf8(const String& S) { return System::StringToUTF8(S); }
 
@@ -33,6 +40,15 @@ std::string SaveText(TSVGDocument* Doc) {
   System::TMemoryStream stream;
   Doc->SaveToStream(&stream, 0);
   return std::string(reinterpret_cast<const char*>(stream.Memory()), std::size_t(stream.GetSize()));
+}
+
+// The element's font with its font properties made its own (not inherited
+// from the parent), so values set on it are the ones laid out.
+TSVGFont* OwnFont(TSVGGraphicElement* E) {
+  using P = TSVGStyleProperty;
+  for (P p : {P::ipFontFamily, P::ipFontSize, P::ipFontStyle, P::ipFontVariant, P::ipFontWeight, P::ipTextDecoration})
+    E->SetInherited(p, false);
+  return E->GetFont();
 }
 
 TSVGTextChunks Chunk(TSVGCustomText* Text) {
@@ -265,10 +281,8 @@ using TStyle = TSVGFrameworkFontStyle;
 TSVGText* NewDejaVuText(TSVGDocument* Doc, float Size) {
   auto* text = System::New<TSVGText>(Doc);
   Doc->Add(text);
-  text->GetFont()->GetFamilies()->Add(u"DejaVu Sans");
-  text->GetFont()->SetSize(Size);
-  text->SetInherited(TSVGStyleProperty::ipFontFamily, false);
-  text->SetInherited(TSVGStyleProperty::ipFontSize, false);
+  OwnFont(text)->GetFamilies()->Add(u"DejaVu Sans");
+  OwnFont(text)->SetSize(Size);
   return text;
 }
 
@@ -361,9 +375,8 @@ TEST(SVGTextLayoutTest, DecorationOffsetsAddUpOnOneLine) {
     auto doc = NewDocument();
     TSVGText* text = NewDejaVuText(doc.get(), 30);
     text->SetWritingMode(c.Mode);
-    text->SetInherited(TSVGStyleProperty::ipTextDecoration, false);
-    text->GetFont()->SetStyle(c.Style);
-    text->GetFont()->SetExtendStyles(c.Extended);
+    OwnFont(text)->SetStyle(c.Style);
+    OwnFont(text)->SetExtendStyles(c.Extended);
     const System::TPointF p = text->GetDecorationPoint(System::TPointF(0, 0));
     EXPECT_NEAR(p.X, c.Expected.X, 1e-4);
     EXPECT_NEAR(p.Y, c.Expected.Y, 1e-4);
@@ -375,10 +388,8 @@ TEST(SVGTextLayoutTest, BaselineFromTheFontsAscentAndItsShift) {
   TSVGText* text = NewDejaVuText(doc.get(), 20);
   auto* span = System::New<TSVGTextSpan>(doc.get());
   text->Add(span);
-  span->GetFont()->GetFamilies()->Add(u"DejaVu Sans");
-  span->GetFont()->SetSize(20);
-  span->SetInherited(TSVGStyleProperty::ipFontFamily, false);
-  span->SetInherited(TSVGStyleProperty::ipFontSize, false);
+  OwnFont(span)->GetFamilies()->Add(u"DejaVu Sans");
+  OwnFont(span)->SetSize(20);
   // DejaVu Sans: cell ascent 1901 of an em of 2048.
   const float base = 1901.0f * 20 / 2048 + 0.5f;
   EXPECT_NEAR(text->GetBaseline(text).Y, base, 0.01);
@@ -418,10 +429,9 @@ TEST(SVGTextLayoutTest, WholeRunFillingOnlyForSimpleText) {
   text->SetGlyphOrientationVertical(TSVGGlyphOrientationVertical::ov90Deg);
   EXPECT_FALSE(text->ShouldDrawTextAllAtOnce());
   text->SetGlyphOrientationVertical(TSVGGlyphOrientationVertical::ovAuto);
-  text->SetInherited(TSVGStyleProperty::ipFontVariant, false);
-  text->GetFont()->SetFontVariant(TSVGFontVariant::fvSmallCaps);
+  OwnFont(text)->SetFontVariant(TSVGFontVariant::fvSmallCaps);
   EXPECT_FALSE(text->ShouldDrawTextAllAtOnce());
-  text->GetFont()->SetFontVariant(TSVGFontVariant::fvNormal);
+  OwnFont(text)->SetFontVariant(TSVGFontVariant::fvNormal);
   doc->SetOptions(doc->GetOptions() + TSVGOptions{TSVGOption::soNoOptimizeFillSimpleText});
   EXPECT_FALSE(text->ShouldDrawTextAllAtOnce());
 }
@@ -494,10 +504,8 @@ TInk DrawText(const char16_t* Svg, TSVGTextAlign Align, SVGTest::TSVGTestSurface
   auto* text = dynamic_cast<TSVGText*>(doc->GetItem(0));
   EXPECT_NE(text, nullptr);
   if (!text) return {};
-  text->GetFont()->GetFamilies()->Add(u"DejaVu Sans");
-  text->GetFont()->SetSize(40);
-  text->SetInherited(TSVGStyleProperty::ipFontFamily, false);
-  text->SetInherited(TSVGStyleProperty::ipFontSize, false);
+  OwnFont(text)->GetFamilies()->Add(u"DejaVu Sans");
+  OwnFont(text)->SetSize(40);
   text->SetTextAlign(Align);
   text->SetInherited(TSVGStyleProperty::ipFill, false);
   text->GetBrush()->SetKind(SVGBrushKindSolid);
@@ -566,10 +574,8 @@ TEST(SVGTextDrawTest, EachElementPaintsItsOwnGlyphs) {
   auto* span = TextAt(text, 0);
   const std::pair<TSVGCustomText*, uint32_t> paints[] = {{text, 0xFFFF0000}, {span, 0xFF0000FF}};
   for (const auto& [e, color] : paints) {
-    e->GetFont()->GetFamilies()->Add(u"DejaVu Sans");
-    e->GetFont()->SetSize(40);
-    e->SetInherited(TSVGStyleProperty::ipFontFamily, false);
-    e->SetInherited(TSVGStyleProperty::ipFontSize, false);
+    OwnFont(e)->GetFamilies()->Add(u"DejaVu Sans");
+    OwnFont(e)->SetSize(40);
     e->SetInherited(TSVGStyleProperty::ipFill, false);
     e->GetBrush()->SetKind(SVGBrushKindSolid);
     e->GetBrush()->SetColor(TSVGColor(color));
@@ -598,10 +604,8 @@ TEST(SVGTextDrawTest, HitTestsFindTheElementUnderTheGlyph) {
   ASSERT_NE(text, nullptr);
   TSVGCustomText* span = TextAt(text, 0);
   for (TSVGCustomText* e : {static_cast<TSVGCustomText*>(text), span}) {
-    e->GetFont()->GetFamilies()->Add(u"DejaVu Sans");
-    e->GetFont()->SetSize(40);
-    e->SetInherited(TSVGStyleProperty::ipFontFamily, false);
-    e->SetInherited(TSVGStyleProperty::ipFontSize, false);
+    OwnFont(e)->GetFamilies()->Add(u"DejaVu Sans");
+    OwnFont(e)->SetSize(40);
     e->SetInherited(TSVGStyleProperty::ipFill, false);
     e->GetBrush()->SetKind(SVGBrushKindSolid);
   }
@@ -617,6 +621,498 @@ TEST(SVGTextDrawTest, HitTestsFindTheElementUnderTheGlyph) {
   EXPECT_EQ(at(24, 45), nullptr);
   EXPECT_EQ(at(24, 45, TSVGFindOptions{TSVGFindOption::foUseBoundingBox}), text);
   EXPECT_EQ(at(150, 55), nullptr);
+}
+
+// Draws the first element of Svg (a text element) on a white surface, under
+// Options when given, and returns its ink.
+TInk DrawSvg(const char16_t* Svg, SVGTest::TSVGTestSurface& Surface, int W = 200, int H = 100,
+             const TSVGOptions* Options = nullptr) {
+  auto doc = Load(Svg);
+  if (Options) doc->SetOptions(*Options);
+  auto* text = dynamic_cast<TSVGGraphicElement*>(doc->GetItem(0));
+  EXPECT_NE(text, nullptr);
+  Surface.Fill(0xFFFFFFFF);
+  if (!text) return {};
+  text->Draw(TMatrix::Identity(), Surface.Canvas(), System::TRectF(0, 0, float(W), float(H)));
+  return InkOf(Surface, W, H);
+}
+
+#define KX_FONT u"font-family='DejaVu Sans' font-size='40' "
+
+TEST(SVGTextDrawTest, DecorationsDrawOneLinePerElement) {
+  SVGTest::TSVGTestSurface surface(200, 100);
+  // "H H": the gap between the letters is white without a decoration.
+  const TInk plain = DrawSvg(u"<svg><text x='10' y='60' " KX_FONT u"fill='red'>H H</text></svg>", surface);
+  ASSERT_FALSE(plain.Empty());
+  const int gap = (plain.Left + plain.Right) / 2;
+  EXPECT_EQ(surface.Pixel(gap, 61) & 0xFFFFFF, 0xFFFFFFu);
+  struct Case {
+    const char16_t* Svg;
+    float LineY;        // where the line crosses the gap
+    bool AddStrikeOut;  // line-through added to the text's font
+  };
+  const Case cases[] = {
+      // underline: 0.06 em below the baseline; line-through: a third of an
+      // em above it; overline 0.85 em above it.
+      {u"<svg><text x='10' y='60' " KX_FONT u"fill='red' text-decoration='underline'>H H</text></svg>", 62.4f, false},
+      {u"<svg><text x='10' y='60' " KX_FONT u"fill='red' text-decoration='line-through'>H H</text></svg>", 46.7f,
+       false},
+      {u"<svg><text x='10' y='60' " KX_FONT u"fill='red' text-decoration='overline'>H H</text></svg>", 26, false},
+      // Several decorations: one line at the sum of their offsets.
+      {u"<svg><text x='10' y='60' " KX_FONT u"fill='red' text-decoration='underline'>H H</text></svg>", 49.1f, true},
+      // A span inherits its parent's line, which runs under it too.
+      {u"<svg><text x='10' y='60' " KX_FONT u"fill='red' text-decoration='underline'>H<tspan> H</tspan></text></svg>",
+       62.4f, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Utf8(c.Svg));
+    auto doc = Load(c.Svg);
+    auto* text = dynamic_cast<TSVGText*>(doc->GetItem(0));
+    ASSERT_NE(text, nullptr);
+    if (c.AddStrikeOut) {
+      TSVGFrameworkFontStyles style = OwnFont(text)->GetStyle();
+      style.Include(TSVGFrameworkFontStyle::fsStrikeOut);
+      OwnFont(text)->SetStyle(style);
+    }
+    surface.Fill(0xFFFFFFFF);
+    text->Draw(TMatrix::Identity(), surface.Canvas(), System::TRectF(0, 0, 200, 100));
+    int found = -1;
+    for (int y = 10; y < 99 && found < 0; ++y)
+      if ((surface.Pixel(gap, y) & 0xFFFFFF) != 0xFFFFFF) found = y;
+    // The line is 0.04 em thick, its edges blended.
+    EXPECT_NEAR(float(found), c.LineY - 0.8f, 1.5);
+    const uint32_t line = surface.Pixel(gap, int(std::lround(c.LineY)));
+    EXPECT_EQ(line & 0xFF0000, 0xFF0000u);
+    EXPECT_LT(line & 0xFF00, 0xC000u);
+  }
+}
+
+TEST(SVGTextDrawTest, EveryFaceSitsOnTheBaseline) {
+  // The faces the setup installs; GNU FreeFont's Windows ascent differs from
+  // the ascent its outlines are placed with, and it still ends on the
+  // baseline.
+  SVGTest::TSVGTestSurface surface(200, 100);
+  for (const char16_t* svg :
+       {u"<svg><text x='10' y='70' font-family='DejaVu Sans' font-size='40'>HH</text></svg>",
+        u"<svg><text x='10' y='70' font-family='Liberation Sans' font-size='40'>HH</text></svg>",
+        u"<svg><text x='10' y='70' font-family='Liberation Serif' font-size='40'>HH</text></svg>",
+        u"<svg><text x='10' y='70' font-family='Liberation Serif' font-size='40' rotate='0.001'>HH</text></svg>",
+        u"<svg><text x='10' y='70' font-family='FreeSans' font-size='40'>HH</text></svg>",
+        u"<svg><text x='10' y='70' font-family='FreeSerif' font-size='40' rotate='0.001'>HH</text></svg>"}) {
+    SCOPED_TRACE(Utf8(svg));
+    const TInk ink = DrawSvg(svg, surface);
+    ASSERT_FALSE(ink.Empty());
+    EXPECT_NEAR(ink.Bottom, 69, 1.5);
+  }
+}
+
+TEST(SVGTextDrawTest, SmallCapsAndCaseChanges) {
+  SVGTest::TSVGTestSurface surface(200, 100);
+  const TInk upper = DrawSvg(u"<svg><text x='10' y='70' " KX_FONT u"font-variant='small-caps'>A</text></svg>", surface);
+  const TInk lower = DrawSvg(u"<svg><text x='10' y='70' " KX_FONT u"font-variant='small-caps'>a</text></svg>", surface);
+  ASSERT_FALSE(upper.Empty());
+  ASSERT_FALSE(lower.Empty());
+  // A small capital: the capital's shape at 0.66 of its height, on the
+  // same baseline.
+  EXPECT_NEAR(float(lower.Bottom - lower.Top), 0.66f * float(upper.Bottom - upper.Top), 2);
+  EXPECT_NEAR(lower.Bottom, upper.Bottom, 1);
+
+  struct Case {
+    TSVGFontVariant Variant;
+    const char16_t* In;
+    const char16_t* Out;
+  };
+  using F = TSVGFontVariant;
+  const Case cases[] = {{F::fvUpperCase, u"ab Cd", u"AB CD"},
+                        {F::fvLowerCase, u"Ab CD", u"ab cd"},
+                        {F::fvTitleCase, u"hello wORLD 2x", u"Hello World 2x"},
+                        {F::fvSmallCaps, u"aB", u"AB"},
+                        {F::fvNormal, u"aB", u"aB"}};
+  for (const Case& c : cases) {
+    String out;
+    bool title = true;
+    for (System::Char ch : String(c.In)) {
+      float scale = 1;
+      out += TSVGCustomText::VariantChar(c.Variant, ch, title, scale);
+      EXPECT_EQ(scale, c.Variant == F::fvSmallCaps && ch == u'a' ? 0.66f : 1.0f);
+    }
+    EXPECT_EQ(Utf8(out), Utf8(c.Out));
+  }
+}
+
+TEST(SVGTextDrawTest, RotatedAndVerticalGlyphs) {
+  SVGTest::TSVGTestSurface surface(200, 200);
+  // "l" is tall and thin; turned by 90 degrees it lies on its side.
+  const TInk upright = DrawSvg(u"<svg><text x='100' y='100' " KX_FONT u">l</text></svg>", surface, 200, 200);
+  const TInk turned = DrawSvg(u"<svg><text x='100' y='100' rotate='90' " KX_FONT u">l</text></svg>", surface, 200, 200);
+  ASSERT_FALSE(upright.Empty());
+  ASSERT_FALSE(turned.Empty());
+  EXPECT_GT(upright.Bottom - upright.Top, 3 * (upright.Right - upright.Left));
+  EXPECT_GT(turned.Right - turned.Left, 3 * (turned.Bottom - turned.Top));
+  // Top-to-bottom writing runs the glyphs down the page.
+  const TInk vertical =
+      DrawSvg(u"<svg><text x='100' y='20' writing-mode='tb' " KX_FONT u">HHH</text></svg>", surface, 200, 200);
+  ASSERT_FALSE(vertical.Empty());
+  EXPECT_GT(vertical.Bottom - vertical.Top, 2 * (vertical.Right - vertical.Left));
+  EXPECT_GT(vertical.Bottom - vertical.Top, 60);
+  // A baseline shift moves vertical glyphs across the line: a superscript
+  // to one side, a subscript to the other.
+  const TInk super =
+      DrawSvg(u"<svg><text x='100' y='20' writing-mode='tb' baseline-shift='super' " KX_FONT u">HHH</text></svg>",
+              surface, 200, 200);
+  const TInk sub =
+      DrawSvg(u"<svg><text x='100' y='20' writing-mode='tb' baseline-shift='sub' " KX_FONT u">HHH</text></svg>",
+              surface, 200, 200);
+  ASSERT_FALSE(super.Empty());
+  ASSERT_FALSE(sub.Empty());
+  EXPECT_GT(super.Left, vertical.Left + 3);
+  EXPECT_LT(sub.Left, vertical.Left - 3);
+}
+
+TEST(SVGTextDrawTest, StrokeFillTextOptionAndColour) {
+  SVGTest::TSVGTestSurface surface(200, 100);
+  // A stroke alone paints the glyphs' outlines in the stroke's colour.
+  const TInk stroked = DrawSvg(
+      u"<svg><text x='10' y='70' " KX_FONT u"fill='none' stroke='blue' stroke-width='2'>H</text></svg>", surface);
+  ASSERT_FALSE(stroked.Empty());
+  EXPECT_EQ(surface.Pixel(stroked.Left + 1, 55) & 0xFFFFFF, 0x0000FFu);
+  // Drawn as text rather than as outlines: the same place and colour.
+  const TInk outlined = DrawSvg(u"<svg><text x='10' y='70' " KX_FONT u"fill='lime'>HH</text></svg>", surface);
+  TSVGOptions options{TSVGOption::soUseFillText};
+  const TInk filled =
+      DrawSvg(u"<svg><text x='10' y='70' " KX_FONT u"fill='lime'>HH</text></svg>", surface, 200, 100, &options);
+  ASSERT_FALSE(filled.Empty());
+  EXPECT_NEAR(filled.Left, outlined.Left, 2);
+  EXPECT_NEAR(filled.Right, outlined.Right, 2);
+  EXPECT_NEAR(filled.Bottom, outlined.Bottom, 2);
+  EXPECT_EQ(surface.Pixel(filled.Left + 2, 55) & 0xFFFFFF, 0x00FF00u);
+}
+
+TEST(SVGTextMeasureTest, ShapeSizeBoundsAndConversion) {
+  auto doc = Load(u"<svg><text x='10' y='70' " KX_FONT u">HH</text></svg>");
+  auto* text = dynamic_cast<TSVGText*>(doc->GetItem(0));
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(text->GetTextWidth(), -1);
+  SVGTest::TSVGTestSurface surface(200, 100);
+  text->Draw(TMatrix::Identity(), surface.Canvas(), System::TRectF(0, 0, 200, 100));
+  // Drawing measures: the size of the glyphs, and the bounds from it.
+  EXPECT_NEAR(text->GetTextWidth(), 52, 6);
+  EXPECT_NEAR(text->GetTextHeight(), 29, 3);
+  const System::TRectF shape = text->GetShape()->GetBounds();
+  EXPECT_NEAR(shape.Bottom, 70, 1.5);
+  const System::TRectF bounds = text->GetBoundsRect();
+  EXPECT_EQ(bounds.Left, 10);
+  EXPECT_EQ(bounds.Bottom, 70);
+  EXPECT_NEAR(bounds.Top, 70 - text->GetTextHeight(), 0.01);
+  EXPECT_EQ(text->MeasureText(surface.Canvas()).cx, text->GetTextWidth());
+  // A change of the text forgets the size.
+  text->SetText(u"HHH");
+  EXPECT_EQ(text->GetTextWidth(), -1);
+  const float measured = text->MeasureText(surface.Canvas()).cx;
+  EXPECT_NEAR(measured, 90, 6);  // three advances of 0.75 em
+
+  // One string converted: its baseline at Y, anchored at X.
+  using A = TSVGTextAlign;
+  for (A align : {A::staLeading, A::staCenter, A::staTrailing}) {
+    SCOPED_TRACE(int(align));
+    System::TObjectPtr<TSVGPath> path(System::New<TSVGPath>());
+    text->ConvertToPath(path.get(), surface.Canvas(), u"HH", 100, 50, align);
+    const System::TRectF r = path->GetBounds();
+    ASSERT_GT(r.Width(), 40);
+    EXPECT_NEAR(r.Bottom, 50, 1.5);
+    const float centre = (r.Left + r.Right) / 2;
+    if (align == A::staLeading) {
+      EXPECT_NEAR(r.Left, 104, 3);
+    } else if (align == A::staCenter) {
+      EXPECT_NEAR(centre, 100, 2);
+    } else {
+      EXPECT_NEAR(r.Right, 96, 3);
+    }
+  }
+  System::TObjectPtr<TSVGPath> empty(System::New<TSVGPath>());
+  text->ConvertToPath(empty.get(), surface.Canvas(), u"", 0, 0, A::staLeading);
+  EXPECT_TRUE(empty->GetBounds().IsEmpty());
+}
+
+TEST(SVGTextMeasureTest, SpacesAdvanceAsHyphens) {
+  // Every space advances by the width of "-" (plus word-spacing); the
+  // stored position runs one more space ahead at the end of the run.
+  auto doc = Load(u"<svg><text x='10' y='50' " KX_FONT u">x</text></svg>");
+  auto* text = dynamic_cast<TSVGText*>(doc->GetItem(0));
+  ASSERT_NE(text, nullptr);
+  SVGTest::TSVGTestSurface surface(200, 100);
+  // The layout measures unhinted advances: the width at ten times the size.
+  surface.Canvas()->GetFont()->Assign(text->GetTextFont());
+  surface.Canvas()->GetFont()->SetSize(400);
+  const float dash = surface.Canvas()->TextWidth(u"-") / 10;
+  struct Case {
+    const char16_t* WordSpacing;
+    float Extra;
+  };
+  for (const Case c : {Case{u"0", 0}, Case{u"5", 5}}) {
+    SCOPED_TRACE(Utf8(c.WordSpacing));
+    auto again = Load((String(u"<svg><text x='10' y='50' word-spacing='") + c.WordSpacing +
+                       u"' font-family='DejaVu Sans' font-size='40'>x</text></svg>")
+                          .c_str());
+    auto* spaced = dynamic_cast<TSVGText*>(again->GetItem(0));
+    ASSERT_NE(spaced, nullptr);
+    spaced->SetText(u"   ");
+    spaced->LayoutText(surface.Canvas());
+    EXPECT_NEAR(spaced->GetCurrentTextPosition().X, 10 + 4 * (dash + c.Extra), 0.5);
+    EXPECT_TRUE(spaced->GetGlyphPath()->GetBounds().IsEmpty());
+  }
+}
+
+TEST(SVGTextMeasureTest, ConvertedDecorationsAddBars) {
+  SVGTest::TSVGTestSurface surface(200, 100);
+  auto bounds = [&](const char16_t* Decoration) {
+    String svg = u"<svg><text " KX_FONT u"text-decoration='";
+    svg += Decoration;
+    svg += u"'>H</text></svg>";
+    auto doc = Load(svg.c_str());
+    auto* text = dynamic_cast<TSVGText*>(doc->GetItem(0));
+    System::TObjectPtr<TSVGPath> path(System::New<TSVGPath>());
+    if (text) text->ConvertToPath(path.get(), surface.Canvas(), u"HH", 10, 50, TSVGTextAlign::staLeading);
+    return path->GetBounds();
+  };
+  const System::TRectF plain = bounds(u"none");
+  ASSERT_GT(plain.Width(), 40);
+  EXPECT_NEAR(plain.Bottom, 50, 1.5);
+  // An underline reaches below the baseline, an overline above the capitals;
+  // a line through stays within the glyphs' height.
+  EXPECT_GT(bounds(u"underline").Bottom, plain.Bottom + 1);
+  if (kConvertedOverlineAboveCapitals) {
+    EXPECT_LT(bounds(u"overline").Top, plain.Top - 1);
+  } else {
+    EXPECT_NEAR(bounds(u"overline").Top, plain.Top, 0.5);
+  }
+  const System::TRectF through = bounds(u"line-through");
+  EXPECT_NEAR(through.Top, plain.Top, 0.5);
+  EXPECT_NEAR(through.Bottom, plain.Bottom, 0.5);
+}
+
+// Text on a path
+
+struct TOnPath {
+  System::TObjectPtr<TSVGDocument> Doc;
+  TSVGText* Text = nullptr;
+  TSVGTextPath* Path = nullptr;
+  TSVGTextChunks Chunks;
+};
+
+TOnPath ChunkOnPath(const char16_t* Svg, SVGTest::TSVGTestSurface& Surface) {
+  TOnPath r;
+  r.Doc = Load(Svg);
+  for (int i = 0; i < r.Doc->Count() && !r.Text; ++i) r.Text = dynamic_cast<TSVGText*>(r.Doc->GetItem(i));
+  EXPECT_NE(r.Text, nullptr);
+  if (!r.Text) return r;
+  for (int i = 0; i < r.Text->Count() && !r.Path; ++i) r.Path = dynamic_cast<TSVGTextPath*>(r.Text->GetItem(i));
+  EXPECT_NE(r.Path, nullptr);
+  r.Text->ResetTextState();
+  r.Text->ChunkText(Surface.Canvas(), TMatrix::Identity(), r.Chunks);
+  return r;
+}
+
+// The advance of one H of DejaVu Sans at 40 px as the layout measures it:
+// twice the centre of the first glyph on a long straight path. It is close
+// to what the canvas measures at that size.
+float LayoutWidthOfH(SVGTest::TSVGTestSurface& Surface) {
+  TOnPath p = ChunkOnPath(
+      u"<svg><path id='p' d='M0 0 L1000 0'/><text " KX_FONT u"><textPath xlink:href='#p'>H</textPath></text></svg>",
+      Surface);
+  if (!p.Path) return 0;
+  const float w = 2 * p.Path->GetX(0);
+  Surface.Canvas()->GetFont()->Assign(p.Path->GetTextFont());
+  EXPECT_NEAR(w, Surface.Canvas()->TextWidth(u"H"), 0.5);
+  return w;
+}
+
+TEST(SVGTextPathTest, GlyphsCentredOnAStraightPath) {
+  SVGTest::TSVGTestSurface surface(200, 100);
+  TOnPath p = ChunkOnPath(
+      u"<svg><path id='p' d='M0 0 L200 "
+      u"0'/><text " KX_FONT u"><textPath xlink:href='#p' startOffset='50%'>HIJ</textPath></text></svg>",
+      surface);
+  ASSERT_NE(p.Path, nullptr);
+  EXPECT_NEAR(p.Path->GetLength(), 200, 0.01);
+  const float w = LayoutWidthOfH(surface);
+  EXPECT_NEAR(p.Path->GetX(0), 100 + w / 2, 0.01);
+  EXPECT_NEAR(p.Path->GetY(0), 0, 0.01);
+  EXPECT_EQ(p.Path->GetRotate(0), 0);
+  EXPECT_FALSE(p.Path->IsCharClipped(0));
+  // Every own character is a chunk of its own, placed absolutely.
+  EXPECT_EQ(p.Chunks.size(), 3u);
+
+  // Longer than the path: the glyphs whose centre passes the end are
+  // clipped, the others keep their places.
+  p = ChunkOnPath(
+      u"<svg><path id='p' d='M0 0 L200 "
+      u"0'/><text " KX_FONT u"><textPath xlink:href='#p' startOffset='100'>HHHHHH</textPath></text></svg>",
+      surface);
+  ASSERT_NE(p.Path, nullptr);
+  const float h = LayoutWidthOfH(surface);
+  for (int i = 0; i < 6; ++i) {
+    SCOPED_TRACE(i);
+    const float centre = 100 + h * (float(i) + 0.5f);
+    EXPECT_EQ(p.Path->IsCharClipped(i), centre > 200);
+    if (centre <= 200) {
+      EXPECT_NEAR(p.Path->GetX(i), centre, 0.01);
+    }
+  }
+  EXPECT_TRUE(p.Path->IsCharClipped(6));
+}
+
+TEST(SVGTextPathTest, CornersCurvesAndChildren) {
+  SVGTest::TSVGTestSurface surface(200, 200);
+  // Around a corner: a centre on the second leg takes its direction.
+  TOnPath p = ChunkOnPath(
+      u"<svg><path id='p' d='M0 0 L100 0 L100 "
+      u"100'/><text " KX_FONT u"><textPath xlink:href='#p' startOffset='120'>H</textPath></text></svg>",
+      surface);
+  ASSERT_NE(p.Path, nullptr);
+  const float w = LayoutWidthOfH(surface);
+  EXPECT_NEAR(p.Path->GetX(0), 100, 0.01);
+  EXPECT_NEAR(p.Path->GetY(0), 20 + w / 2, 0.01);
+  EXPECT_NEAR(p.Path->GetRotate(0), 90, 0.01);
+  // A centre exactly on the vertex: the vertex, along the leg leading to it.
+  p = ChunkOnPath(
+      u"<svg><path id='p' d='M0 0 L100 0 L100 100'/><text font-family='DejaVu Sans' font-size='40' "
+      u"letter-spacing='0'><textPath xlink:href='#p'>H</textPath></text></svg>",
+      surface);
+  ASSERT_NE(p.Path, nullptr);
+  p.Path->GetStartOffset()->SetRaw(100 - w / 2);
+  p.Chunks.clear();
+  p.Text->ResetTextState();
+  p.Text->ChunkText(surface.Canvas(), TMatrix::Identity(), p.Chunks);
+  EXPECT_NEAR(p.Path->GetX(0), 100, 0.01);
+  EXPECT_NEAR(p.Path->GetY(0), 0, 0.01);
+  EXPECT_NEAR(p.Path->GetRotate(0), 0, 0.01);
+
+  // A span's dy moves its glyphs off the path along the normal (below a
+  // left-to-right path) and accumulates over the chunk; its x restarts the
+  // distance along the path.
+  struct Case {
+    const char16_t* Span;
+    float Y0, Y1;
+  };
+  for (const Case c : {Case{u"<tspan dy='5'>HH</tspan>", 55, 55}, Case{u"<tspan dy='5 5'>HH</tspan>", 55, 60}}) {
+    SCOPED_TRACE(Utf8(c.Span));
+    String svg = u"<svg><path id='p' d='M0 50 L400 50'/><text " KX_FONT u"><textPath xlink:href='#p'>A";
+    svg += c.Span;
+    svg += u"</textPath></text></svg>";
+    p = ChunkOnPath(svg.c_str(), surface);
+    ASSERT_EQ(p.Chunks.size(), 1u);
+    const TSVGTextChunk& last = p.Chunks.back();
+    ASSERT_EQ(last.Chars.size(), 3u);
+    EXPECT_NEAR(last.Chars[1].Y, c.Y0, 0.01);
+    EXPECT_NEAR(last.Chars[2].Y, c.Y1, 0.01);
+    EXPECT_TRUE(last.Chars[1].XIsSpecified);
+  }
+  p = ChunkOnPath(
+      u"<svg><path id='p' d='M0 50 L400 "
+      u"50'/><text " KX_FONT u"><textPath xlink:href='#p'>A<tspan x='30'>H</tspan></textPath></text></svg>",
+      surface);
+  ASSERT_FALSE(p.Chunks.empty());
+  const TSVGCharChunk& h = p.Chunks.back().Chars.back();
+  EXPECT_NEAR(h.X, 30 + w / 2, 0.01);
+
+  // On a curve: the glyphs are drawn along the arc.
+  const TInk arc = DrawSvg(
+      u"<svg><path id='p' d='M20 150 A80 80 0 0 1 180 "
+      u"150'/><text " KX_FONT u"fill='red'><textPath xlink:href='#p'>HHHHH</textPath></text></svg>",
+      surface, 200, 200);
+  ASSERT_FALSE(arc.Empty());
+  EXPECT_LT(arc.Top, 80);
+  EXPECT_GT(arc.Bottom, 110);
+  EXPECT_LT(arc.Left, 50);
+}
+
+TEST(SVGTextPathTest, ReferenceThatIsNoPathDrawsNothing) {
+  SVGTest::TSVGTestSurface surface(200, 100);
+  for (const char16_t* svg :
+       {u"<svg><rect id='r' width='10' "
+        u"height='10'/><text " KX_FONT u"><textPath xlink:href='#r'>HH</textPath></text></svg>",
+        u"<svg><text " KX_FONT u"><textPath xlink:href='#missing'>HH</textPath></text></svg>",
+        u"<svg><path id='p' d='M10 10'/><text " KX_FONT u"><textPath xlink:href='#p'>HH</textPath></text></svg>"}) {
+    SCOPED_TRACE(Utf8(svg));
+    TOnPath p = ChunkOnPath(svg, surface);
+    ASSERT_NE(p.Path, nullptr);
+    EXPECT_TRUE(p.Path->IsCharClipped(0));
+    EXPECT_TRUE(p.Path->IsCharClipped(1));
+    System::TObjectPtr<TSVGDocument> doc = Load(svg);
+    surface.Fill(0xFFFFFFFF);
+    auto* text = dynamic_cast<TSVGGraphicElement*>(doc->GetItem(doc->Count() - 1));
+    ASSERT_NE(text, nullptr);
+    text->Draw(TMatrix::Identity(), surface.Canvas(), System::TRectF(0, 0, 200, 100));
+    EXPECT_TRUE(InkOf(surface, 200, 100).Empty());
+  }
+}
+
+TEST(SVGTextPathTest, SavesAndFreesInEitherOrder) {
+  const char16_t* svg =
+      u"<svg xmlns:xlink='http://www.w3.org/1999/xlink'><path id='p' d='M0 0 L200 0'/><text>"
+      u"<textPath xlink:href='#p'>ab</textPath><textPath xlink:href='#p' startOffset='25%' method='stretch' "
+      u"spacing='auto'>cd</textPath></text></svg>";
+  auto doc = Load(svg);
+  const std::string saved = SaveText(doc.get());
+  EXPECT_NE(saved.find("method=\"align\""), std::string::npos) << saved;
+  EXPECT_NE(saved.find("spacing=\"exact\""), std::string::npos) << saved;
+  EXPECT_NE(saved.find("method=\"stretch\""), std::string::npos) << saved;
+  EXPECT_NE(saved.find("spacing=\"auto\""), std::string::npos) << saved;
+  EXPECT_NE(saved.find("startOffset=\"25%\""), std::string::npos) << saved;
+  EXPECT_EQ(saved.find("startOffset=\"0\""), std::string::npos) << saved;
+  auto again = NewDocument();
+  again->LoadFromText(System::UTF8ToString(saved));
+  auto* text = dynamic_cast<TSVGText*>(again->GetItem(1));
+  ASSERT_NE(text, nullptr);
+  auto* second = dynamic_cast<TSVGTextPath*>(text->GetItem(1));
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(second->GetMethod(), TSVGTextPathMethod::tpmStretch);
+  EXPECT_EQ(second->GetSpacing(), TSVGTextPathSpacing::tpsAuto);
+  EXPECT_EQ(Utf8(second->GetReference()), "p");
+  // The path and the text freed in either order (the text path listens to
+  // the path once a reference is set).
+  for (bool pathFirst : {true, false}) {
+    auto d = Load(svg);
+    auto* t = dynamic_cast<TSVGText*>(d->GetItem(1));
+    auto* tp = dynamic_cast<TSVGTextPath*>(t->GetItem(0));
+    tp->SetReference(u"");
+    tp->SetReference(u"p");
+    SVGTest::TSVGTestSurface surface(50, 50);
+    t->Draw(TMatrix::Identity(), surface.Canvas(), System::TRectF(0, 0, 50, 50));
+    if (pathFirst) {
+      System::Free(d->GetItem(0));
+      t->Draw(TMatrix::Identity(), surface.Canvas(), System::TRectF(0, 0, 50, 50));
+    } else
+      System::Free(t);
+  }
+}
+
+TEST(SVGTextDrawTest, ThreadsDrawTheSamePixels) {
+  const char16_t* svg = u"<svg><text x='100' y='60' " KX_FONT u"fill='red' text-anchor='middle'>Hg<tspan "
+                        u"fill='blue'>ab</tspan></text></svg>";
+  auto draw = [&](std::vector<uint32_t>& Pixels) {
+    SVGTest::TSVGTestSurface surface(200, 100);
+    for (const TSVGOptions& options : {TSVGOptions{}, TSVGOptions{TSVGOption::soUseFillText}}) {
+      DrawSvg(svg, surface, 200, 100, &options);
+      for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 200; ++x) Pixels.push_back(surface.Pixel(x, y));
+    }
+  };
+  std::vector<uint32_t> alone;
+  draw(alone);
+  constexpr int kThreads = 4;
+  std::vector<std::vector<uint32_t>> results(kThreads);
+  std::vector<std::thread> threads;
+  for (int i = 0; i < kThreads; ++i)
+    threads.emplace_back([&, i] {
+      for (int round = 0; round < 3; ++round) {
+        results[std::size_t(i)].clear();
+        draw(results[std::size_t(i)]);
+      }
+    });
+  for (std::thread& t : threads) t.join();
+  for (const auto& r : results) EXPECT_TRUE(r == alone);
 }
 
 }  // namespace
