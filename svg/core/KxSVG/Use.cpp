@@ -176,8 +176,11 @@ TSVGControl* TSVGUse::GenerateControls(TSVGControl* Parent, const TMatrix& aMatr
 void TSVGUse::BuildClipRegion(TSVGClipRegion* aRegion, const TMatrix& aMatrix, const TRectF& aRect) {
   if (!IsEnabled()) return;
   TExpansion expansion(this, true);
-  if (TSVGGraphicElement* target = expansion.Target())
-    target->BuildClipRegion(aRegion, TMatrix::CreateTranslation(GetX(), GetY()) * GetMatrix() * aMatrix, aRect);
+  TSVGGraphicElement* target = expansion.Target();
+  // A hidden target (display none included) adds nothing, as it draws
+  // nothing; one that inherits its visibility takes this element's.
+  if (!target || !target->GetVisible()) return;
+  target->BuildClipRegion(aRegion, TMatrix::CreateTranslation(GetX(), GetY()) * GetMatrix() * aMatrix, aRect);
 }
 
 // ---------------------------------------------------------------------------

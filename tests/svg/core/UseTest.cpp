@@ -157,6 +157,16 @@ TEST(SVGUseTest, DrawsItsTargetInItsPlace) {
        u"<defs><rect id='r' width='20' height='100'/><clipPath id='c'><use xlink:href='#r' x='50'/></clipPath></defs>"
        u"<rect width='100' height='100' fill='blue' clip-path='url(#c)'/>",
        {{60, 50, kBlue}, {10, 50, kCanvasClips ? kNone : kBlue}, {80, 50, kCanvasClips ? kNone : kBlue}}},
+      {"in a clip path, a target with display none adds nothing",
+       u"<defs><rect id='r' width='100' height='100' display='none'/><rect id='v' width='20' height='100'/>"
+       u"<clipPath id='c'><use xlink:href='#r'/><use xlink:href='#v' x='50'/></clipPath></defs>"
+       u"<rect width='100' height='100' fill='blue' clip-path='url(#c)'/>",
+       {{60, 50, kBlue}, {10, 50, kCanvasClips ? kNone : kBlue}}},
+      {"in a clip path, a hidden target adds nothing, one that inherits follows the use",
+       u"<defs><rect id='h' width='100' height='100' visibility='hidden'/><rect id='v' width='20' height='100'/>"
+       u"<clipPath id='c'><use xlink:href='#h'/><use xlink:href='#v' x='50'/></clipPath></defs>"
+       u"<rect width='100' height='100' fill='blue' clip-path='url(#c)'/>",
+       {{60, 50, kBlue}, {10, 50, kCanvasClips ? kNone : kBlue}}},
       {"no target draws nothing", u"<use xlink:href='#missing' fill='blue'/><use fill='blue'/>", {{50, 50, kNone}}},
       {"a target outside the document's graphic elements draws nothing",
        u"<metadata id='m'/><use xlink:href='#m' fill='blue'/>",
