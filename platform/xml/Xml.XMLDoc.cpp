@@ -190,7 +190,7 @@ public:
     xmlCtxtUseOptions(context, ParseOptions | (forceUTF8 ? XML_PARSE_IGNORE_ENC : 0));
     context->_private = this;
     FContext = context;
-    FLevels.push_back({FDocument->NewNode(TNodeType::ntDocument, nullptr), false});
+    FLevels.push_back({FDocument->NewNode(TNodeType::ntDocument, nullptr), false, false});
     xmlParseDocument(context);
     if (source.Error) std::rethrow_exception(source.Error);
     if (FFailure) std::rethrow_exception(FFailure);
@@ -233,6 +233,7 @@ public:
       element->AppendAttribute(declaration);
     }
     bool preserve = parent.Preserve;
+    const bool content = parent.Content || FDocument->IsTextContentElement(View(localName));
     // Five pointers per attribute: local name, prefix, URI, value, value end.
     for (const xmlChar** a = attributes; a < attributes + 5 * attributeCount; a += 5) {
       TXMLNode* attribute = FDocument->NewNode(TNodeType::ntAttribute, Name(a[1], a[0]));
@@ -244,7 +245,7 @@ public:
         if (value == "default") preserve = false;
       }
     }
-    FLevels.push_back({element, preserve});
+    FLevels.push_back({element, preserve, content});
   }
 
   void EndElement() {
@@ -281,7 +282,7 @@ public:
     xmlEntityPtr entity = xmlGetDocEntity(FContext->myDoc, name);
     if (entity && IsExternal(entity)) RaiseExternal(name);
     if (entity) Spend(ExpansionNodes(entity), ExpansionBytes(entity));
-    EntityReference(level.Node, name, entity, level.Preserve);
+    EntityReference(level.Node, name, entity, level.Preserve || level.Content);
   }
 
   void FreeEntityNodes() {
@@ -290,17 +291,20 @@ public:
   }
 
 private:
-  // An open element (or the document) and whether its blank text is kept.
+  // An open element (or the document) and whether its blank text is kept:
+  // under xml:space="preserve", or inside an element whose character data is
+  // content.
   struct TLevel {
     TXMLNode* Node;
     bool Preserve;
+    bool Content;
   };
 
   // A new text or CDATA node for what was read since the last other event.
   // Blank text between elements is layout, not content.
   void FlushText() {
     if (!FHasText) return;
-    if (FTextIsCData || FLevels.back().Preserve || !IsBlank(FText)) {
+    if (FTextIsCData || FLevels.back().Preserve || FLevels.back().Content || !IsBlank(FText)) {
       TXMLNode* text = FDocument->NewNode(FTextIsCData ? TNodeType::ntCData : TNodeType::ntText, nullptr);
       text->SetStoredValue(FDocument->Bytes().Store(FText));
       FLevels.back().Node->AppendChild(text);
@@ -530,6 +534,7 @@ private:
       if (space->Value() == "preserve") context.PreserveSpace = true;
       if (space->Value() == "default") context.PreserveSpace = false;
     }
+    if (FDocument->IsTextContentElement(View(n->name))) context.PreserveSpace = true;
     Children(element, n->children, context);
   }
 

@@ -12,8 +12,12 @@
 // amplification stay on (it parses without XML_PARSE_HUGE).
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/xml/KxPlatformXmlExport.h"
 #include "platform/xml/Xml.XMLIntf.h"
@@ -65,6 +69,13 @@ public:
   TXMLNode* DocumentNode() const { return FDocumentNode; }
   // A node of this document equal to node, which may belong to another one.
   TXMLNode* Adopt(TXMLNode* node);
+  // Elements (by local name) whose blank character data is content and is
+  // kept by a load, in them and in their descendants; elsewhere text of
+  // blanks only is layout and is dropped unless xml:space="preserve".
+  void SetTextContentElements(std::vector<std::string> localNames) { FTextContentElements = std::move(localNames); }
+  bool IsTextContentElement(std::string_view localName) const {
+    return std::find(FTextContentElements.begin(), FTextContentElements.end(), localName) != FTextContentElements.end();
+  }
   // Replaces the content by the parse of the bytes: UTF-8 whatever their
   // declaration says when forceUTF8, else in the encoding they declare.
   void Parse(const char* data, size_t size, bool forceUTF8);
@@ -77,6 +88,7 @@ private:
   TXMLByteStore FBytes;
   TObjectStore<TXMLNode> FNodes;
   TXMLNode* FDocumentNode;
+  std::vector<std::string> FTextContentElements;
 };
 
 }  // namespace Xml

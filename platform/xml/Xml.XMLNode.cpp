@@ -428,7 +428,10 @@ private:
       FOut += "/>";
     } else {
       FOut += '>';
-      bool indentChildren = indent && !PreservesSpace(node) && OnlyMarkup(children);
+      // Inside an element whose blank text is content, added layout would
+      // read back as content.
+      bool indentChildren = indent && !PreservesSpace(node) && OnlyMarkup(children) &&
+                            !node->Document()->IsTextContentElement(name.substr(name.find(':') + 1));
       for (TXMLNode* child : children) {
         if (indentChildren) NewLine(level + 1);
         Node(child, level + 1, scope, indentChildren);

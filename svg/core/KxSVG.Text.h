@@ -73,7 +73,9 @@ public:
   // that is still empty, any other text node an anonymous span; other
   // nodes go to the graphic element's rule.
   int ReadChild(const Xml::IXMLNodePtr& Node) override;
-  // An outermost text element trims leading white space from its text.
+  // An outermost text element settles the white space of its subtree:
+  // under xml:space="default" a space that follows another one (also across
+  // element boundaries) goes, and so do the leading and trailing ones.
   void DoOnParsedNode(TSVGElement* Element) override;
   // From a text element: text, sizes, lists and rotate; then the graphic
   // element's rule.
@@ -258,6 +260,12 @@ private:
   // Entry Index of List in pixels (see GetX(int)).
   float ListValue(TSVGLengths* List, int Index);
   bool IsAbsolute(int Index);
+  // Drops the spaces xml:space="default" collapses across the subtree, in
+  // document order; AfterSpace tells whether the text so far ends in one.
+  void CollapseSpaces(bool& AfterSpace, TSVGCustomText*& Last);
+
+  // The text was read under xml:space="preserve".
+  bool FPreserveSpace = false;
 
   System::TPointF FCurrentTextPosition;
   bool FCurrentTextPositionSpecified = false;

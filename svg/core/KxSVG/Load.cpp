@@ -4,10 +4,19 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/xml/Xml.XMLDoc.h"
 #include "svg/core/KxSVG.h"
 #include "svg/core/KxSVG/Containers.Internal.h"
+#include "svg/core/KxSVG/Files.Internal.h"
 
 namespace KX_SVG_NAMESPACE {
+
+Xml::IXMLDocumentPtr NewSVGXMLDocument() {
+  auto* document = new Xml::TXMLDocument();
+  Xml::IXMLDocumentPtr result(document);
+  document->SetTextContentElements({"text", "tspan", "tref", "textPath"});
+  return result;
+}
 
 using System::String;
 
@@ -201,7 +210,7 @@ void TSVGDocument::LoadFromFile(const String& FileName) {
 
 void TSVGDocument::LoadFromStream(System::TStream* Stream) {
   if (!FLoadingFile) FFileName.clear();
-  Xml::IXMLDocumentPtr xml = Xml::NewXMLDocument();
+  Xml::IXMLDocumentPtr xml = NewSVGXMLDocument();
   xml->LoadFromStream(Stream);
   LoadFromXML(xml);
 }
@@ -210,7 +219,7 @@ void TSVGDocument::LoadFromStream(System::TStream* Stream) {
 // XML declaration cannot change them.
 void TSVGDocument::LoadFromText(const String& Text) {
   FFileName.clear();
-  Xml::IXMLDocumentPtr xml = Xml::NewXMLDocument();
+  Xml::IXMLDocumentPtr xml = NewSVGXMLDocument();
   xml->LoadFromXML(Text);
   LoadFromXML(xml);
 }
@@ -231,7 +240,7 @@ bool TSVGDocument::IsValidSVG(const Xml::IXMLDocumentPtr& XML, bool StrictVerifi
 
 bool TSVGDocument::IsValidSVG(const String& FileName, bool StrictVerification) {
   try {
-    Xml::IXMLDocumentPtr xml = Xml::NewXMLDocument();
+    Xml::IXMLDocumentPtr xml = NewSVGXMLDocument();
     xml->LoadFromFile(FileName);
     return IsValidSVG(xml, StrictVerification);
   } catch (const std::exception&) {
@@ -241,7 +250,7 @@ bool TSVGDocument::IsValidSVG(const String& FileName, bool StrictVerification) {
 
 bool TSVGDocument::IsValidSVG(System::TStream* Stream, bool StrictVerification) {
   try {
-    Xml::IXMLDocumentPtr xml = Xml::NewXMLDocument();
+    Xml::IXMLDocumentPtr xml = NewSVGXMLDocument();
     xml->LoadFromStream(Stream);
     return IsValidSVG(xml, StrictVerification);
   } catch (const std::exception&) {
@@ -251,7 +260,7 @@ bool TSVGDocument::IsValidSVG(System::TStream* Stream, bool StrictVerification) 
 
 bool TSVGDocument::IsValidSVG(bool StrictVerification, const String& Text) {
   try {
-    Xml::IXMLDocumentPtr xml = Xml::NewXMLDocument();
+    Xml::IXMLDocumentPtr xml = NewSVGXMLDocument();
     xml->LoadFromXML(Text);
     return IsValidSVG(xml, StrictVerification);
   } catch (const std::exception&) {

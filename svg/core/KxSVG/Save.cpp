@@ -51,7 +51,7 @@ void TSVGElement::DoSaveToXML(const Xml::IXMLNodePtr& Node) {
 }
 
 String TSVGElement::ToString() {
-  Xml::IXMLDocumentPtr document = Xml::NewXMLDocument();
+  Xml::IXMLDocumentPtr document = NewSVGXMLDocument();
   String name = SVGElementTypeNames[GetSVGType()];
   if (name.empty()) name = GetSVGTypeName();
   Xml::IXMLNodePtr node = document->CreateElement(name, String());
@@ -142,7 +142,7 @@ void TSVGDocument::SaveToXML(const Xml::IXMLDocumentPtr& XML) {
 }
 
 void TSVGDocument::SaveToStream(System::TStream* Stream, int SplitPathLines) {
-  Xml::IXMLDocumentPtr xml = Xml::NewXMLDocument();
+  Xml::IXMLDocumentPtr xml = NewSVGXMLDocument();
   SaveToXML(xml);
   System::TMemoryStream text;
   xml->SaveToStream(&text);

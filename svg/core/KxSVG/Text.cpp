@@ -11,11 +11,45 @@ using System::TPointF;
 
 namespace {
 
-bool IsWhiteSpace(System::Char C) { return C == u' ' || C == u'\t' || C == u'\n' || C == u'\r'; }
-
 bool IsTextNode(const Xml::IXMLNodePtr& Node) {
   const Xml::TNodeType t = Node->GetNodeType();
   return t == Xml::TNodeType::ntText || t == Xml::TNodeType::ntCData;
+}
+
+// The xml:space in force at Node: its own or its nearest ancestor's.
+bool PreservesSpace(Xml::IXMLNodePtr Node) {
+  for (; Node; Node = Node->GetParentNode())
+    if (Node->GetNodeType() == Xml::TNodeType::ntElement && Node->HasAttribute(u"xml:space"))
+      return Node->GetAttribute(u"xml:space") == u"preserve";
+  return false;
+}
+
+// Character data as text: line breaks removed (made spaces when Preserve),
+// tabs made spaces, and without Preserve runs of spaces made one.
+String SpaceText(System::StringView S, bool Preserve) {
+  String result;
+  result.reserve(S.size());
+  for (System::Char c : S) {
+    if (c == u'\n' || c == u'\r') {
+      if (!Preserve) continue;
+      c = u' ';
+    } else if (c == u'\t') {
+      c = u' ';
+    }
+    if (!Preserve && c == u' ' && !result.empty() && result.back() == u' ') continue;
+    result += c;
+  }
+  return result;
+}
+
+// Whether a text written without xml:space would read back otherwise.
+bool NeedsPreserve(const String& S) {
+  for (std::size_t i = 0; i < S.size(); ++i) {
+    const System::Char c = S[i];
+    if (c == u'\t' || c == u'\n' || c == u'\r') return true;
+    if (c == u' ' && i > 0 && S[i - 1] == u' ') return true;
+  }
+  return false;
 }
 
 // Writes a list unless it is empty, or under compact export holds a single
@@ -75,6 +109,7 @@ void TSVGCustomText::Clear() {
       FDY->Clear();
     }
     FRotate.clear();
+    FPreserveSpace = false;
     FTextWidth = FTextHeight = -1;
     inherited::Clear();
   } catch (...) {
@@ -92,7 +127,8 @@ void TSVGCustomText::Reset() {
 void TSVGCustomText::DoLoadFromXML(const Xml::IXMLNodePtr& Node) {
   inherited::DoLoadFromXML(Node);
   FText.clear();
-  if (IsTextNode(Node)) FText = CleanText(Node->GetText());
+  FPreserveSpace = PreservesSpace(Node);
+  if (IsTextNode(Node)) FText = SpaceText(Node->GetText(), FPreserveSpace);
   ParseLengths(
       Node, u"x", FX.get(), [this](float) { return CreateXLength(); }, 0, 1);
   ParseLengths(
@@ -116,15 +152,21 @@ void TSVGCustomText::DoSaveToXML(const Xml::IXMLNodePtr& Node) {
     SaveAttrString(Node, u"rotate", SVGNumbersToString(FRotate, GetFormatStr(), u" "), isDefault, true);
   }
   // The own text comes first; the child elements are written after it.
-  if (!FText.empty()) Node->SetText(FText);
+  if (!FText.empty()) {
+    if (FPreserveSpace || NeedsPreserve(FText)) Node->SetAttribute(u"xml:space", u"preserve");
+    Node->SetText(FText);
+  }
 }
 
 int TSVGCustomText::ReadChild(const Xml::IXMLNodePtr& Node) {
   if (IsTextNode(Node)) {
+    String text = SpaceText(Node->GetText(), PreservesSpace(Node));
+    // Blank content of a reference is layout: its text is the one it names.
+    if (dynamic_cast<TSVGTextRef*>(this) && text.find_first_not_of(u' ') == String::npos) return -1;
     // Only character data before any child element can be the element's
     // own text: it is chunked and saved before the children.
     if (FText.empty() && Count() == 0) {
-      FText = CleanText(Node->GetText());
+      FText = std::move(text);
       return -1;
     }
     return SVGAddNewChild(this, TSVGTextSpan::StaticClass(), GetOwner());
@@ -141,9 +183,28 @@ int TSVGCustomText::ReadChild(const Xml::IXMLNodePtr& Node) {
 void TSVGCustomText::DoOnParsedNode(TSVGElement* Element) {
   inherited::DoOnParsedNode(Element);
   if (GetTextParent()) return;
-  std::size_t i = 0;
-  while (i < FText.size() && IsWhiteSpace(FText[i])) ++i;
-  if (i > 0) FText.erase(0, i);
+  bool afterSpace = true;
+  TSVGCustomText* last = nullptr;
+  CollapseSpaces(afterSpace, last);
+  if (last && !last->FPreserveSpace && !last->FText.empty() && last->FText.back() == u' ') last->FText.pop_back();
+}
+
+void TSVGCustomText::CollapseSpaces(bool& AfterSpace, TSVGCustomText*& Last) {
+  if (dynamic_cast<TSVGTextRef*>(this)) {
+    // The referenced text was settled where it stands.
+    if (!GetText().empty()) {
+      AfterSpace = false;
+      Last = nullptr;
+    }
+    return;
+  }
+  if (!FPreserveSpace && AfterSpace && !FText.empty() && FText.front() == u' ') FText.erase(0, 1);
+  if (!FText.empty()) {
+    AfterSpace = FText.back() == u' ';
+    Last = this;
+  }
+  for (int i = 0; i < Count(); ++i)
+    if (auto* child = dynamic_cast<TSVGCustomText*>(GetItem(i))) child->CollapseSpaces(AfterSpace, Last);
 }
 
 void TSVGCustomText::AssignProperties(System::TPersistent* Source) {
@@ -156,6 +217,7 @@ void TSVGCustomText::AssignProperties(System::TPersistent* Source) {
     source->FDX->Clone(FDX.get());
     source->FDY->Clone(FDY.get());
     FRotate = source->FRotate;
+    FPreserveSpace = source->FPreserveSpace;
   }
   inherited::AssignProperties(Source);
 }

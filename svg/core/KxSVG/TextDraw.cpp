@@ -332,6 +332,8 @@ void TSVGCustomText::LayoutText(TSVGCanvas* Canvas) {
       outline->Assign(scratch.get());
       GlyphCache().StoreOutline(key, outline.get());
     };
+    std::map<TSVGCustomText*, bool> onPath;
+    for (TSVGCustomText* e : elements) onPath[e] = !vertical && e->IsOnPath();
     for (const TSVGTextChunk& chunk : chunks) {
       if (chunk.Chars.empty()) continue;
       std::vector<TPlacedGlyph> glyphs;
@@ -345,6 +347,14 @@ void TSVGCustomText::LayoutText(TSVGCanvas* Canvas) {
         const System::Char c = VariantChar(e->GetTextFont()->GetFontVariant(), chunk.Text[i], title, scale);
         TPointF b = e->GetBaseline(e);
         if (scale != 1) b.Y *= scale;
+        // On a path a glyph's point is its centre: the glyph is drawn half
+        // its width (a space: a hyphen's) before it.
+        if (onPath[e]) b.X = advanceOf(e, scale, c == u' ' ? u'-' : c) / 2;
+        // An upright glyph of a vertical line stands centred across the
+        // line, its cell's top at the pen.
+        const H orientation = e->GetGlyphOrientation(c);
+        const bool upright = orientation == H::ohNone || orientation == H::oh0Deg || orientation == H::oh180Deg;
+        if (vertical && upright) b.X += advanceOf(e, scale, c == u' ' ? u'-' : c) / 2;
         if (vertical) {
           // Across a vertical line the shift is measured in widths of "*".
           TSVGBaselineShiftLength* shift = e->GetBaselineShift();
@@ -420,10 +430,11 @@ void TSVGCustomText::LayoutText(TSVGCanvas* Canvas) {
         const bool upright = orientation == H::ohNone || orientation == H::oh0Deg || orientation == H::oh180Deg;
         const TPointF t = upright ? p : TPointF(p.X - g.Baseline.X, p.Y - g.Baseline.Y);
         // The glyph's line box has its top at 0; the baseline lies half a
-        // pixel above the box's baseline offset.
+        // pixel above the box's baseline offset. Upright in a vertical line
+        // the box's top stays at the pen.
+        const float top = vertical && upright ? 0 : -g.Baseline.Y + 0.5f;
         const TMatrix m = g.Element->GetGlyphRotationMatrix(g.Char, g.Rotate, g.Baseline) *
-                          TMatrix::CreateTranslation(-g.Baseline.X, -g.Baseline.Y + 0.5f) *
-                          TMatrix::CreateTranslation(t.X, t.Y);
+                          TMatrix::CreateTranslation(-g.Baseline.X, top) * TMatrix::CreateTranslation(t.X, t.Y);
         if (filling) {
           g.Element->FFilledGlyphs.push_back({g.Char, Canvas->GetFont()->GetSize(), m});
         } else {

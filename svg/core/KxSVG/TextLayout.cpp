@@ -2,9 +2,12 @@
 // baseline, decoration line, glyph orientation and the choice between
 // filling a run as a whole and glyph by glyph.
 #include <cmath>
+#include <mutex>
 #include <numbers>
+#include <unordered_map>
 
 #include "svg/core/KxSVG.Text.h"
+#include "svg/core/KxSVG/Text.Internal.h"
 
 namespace KX_SVG_NAMESPACE {
 
@@ -20,6 +23,29 @@ TMatrix RotationAbout(float Degrees, const TPointF& Center) {
   return TMatrix::CreateTranslation(-Center.X, -Center.Y) *
          TMatrix::CreateRotation(Degrees * std::numbers::pi_v<float> / 180) *
          TMatrix::CreateTranslation(Center.X, Center.Y);
+}
+
+// The cell ascent of Font in pixels. The ratio of a face's ascent to its
+// em height does not change with the size: it is kept per face, families
+// and style for the process, so laying out many elements does not make a
+// native font for each of them to read it.
+float FaceAscent(TSVGFont* Font) {
+  const float size = Font->GetSize();
+  if (!(size > 0) || !std::isfinite(size)) return SVGFontAscent(Font);
+  static std::mutex lock;
+  static std::unordered_map<System::String, float> ratios;
+  const System::String key =
+      SVGFontFace(Font) + u"|" + Font->FamiliesToString() + u"|" + System::IntToStr(int64_t(Font->GetStyle().ToBits()));
+  {
+    std::lock_guard<std::mutex> guard(lock);
+    auto it = ratios.find(key);
+    if (it != ratios.end()) return it->second * size;
+  }
+  const float ratio = SVGFontAscent(Font) / size;
+  std::lock_guard<std::mutex> guard(lock);
+  if (ratios.size() >= 4096) ratios.clear();
+  ratios[key] = ratio;
+  return ratio * size;
 }
 
 }  // namespace
@@ -81,7 +107,7 @@ TPointF TSVGCustomText::NextTextPosition(const TPointF& Old, const TPointF& K, S
 TPointF TSVGCustomText::GetBaseline(TSVGCustomText* aText) {
   TSVGFont* font = aText->GetTextFont();
   const float size = font->GetSize();
-  TPointF b(0, SVGFontAscent(font) + 0.5f);
+  TPointF b(0, FaceAscent(font) + 0.5f);
   // Only horizontal shifts move the baseline here: vertical text is laid
   // out glyph by glyph with the canvas.
   if (aText->IsVertical()) return b;

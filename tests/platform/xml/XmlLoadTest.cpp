@@ -140,6 +140,32 @@ TEST(XmlLoad, WhitespaceOnlyTextIsDroppedUnlessPreserved) {
   EXPECT_EQ(Load("<t> a  b </t>")->GetDocumentElement()->GetText(), u" a  b ");
 }
 
+// Named elements take blank text as content, in themselves and in their
+// descendants, whatever xml:space says; elsewhere it stays layout.
+TEST(XmlLoad, BlankTextKeptInsideTextContentElements) {
+  auto* document = new TXMLDocument();
+  IXMLDocumentPtr doc(document);
+  document->SetTextContentElements({"text"});
+  doc->LoadFromXML(
+      u"<svg>\n <text xml:space='default'>\n <tspan>A</tspan> <tspan><b/> <b/></tspan></text>\n <g> <a/> </g></svg>");
+  IXMLNodePtr svg = doc->GetDocumentElement();
+  EXPECT_EQ(ChildKinds(svg), (std::vector<std::string>{"ntElement:text", "ntElement:g"}));
+  IXMLNodePtr text = svg->GetChildNodes()->Get(0);
+  EXPECT_EQ(ChildKinds(text), (std::vector<std::string>{"ntText:", "ntElement:tspan", "ntText:", "ntElement:tspan"}));
+  EXPECT_EQ(text->GetChildNodes()->Get(0)->GetText(), u"\n ");
+  EXPECT_EQ(ChildKinds(text->GetChildNodes()->Get(3)),
+            (std::vector<std::string>{"ntElement:b", "ntText:", "ntElement:b"}));
+  EXPECT_EQ(ChildKinds(svg->GetChildNodes()->Get(1)), (std::vector<std::string>{"ntElement:a"}));
+  // Nor does a save indent inside them.
+  doc->LoadFromXML(u"<svg><text><tspan>A</tspan><tspan>B</tspan></text><g><a/></g></svg>");
+  const String saved = doc->SaveToXML();
+  EXPECT_NE(saved.find(u"<text><tspan>A</tspan><tspan>B</tspan></text>"), String::npos) << Utf8(saved);
+  EXPECT_NE(saved.find(u"<g>\n"), String::npos) << Utf8(saved);
+  // Without names nothing changes.
+  EXPECT_EQ(ChildKinds(Load("<text><tspan>A</tspan> <tspan>B</tspan></text>")->GetDocumentElement()),
+            (std::vector<std::string>{"ntElement:tspan", "ntElement:tspan"}));
+}
+
 TEST(XmlLoad, TextCDataAndMixedContent) {
   IXMLNodePtr svg = Load(
                         "<svg><style><![CDATA[.a{fill:red}]]></style><title>T<!-- c -->itle</title><desc/><p>x<b/>y</p>"

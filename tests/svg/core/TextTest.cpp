@@ -167,6 +167,57 @@ TEST(SVGTextTest, PercentagesResolveAgainstTheViewport) {
   EXPECT_FLOAT_EQ(TextAt(boxed.get(), 0)->GetY(0), 25);
 }
 
+// xml:space="default": line breaks go, tabs become spaces, runs of spaces
+// become one across the element boundaries, and the text loses its leading
+// and trailing space; "preserve": line breaks and tabs become spaces and all
+// stay. A saved and reloaded copy reads the same.
+TEST(SVGTextTest, WhiteSpaceFollowsXmlSpace) {
+  struct Case {
+    const char16_t* Svg;
+    const char* Line;
+  };
+  const Case cases[] = {
+      {u"<svg><text>\n  <tspan>One</tspan>\n  <tspan>word</tspan>\n</text></svg>", "One word"},
+      {u"<svg><text>a<tspan>b</tspan></text></svg>", "ab"},
+      {u"<svg><text><tspan>a </tspan> b <tspan> c</tspan> </text></svg>", "a b c"},
+      {u"<svg><text> a \t b\n c </text></svg>", "a b c"},
+      {u"<svg><text>a\nb</text></svg>", "ab"},
+      {u"<svg><text><tspan>A</tspan>B</text></svg>", "AB"},
+      {u"<svg><text xml:space='preserve'> a\tb\nc  </text></svg>", " a b c  "},
+      {u"<svg><text xml:space='preserve'><tspan>a</tspan>  <tspan>b</tspan></text></svg>", "a  b"},
+      {u"<svg><g xml:space='preserve'><text>  x  </text></g></svg>", "  x  "},
+      {u"<svg><text xml:space='preserve'>a<tspan xml:space='default'>  b  </tspan></text></svg>", "a b"},
+      {u"<svg><text>a <tspan xml:space='preserve'>  b</tspan></text></svg>", "a   b"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Utf8(c.Svg));
+    auto doc = Load(c.Svg);
+    TSVGElement* parent = doc.get();
+    if (parent->GetItem(0)->ClassName() != u"TSVGText") parent = parent->GetItem(0);
+    EXPECT_EQ(Utf8(TextAt(parent, 0)->GetLineText()), c.Line);
+    auto again = NewDocument();
+    again->LoadFromText(System::UTF8ToString(SaveText(doc.get())));
+    parent = again.get();
+    if (parent->GetItem(0)->ClassName() != u"TSVGText") parent = parent->GetItem(0);
+    EXPECT_EQ(Utf8(TextAt(parent, 0)->GetLineText()), c.Line);
+  }
+  // A reference's blank content is no text of its own.
+  {
+    auto doc = Load(u"<svg><text id='t'>abc</text><text>x <tref xlink:href='#t'>\n </tref> y</text></svg>");
+    TSVGCustomText* text = TextAt(doc.get(), 1);
+    EXPECT_EQ(Utf8(text->GetLineText()), "x abc y");
+    EXPECT_EQ(Utf8(TextAt(text, 0)->GetText()), "abc");
+  }
+  // Text set in code with spaces of its own is saved so as to keep them.
+  auto doc = Load(u"<svg><text>x</text></svg>");
+  TextAt(doc.get(), 0)->SetText(u"a  b");
+  const std::string saved = SaveText(doc.get());
+  EXPECT_NE(saved.find("xml:space=\"preserve\""), std::string::npos) << saved;
+  auto again = NewDocument();
+  again->LoadFromText(System::UTF8ToString(saved));
+  EXPECT_EQ(Utf8(TextAt(again.get(), 0)->GetText()), "a  b");
+}
+
 TEST(SVGTextTest, SavesListsAndTextUnderCompactExport) {
   auto doc = Load(u"<svg><text x='0' y='0 5' rotate='0'>a</text></svg>");
   doc->SetOptions(doc->GetOptions() + TSVGOptions{TSVGOption::soCompactExport});
@@ -767,6 +818,15 @@ TEST(SVGTextDrawTest, RotatedAndVerticalGlyphs) {
   ASSERT_FALSE(sub.Empty());
   EXPECT_GT(super.Left, vertical.Left + 3);
   EXPECT_LT(sub.Left, vertical.Left - 3);
+  // An upright glyph of a vertical line is centred across the line and
+  // hangs below the pen.
+  const TInk standing =
+      DrawSvg(u"<svg><text x='100' y='20' writing-mode='tb' glyph-orientation-vertical='0' " KX_FONT u">H</text></svg>",
+              surface, 200, 200);
+  ASSERT_FALSE(standing.Empty());
+  EXPECT_NEAR((standing.Left + standing.Right) / 2.0, 100, 2);
+  EXPECT_GE(standing.Top, 20);
+  EXPECT_LT(standing.Top, 20 + 40 * 0.35);
 }
 
 TEST(SVGTextDrawTest, StrokeFillTextOptionAndColour) {
@@ -1025,6 +1085,26 @@ TEST(SVGTextPathTest, CornersCurvesAndChildren) {
   EXPECT_LT(arc.Top, 80);
   EXPECT_GT(arc.Bottom, 110);
   EXPECT_LT(arc.Left, 50);
+}
+
+// Each glyph is centred on its point of the path: on a straight path the
+// text covers what it covers laid out on a line, narrow glyphs included.
+TEST(SVGTextPathTest, GlyphsDrawnCentredOnTheirPoints) {
+  SVGTest::TSVGTestSurface surface(300, 100);
+  for (const char16_t* text : {u"AlIl", u"H i l"}) {
+    SCOPED_TRACE(Utf8(text));
+    const String plain = String(u"<svg><text x='10' y='60' " KX_FONT u"fill='red'>") + text + u"</text></svg>";
+    // The text comes first: it is the element drawn.
+    const String onPath = String(u"<svg><text " KX_FONT u"fill='red'><textPath xlink:href='#p'>") + text +
+                          u"</textPath></text><path id='p' d='M10 60 L290 60'/></svg>";
+    const TInk line = DrawSvg(plain.c_str(), surface, 300, 100);
+    const TInk path = DrawSvg(onPath.c_str(), surface, 300, 100);
+    ASSERT_FALSE(line.Empty());
+    EXPECT_NEAR(path.Left, line.Left, 1);
+    EXPECT_NEAR(path.Right, line.Right, 1);
+    EXPECT_NEAR(path.Top, line.Top, 1);
+    EXPECT_NEAR(path.Bottom, line.Bottom, 1);
+  }
 }
 
 TEST(SVGTextPathTest, ReferenceThatIsNoPathDrawsNothing) {
