@@ -243,18 +243,7 @@ bool TSVGPattern::Paint(TSVGGraphicElement* Referrer, const TRectF& BBox, TSVGPa
   if ((bboxUnits || bboxContent) && !(bbox.Width() > 0 && bbox.Height() > 0)) return true;
   const TRectF tile = GetTileRect(bbox, Referrer->GetNearestViewport(aRect));
   const float w = tile.Width(), h = tile.Height();
-  // A tile without area paints nothing, as SVG says; when the href chain
-  // that gave no size breaks (a missing link, a cycle) the pattern is in
-  // error, and the fallback paints.
-  if (!(w > 0) || !(h > 0) || !std::isfinite(w) || !std::isfinite(h)) {
-    std::vector<const TSVGPattern*> visited;
-    for (const TSVGPattern* p = this; !p->FHref.empty();) {
-      visited.push_back(p);
-      p = p->GetReferencedPattern();
-      if (!p || std::find(visited.begin(), visited.end(), p) != visited.end()) return false;
-    }
-    return true;
-  }
+  if (!(w > 0) || !(h > 0) || !std::isfinite(w) || !std::isfinite(h)) return false;
   // Tile space (origin at the tile's corner) to the device.
   const TMatrix tileToDevice = TMatrix::CreateTranslation(tile.Left, tile.Top) * GetPatternTransform() * aMatrix;
   if (!IsFiniteMatrix(tileToDevice) || tileToDevice.Determinant() == 0) return true;

@@ -256,12 +256,9 @@ public:
   // from Referrer's user space to the device, with the tiles at Opacity;
   // BBox is Referrer's bounding box.
   // The tile is drawn at device resolution (at most kMaxTileSide pixels a
-  // side). A tile without area paints nothing, unless the pattern's href
-  // chain breaks (a missing link, a cycle): then it is in error, and the
-  // result is False, with
-  // nothing drawn (the caller paints the fallback colour). A pattern that
-  // is already being drawn (content that paints with its own pattern)
-  // paints nothing.
+  // side). False, with nothing drawn, for a tile without area (the caller
+  // paints the fallback colour); a pattern that is already being drawn
+  // (content that paints with its own pattern) paints nothing.
   bool Paint(TSVGGraphicElement* Referrer, const System::TRectF& BBox, TSVGPath* DevicePath, bool Stroke,
              const System::TMatrix& aMatrix, TSVGCanvas* Canvas, const System::TRectF& aRect, float Opacity);
   static constexpr int32_t kMaxTileSide = 2048;

@@ -29,8 +29,8 @@ TEST(FmxShapeFill, AGradientTheFrameworkMakesFillsAsAGradient) {
   canvas->EndScene();
   EXPECT_EQ(fill->GetKind(), Fmx::TBrushKind::Gradient);
   const uint32_t left = surface.Pixel(0, 5), right = surface.Pixel(19, 5);
-  EXPECT_GT((left >> 8) & 0xFF, 0xC0u) << std::hex << left;    // green at the start
-  EXPECT_GT(right & 0xFF, 0xC0u) << std::hex << right;          // blue at the end
+  EXPECT_GT((left >> 8) & 0xFF, 0xC0u) << std::hex << left;  // green at the start
+  EXPECT_GT(right & 0xFF, 0xC0u) << std::hex << right;       // blue at the end
 }
 
 }  // namespace

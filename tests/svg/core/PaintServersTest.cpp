@@ -330,8 +330,8 @@ TEST(PaintPattern, NestedPatternsAndStrokes) {
 
 TEST(PaintPattern, FailureCasesEndWithoutACrash) {
   // A pattern whose content paints with the pattern itself, a cycle of
-  // hrefs (no tile, in error: the fallback), a huge tile, a tile without
-  // area (nothing, not even the fallback), an href to a non-pattern.
+  // hrefs (no tile: the fallback), a huge tile, a tile without area (the
+  // fallback), an href to a non-pattern.
   TRendered r(Svg(u"<pattern id='self' patternUnits='userSpaceOnUse' width='20' height='20'>"
                   u"<rect width='10' height='10' fill='url(#self)'/><rect x='10' width='10' height='10' "
                   u"fill='red'/></pattern>"
@@ -346,30 +346,22 @@ TEST(PaintPattern, FailureCasesEndWithoutACrash) {
                   u"<rect x='50' y='50' width='20' height='40' fill='url(#flat) blue'/>"
                   u"<rect x='70' y='50' width='20' height='40' fill='url(#odd)'/>")
                   .c_str());
-  ExpectProbes(r, {{15, 5, kRed}, {5, 5, kNone}, {60, 20, kBlue}, {20, 70, kRed}, {60, 70, kNone}, {80, 70, kNone}});
+  ExpectProbes(r, {{15, 5, kRed}, {5, 5, kNone}, {60, 20, kBlue}, {20, 70, kRed}, {60, 70, kBlue}, {80, 70, kNone}});
 }
 
 TEST(PaintPattern, FallbackColourWhereTheServerGivesNothing) {
-  // A missing server, or a tile without area whose href names nothing,
-  // paints the fallback colour, or nothing without one; a tile without area
-  // otherwise paints nothing at all.
-  TRendered r(Svg(u"<pattern id='broken' xlink:href='#nothing'><rect width='1' height='1' fill='red'/></pattern>"
-                  u"<pattern id='empty' width='0' height='1'><rect width='1' height='1' fill='red'/></pattern>"
+  // A missing server or a tile without area paints the fallback colour, or
+  // nothing without one.
+  TRendered r(Svg(u"<pattern id='empty' width='0' height='1'><rect width='1' height='1' fill='red'/></pattern>"
                   u"<rect width='50' height='50' fill='url(#missing) blue'/>"
-                  u"<rect x='50' width='50' height='50' fill='url(#broken) blue'/>"
-                  u"<rect y='50' width='50' height='50' fill='none' stroke='url(#broken) blue' stroke-width='4'/>"
-                  u"<rect x='50' y='50' width='25' height='25' fill='url(#empty) blue'/>"
+                  u"<rect x='50' width='50' height='50' fill='url(#empty) blue'/>"
+                  u"<rect y='50' width='50' height='50' fill='none' stroke='url(#empty) blue' stroke-width='4'/>"
                   // without a fallback: nothing
-                  u"<rect x='50' y='75' width='25' height='25' fill='url(#missing)'/>"
-                  u"<rect x='75' y='50' width='25' height='50' fill='url(#broken)'/>")
+                  u"<rect x='50' y='50' width='25' height='50' fill='url(#missing)'/>"
+                  u"<rect x='75' y='50' width='25' height='50' fill='url(#empty)'/>")
                   .c_str());
-  ExpectProbes(r, {{25, 25, kBlue},
-                   {75, 25, kBlue},
-                   {0, 75, kBlue},
-                   {25, 75, kNone},
-                   {60, 60, kNone},
-                   {60, 90, kNone},
-                   {90, 75, kNone}});
+  ExpectProbes(r,
+               {{25, 25, kBlue}, {75, 25, kBlue}, {0, 75, kBlue}, {25, 75, kNone}, {60, 75, kNone}, {90, 75, kNone}});
 }
 
 TEST(PaintServers, ADisabledElementPaintsItsGradientInGrey) {
