@@ -24,6 +24,12 @@ namespace KX_SVG_NAMESPACE {
 
 // Fills Path, by its fill mode, with the canvas's brush at Opacity.
 KX_SVG_API void SVGFillPath(TSVGCanvas* Canvas, TSVGPath* Path, float Opacity);
+// Fills a shape's Path as SVGFillPath does. In the FMX build, when the
+// framework cannot make the canvas's gradient brush, the brush becomes solid
+// in the colour of the gradient's first point and Path is filled once more
+// (the canvas keeps that brush); a gradient without points fills nothing.
+// Every other failure passes on.
+KX_SVG_API void SVGFillShapePath(TSVGCanvas* Canvas, TSVGPath* Path, float Opacity);
 // Strokes Path with the canvas's pen at Opacity.
 KX_SVG_API void SVGStrokePath(TSVGCanvas* Canvas, TSVGPath* Path, float Opacity);
 // Replaces Path by the outline of the area that Pen paints when it strokes

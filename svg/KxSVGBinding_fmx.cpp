@@ -84,6 +84,21 @@ TPenPtr GeometryPen(const TSVGPenBase& Pen) {
 
 void SVGFillPath(TSVGCanvas* Canvas, TSVGPath* Path, float Opacity) { Path->FillPath(Canvas, Opacity); }
 
+void SVGFillShapePath(TSVGCanvas* Canvas, TSVGPath* Path, float Opacity) {
+  try {
+    SVGFillPath(Canvas, Path, Opacity);
+  } catch (const Fmx::EInvalidCallingConditions&) {
+    Fmx::TBrush* fill = Canvas->GetFill();
+    if (fill->GetKind() != Fmx::TBrushKind::Gradient) return;
+    const std::vector<Fmx::TGradientPoint>& points = fill->GetGradient()->GetPoints();
+    if (points.empty()) return;
+    const Fmx::TAlphaColor first = points.front().Color;
+    fill->SetKind(Fmx::TBrushKind::Solid);
+    fill->SetColor(first);
+    SVGFillPath(Canvas, Path, Opacity);
+  }
+}
+
 void SVGStrokePath(TSVGCanvas* Canvas, TSVGPath* Path, float Opacity) { Path->DrawPath(Canvas, Opacity); }
 
 void SVGWidenPath(TSVGPath* Path, TSVGPenBase* Pen, float Flatness) {

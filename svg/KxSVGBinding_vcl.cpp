@@ -16,6 +16,8 @@ using System::TRectF;
 
 void SVGFillPath(TSVGCanvas* Canvas, TSVGPath* Path, float Opacity) { Canvas->FillPath(Path, Opacity); }
 
+void SVGFillShapePath(TSVGCanvas* Canvas, TSVGPath* Path, float Opacity) { SVGFillPath(Canvas, Path, Opacity); }
+
 void SVGStrokePath(TSVGCanvas* Canvas, TSVGPath* Path, float Opacity) { Canvas->DrawPath(Path, Opacity); }
 
 void SVGWidenPath(TSVGPath* Path, TSVGPenBase* Pen, float Flatness) {

@@ -1,5 +1,6 @@
 // PNG through libpng: every colour type, bit depth and interlacing, as 8-bit
-// B, G, R, A rows written straight into the bitmap.
+// B, G, R, A rows written straight into the bitmap, gamma-corrected for the
+// display when the file states its gamma.
 //
 // libpng reports errors by longjmp to the setjmp of the reading function, so
 // the functions that call libpng (ReadInfo, ReadPixels) hold nothing with a
@@ -21,6 +22,8 @@ namespace {
 // small file cannot ask for much.
 constexpr png_alloc_size_t kMaxChunkBytes = 8 << 20;
 constexpr png_uint_32 kMaxAncillaryChunks = 1000;
+// The display gamma pictures are decoded for.
+constexpr double kScreenGamma = 2.2;
 
 struct TPngRead {
   TBytes Bytes;
@@ -68,6 +71,12 @@ bool ReadPixels(TPngRead& read, png_uint_32 width, png_bytep* rows) {
   const int colorType = png_get_color_type(read.Png, read.Info);
   png_set_expand(read.Png);  // palette to RGB, grey below 8 bits to 8, tRNS to alpha
   png_set_scale_16(read.Png);
+  // A file that states its gamma (gAMA, or sRGB, which implies one) is shown
+  // as it asks on a display of gamma 2.2, as browsers show it; a file that
+  // states none is taken as it stands. libpng leaves alpha alone and skips
+  // a correction too small to matter (sRGB on such a display).
+  double fileGamma = 0;
+  if (png_get_gAMA(read.Png, read.Info, &fileGamma) && fileGamma > 0) png_set_gamma(read.Png, kScreenGamma, fileGamma);
   if (colorType == PNG_COLOR_TYPE_GRAY || colorType == PNG_COLOR_TYPE_GRAY_ALPHA) png_set_gray_to_rgb(read.Png);
   png_set_bgr(read.Png);
   png_set_filler(read.Png, 0xFF, PNG_FILLER_AFTER);  // only where there is no alpha

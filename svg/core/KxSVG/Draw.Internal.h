@@ -44,9 +44,10 @@ TSVGElement* SVGFindReferenced(TSVGDocument* Owner, const System::String& Id);
 // the drawing's viewport. False, with nothing drawn, when URI names no paint
 // server, or one that SVG ignores here (a pattern tile without area, a
 // bounding-box gradient over a box without area): the caller paints the
-// fallback, as the brush or pen says.
+// fallback, as the brush or pen says. With Gray a gradient paints in grey
+// (the disabled look); a pattern keeps its colours.
 bool SVGPaintWithServer(TSVGGraphicElement* Element, const System::String& URI, const System::TRectF& BBox,
                         TSVGPath* DevicePath, bool Stroke, const System::TMatrix& aMatrix, TSVGCanvas* Canvas,
-                        const System::TRectF& aRect, float Opacity);
+                        const System::TRectF& aRect, float Opacity, bool Gray = false);
 
 }  // namespace KX_SVG_NAMESPACE

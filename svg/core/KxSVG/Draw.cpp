@@ -224,6 +224,7 @@ bool TSVGGraphicElement::BeginDraw(const TMatrix& aMatrix, TSVGCanvas* Canvas, c
     Canvas->SetBrush(GetBrush(aMatrix, bounds, GetNearestViewport(aRect)));
     SetCanvasPen(Canvas, aMatrix, GetVectorEffect() == TSVGVectorEffect::veNone);
     Canvas->GetFont()->Assign(GetFont());
+    FGrayPaint = false;
     if (!IsEnabled()) DisableAppearance(aMatrix, Canvas, aRect);
     SVGApplyRenderingHints(this, Canvas);
     PerformClipping(aMatrix, Canvas, aRect);
@@ -239,8 +240,9 @@ void TSVGGraphicElement::DisableAppearance(const TMatrix& aMatrix, TSVGCanvas* C
   TMatrix m = aMatrix;
   TRectF r = aRect;
   if (!DoDisableAppearance(this, m, Canvas, r)) return;
-  // Solid paint turns grey; gradient and pattern paint come with the paint
-  // servers.
+  // Solid paint turns grey here, gradient paint as it is rendered; a
+  // pattern's tile keeps its colours.
+  FGrayPaint = true;
   Canvas->GetBrush()->SetColor(TSVGColor(SVGColorToGrayscale(Canvas->GetBrush()->GetColor())));
   Canvas->GetPen()->SetColor(TSVGColor(SVGColorToGrayscale(Canvas->GetPen()->GetColor())));
 }
@@ -270,14 +272,14 @@ void TSVGGraphicElement::DrawPath(TSVGPath* aPath, const TMatrix& aMatrix, TSVGC
   }
   if (Canvas->GetBrush()->GetKind() != SVGBrushKindNone) {
     const float o = opacity * GetOwnBrush()->GetOpacity();
-    if (!fillServer ||
-        !SVGPaintWithServer(this, GetOwnBrush()->GetURI(), bbox, path.get(), false, aMatrix, Canvas, aRect, o))
-      SVGFillPath(Canvas, path.get(), o);
+    if (!fillServer || !SVGPaintWithServer(this, GetOwnBrush()->GetURI(), bbox, path.get(), false, aMatrix, Canvas,
+                                           aRect, o, FGrayPaint))
+      SVGFillShapePath(Canvas, path.get(), o);
   }
   if (Canvas->GetPen()->GetKind() != SVGBrushKindNone) {
     const float o = opacity * GetOwnPen()->GetOpacity();
     if (!strokeServer ||
-        !SVGPaintWithServer(this, GetOwnPen()->GetURI(), bbox, path.get(), true, aMatrix, Canvas, aRect, o))
+        !SVGPaintWithServer(this, GetOwnPen()->GetURI(), bbox, path.get(), true, aMatrix, Canvas, aRect, o, FGrayPaint))
       SVGStrokeShape(Canvas, path.get(), o);
   }
 }

@@ -428,6 +428,9 @@ protected:
   bool FBrushChanged = true;
   bool FClippingChanged = true;
   bool FShapeCacheChanged = false;
+  // The drawing under way has the disabled look (set by DisableAppearance):
+  // gradient paint turns grey as solid paint does.
+  bool FGrayPaint = false;
   // The canvas state saved by BeginDraw and restored by EndDraw (the
   // canvas's own save-state entry in the VCL build; a copy of the canvas's
   // fill, stroke and font in the FMX build, owned here until restored).

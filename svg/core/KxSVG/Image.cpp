@@ -11,6 +11,7 @@
 
 #include "svg/core/KxSVG.h"
 #include "svg/core/KxSVG/Containers.Internal.h"
+#include "svg/core/KxSVG/Controls.Internal.h"
 #include "svg/core/KxSVG/Draw.Internal.h"
 #include "svg/types/KxSVGUtils.Colors.Internal.h"
 #include "svg/types/KxSVGUtils.Images.h"
@@ -296,6 +297,27 @@ void TSVGImage::DoSaveToXML(const Xml::IXMLNodePtr& Node) {
   SVGSaveGeometry(this, Node);
   if (!FReference.empty()) SaveAttrString(Node, u"xlink:href", FReference, false, false);
 }
+
+// ---------------------------------------------------------------------------
+// Controls
+
+void TSVGImage::AssignTo(System::TPersistent* Dest) {
+  // A picture control shows a copy of the picture; its other properties
+  // are the element's.
+  SVGSetPictureControlBitmap(Dest, FBitmap);
+  inherited::AssignTo(Dest);
+}
+
+void TSVGImage::DoModifyControl(TSVGControl* Control, TMatrix& Matrix, TRectF& aRect,
+                                const TSVGControlElementEvent& Callback) {
+  inherited::DoModifyControl(Control, Matrix, aRect, Callback);
+  const TRectF b = GetBoundsRect();
+  SVGSetControlBounds(Control, System::TRect(KxGraphics::CanvasRound(b.Left), KxGraphics::CanvasRound(b.Top),
+                                             KxGraphics::CanvasRound(b.Right), KxGraphics::CanvasRound(b.Bottom)));
+}
+
+// ---------------------------------------------------------------------------
+// Copying and clearing
 
 void TSVGImage::AssignProperties(System::TPersistent* Source) {
   if (auto* source = dynamic_cast<TSVGImage*>(Source); source && source != this) {

@@ -63,6 +63,13 @@ public:
   // (when not empty); x, y, width, height (0 left out when compact); then
   // xlink:href as written.
   void DoSaveToXML(const Xml::IXMLNodePtr& Node) override;
+  // To a picture control: a copy of the picture (none without one); then
+  // the graphic element's rule.
+  void AssignTo(System::TPersistent* Dest) override;
+  // The viewport's hook; then the control takes the element's bounds in
+  // whole pixels.
+  void DoModifyControl(TSVGControl* Control, System::TMatrix& Matrix, System::TRectF& aRect,
+                       const TSVGControlElementEvent& Callback) override;
   // From an image: the reference (not read again) and a copy of its
   // picture; then the viewport's rule.
   void AssignProperties(System::TPersistent* Source) override;

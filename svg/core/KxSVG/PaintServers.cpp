@@ -56,7 +56,8 @@ void PaintImage(TSVGCanvas* Canvas, TSVGPath* DevicePath, bool Stroke, TSVGBitma
 }
 
 bool PaintGradient(TSVGCustomGradient* Gradient, TSVGGraphicElement* Element, const TRectF& BBox, TSVGPath* DevicePath,
-                   bool Stroke, const TMatrix& aMatrix, TSVGCanvas* Canvas, const TRectF& aRect, float Opacity) {
+                   bool Stroke, const TMatrix& aMatrix, TSVGCanvas* Canvas, const TRectF& aRect, float Opacity,
+                   bool Gray) {
   // Bounding-box units over a box without area: the gradient is ignored.
   if (Gradient->GetBoundingBoxUnits() && !(BBox.Width() > 0 && BBox.Height() > 0)) return false;
   if (!(Opacity > 0)) return true;
@@ -71,6 +72,10 @@ bool PaintGradient(TSVGCustomGradient* Gradient, TSVGGraphicElement* Element, co
   if (!Gradient->RenderPixels(pixels.data(), pw, ph, pixelToDevice * aMatrix.Inverse(), BBox,
                               Element->GetNearestViewport(aRect), Opacity))
     return true;
+  // Grey pixels are the pixels of grey stops: the grey is a weighted sum
+  // of the channels, as the interpolation between stops is.
+  if (Gray)
+    for (uint32_t& p : pixels) p = SVGColorToGrayscale(p);
   System::TObjectPtr<TSVGBitmap> image(SVGNewBitmap(pw, ph, pixels.data()));
   PaintImage(Canvas, DevicePath, Stroke, image.get(), pixelToDevice);
   return true;
@@ -119,12 +124,13 @@ bool ParseTileValue(const String& Text, float& Value, bool& IsPercent) {
 }  // namespace
 
 bool SVGPaintWithServer(TSVGGraphicElement* Element, const String& URI, const TRectF& BBox, TSVGPath* DevicePath,
-                        bool Stroke, const TMatrix& aMatrix, TSVGCanvas* Canvas, const TRectF& aRect, float Opacity) {
+                        bool Stroke, const TMatrix& aMatrix, TSVGCanvas* Canvas, const TRectF& aRect, float Opacity,
+                        bool Gray) {
   TSVGDocument* owner = Element->GetOwner();
   TSVGElement* server = nullptr;
   if (URI.empty() || !owner || !owner->GetAllItems()->TryGetValue(URI, server)) return false;
   if (auto* gradient = dynamic_cast<TSVGCustomGradient*>(server))
-    return PaintGradient(gradient, Element, BBox, DevicePath, Stroke, aMatrix, Canvas, aRect, Opacity);
+    return PaintGradient(gradient, Element, BBox, DevicePath, Stroke, aMatrix, Canvas, aRect, Opacity, Gray);
   if (auto* pattern = dynamic_cast<TSVGPattern*>(server))
     return pattern->Paint(Element, BBox, DevicePath, Stroke, aMatrix, Canvas, aRect, Opacity);
   return false;

@@ -266,12 +266,7 @@ void TSVGGraphicElement::DoSaveToXML(const Xml::IXMLNodePtr& Node) {
       write(Property, DefaultSVGStylePropertyValues[Property]);
       return;
     }
-    if (Kind == SVGBrushKindNone)
-      write(Property, u"none");
-    else if (!URI.empty())
-      write(Property, u"url(#" + URI + u")");
-    else
-      write(Property, SVGColorToString(Color));
+    write(Property, SVGPaintToString(Kind, URI, Color));
   };
 
   put(P::ipVisibility, [&] { return String(SVGVisibility[FVisible]); });

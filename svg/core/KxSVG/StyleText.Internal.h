@@ -16,4 +16,8 @@ TSVGStrokeCap SVGPenCap(TSVGPen* Pen);
 // caps round for round and triangular for triangle, else flat.
 void SVGSetPenCap(TSVGPen* Pen, TSVGStrokeCap Cap);
 
+// The text of a fill or stroke: "none", a paint-server reference followed by
+// its fallback colour when it has one ("url(#g) red"), or a colour.
+System::String SVGPaintToString(TSVGBrushKind Kind, const System::String& URI, TSVGColor Color);
+
 }  // namespace KX_SVG_NAMESPACE

@@ -29,14 +29,14 @@ String Numbers(const std::vector<float>& Values, const char16_t* Separator) {
 
 String Url(const String& Id) { return u"url(#" + Id + u")"; }
 
-// A paint: none, a paint server, or a colour.
-String Paint(TSVGBrushKind Kind, const String& URI, TSVGColor Color) {
+}  // namespace
+
+String SVGPaintToString(TSVGBrushKind Kind, const String& URI, TSVGColor Color) {
   if (Kind == SVGBrushKindNone) return u"none";
-  if (!URI.empty()) return Url(URI);
+  // A reference's colour is its fallback; none was given where it is 0.
+  if (!URI.empty()) return Color == 0 ? Url(URI) : Url(URI) + u" " + SVGColorToString(Color);
   return SVGColorToString(Color);
 }
-
-}  // namespace
 
 void TSVGGraphicElement::AssignTo(System::TPersistent* Dest) {
   auto* style = dynamic_cast<TSVGStyle*>(Dest);
@@ -77,7 +77,7 @@ void TSVGGraphicElement::AssignTo(System::TPersistent* Dest) {
   if (!IsInherited(P::ipDisplay)) style->SetStyleProp(P::ipDisplay, GetVisible() ? u"inline" : u"none");
   put(P::ipEnableBackground, SVGEnableBackgrounds[FEnableBackground]);
   TSVGBrush* brush = GetBrush();
-  put(P::ipFill, Paint(brush->GetKind(), brush->GetURI(), brush->GetColor()));
+  put(P::ipFill, SVGPaintToString(brush->GetKind(), brush->GetURI(), brush->GetColor()));
   put(P::ipFillOpacity, Number(brush->GetOpacity()));
   put(P::ipFillRule, SVGFillRules[GetFillRule()]);
   putUrl(P::ipFilter, GetFilterURI());
@@ -115,7 +115,7 @@ void TSVGGraphicElement::AssignTo(System::TPersistent* Dest) {
   put(P::ipPointerEvents, SVGPointerEvents[GetPointerEvents()]);
   put(P::ipShapeRendering, SVGShapeRenderingNames[GetShapeRendering()]);
   TSVGPen* pen = GetPen();
-  put(P::ipStroke, Paint(pen->GetKind(), pen->GetURI(), pen->GetColor()));
+  put(P::ipStroke, SVGPaintToString(pen->GetKind(), pen->GetURI(), pen->GetColor()));
   const auto& dashes = pen->TSVGPenBase::GetDashArray();
   put(P::ipStrokeDasharray, Numbers(std::vector<float>(dashes.begin(), dashes.end()), u","));
   put(P::ipStrokeDashOffset, Number(pen->GetDashOffset()));

@@ -2,7 +2,12 @@
 // element's place (lent parent, cycle guard), its mapping, drawing, hit
 // testing, bounds, shape and clip contribution, the reference listener, and
 // loading and saving. Shared by both builds.
+#include <algorithm>
+#include <cmath>
+
+#include "platform/rtl/System.Math.h"
 #include "svg/core/KxSVG/Containers.Internal.h"
+#include "svg/core/KxSVG/Controls.Internal.h"
 #include "svg/core/KxSVG/Draw.Internal.h"
 
 namespace KX_SVG_NAMESPACE {
@@ -162,14 +167,36 @@ TSVGGraphicElement* TSVGUse::DoInternalElementAtPos(const TMatrix& aMatrix, TSVG
   return found ? DoOnElementFound(this) : nullptr;
 }
 
-TSVGControl* TSVGUse::GenerateControls(TSVGControl* Parent, const TMatrix& aMatrix, const TRectF& aRect,
+TSVGControl* TSVGUse::GenerateControls(TSVGControl* Parent, const TMatrix& aMatrix, const TRectF&,
                                        const TSVGControlElementEvent& Callback) {
   TSVGControl* control = CreateControl(Parent);
   if (!control) return nullptr;
+  AssignTo(SVGControlPersistent(control));
   if (Callback) Callback(this, control);
+  // The bounds with the target's, taken before the target is lent.
+  TRectF r = GetBoundsRect();
   TExpansion expansion(this, true);
-  if (TSVGGraphicElement* target = expansion.Target())
-    target->GenerateControls(control, TargetMatrix(target, GetMatrix() * aMatrix), aRect, Callback);
+  TSVGGraphicElement* target = expansion.Target();
+  if (!target) return control;
+  const TPointF p1 = r.TopLeft() * aMatrix, p2 = r.BottomRight() * aMatrix;
+  const int32_t w = int32_t(System::Round(std::max(std::abs(p2.X - p1.X), 1.0f)));
+  const int32_t h = int32_t(System::Round(std::max(std::abs(p2.Y - p1.Y), 1.0f)));
+  TMatrix m = GetMatrix() * aMatrix;
+  TSVGCustomViewBox* view = AsViewport(target);
+  if (view && !IsUnmappedSymbol(target)) {
+    // The target's viewBox maps into the device rectangle of the use
+    // element's viewport, where the control stands.
+    const int32_t left = KxGraphics::CanvasRound(p1.X), top = KxGraphics::CanvasRound(p1.Y);
+    SVGSetControlBounds(control, System::TRect(left, top, left + w, top + h));
+    const TRectF box = TargetRect(target);
+    const TPointF b1 = box.TopLeft() * m, b2 = box.BottomRight() * m;
+    r = TRectF(std::min(b1.X, b2.X), std::min(b1.Y, b2.Y), std::max(b1.X, b2.X), std::max(b1.Y, b2.Y));
+    m = view->GetViewMatrix(m, r);
+  } else {
+    SVGSetControlBounds(control, System::TRect(0, 0, w, h));
+    m = TMatrix::CreateTranslation(GetX(), GetY()) * m;
+  }
+  target->GenerateControls(control, m, r, Callback);
   return control;
 }
 

@@ -36,7 +36,11 @@ public:
   TSVGGraphicElement* DoInternalElementAtPos(const System::TMatrix& aMatrix, TSVGCanvas* Canvas,
                                              const System::TPointF& Pt, const System::TRectF& aRect,
                                              TSVGFindOptions Options) override;
-  // The use element's control, then the target's controls inside it.
+  // The use element's control (assigned, handed to Callback), sized to the
+  // use element's bounds under aMatrix; then the target's controls, lent
+  // to the use element and placed as drawn: an svg or symbol target mapped
+  // into the use element's viewport (where the control then stands), any
+  // other shifted by x and y. Nothing more without a target.
   TSVGControl* GenerateControls(TSVGControl* Parent, const System::TMatrix& aMatrix, const System::TRectF& aRect,
                                 const TSVGControlElementEvent& Callback) override;
   // For an svg or symbol target, the viewport rectangle (x, y, and the use

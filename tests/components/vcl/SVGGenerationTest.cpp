@@ -438,6 +438,96 @@ TEST(SVGControlGeneration, APictureControlTakesACopyOfTheImageBitmap) {
   EXPECT_EQ(picture->GetPicture()->GetWidth(), 4);
 }
 
+TEST(SVGControlGeneration, AnImageGivesAPictureControlWithItsPictureAndBounds) {
+  // A 4 x 2 opaque red PNG.
+  auto doc = Load(
+      u"<svg xmlns='http://www.w3.org/2000/svg' xmlns:xlink='http://www.w3.org/1999/xlink' width='100' height='100'>"
+      u"<image id='i' x='10.4' y='20' width='40' height='20.6' xlink:href='data:image/png;base64,"
+      u"iVBORw0KGgoAAAANSUhEUgAAAAQAAAACCAYAAAB/qH1jAAAAE0lEQVR4nGP8z8DwnwEJMDGgAQA/JwIC6pw8sQAAAABJRU5ErkJggg=='/>"
+      u"<image id='none' width='5' height='5'/></svg>");
+  TPanel* panel = NewPanel();
+  const auto made = Generate(doc.get(), panel);
+  ASSERT_EQ(made.size(), 3u);
+  auto* picture = dynamic_cast<TKxSVG_Image*>(made[1].second);
+  ASSERT_NE(picture, nullptr);
+  EXPECT_EQ(made[1].first, Find(doc.get(), u"i"));
+  EXPECT_EQ(picture->GetSVGID(), u"i");
+  EXPECT_EQ(picture->GetBoundsRect(), TRect(10, 20, 50, 41));
+  Vcl::TBitmap* copy = picture->GetPicture()->GetBitmap();
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->GetWidth(), 4);
+  EXPECT_EQ(copy->GetHeight(), 2);
+  EXPECT_TRUE(PixelNear(copy, 3, 1, RedPixel, 2));
+  // Without a picture: the control, placed, shows nothing.
+  auto* empty = dynamic_cast<TKxSVG_Image*>(made[2].second);
+  ASSERT_NE(empty, nullptr);
+  EXPECT_EQ(empty->GetBoundsRect(), TRect(0, 0, 5, 5));
+  EXPECT_EQ(empty->GetPicture()->GetWidth(), 0);
+  // The document goes first; the pictures are the controls' own.
+  doc.reset();
+  EXPECT_EQ(picture->GetPicture()->GetWidth(), 4);
+  Free(panel);
+}
+
+TEST(SVGControlGeneration, AUseElementGivesALayoutAndTheTargetsControls) {
+  auto doc = Load(
+      u"<svg xmlns='http://www.w3.org/2000/svg' xmlns:xlink='http://www.w3.org/1999/xlink' width='100' height='100'>"
+      u"<defs><rect id='r' width='10' height='20' fill='red'/>"
+      u"<symbol id='s' viewBox='0 0 10 10'><circle id='c' cx='5' cy='5' r='5' fill='blue'/></symbol></defs>"
+      u"<use id='u1' xlink:href='#r' x='30' y='40'/>"
+      u"<use id='u2' xlink:href='#s' x='50' y='50' width='40' height='40'/>"
+      u"<use id='u3' xlink:href='#missing' x='1' y='1'/></svg>");
+  TPanel* panel = NewPanel();
+  const auto made = Generate(doc.get(), panel);
+  std::vector<String> ids;
+  for (const auto& m : made) ids.push_back(m.first->GetID());
+  const std::vector<String> expected = {doc->GetID(), u"u1", u"r", u"u2", u"s", u"c", u"u3"};
+  ASSERT_EQ(ids, expected);
+  // Each use element is assigned to its own layout control.
+  for (std::size_t i : {1u, 3u, 6u}) {
+    EXPECT_TRUE(made[i].second->Is<TKxSVGLayout>());
+    EXPECT_EQ(SVGIDOf(made[i].second), ids[i]);
+    EXPECT_EQ(made[i].second->GetTag(), reinterpret_cast<intptr_t>(made[i].first));
+  }
+  // A shape target: the use's bounds are the shifted target's; the rect's
+  // path is shifted by x and y.
+  EXPECT_EQ(made[1].second->GetBoundsRect(), TRect(0, 0, 10, 20));
+  auto* rect = dynamic_cast<TKxSVGPath*>(made[2].second);
+  ASSERT_NE(rect, nullptr);
+  EXPECT_EQ(rect->GetData()->GetBounds(), TRectF(30, 40, 40, 60));
+  // A symbol: its layout stands in the use element's viewport, and its
+  // content is scaled into it.
+  EXPECT_EQ(made[3].second->GetBoundsRect(), TRect(50, 50, 90, 90));
+  auto* circle = dynamic_cast<TKxSVGPath*>(made[5].second);
+  ASSERT_NE(circle, nullptr);
+  const TRectF b = circle->GetData()->GetBounds();
+  EXPECT_NEAR(b.Left, 50, 0.01);
+  EXPECT_NEAR(b.Top, 50, 0.01);
+  EXPECT_NEAR(b.Right, 90, 0.01);
+  EXPECT_NEAR(b.Bottom, 90, 0.01);
+  // The targets were lent only while their controls were made.
+  EXPECT_FALSE(Find(doc.get(), u"r")->GetParent()->Is<TSVGUse>());
+  EXPECT_FALSE(Find(doc.get(), u"s")->GetParent()->Is<TSVGUse>());
+  auto pixels = PaintControl(panel);
+  EXPECT_TRUE(PixelNear(pixels.get(), 35, 50, RedPixel));
+  EXPECT_TRUE(PixelNear(pixels.get(), 70, 70, BluePixel));
+  EXPECT_TRUE(PixelNear(pixels.get(), 5, 5, WhitePixel));
+  Free(panel);
+}
+
+TEST(SVGControlGeneration, UseElementsThatReachThemselvesGenerateOnce) {
+  // u1 -> g2, which holds u2 -> g1, which holds u1: each use expands once.
+  auto doc = Load(
+      u"<svg xmlns='http://www.w3.org/2000/svg' xmlns:xlink='http://www.w3.org/1999/xlink' width='100' height='100'>"
+      u"<g id='g1'><use id='u1' xlink:href='#g2'/></g><g id='g2'><use id='u2' xlink:href='#g1'/></g></svg>");
+  TPanel* panel = NewPanel();
+  const auto made = Generate(doc.get(), panel);
+  EXPECT_LT(made.size(), 20u);
+  EXPECT_EQ(Find(doc.get(), u"g1")->GetParent(), doc.get());
+  EXPECT_EQ(Find(doc.get(), u"g2")->GetParent(), doc.get());
+  Free(panel);
+}
+
 // ---------------------------------------------------------------------------
 // Lifetimes
 

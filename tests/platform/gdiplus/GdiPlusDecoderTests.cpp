@@ -493,6 +493,38 @@ void ExpectPixels(const std::vector<TPixelCase>& cases) {
 }
 
 TEST(GdiPlusDecoders, PngVariants) { ExpectPixels(PngCases()); }
+TEST(GdiPlusDecoders, PngGammaIsAppliedWhenTheFileStatesIt) {
+  // Decoded for a display of gamma 2.2: a file of gamma 1.0 brightens
+  // (128 -> 186, 64 -> 136), one of gamma 1/2.2 or marked sRGB stays, one
+  // without either stays; alpha is never corrected.
+  const TBytes rgb = {0x80, 0x40, 0xFF};
+  const double linear = 1.0, display = 1 / 2.2;
+  ExpectPixels({
+      {"no gamma", Png(1, 1, PNG_COLOR_TYPE_RGB, 8, false, rgb), 1, 1, {{{0, 0}, 0xFF8040FF}}},
+      {"display gamma", Png(1, 1, PNG_COLOR_TYPE_RGB, 8, false, rgb, {}, {}, display), 1, 1, {{{0, 0}, 0xFF8040FF}}, 1},
+      {"sRGB", Png(1, 1, PNG_COLOR_TYPE_RGB, 8, false, rgb, {}, {}, 0, true), 1, 1, {{{0, 0}, 0xFF8040FF}}, 1},
+      {"linear", Png(1, 1, PNG_COLOR_TYPE_RGB, 8, false, rgb, {}, {}, linear), 1, 1, {{{0, 0}, 0xFFBA88FF}}, 1},
+      {"linear with alpha",
+       Png(1, 1, PNG_COLOR_TYPE_RGBA, 8, false, {0x80, 0x80, 0x80, 0x80}, {}, {}, linear),
+       1,
+       1,
+       {{{0, 0}, 0x80BABABA}},
+       1},
+      {"linear palette",
+       Png(1, 1, PNG_COLOR_TYPE_PALETTE, 8, false, {0}, rgb, {}, linear),
+       1,
+       1,
+       {{{0, 0}, 0xFFBA88FF}},
+       1},
+      {"linear 16-bit grey",
+       Png(1, 1, PNG_COLOR_TYPE_GRAY, 16, false, {0x80, 0x00}, {}, {}, linear),
+       1,
+       1,
+       {{{0, 0}, 0xFFBABABA}},
+       1},
+  });
+}
+
 TEST(GdiPlusDecoders, JpegVariants) { ExpectPixels(JpegCases()); }
 TEST(GdiPlusDecoders, GifFirstFrameTransparencyAndInterlacing) { ExpectPixels(GifCases()); }
 TEST(GdiPlusDecoders, BmpDepthsAndCodings) { ExpectPixels(BmpCases()); }

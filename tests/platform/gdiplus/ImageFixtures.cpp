@@ -30,7 +30,7 @@ int OnGifWrite(GifFileType* gif, const GifByteType* data, int length) {
 }  // namespace
 
 TBytes Png(uint32_t width, uint32_t height, int colorType, int bitDepth, bool interlaced, const TBytes& samples,
-           const TBytes& palette, const TBytes& alpha) {
+           const TBytes& palette, const TBytes& alpha, double gamma, bool srgb) {
   TBytes out;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png_create_info_struct(png);
@@ -45,6 +45,8 @@ TBytes Png(uint32_t width, uint32_t height, int colorType, int bitDepth, bool in
   for (size_t i = 0; i + 2 < palette.size(); i += 3) colors.push_back({palette[i], palette[i + 1], palette[i + 2]});
   if (!colors.empty()) png_set_PLTE(png, info, colors.data(), int(colors.size()));
   if (!alpha.empty()) png_set_tRNS(png, info, alpha.data(), int(alpha.size()), nullptr);
+  if (gamma > 0) png_set_gAMA(png, info, gamma);
+  if (srgb) png_set_sRGB_gAMA_and_cHRM(png, info, PNG_sRGB_INTENT_PERCEPTUAL);
   png_write_info(png, info);
   const size_t rowBytes = png_get_rowbytes(png, info);
   std::vector<png_bytep> rows(height);

@@ -12,9 +12,10 @@ using TBytes = std::vector<uint8_t>;
 
 // PNG of the given colour type (PNG_COLOR_TYPE_*) and depth; Samples holds the
 // rows packed as PNG stores them (16-bit samples big-endian). Palette is RGB
-// triples, Alpha the tRNS entries of a palette.
+// triples, Alpha the tRNS entries of a palette. A positive Gamma is written
+// as a gAMA chunk; Srgb writes an sRGB chunk (with its gAMA).
 TBytes Png(uint32_t width, uint32_t height, int colorType, int bitDepth, bool interlaced, const TBytes& samples,
-           const TBytes& palette = {}, const TBytes& alpha = {});
+           const TBytes& palette = {}, const TBytes& alpha = {}, double gamma = 0, bool srgb = false);
 
 // JPEG of Components samples a pixel (1 grey, 3 RGB, 4 CMYK as stored, which
 // libjpeg marks with Adobe's marker), baseline or progressive.

@@ -186,6 +186,10 @@ TEST(SVGAttributesTest, WritingAnElement) {
       {"stroke width in mm", u"<g id='t' stroke-width='2mm'/>", "stroke-width=\"2mm\"", ""},
       {"stroke width 1 is the default", u"<g id='t' stroke-width='1'/>", "<g id=\"t\"/>", "stroke-width"},
       {"a paint reference", u"<g id='t' fill='url(#g1)'/>", "fill=\"url(#g1)\"", ""},
+      {"a paint reference with a fallback colour", u"<g id='t' fill='url(#g1) red'/>", "fill=\"url(#g1) red\"", ""},
+      {"a stroke reference with a fallback colour", u"<g id='t' style='stroke:url(#g1) lime'/>", "stroke:url(#g1) lime",
+       ""},
+      {"a reference whose fallback is none", u"<g id='t' fill='url(#g1) none'/>", "fill=\"url(#g1)\"", "none"},
       {"font size in points keeps its size", u"<g id='t' font-size='12pt'/>", "font-size=\"16\"", "16pt"},
       {"an inherited property not inherited by default", u"<g id='t' opacity='inherit'/>", "opacity=\"inherit\"", ""},
   };

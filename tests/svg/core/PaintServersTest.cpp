@@ -364,6 +364,62 @@ TEST(PaintPattern, FallbackColourWhereTheServerGivesNothing) {
                {{25, 25, kBlue}, {75, 25, kBlue}, {0, 75, kBlue}, {25, 75, kNone}, {60, 75, kNone}, {90, 75, kNone}});
 }
 
+TEST(PaintServers, ADisabledElementPaintsItsGradientInGrey) {
+  // Fill and stroke gradients turn grey as solid paint does, unless the
+  // handler keeps the colours; a pattern tile keeps its colours.
+  const auto grey = [](uint32_t C) { return SVGColorToGrayscale(C); };
+  for (bool handled : {false, true}) {
+    SCOPED_TRACE(handled);
+    auto doc = NewDocument();
+    doc->LoadFromText(Svg(u"<linearGradient id='g'>" + kStops +
+                          u"</linearGradient>"
+                          u"<pattern id='p' width='10' height='10' patternUnits='userSpaceOnUse'>"
+                          u"<rect width='10' height='10' fill='red'/></pattern>"
+                          u"<rect id='a' width='100' height='40' fill='url(#g)'/>"
+                          u"<rect id='b' x='10' y='55' width='80' height='10' fill='none' stroke='url(#g)' "
+                          u"stroke-width='10'/>"
+                          u"<rect id='c' y='80' width='100' height='20' fill='url(#p)'/>"));
+    for (const char16_t* id : {u"a", u"b", u"c"}) {
+      TSVGElement* e = nullptr;
+      ASSERT_TRUE(doc->GetAllItems()->TryGetValue(id, e));
+      e->SetEnabled(false);
+    }
+    if (handled)
+      doc->SetOnDisableAppearance(
+          [](System::TObject*, TMatrix&, TSVGCanvas*, TRectF&, bool& DoDefault) { DoDefault = false; });
+    TSVGTestSurface surface(100, 100);
+    doc->Draw(TMatrix::Identity(), surface.Canvas(), TRectF(0, 0, 100, 100));
+    const std::vector<TProbe> probes = {{2, 20, handled ? kRed : grey(kRed)},
+                                        {97, 20, handled ? kBlue : grey(kBlue)},
+                                        {7, 60, handled ? kRed : grey(kRed)},
+                                        {93, 60, handled ? kBlue : grey(kBlue)},
+                                        {50, 90, kRed}};
+    for (const TProbe& p : probes)
+      EXPECT_TRUE(Near(surface.Pixel(p.X, p.Y), p.Color))
+          << "at (" << p.X << ", " << p.Y << "): " << Hex(surface.Pixel(p.X, p.Y)) << ", expected " << Hex(p.Color);
+  }
+}
+
+TEST(PaintPattern, AFallbackColourSurvivesSaving) {
+  // Written back after its reference, in attributes and in style
+  // declarations alike, so the saved file paints as the first did.
+  auto doc = NewDocument();
+  doc->LoadFromText(
+      Svg(u"<rect id='a' width='50' height='50' fill='url(#missing) blue'/>"
+          u"<rect id='b' x='50' width='50' height='50' style='fill:url(#gone) blue'/>"
+          u"<rect id='c' y='50' width='50' height='50' fill='none' stroke='url(#nil) blue' "
+          u"stroke-width='4'/>"
+          u"<rect id='d' x='50' y='50' width='50' height='50' fill='url(#missing)'/>"));
+  System::TMemoryStream stream;
+  doc->SaveToStream(&stream);
+  const std::string text(reinterpret_cast<const char*>(stream.Memory()), std::size_t(stream.GetSize()));
+  for (const char* written :
+       {"fill=\"url(#missing) blue\"", "fill:url(#gone) blue", "stroke=\"url(#nil) blue\"", "fill=\"url(#missing)\" x"})
+    EXPECT_NE(text.find(written), std::string::npos) << written << " in " << text;
+  TRendered r(System::UTF8ToString(text).c_str());
+  ExpectProbes(r, {{25, 25, kBlue}, {75, 25, kBlue}, {0, 75, kBlue}, {25, 75, kNone}, {75, 75, kNone}});
+}
+
 TEST(PaintPattern, AttributesRoundTrip) {
   auto doc = NewDocument();
   doc->LoadFromText(
