@@ -15,6 +15,12 @@ int SVGAddNewChild(TSVGElement* Parent, TSVGElementClass Class, TSVGDocument* Ow
 // on the scale 0 to 100), each left out at 0 under compact export.
 void SVGSaveGeometry(TSVGGraphicElement* Element, const Xml::IXMLNodePtr& Node);
 
+// A paint server's coordinate or offset: a number, with a unit suffix
+// converted to user units, or a percentage read as a fraction (IsPercent
+// set). False (Value and IsPercent untouched) when Text is empty or not a
+// number.
+bool SVGParseServerCoordinate(const System::String& Text, float& Value, bool& IsPercent);
+
 // Adds Shape (when it has points), under the fill mode of Rule and mapped
 // by M, to Region. Shape gets the fill mode; its points stay as they are.
 void SVGAddClipShape(TSVGClipRegion* Region, TSVGPath* Shape, TSVGFillRule Rule, const System::TMatrix& M);

@@ -6,6 +6,20 @@
 
 namespace KX_SVG_NAMESPACE {
 
+// Marks a marker or paint server in use for its lifetime (also when an
+// exception leaves), so that a reference back to it from its own content
+// draws nothing instead of recursing.
+class TSVGInUse {
+public:
+  explicit TSVGInUse(bool& Flag) : FFlag(Flag) { FFlag = true; }
+  ~TSVGInUse() { FFlag = false; }
+  TSVGInUse(const TSVGInUse&) = delete;
+  TSVGInUse& operator=(const TSVGInUse&) = delete;
+
+private:
+  bool& FFlag;
+};
+
 // Saves the canvas's state (fill, stroke, font and, where the canvas has
 // them, clip and rendering hints); the token goes to SVGRestoreCanvas.
 System::TObject* SVGSaveCanvas(TSVGCanvas* Canvas);

@@ -14,12 +14,7 @@ using System::String;
 using System::TMatrix;
 using System::TRectF;
 
-namespace {
-
-// A coordinate or offset: a number, with a unit suffix converted to user
-// units, or a percentage read as a fraction (IsPercent set). False (Value
-// untouched) when Text is empty or not a number.
-bool ParseFraction(const String& Text, float& Value, bool& IsPercent) {
+bool SVGParseServerCoordinate(const String& Text, float& Value, bool& IsPercent) {
   String s = System::Trim(Text);
   if (s.empty()) return false;
   float scale = 1;
@@ -46,9 +41,12 @@ bool ParseFraction(const String& Text, float& Value, bool& IsPercent) {
   return true;
 }
 
+namespace {
+
+// An offset: a number, or a percentage read as a fraction.
 bool ParseFraction(const String& Text, float& Value) {
   bool isPercent = false;
-  return ParseFraction(Text, Value, isPercent);
+  return SVGParseServerCoordinate(Text, Value, isPercent);
 }
 
 // The value of Name in a style attribute ("a: b; c: d"); '' when absent.
@@ -345,7 +343,7 @@ void TSVGLinearGradient::DoLoadFromXML(const Xml::IXMLNodePtr& Node) {
       {u"x1", {&FX1, gaX1}}, {u"y1", {&FY1, gaY1}}, {u"x2", {&FX2, gaX2}}, {u"y2", {&FY2, gaY2}}};
   for (const auto& [name, target] : items) {
     bool isPercent = false;
-    if (!ParseFraction(ParseAttrString(Node, name), *target.first, isPercent)) continue;
+    if (!SVGParseServerCoordinate(ParseAttrString(Node, name), *target.first, isPercent)) continue;
     FSpecified |= target.second;
     if (isPercent)
       FPercent |= target.second;
@@ -431,7 +429,7 @@ void TSVGRadialGradient::DoLoadFromXML(const Xml::IXMLNodePtr& Node) {
       {u"cx", {&FCX, gaCX}}, {u"cy", {&FCY, gaCY}}, {u"r", {&FR, gaR}}, {u"fx", {&FFX, gaFX}}, {u"fy", {&FFY, gaFY}}};
   for (const auto& [name, target] : items) {
     bool isPercent = false;
-    if (!ParseFraction(ParseAttrString(Node, name), *target.first, isPercent)) continue;
+    if (!SVGParseServerCoordinate(ParseAttrString(Node, name), *target.first, isPercent)) continue;
     FSpecified |= target.second;
     if (isPercent)
       FPercent |= target.second;

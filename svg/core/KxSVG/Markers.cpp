@@ -26,18 +26,6 @@ bool Direction(float DX, float DY, float& Angle) {
   return true;
 }
 
-// Marks a marker in use for its lifetime (also when an exception leaves).
-class TInUse {
-public:
-  explicit TInUse(bool& Flag) : FFlag(Flag) { FFlag = true; }
-  ~TInUse() { FFlag = false; }
-  TInUse(const TInUse&) = delete;
-  TInUse& operator=(const TInUse&) = delete;
-
-private:
-  bool& FFlag;
-};
-
 // The marker an element names by Id, or null.
 TSVGMarker* FindMarker(TSVGGraphicElement* Element, const String& Id) {
   if (Id.empty()) return nullptr;
@@ -200,7 +188,7 @@ TRectF TSVGMarker::GetClipRect() { return FViewportClip ? *FViewportClip : inher
 void TSVGMarker::DrawAt(TSVGGraphicElement* Referrer, const TPointF& aPoint, float Angle, const TMatrix& aMatrix,
                         TSVGCanvas* Canvas, const TRectF& aRect) {
   if (FInUse) return;
-  TInUse inUse(FInUse);
+  TSVGInUse inUse(FInUse);
   TRectF viewport;
   const TMatrix m = PlacementMatrix(Referrer, aPoint, Angle, aMatrix, &viewport);
   System::TObject* state = SVGSaveCanvas(Canvas);
@@ -222,7 +210,7 @@ TSVGGraphicElement* TSVGMarker::AtPos(TSVGGraphicElement* Referrer, const TPoint
                                       const TMatrix& aMatrix, TSVGCanvas* Canvas, const TPointF& Pt,
                                       const TRectF& aRect, TSVGFindOptions Options) {
   if (FInUse) return nullptr;
-  TInUse inUse(FInUse);
+  TSVGInUse inUse(FInUse);
   return InternalElementAtPos(PlacementMatrix(Referrer, aPoint, Angle, aMatrix), Canvas, Pt, aRect, Options);
 }
 
@@ -385,7 +373,7 @@ TPointF Transformed(const TMatrix& M, const TPointF& P) {
 void TSVGMarker::GenerateAt(TSVGControl* Control, const TPointF& aPoint, float Angle, float StrokeWidth,
                             const TMatrix& aMatrix, const TSVGControlElementEvent& Callback) {
   if (FInUse) return;
-  TInUse inUse(FInUse);
+  TSVGInUse inUse(FInUse);
   const float t = SVGPathControlData(Control) ? StrokeWidth : PenWidth(this);
   const float s = FUnits == TSVGMarkerUnit::muStrokeWidth ? t : 1.0f;
   const TPointF tl = Transformed(aMatrix, aPoint);

@@ -81,46 +81,6 @@ bool PaintGradient(TSVGCustomGradient* Gradient, TSVGGraphicElement* Element, co
   return true;
 }
 
-// Marks a pattern in use for its lifetime (also when an exception leaves).
-class TInUse {
-public:
-  explicit TInUse(bool& Flag) : FFlag(Flag) { FFlag = true; }
-  ~TInUse() { FFlag = false; }
-  TInUse(const TInUse&) = delete;
-  TInUse& operator=(const TInUse&) = delete;
-
-private:
-  bool& FFlag;
-};
-
-// A coordinate: a number with an optional unit suffix in user units, or a
-// percentage as a fraction (IsPercent set); false for anything else.
-bool ParseTileValue(const String& Text, float& Value, bool& IsPercent) {
-  String s = System::Trim(Text);
-  if (s.empty()) return false;
-  float scale = 1;
-  IsPercent = false;
-  if (s.back() == u'%') {
-    s.pop_back();
-    scale = 0.01f;
-    IsPercent = true;
-  } else {
-    for (std::size_t u = 1; u < SVGUnitCount - 1; ++u) {
-      const String suffix = SVGUnitStrings[u];
-      if (s.size() > suffix.size() && System::EndsText(suffix, s)) {
-        s.resize(s.size() - suffix.size());
-        scale = SVGUnitFactors[u];
-        break;
-      }
-    }
-  }
-  bool isInherit = false;
-  const float v = ParseNumber(s, NAN, isInherit);
-  if (!std::isfinite(v)) return false;
-  Value = v * scale;
-  return true;
-}
-
 }  // namespace
 
 bool SVGPaintWithServer(TSVGGraphicElement* Element, const String& URI, const TRectF& BBox, TSVGPath* DevicePath,
@@ -236,7 +196,7 @@ TRectF TSVGPattern::GetTileRect(const TRectF& BBox, const TRectF& Viewport) cons
 bool TSVGPattern::Paint(TSVGGraphicElement* Referrer, const TRectF& BBox, TSVGPath* DevicePath, bool Stroke,
                         const TMatrix& aMatrix, TSVGCanvas* Canvas, const TRectF& aRect, float Opacity) {
   if (FInUse || !(Opacity > 0)) return true;
-  TInUse inUse(FInUse);
+  TSVGInUse inUse(FInUse);
   const TRectF& bbox = BBox;
   const bool bboxUnits = GetBoundingBoxUnits(), bboxContent = GetContentBoundingBoxUnits();
   // SVG paints nothing with a bounding box of no area where it counts.
@@ -295,7 +255,7 @@ void TSVGPattern::DoLoadFromXML(const Xml::IXMLNodePtr& Node) {
                                                                            {u"height", {&FTileHeight, paHeight}}};
   for (const auto& [name, target] : items) {
     bool isPercent = false;
-    if (!ParseTileValue(ParseAttrString(Node, name), *target.first, isPercent)) continue;
+    if (!SVGParseServerCoordinate(ParseAttrString(Node, name), *target.first, isPercent)) continue;
     FSpecified |= target.second;
     if (isPercent)
       FPercent |= target.second;
