@@ -3,6 +3,9 @@
 // region (Containers_vcl.cpp, Containers_fmx.cpp).
 #pragma once
 
+#include <cstdint>
+#include <initializer_list>
+
 #include "svg/core/KxSVG.h"
 
 namespace KX_SVG_NAMESPACE {
@@ -20,6 +23,18 @@ void SVGSaveGeometry(TSVGGraphicElement* Element, const Xml::IXMLNodePtr& Node);
 // set). False (Value and IsPercent untouched) when Text is empty or not a
 // number.
 bool SVGParseServerCoordinate(const System::String& Text, float& Value, bool& IsPercent);
+
+// One coordinate attribute of a paint server: its name, where its value goes
+// and its bit among the server's specified and percentage bits.
+struct TSVGServerCoordinate {
+  const char16_t* Name;
+  float* Value;
+  uint32_t Bit;
+};
+// Reads each coordinate that Node gives (SVGParseServerCoordinate): its bit
+// joins Specified, and joins or leaves Percent as the value is written.
+void SVGLoadServerCoordinates(const Xml::IXMLNodePtr& Node, std::initializer_list<TSVGServerCoordinate> Items,
+                              uint32_t& Specified, uint32_t& Percent);
 
 // Adds Shape (when it has points), under the fill mode of Rule and mapped
 // by M, to Region. Shape gets the fill mode; its points stay as they are.

@@ -41,6 +41,19 @@ bool SVGParseServerCoordinate(const String& Text, float& Value, bool& IsPercent)
   return true;
 }
 
+void SVGLoadServerCoordinates(const Xml::IXMLNodePtr& Node, std::initializer_list<TSVGServerCoordinate> Items,
+                              uint32_t& Specified, uint32_t& Percent) {
+  for (const TSVGServerCoordinate& item : Items) {
+    bool isPercent = false;
+    if (!SVGParseServerCoordinate(ParseAttrString(Node, item.Name), *item.Value, isPercent)) continue;
+    Specified |= item.Bit;
+    if (isPercent)
+      Percent |= item.Bit;
+    else
+      Percent &= ~item.Bit;
+  }
+}
+
 namespace {
 
 // An offset: a number, or a percentage read as a fraction.
@@ -339,17 +352,8 @@ void TSVGLinearGradient::ParametersAt(const System::TPointF* P, float* T, int32_
 
 void TSVGLinearGradient::DoLoadFromXML(const Xml::IXMLNodePtr& Node) {
   inherited::DoLoadFromXML(Node);
-  const std::pair<const char16_t*, std::pair<float*, uint32_t>> items[] = {
-      {u"x1", {&FX1, gaX1}}, {u"y1", {&FY1, gaY1}}, {u"x2", {&FX2, gaX2}}, {u"y2", {&FY2, gaY2}}};
-  for (const auto& [name, target] : items) {
-    bool isPercent = false;
-    if (!SVGParseServerCoordinate(ParseAttrString(Node, name), *target.first, isPercent)) continue;
-    FSpecified |= target.second;
-    if (isPercent)
-      FPercent |= target.second;
-    else
-      FPercent &= ~target.second;
-  }
+  SVGLoadServerCoordinates(Node, {{u"x1", &FX1, gaX1}, {u"y1", &FY1, gaY1}, {u"x2", &FX2, gaX2}, {u"y2", &FY2, gaY2}},
+                           FSpecified, FPercent);
 }
 
 void TSVGLinearGradient::DoSaveToXML(const Xml::IXMLNodePtr& Node) {
@@ -425,17 +429,9 @@ void TSVGRadialGradient::ParametersAt(const System::TPointF* P, float* T, int32_
 
 void TSVGRadialGradient::DoLoadFromXML(const Xml::IXMLNodePtr& Node) {
   inherited::DoLoadFromXML(Node);
-  const std::pair<const char16_t*, std::pair<float*, uint32_t>> items[] = {
-      {u"cx", {&FCX, gaCX}}, {u"cy", {&FCY, gaCY}}, {u"r", {&FR, gaR}}, {u"fx", {&FFX, gaFX}}, {u"fy", {&FFY, gaFY}}};
-  for (const auto& [name, target] : items) {
-    bool isPercent = false;
-    if (!SVGParseServerCoordinate(ParseAttrString(Node, name), *target.first, isPercent)) continue;
-    FSpecified |= target.second;
-    if (isPercent)
-      FPercent |= target.second;
-    else
-      FPercent &= ~target.second;
-  }
+  SVGLoadServerCoordinates(
+      Node, {{u"cx", &FCX, gaCX}, {u"cy", &FCY, gaCY}, {u"r", &FR, gaR}, {u"fx", &FFX, gaFX}, {u"fy", &FFY, gaFY}},
+      FSpecified, FPercent);
 }
 
 void TSVGRadialGradient::DoSaveToXML(const Xml::IXMLNodePtr& Node) {

@@ -249,19 +249,12 @@ bool TSVGPattern::Paint(TSVGGraphicElement* Referrer, const TRectF& BBox, TSVGPa
 
 void TSVGPattern::DoLoadFromXML(const Xml::IXMLNodePtr& Node) {
   inherited::DoLoadFromXML(Node);
-  const std::pair<const char16_t*, std::pair<float*, uint32_t>> items[] = {{u"x", {&FTileX, paX}},
-                                                                           {u"y", {&FTileY, paY}},
-                                                                           {u"width", {&FTileWidth, paWidth}},
-                                                                           {u"height", {&FTileHeight, paHeight}}};
-  for (const auto& [name, target] : items) {
-    bool isPercent = false;
-    if (!SVGParseServerCoordinate(ParseAttrString(Node, name), *target.first, isPercent)) continue;
-    FSpecified |= target.second;
-    if (isPercent)
-      FPercent |= target.second;
-    else
-      FPercent &= ~target.second;
-  }
+  SVGLoadServerCoordinates(Node,
+                           {{u"x", &FTileX, paX},
+                            {u"y", &FTileY, paY},
+                            {u"width", &FTileWidth, paWidth},
+                            {u"height", &FTileHeight, paHeight}},
+                           FSpecified, FPercent);
   String href = ParseAttrString(Node, u"href", String(), u"xlink");
   if (href.empty()) href = ParseAttrString(Node, u"href");
   FHref = ParseElementReference(System::Trim(href));
