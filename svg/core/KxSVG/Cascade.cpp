@@ -420,6 +420,16 @@ bool TSVGElement::GetSelectorAttribute(const String& Name, String& Value) {
   return false;
 }
 
+bool TSVGGraphicElement::GetSelectorAttribute(const String& Name, String& Value) {
+  if (Name == u"id" || Name == u"class" || Name == u"lang" || Name == u"systemLanguage")
+    return inherited::GetSelectorAttribute(Name, Value);
+  // The text as written, so [stroke-width="1.0"] never matches a width
+  // written "1".
+  TSVGStyle* own = Part(&TParts::Style);
+  if (!own || own->Count() == 0) return false;
+  return own->GetStyleValues()->TryGetValue(Name, Value);
+}
+
 // ---------------------------------------------------------------------------
 // The cascade
 
