@@ -134,9 +134,7 @@ TKxGPPresetBlend KxGPPresetBlend(const TKxGPGradient& Gradient, TKxGPColor Color
 // ---------------------------------------------------------------------------
 // TKxGPBrush
 
-TKxGPBrush::TKxGPBrush(TKxGPCanvas* aOwner) : TKxGPGraphicsObject(aOwner), FGradient(New<TKxGPGradient>()) {
-  FGradient->SetOnChanged([this](TObject* Sender) { ObjectChanged(Sender); });
-}
+TKxGPBrush::TKxGPBrush(TKxGPCanvas* aOwner) : TKxGPGraphicsObject(aOwner) {}
 
 TKxGPBrush::TKxGPBrush(TKxGPCanvas* aOwner, TKxGPBrushKind ADefaultKind, TKxGPColor ADefaultColor)
     : TKxGPBrush(aOwner) {
@@ -150,7 +148,27 @@ TKxGPBrush::~TKxGPBrush() {
   Free(FGradient);
 }
 
-bool TKxGPBrush::IsRadial() const { return FGradient->GetStyle() == TKxGPGradientStyle::gsRadial; }
+TKxGPGradient* TKxGPBrush::GetGradient() const {
+  if (!FGradient) {
+    TObjectPtr<TKxGPGradient> gradient = NewOwned<TKxGPGradient>();
+    // The stops the brush wrote meanwhile, before anyone listens.
+    gradient->SetColor(FStops[0]);
+    gradient->SetColor1(FStops[1]);
+    auto* self = const_cast<TKxGPBrush*>(this);
+    gradient->SetOnChanged([self](TObject* Sender) { self->ObjectChanged(Sender); });
+    FGradient = gradient.release();
+  }
+  return FGradient;
+}
+
+int TKxGPBrush::StopCount() const { return FGradient ? FGradient->GetPoints()->Count() : 2; }
+
+TKxGPColor TKxGPBrush::StopColorAt(int Index) const {
+  return FGradient ? FGradient->GetPoints()->GetPoint(Index)->GetColor() : FStops[Index];
+}
+
+// A gradient not yet made is linear.
+bool TKxGPBrush::IsRadial() const { return FGradient && FGradient->GetStyle() == TKxGPGradientStyle::gsRadial; }
 
 bool TKxGPBrush::IsTexture() const { return FKind == TKxGPBrushKind::bkBitmap && FBitmap; }
 
@@ -177,7 +195,15 @@ void TKxGPBrush::AssignVclBrush(const Vcl::TBrush* Source) {
 }
 
 void TKxGPBrush::AssignBrush(TKxGPBrush* Source) {
-  FGradient->Assign(Source->FGradient);
+  if (FGradient || Source->FGradient) {
+    GetGradient()->Assign(Source->GetGradient());
+  } else if (Source != this) {
+    // What copying one new gradient into another does, without making them.
+    FStops[0] = Source->FStops[0];
+    FStops[1] = Source->FStops[1];
+    TakeStopColors();
+    Changed();
+  }
   FDefaultColor = Source->FDefaultColor;
   FColor = Source->FColor;
   FMatrix = Source->FMatrix;
@@ -201,14 +227,14 @@ void TKxGPBrush::SetColor(TKxGPColor Value) {
   FColor = Value;
   if (FHandle && IsSolidFill())
     GDIPCheck(GdiPlus::GdipSetSolidFillColor(static_cast<GdiPlus::GpSolidFill*>(FHandle), FColor));
-  if (FGradient->GetPoints()->Count() >= 1) WriteStop(0, Value);
+  if (StopCount() >= 1) WriteStop(0, Value);
   Changed();
 }
 
 void TKxGPBrush::SetBackColor(TKxGPColor Value) {
   if (Value == FBackColor) return;
   FBackColor = Value;
-  if (FGradient->GetPoints()->Count() > 1) WriteStop(1, Value);
+  if (StopCount() > 1) WriteStop(1, Value);
   Changed();
 }
 
@@ -249,7 +275,7 @@ void TKxGPBrush::SetBitmapSrcRect(const TRectF& Value) {
   Changed();
 }
 
-void TKxGPBrush::SetGradient(TKxGPGradient* Value) { FGradient->Assign(Value); }
+void TKxGPBrush::SetGradient(TKxGPGradient* Value) { GetGradient()->Assign(Value); }
 
 void TKxGPBrush::SetMatrix(const TMatrix& Value) {
   FMatrix = Value;
@@ -269,6 +295,15 @@ void TKxGPBrush::SetMatrix(const TMatrix& Value) {
 // The brush's own write of one stop must not bring the other stop's colour
 // back over its other colour while the two are still out of step.
 void TKxGPBrush::WriteStop(int Index, TKxGPColor Value) {
+  if (!FGradient) {
+    // A made gradient would report the new colour twice: for the stop, then
+    // for itself.
+    if (FStops[Index] == Value) return;
+    FStops[Index] = Value;
+    Changed();
+    Changed();
+    return;
+  }
   FWritingStop = true;
   try {
     if (Index == 0)
@@ -283,13 +318,13 @@ void TKxGPBrush::WriteStop(int Index, TKxGPColor Value) {
 }
 
 void TKxGPBrush::ObjectChanged(TObject* Sender) {
-  if (Sender == FGradient && !FWritingStop) {
-    TKxGPGradientPoints* stops = FGradient->GetPoints();
-    if (stops->Count() >= 1 && FColor != stops->GetPoint(0)->GetColor()) SetColor(stops->GetPoint(0)->GetColor());
-    if (stops->Count() > 1 && FBackColor != stops->GetPoint(1)->GetColor())
-      SetBackColor(stops->GetPoint(1)->GetColor());
-  }
+  if (Sender == FGradient && !FWritingStop) TakeStopColors();
   Changed();
+}
+
+void TKxGPBrush::TakeStopColors() {
+  if (StopCount() >= 1 && FColor != StopColorAt(0)) SetColor(StopColorAt(0));
+  if (StopCount() > 1 && FBackColor != StopColorAt(1)) SetBackColor(StopColorAt(1));
 }
 
 // ---------------------------------------------------------------------------
@@ -340,11 +375,11 @@ void* TKxGPBrush::CreatePlaceholderPathGradient() {
 
 // A line gradient whose positions are drawing coordinates.
 void* TKxGPBrush::CreateLineGradient(GdiPlus::INT WrapMode) {
-  const GdiPlus::GpPointF start = GPPointF(FGradient->GetStartPosition()->GetPoint());
-  const GdiPlus::GpPointF stop = GPPointF(FGradient->GetStopPosition()->GetPoint());
+  const GdiPlus::GpPointF start = GPPointF(GetGradient()->GetStartPosition()->GetPoint());
+  const GdiPlus::GpPointF stop = GPPointF(GetGradient()->GetStopPosition()->GetPoint());
   GdiPlus::GpLineGradient* gradient = nullptr;
-  GDIPCheck(GdiPlus::GdipCreateLineBrush(&start, &stop, StopColor(FGradient, 0, FColor),
-                                         StopColor(FGradient, 1, FBackColor), WrapMode, &gradient));
+  GDIPCheck(GdiPlus::GdipCreateLineBrush(&start, &stop, StopColor(GetGradient(), 0, FColor),
+                                         StopColor(GetGradient(), 1, FBackColor), WrapMode, &gradient));
   return gradient;
 }
 
@@ -381,7 +416,7 @@ TKxGPGraphicsObject* TKxGPBrush::Prepare(const TRectF& aRect, float Opacity) {
 
 // Stops 0 and 1 follow Color and BackColor; the others are scaled here.
 void TKxGPBrush::ScaleStopAlphas(float Opacity) {
-  TKxGPGradientPoints* stops = FGradient->GetPoints();
+  TKxGPGradientPoints* stops = GetGradient()->GetPoints();
   for (int i = 2; i < stops->Count(); ++i) {
     TKxGPGradientPoint* stop = stops->GetPoint(i);
     stop->SetColor(KxGPScaleAlpha(stop->GetColor(), Opacity));
@@ -393,12 +428,12 @@ void TKxGPBrush::ScaleStopAlphas(float Opacity) {
 // Otherwise the positions are drawing coordinates and the bounds are unused.
 void* TKxGPBrush::CreateFittedLineGradient(const TRectF& Bounds) {
   if (FWrapMode != TKxGPWrapMode::wmClamp) return CreateLineGradient(GPWrapMode(FWrapMode));
-  const TPointF d = FGradient->GetStopPosition()->GetPoint() - FGradient->GetStartPosition()->GetPoint();
+  const TPointF d = GetGradient()->GetStopPosition()->GetPoint() - GetGradient()->GetStartPosition()->GetPoint();
   const auto angle = float(RadToDeg(std::atan2(double(d.Y), double(d.X))));
   const GdiPlus::GpRectF rect = GPRectF(Bounds);
   GdiPlus::GpLineGradient* gradient = nullptr;
-  GDIPCheck(GdiPlus::GdipCreateLineBrushFromRectWithAngle(&rect, StopColor(FGradient, 0, FColor),
-                                                          StopColor(FGradient, 1, FBackColor), angle, false,
+  GDIPCheck(GdiPlus::GdipCreateLineBrushFromRectWithAngle(&rect, StopColor(GetGradient(), 0, FColor),
+                                                          StopColor(GetGradient(), 1, FBackColor), angle, false,
                                                           GdiPlus::WrapModeTile, &gradient));
   return gradient;
 }
@@ -407,7 +442,7 @@ void* TKxGPBrush::CreateFittedLineGradient(const TRectF& Bounds) {
 // the bounds: centre at the rotation centre, radii by the scale, and the
 // focal point moved by the position.
 void* TKxGPBrush::CreateFittedPathGradient(const TRectF& aRect, const TRectF& Bounds) {
-  TKxTransform* transform = FGradient->GetRadialTransform();
+  TKxTransform* transform = GetGradient()->GetRadialTransform();
   const TPointF c = transform->GetRotationCenter()->GetPoint();
   const TPointF s = transform->GetScale()->GetPoint();
   const TPointF o = transform->GetPosition()->GetPoint();
@@ -416,7 +451,7 @@ void* TKxGPBrush::CreateFittedPathGradient(const TRectF& aRect, const TRectF& Bo
   const TPointF centre = Bounds.TopLeft() + TPointF(w * c.X, h * c.Y);
   const TPointF radii(s.X * w / 2, s.Y * h / 2);
 
-  TKxGPPath* path = FGradient->NeedPath();
+  TKxGPPath* path = GetGradient()->NeedPath();
   path->Clear();
   path->AddEllipse(KxRect(centre - radii, centre + radii));
   GdiPlus::GpPathGradient* gradient = nullptr;
@@ -457,8 +492,8 @@ void TKxGPBrush::Update() {
 void TKxGPBrush::UpdatePathGradient(GdiPlus::GpMatrix* Matrix) {
   auto* gradient = static_cast<GdiPlus::GpPathGradient*>(FHandle);
   GDIPCheck(GdiPlus::GdipSetPathGradientTransform(gradient, Matrix));
-  GDIPCheck(GdiPlus::GdipSetPathGradientGammaCorrection(gradient, FGradient->GetGammaCorrection()));
-  const TKxGPPresetBlend blend = KxGPPresetBlend(*FGradient, FColor);
+  GDIPCheck(GdiPlus::GdipSetPathGradientGammaCorrection(gradient, GetGradient()->GetGammaCorrection()));
+  const TKxGPPresetBlend blend = KxGPPresetBlend(*GetGradient(), FColor);
   GDIPCheck(GdiPlus::GdipSetPathGradientPresetBlend(gradient, blend.Colors.data(), blend.Positions.data(),
                                                     GdiPlus::INT(blend.Colors.size())));
   GDIPCheck(GdiPlus::GdipSetPathGradientWrapMode(gradient, GPWrapMode(FWrapMode)));
@@ -467,18 +502,20 @@ void TKxGPBrush::UpdatePathGradient(GdiPlus::GpMatrix* Matrix) {
 void TKxGPBrush::UpdateLineGradient(GdiPlus::GpMatrix* Matrix) {
   auto* gradient = static_cast<GdiPlus::GpLineGradient*>(FHandle);
   GDIPCheck(GdiPlus::GdipSetLineTransform(gradient, Matrix));
-  GDIPCheck(GdiPlus::GdipSetLineGammaCorrection(gradient, FGradient->GetGammaCorrection()));
-  const TKxGPPresetBlend blend = KxGPPresetBlend(*FGradient, FColor);
+  GDIPCheck(GdiPlus::GdipSetLineGammaCorrection(gradient, GetGradient()->GetGammaCorrection()));
+  const TKxGPPresetBlend blend = KxGPPresetBlend(*GetGradient(), FColor);
   GDIPCheck(GdiPlus::GdipSetLinePresetBlend(gradient, blend.Colors.data(), blend.Positions.data(),
                                             GdiPlus::INT(blend.Colors.size())));
-  switch (FGradient->GetShape()) {
+  switch (GetGradient()->GetShape()) {
     case TKxGPLinearGradientShape::lgsNormal:
       break;
     case TKxGPLinearGradientShape::lgsBell:
-      GDIPCheck(GdiPlus::GdipSetLineSigmaBlend(gradient, FGradient->GetShapeFocus(), FGradient->GetShapeScale()));
+      GDIPCheck(
+          GdiPlus::GdipSetLineSigmaBlend(gradient, GetGradient()->GetShapeFocus(), GetGradient()->GetShapeScale()));
       break;
     case TKxGPLinearGradientShape::lgsTriangular:
-      GDIPCheck(GdiPlus::GdipSetLineLinearBlend(gradient, FGradient->GetShapeFocus(), FGradient->GetShapeScale()));
+      GDIPCheck(
+          GdiPlus::GdipSetLineLinearBlend(gradient, GetGradient()->GetShapeFocus(), GetGradient()->GetShapeScale()));
       break;
   }
   if (FWrapMode != TKxGPWrapMode::wmClamp) GDIPCheck(GdiPlus::GdipSetLineWrapMode(gradient, GPWrapMode(FWrapMode)));

@@ -44,7 +44,8 @@ KX_GRAFIX_API TKxGPPresetBlend KxGPPresetBlend(const TKxGPGradient& Gradient, TK
 // Color is the solid colour and the hatch's fore colour, BackColor the hatch's
 // back colour. Setting either writes the matching gradient stop (0 or 1), and
 // a change of the gradient copies both stops back, so the two sides are in
-// step once either changes. Before each fill the canvas calls Prepare
+// step once either changes. The gradient is made on first use; until then
+// the brush holds the two stop colours it would have. Before each fill the canvas calls Prepare
 // with the shape's bounds and the opacity: it scales the alphas and fits a new
 // gradient brush to the bounds.
 class KX_GRAFIX_API TKxGPBrush : public TKxGPGraphicsObject {
@@ -76,7 +77,8 @@ public:
   void SetHatchStyle(TKxGPHatchStyle Value);
   TKxGPWrapMode GetWrapMode() const { return FWrapMode; }
   void SetWrapMode(TKxGPWrapMode Value);
-  TKxGPGradient* GetGradient() const { return FGradient; }
+  // Made on first use (the brush owns it).
+  TKxGPGradient* GetGradient() const;
   // Copies the gradient in.
   void SetGradient(TKxGPGradient* Value);
 
@@ -105,6 +107,7 @@ protected:
   void ReleaseHandle() override;
   // The gradient changed: take its first two colours and tell the listeners.
   void ObjectChanged(System::TObject* Sender);
+  void TakeStopColors();
 
 private:
   // A pen drops its brush's native brush with its own.
@@ -125,6 +128,9 @@ private:
   void* CreateFittedPathGradient(const System::TRectF& aRect, const System::TRectF& Bounds);
   void ScaleStopAlphas(float Opacity);
   void WriteStop(int Index, TKxGPColor Value);
+  // The gradient's stop count and stop colours, whether it is made or not.
+  int StopCount() const;
+  TKxGPColor StopColorAt(int Index) const;
   void UpdatePathGradient(GdiPlus::GpMatrix* Matrix);
   void UpdateLineGradient(GdiPlus::GpMatrix* Matrix);
 
@@ -134,7 +140,10 @@ private:
   TKxGPHatchStyle FHatchStyle = TKxGPHatchStyle::hsHorizontal;
   TKxGPColor FBackColor = 0xFF000000u;
   TKxGPWrapMode FWrapMode = TKxGPWrapMode::wmTile;
-  TKxGPGradient* FGradient = nullptr;
+  mutable TKxGPGradient* FGradient = nullptr;
+  // The colours of stops 0 and 1 while the gradient is not made: those of a
+  // new gradient until written.
+  TKxGPColor FStops[2] = {0xFF000000u, 0xFFFFFFFFu};
   System::TMatrix FMatrix;
   System::TRectF FBitmapSrcRect;
   TKxGPBrushKind FDefaultKind = TKxGPBrushKind::bkSolid;

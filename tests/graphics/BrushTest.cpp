@@ -89,6 +89,85 @@ TEST(BrushTest, ColoursFollowTheFirstTwoStopsBothWays) {
   EXPECT_EQ(brush->GetColor(), Red);
 }
 
+// The gradient is made on first use: a brush that makes it late ends with
+// the same stops, colours and number of change events as one that made it
+// at once, whatever was done to it meanwhile.
+TEST(BrushTest, AGradientMadeLateMatchesOneMadeAtOnce) {
+  using TSteps = void (*)(TKxGPBrush * Brush, TKxGPBrush * Other);
+  struct TCase {
+    const char* Name;
+    TSteps Steps;
+  } cases[] = {
+      {"nothing", [](TKxGPBrush*, TKxGPBrush*) {}},
+      {"colours",
+       [](TKxGPBrush* b, TKxGPBrush*) {
+         b->SetColor(Red);
+         b->SetBackColor(Blue);
+         b->SetColor(Red);
+         b->SetBackColor(Black);
+       }},
+      {"the same colours as the new stops",
+       [](TKxGPBrush* b, TKxGPBrush*) {
+         b->SetColor(Black);
+         b->SetBackColor(White);
+       }},
+      {"copy of a new brush", [](TKxGPBrush* b, TKxGPBrush* o) { b->Assign(o); }},
+      {"copy of a coloured brush",
+       [](TKxGPBrush* b, TKxGPBrush* o) {
+         o->SetColor(Green);
+         o->SetBackColor(Red);
+         b->SetColor(Blue);
+         b->Assign(o);
+       }},
+      {"copy of itself",
+       [](TKxGPBrush* b, TKxGPBrush*) {
+         b->SetColor(Green);
+         b->Assign(b);
+       }},
+      {"copy of a brush with its gradient",
+       [](TKxGPBrush* b, TKxGPBrush* o) {
+         o->GetGradient()->SetColor1(Green);
+         b->Assign(o);
+       }},
+      {"VCL brush",
+       [](TKxGPBrush* b, TKxGPBrush*) {
+         auto vcl = System::NewOwned<Vcl::TBrush>();
+         vcl->SetColor(Vcl::clRed);
+         b->Assign(vcl.get());
+       }},
+      {"prepared half transparent", [](TKxGPBrush* b, TKxGPBrush*) { b->Prepare(TRectF(0, 0, 4, 4), 0.5f); }},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    struct TRun {
+      TKxGPColor Stops[2];
+      TKxGPColor Color, BackColor;
+      int Changes;
+    };
+    const auto run = [&](bool MadeAtOnce) {
+      System::TObjectPtr<TKxGPBrush> brush = NewBrush(), other = NewBrush();
+      if (MadeAtOnce) {
+        brush->GetGradient();
+        other->GetGradient();
+      }
+      int changes = 0;
+      brush->SetOnChange([&](TObject*) { ++changes; });
+      c.Steps(brush.get(), other.get());
+      TRun result{{}, brush->GetColor(), brush->GetBackColor(), changes};
+      result.Stops[0] = brush->GetGradient()->GetColor();
+      result.Stops[1] = brush->GetGradient()->GetColor1();
+      EXPECT_EQ(changes, result.Changes) << "making the gradient tells nobody";
+      return result;
+    };
+    const TRun late = run(false), early = run(true);
+    EXPECT_EQ(late.Stops[0], early.Stops[0]);
+    EXPECT_EQ(late.Stops[1], early.Stops[1]);
+    EXPECT_EQ(late.Color, early.Color);
+    EXPECT_EQ(late.BackColor, early.BackColor);
+    EXPECT_EQ(late.Changes, early.Changes);
+  }
+}
+
 TEST(BrushTest, GradientKindClampsTheWrapModeAndNoImageMeansNoKind) {
   System::TObjectPtr<TKxGPBrush> brush = NewBrush();
   brush->SetWrapMode(TKxGPWrapMode::wmTile);

@@ -215,8 +215,9 @@ bool AttributePasses(const TSimpleTest& Test, const String& Value) {
 
 // The language in force for an element: its own, else its nearest ancestor's.
 String LanguageOf(TSVGElement* Element) {
+  String language;
   for (TSVGElement* e = Element; e; e = e->GetParent())
-    if (!e->GetLanguage().empty()) return e->GetLanguage();
+    if (e->GetSelectorAttribute(u"lang", language) && !language.empty()) return language;
   return String();
 }
 
@@ -418,6 +419,19 @@ bool TSVGElement::GetSelectorAttribute(const String& Name, String& Value) {
   }
   if (Name == u"systemLanguage") return joined(FSystemLanguages.get(), u", ");
   return false;
+}
+
+bool TSVGGraphicElement::GetSelectorAttribute(const String& Name, String& Value) {
+  if (Name == u"id" || Name == u"class" || Name == u"systemLanguage")
+    return inherited::GetSelectorAttribute(Name, Value);
+  // The language: the element's own, else that of xml:lang (the inline
+  // style holds attributes by their local names).
+  if (Name == u"lang" && inherited::GetSelectorAttribute(Name, Value)) return true;
+  // The text as written, so [stroke-width="1.0"] never matches a width
+  // written "1".
+  TSVGStyle* own = Part(&TParts::Style);
+  if (!own || own->Count() == 0) return false;
+  return own->GetStyleValues()->TryGetValue(Name, Value);
 }
 
 // ---------------------------------------------------------------------------

@@ -219,7 +219,8 @@ public:
   virtual TSVGControl* GenerateControls(TSVGControl* Parent, const System::TMatrix& aMatrix,
                                         const System::TRectF& aRect, const TSVGControlElementEvent& Callback);
   // The value of an attribute for selector tests ([name], [name=value]):
-  // id, class, lang and systemLanguage here; false when absent.
+  // id, class, lang and systemLanguage here (graphic elements add the
+  // other attributes of their node); false when absent.
   virtual bool GetSelectorAttribute(const System::String& Name, System::String& Value);
 
   // --- Dynamic methods, in declaration order ------------------------------

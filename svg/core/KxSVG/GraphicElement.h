@@ -118,6 +118,10 @@ public:
   // matching rules, the style attribute and the important rules applied in
   // that order (SVGCascade); then the children.
   void ApplyStyles() override;
+  // id, class, lang and systemLanguage as the element holds them (without a
+  // language, that of xml:lang); any other attribute as its node gave it
+  // (the inline style keeps every attribute by its local name).
+  bool GetSelectorAttribute(const System::String& Name, System::String& Value) override;
   // The veto, the attributes, one node per child, the saved notification.
   void SaveToXML(const Xml::IXMLNodePtr& Node) override;
   // Draw(GetViewMatrix(aRect), Canvas, aRect).
