@@ -35,6 +35,10 @@ struct TSVGServerCoordinate {
 // joins Specified, and joins or leaves Percent as the value is written.
 void SVGLoadServerCoordinates(const Xml::IXMLNodePtr& Node, std::initializer_list<TSVGServerCoordinate> Items,
                               uint32_t& Specified, uint32_t& Percent);
+// Writes each coordinate whose bit is in Specified, as a percentage when its
+// bit is in Percent, in the number format Format.
+void SVGSaveServerCoordinates(const Xml::IXMLNodePtr& Node, std::initializer_list<TSVGServerCoordinate> Items,
+                              uint32_t Specified, uint32_t Percent, const System::String& Format);
 
 // Adds Shape (when it has points), under the fill mode of Rule and mapped
 // by M, to Region. Shape gets the fill mode; its points stay as they are.

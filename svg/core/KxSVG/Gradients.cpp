@@ -54,6 +54,16 @@ void SVGLoadServerCoordinates(const Xml::IXMLNodePtr& Node, std::initializer_lis
   }
 }
 
+void SVGSaveServerCoordinates(const Xml::IXMLNodePtr& Node, std::initializer_list<TSVGServerCoordinate> Items,
+                              uint32_t Specified, uint32_t Percent, const String& Format) {
+  for (const TSVGServerCoordinate& item : Items) {
+    if (!(Specified & item.Bit)) continue;
+    const bool percent = (Percent & item.Bit) != 0;
+    const String text = SVGNumberToString(percent ? *item.Value * 100 : *item.Value, TSVGUnit::suNone, Format);
+    SaveAttrString(Node, item.Name, percent ? text + u"%" : text, false, true);
+  }
+}
+
 namespace {
 
 // An offset: a number, or a percentage read as a fraction.
@@ -358,15 +368,8 @@ void TSVGLinearGradient::DoLoadFromXML(const Xml::IXMLNodePtr& Node) {
 
 void TSVGLinearGradient::DoSaveToXML(const Xml::IXMLNodePtr& Node) {
   inherited::DoSaveToXML(Node);
-  const String format = GetFormatStr();
-  const std::pair<const char16_t*, std::pair<float, uint32_t>> items[] = {
-      {u"x1", {FX1, gaX1}}, {u"y1", {FY1, gaY1}}, {u"x2", {FX2, gaX2}}, {u"y2", {FY2, gaY2}}};
-  for (const auto& [name, value] : items)
-    if (FSpecified & value.second)
-      SaveAttrString(Node, name,
-                     (FPercent & value.second) ? FractionToString(value.first * 100, format) + u"%"
-                                               : FractionToString(value.first, format),
-                     false, true);
+  SVGSaveServerCoordinates(Node, {{u"x1", &FX1, gaX1}, {u"y1", &FY1, gaY1}, {u"x2", &FX2, gaX2}, {u"y2", &FY2, gaY2}},
+                           FSpecified, FPercent, GetFormatStr());
 }
 
 void TSVGLinearGradient::AssignProperties(System::TPersistent* Source) {
@@ -436,15 +439,9 @@ void TSVGRadialGradient::DoLoadFromXML(const Xml::IXMLNodePtr& Node) {
 
 void TSVGRadialGradient::DoSaveToXML(const Xml::IXMLNodePtr& Node) {
   inherited::DoSaveToXML(Node);
-  const String format = GetFormatStr();
-  const std::pair<const char16_t*, std::pair<float, uint32_t>> items[] = {
-      {u"cx", {FCX, gaCX}}, {u"cy", {FCY, gaCY}}, {u"r", {FR, gaR}}, {u"fx", {FFX, gaFX}}, {u"fy", {FFY, gaFY}}};
-  for (const auto& [name, value] : items)
-    if (FSpecified & value.second)
-      SaveAttrString(Node, name,
-                     (FPercent & value.second) ? FractionToString(value.first * 100, format) + u"%"
-                                               : FractionToString(value.first, format),
-                     false, true);
+  SVGSaveServerCoordinates(
+      Node, {{u"cx", &FCX, gaCX}, {u"cy", &FCY, gaCY}, {u"r", &FR, gaR}, {u"fx", &FFX, gaFX}, {u"fy", &FFY, gaFY}},
+      FSpecified, FPercent, GetFormatStr());
 }
 
 void TSVGRadialGradient::AssignProperties(System::TPersistent* Source) {

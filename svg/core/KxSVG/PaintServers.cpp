@@ -274,17 +274,12 @@ void TSVGPattern::DoLoadFromXML(const Xml::IXMLNodePtr& Node) {
 
 void TSVGPattern::DoSaveToXML(const Xml::IXMLNodePtr& Node) {
   inherited::DoSaveToXML(Node);
-  const String format = GetFormatStr();
-  const std::pair<const char16_t*, std::pair<float, uint32_t>> items[] = {{u"x", {FTileX, paX}},
-                                                                          {u"y", {FTileY, paY}},
-                                                                          {u"width", {FTileWidth, paWidth}},
-                                                                          {u"height", {FTileHeight, paHeight}}};
-  for (const auto& [name, value] : items)
-    if (FSpecified & value.second)
-      SaveAttrString(Node, name,
-                     (FPercent & value.second) ? SVGNumberToString(value.first * 100, TSVGUnit::suNone, format) + u"%"
-                                               : SVGNumberToString(value.first, TSVGUnit::suNone, format),
-                     false, true);
+  SVGSaveServerCoordinates(Node,
+                           {{u"x", &FTileX, paX},
+                            {u"y", &FTileY, paY},
+                            {u"width", &FTileWidth, paWidth},
+                            {u"height", &FTileHeight, paHeight}},
+                           FSpecified, FPercent, GetFormatStr());
   if (!FHref.empty()) SaveAttrString(Node, u"xlink:href", ElementReferenceToString(FHref), false, false);
   if (FSpecified & paUnits)
     SaveAttrString(Node, u"patternUnits", FBoundingBoxUnits ? u"objectBoundingBox" : u"userSpaceOnUse", false, true);
