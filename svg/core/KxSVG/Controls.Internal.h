@@ -24,6 +24,11 @@ void SVGSetPathControlOriginal(TSVGControl* Control);
 TSVGPenBase* SVGShapeControlStroke(TSVGControl* Control);
 // The control's bounds in its parent.
 void SVGSetControlBounds(TSVGControl* Control, const System::TRect& R);
+// What every control an element is assigned to takes in both builds: the
+// element's id into a published string property SVGID, when the control has
+// one, and the description (else the title) as the hint text.
+void SVGSetControlSVGID(System::TPersistent* Control, const System::String& ID);
+System::String SVGControlHint(TSVGElement* Element);
 // The image element's hook: a generated picture control takes a copy of
 // Bitmap as its picture (through PNG, so that alpha survives). False, and
 // nothing done, for any other object or without a bitmap. (Exported for

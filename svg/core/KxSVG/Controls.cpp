@@ -165,4 +165,15 @@ void TSVGGraphicElement::DoModifyControl(TSVGControl* Control, TMatrix& Matrix, 
   if (!dashes.empty()) stroke->SetCustomDash(dashes, pen->GetSVGDashOffset()->GetValue() * s);
 }
 
+void SVGSetControlSVGID(System::TPersistent* Control, const System::String& ID) {
+  if (const System::TPropInfo* id = System::GetPropInfo(Control->ClassType(), u"SVGID");
+      id && id->Kind == System::TTypeKind::tkString && id->SetStr)
+    id->SetStr(Control, ID);
+}
+
+System::String SVGControlHint(TSVGElement* Element) {
+  const System::String description = Element->GetDescription()->GetText();
+  return description.empty() ? Element->GetTitle() : description;
+}
+
 }  // namespace KX_SVG_NAMESPACE

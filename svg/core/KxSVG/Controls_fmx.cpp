@@ -72,12 +72,9 @@ void TSVGElement::AssignTo(System::TPersistent* Dest) {
     inherited::AssignTo(Dest);
     return;
   }
-  if (const System::TPropInfo* id = System::GetPropInfo(control->ClassType(), u"SVGID");
-      id && id->Kind == System::TTypeKind::tkString && id->SetStr)
-    id->SetStr(control, FID);
+  SVGSetControlSVGID(control, FID);
   if (!control->GetComponentState().Contains(System::TComponentStateItem::csDesigning)) control->SetTagObject(this);
-  const String description = GetDescription()->GetText();
-  control->SetHint(description.empty() ? GetTitle() : description);
+  control->SetHint(SVGControlHint(this));
 }
 
 void TSVGGraphicElement::AssignToControl(TSVGControl* Control) {
