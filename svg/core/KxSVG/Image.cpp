@@ -113,12 +113,12 @@ bool EndsWith(const String& Text, std::u16string_view Suffix) {
 }
 
 // A document's width or height in percent of the viewport it is drawn in
-// becomes that share of Size; one not given (read as 0) is 100 %.
-void ResolveViewportLength(TSVGLength* Length, float Size) {
-  if (Length->GetIsPercent())
-    Length->Initialize(Length->GetPercentValue(0, Size), false, TSVGUnit::suNone);
-  else if (Length->GetRaw() == 0)
+// becomes that share of Size; one not Given is 100 %.
+void ResolveViewportLength(TSVGLength* Length, bool Given, float Size) {
+  if (!Given)
     Length->Initialize(Size, false, TSVGUnit::suNone);
+  else if (Length->GetIsPercent())
+    Length->Initialize(Length->GetPercentValue(0, Size), false, TSVGUnit::suNone);
 }
 
 // Every image element in Element's subtree.
@@ -207,10 +207,18 @@ void TSVGImage::RenderPicture(const String& FileName) {
   // pictures it names either.
   if (GetOptions().Contains(TSVGOption::soRefuseFileReferences))
     document->SetOptions(document->GetOptions() + TSVGOptions{TSVGOption::soRefuseFileReferences});
+  // Whether the document's root gives its width and height.
+  bool widthGiven = false, heightGiven = false;
+  document->SetOnParsingNode([&](System::TObject* Sender, const Xml::IXMLNodePtr& Node) {
+    if (Sender != document.get()) return;
+    widthGiven = Node->HasAttribute(u"width");
+    heightGiven = Node->HasAttribute(u"height");
+  });
   {
     TDeferNestedPicturesScope defer;
     document->LoadFromFile(FileName);
   }
+  document->SetOnParsingNode(nullptr);
   const bool fitted = document->GetViewBox()->GetSpecified();
   // The picture's viewport: the image's rectangle (its viewBox, when it has
   // one). A document with a viewBox is rendered at the viewBox's size and
@@ -233,8 +241,13 @@ void TSVGImage::RenderPicture(const String& FileName) {
   if (!fitted) {
     // Without a viewBox the document's own width and height in percent
     // (100 % when not given) are shares of the image's viewport.
-    ResolveViewportLength(document->GetWidthU(), w);
-    ResolveViewportLength(document->GetHeightU(), h);
+    ResolveViewportLength(document->GetWidthU(), widthGiven, w);
+    ResolveViewportLength(document->GetHeightU(), heightGiven, h);
+    // A width or height of 0 (or less) renders nothing.
+    if (!(document->GetWidth() > 0) || !(document->GetHeight() > 0)) {
+      FreeBitmap();
+      return;
+    }
     // Its unspecified viewBox follows, as loading would have set it.
     TSVGViewBox* box = document->GetViewBox();
     box->SetRect({0, 0, document->GetWidth(), document->GetHeight()});
