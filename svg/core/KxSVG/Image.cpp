@@ -36,6 +36,21 @@ struct TNestedPicture {
 };
 thread_local const TNestedPicture* GNestedPictures = nullptr;
 
+// Set while a nested picture's document is being read: its own .svg
+// pictures wait until that document knows the size of its viewport.
+thread_local bool GDeferNestedPictures = false;
+
+class TDeferNestedPicturesScope {
+public:
+  TDeferNestedPicturesScope() : FOuter(GDeferNestedPictures) { GDeferNestedPictures = true; }
+  ~TDeferNestedPicturesScope() { GDeferNestedPictures = FOuter; }
+  TDeferNestedPicturesScope(const TDeferNestedPicturesScope&) = delete;
+  TDeferNestedPicturesScope& operator=(const TDeferNestedPicturesScope&) = delete;
+
+private:
+  bool FOuter;
+};
+
 // Puts one document's file on the chain while it lives.
 class TNestedPictureScope {
 public:
@@ -97,6 +112,22 @@ bool EndsWith(const String& Text, std::u16string_view Suffix) {
   return Text.size() >= Suffix.size() && std::u16string_view(Text).substr(Text.size() - Suffix.size()) == Suffix;
 }
 
+// A document's width or height in percent of the viewport it is drawn in
+// becomes that share of Size; one not Given is 100 %.
+void ResolveViewportLength(TSVGLength* Length, bool Given, float Size) {
+  if (!Given)
+    Length->Initialize(Size, false, TSVGUnit::suNone);
+  else if (Length->GetIsPercent())
+    Length->Initialize(Length->GetPercentValue(0, Size), false, TSVGUnit::suNone);
+}
+
+// Every image element in Element's subtree.
+template <class F>
+void ForEachImage(TSVGElement* Element, const F& Action) {
+  if (auto* image = dynamic_cast<TSVGImage*>(Element)) Action(image);
+  for (int i = 0; i < Element->Count(); ++i) ForEachImage(Element->GetItem(i), Action);
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -150,7 +181,7 @@ void TSVGImage::LoadImage() {
   }
   try {
     if (EndsWith(fileName, u".svg")) {
-      if (!MayRenderNested(fileName, documentFile)) {
+      if (GDeferNestedPictures || !MayRenderNested(fileName, documentFile)) {
         FreeBitmap();
         return;
       }
@@ -176,13 +207,56 @@ void TSVGImage::RenderPicture(const String& FileName) {
   // pictures it names either.
   if (GetOptions().Contains(TSVGOption::soRefuseFileReferences))
     document->SetOptions(document->GetOptions() + TSVGOptions{TSVGOption::soRefuseFileReferences});
-  document->LoadFromFile(FileName);
-  TSVGViewBox* box = document->GetViewBox()->GetSpecified() ? document->GetViewBox() : GetViewBox();
-  float w = box->GetWidth()->GetValue(), h = box->GetHeight()->GetValue();
+  // Whether the document's root gives its width and height.
+  bool widthGiven = false, heightGiven = false;
+  document->SetOnParsingNode([&](System::TObject* Sender, const Xml::IXMLNodePtr& Node) {
+    if (Sender != document.get()) return;
+    widthGiven = Node->HasAttribute(u"width");
+    heightGiven = Node->HasAttribute(u"height");
+  });
+  {
+    TDeferNestedPicturesScope defer;
+    document->LoadFromFile(FileName);
+  }
+  document->SetOnParsingNode(nullptr);
+  const bool fitted = document->GetViewBox()->GetSpecified();
+  // The picture's viewport: the image's rectangle (its viewBox, when it has
+  // one). A document with a viewBox is rendered at the viewBox's size and
+  // fitted when the bitmap is drawn.
+  float w, h;
+  if (fitted) {
+    w = document->GetViewBox()->GetWidth()->GetValue();
+    h = document->GetViewBox()->GetHeight()->GetValue();
+  } else if (GetViewBox()->GetSpecified()) {
+    w = GetViewBox()->GetWidth()->GetValue();
+    h = GetViewBox()->GetHeight()->GetValue();
+  } else {
+    w = GetWidth();
+    h = GetHeight();
+  }
   if (!(w >= 1) || !(h >= 1) || !std::isfinite(w) || !std::isfinite(h)) {
     FreeBitmap();
     return;
   }
+  if (!fitted) {
+    // Without a viewBox the document's own width and height in percent
+    // (100 % when not given) are shares of the image's viewport.
+    ResolveViewportLength(document->GetWidthU(), widthGiven, w);
+    ResolveViewportLength(document->GetHeightU(), heightGiven, h);
+    // A width or height of 0 (or less) renders nothing.
+    if (!(document->GetWidth() > 0) || !(document->GetHeight() > 0)) {
+      FreeBitmap();
+      return;
+    }
+    // Its unspecified viewBox follows, as loading would have set it.
+    TSVGViewBox* box = document->GetViewBox();
+    box->SetRect({0, 0, document->GetWidth(), document->GetHeight()});
+    box->SetSpecified(false);
+  }
+  // Pictures nested in the picture, now that their viewports have a size.
+  ForEachImage(document.get(), [](TSVGImage* image) {
+    if (!image->FBitmap) image->LoadImage();
+  });
   // A picture larger than the limit is rendered smaller, in proportion.
   const float limit = float(std::max<int32_t>(MAX_SVGIMAGE_SIZE, 1));
   const float scale = std::min({1.0f, limit / w, limit / h});
@@ -198,9 +272,8 @@ void TSVGImage::RenderPicture(const String& FileName) {
   // drawn at its own size (times the limit's scale), cut at the target's
   // edges, as SVG places it in the image's viewport.
   const TRectF target(0, 0, w, h);
-  const TMatrix m = document->GetViewBox()->GetSpecified()
-                        ? document->GetViewMatrix(document->FitToRect(target), target)
-                        : TMatrix::CreateScaling(scale, scale);
+  const TMatrix m =
+      fitted ? document->GetViewMatrix(document->FitToRect(target), target) : TMatrix::CreateScaling(scale, scale);
   SVGRenderDocument(document.get(), FBitmap, pw, ph, m, target);
 }
 

@@ -216,6 +216,32 @@ TEST_F(TImageTest, NestedSvgWithoutViewBoxIsNotScaled) {
   for (int p : {12, 18, 23}) EXPECT_EQ(Alpha(surface.Pixel(p, p)), 0u) << p;
 }
 
+// A nested document without width and height fills the image's viewport,
+// and its lengths in percent refer to that viewport, also two pictures deep
+// (an image of 100 % inside a picture of an image) and for a document whose
+// own width is a percentage of the image's. A width of 0 renders nothing.
+TEST_F(TImageTest, NestedSvgTakesTheImageViewport) {
+  const std::string fill = "<rect width=\"100%\" height=\"100%\" fill=\"blue\"/>";
+  WriteText(Path("level2.svg"), Svg(fill, ""));
+  WriteText(Path("level1.svg"), Svg("<image width=\"100%\" height=\"100%\" xlink:href=\"level2.svg\"/>", ""));
+  WriteText(Path("half.svg"), Svg(fill, "width=\"50%\""));
+  WriteText(Path("zero.svg"), Svg(fill, "width=\"0\""));
+  auto doc = LoadFile("doc.svg", Svg("<image width=\"50%\" height=\"40\" xlink:href=\"level1.svg\"/>"
+                                     "<image y=\"60\" width=\"100\" height=\"40\" xlink:href=\"half.svg\"/>"
+                                     "<image x=\"60\" width=\"40\" height=\"40\" xlink:href=\"zero.svg\"/>"));
+  auto* nested = static_cast<TSVGImage*>(doc->GetItem(0));
+  auto* half = static_cast<TSVGImage*>(doc->GetItem(1));
+  EXPECT_EQ(SVGBitmapSize(nested->GetBitmap()), (System::TSize{50, 40}));
+  EXPECT_EQ(SVGBitmapSize(half->GetBitmap()), (System::TSize{100, 40}));
+  EXPECT_EQ(static_cast<TSVGImage*>(doc->GetItem(2))->GetBitmap(), nullptr);
+  TSVGTestSurface surface(100, 100);
+  DrawDocument(doc.get(), surface);
+  for (auto [x, y] : {std::pair{2, 2}, {46, 36}, {2, 97}, {46, 62}})
+    EXPECT_TRUE(Near(surface.Pixel(x, y), kBlue)) << x << "," << y << " " << std::hex << surface.Pixel(x, y);
+  for (auto [x, y] : {std::pair{54, 20}, {80, 20}, {20, 45}, {54, 80}, {97, 97}})
+    EXPECT_EQ(Alpha(surface.Pixel(x, y)), 0u) << x << "," << y;
+}
+
 // ".SVG" in capitals names a raster picture, read as one.
 TEST_F(TImageTest, CapitalSvgExtensionIsRaster) {
   WritePicture(Path("pic.SVG"), u"image/png", 5, 3, AllRed);
