@@ -146,7 +146,14 @@ void Run(const TArguments& Args) {
   int width = 0, height = 0;
   PictureSize(document.get(), Args, width, height);
   auto bitmap = System::NewOwned<Kx::TKxGPBitmap>(uint32_t(width), uint32_t(height), Kx::TKxGPPixelFormat::pf32bppARGB);
-  DrawSVGToBitmap(bitmap.get(), document.get(), Kx::TKxGPSmoothingMode::smAntiAlias, true, false);
+  // The document fills the whole picture: DrawSVGToBitmap would keep a
+  // one-pixel margin at the right and bottom and so move every edge off the
+  // pixel grid.
+  TSVGCanvas* canvas = bitmap->GetCanvas();
+  canvas->Clear(0);
+  canvas->TrySmoothingMode(Kx::TKxGPSmoothingMode::smAntiAlias);
+  DrawSVGWrapped(canvas, document.get(), System::TRectF(0, 0, float(width), float(height)),
+                 TSVGImageWrapMode::iwStretch, 1, false);
   SavePNG(bitmap.get(), Args.Output);
 }
 
