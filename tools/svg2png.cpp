@@ -146,9 +146,9 @@ void Run(const TArguments& Args) {
   int width = 0, height = 0;
   PictureSize(document.get(), Args, width, height);
   auto bitmap = System::NewOwned<Kx::TKxGPBitmap>(uint32_t(width), uint32_t(height), Kx::TKxGPPixelFormat::pf32bppARGB);
-  // The whole bitmap, edge to edge: DrawSVGToBitmap keeps the last row and
-  // column free (its rectangle ends at width - 1, height - 1), which would
-  // shrink every picture by one pixel.
+  // The document fills the whole picture: DrawSVGToBitmap would keep a
+  // one-pixel margin at the right and bottom and so move every edge off the
+  // pixel grid.
   TSVGCanvas* canvas = bitmap->GetCanvas();
   canvas->Clear(0);
   canvas->TrySmoothingMode(Kx::TKxGPSmoothingMode::smAntiAlias);

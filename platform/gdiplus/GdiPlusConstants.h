@@ -39,6 +39,7 @@ inline constexpr PixelFormat PixelFormat64bppPARGB = 0x001C400E;
 
 enum GpUnit : INT {
   UnitWorld = 0,
+  UnitDisplay = 1,
   UnitPixel = 2,
   UnitPoint = 3,
 };
@@ -53,6 +54,12 @@ enum GpSmoothingMode : INT {
   SmoothingModeHighQuality = 2,
   SmoothingModeNone = 3,
   SmoothingModeAntiAlias = 4,
+};
+
+enum GpPixelOffsetMode : INT {
+  PixelOffsetModeDefault = 0,
+  PixelOffsetModeHighQuality = 2,
+  PixelOffsetModeHalf = 4,
 };
 
 enum GpInterpolationMode : INT {

@@ -647,7 +647,10 @@ GpStatus GdipDrawCurve(GpGraphics* graphics, GpPen* pen, const GpPointF* points,
                             [&](GpPath* path) { return CallChecked(Table().GdipAddPathCurve, path, points, count); });
 }
 
-GpStatus GdipDrawPath(GpGraphics* graphics, GpPen* pen, GpPath* path) {
+namespace {
+
+// Strokes path with pen, mending the width of thin pens and the caps.
+GpStatus StrokePath(GpGraphics* graphics, GpPen* pen, GpPath* path) {
   // A thin pen with caps of the binding's own keeps them at their width.
   if (graphics != nullptr && pen != nullptr && path != nullptr && !NeedsOwnDrawing(pen)) {
     if (const double deviceWidth = SubPixelWidth(graphics, pen); deviceWidth > 0) {
@@ -668,6 +671,62 @@ GpStatus GdipDrawPath(GpGraphics* graphics, GpPen* pen, GpPath* path) {
     return CallChecked(Table().GdipDrawPath, graphics, pen, path);
   }
   return DrawPathWithCaps(graphics, pen, path);
+}
+
+// True when a path stroked on graphics must be moved back by half a unit
+// left and up. GDI+ puts pixel centres on whole coordinates unless the pixel
+// offset mode is half (or high quality), which puts them on halves. libgdiplus
+// keeps the mode without using it: it always moves the points of a stroke by
+// half a unit right and down (its stand-in for pixel centres on whole
+// coordinates; fills are never moved), and only while its drawing matrix does
+// not scale: page units of pixels at scale 1 and a world transform whose m11
+// and m22 are 1.
+bool StrokeMovedByHalf(GpGraphics* graphics) {
+  INT offsetMode = PixelOffsetModeDefault;
+  INT unit = UnitWorld;
+  REAL scale = 0;
+  if (CallChecked(Table().GdipGetPixelOffsetMode, graphics, &offsetMode) != Ok ||
+      (offsetMode != PixelOffsetModeHalf && offsetMode != PixelOffsetModeHighQuality) ||
+      CallChecked(Table().GdipGetPageUnit, graphics, &unit) != Ok || (unit != UnitDisplay && unit != UnitPixel) ||
+      CallChecked(Table().GdipGetPageScale, graphics, &scale) != Ok || scale != 1) {
+    return false;
+  }
+  GpMatrix* world = nullptr;
+  if (CallChecked(Table().GdipCreateMatrix, &world) != Ok) {
+    return false;
+  }
+  REAL m[6] = {};
+  const bool read = CallChecked(Table().GdipGetWorldTransform, graphics, world) == Ok &&
+                    CallChecked(Table().GdipGetMatrixElements, world, m) == Ok;
+  CallChecked(Table().GdipDeleteMatrix, world);
+  return read && m[0] == 1 && m[3] == 1;
+}
+
+}  // namespace
+
+// Under a half pixel offset mode a stroke lies on the pixel grid of GDI+
+// (pixel i covers [i, i + 1]), where fills already lie: a copy of the path,
+// moved back by the half pixel libgdiplus adds, is stroked.
+GpStatus GdipDrawPath(GpGraphics* graphics, GpPen* pen, GpPath* path) {
+  if (graphics == nullptr || pen == nullptr || path == nullptr || !StrokeMovedByHalf(graphics)) {
+    return StrokePath(graphics, pen, path);
+  }
+  GpPath* moved = nullptr;
+  GpStatus status = CallChecked(Table().GdipClonePath, path, &moved);
+  if (status != Ok) {
+    return status;
+  }
+  GpMatrix* back = nullptr;
+  status = CallChecked(Table().GdipCreateMatrix2, REAL(1), REAL(0), REAL(0), REAL(1), REAL(-0.5), REAL(-0.5), &back);
+  if (status == Ok) {
+    status = CallChecked(Table().GdipTransformPath, moved, back);
+    CallChecked(Table().GdipDeleteMatrix, back);
+  }
+  if (status == Ok) {
+    status = StrokePath(graphics, pen, moved);
+  }
+  CallChecked(Table().GdipDeletePath, moved);
+  return status;
 }
 
 }  // namespace GdiPlus::Adapted

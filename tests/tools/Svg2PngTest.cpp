@@ -110,6 +110,21 @@ TEST_F(Svg2Png, DrawsTheDocumentAtItsOwnSizeOrTheGivenOne) {
   }
 }
 
+// The document covers the picture to its last row and column, and edges on
+// whole user units stay on pixel boundaries (no blended seam between the
+// halves).
+TEST_F(Svg2Png, TheDocumentFillsTheWholePicture) {
+  const fs::path output = FFolder / "out.png";
+  const TRun run = RunSvg2Png({Write("halves.svg", TwoHalves).string(), output.string()}, FFolder);
+  ASSERT_EQ(run.ExitCode, 0) << run.Errors;
+  auto bitmap = System::NewOwned<Kx::TKxGPBitmap>();
+  bitmap->LoadFromFile(System::UTF8ToString(output.string()));
+  EXPECT_EQ(PixelOf(bitmap.get(), 0, 0), 0xFFFF0000u);
+  EXPECT_EQ(PixelOf(bitmap.get(), 99, 99), 0xFFFF0000u);
+  EXPECT_EQ(PixelOf(bitmap.get(), 100, 0), 0xFF0000FFu);
+  EXPECT_EQ(PixelOf(bitmap.get(), 199, 99), 0xFF0000FFu);
+}
+
 TEST_F(Svg2Png, ThePictureGetsThePermissionsOfANewFile) {
   const mode_t old = umask(022);
   const fs::path output = FFolder / "out.png";

@@ -79,6 +79,9 @@ void SVGApplyRenderingHints(TSVGGraphicElement* Element, TSVGCanvas* Canvas) {
   TSVGTextRendering text = Element->GetTextRendering();
   if (text < TSVGTextRendering::txrnOptimizeSpeed && owner) text = owner->GetDefaultTextRendering();
   Canvas->SetTextRenderingHint(Element->GetTextRenderingHint(text));
+  // SVG's pixel grid: pixel i covers [i, i + 1], for strokes as for fills
+  // (GDI+ would otherwise centre pixels on whole coordinates).
+  Canvas->SetPixelOffsetMode(Kx::TKxGPPixelOffsetMode::pomHalf);
 }
 
 void TSVGGraphicElement::PerformClipping(const TMatrix& aMatrix, TSVGCanvas* Canvas, const TRectF& aRect) {

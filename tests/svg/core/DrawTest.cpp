@@ -26,6 +26,8 @@ namespace {
 // Per build: the FMX canvas clips to no region and always anti-aliases.
 constexpr bool kCanvasClips = !SVGIsFmxBuild;
 constexpr bool kCrispEdges = !SVGIsFmxBuild;
+// Per build: the FMX canvas keeps its own pixel grid for strokes.
+constexpr bool kSVGPixelGrid = !SVGIsFmxBuild;
 
 constexpr uint32_t kNone = 0x00000000;
 constexpr uint32_t kRed = 0xFFFF0000;
@@ -315,6 +317,34 @@ TEST(SVGDrawTest, AStrokeOfWidthZeroOrLessDrawsNothing) {
     scene.Draw(surface);
     ExpectProbes(surface, {{20, 50, kNone}, {50, 20, kNone}, {50, 90, kNone}});
   }
+}
+
+// Pixel i covers [i, i + 1] for strokes as for fills: a one-unit stroke
+// along a half coordinate paints one row or column, opaque, and the edge of
+// a stroke meets the edge of a fill of the same outline.
+TEST(SVGDrawTest, StrokesLieOnThePixelGridOfFills) {
+  if (!kSVGPixelGrid) GTEST_SKIP() << "the FMX canvas strokes on its own pixel grid";
+  TScene scene(u"<g><line x1='10' y1='50.5' x2='90' y2='50.5'/><line x1='30.5' y1='10' x2='30.5' y2='40'/><rect/></g>");
+  TScene::SetStroke(scene.Item(0), kBlue, 1);
+  TScene::SetStroke(scene.Item(1), kBlue, 1);
+  scene.Item(2)->SetBoundsRect({60, 10, 80, 30});
+  TScene::SetStroke(scene.Item(2), kBlue, 2);
+  TSVGTestSurface surface(100, 100);
+  scene.Draw(surface);
+  ExpectProbes(surface, {{50, 50, kBlue},
+                         {50, 49, kNone},
+                         {50, 51, kNone},
+                         {30, 20, kBlue},
+                         {29, 20, kNone},
+                         {31, 20, kNone},
+                         // The 2-unit stroke covers [59, 61] around the fill's edge at 60.
+                         {58, 20, kNone},
+                         {59, 20, kBlue},
+                         {60, 20, kBlue},
+                         {61, 20, kRed},
+                         {79, 20, kBlue},
+                         {80, 20, kBlue},
+                         {81, 20, kNone}});
 }
 
 TEST(SVGDrawTest, AZeroLengthSubpathWithRoundCapsDrawsADot) {
