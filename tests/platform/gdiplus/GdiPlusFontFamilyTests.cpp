@@ -1,3 +1,4 @@
+#include <fontconfig/fontconfig.h>
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -46,6 +47,36 @@ INSTANTIATE_TEST_SUITE_P(Families, GdiPlusFontFamilyFromName,
                                          TFamilyCase{"GenericName", u"sans-serif", FontFamilyNotFound},
                                          TFamilyCase{"Empty", u"", FontFamilyNotFound}),
                          [](const testing::TestParamInfo<TFamilyCase>& info) { return std::string(info.param.Name); });
+
+// A configuration that binds the generic families strongly to one face (as
+// test suites do to draw with known fonts) hands that face to every unknown
+// name too: such a name stays unknown, and a metric alias stays an alias.
+TEST(GdiPlusFontFamily, AStrongGenericBindingMakesNoUnknownNameAvailable) {
+  static const char kConfig[] = R"(<?xml version="1.0"?>
+<!DOCTYPE fontconfig SYSTEM "fonts.dtd">
+<fontconfig>
+  <include ignore_missing="yes">/etc/fonts/fonts.conf</include>
+  <alias binding="strong"><family>sans-serif</family><prefer><family>DejaVu Serif</family></prefer></alias>
+</fontconfig>)";
+  FcConfig* saved = FcConfigReference(nullptr);
+  FcConfig* config = FcConfigCreate();
+  ASSERT_NE(config, nullptr);
+  ASSERT_TRUE(FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8*>(kConfig), FcTrue));
+  ASSERT_TRUE(FcConfigBuildFonts(config));
+  ASSERT_TRUE(FcConfigSetCurrent(config));
+  FcConfigDestroy(config);  // the library holds it while it is current
+  struct TCase {
+    const char16_t* Family;
+    GpStatus Expected;
+  };
+  for (const TCase& c : {TCase{u"Lucida Console 5e1", FontFamilyNotFound}, TCase{u"Courier New", Ok}}) {
+    GpFontFamily* family = nullptr;
+    EXPECT_EQ(GdipCreateFontFamilyFromName(c.Family, nullptr, &family), c.Expected);
+    if (family) EXPECT_EQ(GdipDeleteFontFamily(family), Ok);
+  }
+  FcConfigSetCurrent(saved);
+  FcConfigDestroy(saved);
+}
 
 TEST(GdiPlusFontFamily, AnAliasFamilyMakesFontsThatMeasureText) {
   GpFontFamily* family = nullptr;
