@@ -138,6 +138,37 @@ TEST(GdiPlusFontFamily, TextSitsOneCellAscentBelowTheLayoutTop) {
   }
 }
 
+// The metrics of a family are kept per name and style: every family object
+// of the name, the first and the later ones, answers the face's own values
+// (DejaVu Sans: 2048 units to the em, line spacing 2384; FreeSans drawn with
+// the ascent 800 and descent 200 of 1000, and a line spacing of 1100).
+TEST(GdiPlusFontFamily, EveryFamilyOfANameAnswersTheSameMetrics) {
+  struct Face {
+    const char16_t* Name;
+    INT Style;
+    UINT16 Em, Ascent, Descent, LineSpacing;
+  };
+  for (const Face& face : {Face{u"DejaVu Sans", FontStyleRegular, 2048, 1901, 483, 2384},
+                           Face{u"FreeSans", FontStyleRegular, 1000, 800, 200, 1100},
+                           Face{u"FreeSans", FontStyleBold, 1000, 800, 200, 1100}}) {
+    SCOPED_TRACE(std::string(face.Name, face.Name + std::char_traits<char16_t>::length(face.Name)));
+    for (int round = 0; round < 2; ++round) {
+      GpFontFamily* family = nullptr;
+      ASSERT_EQ(GdipCreateFontFamilyFromName(face.Name, nullptr, &family), Ok);
+      UINT16 em = 0, ascent = 0, descent = 0, spacing = 0;
+      EXPECT_EQ(GdipGetEmHeight(family, face.Style, &em), Ok);
+      EXPECT_EQ(GdipGetCellAscent(family, face.Style, &ascent), Ok);
+      EXPECT_EQ(GdipGetCellDescent(family, face.Style, &descent), Ok);
+      EXPECT_EQ(GdipGetLineSpacing(family, face.Style, &spacing), Ok);
+      EXPECT_EQ(em, face.Em);
+      EXPECT_EQ(ascent, face.Ascent);
+      EXPECT_EQ(descent, face.Descent);
+      EXPECT_EQ(spacing, face.LineSpacing);
+      EXPECT_EQ(GdipDeleteFontFamily(family), Ok);
+    }
+  }
+}
+
 TEST(GdiPlusFontFamily, MissingArgumentsAreRefused) {
   GpFontFamily* family = nullptr;
   EXPECT_EQ(GdipCreateFontFamilyFromName(nullptr, nullptr, &family), InvalidParameter);
