@@ -29,7 +29,9 @@ void SVGFillTextAt(TSVGCanvas* Canvas, const System::String& Text, const System:
 System::String SVGFontFace(TSVGFontBase* Font) { return Font->GetName(); }
 
 // A line is as high as the font's line spacing, as GDI+ measures it; the
-// binding on other systems measures only the font's size.
+// binding on Linux measures only the face's ascender and descender, less
+// than the line spacing in some faces (GNU FreeFont: 1000 against 1100
+// units).
 System::TSizeF SVGTextExtent(TSVGCanvas* Canvas, const System::String& Text) {
   System::TSizeF size = Canvas->TextExtentF(Text);
   if (Text.empty()) return size;
