@@ -212,14 +212,16 @@ KX_GDIP(GpStatus, GdipGetGenericFontFamilySerif, (GpFontFamily * *nativeFamily),
 KX_GDIP(GpStatus, GdipGetGenericFontFamilyMonospace, (GpFontFamily * *nativeFamily), (nativeFamily))
 KX_GDIP(GpStatus, GdipGetFamilyName, (const GpFontFamily* family, WCHAR* name, LANGID language),
         (family, name, language))
-KX_GDIP(GpStatus, GdipGetEmHeight, (const GpFontFamily* family, INT style, UINT16* emHeight), (family, style, emHeight))
-// The ascent and descent that text is laid out with (GdiPlusFontMetrics.cpp).
+// The ascent and descent that text is laid out with, and the four metrics
+// kept per family name and style (GdiPlusFontMetrics.cpp).
+KX_GDIP_ADAPTED(GpStatus, GdipGetEmHeight, (const GpFontFamily* family, INT style, UINT16* emHeight),
+                (family, style, emHeight))
 KX_GDIP_ADAPTED(GpStatus, GdipGetCellAscent, (const GpFontFamily* family, INT style, UINT16* cellAscent),
                 (family, style, cellAscent))
 KX_GDIP_ADAPTED(GpStatus, GdipGetCellDescent, (const GpFontFamily* family, INT style, UINT16* cellDescent),
                 (family, style, cellDescent))
-KX_GDIP(GpStatus, GdipGetLineSpacing, (const GpFontFamily* family, INT style, UINT16* lineSpacing),
-        (family, style, lineSpacing))
+KX_GDIP_ADAPTED(GpStatus, GdipGetLineSpacing, (const GpFontFamily* family, INT style, UINT16* lineSpacing),
+                (family, style, lineSpacing))
 KX_GDIP(GpStatus, GdipCreateFont, (const GpFontFamily* fontFamily, REAL emSize, INT style, INT unit, GpFont** font),
         (fontFamily, emSize, style, unit, font))
 KX_GDIP(GpStatus, GdipCreateFontFromLogfontW, (HDC hdc, const LOGFONTW* logfont, GpFont** font), (hdc, logfont, font))

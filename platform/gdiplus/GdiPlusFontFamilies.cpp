@@ -11,7 +11,9 @@
 //    aliases ("Arial" -> "Liberation Sans", "Times New Roman" -> "Liberation
 //    Serif", "Courier New" -> "Liberation Mono"): text set in the alias
 //    measures as in the named family. The fallbacks every name gets (the
-//    default sans-serif faces) are bound weakly and do not count.
+//    default sans-serif faces) are bound weakly and do not count; nor does
+//    the face every unknown name falls back to where a configuration binds
+//    the generic families strongly.
 // Generic names ("sans-serif") are not special here; callers get those from
 // GdipGetGenericFontFamily*. A private font collection is passed through.
 
@@ -95,20 +97,35 @@ bool IsBoundStrongly(const FcPattern* pattern, const FcChar8* family) {
   return false;
 }
 
-// Whether fontconfig's best match for name is a metric alias of it.
-bool IsMetricAlias(const std::string& name) {
+// The family of fontconfig's best match for name, with whether the
+// configuration bound that family strongly to the name's pattern.
+struct TBestMatch {
+  std::string Family;
+  bool Strong = false;
+};
+
+TBestMatch BestMatch(const std::string& name) {
   std::unique_ptr<FcPattern, decltype(&FcPatternDestroy)> pattern(FcPatternCreate(), &FcPatternDestroy);
   if (!pattern || !FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(name.c_str())) ||
       !FcConfigSubstitute(nullptr, pattern.get(), FcMatchPattern)) {
-    return false;
+    return {};
   }
   FcDefaultSubstitute(pattern.get());
   FcResult result = FcResultNoMatch;
   std::unique_ptr<FcPattern, decltype(&FcPatternDestroy)> match(FcFontMatch(nullptr, pattern.get(), &result),
                                                                 &FcPatternDestroy);
   FcChar8* family = nullptr;
-  return match && FcPatternGetString(match.get(), FC_FAMILY, 0, &family) == FcResultMatch &&
-         IsBoundStrongly(pattern.get(), family);
+  if (!match || FcPatternGetString(match.get(), FC_FAMILY, 0, &family) != FcResultMatch) return {};
+  return {LowerCase(family), IsBoundStrongly(pattern.get(), family)};
+}
+
+// Whether fontconfig's best match for name is a metric alias of it. The face
+// every unknown name falls back to is none, even where a configuration binds
+// the generic families strongly (and so the fallback too).
+bool IsMetricAlias(const std::string& name) {
+  const TBestMatch match = BestMatch(name);
+  if (!match.Strong) return false;
+  return match.Family != BestMatch("kx-family-that-no-font-has").Family;
 }
 
 // Asking fontconfig for the best match takes a good part of a millisecond, so

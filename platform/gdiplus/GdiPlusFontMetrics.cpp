@@ -9,6 +9,11 @@
 // of the family's em height.
 //
 // When the face cannot be found or read, libgdiplus's own answer stands.
+//
+// GdipGetEmHeight and GdipGetLineSpacing are adapted too, only to keep
+// libgdiplus's four answers per family name and style: libgdiplus works them
+// out anew for every family object, making a font to read them, and a family
+// is made for every font.
 
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
@@ -89,15 +94,66 @@ std::optional<TFaceExtents> FaceExtents(const GpFontFamily* family, INT style) {
   return extents;
 }
 
+// libgdiplus's own answers for a family and style.
+struct TFamilyMetrics {
+  UINT16 EmHeight = 0;
+  UINT16 CellAscent = 0;
+  UINT16 CellDescent = 0;
+  UINT16 LineSpacing = 0;
+};
+
+// The four answers of libgdiplus for family and style, asked for once per
+// family name and style (kept, never destroyed, like the extents). A failed
+// question is answered with its status and nothing is kept.
+GpStatus FamilyMetrics(const GpFontFamily* family, INT style, TFamilyMetrics& metrics) {
+  WCHAR name[LF_FACESIZE] = {};
+  const GpStatus named = CallChecked(Table().GdipGetFamilyName, family, name, LANGID(0));
+  const std::string key = named == Ok ? System::StringToUTF8(std::u16string_view(name)) : std::string();
+  static auto* mutex = new std::mutex;
+  static auto* known = new std::map<std::pair<std::string, INT>, TFamilyMetrics>;
+  const auto id = std::make_pair(key, style);
+  if (!key.empty()) {
+    std::lock_guard lock(*mutex);
+    if (auto found = known->find(id); found != known->end()) {
+      metrics = found->second;
+      return Ok;
+    }
+  }
+  for (auto [getter, value] : {std::pair{Table().GdipGetEmHeight, &metrics.EmHeight},
+                               std::pair{Table().GdipGetCellAscent, &metrics.CellAscent},
+                               std::pair{Table().GdipGetCellDescent, &metrics.CellDescent},
+                               std::pair{Table().GdipGetLineSpacing, &metrics.LineSpacing}}) {
+    const GpStatus status = CallChecked(getter, family, style, value);
+    if (status != Ok) return status;
+  }
+  if (!key.empty()) {
+    std::lock_guard lock(*mutex);
+    known->emplace(id, metrics);
+  }
+  return Ok;
+}
+
+// One of libgdiplus's answers, from the answers kept.
+GpStatus FamilyMetric(const GpFontFamily* family, INT style, UINT16* value, UINT16 TFamilyMetrics::*metric,
+                      GpStatus (*original)(const GpFontFamily*, INT, UINT16*)) {
+  if (family == nullptr || value == nullptr) return CallChecked(original, family, style, value);
+  TFamilyMetrics metrics;
+  const GpStatus status = FamilyMetrics(family, style, metrics);
+  if (status == Ok) *value = metrics.*metric;
+  return status;
+}
+
 // One of the face's extents in units of the family's em height.
 GpStatus FaceMetric(const GpFontFamily* family, INT style, UINT16* value, double TFaceExtents::*extent,
-                    GpStatus (*original)(const GpFontFamily*, INT, UINT16*)) {
-  const GpStatus status = CallChecked(original, family, style, value);
-  if (status != Ok || family == nullptr || value == nullptr) return status;
-  UINT16 em = 0;
-  if (CallChecked(Table().GdipGetEmHeight, family, style, &em) != Ok || em == 0) return status;
+                    UINT16 TFamilyMetrics::*metric, GpStatus (*original)(const GpFontFamily*, INT, UINT16*)) {
+  if (family == nullptr || value == nullptr) return CallChecked(original, family, style, value);
+  TFamilyMetrics metrics;
+  const GpStatus status = FamilyMetrics(family, style, metrics);
+  if (status != Ok) return status;
+  *value = metrics.*metric;
+  if (metrics.EmHeight == 0) return status;
   if (const std::optional<TFaceExtents> extents = FaceExtents(family, style)) {
-    const double units = std::round((*extents).*extent * double(em) / extents->Em);
+    const double units = std::round((*extents).*extent * double(metrics.EmHeight) / extents->Em);
     if (units >= 0 && units <= 65535) *value = UINT16(units);
   }
   return status;
@@ -105,12 +161,22 @@ GpStatus FaceMetric(const GpFontFamily* family, INT style, UINT16* value, double
 
 }  // namespace
 
+GpStatus GdipGetEmHeight(const GpFontFamily* family, INT style, UINT16* emHeight) {
+  return FamilyMetric(family, style, emHeight, &TFamilyMetrics::EmHeight, Table().GdipGetEmHeight);
+}
+
 GpStatus GdipGetCellAscent(const GpFontFamily* family, INT style, UINT16* cellAscent) {
-  return FaceMetric(family, style, cellAscent, &TFaceExtents::Ascent, Table().GdipGetCellAscent);
+  return FaceMetric(family, style, cellAscent, &TFaceExtents::Ascent, &TFamilyMetrics::CellAscent,
+                    Table().GdipGetCellAscent);
 }
 
 GpStatus GdipGetCellDescent(const GpFontFamily* family, INT style, UINT16* cellDescent) {
-  return FaceMetric(family, style, cellDescent, &TFaceExtents::Descent, Table().GdipGetCellDescent);
+  return FaceMetric(family, style, cellDescent, &TFaceExtents::Descent, &TFamilyMetrics::CellDescent,
+                    Table().GdipGetCellDescent);
+}
+
+GpStatus GdipGetLineSpacing(const GpFontFamily* family, INT style, UINT16* lineSpacing) {
+  return FamilyMetric(family, style, lineSpacing, &TFamilyMetrics::LineSpacing, Table().GdipGetLineSpacing);
 }
 
 }  // namespace GdiPlus::Adapted

@@ -1,4 +1,6 @@
 // Text helpers of the VCL build: through the graphics layer's canvas.
+#include <algorithm>
+
 #include "svg/core/KxSVG/Text.Internal.h"
 
 namespace KX_SVG_NAMESPACE {
@@ -26,7 +28,18 @@ void SVGFillTextAt(TSVGCanvas* Canvas, const System::String& Text, const System:
 
 System::String SVGFontFace(TSVGFontBase* Font) { return Font->GetName(); }
 
-System::TSizeF SVGTextExtent(TSVGCanvas* Canvas, const System::String& Text) { return Canvas->TextExtentF(Text); }
+// A line is as high as the font's line spacing, as GDI+ measures it; the
+// binding on Linux measures only the face's ascender and descender, less
+// than the line spacing in some faces (GNU FreeFont: 1000 against 1100
+// units).
+System::TSizeF SVGTextExtent(TSVGCanvas* Canvas, const System::String& Text) {
+  System::TSizeF size = Canvas->TextExtentF(Text);
+  if (Text.empty()) return size;
+  Kx::TKxGPFont* font = Canvas->GetFont();
+  const int32_t em = font->GetEmHeight();
+  if (em > 0) size.cy = std::max(size.cy, font->GetSize() * float(font->GetLineSpacing()) / float(em));
+  return size;
+}
 
 // Underline 0.06 to 0.1 and line-through a third of the size (± 0.02)
 // from the baseline, overline from 0.11 to 0.15 of the measured height; the

@@ -1,3 +1,4 @@
+#include <fontconfig/fontconfig.h>
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -46,6 +47,36 @@ INSTANTIATE_TEST_SUITE_P(Families, GdiPlusFontFamilyFromName,
                                          TFamilyCase{"GenericName", u"sans-serif", FontFamilyNotFound},
                                          TFamilyCase{"Empty", u"", FontFamilyNotFound}),
                          [](const testing::TestParamInfo<TFamilyCase>& info) { return std::string(info.param.Name); });
+
+// A configuration that binds the generic families strongly to one face (as
+// test suites do to draw with known fonts) hands that face to every unknown
+// name too: such a name stays unknown, and a metric alias stays an alias.
+TEST(GdiPlusFontFamily, AStrongGenericBindingMakesNoUnknownNameAvailable) {
+  static const char kConfig[] = R"(<?xml version="1.0"?>
+<!DOCTYPE fontconfig SYSTEM "fonts.dtd">
+<fontconfig>
+  <include ignore_missing="yes">/etc/fonts/fonts.conf</include>
+  <alias binding="strong"><family>sans-serif</family><prefer><family>DejaVu Serif</family></prefer></alias>
+</fontconfig>)";
+  FcConfig* saved = FcConfigReference(nullptr);
+  FcConfig* config = FcConfigCreate();
+  ASSERT_NE(config, nullptr);
+  ASSERT_TRUE(FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8*>(kConfig), FcTrue));
+  ASSERT_TRUE(FcConfigBuildFonts(config));
+  ASSERT_TRUE(FcConfigSetCurrent(config));
+  FcConfigDestroy(config);  // the library holds it while it is current
+  struct TCase {
+    const char16_t* Family;
+    GpStatus Expected;
+  };
+  for (const TCase& c : {TCase{u"Lucida Console 5e1", FontFamilyNotFound}, TCase{u"Courier New", Ok}}) {
+    GpFontFamily* family = nullptr;
+    EXPECT_EQ(GdipCreateFontFamilyFromName(c.Family, nullptr, &family), c.Expected);
+    if (family) EXPECT_EQ(GdipDeleteFontFamily(family), Ok);
+  }
+  FcConfigSetCurrent(saved);
+  FcConfigDestroy(saved);
+}
 
 TEST(GdiPlusFontFamily, AnAliasFamilyMakesFontsThatMeasureText) {
   GpFontFamily* family = nullptr;
@@ -104,6 +135,37 @@ TEST(GdiPlusFontFamily, TextSitsOneCellAscentBelowTheLayoutTop) {
       EXPECT_EQ(GdipDeletePath(path), Ok);
     }
     EXPECT_EQ(GdipDeleteFontFamily(family), Ok);
+  }
+}
+
+// The metrics of a family are kept per name and style: every family object
+// of the name, the first and the later ones, answers the face's own values
+// (DejaVu Sans: 2048 units to the em, line spacing 2384; FreeSans drawn with
+// the ascent 800 and descent 200 of 1000, and a line spacing of 1100).
+TEST(GdiPlusFontFamily, EveryFamilyOfANameAnswersTheSameMetrics) {
+  struct Face {
+    const char16_t* Name;
+    INT Style;
+    UINT16 Em, Ascent, Descent, LineSpacing;
+  };
+  for (const Face& face : {Face{u"DejaVu Sans", FontStyleRegular, 2048, 1901, 483, 2384},
+                           Face{u"FreeSans", FontStyleRegular, 1000, 800, 200, 1100},
+                           Face{u"FreeSans", FontStyleBold, 1000, 800, 200, 1100}}) {
+    SCOPED_TRACE(std::string(face.Name, face.Name + std::char_traits<char16_t>::length(face.Name)));
+    for (int round = 0; round < 2; ++round) {
+      GpFontFamily* family = nullptr;
+      ASSERT_EQ(GdipCreateFontFamilyFromName(face.Name, nullptr, &family), Ok);
+      UINT16 em = 0, ascent = 0, descent = 0, spacing = 0;
+      EXPECT_EQ(GdipGetEmHeight(family, face.Style, &em), Ok);
+      EXPECT_EQ(GdipGetCellAscent(family, face.Style, &ascent), Ok);
+      EXPECT_EQ(GdipGetCellDescent(family, face.Style, &descent), Ok);
+      EXPECT_EQ(GdipGetLineSpacing(family, face.Style, &spacing), Ok);
+      EXPECT_EQ(em, face.Em);
+      EXPECT_EQ(ascent, face.Ascent);
+      EXPECT_EQ(descent, face.Descent);
+      EXPECT_EQ(spacing, face.LineSpacing);
+      EXPECT_EQ(GdipDeleteFontFamily(family), Ok);
+    }
   }
 }
 

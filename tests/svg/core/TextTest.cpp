@@ -829,6 +829,26 @@ TEST(SVGTextDrawTest, RotatedAndVerticalGlyphs) {
   EXPECT_LT(standing.Top, 20 + 40 * 0.35);
 }
 
+TEST(SVGTextDrawTest, UprightVerticalGlyphsAdvanceByTheLineSpacing) {
+  // GNU FreeSans (fonts-freefont-ttf): line spacing 1100 of 1000 units, so
+  // 44 px at 40 px; the FMX canvas takes a line as 1.2 of the size. The
+  // binding measures a FreeSans line as only 40 px high.
+  const float lineSpacing = SVGIsFmxBuild ? 48.0f : 44.0f;
+  SVGTest::TSVGTestSurface surface(200, 200);
+  const TInk one = DrawSvg(
+      u"<svg><text x='100' y='20' writing-mode='tb' glyph-orientation-vertical='0' "
+      u"font-family='FreeSans' font-size='40'>H</text></svg>",
+      surface, 200, 200);
+  const TInk two = DrawSvg(
+      u"<svg><text x='100' y='20' writing-mode='tb' glyph-orientation-vertical='0' "
+      u"font-family='FreeSans' font-size='40'>HH</text></svg>",
+      surface, 200, 200);
+  ASSERT_FALSE(one.Empty());
+  ASSERT_FALSE(two.Empty());
+  EXPECT_EQ(two.Top, one.Top);
+  EXPECT_NEAR(float(two.Bottom - one.Bottom), lineSpacing, 1.5f);
+}
+
 TEST(SVGTextDrawTest, StrokeFillTextOptionAndColour) {
   SVGTest::TSVGTestSurface surface(200, 100);
   // A stroke alone paints the glyphs' outlines in the stroke's colour.
