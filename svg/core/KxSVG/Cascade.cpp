@@ -659,6 +659,48 @@ void SVGReadOwnDeclarations(const Xml::IXMLNodePtr& Node, TSVGStyle* Presentatio
 // ---------------------------------------------------------------------------
 // The cascade applied
 
+namespace {
+
+// A length written with its unit in capitals ("10PX"): valid in a
+// declaration, invalid in a presentation attribute. An exponent ("1E3") is
+// no unit.
+bool HasCapitalUnit(const String& Value) {
+  for (std::size_t i = 1; i < Value.size(); ++i) {
+    const char16_t c = Value[i], before = Value[i - 1];
+    if (c < u'A' || c > u'Z') continue;
+    const bool afterNumber = (before >= u'0' && before <= u'9') || before == u'.';
+    if (!afterNumber) continue;
+    const char16_t next = i + 1 < Value.size() ? Value[i + 1] : u'\0';
+    if (c == u'E' && ((next >= u'0' && next <= u'9') || next == u'+' || next == u'-')) continue;
+    return true;
+  }
+  return false;
+}
+
+// Own (the attributes with the style attribute's declarations on top)
+// without the lengths that an attribute writes with a unit in capitals;
+// null when there are none. The style attribute is applied again after the
+// rules, so a declaration left out here still takes effect.
+System::TObjectPtr<TSVGStyle> WithoutCapitalUnits(TSVGStyle* Own) {
+  if (!Own || Own->Count() == 0) return nullptr;
+  static const P lengths[] = {P::ipStrokeWidth,   P::ipStrokeDashOffset, P::ipStrokeDasharray, P::ipFontSize,
+                              P::ipLetterSpacing, P::ipWordSpacing,      P::ipKerning,         P::ipBaselineShift};
+  System::TObjectPtr<TSVGStyle> result;
+  for (P property : lengths) {
+    const String value = Own->GetStyleProp(property);
+    if (value.empty() || !HasCapitalUnit(value)) continue;
+    if (!result) {
+      result = System::NewOwned<TSVGStyle>();
+      Own->GetStyleValues()->ForEachPair(
+          [&](const String& Name, const String& Value) { result->GetStyleValues()->AddOrSetValue(Name, Value); });
+    }
+    result->GetStyleValues()->Remove(SVGStylePropertyNames[property]);
+  }
+  return result;
+}
+
+}  // namespace
+
 void TSVGGraphicElement::ApplyStyles() {
   TSVGDocument* sheets = GetOwner();
   if (!sheets) sheets = dynamic_cast<TSVGDocument*>(this);
@@ -691,7 +733,9 @@ void TSVGGraphicElement::ApplyStyles() {
         styleAttribute->AddStyle(text);
       }
     }
-    for (TSVGStyle* declarations : SVGCascade(this, own, styleAttribute.get())) ApplyStyle(declarations);
+    System::TObjectPtr<TSVGStyle> attributes = WithoutCapitalUnits(own);
+    for (TSVGStyle* declarations : SVGCascade(this, attributes ? attributes.get() : own, styleAttribute.get()))
+      ApplyStyle(declarations);
   } catch (...) {
     EndUpdate();
     throw;

@@ -223,6 +223,23 @@ void TSVGCustomViewBox::DoModifyControl(TSVGControl* Control, TMatrix& Matrix, T
 
 void TSVGCustomViewBox::DoLoadFromXML(const Xml::IXMLNodePtr& Node) {
   inherited::DoLoadFromXML(Node);
+  // An svg inside another without a width or height fills the enclosing
+  // viewport on that side, as if "100%" were written; the size is taken in
+  // pixels, so that setting the bounds later keeps its meaning.
+  if (GetSVGType() == TSVGElementType::etDoc && GetOwner() && GetOwner() != this) {
+    auto fill = [&](const char16_t* Name, TSVGLength* Length, bool Width) {
+      if (Node->HasAttribute(Name)) return;
+      float min = 0, max = 0;
+      bool found = false;
+      if (Width)
+        LengthRangeViewBoxWidth(Length, min, max, found);
+      else
+        LengthRangeViewBoxHeight(Length, min, max, found);
+      if (found) Length->SetPixels(max);
+    };
+    fill(u"width", GetWidthU(), true);
+    fill(u"height", GetHeightU(), false);
+  }
   SetViewBoxSilently({GetX(), GetY(), GetX() + GetWidth(), GetY() + GetHeight()});
   const System::String text = ParseAttrString(Node, u"viewBox");
   FViewBox->SetSpecified(!text.empty());
