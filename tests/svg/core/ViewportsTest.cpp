@@ -348,3 +348,35 @@ TEST(SVGViewportsTest, ANestedSvgWithoutASizeFillsTheEnclosingViewport) {
   full->SetBoundsRect({0, 0, 10, 10});
   EXPECT_EQ(full->GetBoundsRect(), (TRectF{0, 0, 10, 10}));
 }
+
+// The outermost svg without a viewBox: its x and y move nothing, and a
+// width or height in percent (of nothing it could measure) leaves its user
+// space unscaled at the target's corner and unclipped by its own size.
+TEST(SVGViewportsTest, TheOutermostSvgIgnoresItsPositionAndAPercentSize) {
+  struct TCase {
+    const char* Name;
+    const char16_t* Root;
+    TRectF Bounds;
+  } cases[] = {
+      {"position", u"x='1000' y='1000' width='100' height='100'", {0, 0, 100, 100}},
+      {"percent size", u"width='100%' height='100%'", {0, 0, 1, 1}},
+      {"position and percent size", u"x='1000' y='1000' width='100%' height='100%'", {0, 0, 1, 1}},
+      {"half the size in percent", u"x='-5' width='50%' height='50%'", {0, 0, 0.5f, 0.5f}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    auto doc = NewDocument();
+    doc->LoadFromText(String(u"<svg xmlns='http://www.w3.org/2000/svg' ") + c.Root +
+                      u"><rect x='60' y='60' width='20' height='20' fill='#0000ff'/></svg>");
+    EXPECT_FALSE(doc->GetViewBox()->GetSpecified());
+    EXPECT_EQ(doc->GetBoundsRect(), c.Bounds);
+    ExpectMatrix(doc->GetViewMatrix(TRectF{0, 0, 100, 100}), 1, 1, 0, 0);
+    ExpectMatrix(doc->GetViewMatrix(TRectF{5, 7, 105, 107}), 1, 1, 5, 7);
+    SVGTest::TSVGTestSurface surface(100, 100);
+    doc->Draw(surface.Canvas(), TRectF{0, 0, 100, 100});
+    EXPECT_EQ(surface.Pixel(70, 70), 0xFF0000FFu);
+    EXPECT_EQ(surface.Pixel(50, 50), 0u);
+    // The attributes are kept as read.
+    EXPECT_EQ(doc->GetStyle()->GetValue(u"width").empty(), false);
+  }
+}
