@@ -683,19 +683,31 @@ bool HasCapitalUnit(const String& Value) {
 // rules, so a declaration left out here still takes effect.
 System::TObjectPtr<TSVGStyle> WithoutCapitalUnits(TSVGStyle* Own) {
   if (!Own || Own->Count() == 0) return nullptr;
-  static const P lengths[] = {P::ipStrokeWidth,   P::ipStrokeDashOffset, P::ipStrokeDasharray, P::ipFontSize,
-                              P::ipLetterSpacing, P::ipWordSpacing,      P::ipKerning,         P::ipBaselineShift};
-  System::TObjectPtr<TSVGStyle> result;
-  for (P property : lengths) {
-    const String value = Own->GetStyleProp(property);
-    if (value.empty() || !HasCapitalUnit(value)) continue;
-    if (!result) {
-      result = System::NewOwned<TSVGStyle>();
-      Own->GetStyleValues()->ForEachPair(
-          [&](const String& Name, const String& Value) { result->GetStyleValues()->AddOrSetValue(Name, Value); });
+  // The values are scanned first: the names are looked up only for a value
+  // that holds a capital after a number, which is rare.
+  std::vector<String> invalid;
+  Own->GetStyleValues()->ForEachPair([&](const String& Name, const String& Value) {
+    if (!HasCapitalUnit(Value)) return;
+    switch (GetSVGStyleProperty(Name)) {
+      case P::ipStrokeWidth:
+      case P::ipStrokeDashOffset:
+      case P::ipStrokeDasharray:
+      case P::ipFontSize:
+      case P::ipLetterSpacing:
+      case P::ipWordSpacing:
+      case P::ipKerning:
+      case P::ipBaselineShift:
+        invalid.push_back(Name);
+        break;
+      default:
+        break;
     }
-    result->GetStyleValues()->Remove(SVGStylePropertyNames[property]);
-  }
+  });
+  if (invalid.empty()) return nullptr;
+  System::TObjectPtr<TSVGStyle> result = System::NewOwned<TSVGStyle>();
+  Own->GetStyleValues()->ForEachPair(
+      [&](const String& Name, const String& Value) { result->GetStyleValues()->AddOrSetValue(Name, Value); });
+  for (const String& name : invalid) result->GetStyleValues()->Remove(name);
   return result;
 }
 
