@@ -659,6 +659,60 @@ void SVGReadOwnDeclarations(const Xml::IXMLNodePtr& Node, TSVGStyle* Presentatio
 // ---------------------------------------------------------------------------
 // The cascade applied
 
+namespace {
+
+// A length written with its unit in capitals ("10PX"): valid in a
+// declaration, invalid in a presentation attribute. An exponent ("1E3") is
+// no unit.
+bool HasCapitalUnit(const String& Value) {
+  for (std::size_t i = 1; i < Value.size(); ++i) {
+    const char16_t c = Value[i], before = Value[i - 1];
+    if (c < u'A' || c > u'Z') continue;
+    const bool afterNumber = (before >= u'0' && before <= u'9') || before == u'.';
+    if (!afterNumber) continue;
+    const char16_t next = i + 1 < Value.size() ? Value[i + 1] : u'\0';
+    if (c == u'E' && ((next >= u'0' && next <= u'9') || next == u'+' || next == u'-')) continue;
+    return true;
+  }
+  return false;
+}
+
+// Own (the attributes with the style attribute's declarations on top)
+// without the lengths that an attribute writes with a unit in capitals;
+// null when there are none. The style attribute is applied again after the
+// rules, so a declaration left out here still takes effect.
+System::TObjectPtr<TSVGStyle> WithoutCapitalUnits(TSVGStyle* Own) {
+  if (!Own || Own->Count() == 0) return nullptr;
+  // The values are scanned first: the names are looked up only for a value
+  // that holds a capital after a number, which is rare.
+  std::vector<String> invalid;
+  Own->GetStyleValues()->ForEachPair([&](const String& Name, const String& Value) {
+    if (!HasCapitalUnit(Value)) return;
+    switch (GetSVGStyleProperty(Name)) {
+      case P::ipStrokeWidth:
+      case P::ipStrokeDashOffset:
+      case P::ipStrokeDasharray:
+      case P::ipFontSize:
+      case P::ipLetterSpacing:
+      case P::ipWordSpacing:
+      case P::ipKerning:
+      case P::ipBaselineShift:
+        invalid.push_back(Name);
+        break;
+      default:
+        break;
+    }
+  });
+  if (invalid.empty()) return nullptr;
+  System::TObjectPtr<TSVGStyle> result = System::NewOwned<TSVGStyle>();
+  Own->GetStyleValues()->ForEachPair(
+      [&](const String& Name, const String& Value) { result->GetStyleValues()->AddOrSetValue(Name, Value); });
+  for (const String& name : invalid) result->GetStyleValues()->Remove(name);
+  return result;
+}
+
+}  // namespace
+
 void TSVGGraphicElement::ApplyStyles() {
   TSVGDocument* sheets = GetOwner();
   if (!sheets) sheets = dynamic_cast<TSVGDocument*>(this);
@@ -691,7 +745,9 @@ void TSVGGraphicElement::ApplyStyles() {
         styleAttribute->AddStyle(text);
       }
     }
-    for (TSVGStyle* declarations : SVGCascade(this, own, styleAttribute.get())) ApplyStyle(declarations);
+    System::TObjectPtr<TSVGStyle> attributes = WithoutCapitalUnits(own);
+    for (TSVGStyle* declarations : SVGCascade(this, attributes ? attributes.get() : own, styleAttribute.get()))
+      ApplyStyle(declarations);
   } catch (...) {
     EndUpdate();
     throw;

@@ -117,7 +117,12 @@ TSVGStyleProperties TSVGStyle::AddStyle(const String& aStyles) {
       start = end + 1;
       const std::size_t colon = part.find(u':');
       if (colon == String::npos) continue;
-      const String name = System::Trim(part.substr(0, colon));
+      String name = System::Trim(part.substr(0, colon));
+      // Property names of declarations are matched without regard to case
+      // (attribute names are not: they come through the node).
+      if (GetSVGStyleProperty(name) == TSVGStyleProperty::ipNone)
+        if (String lower = System::LowerCase(name); GetSVGStyleProperty(lower) != TSVGStyleProperty::ipNone)
+          name = std::move(lower);
       String value = System::Trim(part.substr(colon + 1));
       if (const std::size_t mark = ImportantMark(value); mark != String::npos) {
         if (System::LowerCase(System::Trim(value.substr(mark + 1))) == u"important") FImportant = true;

@@ -90,6 +90,13 @@ protected:
   void SetViewBoxSilently(const System::TRectF& Value);
   // x, y, width and height := the viewBox's (a symbol's sizes follow it).
   void CopyViewBoxToGeometry();
+  // The own rectangle (x, y, x + width, y + height); for the outermost svg
+  // (a document without owner) x and y mean nothing and count as 0.
+  System::TRectF OwnViewport();
+  // The outermost svg without a viewBox whose width or height is a
+  // percentage: of nothing it could measure, so its user space is drawn
+  // unscaled from the target's corner and not clipped to its own size.
+  bool HasRelativeSize();
 
 private:
   TSVGPreserveAspectRatio* FAspectRatio = nullptr;  // owned

@@ -175,10 +175,21 @@ void TSVGCustomViewBox::DefineProperties(System::TFiler* Filer) {
   inherited::DefineProperties(Filer);
 }
 
+TRectF TSVGCustomViewBox::OwnViewport() {
+  const TRectF own = TSVGGraphicElement::GetBoundsRect();
+  if (GetSVGType() != TSVGElementType::etDoc || GetOwner()) return own;
+  return {0, 0, own.Width(), own.Height()};
+}
+
+bool TSVGCustomViewBox::HasRelativeSize() {
+  if (GetSVGType() != TSVGElementType::etDoc || GetOwner() || FViewBox->GetSpecified()) return false;
+  return GetWidthU()->GetIsPercent() || GetHeightU()->GetIsPercent();
+}
+
 TRectF TSVGCustomViewBox::GetBoundsRect() {
   TSVGDocument* owner = GetOwner();
   if (FViewBox->GetSpecified() && (!owner || owner == this)) return FViewBox->GetRect();
-  TRectF bounds = TSVGGraphicElement::GetBoundsRect();
+  TRectF bounds = OwnViewport();
   if (bounds.IsEmpty()) {
     // A viewport without a size takes its content's: the viewBox holds
     // them, unspecified (a getter that stores; kept for the drawing and
@@ -223,7 +234,24 @@ void TSVGCustomViewBox::DoModifyControl(TSVGControl* Control, TMatrix& Matrix, T
 
 void TSVGCustomViewBox::DoLoadFromXML(const Xml::IXMLNodePtr& Node) {
   inherited::DoLoadFromXML(Node);
-  SetViewBoxSilently({GetX(), GetY(), GetX() + GetWidth(), GetY() + GetHeight()});
+  // An svg inside another without a width or height fills the enclosing
+  // viewport on that side, as if "100%" were written; the size is taken in
+  // pixels, so that setting the bounds later keeps its meaning.
+  if (GetSVGType() == TSVGElementType::etDoc && GetOwner() && GetOwner() != this) {
+    auto fill = [&](const char16_t* Name, TSVGLength* Length, bool Width) {
+      if (Node->HasAttribute(Name)) return;
+      float min = 0, max = 0;
+      bool found = false;
+      if (Width)
+        LengthRangeViewBoxWidth(Length, min, max, found);
+      else
+        LengthRangeViewBoxHeight(Length, min, max, found);
+      if (found) Length->SetPixels(max);
+    };
+    fill(u"width", GetWidthU(), true);
+    fill(u"height", GetHeightU(), false);
+  }
+  SetViewBoxSilently(OwnViewport());
   const System::String text = ParseAttrString(Node, u"viewBox");
   FViewBox->SetSpecified(!text.empty());
   if (!text.empty()) ParseRect(text, FViewBox.get());
@@ -344,6 +372,7 @@ bool TSVGSwitch::DoShouldDraw() { return TSVGElement::DoShouldDraw(); }
 
 TMatrix TSVGDocument::GetViewMatrix(const TMatrix& OldTransformation, const TRectF& aRect) {
   const bool specified = GetViewBox()->GetSpecified();
+  if (HasRelativeSize()) return TMatrix::CreateTranslation(aRect.Left, aRect.Top);
   if (!specified && GetAspectRatio()->GetAlign() == TSVGAlign::saNone &&
       FDefaultAspectRatio->GetAlign() == TSVGAlign::saNone)
     return inherited::GetViewMatrix(OldTransformation, aRect);
@@ -352,8 +381,10 @@ TMatrix TSVGDocument::GetViewMatrix(const TMatrix& OldTransformation, const TRec
   // An svg nested in another without a viewBox puts the origin of its user
   // space at its viewport's corner (its x and y move its content); its
   // unspecified viewBox holds x and y, which would cancel that move.
+  // The outermost one has no position: its x and y move nothing (unless
+  // its viewBox holds its content's bounds, for want of a size).
   TSVGDocument* owner = GetOwner();
-  if (!specified && owner && owner != this) return ViewMatrix(0, 0, sx, sy, tx, ty);
+  if (!specified && ((owner && owner != this) || !OwnViewport().IsEmpty())) return ViewMatrix(0, 0, sx, sy, tx, ty);
   return ViewMatrix(GetViewBox()->GetLeft(), GetViewBox()->GetTop(), sx, sy, tx, ty);
 }
 

@@ -21,7 +21,7 @@ void TSVGCustomViewBox::Draw(const TMatrix& aMatrix, TSVGCanvas* Canvas, const T
 }
 
 void TSVGCustomViewBox::OverflowClipping(const TMatrix& aMatrix, TSVGCanvas* Canvas, const TRectF&) {
-  if (IsOverflow() || !GetOptions().Contains(TSVGOption::soApplyClipping)) return;
+  if (IsOverflow() || !GetOptions().Contains(TSVGOption::soApplyClipping) || HasRelativeSize()) return;
   const TRectF clip = GetClipRect();
   if (clip.IsEmpty()) return;
   // The clip stays on the canvas until the caller restores its state; the

@@ -182,6 +182,12 @@ TEST(SVGCascadeTest, WhichValueWins) {
       {"pseudo-class of a state", u"g:hover{fill:red}", u"<g id='t'/>", u"t", u"fill", u""},
       {"open attribute test", u"g[fill{fill:red}", u"<g id='t'/>", u"t", u"fill", u""},
       {"trailing combinator", u"g >{fill:red}", u"<g id='t'/>", u"t", u"fill", u""},
+      // Property names of declarations match without regard to case; those
+      // of attributes do not.
+      {"rule property name in capitals", u"#t{fill:red} #t{FiLl:blue}", u"<g id='t'/>", u"t", u"fill", u"blue"},
+      {"style attribute property name in capitals", u"", u"<g id='t' fill='red' style='FILL:blue'/>", u"t", u"fill",
+       u"blue"},
+      {"attribute name in capitals", u"", u"<g id='t' FiLl='red'/>", u"t", u"fill", u""},
       // A later colour replaces an earlier paint server.
       {"colour after a paint server", u".x{fill:url(#g)}", u"<g id='t' class='x' style='fill:red'/>", u"t", u"fill",
        u"red"},
@@ -296,4 +302,53 @@ TEST(SVGCascadeTest, PaintReferencesAfterADeclaration) {
   String uri;
   for (TSVGStyle* s : f.Cascade(u"t")) uri = SVGPaintURIAfter(s->GetValue(u"fill"), uri);
   EXPECT_EQ(uri, u"");
+}
+
+// Declarations are read without regard to the case of their property names
+// and keywords, in the style attribute and in style sheets alike; an
+// attribute named in capitals is no presentation attribute.
+TEST(SVGCascadeTest, DeclarationsIgnoreTheCaseOfNamesAndKeywords) {
+  TCascadeFixture f(Svg(u"#c{fill:red} #c{FiLl:oRaNgE}",
+                        u"<g fill='#008000'><circle id='a' FiLl='red'/></g>"
+                        u"<circle id='b' fill='red' style='FiLl: oRaNgE'/><circle id='c' fill='blue'/>"));
+  // The attribute FiLl is none: the fill stays inherited.
+  EXPECT_TRUE(static_cast<TSVGGraphicElement*>(f.Element(u"a"))->IsInherited(TSVGStyleProperty::ipFill));
+  EXPECT_EQ(static_cast<TSVGGraphicElement*>(f.Element(u"b"))->GetBrush()->GetColor(), 0xFFFFA500u);
+  EXPECT_EQ(static_cast<TSVGGraphicElement*>(f.Element(u"c"))->GetBrush()->GetColor(), 0xFFFFA500u);
+  // The declaration is kept under the property's own name.
+  TSVGStyle* rule = nullptr;
+  ASSERT_TRUE(f.Doc()->GetStyles()->TryGetValue(u"#c", rule));
+  EXPECT_EQ(rule->GetValue(u"fill"), u"oRaNgE");
+}
+
+// A presentation attribute must write a length's unit in lower case; one in
+// capitals is invalid and the value inherited instead. Declarations take
+// units in any case, and an exponent is no unit.
+TEST(SVGCascadeTest, PresentationAttributesRefuseUnitsInCapitals) {
+  struct TCase {
+    const char* Name;
+    const char16_t* Body;
+    float Width;  // 0: inherited
+  } cases[] = {
+      {"attribute in capitals", u"<g stroke-width='20'><circle id='t' stroke-width='10PX'/></g>", 0},
+      {"attribute in mixed case", u"<g stroke-width='20'><circle id='t' stroke-width='10Px'/></g>", 0},
+      {"attribute in lower case", u"<g stroke-width='20'><circle id='t' stroke-width='10px'/></g>", 10},
+      {"attribute with an exponent", u"<g stroke-width='20'><circle id='t' stroke-width='1E1'/></g>", 10},
+      {"style attribute in capitals", u"<g stroke-width='5'><circle id='t' style='stroke-width:20PX'/></g>", 20},
+      {"style attribute over an attribute in capitals",
+       u"<g stroke-width='5'><circle id='t' stroke-width='10PX' style='stroke-width:20PX'/></g>", 20},
+      {"rule in capitals over an attribute in capitals",
+       u"<style>#t{stroke-width:20PX}</style><circle id='t' stroke-width='10PX'/>", 20},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TCascadeFixture f(String(u"<svg>") + c.Body + u"</svg>");
+    auto* t = static_cast<TSVGGraphicElement*>(f.Element(u"t"));
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->IsInherited(TSVGStyleProperty::ipStrokeWidth), c.Width == 0);
+    if (c.Width != 0) EXPECT_FLOAT_EQ(t->GetPen()->GetThickness(), c.Width);
+    // The attribute is kept as written (where no declaration replaces it).
+    if (const std::u16string body = c.Body; body.find(u"10PX") != body.npos && body.find(u"style") == body.npos)
+      EXPECT_EQ(t->GetStyle()->GetValue(u"stroke-width"), u"10PX");
+  }
 }

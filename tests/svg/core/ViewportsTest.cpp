@@ -318,3 +318,65 @@ TEST(SVGViewportsTest, ANestedSvgWithoutViewBoxStartsAtItsCornerAndSeesTheFilesI
 }
 
 }  // namespace
+
+// An svg inside another without width or height fills the enclosing
+// viewport on that side: its content is drawn and placed from its x and y.
+TEST(SVGViewportsTest, ANestedSvgWithoutASizeFillsTheEnclosingViewport) {
+  auto doc = NewDocument();
+  doc->LoadFromText(
+      u"<svg xmlns='http://www.w3.org/2000/svg' width='100' height='100' viewBox='0 0 100 100'>"
+      u"<svg><rect y='40' width='20' height='20' fill='#0000ff'/></svg>"
+      u"<svg x='50' height='30'><rect y='10' width='20' height='20' fill='#ff0000'/></svg>"
+      u"<svg width='40'><rect x='30' y='80' width='20' height='20' fill='#00ff00'/></svg></svg>");
+  auto* full = dynamic_cast<TSVGDocument*>(doc->GetItem(0));
+  auto* lower = dynamic_cast<TSVGDocument*>(doc->GetItem(1));
+  auto* narrow = dynamic_cast<TSVGDocument*>(doc->GetItem(2));
+  ASSERT_TRUE(full && lower && narrow);
+  EXPECT_FALSE(full->GetWidthU()->GetIsPercent());
+  EXPECT_FLOAT_EQ(full->GetWidth(), 100);
+  EXPECT_EQ(full->GetBoundsRect(), (TRectF{0, 0, 100, 100}));
+  EXPECT_EQ(lower->GetBoundsRect(), (TRectF{50, 0, 150, 30}));
+  EXPECT_EQ(narrow->GetBoundsRect(), (TRectF{0, 0, 40, 100}));
+  SVGTest::TSVGTestSurface surface(100, 100);
+  doc->Draw(surface.Canvas(), TRectF{0, 0, 100, 100});
+  EXPECT_EQ(surface.Pixel(10, 50), 0xFF0000FFu);
+  EXPECT_EQ(surface.Pixel(60, 20), 0xFFFF0000u);
+  // The narrow one's own width cuts its content at 40 where the canvas clips.
+  EXPECT_EQ(surface.Pixel(35, 90), 0xFF00FF00u);
+  EXPECT_EQ(surface.Pixel(45, 90), kCanvasClips ? 0u : 0xFF00FF00u);
+  // Its bounds set afterwards are taken as they are.
+  full->SetBoundsRect({0, 0, 10, 10});
+  EXPECT_EQ(full->GetBoundsRect(), (TRectF{0, 0, 10, 10}));
+}
+
+// The outermost svg without a viewBox: its x and y move nothing, and a
+// width or height in percent (of nothing it could measure) leaves its user
+// space unscaled at the target's corner and unclipped by its own size.
+TEST(SVGViewportsTest, TheOutermostSvgIgnoresItsPositionAndAPercentSize) {
+  struct TCase {
+    const char* Name;
+    const char16_t* Root;
+    TRectF Bounds;
+  } cases[] = {
+      {"position", u"x='1000' y='1000' width='100' height='100'", {0, 0, 100, 100}},
+      {"percent size", u"width='100%' height='100%'", {0, 0, 1, 1}},
+      {"position and percent size", u"x='1000' y='1000' width='100%' height='100%'", {0, 0, 1, 1}},
+      {"half the size in percent", u"x='-5' width='50%' height='50%'", {0, 0, 0.5f, 0.5f}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    auto doc = NewDocument();
+    doc->LoadFromText(String(u"<svg xmlns='http://www.w3.org/2000/svg' ") + c.Root +
+                      u"><rect x='60' y='60' width='20' height='20' fill='#0000ff'/></svg>");
+    EXPECT_FALSE(doc->GetViewBox()->GetSpecified());
+    EXPECT_EQ(doc->GetBoundsRect(), c.Bounds);
+    ExpectMatrix(doc->GetViewMatrix(TRectF{0, 0, 100, 100}), 1, 1, 0, 0);
+    ExpectMatrix(doc->GetViewMatrix(TRectF{5, 7, 105, 107}), 1, 1, 5, 7);
+    SVGTest::TSVGTestSurface surface(100, 100);
+    doc->Draw(surface.Canvas(), TRectF{0, 0, 100, 100});
+    EXPECT_EQ(surface.Pixel(70, 70), 0xFF0000FFu);
+    EXPECT_EQ(surface.Pixel(50, 50), 0u);
+    // The attributes are kept as read.
+    EXPECT_EQ(doc->GetStyle()->GetValue(u"width").empty(), false);
+  }
+}
