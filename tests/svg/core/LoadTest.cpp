@@ -317,13 +317,24 @@ TEST(SVGLoadTest, IdsAreTheSameWhetherOrNotParsingIsWatched) {
       u"id='p'>b</tspan></text></svg>",
   };
   for (const char16_t* text : documents) {
+    // The events other than parsing come the same, with the same ids.
+    auto record = [](TSVGDocument* Doc, std::vector<std::string>& Log) {
+      Doc->SetOnParsedNode([&Log](System::TObject*, TSVGElement* e) { Log.push_back("parsed " + Utf8(e->GetID())); });
+      Doc->SetOnAddElement([&Log](System::TObject*, TSVGElement* e) { Log.push_back("add " + Utf8(e->GetID())); });
+      Doc->SetOnLoaded([&Log](System::TObject*) { Log.push_back("loaded"); });
+      Doc->SetOnChange([&Log](System::TObject* s) { Log.push_back(s ? "change" : "change nil"); });
+    };
+    std::vector<std::string> watchedLog, plainLog;
     auto watched = NewDocument();
+    record(watched.get(), watchedLog);
     int parsed = 0;
     watched->SetOnParsingNode([&](System::TObject*, const Xml::IXMLNodePtr&) { ++parsed; });
     watched->LoadFromText(text);
     EXPECT_GT(parsed, 0);
     auto plain = NewDocument();
+    record(plain.get(), plainLog);
     plain->LoadFromText(text);
+    EXPECT_EQ(plainLog, watchedLog) << Utf8(text);
     EXPECT_EQ(IdsAndTables(plain.get()), IdsAndTables(watched.get())) << Utf8(text);
     // Loading again over the same document gives the same again.
     plain->LoadFromText(text);
