@@ -701,7 +701,8 @@ void TSVGGraphicElement::ApplyStyles() {
     TSVGStyle* own = Part(&TParts::Style);
     System::TObjectPtr<TSVGStyle> styleAttribute;
     if (own) {
-      const String text = own->GetValue(u"style");
+      static const String styleName = u"style";
+      const String text = own->GetValue(styleName);
       if (!System::Trim(text).empty()) {
         styleAttribute = System::NewOwned<TSVGStyle>();
         styleAttribute->AddStyle(text);

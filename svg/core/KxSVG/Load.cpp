@@ -282,8 +282,11 @@ void TSVGGraphicElement::DoLoadFromXML(const Xml::IXMLNodePtr& Node) {
   // Every attribute, then the style attribute's declarations on top.
   TSVGStyle* style = GetStyle();
   style->LoadFromXML(Node);
+  // Names made once: every element asks for them.
+  static const String styleName = u"style", xName = u"x", yName = u"y", widthName = u"width", heightName = u"height",
+                      transformName = u"transform";
   TSVGStyleProperties named;
-  if (Node->HasAttribute(u"style")) named = style->AddStyle(Node->GetAttribute(u"style"));
+  if (Node->HasAttribute(styleName)) named = style->AddStyle(Node->GetAttribute(styleName));
   named.Exclude(TSVGStyleProperty::ipNone);
   // What the style attribute named is written back there. The set is the
   // element's own whenever it differs from the one it would share: a
@@ -305,14 +308,13 @@ void TSVGGraphicElement::DoLoadFromXML(const Xml::IXMLNodePtr& Node) {
     font->SetSize(ParseFontSize(fontSize, font->GetSize(), parentSize, isInherit, GetUnitFactors()));
     SetInherited(TSVGStyleProperty::ipFontSize, isInherit);
   }
-  auto length = [&](const char16_t* Name, TSVGLength* (TSVGGraphicElement::*Get)()) {
+  auto length = [&](const String& Name, TSVGLength* (TSVGGraphicElement::*Get)()) {
     if (Node->HasAttribute(Name)) ParsePercent(Node, Name, (this->*Get)(), 0, 1);
   };
-  length(u"x", &TSVGGraphicElement::GetXu);
-  length(u"y", &TSVGGraphicElement::GetYu);
-  length(u"width", &TSVGGraphicElement::GetWidthU);
-  length(u"height", &TSVGGraphicElement::GetHeightU);
-  static const String transformName = u"transform";
+  length(xName, &TSVGGraphicElement::GetXu);
+  length(yName, &TSVGGraphicElement::GetYu);
+  length(widthName, &TSVGGraphicElement::GetWidthU);
+  length(heightName, &TSVGGraphicElement::GetHeightU);
   const String transform = ParseAttrString(Node, transformName);
   SetMatrix(System::Trim(transform).empty() ? System::TMatrix::Identity() : ParseTransformation(transform));
 }
