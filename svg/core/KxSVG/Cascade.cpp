@@ -749,6 +749,9 @@ void TSVGGraphicElement::ApplyStyle(TSVGStyle* aStyle) {
       }
     }
   });
+  // Attributes that are no presentation property (id, class, geometry)
+  // leave nothing to apply.
+  if (values.empty() && marker.empty()) return;
   static const String none;
   auto given = [&](P Property) -> const String& {
     const int8_t slot = slots[std::size_t(Property)];
