@@ -314,6 +314,8 @@ TEST(SVGAttributesTest, ApplyingDeclarations) {
   const std::string before = State(t);
   apply(u"");
   EXPECT_EQ(State(t), before);
+  apply(u"id:x; class:y; d:M 0 0; x:5");
+  EXPECT_EQ(State(t), before);
   TSVGGraphicElement* p = Find(doc.get(), u"p");
   t->ApplyStyle(nullptr);
   EXPECT_EQ(State(t), before);
