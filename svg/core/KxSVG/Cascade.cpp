@@ -611,9 +611,24 @@ String SVGCascadedValue(const std::vector<TSVGStyle*>& Declarations, const Strin
   return String();
 }
 
+namespace {
+
+// Whether Value, blanks aside, begins with "url(" (in any case); Blank is
+// set when it holds nothing but blanks. Most paints are colours, which this
+// answers without a trimmed copy.
+bool IsPaintReference(const String& Value, bool& Blank) {
+  std::size_t start = 0;
+  while (start < Value.size() && Value[start] <= u' ') ++start;
+  Blank = start == Value.size();
+  return !Blank && System::StartsText(u"url(", StringView(Value).substr(start));
+}
+
+}  // namespace
+
 String SVGPaintURIAfter(const String& Value, const String& Current) {
+  bool blank = false;
+  if (!IsPaintReference(Value, blank)) return blank ? Current : String();
   const String value = System::Trim(Value);
-  if (value.empty()) return Current;
   // "url(#g) red": the reference with its fallback colour.
   String reference = value;
   if (System::StartsText(u"url(", value)) {
@@ -628,8 +643,9 @@ namespace {
 // The colour of a fill or stroke value: that of a paint-server reference
 // is its fallback colour when it gives one.
 TSVGColor PaintColor(const String& Value, TSVGColor Current, bool& IsNone, bool& IsInherit, TSVGColor CurrentColor) {
-  const String value = System::Trim(Value);
-  if (System::StartsText(u"url(", value)) {
+  bool blank = false;
+  if (IsPaintReference(Value, blank)) {
+    const String value = System::Trim(Value);
     const std::size_t close = value.find(u')');
     const String fallback = close == String::npos ? String() : System::Trim(value.substr(close + 1));
     if (!fallback.empty() && !System::SameText(fallback, u"none"))
@@ -739,7 +755,8 @@ void TSVGGraphicElement::ApplyStyles() {
     TSVGStyle* own = Part(&TParts::Style);
     System::TObjectPtr<TSVGStyle> styleAttribute;
     if (own) {
-      const String text = own->GetValue(u"style");
+      static const String styleName = u"style";
+      const String text = own->GetValue(styleName);
       if (!System::Trim(text).empty()) {
         styleAttribute = System::NewOwned<TSVGStyle>();
         styleAttribute->AddStyle(text);
@@ -758,22 +775,43 @@ void TSVGGraphicElement::ApplyStyles() {
 
 void TSVGGraphicElement::ApplyStyle(TSVGStyle* aStyle) {
   if (!aStyle || aStyle->Count() == 0) return;
-  const TSVGUnitFactors factors = GetUnitFactors();
+  // The unit factors as they are before this set applies, taken when a
+  // step first needs them (the font-size step takes them before it changes
+  // the size they measure em with).
+  std::optional<TSVGUnitFactors> taken;
+  auto factors = [&]() -> const TSVGUnitFactors& {
+    if (!taken) taken = GetUnitFactors();
+    return *taken;
+  };
   // The declarations by property, read from the table once (copies: the
-  // handlers that a change reaches may edit the table).
-  std::array<std::optional<String>, SVGEnumCount<P>> values;
+  // handlers that a change reaches may edit the table). Only the
+  // properties given take room.
+  std::array<int8_t, SVGEnumCount<P>> slots;
+  slots.fill(-1);
+  std::vector<String> values;
+  values.reserve(std::size_t(aStyle->Count()));
   String marker;
   aStyle->GetStyleValues()->ForEachPair([&](const String& Name, const String& Value) {
     const P property = GetSVGStyleProperty(Name);
-    if (property == P::ipMarker || Name == u"marker")
+    if (property == P::ipMarker || (property == P::ipNone && Name == u"marker")) {
       marker = Value;
-    else if (property != P::ipNone)
-      values[std::size_t(property)] = Value;
+    } else if (property != P::ipNone) {
+      int8_t& slot = slots[std::size_t(property)];
+      if (slot < 0) {
+        slot = int8_t(values.size());
+        values.push_back(Value);
+      } else {
+        values[std::size_t(slot)] = Value;
+      }
+    }
   });
+  // Attributes that are no presentation property (id, class, geometry)
+  // leave nothing to apply.
+  if (values.empty() && marker.empty()) return;
   static const String none;
   auto given = [&](P Property) -> const String& {
-    const std::optional<String>& value = values[std::size_t(Property)];
-    return value ? *value : none;
+    const int8_t slot = slots[std::size_t(Property)];
+    return slot < 0 ? none : values[std::size_t(slot)];
   };
   // Each step runs only for a property the declarations give; Parse takes
   // the value and the property's inherit flag, which is stored afterwards.
@@ -815,7 +853,7 @@ void TSVGGraphicElement::ApplyStyle(TSVGStyle* aStyle) {
   });
   step(P::ipEnableBackground, [&](const String& v, bool& i) {
     System::TRectF rect = GetBackgroundRect()->GetRect();
-    field(FEnableBackground, ParseEnableBackground(v, FEnableBackground, rect, i, factors));
+    field(FEnableBackground, ParseEnableBackground(v, FEnableBackground, rect, i, factors()));
     GetBackgroundRect()->SetRect(rect);
   });
   step(P::ipFilter, [&](const String& v, bool& i) {
@@ -870,14 +908,14 @@ void TSVGGraphicElement::ApplyStyle(TSVGStyle* aStyle) {
   step(P::ipStrokeLineJoin, [&](const String& v, bool& i) { pen()->SetJoin(ParseLineJoin(v, pen()->GetJoin(), i)); });
   step(P::ipStrokeWidth, [&](const String& v, bool& i) {
     TSVGUnit unit = pen()->GetThicknessPreferredUnit();
-    pen()->SetThickness(ParsePercent(v, pen()->GetThickness(), i, unit, factors, 0, 1));
+    pen()->SetThickness(ParsePercent(v, pen()->GetThickness(), i, unit, factors(), 0, 1));
     pen()->SetThicknessPreferredUnit(unit);
     pen()->SetThicknessIsPercent(unit == TSVGUnit::suPercent);
   });
   {
     const String& dashes = given(P::ipStrokeDasharray);
     const String& offset = given(P::ipStrokeDashOffset);
-    if (!dashes.empty() || !offset.empty()) ParseDashArray(dashes, offset, pen(), GetInherits(), factors);
+    if (!dashes.empty() || !offset.empty()) ParseDashArray(dashes, offset, pen(), GetInherits(), factors());
   }
   step(P::ipStrokeOpacity,
        [&](const String& v, bool& i) { pen()->SetOpacity(ParseNumber(v, pen()->GetOpacity(), i)); });
@@ -899,7 +937,7 @@ void TSVGGraphicElement::ApplyStyle(TSVGStyle* aStyle) {
   step(P::ipFontSize, [&](const String& v, bool& i) {
     TSVGGraphicElement* parent = GetGraphicParent();
     const float parentSize = parent ? parent->GetFontSize() : ownFont()->GetSize();
-    ownFont()->SetSize(ParseFontSize(v, ownFont()->GetSize(), parentSize, i, factors));
+    ownFont()->SetSize(ParseFontSize(v, ownFont()->GetSize(), parentSize, i, factors()));
   });
   step(P::ipFontStyle,
        [&](const String& v, bool& i) { ownFont()->SetStyle(ParseFontStyle(v, ownFont()->GetStyle(), i)); });
@@ -912,9 +950,9 @@ void TSVGGraphicElement::ApplyStyle(TSVGStyle* aStyle) {
     field(FTextAlign, TSVGPackedEnum<TSVGTextAlign>(ParseTextAnchor(v, FTextAlign, i)));
   });
   step(P::ipTextDecoration, [&](const String& v, bool& i) { ParseTextDecoration(v, ownFont(), i); });
-  if (const String& v = given(P::ipLetterSpacing); !v.empty()) ParseSpacing(v, GetLetterSpacing(), factors);
-  if (const String& v = given(P::ipKerning); !v.empty()) ParseKerning(v, GetKerning(), factors);
-  if (const String& v = given(P::ipWordSpacing); !v.empty()) ParseSpacing(v, GetWordSpacing(), factors);
+  if (const String& v = given(P::ipLetterSpacing); !v.empty()) ParseSpacing(v, GetLetterSpacing(), factors());
+  if (const String& v = given(P::ipKerning); !v.empty()) ParseKerning(v, GetKerning(), factors());
+  if (const String& v = given(P::ipWordSpacing); !v.empty()) ParseSpacing(v, GetWordSpacing(), factors());
   step(P::ipDirection, [&](const String& v, bool& i) {
     field(FDirection, TSVGPackedEnum<TSVGDirection>(ParseDirection(v, FDirection, i)));
   });
@@ -940,7 +978,7 @@ void TSVGGraphicElement::ApplyStyle(TSVGStyle* aStyle) {
   step(P::ipClipRule, [&](const String& v, bool& i) {
     field(FClipRule, TSVGPackedEnum<TSVGFillRule>(ParseFillRule(v, FClipRule, i)));
   });
-  step(P::ipClip, [&](const String& v, bool& i) { field(FClipRect, ParseClipRect(v, FClipRect, i, factors)); });
+  step(P::ipClip, [&](const String& v, bool& i) { field(FClipRect, ParseClipRect(v, FClipRect, i, factors())); });
   step(P::ipOverflow, [&](const String& v, bool& i) { field(FOverflow, ParseOverflow(v, FOverflow, i)); });
   // The "marker" shorthand (only declarations give it) sets all three.
   auto markerStep = [&](P Property, String TReferences::*Field) {

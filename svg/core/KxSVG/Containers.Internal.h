@@ -13,6 +13,26 @@ namespace KX_SVG_NAMESPACE {
 // A new element of Class owned by Owner, appended to Parent; its index. A
 // child the parent refuses is freed before the error leaves.
 int SVGAddNewChild(TSVGElement* Parent, TSVGElementClass Class, TSVGDocument* Owner);
+// The same for an element that reads Node next. When nothing can see the
+// element before it reads the id Node gives (Owner loading, no parsing
+// handler, ids not enforced unique), it is made without the automatic id
+// that the id read would replace at once.
+int SVGAddNewChild(TSVGElement* Parent, TSVGElementClass Class, TSVGDocument* Owner, const Xml::IXMLNodePtr& Node);
+
+// While it lives, the next element made for Owner on this thread takes no
+// automatic id.
+class TSVGNoAutomaticIDScope {
+public:
+  explicit TSVGNoAutomaticIDScope(TSVGDocument* Owner);
+  ~TSVGNoAutomaticIDScope();
+  TSVGNoAutomaticIDScope(const TSVGNoAutomaticIDScope&) = delete;
+  TSVGNoAutomaticIDScope& operator=(const TSVGNoAutomaticIDScope&) = delete;
+  // True once for an element of Owner made while a scope for Owner lives.
+  static bool Take(TSVGDocument* Owner);
+
+private:
+  TSVGDocument* FPrevious;
+};
 
 // Writes x, y, width and height from the element's lengths (percentages
 // on the scale 0 to 100), each left out at 0 under compact export.

@@ -91,6 +91,31 @@ int SVGAddNewChild(TSVGElement* Parent, TSVGElementClass Class, TSVGDocument* Ow
   return index;
 }
 
+namespace {
+
+// Whether an element made for Owner to read Node may go without its
+// automatic id: Node gives an id of its own, which the element reads before
+// anything outside it runs (no parsing handler, Owner and the documents
+// above it batching their notifications), and which can neither meet the
+// automatic one nor fail as a duplicate.
+bool ReadsOwnID(TSVGDocument* Owner, const Xml::IXMLNodePtr& Node) {
+  if (!Owner || Owner->GetOnParsingNode() || Owner->GetOptions().Contains(TSVGOption::soEnforceUniqueID)) return false;
+  for (TSVGElement* d = Owner; d; d = d->GetOwner() != d ? d->GetOwner() : nullptr)
+    if (d->GetUpdateCount() <= 0) return false;
+  static const String idName = u"id";
+  if (!Node->HasAttribute(idName)) return false;
+  const String id = Node->GetAttribute(idName);
+  return !id.empty() && id.compare(0, 3, u"ID#") != 0;
+}
+
+}  // namespace
+
+int SVGAddNewChild(TSVGElement* Parent, TSVGElementClass Class, TSVGDocument* Owner, const Xml::IXMLNodePtr& Node) {
+  if (!ReadsOwnID(Owner, Node)) return SVGAddNewChild(Parent, Class, Owner);
+  TSVGNoAutomaticIDScope scope(Owner);
+  return SVGAddNewChild(Parent, Class, Owner);
+}
+
 // ---------------------------------------------------------------------------
 // TSVGGroup
 

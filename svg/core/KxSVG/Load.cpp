@@ -41,14 +41,17 @@ void TSVGElement::LoadFromXML(const Xml::IXMLNodePtr& Node) {
 }
 
 void TSVGElement::DoLoadFromXML(const Xml::IXMLNodePtr& Node) {
-  if (Node->HasAttribute(u"id")) SetID(ParseAttrString(Node, u"id"));
-  FLanguage = ParseAttrString(Node, u"lang");
-  FTitle = ParseString(Node, u"title", ParseAttrString(Node, u"title"));
-  const String description = ParseString(Node, u"desc", String());
+  // Names made once: every element asks for them.
+  static const String idName = u"id", langName = u"lang", titleName = u"title", descName = u"desc",
+                      className = u"class";
+  if (Node->HasAttribute(idName)) SetID(Node->GetAttribute(idName));
+  FLanguage = ParseAttrString(Node, langName);
+  FTitle = ParseString(Node, titleName, ParseAttrString(Node, titleName));
+  const String description = ParseString(Node, descName, String());
   if (FDescription || !description.empty()) GetDescription()->SetText(description);
   // The classes are replaced, not appended to: loading an element again
   // keeps one copy of each.
-  const String classes = ParseAttrString(Node, u"class");
+  const String classes = ParseAttrString(Node, className);
   const bool blank = std::all_of(classes.begin(), classes.end(), [](char16_t c) { return c <= u' '; });
   if (FClasses || !blank) {
     System::TStringList* list = Strings(FClasses);
@@ -63,7 +66,6 @@ void TSVGElement::DoLoadFromXML(const Xml::IXMLNodePtr& Node) {
     if (!List && !Node->HasAttribute(Name)) return;
     ParseRequiredStringList(Node, Name, Strings(List), kListSeparators);
   };
-  // Names made once: every element asks for them.
   static const String requiredFeatures = u"requiredFeatures", requiredExtensions = u"requiredExtensions",
                       systemLanguage = u"systemLanguage";
   condition(requiredFeatures, FRequiredFeatures);
@@ -104,11 +106,11 @@ int ReadContainerChild(TSVGGraphicElement* Parent, TSVGDocument* aOwner, TSVGDoc
     RaiseUnknownElement(Node);
   if (type != TSVGElementType::etNone) {
     TSVGElementClass cls = SVGClasses()[std::size_t(type)];
-    return cls ? SVGAddNewChild(Parent, cls, aOwner) : -1;
+    return cls ? SVGAddNewChild(Parent, cls, aOwner, Node) : -1;
   }
   // The expansion of an entity reference is read as the content of a group.
   if (Node->GetNodeType() == Xml::TNodeType::ntEntityRef)
-    return SVGAddNewChild(Parent, TSVGGroup::StaticClass(), aOwner);
+    return SVGAddNewChild(Parent, TSVGGroup::StaticClass(), aOwner, Node);
   return BaseRule();
 }
 
@@ -280,8 +282,11 @@ void TSVGGraphicElement::DoLoadFromXML(const Xml::IXMLNodePtr& Node) {
   // Every attribute, then the style attribute's declarations on top.
   TSVGStyle* style = GetStyle();
   style->LoadFromXML(Node);
+  // Names made once: every element asks for them.
+  static const String styleName = u"style", xName = u"x", yName = u"y", widthName = u"width", heightName = u"height",
+                      transformName = u"transform";
   TSVGStyleProperties named;
-  if (Node->HasAttribute(u"style")) named = style->AddStyle(Node->GetAttribute(u"style"));
+  if (Node->HasAttribute(styleName)) named = style->AddStyle(Node->GetAttribute(styleName));
   named.Exclude(TSVGStyleProperty::ipNone);
   // What the style attribute named is written back there. The set is the
   // element's own whenever it differs from the one it would share: a
@@ -303,14 +308,13 @@ void TSVGGraphicElement::DoLoadFromXML(const Xml::IXMLNodePtr& Node) {
     font->SetSize(ParseFontSize(fontSize, font->GetSize(), parentSize, isInherit, GetUnitFactors()));
     SetInherited(TSVGStyleProperty::ipFontSize, isInherit);
   }
-  auto length = [&](const char16_t* Name, TSVGLength* (TSVGGraphicElement::*Get)()) {
+  auto length = [&](const String& Name, TSVGLength* (TSVGGraphicElement::*Get)()) {
     if (Node->HasAttribute(Name)) ParsePercent(Node, Name, (this->*Get)(), 0, 1);
   };
-  length(u"x", &TSVGGraphicElement::GetXu);
-  length(u"y", &TSVGGraphicElement::GetYu);
-  length(u"width", &TSVGGraphicElement::GetWidthU);
-  length(u"height", &TSVGGraphicElement::GetHeightU);
-  static const String transformName = u"transform";
+  length(xName, &TSVGGraphicElement::GetXu);
+  length(yName, &TSVGGraphicElement::GetYu);
+  length(widthName, &TSVGGraphicElement::GetWidthU);
+  length(heightName, &TSVGGraphicElement::GetHeightU);
   const String transform = ParseAttrString(Node, transformName);
   SetMatrix(System::Trim(transform).empty() ? System::TMatrix::Identity() : ParseTransformation(transform));
 }

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "svg/core/KxSVG.h"
+#include "svg/core/KxSVG/Containers.Internal.h"
 #include "svg/core/KxSVG/Controls.Internal.h"
 #include "svg/core/KxSVG/Lists.Internal.h"
 
@@ -26,9 +27,26 @@ TSVGElement::TSVGElement(TSVGDocument* AOwner) : FOwner(AOwner) {}
 
 TSVGElement::~TSVGElement() { Detach(); }
 
+namespace {
+thread_local TSVGDocument* NoAutomaticIDFor = nullptr;
+}  // namespace
+
+TSVGNoAutomaticIDScope::TSVGNoAutomaticIDScope(TSVGDocument* Owner) : FPrevious(NoAutomaticIDFor) {
+  NoAutomaticIDFor = Owner;
+}
+
+TSVGNoAutomaticIDScope::~TSVGNoAutomaticIDScope() { NoAutomaticIDFor = FPrevious; }
+
+bool TSVGNoAutomaticIDScope::Take(TSVGDocument* Owner) {
+  if (!Owner || NoAutomaticIDFor != Owner) return false;
+  NoAutomaticIDFor = nullptr;
+  return true;
+}
+
 void TSVGElement::AfterConstruction() {
   inherited::AfterConstruction();
-  if (FOwner && FOwner != this) SetID(kAutomaticIDPrefix + System::IntToStr(FOwner->GetAllItems()->Count()));
+  if (FOwner && FOwner != this && !TSVGNoAutomaticIDScope::Take(FOwner))
+    SetID(kAutomaticIDPrefix + System::IntToStr(FOwner->GetAllItems()->Count()));
 }
 
 void TSVGElement::BeforeDestruction() {

@@ -314,10 +314,34 @@ TEST(SVGAttributesTest, ApplyingDeclarations) {
   const std::string before = State(t);
   apply(u"");
   EXPECT_EQ(State(t), before);
+  apply(u"id:x; class:y; d:M 0 0; x:5");
+  EXPECT_EQ(State(t), before);
   TSVGGraphicElement* p = Find(doc.get(), u"p");
   t->ApplyStyle(nullptr);
   EXPECT_EQ(State(t), before);
   EXPECT_EQ(Value(p, "fill"), "green");
+}
+
+// Lengths in em within one declaration set measure against the font size
+// the element had before the set, whatever font-size the set gives.
+TEST(SVGAttributesTest, EmInADeclarationSetMeasuresTheFontSizeBeforeIt) {
+  TObjectPtr<TSVGDocument> doc = NewDocument();
+  doc->LoadFromText(u"<svg><g font-size='10'><rect id='t'/></g></svg>");
+  TSVGGraphicElement* t = Find(doc.get(), u"t");
+  ASSERT_NE(t, nullptr);
+  auto apply = [&](const char16_t* Declarations) {
+    TObjectPtr<TSVGStyle> style = System::NewOwned<TSVGStyle>();
+    style->AddStyle(Declarations);
+    t->ApplyStyle(style.get());
+  };
+  apply(u"font-size:20px; stroke-width:2em");
+  EXPECT_FLOAT_EQ(t->GetPen()->GetThickness(), 20);
+  EXPECT_FLOAT_EQ(t->GetFont()->GetSize(), 20);
+  apply(u"stroke-width:2em; font-size:30px");
+  EXPECT_FLOAT_EQ(t->GetPen()->GetThickness(), 40);
+  EXPECT_FLOAT_EQ(t->GetFont()->GetSize(), 30);
+  apply(u"stroke-width:1em");
+  EXPECT_FLOAT_EQ(t->GetPen()->GetThickness(), 30);
 }
 
 // A document loaded again keeps nothing of the first load; an element freed

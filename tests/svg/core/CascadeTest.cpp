@@ -292,6 +292,7 @@ TEST(SVGCascadeTest, PaintReferencesAfterADeclaration) {
   } cases[] = {
       {u"url(#g)", u"", u"g"}, {u"url(#g) red", u"", u"g"}, {u"red", u"g", u""},      {u"none", u"g", u""},
       {u"", u"g", u"g"},       {u"inherit", u"g", u""},     {u"url(#h)", u"g", u"h"}, {u"url(other.svg#g)", u"g", u""},
+      {u" \t", u"g", u"g"},    {u"  url(#h) ", u"g", u"h"}, {u" red ", u"g", u""},    {u"\nurl(#h) blue", u"", u"h"},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(Utf8(c.Value));

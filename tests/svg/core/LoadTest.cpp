@@ -3,9 +3,11 @@
 // hostile input.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <random>
 #include <string>
@@ -269,6 +271,94 @@ TEST(SVGLoadTest, TheEventOrder) {
   EXPECT_EQ(log, (std::vector<std::string>{"loading doc", "parsing doc svg", "parsing new g", "parsing new g",
                                            "parsed b", "parsed a", "style .x", "parsing new g", "parsed c",
                                            "parsed doc", "loaded doc", "change nil"}));
+}
+
+namespace {
+
+// The ids of a tree in tree order, and the id table of each document in it
+// (keys with the tree position of their element), so two loads compare.
+std::string IdsAndTables(TSVGDocument* Doc) {
+  std::vector<TSVGElement*> order;
+  std::function<void(TSVGElement*)> walk = [&](TSVGElement* e) {
+    order.push_back(e);
+    for (int i = 0; i < e->Count(); ++i) walk(e->GetItem(i));
+  };
+  walk(Doc);
+  std::string s;
+  for (TSVGElement* e : order) s += "'" + Utf8(e->GetID()) + "' ";
+  for (TSVGElement* e : order)
+    if (auto* doc = dynamic_cast<TSVGDocument*>(e)) {
+      std::vector<std::string> entries;
+      doc->GetAllItems()->ForEachPair([&](const String& Key, TSVGElement* Element) {
+        const auto at = std::find(order.begin(), order.end(), Element);
+        entries.push_back(Utf8(Key) + "=" + (at == order.end() ? "out" : std::to_string(at - order.begin())));
+      });
+      std::sort(entries.begin(), entries.end());
+      s += "|";
+      for (const std::string& entry : entries) s += " " + entry;
+    }
+  return s;
+}
+
+}  // namespace
+
+TEST(SVGLoadTest, IdsAreTheSameWhetherOrNotParsingIsWatched) {
+  // A parsing handler sees every element with its automatic id first; the
+  // ids and tables after the load never depend on it.
+  const char16_t* documents[] = {
+      u"<svg><g id='a'><rect id='b'/><rect/></g><g/><circle id='c'/></svg>",
+      u"<svg><rect id='a'/><rect id='a'/><rect id='a'/><rect/></svg>",
+      u"<svg><rect/><rect id='ID#1'/><rect id='ID#3'/><rect/><rect/></svg>",
+      u"<svg><rect id=''/><rect id=' '/><rect id='x'/><rect id=''/></svg>",
+      u"<svg><rect id='ID#2 Copy'/><rect id='ID#2'/><rect/><rect/></svg>",
+      u"<svg id='top'><svg id='inner'><rect id='a'/><rect/></svg><rect id='a'/></svg>",
+      u"<!DOCTYPE svg [<!ENTITY e \"<rect id='r'/><rect/>\">]><svg>&e;<g id='g'>&e;</g></svg>",
+      u"<svg><linearGradient id='l'><stop id='s'/><stop/></linearGradient><text id='t'>a<tspan "
+      u"id='p'>b</tspan></text></svg>",
+  };
+  for (const char16_t* text : documents) {
+    // The events other than parsing come the same, with the same ids.
+    auto record = [](TSVGDocument* Doc, std::vector<std::string>& Log) {
+      Doc->SetOnParsedNode([&Log](System::TObject*, TSVGElement* e) { Log.push_back("parsed " + Utf8(e->GetID())); });
+      Doc->SetOnAddElement([&Log](System::TObject*, TSVGElement* e) { Log.push_back("add " + Utf8(e->GetID())); });
+      Doc->SetOnLoaded([&Log](System::TObject*) { Log.push_back("loaded"); });
+      Doc->SetOnChange([&Log](System::TObject* s) { Log.push_back(s ? "change" : "change nil"); });
+    };
+    std::vector<std::string> watchedLog, plainLog;
+    auto watched = NewDocument();
+    record(watched.get(), watchedLog);
+    int parsed = 0;
+    watched->SetOnParsingNode([&](System::TObject*, const Xml::IXMLNodePtr&) { ++parsed; });
+    watched->LoadFromText(text);
+    EXPECT_GT(parsed, 0);
+    auto plain = NewDocument();
+    record(plain.get(), plainLog);
+    plain->LoadFromText(text);
+    EXPECT_EQ(plainLog, watchedLog) << Utf8(text);
+    EXPECT_EQ(IdsAndTables(plain.get()), IdsAndTables(watched.get())) << Utf8(text);
+    // Loading again over the same document gives the same again.
+    plain->LoadFromText(text);
+    EXPECT_EQ(IdsAndTables(plain.get()), IdsAndTables(watched.get())) << Utf8(text);
+  }
+  // Application elements made after a load number on from the table.
+  auto doc = NewDocument();
+  doc->LoadFromText(u"<svg><rect id='a'/><rect/></svg>");
+  TObjectPtr<TSVGElement> made(TSVGGroup::StaticClass()->Create(doc.get()));
+  EXPECT_EQ(Utf8(made->GetID()), "ID#2");
+}
+
+TEST(SVGLoadTest, DuplicateIdsUnderEnforcedUniquenessFailTheSameWay) {
+  auto load = [](bool Watched) {
+    auto doc = NewDocument();
+    doc->SetOptions(doc->GetOptions().Include(TSVGOption::soEnforceUniqueID));
+    if (Watched) doc->SetOnParsingNode([](System::TObject*, const Xml::IXMLNodePtr&) {});
+    const std::string error =
+        KxTest::ErrorOf([&] { doc->LoadFromText(u"<svg><g id='a'><rect/></g><rect id='a'/></svg>"); });
+    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(doc->GetUpdateCount(), 0);
+    return error + " " + IdsAndTables(doc.get());
+  };
+  EXPECT_EQ(load(false), load(true));
 }
 
 TEST(SVGLoadTest, AFailedLoadStillEndsItsEvents) {
