@@ -280,6 +280,17 @@ TEST(SVGAttributesTest, BinaryStreamsKeepTheInheritAndPreferredSets) {
   EXPECT_EQ(bytes.find("PreferredStyleProperties"), std::string::npos);
 }
 
+namespace {
+
+// Applies one set of declarations to Element, as the cascade does.
+void ApplyDeclarations(TSVGGraphicElement* Element, const char16_t* Declarations) {
+  TObjectPtr<TSVGStyle> style = System::NewOwned<TSVGStyle>();
+  style->AddStyle(Declarations);
+  Element->ApplyStyle(style.get());
+}
+
+}  // namespace
+
 // One declaration set applied after another: values and inherit flags.
 TEST(SVGAttributesTest, ApplyingDeclarations) {
   using P = TSVGStyleProperty;
@@ -287,11 +298,7 @@ TEST(SVGAttributesTest, ApplyingDeclarations) {
   doc->LoadFromText(u"<svg><g id='p' fill='green'><g id='t'/></g></svg>");
   TSVGGraphicElement* t = Find(doc.get(), u"t");
   ASSERT_NE(t, nullptr);
-  auto apply = [&](const char16_t* Declarations) {
-    TObjectPtr<TSVGStyle> style = System::NewOwned<TSVGStyle>();
-    style->AddStyle(Declarations);
-    t->ApplyStyle(style.get());
-  };
+  auto apply = [&](const char16_t* Declarations) { ApplyDeclarations(t, Declarations); };
   apply(u"fill:inherit");
   EXPECT_TRUE(t->IsInherited(P::ipFill));
   EXPECT_EQ(Value(t, "fill"), "green");
@@ -329,11 +336,7 @@ TEST(SVGAttributesTest, EmInADeclarationSetMeasuresTheFontSizeBeforeIt) {
   doc->LoadFromText(u"<svg><g font-size='10'><rect id='t'/></g></svg>");
   TSVGGraphicElement* t = Find(doc.get(), u"t");
   ASSERT_NE(t, nullptr);
-  auto apply = [&](const char16_t* Declarations) {
-    TObjectPtr<TSVGStyle> style = System::NewOwned<TSVGStyle>();
-    style->AddStyle(Declarations);
-    t->ApplyStyle(style.get());
-  };
+  auto apply = [&](const char16_t* Declarations) { ApplyDeclarations(t, Declarations); };
   apply(u"font-size:20px; stroke-width:2em");
   EXPECT_FLOAT_EQ(t->GetPen()->GetThickness(), 20);
   EXPECT_FLOAT_EQ(t->GetFont()->GetSize(), 20);
