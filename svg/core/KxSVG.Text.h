@@ -332,6 +332,35 @@ public:
   TSVGElementTypes ChildSVGTypes() const override;
 };
 
+// a inside text: a span with a link, drawn as a span of its parent's text
+// and written back as "a". The link is not followed; the application reads
+// Reference (for example of a hit found with foFindGroups).
+class KX_SVG_API TSVGTextLink : public TSVGCustomTextContentChild {
+  KX_SVG_ELEMENT(TSVGTextLink, TSVGCustomTextContentChild, TSVGElementType::etALink)
+public:
+  // The hand-point cursor.
+  explicit TSVGTextLink(TSVGDocument* AOwner);
+  TSVGElementTypes ChildSVGTypes() const override;
+  // xlink:href as a link's: "#id", "url(#id)" and "uri(#id)" give the id;
+  // any other text is kept as written.
+  void DoLoadFromXML(const Xml::IXMLNodePtr& Node) override;
+  // xlink:href as "#id" for an id read so; any other reference as written.
+  void DoSaveToXML(const Xml::IXMLNodePtr& Node) override;
+  void AssignProperties(System::TPersistent* Source) override;
+  // Inside one update: the text's Clear, no reference, the hand-point
+  // cursor.
+  void Clear() override;
+
+  const System::String& GetReference() const { return FReference; }
+  // Stores the text; no change is signalled.
+  void SetReference(const System::String& Value) { FReference = Value; }
+
+private:
+  System::String FReference;
+  // The reference was read or set as an external link, written as it is.
+  bool FExternal = false;
+};
+
 // tref: shows the text of the text element it names.
 class KX_SVG_API TSVGTextRef : public TSVGCustomTextContentChild {
   KX_SVG_ELEMENT(TSVGTextRef, TSVGCustomTextContentChild, TSVGElementType::etTRef)

@@ -191,8 +191,8 @@ TEST(SVGBinding, TextToPathSitsOnTheBaselineBelowTheOrigin) {
   ASSERT_GT(PointCount(path.get()), 0);
   const TRectF box = Bounds(path.get());
   // "H" stands on the baseline, a cap height (1493 of 2048 units) tall,
-  // after a small side bearing; the outlines may be snapped to whole pixels.
-  EXPECT_NEAR(box.Bottom, baseline, 1);
+  // after a small side bearing.
+  EXPECT_NEAR(box.Bottom, baseline, 0.05f);
   EXPECT_NEAR(box.Top, baseline - 40 * 1493.0f / 2048, 1);
   EXPECT_GT(box.Left, 10);
   EXPECT_LT(box.Left, 16);
@@ -210,6 +210,19 @@ TEST(SVGBinding, TextToPathSitsOnTheBaselineBelowTheOrigin) {
 
   SVGTextToPath(moved.get(), u"", TPointF(0, 0), font.get());
   EXPECT_EQ(PointCount(moved.get()), before + PointCount(path.get()));
+}
+
+TEST(SVGBinding, TextToPathBaselineAtEverySize) {
+  // Sizes whose ascent (1901 of 2048 units) falls at many fractions of a
+  // pixel, a fractional size among them.
+  for (const float size : {10.0f, 13.0f, 18.0f, 25.0f, 37.0f, 50.0f, 12.5f}) {
+    SCOPED_TRACE(size);
+    auto font = NewFont(TextFamily, size);
+    auto path = NewPath();
+    SVGTextToPath(path.get(), u"H", TPointF(0, 100), font.get());
+    ASSERT_GT(PointCount(path.get()), 0);
+    EXPECT_NEAR(Bounds(path.get()).Bottom, 100 + SVGFontAscent(font.get()), 0.05f);
+  }
 }
 
 }  // namespace

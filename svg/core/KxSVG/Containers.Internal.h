@@ -63,5 +63,9 @@ void SVGSaveServerCoordinates(const Xml::IXMLNodePtr& Node, std::initializer_lis
 // Adds Shape (when it has points), under the fill mode of Rule and mapped
 // by M, to Region. Shape gets the fill mode; its points stay as they are.
 void SVGAddClipShape(TSVGClipRegion* Region, TSVGPath* Shape, TSVGFillRule Rule, const System::TMatrix& M);
+// Lays out, with Canvas, the text elements among ClipPath's children, so
+// their glyph outlines are there to clip with (nothing without a canvas:
+// the last layout stays).
+void SVGLayoutClipText(TSVGElement* ClipPath, TSVGCanvas* Canvas);
 
 }  // namespace KX_SVG_NAMESPACE

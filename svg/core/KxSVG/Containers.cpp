@@ -3,6 +3,7 @@
 // containers and clip paths, the link reference, and the clip region that a
 // clip path builds from its children (the build's part in
 // Containers_vcl.cpp / Containers_fmx.cpp).
+#include "svg/core/KxSVG.Text.h"
 #include "svg/core/KxSVG.h"
 #include "svg/core/KxSVG/Containers.Internal.h"
 
@@ -225,6 +226,12 @@ void TSVGClipPath::SetUnits(TSVGCoordinateSystemUnit Value) {
 
 // ---------------------------------------------------------------------------
 // Clip regions: the part both builds share
+
+void SVGLayoutClipText(TSVGElement* ClipPath, TSVGCanvas* Canvas) {
+  if (!Canvas) return;
+  for (int i = 0; i < ClipPath->Count(); ++i)
+    if (auto* text = dynamic_cast<TSVGText*>(ClipPath->GetItem(i)); text && text->IsEnabled()) text->LayoutText(Canvas);
+}
 
 void TSVGGraphicElement::BuildClipRegion(TSVGClipRegion* aRegion, const TMatrix& aMatrix, const TRectF& aRect) {
   if (!IsEnabled()) return;

@@ -40,9 +40,11 @@ void SVGAddClipShape(TSVGClipRegion* Region, TSVGPath* Shape, TSVGFillRule Rule,
   Region->EndUpdate();
 }
 
-TSVGClipRegion* TSVGClipPath::GetClipPath(TSVGCanvas*) {
+TSVGClipRegion* TSVGClipPath::GetClipPath(TSVGCanvas* Canvas) {
   if (!FRegion) FRegion.reset(System::New<TSVGClipRegion>());
   FRegion->Clear();
+  // Text clips with the outlines of its glyphs, laid out here.
+  SVGLayoutClipText(this, Canvas);
   // The own transform is applied once, by BuildClipRegion.
   BuildClipRegion(FRegion.get(), System::TMatrix::Identity(), System::TRectF(0, 0, 100, 100));
   FRegion->Flatten(0.25f);

@@ -60,6 +60,8 @@ TSVGClipRegion* TSVGClipPath::GetClipPath(TSVGCanvas* Canvas) {
     FRegion = System::TIntfPtr<TSVGClipRegion>(System::New<TSVGClipRegion>(Canvas));
   }
   FRegion->Clear();
+  // Text clips with the outlines of its glyphs, laid out here.
+  SVGLayoutClipText(this, Canvas);
   // The own transform is applied once, by BuildClipRegion.
   BuildClipRegion(FRegion.Get(), System::TMatrix::Identity(), System::TRectF(0, 0, 100, 100));
   return FRegion.Get();

@@ -1,5 +1,6 @@
 // The drawing road, VCL build: the graphics layer's canvas with its pool of
 // save states, clip regions and rendering hints.
+#include "svg/core/KxSVG/Containers.Internal.h"
 #include "svg/core/KxSVG/Draw.Internal.h"
 
 namespace KxVcl {
@@ -90,6 +91,7 @@ void TSVGGraphicElement::PerformClipping(const TMatrix& aMatrix, TSVGCanvas* Can
   if (!clipPath) return;
   System::TIntfPtr<TSVGClipRegion> region(System::New<TSVGClipRegion>(Canvas));
   region->Clear();
+  SVGLayoutClipText(clipPath, Canvas);
   clipPath->BuildClipRegion(region.Get(), TMatrix::Identity(), aRect);
   // A clip path with nothing visible in it clips everything away (SVG): the
   // empty region is intersected like any other.

@@ -67,8 +67,11 @@ KX_SVG_API TSVGControlTypeClasses& SVGControlClasses();
 
 // Enters a class for a type (replacing what the type had).
 KX_SVG_API void RegisterSVGClass(TSVGElementType aType, TSVGElementClass aClass);
+// Enters a class the reader makes for a type only inside some parents (so
+// it is no type's class): binary streams find it by its name.
+KX_SVG_API void RegisterSVGVariantClass(TSVGElementClass aClass);
 // The first registered class in type order whose name is ClassName
-// (case-sensitive); null when none.
+// (case-sensitive), else such a variant class; null when none.
 KX_SVG_API TSVGElementClass GetSVGClass(System::StringView ClassName);
 // GetSVGClass, raising EClassNotFound "Class %s not found" when null.
 KX_SVG_API TSVGElementClass FindSVGClass(System::StringView ClassName);

@@ -1,5 +1,8 @@
 // The element-type registry: element classes and control classes by
 // element type, and the lookups of classes by name and of types by class.
+#include <algorithm>
+#include <vector>
+
 #include "svg/core/KxSVG.h"
 
 namespace KX_SVG_NAMESPACE {
@@ -16,9 +19,25 @@ TSVGControlTypeClasses& SVGControlClasses() {
 
 void RegisterSVGClass(TSVGElementType aType, TSVGElementClass aClass) { SVGClasses()[std::size_t(aType)] = aClass; }
 
+namespace {
+
+std::vector<TSVGElementClass>& SVGVariantClasses() {
+  static std::vector<TSVGElementClass> classes;
+  return classes;
+}
+
+}  // namespace
+
+void RegisterSVGVariantClass(TSVGElementClass aClass) {
+  std::vector<TSVGElementClass>& classes = SVGVariantClasses();
+  if (aClass && std::find(classes.begin(), classes.end(), aClass) == classes.end()) classes.push_back(aClass);
+}
+
 TSVGElementClass GetSVGClass(System::StringView ClassName) {
   for (TSVGElementClass cls : SVGClasses())
     if (cls && System::StringView(cls->Name) == ClassName) return cls;
+  for (TSVGElementClass cls : SVGVariantClasses())
+    if (System::StringView(cls->Name) == ClassName) return cls;
   return nullptr;
 }
 

@@ -173,6 +173,13 @@ int TSVGCustomText::ReadChild(const Xml::IXMLNodePtr& Node) {
   }
   const String name = Node->GetLocalName();
   const TSVGElementType type = name.empty() ? TSVGElementType::etNone : GetSVGElementType(name);
+  // A link inside text is a span with a link; an "a" of another namespace
+  // is kept as written and not drawn.
+  if (type == TSVGElementType::etALink && ChildSVGTypes().Contains(type)) {
+    const String ns = Node->GetNamespaceURI();
+    const bool isSVG = ns.empty() || ns == u"http://www.w3.org/2000/svg";
+    return SVGAddNewChild(this, isSVG ? TSVGTextLink::StaticClass() : TSVGPlaceholder::StaticClass(), GetOwner());
+  }
   if (SVGTextContentChildElements.Contains(type) && ChildSVGTypes().Contains(type)) {
     TSVGElementClass cls = SVGClasses()[std::size_t(type)];
     return cls ? SVGAddNewChild(this, cls, GetOwner()) : -1;
@@ -445,12 +452,60 @@ void TSVGCustomText::ChunkChildrenText(TSVGCanvas* Canvas, const System::TMatrix
 // text, tspan
 
 TSVGElementTypes TSVGText::ChildSVGTypes() const {
-  return SVGDescriptiveElements +
-         TSVGElementTypes{TSVGElementType::etTSpan, TSVGElementType::etTextPath, TSVGElementType::etTRef};
+  return SVGDescriptiveElements + TSVGElementTypes{TSVGElementType::etTSpan, TSVGElementType::etTextPath,
+                                                   TSVGElementType::etTRef, TSVGElementType::etALink};
 }
 
 TSVGElementTypes TSVGTextSpan::ChildSVGTypes() const {
-  return SVGDescriptiveElements + TSVGElementTypes{TSVGElementType::etTSpan, TSVGElementType::etTRef};
+  return SVGDescriptiveElements +
+         TSVGElementTypes{TSVGElementType::etTSpan, TSVGElementType::etTRef, TSVGElementType::etALink};
+}
+
+// ---------------------------------------------------------------------------
+// a inside text
+
+TSVGTextLink::TSVGTextLink(TSVGDocument* AOwner) : TSVGCustomTextContentChild(AOwner) {
+  SetOwnCursor(System::crHandPoint);
+}
+
+TSVGElementTypes TSVGTextLink::ChildSVGTypes() const {
+  return SVGDescriptiveElements +
+         TSVGElementTypes{TSVGElementType::etTSpan, TSVGElementType::etTRef, TSVGElementType::etALink};
+}
+
+void TSVGTextLink::DoLoadFromXML(const Xml::IXMLNodePtr& Node) {
+  inherited::DoLoadFromXML(Node);
+  const String text = System::Trim(ParseAttrString(Node, u"href", String(), u"xlink"));
+  FReference = ParseElementReference(text);
+  FExternal = !text.empty() && FReference == text;
+}
+
+void TSVGTextLink::DoSaveToXML(const Xml::IXMLNodePtr& Node) {
+  inherited::DoSaveToXML(Node);
+  if (FReference.empty()) return;
+  SaveAttrString(Node, u"xlink:href", FExternal ? FReference : ElementReferenceToString(FReference), false, false);
+}
+
+void TSVGTextLink::AssignProperties(System::TPersistent* Source) {
+  if (auto* source = dynamic_cast<TSVGTextLink*>(Source)) {
+    FReference = source->FReference;
+    FExternal = source->FExternal;
+  }
+  inherited::AssignProperties(Source);
+}
+
+void TSVGTextLink::Clear() {
+  BeginUpdate();
+  try {
+    inherited::Clear();
+    FReference.clear();
+    FExternal = false;
+    SetOwnCursor(System::crHandPoint);
+  } catch (...) {
+    EndUpdate();
+    throw;
+  }
+  EndUpdate();
 }
 
 // ---------------------------------------------------------------------------

@@ -44,7 +44,8 @@ TSVGTextPath::~TSVGTextPath() {
 }
 
 TSVGElementTypes TSVGTextPath::ChildSVGTypes() const {
-  return SVGDescriptiveElements + TSVGElementTypes{TSVGElementType::etTSpan, TSVGElementType::etTRef};
+  return SVGDescriptiveElements +
+         TSVGElementTypes{TSVGElementType::etTSpan, TSVGElementType::etTRef, TSVGElementType::etALink};
 }
 
 float TSVGTextPath::GetX(int Index) { return Index >= 0 && Index < FX->Count() ? FX->GetItem(Index)->GetValue() : 0; }

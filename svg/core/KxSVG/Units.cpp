@@ -52,6 +52,7 @@ void InitializeKxSVGText() {
   RegisterSVGClass(T::etTSpan, TSVGTextSpan::StaticClass());
   RegisterSVGClass(T::etTRef, TSVGTextRef::StaticClass());
   RegisterSVGClass(T::etTextPath, TSVGTextPath::StaticClass());
+  RegisterSVGVariantClass(TSVGTextLink::StaticClass());
 }
 void FinalizeKxSVGText() {}
 

@@ -319,6 +319,92 @@ TEST(SVGTextTest, AssignPropertiesCopiesTextAndLists) {
   EXPECT_EQ(Utf8(b->GetXStr()), "1 2");
 }
 
+// The structure a link inside text reads into: the text's own text, the
+// link (its reference and its children's texts) and what follows it.
+std::string LinkTree(TSVGCustomText* Text) {
+  std::string s = Utf8(Text->GetText());
+  for (int i = 0; i < Text->Count(); ++i) {
+    TSVGElement* child = Text->GetItem(i);
+    if (auto* link = dynamic_cast<TSVGTextLink*>(child)) {
+      s += "<a " + Utf8(link->GetReference()) + ">" + LinkTree(link) + "</a>";
+    } else if (auto* span = dynamic_cast<TSVGCustomText*>(child)) {
+      s += "[" + LinkTree(span) + "]";
+    } else {
+      s += "{" + Utf8(child->ClassName()) + "}";
+    }
+  }
+  return s;
+}
+
+constexpr const char16_t* kLinkSvg =
+    u"<svg xmlns='http://www.w3.org/2000/svg' xmlns:xlink='http://www.w3.org/1999/xlink'>"
+    u"<text>Go <a xlink:href='#x'><tspan fill='blue'>here</tspan> now</a>!</text></svg>";
+
+TEST(SVGTextTest, LinkInsideTextIsASpanWithItsReference) {
+  struct Case {
+    const char16_t* Svg;
+    const char* Tree;
+    const char* Line;
+    const char* Saved;  // a piece of the written document
+  };
+  const Case cases[] = {
+      {kLinkSvg, "Go <a x>[here][ now]</a>[!]", "Go here now!",
+       "xlink:href=\"#x\"><tspan fill=\"blue\">here</tspan><tspan> now</tspan></a><tspan>!</tspan>"},
+      // An external reference comes back as written; links nest in spans
+      // and in links.
+      {u"<svg xmlns:xlink='http://www.w3.org/1999/xlink'><text>A<tspan>B<a xlink:href='doc.svg'>C"
+       u"<a xlink:href='#y'>D</a></a></tspan></text></svg>",
+       "A[B<a doc.svg>C<a y>D</a></a>]", "ABCD",
+       "xlink:href=\"doc.svg\">C<a cursor=\"pointer\" xlink:href=\"#y\">D</a></a></tspan>"},
+      // Inside a text path; a link without a reference.
+      {u"<svg><path id='p' d='M0 0 L100 0'/><text><textPath xlink:href='#p' "
+       u"xmlns:xlink='http://www.w3.org/1999/xlink'>A<a>B</a></textPath></text></svg>",
+       "[A<a >B</a>]", "AB", ">A<a cursor=\"pointer\">B</a></textPath>"},
+      // An a of another namespace is kept as written and is no text.
+      {u"<svg><text>A <a xmlns='http://example.org/other'>B</a></text></svg>", "A{TSVGPlaceholder}", "A",
+       "<a xmlns=\"http://example.org/other\">B</a>"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Utf8(c.Svg));
+    auto doc = Load(c.Svg);
+    auto* text = dynamic_cast<TSVGText*>(doc->GetItem(doc->Count() - 1));
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(LinkTree(text), c.Tree);
+    EXPECT_EQ(Utf8(text->GetLineText()), c.Line);
+    // The characters chunk in document order.
+    std::string all;
+    for (const TSVGTextChunk& ch : Chunk(text)) all += Utf8(ch.Text);
+    EXPECT_EQ(all, c.Line);
+    // Written back as a, and read again the same; a copy and a binary
+    // stream keep it too.
+    const std::string saved = SaveText(doc.get());
+    EXPECT_NE(saved.find(c.Saved), std::string::npos) << saved;
+    auto again = NewDocument();
+    again->LoadFromText(System::UTF8ToString(saved));
+    EXPECT_EQ(LinkTree(dynamic_cast<TSVGText*>(again->GetItem(again->Count() - 1))), c.Tree);
+    System::TObjectPtr<TSVGElement> copy(text->Clone(doc.get()));
+    EXPECT_EQ(LinkTree(dynamic_cast<TSVGText*>(copy.get())), c.Tree);
+    System::TMemoryStream stream;
+    doc->SaveToBinaryStream(&stream);
+    stream.SetPosition(0);
+    auto streamed = NewDocument();
+    streamed->LoadFromBinaryStream(&stream);
+    EXPECT_EQ(streamed->Count(), doc->Count());
+  }
+  // Without skipping unknown elements the link still reads; emptied, it
+  // keeps its cursor and loses its reference.
+  auto doc = NewDocument();
+  TSVGOptions options = doc->GetOptions();
+  options.Exclude(TSVGOption::soSkipUnknownXML);
+  doc->SetOptions(options);
+  doc->LoadFromText(kLinkSvg);
+  auto* link = dynamic_cast<TSVGTextLink*>(TextAt(doc.get(), 0)->GetItem(0));
+  ASSERT_NE(link, nullptr);
+  link->Clear();
+  EXPECT_EQ(Utf8(link->GetReference()), "");
+  EXPECT_EQ(link->Count(), 0);
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -647,6 +733,63 @@ TEST(SVGTextDrawTest, EachElementPaintsItsOwnGlyphs) {
   const TInk second = InkOf(again, 200, 100);
   EXPECT_EQ(second.Left, ink.Left);
   EXPECT_EQ(second.Right, ink.Right);
+}
+
+TEST(SVGTextDrawTest, LinkTextDrawnAfterThePrecedingTextInItsOwnStyle) {
+  // The link's fill comes from a rule for its class, its span's from the
+  // link; the text after the link is the text's red again.
+  auto doc = Load(
+      u"<svg xmlns='http://www.w3.org/2000/svg' xmlns:xlink='http://www.w3.org/1999/xlink'>"
+      u"<style>.go { fill: #0000ff }</style>"
+      u"<text x='10' y='70' font-family='DejaVu Sans' font-size='40' fill='#ff0000'>H"
+      u"<a class='go' xlink:href='#x'><tspan>H</tspan>H</a>H</text></svg>");
+  auto* text = dynamic_cast<TSVGText*>(doc->GetItem(doc->Count() - 1));
+  ASSERT_NE(text, nullptr);
+  SVGTest::TSVGTestSurface surface(200, 100);
+  surface.Fill(0xFFFFFFFF);
+  text->Draw(TMatrix::Identity(), surface.Canvas(), System::TRectF(0, 0, 200, 100));
+  const TInk ink = InkOf(surface, 200, 100);
+  ASSERT_FALSE(ink.Empty());
+  // Four H's in a row on the baseline, each about 0.75 em wide.
+  EXPECT_NEAR(ink.Bottom, 69, 1.5);
+  EXPECT_NEAR(ink.Left, 14, 3);
+  EXPECT_NEAR(ink.Right - ink.Left, 4 * 30 - 8, 8);
+  const float advance = (ink.Right - ink.Left + 8) / 4.0f;
+  const uint32_t colours[] = {0xFF0000u, 0x0000FFu, 0x0000FFu, 0xFF0000u};
+  for (int i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    // The centre of each H's left stem.
+    const int x = int(ink.Left + i * advance + 2);
+    EXPECT_EQ(surface.Pixel(x, 55) & 0xFFFFFF, colours[i]);
+  }
+}
+
+TEST(SVGTextDrawTest, TextInAClipPathClipsWithItsGlyphs) {
+  // The FMX canvas clips to no region: there the rectangle is drawn whole.
+  const bool clips = !SVGIsFmxBuild;
+  auto doc = Load(
+      u"<svg xmlns='http://www.w3.org/2000/svg' width='200' height='100'>"
+      u"<clipPath id='c'><text x='10' y='80' font-family='DejaVu Sans' font-size='80'>H</text></clipPath>"
+      u"<rect width='200' height='100' fill='#0000ff' clip-path='url(#c)'/></svg>");
+  SVGTest::TSVGTestSurface surface(200, 100);
+  for (int pass = 0; pass < 2; ++pass) {
+    SCOPED_TRACE(pass);
+    surface.Fill(0xFFFFFFFF);
+    doc->Draw(TMatrix::Identity(), surface.Canvas(), System::TRectF(0, 0, 200, 100));
+    const TInk ink = InkOf(surface, 200, 100);
+    ASSERT_FALSE(ink.Empty());
+    if (clips) {
+      // The H's outline at 80 px: from about x = 20 to 60, y = 22 to 79.
+      EXPECT_NEAR(ink.Left, 20, 3);
+      EXPECT_NEAR(ink.Right, 60, 3);
+      EXPECT_NEAR(ink.Top, 80 - 0.73 * 80, 3);
+      EXPECT_NEAR(ink.Bottom, 79, 1.5);
+      // Between the stems, above the bar, it stays white.
+      EXPECT_EQ(surface.Pixel((ink.Left + ink.Right) / 2, ink.Top + 5) & 0xFFFFFF, 0xFFFFFFu);
+    }
+    // A stem is blue.
+    EXPECT_EQ(surface.Pixel(ink.Left + 4, 60) & 0xFFFFFF, 0x0000FFu);
+  }
 }
 
 TEST(SVGTextDrawTest, HitTestsFindTheElementUnderTheGlyph) {
