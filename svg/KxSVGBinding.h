@@ -56,6 +56,11 @@ KX_SVG_API System::TRectF SVGCanvasBounds(TSVGCanvas* Canvas);
 // transparent, or the straight (not premultiplied) ARGB words of Pixels,
 // row by row, when given.
 KX_SVG_API TSVGBitmap* SVGNewBitmap(int32_t Width, int32_t Height, const uint32_t* Pixels = nullptr);
+// A new bitmap of Width × Height pixels (each at least 1), the caller's, of
+// the straight ARGB words of Pixels, row by row, for painting through an
+// image brush only: the words may be converted in place and drawn from
+// without a copy, so Pixels must outlive the bitmap, untouched meanwhile.
+KX_SVG_API TSVGBitmap* SVGNewBitmapOver(int32_t Width, int32_t Height, uint32_t* Pixels);
 // Every pixel of Bitmap with its alpha times Opacity (0 to 1).
 KX_SVG_API void SVGScaleBitmapAlpha(TSVGBitmap* Bitmap, float Opacity);
 // Fills Path (device coordinates), by its fill mode, with Image repeated

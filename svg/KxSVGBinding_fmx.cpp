@@ -181,6 +181,10 @@ TSVGBitmap* SVGNewBitmap(int32_t Width, int32_t Height, const uint32_t* Pixels) 
   return bitmap.release();
 }
 
+TSVGBitmap* SVGNewBitmapOver(int32_t Width, int32_t Height, uint32_t* Pixels) {
+  return SVGNewBitmap(Width, Height, Pixels);
+}
+
 void SVGScaleBitmapAlpha(TSVGBitmap* Bitmap, float Opacity) {
   if (Opacity >= 1) return;
   const uint32_t scale = uint32_t(std::lround(std::clamp(Opacity, 0.0f, 1.0f) * 256));

@@ -1,6 +1,7 @@
 // The neutral drawing helpers of the VCL build: through the graphics layer.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "platform/gdiplus/GdiPlusFlat.h"
@@ -117,6 +118,34 @@ TSVGBitmap* SVGNewBitmap(int32_t Width, int32_t Height, const uint32_t* Pixels) 
       std::memset(Row, 0, std::size_t(W) * 4);
   });
   return bitmap.release();
+}
+
+namespace {
+
+// A bitmap holding a native image made here.
+class TNativeBitmap final : public TSVGBitmap {
+public:
+  explicit TNativeBitmap(GdiPlus::GpImage* Image) { AttachNative(Image); }
+};
+
+}  // namespace
+
+TSVGBitmap* SVGNewBitmapOver(int32_t Width, int32_t Height, uint32_t* Pixels) {
+  if (!Pixels || Width <= 0 || Height <= 0 || Width > INT32_MAX / 4) return SVGNewBitmap(Width, Height, Pixels);
+  // Premultiplied as GDI+ premultiplies a straight bitmap to draw from it,
+  // so that an image brush paints the same pixels without converting a
+  // copy of its own.
+  const std::size_t count = std::size_t(Width) * std::size_t(Height);
+  for (std::size_t i = 0; i < count; ++i) Pixels[i] = GdiPlus::Support::Premultiply(Pixels[i]);
+  GdiPlus::GpBitmap* native = nullptr;
+  Kx::GDIPCheck(GdiPlus::GdipCreateBitmapFromScan0(Width, Height, Width * 4, GdiPlus::PixelFormat32bppPARGB,
+                                                   reinterpret_cast<GdiPlus::BYTE*>(Pixels), &native));
+  try {
+    return System::New<TNativeBitmap>(native);
+  } catch (...) {
+    GdiPlus::GdipDisposeImage(native);
+    throw;
+  }
 }
 
 void SVGScaleBitmapAlpha(TSVGBitmap* Bitmap, float Opacity) {

@@ -3,6 +3,7 @@
 // canvas, path, pen and font.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -107,6 +108,38 @@ TEST(SVGBinding, FillPathPaintsTheInteriorWithTheCanvasBrush) {
   SVGFillPath(faint.Canvas(), path.get(), 0.5f);
   EXPECT_TRUE(NearColor(faint.Pixel(20, 20), 0x80FF0000u));
   EXPECT_EQ(faint.Canvas()->GetBrush()->GetColor(), Red);  // the brush itself stays opaque
+}
+
+// A bitmap drawn from the caller's words paints, through an image brush,
+// exactly what a bitmap holding a copy of them paints, translucent words
+// included; the words stay the caller's to free after the bitmap.
+TEST(SVGBinding, ABitmapOverTheCallersPixelsPaintsAsACopyDoes) {
+  constexpr int32_t W = 4, H = 3;
+  const uint32_t words[W * H] = {0xFFFF0000u, 0x80FF0000u, 0x01FFFFFFu, 0x00000000u, 0x7F123456u, 0xFE0000FFu,
+                                 0x40FFFFFFu, 0xC0808080u, 0xFF00FF00u, 0x10FF00FFu, 0x80FFFFFFu, 0xFFFFFFFFu};
+  auto path = NewPath();
+  path->AddRectangle(TRectF(0, 0, 24, 18));
+  // Each image pixel covers 6 x 6 device pixels.
+  const System::TMatrix toDevice = System::TMatrix::CreateScaling(6, 6);
+  TSurface copied(24, 18), over(24, 18);
+  {
+    TObjectPtr<TSVGBitmap> image(SVGNewBitmap(W, H, words));
+    SVGFillPathWithImage(copied.Canvas(), path.get(), image.get(), toDevice);
+  }
+  {
+    auto pixels = std::make_unique<uint32_t[]>(W * H);
+    std::copy(words, words + W * H, pixels.get());
+    TObjectPtr<TSVGBitmap> image(SVGNewBitmapOver(W, H, pixels.get()));
+    SVGFillPathWithImage(over.Canvas(), path.get(), image.get(), toDevice);
+    image.reset();
+  }
+  for (int32_t y = 0; y < H; ++y)
+    for (int32_t x = 0; x < W; ++x) {
+      SCOPED_TRACE(testing::Message() << "image pixel " << x << ", " << y);
+      EXPECT_EQ(over.Pixel(x * 6 + 3, y * 6 + 3), copied.Pixel(x * 6 + 3, y * 6 + 3));
+    }
+  // Smoothed by the brush towards the translucent neighbour, but red.
+  EXPECT_TRUE(NearColor(over.Pixel(3, 3), Red, 24));
 }
 
 TEST(SVGBinding, StrokePathPaintsTheOutlineWithTheCanvasPen) {

@@ -219,6 +219,14 @@ uint32_t StopColorAt(const std::vector<TSVGGradientStopValue>& Stops, float T) {
 // Colours of the parameters 0..1 in this many steps, for drawing.
 constexpr int kRampSize = 1024;
 
+// The ramp index of a spread parameter (0 to 1), rounded half away from
+// zero as std::lround rounds, without its call.
+std::size_t RampIndex(float T) {
+  const float x = T * (kRampSize - 1);
+  const auto whole = std::size_t(x);
+  return x - float(whole) >= 0.5f ? whole + 1 : whole;
+}
+
 }  // namespace
 
 float TSVGCustomGradient::ParameterAt(const System::TPointF& P) const {
@@ -285,7 +293,7 @@ bool TSVGCustomGradient::RenderPixels(uint32_t* Pixels, int32_t Width, int32_t H
       float t = params[std::size_t(x)];
       if (!std::isfinite(t)) t = 1;
       t = Spread(t, spread);
-      row[x] = ramp[std::size_t(std::lround(t * (kRampSize - 1)))];
+      row[x] = ramp[RampIndex(t)];
     }
   }
   return true;

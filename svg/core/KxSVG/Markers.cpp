@@ -170,7 +170,10 @@ TMatrix TSVGMarker::PlacementMatrix(TSVGGraphicElement* Referrer, const TPointF&
   // the origin, the viewBox mapped into the viewport at the vertex.
   const TMatrix turn = TMatrix::CreateTranslation(-ref.X, -ref.Y) * TMatrix::CreateRotation(Angle) *
                        TMatrix::CreateTranslation(ref.X, ref.Y);
-  const TMatrix view = GetViewMatrix(viewport);
+  // Without a viewBox the content's units are the viewport's, so stroke
+  // width units scale the content as they scale the viewport.
+  TMatrix view = GetViewMatrix(viewport);
+  if (!GetViewBox()->GetSpecified()) view = TMatrix::CreateScaling(s, s) * view;
   if (Viewport) {
     // The view matrix only scales and moves, so the viewport's corners
     // mapped back bound it in the content's coordinates (the reference
@@ -383,7 +386,9 @@ void TSVGMarker::GenerateAt(TSVGControl* Control, const TPointF& aPoint, float A
   const TPointF ref(FRefX->GetValue(), FRefY->GetValue());
   const TMatrix turn = TMatrix::CreateTranslation(-ref.X, -ref.Y) * TMatrix::CreateRotation(Angle) *
                        TMatrix::CreateTranslation(ref.X, ref.Y);
-  const TMatrix m = turn * TMatrix::CreateTranslation(-ref.X, -ref.Y) * GetViewMatrix(aMatrix, r);
+  TMatrix view = GetViewMatrix(aMatrix, r);
+  if (!GetViewBox()->GetSpecified()) view = TMatrix::CreateScaling(s, s) * view;
+  const TMatrix m = turn * TMatrix::CreateTranslation(-ref.X, -ref.Y) * view;
   GenerateChildControls(Control, m, r, Callback);
 }
 

@@ -7,6 +7,7 @@
 // element's attributes are read and written here too.
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "svg/core/KxSVG/Containers.Internal.h"
@@ -68,15 +69,18 @@ bool PaintGradient(TSVGCustomGradient* Gradient, TSVGGraphicElement* Element, co
   const int32_t pw = std::max(1, int32_t(std::ceil(w * k))), ph = std::max(1, int32_t(std::ceil(h * k)));
   const TMatrix pixelToDevice =
       TMatrix::CreateScaling(float(w / pw), float(h / ph)) * TMatrix::CreateTranslation(area.Left, area.Top);
-  std::vector<uint32_t> pixels(std::size_t(pw) * std::size_t(ph));
-  if (!Gradient->RenderPixels(pixels.data(), pw, ph, pixelToDevice * aMatrix.Inverse(), BBox,
+  // Every pixel is rendered, so the buffer starts uninitialised; it
+  // outlives the bitmap drawn from it.
+  const std::size_t count = std::size_t(pw) * std::size_t(ph);
+  std::unique_ptr<uint32_t[]> pixels(new uint32_t[count]);
+  if (!Gradient->RenderPixels(pixels.get(), pw, ph, pixelToDevice * aMatrix.Inverse(), BBox,
                               Element->GetNearestViewport(aRect), Opacity))
     return true;
   // Grey pixels are the pixels of grey stops: the grey is a weighted sum
   // of the channels, as the interpolation between stops is.
   if (Gray)
-    for (uint32_t& p : pixels) p = SVGColorToGrayscale(p);
-  System::TObjectPtr<TSVGBitmap> image(SVGNewBitmap(pw, ph, pixels.data()));
+    for (std::size_t i = 0; i < count; ++i) pixels[i] = SVGColorToGrayscale(pixels[i]);
+  System::TObjectPtr<TSVGBitmap> image(SVGNewBitmapOver(pw, ph, pixels.get()));
   PaintImage(Canvas, DevicePath, Stroke, image.get(), pixelToDevice);
   return true;
 }

@@ -161,6 +161,39 @@ TEST(SVGMarkersTest, StrokeWidthUnitsScaleTheViewportAndTheViewBoxMapsIntoIt) {
   ExpectProbes(surface, {{82, 52, kBlue}, {90, 60, kBlue}, {78, 52, kNone}, {96, 56, kCanvasClips ? kNone : kBlue}});
 }
 
+TEST(SVGMarkersTest, WithoutViewBoxStrokeWidthUnitsScaleTheContent) {
+  // markerWidth 3 x stroke width 4: a 12 x 12 viewport, and the content's
+  // units scaled by 4 as well. The 5 x 5 square becomes 20 x 20, its
+  // reference point (1, 1) lands on the vertex (50, 50), so it spans
+  // (46, 46)-(66, 66) and is cut at the viewport (46, 46)-(58, 58).
+  const char16_t* marker =
+      u"<marker refX='1' refY='1' markerWidth='3' markerHeight='3'><path d='M0 0 H5 V5 H0 Z'/></marker>";
+  const uint32_t overflow = kCanvasClips ? kNone : kBlue;
+  const struct {
+    const char* Name;
+    TSVGMarkerUnit Units;
+    std::vector<TProbe> Probes;
+  } cases[] = {
+      {"strokeWidth",
+       TSVGMarkerUnit::muStrokeWidth,
+       {{47, 47, kBlue}, {56, 56, kBlue}, {44, 50, kNone}, {62, 52, overflow}}},
+      // In user units neither the viewport nor the content scales: the
+      // square spans (49, 49)-(54, 54), cut at the viewport (49, 49)-(52, 52).
+      {"userSpaceOnUse",
+       TSVGMarkerUnit::muUserSpaceOnUse,
+       {{50, 50, kBlue}, {51, 51, kBlue}, {47, 47, kNone}, {53, 53, overflow}, {56, 56, kNone}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TMarkerScene scene(marker, u"<g><path d='M20 50 L50 50'/></g>", 4);
+    scene.Marker->SetUnits(c.Units);
+    scene.Shape->SetMarkerEndURI(u"m");
+    TSVGTestSurface surface(100, 100);
+    scene.Draw(surface);
+    ExpectProbes(surface, c.Probes);
+  }
+}
+
 TEST(SVGMarkersTest, WithoutViewBoxTheOverflowIsCutAtMarkerWidthAndHeight) {
   // A 10 × 10 viewport at the vertex (50, 50); the content reaches 30 × 30.
   const char16_t* marker =
