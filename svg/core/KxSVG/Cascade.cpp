@@ -699,11 +699,7 @@ bool HasCapitalUnit(const String& Value) {
 // rules, so a declaration left out here still takes effect.
 System::TObjectPtr<TSVGStyle> WithoutCapitalUnits(TSVGStyle* Own) {
   if (!Own || Own->Count() == 0) return nullptr;
-  // The values are scanned first: the names are looked up only for a value
-  // that holds a capital after a number, which is rare.
-  std::vector<String> invalid;
-  Own->GetStyleValues()->ForEachPair([&](const String& Name, const String& Value) {
-    if (!HasCapitalUnit(Value)) return;
+  auto isLength = [](const String& Name) {
     switch (GetSVGStyleProperty(Name)) {
       case P::ipStrokeWidth:
       case P::ipStrokeDashOffset:
@@ -713,11 +709,20 @@ System::TObjectPtr<TSVGStyle> WithoutCapitalUnits(TSVGStyle* Own) {
       case P::ipWordSpacing:
       case P::ipKerning:
       case P::ipBaselineShift:
-        invalid.push_back(Name);
-        break;
+        return true;
       default:
-        break;
+        return false;
     }
+  };
+  // A short value is scanned first: its name is looked up only when it
+  // holds a capital after a number, which is rare. A long one (path data,
+  // point lists) is rarely a length: its name is looked up first.
+  constexpr std::size_t kShortValue = 32;
+  std::vector<String> invalid;
+  Own->GetStyleValues()->ForEachPair([&](const String& Name, const String& Value) {
+    const bool found =
+        Value.size() <= kShortValue ? HasCapitalUnit(Value) && isLength(Name) : isLength(Name) && HasCapitalUnit(Value);
+    if (found) invalid.push_back(Name);
   });
   if (invalid.empty()) return nullptr;
   System::TObjectPtr<TSVGStyle> result = System::NewOwned<TSVGStyle>();

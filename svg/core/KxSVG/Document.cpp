@@ -189,6 +189,16 @@ void TSVGDocument::AfterConstruction() {
 }
 
 void TSVGDocument::BeforeDestruction() {
+  FTearingDown = !FOwner || FOwner == this || FOwner->FTearingDown;
+  if (FTearingDown) {
+    // Registered elements outside the tree outlive the document and forget
+    // it now; the table is emptied before the tree is freed, so that no
+    // element can be found through it while the tree goes.
+    FAllItems->ForEachPair([this](const String&, TSVGElement* Element) {
+      if (!HasDescendant(Element)) Element->ForgetOwner();
+    });
+    FAllItems->Clear();
+  }
   inherited::BeforeDestruction();
   // Elements made for this document that are not in its tree (held by the
   // application, refused by a parent, or moved into another tree) outlive

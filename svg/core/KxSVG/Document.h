@@ -113,7 +113,10 @@ public:
   void AfterConstruction() override;
   // The element's (children freed while the document stays silent), then
   // every element still registered forgets this document, and the style
-  // rules are freed.
+  // rules are freed. A document with no living document above it empties
+  // its id table before the tree goes (the elements outside the tree forget
+  // it first), so freeing the tree touches neither the table nor the
+  // document's notifications.
   void BeforeDestruction() override;
 
   // The document's own published settings (after the element's).
@@ -327,6 +330,8 @@ protected:
   TSVGDocument* GetChildOwner() const override { return const_cast<TSVGDocument*>(this); }
 
 private:
+  friend class TSVGElement;
+
   void CalcUnitFactors();
   // Frees every rule and empties the style table.
   void FreeStyles();
@@ -360,6 +365,10 @@ private:
   TSVGElementEvent FOnAddElement;
   TSVGElementEvent FOnRemoveElement;
   bool FAllItemsModified = true;
+  // The document is being freed with no living document above it: its
+  // tree goes as a whole, so freed elements skip the id table (emptied
+  // first) and the notifications no one can receive any more.
+  bool FTearingDown = false;
   System::String FFileName;
   // LoadFromFile is reading through LoadFromStream.
   bool FLoadingFile = false;

@@ -67,7 +67,7 @@ void TSVGElement::Detach() {
   NotifyListeners();
   DropListeners();
   StopListeningToAll();
-  if (FOwner && FOwner != this) {
+  if (FOwner && FOwner != this && !FOwner->FTearingDown) {
     TSVGElementTable* table = FOwner->GetAllItems();
     TSVGElement* holder = nullptr;
     if (table->TryGetValue(FID, holder) && holder == this) table->Remove(FID);
@@ -300,7 +300,7 @@ void TSVGElement::Refuse(TSVGElement* Item) {
 void TSVGElement::ElementNotification(System::TObject*, TSVGElement* Item, TNotification Action) {
   if (Item == FRefused) return;
   HandleChildNotification(Item, Action);
-  if (FOwner && FOwner != this) FOwner->ElementNotification(this, Item, Action);
+  if (FOwner && FOwner != this && !FOwner->FTearingDown) FOwner->ElementNotification(this, Item, Action);
   // Passed on first, so that the document's handlers see a live element.
   if (Action == TNotification::cnRemoved) FreeRemoved(Item);
 }

@@ -335,6 +335,10 @@ TEST(SVGCascadeTest, PresentationAttributesRefuseUnitsInCapitals) {
       {"attribute in mixed case", u"<g stroke-width='20'><circle id='t' stroke-width='10Px'/></g>", 0},
       {"attribute in lower case", u"<g stroke-width='20'><circle id='t' stroke-width='10px'/></g>", 10},
       {"attribute with an exponent", u"<g stroke-width='20'><circle id='t' stroke-width='1E1'/></g>", 10},
+      {"long attribute in capitals",
+       u"<g stroke-width='20'><circle id='t' stroke-width='00000000000000000000000000000000010PX'/></g>", 0},
+      {"long attribute in lower case",
+       u"<g stroke-width='20'><circle id='t' stroke-width='00000000000000000000000000000000010px'/></g>", 10},
       {"style attribute in capitals", u"<g stroke-width='5'><circle id='t' style='stroke-width:20PX'/></g>", 20},
       {"style attribute over an attribute in capitals",
        u"<g stroke-width='5'><circle id='t' stroke-width='10PX' style='stroke-width:20PX'/></g>", 20},
@@ -350,6 +354,6 @@ TEST(SVGCascadeTest, PresentationAttributesRefuseUnitsInCapitals) {
     if (c.Width != 0) EXPECT_FLOAT_EQ(t->GetPen()->GetThickness(), c.Width);
     // The attribute is kept as written (where no declaration replaces it).
     if (const std::u16string body = c.Body; body.find(u"10PX") != body.npos && body.find(u"style") == body.npos)
-      EXPECT_EQ(t->GetStyle()->GetValue(u"stroke-width"), u"10PX");
+      EXPECT_NE(body.find(u"stroke-width='" + t->GetStyle()->GetValue(u"stroke-width") + u"'"), body.npos);
   }
 }

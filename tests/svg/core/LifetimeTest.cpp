@@ -167,6 +167,75 @@ TEST(SVGLifetimeTest, ElementsOutsideTheTreeMayOutliveTheirDocument) {
   other->SetTitle(u"still whole");
 }
 
+TEST(SVGLifetimeTest, DocumentsWithIdsInEveryOrder) {
+  // Elements with ids in the tree, held outside it, removed from it, made
+  // by another document, and a nested document: the document goes first,
+  // after one of them, or after one was taken out of the tree.
+  for (int variant = 0; variant < 5; ++variant) {
+    SCOPED_TRACE(variant);
+    TSVGDocument* doc = New<TSVGDocument>(nullptr);
+    auto other = NewDocument();
+    TSVGElement* g = doc->GetItem(doc->Add(New<TSVGGroup>(doc)));
+    TSVGElement* a = g->GetItem(g->Add(New<TSVGGroup>(doc)));
+    TSVGElement* b = g->GetItem(g->Add(New<TProbeGroup>(doc)));
+    TSVGElement* held = New<TSVGGroup>(doc);
+    TSVGElement* foreign = g->GetItem(g->Add(New<TSVGGroup>(other.get())));
+    auto* inner = static_cast<TSVGDocument*>(doc->GetItem(doc->Add(New<TSVGDocument>(doc))));
+    TSVGElement* leaf = inner->GetItem(inner->Add(New<TSVGGroup>(inner)));
+    g->SetID(u"g");
+    a->SetID(u"a");
+    b->SetID(u"b");
+    held->SetID(u"held");
+    foreign->SetID(u"foreign");
+    inner->SetID(u"inner");
+    leaf->SetID(u"leaf");
+    // While the tree goes, b looks up every id: whatever it finds is alive.
+    a->ChangeNotification(b);
+    static_cast<TProbeGroup*>(b)->OnTold = [doc](TProbeGroup*, TSVGElement*) {
+      for (const char16_t* id : {u"g", u"a", u"b", u"held", u"inner"}) {
+        TSVGElement* found = nullptr;
+        if (doc->GetAllItems()->TryGetValue(id, found)) EXPECT_EQ(found->GetID(), id);
+      }
+    };
+    TSVGElement* taken = nullptr;
+    TSVGElement* found = nullptr;
+    switch (variant) {
+      case 1:
+        System::Free(a);
+        EXPECT_FALSE(doc->GetAllItems()->TryGetValue(u"a", found));
+        EXPECT_TRUE(doc->GetAllItems()->TryGetValue(u"b", found));
+        break;
+      case 2:
+        taken = g->GetItems()->Extract(b);
+        break;
+      case 3:
+        System::Free(inner);
+        EXPECT_FALSE(doc->GetAllItems()->TryGetValue(u"inner", found));
+        break;
+      case 4:
+        System::Free(foreign);
+        EXPECT_FALSE(other->GetAllItems()->TryGetValue(u"foreign", found));
+        break;
+      default:
+        break;
+    }
+    System::Free(doc);
+    // The foreign element went with the tree and left its own document's table.
+    EXPECT_FALSE(other->GetAllItems()->TryGetValue(u"foreign", found));
+    EXPECT_EQ(held->GetOwner(), nullptr);
+    EXPECT_EQ(held->GetID(), u"held");
+    System::Free(held);
+    if (taken) {
+      EXPECT_EQ(taken->GetOwner(), nullptr);
+      System::Free(taken);
+    }
+    // The other document is whole and takes the freed id again.
+    TSVGElement* again = other->GetItem(other->Add(New<TSVGGroup>(other.get())));
+    again->SetID(u"foreign");
+    EXPECT_EQ(again->GetID(), u"foreign");
+  }
+}
+
 TEST(SVGLifetimeTest, DestroyingADocumentFiresNoEvents) {
   TSVGDocument* doc = New<TSVGDocument>(nullptr);
   auto* g = doc->GetItem(doc->Add(New<TSVGGroup>(doc)));
