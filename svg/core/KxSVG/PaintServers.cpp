@@ -68,7 +68,8 @@ constexpr double kMaxStripPixels = 16384;
 // one row (or column) and the image brush stretches it across the area.
 // The strip's pixels sit on the device pixels, so each pixel takes the
 // colour at its centre, as pixel by pixel. False, with nothing drawn, for
-// any other vector (the caller renders the area pixel by pixel).
+// any other vector (the caller renders the area pixel by pixel: a slanted
+// strip would be drawn through the brush's filtered, slower transform).
 bool PaintLinearStrip(TSVGCustomGradient* Gradient, const TRectF& BBox, TSVGPath* DevicePath, bool Stroke,
                       const TMatrix& aMatrix, TSVGCanvas* Canvas, const TRectF& Area, const TRectF& Viewport,
                       float Opacity, bool Gray) {
