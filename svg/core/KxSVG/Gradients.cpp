@@ -299,6 +299,16 @@ bool TSVGCustomGradient::RenderPixels(uint32_t* Pixels, int32_t Width, int32_t H
   return true;
 }
 
+float TSVGCustomGradient::UserParameterAt(const System::TPointF& P, const TRectF& BBox, const TRectF& Viewport) const {
+  if (GetBoundingBoxUnits() && !(BBox.Width() > 0 && BBox.Height() > 0)) return NAN;
+  const TMatrix g = GetGradientMatrix(BBox);
+  if (g.Determinant() == 0) return NAN;
+  const System::TPointF q = P * g.Inverse();
+  float t = NAN;
+  ParametersAt(&q, &t, 1, Viewport);
+  return t;
+}
+
 void TSVGCustomGradient::DoLoadFromXML(const Xml::IXMLNodePtr& Node) {
   inherited::DoLoadFromXML(Node);
   // xlink:href, or the plain href of newer documents.

@@ -2,7 +2,9 @@
 // names a gradient or a pattern is drawn through an image brush. A gradient
 // is rendered pixel by pixel over the device area the shape covers (so that
 // spread methods, focal points and any transform, skew included, come out
-// as SVG defines them); a pattern's tile is drawn once at device resolution
+// as SVG defines them), or, for a linear gradient whose vector is upright or
+// level on the device, along one row or column stretched across the area; a
+// pattern's tile is drawn once at device resolution
 // and repeated along its lattice by the brush's transform. The pattern
 // element's attributes are read and written here too.
 #include <algorithm>
@@ -56,6 +58,61 @@ void PaintImage(TSVGCanvas* Canvas, TSVGPath* DevicePath, bool Stroke, TSVGBitma
     SVGFillPathWithImage(Canvas, DevicePath, Image, ImageToDevice);
 }
 
+// The longest strip a linear gradient is rendered into.
+constexpr double kMaxStripPixels = 16384;
+
+// A linear gradient's parameter is an affine function of the device point,
+// constant along lines across its vector. Where those lines run along a
+// device axis (an upright or level vector, as most are), every row (or
+// column) of the area's pixels is the same: the gradient is rendered into
+// one row (or column) and the image brush stretches it across the area.
+// The strip's pixels sit on the device pixels, so each pixel takes the
+// colour at its centre, as pixel by pixel. False, with nothing drawn, for
+// any other vector (the caller renders the area pixel by pixel: a slanted
+// strip would be drawn through the brush's filtered, slower transform).
+bool PaintLinearStrip(TSVGCustomGradient* Gradient, const TRectF& BBox, TSVGPath* DevicePath, bool Stroke,
+                      const TMatrix& aMatrix, TSVGCanvas* Canvas, const TRectF& Area, const TRectF& Viewport,
+                      float Opacity, bool Gray) {
+  const TMatrix toUser = aMatrix.Inverse();
+  const double w = Area.Width(), h = Area.Height();
+  if (!(w <= kMaxStripPixels) || !(h <= kMaxStripPixels)) return false;
+  // The parameter at pixel centres of three corners of the area.
+  const float left = Area.Left + 0.5f, top = Area.Top + 0.5f, right = Area.Right - 0.5f, bottom = Area.Bottom - 0.5f;
+  const double t0 = Gradient->UserParameterAt(TPointF(left, top) * toUser, BBox, Viewport);
+  const double tx = Gradient->UserParameterAt(TPointF(right, top) * toUser, BBox, Viewport);
+  const double ty = Gradient->UserParameterAt(TPointF(left, bottom) * toUser, BBox, Viewport);
+  if (!std::isfinite(t0) || !std::isfinite(tx) || !std::isfinite(ty)) return false;
+  // A change across the whole area under a fraction of one step of the
+  // colour ramp is no change.
+  constexpr double kFlat = 1e-4;
+  const bool level = std::fabs(ty - t0) < kFlat, upright = std::fabs(tx - t0) < kFlat;
+  if (level == upright) return false;
+  // One pixel per device pixel along the strip; across it, its one row or
+  // column is stretched over the area (and a pixel more each side), so the
+  // brush never repeats it there.
+  const int32_t pw = level ? int32_t(w) : 1, ph = level ? 1 : int32_t(h);
+  if (pw <= 0 || ph <= 0) return false;
+  TMatrix stripToDevice;
+  if (level) {
+    stripToDevice.m22 = float(h + 2);
+    stripToDevice.m31 = Area.Left;
+    stripToDevice.m32 = Area.Top - 1;
+  } else {
+    stripToDevice.m11 = float(w + 2);
+    stripToDevice.m31 = Area.Left - 1;
+    stripToDevice.m32 = Area.Top;
+  }
+  // It outlives the bitmap drawn from it.
+  const std::size_t count = std::size_t(pw) * std::size_t(ph);
+  std::unique_ptr<uint32_t[]> pixels(new uint32_t[count]);
+  if (!Gradient->RenderPixels(pixels.get(), pw, ph, stripToDevice * toUser, BBox, Viewport, Opacity)) return true;
+  if (Gray)
+    for (std::size_t i = 0; i < count; ++i) pixels[i] = SVGColorToGrayscale(pixels[i]);
+  System::TObjectPtr<TSVGBitmap> image(SVGNewBitmapOver(pw, ph, pixels.get()));
+  PaintImage(Canvas, DevicePath, Stroke, image.get(), stripToDevice);
+  return true;
+}
+
 bool PaintGradient(TSVGCustomGradient* Gradient, TSVGGraphicElement* Element, const TRectF& BBox, TSVGPath* DevicePath,
                    bool Stroke, const TMatrix& aMatrix, TSVGCanvas* Canvas, const TRectF& aRect, float Opacity,
                    bool Gray) {
@@ -64,6 +121,10 @@ bool PaintGradient(TSVGCustomGradient* Gradient, TSVGGraphicElement* Element, co
   if (!(Opacity > 0)) return true;
   const TRectF area = PaintArea(DevicePath, Stroke, Canvas);
   if (area.IsEmpty() || aMatrix.Determinant() == 0 || !IsFiniteMatrix(aMatrix)) return true;
+  const TRectF viewport = Element->GetNearestViewport(aRect);
+  if (dynamic_cast<TSVGLinearGradient*>(Gradient) &&
+      PaintLinearStrip(Gradient, BBox, DevicePath, Stroke, aMatrix, Canvas, area, viewport, Opacity, Gray))
+    return true;
   const double w = area.Width(), h = area.Height();
   const double k = std::min(1.0, std::sqrt(kMaxGradientPixels / (w * h)));
   const int32_t pw = std::max(1, int32_t(std::ceil(w * k))), ph = std::max(1, int32_t(std::ceil(h * k)));
@@ -73,8 +134,7 @@ bool PaintGradient(TSVGCustomGradient* Gradient, TSVGGraphicElement* Element, co
   // outlives the bitmap drawn from it.
   const std::size_t count = std::size_t(pw) * std::size_t(ph);
   std::unique_ptr<uint32_t[]> pixels(new uint32_t[count]);
-  if (!Gradient->RenderPixels(pixels.get(), pw, ph, pixelToDevice * aMatrix.Inverse(), BBox,
-                              Element->GetNearestViewport(aRect), Opacity))
+  if (!Gradient->RenderPixels(pixels.get(), pw, ph, pixelToDevice * aMatrix.Inverse(), BBox, viewport, Opacity))
     return true;
   // Grey pixels are the pixels of grey stops: the grey is a weighted sum
   // of the channels, as the interpolation between stops is.

@@ -84,6 +84,10 @@ public:
   // ColorAt paints nothing everywhere.
   bool RenderPixels(uint32_t* Pixels, int32_t Width, int32_t Height, const System::TMatrix& PixelToUser,
                     const System::TRectF& BBox, const System::TRectF& Viewport, float Opacity) const;
+  // The gradient's parameter (before spread) at user-space point P of an
+  // element whose bounding box is BBox, percentages taken of Viewport as
+  // RenderPixels takes them; NaN where ColorAt paints nothing everywhere.
+  float UserParameterAt(const System::TPointF& P, const System::TRectF& BBox, const System::TRectF& Viewport) const;
 
 protected:
   // The gradient's parameter at point P of gradient space (before spread).

@@ -133,6 +133,20 @@ TEST(PaintGradient, DrawsWhatTheModelSaysForEverySpreadUnitAndTransform) {
       {"linear on a skewed shape", u"<linearGradient id='g' x2='0.5' y2='0.5' spreadMethod='repeat'>" + kStops +
                                        u"</linearGradient><rect id='s' x='10' y='10' width='50' height='80' "
                                        u"transform='skewX(20)' fill='url(#g)'/>"},
+      {"linear vertical, the shape partly off the surface",
+       u"<linearGradient id='g' x2='0' y2='0.4' spreadMethod='reflect'>" + kStops +
+           u"</linearGradient><rect id='s' x='-40' y='-30' width='130' height='120' fill='url(#g)'/>"},
+      {"linear vector far longer than the shape",
+       u"<linearGradient id='g' gradientUnits='userSpaceOnUse' x1='-200000' x2='200000' y2='70000'>" + kStops +
+           u"</linearGradient><rect id='s' x='5' y='5' width='90' height='90' fill='url(#g)'/>"},
+      {"linear stroke", u"<linearGradient id='g' x1='0.2' x2='0.5' spreadMethod='repeat'>" + kStops +
+                            u"</linearGradient><rect id='s' x='20' y='20' width='60' height='50' fill='none' "
+                            u"stroke='url(#g)' stroke-width='18'/>"},
+      {"linear slanted stroke with three stops",
+       u"<linearGradient id='g' x1='0.1' y1='0.2' x2='0.7' y2='0.9'><stop offset='0' stop-color='red'/>"
+       u"<stop offset='0.4' stop-color='lime'/><stop offset='1' stop-color='blue'/></linearGradient>"
+       u"<rect id='s' x='20' y='20' width='60' height='50' transform='rotate(-25 50 50)' fill='none' "
+       u"stroke='url(#g)' stroke-width='18'/>"},
       {"radial pad with focus",
        u"<radialGradient id='g' r='0.3' fx='0.35' fy='0.4'>" + kStops +
            u"</radialGradient><rect id='s' x='5' y='5' width='90' height='90' fill='url(#g)'/>"},
