@@ -38,6 +38,12 @@ private:
 // on the scale 0 to 100), each left out at 0 under compact export.
 void SVGSaveGeometry(TSVGGraphicElement* Element, const Xml::IXMLNodePtr& Node);
 
+// A link's xlink:href: Reference is the id of the element it names, or the
+// text unchanged when it names none of the document (a file, a web
+// address), External then set; written back as it was read.
+void SVGLoadLinkReference(const Xml::IXMLNodePtr& Node, System::String& Reference, bool& External);
+void SVGSaveLinkReference(const Xml::IXMLNodePtr& Node, const System::String& Reference, bool External);
+
 // A paint server's coordinate or offset: a number, with a unit suffix
 // converted to user units, or a percentage read as a fraction (IsPercent
 // set). False (Value and IsPercent untouched) when Text is empty or not a

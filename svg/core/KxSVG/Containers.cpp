@@ -171,17 +171,23 @@ void TSVGALinkElement::Clear() {
 
 void TSVGALinkElement::DoLoadFromXML(const Xml::IXMLNodePtr& Node) {
   inherited::DoLoadFromXML(Node);
-  const String text = System::Trim(ParseAttrString(Node, u"href", String(), u"xlink"));
-  FReference = ParseElementReference(text);
-  // A text that names no element of the document (a file, a web address)
-  // comes back unchanged, and is written back unchanged.
-  FExternal = !text.empty() && FReference == text;
+  SVGLoadLinkReference(Node, FReference, FExternal);
 }
 
 void TSVGALinkElement::DoSaveToXML(const Xml::IXMLNodePtr& Node) {
   inherited::DoSaveToXML(Node);
-  if (FReference.empty()) return;
-  SaveAttrString(Node, u"xlink:href", FExternal ? FReference : ElementReferenceToString(FReference), false, false);
+  SVGSaveLinkReference(Node, FReference, FExternal);
+}
+
+void SVGLoadLinkReference(const Xml::IXMLNodePtr& Node, String& Reference, bool& External) {
+  const String text = System::Trim(ParseAttrString(Node, u"href", String(), u"xlink"));
+  Reference = ParseElementReference(text);
+  External = !text.empty() && Reference == text;
+}
+
+void SVGSaveLinkReference(const Xml::IXMLNodePtr& Node, const String& Reference, bool External) {
+  if (Reference.empty()) return;
+  SaveAttrString(Node, u"xlink:href", External ? Reference : ElementReferenceToString(Reference), false, false);
 }
 
 // ---------------------------------------------------------------------------

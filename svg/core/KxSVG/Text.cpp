@@ -475,15 +475,12 @@ TSVGElementTypes TSVGTextLink::ChildSVGTypes() const {
 
 void TSVGTextLink::DoLoadFromXML(const Xml::IXMLNodePtr& Node) {
   inherited::DoLoadFromXML(Node);
-  const String text = System::Trim(ParseAttrString(Node, u"href", String(), u"xlink"));
-  FReference = ParseElementReference(text);
-  FExternal = !text.empty() && FReference == text;
+  SVGLoadLinkReference(Node, FReference, FExternal);
 }
 
 void TSVGTextLink::DoSaveToXML(const Xml::IXMLNodePtr& Node) {
   inherited::DoSaveToXML(Node);
-  if (FReference.empty()) return;
-  SaveAttrString(Node, u"xlink:href", FExternal ? FReference : ElementReferenceToString(FReference), false, false);
+  SVGSaveLinkReference(Node, FReference, FExternal);
 }
 
 void TSVGTextLink::AssignProperties(System::TPersistent* Source) {
