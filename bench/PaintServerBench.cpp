@@ -11,8 +11,7 @@
 #include "svg/core/KxSVG.h"
 
 #if defined(KX_BENCH_LIBRSVG)
-#include <cairo.h>
-#include <librsvg/rsvg.h>
+#include "LibrsvgDraw.h"
 #endif
 
 using namespace KxVcl;
@@ -70,28 +69,7 @@ void BM_KxDrawPaintServers(benchmark::State& state) {
 BENCHMARK(BM_KxDrawPaintServers)->Unit(benchmark::kMillisecond);
 
 #if defined(KX_BENCH_LIBRSVG)
-void BM_LibrsvgDrawPaintServers(benchmark::State& state) {
-  const std::string& text = PaintText();
-  GError* error = nullptr;
-  RsvgHandle* handle = rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(text.data()), text.size(), &error);
-  if (!handle) {
-    state.SkipWithError("librsvg cannot read the document");
-    if (error) g_error_free(error);
-    return;
-  }
-  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kSize, kSize);
-  const RsvgRectangle viewport{0, 0, double(kSize), double(kSize)};
-  for (auto _ : state) {
-    cairo_t* cr = cairo_create(surface);
-    cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
-    cairo_paint(cr);
-    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
-    rsvg_handle_render_document(handle, cr, &viewport, nullptr);
-    cairo_destroy(cr);
-  }
-  cairo_surface_destroy(surface);
-  g_object_unref(handle);
-}
+void BM_LibrsvgDrawPaintServers(benchmark::State& state) { LibrsvgDraw(state, PaintText(), kSize, kSize, true); }
 BENCHMARK(BM_LibrsvgDrawPaintServers)->Unit(benchmark::kMillisecond);
 #endif
 

@@ -3,8 +3,7 @@
 // the same bytes on a cairo surface of the same size in the same run.
 #include <benchmark/benchmark.h>
 #if defined(KX_BENCH_LIBRSVG)
-#include <cairo.h>
-#include <librsvg/rsvg.h>
+#include "LibrsvgDraw.h"
 #endif
 
 #include <string>
@@ -48,28 +47,7 @@ void BM_KxTextLayoutAndDraw(benchmark::State& state) {
 BENCHMARK(BM_KxTextLayoutAndDraw)->Unit(benchmark::kMillisecond);
 
 #if defined(KX_BENCH_LIBRSVG)
-void BM_LibrsvgTextDraw(benchmark::State& state) {
-  const std::string& text = TextDocument();
-  GError* error = nullptr;
-  RsvgHandle* handle =
-      rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(text.data()), gsize(text.size()), &error);
-  if (!handle) {
-    state.SkipWithError("librsvg cannot read the document");
-    if (error) g_error_free(error);
-    return;
-  }
-  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kSize, kSize);
-  const RsvgRectangle viewport{0, 0, double(kSize), double(kSize)};
-  for (auto _ : state) {
-    cairo_t* cr = cairo_create(surface);
-    rsvg_handle_render_document(handle, cr, &viewport, nullptr);
-    cairo_destroy(cr);
-    cairo_surface_flush(surface);
-    benchmark::DoNotOptimize(cairo_image_surface_get_data(surface));
-  }
-  cairo_surface_destroy(surface);
-  g_object_unref(handle);
-}
+void BM_LibrsvgTextDraw(benchmark::State& state) { LibrsvgDraw(state, TextDocument(), kSize, kSize, false); }
 BENCHMARK(BM_LibrsvgTextDraw)->Unit(benchmark::kMillisecond);
 #endif
 
