@@ -3,7 +3,12 @@
 // read back as ARGB, not premultiplied.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
 
 #include "platform/rtl/System.h"
 #include "svg/KxSVGBinding.h"
@@ -55,5 +60,29 @@ inline void TSVGTestSurface::Fill(uint32_t Color) {
 inline uint32_t TSVGTestSurface::Pixel(int32_t X, int32_t Y) { return FBitmap->GetPixels(X, Y); }
 
 #endif
+
+// Each channel of Actual within Tolerance of Expected; a failure names both
+// colours.
+inline ::testing::AssertionResult Near(uint32_t Actual, uint32_t Expected, int Tolerance = 24) {
+  for (int shift = 0; shift < 32; shift += 8)
+    if (std::abs(int((Actual >> shift) & 0xFF) - int((Expected >> shift) & 0xFF)) > Tolerance) {
+      char text[64];
+      std::snprintf(text, sizeof text, "%08X is not near %08X", unsigned(Actual), unsigned(Expected));
+      return ::testing::AssertionFailure() << text;
+    }
+  return ::testing::AssertionSuccess();
+}
+
+// The colour expected at a pixel.
+struct TProbe {
+  int X, Y;
+  uint32_t Color;
+};
+
+// Every probe's pixel near its colour.
+inline void ExpectProbes(TSVGTestSurface& Surface, const std::vector<TProbe>& Probes) {
+  for (const TProbe& p : Probes)
+    EXPECT_TRUE(Near(Surface.Pixel(p.X, p.Y), p.Color)) << "at (" << p.X << ", " << p.Y << ")";
+}
 
 }  // namespace SVGTest

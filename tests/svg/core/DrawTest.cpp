@@ -14,6 +14,9 @@
 using namespace KX_SVG_NAMESPACE;
 using KxTest::NewDocument;
 using KxTest::ParseXml;
+using SVGTest::ExpectProbes;
+using SVGTest::Near;
+using SVGTest::TProbe;
 using SVGTest::TSVGTestSurface;
 using System::New;
 using System::TMatrix;
@@ -75,29 +78,6 @@ struct TScene {
   }
   void Draw(TSVGTestSurface& Surface) { Root->Draw(TMatrix::Identity(), Surface.Canvas(), TRectF(0, 0, 100, 100)); }
 };
-
-struct TProbe {
-  int X, Y;
-  uint32_t Color;
-};
-
-// Each channel within Tolerance.
-::testing::AssertionResult Near(uint32_t Actual, uint32_t Expected, int Tolerance = 24) {
-  for (int shift = 0; shift < 32; shift += 8) {
-    const int a = int((Actual >> shift) & 0xFF), e = int((Expected >> shift) & 0xFF);
-    if (std::abs(a - e) > Tolerance) {
-      char text[64];
-      std::snprintf(text, sizeof text, "%08X is not near %08X", unsigned(Actual), unsigned(Expected));
-      return ::testing::AssertionFailure() << text;
-    }
-  }
-  return ::testing::AssertionSuccess();
-}
-
-void ExpectProbes(TSVGTestSurface& Surface, const std::vector<TProbe>& Probes) {
-  for (const TProbe& p : Probes)
-    EXPECT_TRUE(Near(Surface.Pixel(p.X, p.Y), p.Color)) << "at (" << p.X << ", " << p.Y << ")";
-}
 
 struct TDrawCase {
   const char* Name;

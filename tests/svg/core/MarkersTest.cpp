@@ -12,6 +12,9 @@
 using namespace KX_SVG_NAMESPACE;
 using KxTest::NewDocument;
 using KxTest::ParseXml;
+using SVGTest::ExpectProbes;
+using SVGTest::Near;
+using SVGTest::TProbe;
 using SVGTest::TSVGTestSurface;
 using System::New;
 using System::TMatrix;
@@ -26,17 +29,6 @@ constexpr bool kCanvasClips = !SVGIsFmxBuild;
 
 constexpr uint32_t kNone = 0x00000000;
 constexpr uint32_t kBlue = 0xFF0000FF;
-
-struct TProbe {
-  int X, Y;
-  uint32_t Color;
-};
-
-bool Near(uint32_t Actual, uint32_t Expected) {
-  for (int shift = 0; shift < 32; shift += 8)
-    if (std::abs(int((Actual >> shift) & 0xFF) - int((Expected >> shift) & 0xFF)) > 24) return false;
-  return true;
-}
 
 // A document with a marker "m" read from MarkerXml (its content blue) and a
 // shape read from ShapeXml that names it at StartEnd and mid vertices as
@@ -68,14 +60,6 @@ struct TMarkerScene {
   }
   void Draw(TSVGTestSurface& Surface) { Shape->Draw(TMatrix::Identity(), Surface.Canvas(), TRectF(0, 0, 100, 100)); }
 };
-
-void ExpectProbes(TSVGTestSurface& Surface, const std::vector<TProbe>& Probes) {
-  for (const TProbe& p : Probes) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%08X", unsigned(Surface.Pixel(p.X, p.Y)));
-    EXPECT_TRUE(Near(Surface.Pixel(p.X, p.Y), p.Color)) << "at (" << p.X << ", " << p.Y << "): " << text;
-  }
-}
 
 // A square of 4 around the reference point (2, 2), in user units.
 const char16_t* kDot =

@@ -12,6 +12,9 @@
 
 using namespace KX_SVG_NAMESPACE;
 using KxTest::NewDocument;
+using SVGTest::ExpectProbes;
+using SVGTest::Near;
+using SVGTest::TProbe;
 using SVGTest::TSVGTestSurface;
 using System::TMatrix;
 using System::TObjectPtr;
@@ -23,12 +26,6 @@ namespace {
 constexpr uint32_t kNone = 0x00000000;
 constexpr uint32_t kRed = 0xFFFF0000;
 constexpr uint32_t kBlue = 0xFF0000FF;
-
-bool Near(uint32_t Actual, uint32_t Expected, int Tolerance = 24) {
-  for (int shift = 0; shift < 32; shift += 8)
-    if (std::abs(int((Actual >> shift) & 0xFF) - int((Expected >> shift) & 0xFF)) > Tolerance) return false;
-  return true;
-}
 
 std::string Hex(uint32_t C) {
   char text[16];
@@ -53,16 +50,7 @@ struct TRendered {
   uint32_t Pixel(int X, int Y) { return Surface.Pixel(X, Y); }
 };
 
-struct TProbe {
-  int X, Y;
-  uint32_t Color;
-};
-
-void ExpectProbes(TRendered& R, const std::vector<TProbe>& Probes) {
-  for (const TProbe& p : Probes)
-    EXPECT_TRUE(Near(R.Pixel(p.X, p.Y), p.Color))
-        << "at (" << p.X << ", " << p.Y << "): " << Hex(R.Pixel(p.X, p.Y)) << ", expected " << Hex(p.Color);
-}
+void ExpectProbes(TRendered& R, const std::vector<TProbe>& Probes) { SVGTest::ExpectProbes(R.Surface, Probes); }
 
 // Every opaque pixel of a grid over the surface against the colour the
 // gradient model gives at the pixel's centre in the user space of shape "s"

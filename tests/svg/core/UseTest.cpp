@@ -11,6 +11,9 @@
 
 using namespace KX_SVG_NAMESPACE;
 using KxTest::NewDocument;
+using SVGTest::ExpectProbes;
+using SVGTest::Near;
+using SVGTest::TProbe;
 using SVGTest::TSVGTestSurface;
 using System::String;
 using System::TMatrix;
@@ -53,21 +56,6 @@ TSVGGraphicElement* HitAt(TSVGDocument* Doc, TSVGTestSurface& Surface, float X, 
   return Doc->ElementAtPos(TMatrix::Identity(), Surface.Canvas(), TPointF(X, Y), kArea, {});
 }
 
-::testing::AssertionResult Near(uint32_t Actual, uint32_t Expected) {
-  for (int shift = 0; shift < 32; shift += 8)
-    if (std::abs(int((Actual >> shift) & 0xFF) - int((Expected >> shift) & 0xFF)) > 24) {
-      char text[64];
-      std::snprintf(text, sizeof text, "%08X is not near %08X", unsigned(Actual), unsigned(Expected));
-      return ::testing::AssertionFailure() << text;
-    }
-  return ::testing::AssertionSuccess();
-}
-
-struct TProbe {
-  int X, Y;
-  uint32_t Color;
-};
-
 struct TDrawCase {
   const char* Name;
   const char16_t* Body;
@@ -80,8 +68,7 @@ void RunCases(const std::vector<TDrawCase>& Cases) {
     auto doc = LoadDocument(c.Body);
     TSVGTestSurface surface(100, 100);
     Draw(doc.get(), surface);
-    for (const TProbe& p : c.Probes)
-      EXPECT_TRUE(Near(surface.Pixel(p.X, p.Y), p.Color)) << "at (" << p.X << ", " << p.Y << ")";
+    ExpectProbes(surface, c.Probes);
   }
 }
 
@@ -297,8 +284,7 @@ TEST(SVGUseTest, CyclesEndWithoutExpandingTheRepeatedUse) {
     auto doc = LoadDocument(c.Body);
     TSVGTestSurface surface(100, 100);
     Draw(doc.get(), surface);
-    for (const TProbe& p : c.Probes)
-      EXPECT_TRUE(Near(surface.Pixel(p.X, p.Y), p.Color)) << "at (" << p.X << ", " << p.Y << ")";
+    ExpectProbes(surface, c.Probes);
     EXPECT_TRUE(MisplacedElements(doc.get()).empty());
     // The canvas's states came back: a later fill is drawn plainly.
     System::TObjectPtr<TSVGRectangle> probe(System::New<TSVGRectangle>(nullptr));
