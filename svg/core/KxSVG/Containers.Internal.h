@@ -3,8 +3,10 @@
 // region (Containers_vcl.cpp, Containers_fmx.cpp).
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <initializer_list>
+#include <vector>
 
 #include "svg/core/KxSVG.h"
 
@@ -43,6 +45,20 @@ void SVGSaveGeometry(TSVGGraphicElement* Element, const Xml::IXMLNodePtr& Node);
 // address), External then set; written back as it was read.
 void SVGLoadLinkReference(const Xml::IXMLNodePtr& Node, System::String& Reference, bool& External);
 void SVGSaveLinkReference(const Xml::IXMLNodePtr& Node, const System::String& Reference, bool External);
+
+// The first paint server of the href chain from Start (Next gives each
+// one's referenced server) for which Test holds; null when none does, or
+// when the chain comes back to a server it has passed.
+template <class TServer, class FNext, class FTest>
+TServer* SVGFindInServerChain(TServer* Start, FNext Next, FTest Test) {
+  std::vector<const TServer*> visited;
+  for (TServer* server = Start; server; server = Next(server)) {
+    if (std::find(visited.begin(), visited.end(), server) != visited.end()) return nullptr;
+    if (Test(server)) return server;
+    visited.push_back(server);
+  }
+  return nullptr;
+}
 
 // A paint server's coordinate or offset: a number, with a unit suffix
 // converted to user units, or a percentage read as a fraction (IsPercent

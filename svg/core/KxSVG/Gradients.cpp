@@ -104,14 +104,15 @@ TSVGCustomGradient* TSVGCustomGradient::GetReferencedGradient() const {
   return dynamic_cast<TSVGCustomGradient*>(element);
 }
 
+namespace {
+
+TSVGCustomGradient* ReferencedGradient(const TSVGCustomGradient* Gradient) { return Gradient->GetReferencedGradient(); }
+
+}  // namespace
+
 const TSVGCustomGradient* TSVGCustomGradient::FindSpecified(uint32_t Bit) const {
-  std::vector<const TSVGCustomGradient*> visited;
-  for (const TSVGCustomGradient* g = this; g; g = g->GetReferencedGradient()) {
-    if (std::find(visited.begin(), visited.end(), g) != visited.end()) return nullptr;
-    if (g->FSpecified & Bit) return g;
-    visited.push_back(g);
-  }
-  return nullptr;
+  return SVGFindInServerChain(this, ReferencedGradient,
+                              [Bit](const TSVGCustomGradient* g) { return (g->FSpecified & Bit) != 0; });
 }
 
 bool TSVGCustomGradient::GetBoundingBoxUnits() const {
@@ -146,22 +147,23 @@ void TSVGCustomGradient::SetGradientTransform(const TMatrix& Value) {
 
 std::vector<TSVGGradientStopValue> TSVGCustomGradient::GetStops() const {
   std::vector<TSVGGradientStopValue> stops;
-  std::vector<const TSVGCustomGradient*> visited;
-  for (const TSVGCustomGradient* g = this; g; g = g->GetReferencedGradient()) {
-    if (std::find(visited.begin(), visited.end(), g) != visited.end()) break;
-    visited.push_back(g);
-    float previous = 0;
+  // The stops are those of the first gradient of the chain that has any.
+  const TSVGCustomGradient* g = SVGFindInServerChain(this, ReferencedGradient, [](const TSVGCustomGradient* g) {
     for (int i = 0; i < g->Count(); ++i)
-      if (auto* stop = dynamic_cast<TSVGGradientStop*>(g->GetItem(i))) {
-        // SVG: an offset below an earlier one takes that one's value.
-        float offset = stop->GetOffset();
-        if (!(offset >= previous)) offset = previous;  // also NaN
-        offset = std::min(offset, 1.0f);
-        previous = offset;
-        stops.push_back({offset, stop->GetDrawColor()});
-      }
-    if (!stops.empty()) break;
-  }
+      if (dynamic_cast<TSVGGradientStop*>(g->GetItem(i))) return true;
+    return false;
+  });
+  if (!g) return stops;
+  float previous = 0;
+  for (int i = 0; i < g->Count(); ++i)
+    if (auto* stop = dynamic_cast<TSVGGradientStop*>(g->GetItem(i))) {
+      // SVG: an offset below an earlier one takes that one's value.
+      float offset = stop->GetOffset();
+      if (!(offset >= previous)) offset = previous;  // also NaN
+      offset = std::min(offset, 1.0f);
+      previous = offset;
+      stops.push_back({offset, stop->GetDrawColor()});
+    }
   return stops;
 }
 

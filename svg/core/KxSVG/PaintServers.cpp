@@ -170,35 +170,27 @@ TSVGPattern* TSVGPattern::GetReferencedPattern() const {
   return dynamic_cast<TSVGPattern*>(element);
 }
 
+namespace {
+
+TSVGPattern* ReferencedPattern(const TSVGPattern* Pattern) { return Pattern->GetReferencedPattern(); }
+
+}  // namespace
+
 const TSVGPattern* TSVGPattern::FindSpecified(uint32_t Bit) const {
-  std::vector<const TSVGPattern*> visited;
-  for (const TSVGPattern* p = this; p; p = p->GetReferencedPattern()) {
-    if (std::find(visited.begin(), visited.end(), p) != visited.end()) return nullptr;
-    if (p->FSpecified & Bit) return p;
-    visited.push_back(p);
-  }
-  return nullptr;
+  return SVGFindInServerChain(this, ReferencedPattern,
+                              [Bit](const TSVGPattern* p) { return (p->FSpecified & Bit) != 0; });
 }
 
 TSVGPattern* TSVGPattern::FindViewBox() {
-  std::vector<TSVGPattern*> visited;
-  for (TSVGPattern* p = this; p; p = p->GetReferencedPattern()) {
-    if (std::find(visited.begin(), visited.end(), p) != visited.end()) return nullptr;
-    if (p->GetViewBox()->GetSpecified()) return p;
-    visited.push_back(p);
-  }
-  return nullptr;
+  return SVGFindInServerChain(this, ReferencedPattern, [](TSVGPattern* p) { return p->GetViewBox()->GetSpecified(); });
 }
 
 TSVGPattern* TSVGPattern::FindContent() {
-  std::vector<TSVGPattern*> visited;
-  for (TSVGPattern* p = this; p; p = p->GetReferencedPattern()) {
-    if (std::find(visited.begin(), visited.end(), p) != visited.end()) return nullptr;
+  return SVGFindInServerChain(this, ReferencedPattern, [](TSVGPattern* p) {
     for (int i = 0; i < p->Count(); ++i)
-      if (dynamic_cast<TSVGGraphicElement*>(p->GetItem(i))) return p;
-    visited.push_back(p);
-  }
-  return nullptr;
+      if (dynamic_cast<TSVGGraphicElement*>(p->GetItem(i))) return true;
+    return false;
+  });
 }
 
 bool TSVGPattern::GetBoundingBoxUnits() const {
