@@ -43,6 +43,11 @@ void SVGStrokeShape(TSVGCanvas* Canvas, TSVGPath* Path, float Opacity);
 // VCL build.
 void SVGBeginScene(TSVGCanvas* Canvas);
 void SVGEndScene(TSVGCanvas* Canvas);
+// Intersects the canvas's clip with Rect mapped by aMatrix, then by the
+// canvas's matrix; the clip stays until the caller restores the canvas's
+// state, the matrix is the canvas's again afterwards. The FMX canvas clips
+// to nothing.
+void SVGClipToRect(TSVGCanvas* Canvas, const System::TRectF& Rect, const System::TMatrix& aMatrix);
 // Smoothing, compositing quality and text rendering of Element on Canvas
 // (the FMX canvas has none).
 void SVGApplyRenderingHints(TSVGGraphicElement* Element, TSVGCanvas* Canvas);

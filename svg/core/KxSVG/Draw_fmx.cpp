@@ -61,6 +61,8 @@ void SVGCopyPenCaps(TSVGPenBase* Dest, const TSVGPenBase* Source) { Dest->SetCap
 // The FMX canvas strokes a lone point with its caps already.
 void SVGStrokeShape(TSVGCanvas* Canvas, TSVGPath* Path, float Opacity) { SVGStrokePath(Canvas, Path, Opacity); }
 
+void SVGClipToRect(TSVGCanvas*, const TRectF&, const TMatrix&) {}
+
 void SVGBeginScene(TSVGCanvas* Canvas) { Canvas->BeginScene(); }
 void SVGEndScene(TSVGCanvas* Canvas) { Canvas->EndScene(); }
 

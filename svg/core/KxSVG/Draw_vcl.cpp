@@ -59,6 +59,28 @@ void SVGStrokeShape(TSVGCanvas* Canvas, TSVGPath* Path, float Opacity) {
   Canvas->FillPath(shape.get(), Opacity, brush.get());
 }
 
+void SVGClipToRect(TSVGCanvas* Canvas, const TRectF& Rect, const TMatrix& aMatrix) {
+  const TMatrix old = Canvas->GetMatrix();
+  const TMatrix m = aMatrix * old;
+  if (m.m12 != 0 || m.m21 != 0) {
+    // A turned rectangle clips as a path under the canvas's own matrix:
+    // libgdiplus leaks its copy of a clip turned by a world transform.
+    System::TObjectPtr<TSVGPath> path(System::New<TSVGPath>());
+    path->AddRectangle(Rect);
+    path->ApplyMatrix(aMatrix);
+    Canvas->GetClipRegion()->Combine(path.get(), Kx::TKxGPRegionCombineMode::cmIntersect);
+    return;
+  }
+  Canvas->SetMatrix(m);
+  try {
+    Canvas->GetClipRegion()->Combine(Rect, Kx::TKxGPRegionCombineMode::cmIntersect);
+  } catch (...) {
+    Canvas->SetMatrix(old);
+    throw;
+  }
+  Canvas->SetMatrix(old);
+}
+
 void SVGBeginScene(TSVGCanvas*) {}
 void SVGEndScene(TSVGCanvas*) {}
 

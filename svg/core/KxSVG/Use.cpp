@@ -137,7 +137,7 @@ bool TSVGUse::DoInternalDraw(const TMatrix& aMatrix, TSVGCanvas* Canvas, const T
     // A symbol without viewBox clips only to a size the use element gives.
     const bool sized = !IsUnmappedSymbol(target) || (GetWidth() > 0 && GetHeight() > 0);
     if (sized && !view->IsOverflow() && GetOptions().Contains(TSVGOption::soApplyClipping))
-      ClipToViewport(Canvas, TargetRect(target), aMatrix);
+      SVGClipToRect(Canvas, TargetRect(target), aMatrix);
     target->InternalDraw(TargetMatrix(target, aMatrix), Canvas, aRect);
   } catch (...) {
     SVGRestoreCanvas(Canvas, state);

@@ -98,8 +98,6 @@ private:
   // space (own transform × aMatrix in aMatrix): an svg or symbol target's
   // view matrix into its viewport, else translate(x, y).
   System::TMatrix TargetMatrix(TSVGGraphicElement* Target, const System::TMatrix& aMatrix);
-  // The build's clip of Canvas to Viewport under aMatrix.
-  void ClipToViewport(TSVGCanvas* Canvas, const System::TRectF& Viewport, const System::TMatrix& aMatrix);
 
   System::String FReference;
   // Set while the use element expands its target.

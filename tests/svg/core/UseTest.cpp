@@ -120,6 +120,14 @@ TEST(SVGUseTest, DrawsItsTargetInItsPlace) {
        u"<symbol id='s' viewBox='0 0 10 10'><rect x='-5' y='-5' width='20' height='20'/></symbol>"
        u"<use xlink:href='#s' x='20' y='20' width='40' height='40' fill='blue'/>",
        {{40, 40, kBlue}, {15, 40, kCanvasClips ? kNone : kBlue}, {65, 40, kCanvasClips ? kNone : kBlue}}},
+      {"a turned use clips its symbol by the turned viewport",
+       u"<symbol id='s' viewBox='0 0 10 10'><rect x='-5' y='-5' width='20' height='20'/></symbol>"
+       u"<use xlink:href='#s' x='-20' y='-20' width='40' height='40' fill='blue' transform='translate(50 50) "
+       u"rotate(45)'/>",
+       {{50, 50, kBlue},
+        {50, 70, kBlue},
+        {50, 82, kCanvasClips ? kNone : kBlue},
+        {70, 70, kCanvasClips ? kNone : kBlue}}},
       {"a symbol with overflow visible is not clipped",
        u"<symbol id='s' viewBox='0 0 10 10' overflow='visible'><rect x='-5' y='-5' width='20' height='20'/></symbol>"
        u"<use xlink:href='#s' x='20' y='20' width='40' height='40' fill='blue'/>",
