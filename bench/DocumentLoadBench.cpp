@@ -26,9 +26,9 @@ const std::string& MapText() {
       s += "<g id=\"region" + std::to_string(region) + "\" class=\"region\">\n";
       for (int area = 0; area < 100; ++area) {
         const int n = region * 100 + area;
-        s += " <g id=\"a" + std::to_string(n) + "\" class=\"c" + std::to_string(n % 40) + " area\" d=\"M";
+        s += " <path id=\"a" + std::to_string(n) + "\" class=\"c" + std::to_string(n % 40) + " area\" d=\"M";
         for (int p = 0; p < 20; ++p) s += " " + std::to_string(next() % 10000) + "," + std::to_string(next() % 10000);
-        s += " Z\"><title>Area " + std::to_string(n) + "</title></g>\n";
+        s += " Z\"><title>Area " + std::to_string(n) + "</title></path>\n";
       }
       s += "</g>\n";
     }
