@@ -61,15 +61,23 @@ const std::string& FileText(const char* Name) {
   return cache.back().second;
 }
 
-// Our load and draw, as svg2png does it.
+// Our load and draw, as svg2png does it: into a premultiplied bitmap (the
+// pixels the graphics layer draws, as librsvg's cairo surface holds them),
+// cleared, anti-aliased, the document stretched over the whole bitmap. The
+// conversion to straight alpha that svg2png makes when it writes the picture
+// is not part of it.
 void KxLoadAndDraw(const TCorpusFile& File) {
   const std::string& text = FileText(File.Name);
   auto document = System::NewOwned<KxVcl::TSVGDocument>(nullptr);
   auto stream = System::NewOwned<System::TPointerStream>(text.data(), int64_t(text.size()));
   document->LoadFromStream(stream.get());
-  auto bitmap =
-      System::NewOwned<Kx::TKxGPBitmap>(uint32_t(File.Width), uint32_t(File.Height), Kx::TKxGPPixelFormat::pf32bppARGB);
-  KxVcl::DrawSVGToBitmap(bitmap.get(), document.get(), Kx::TKxGPSmoothingMode::smAntiAlias, true, false);
+  auto bitmap = System::NewOwned<Kx::TKxGPBitmap>(uint32_t(File.Width), uint32_t(File.Height),
+                                                  Kx::TKxGPPixelFormat::pf32bppPARGB);
+  KxVcl::TSVGCanvas* canvas = bitmap->GetCanvas();
+  canvas->Clear(0);
+  canvas->TrySmoothingMode(Kx::TKxGPSmoothingMode::smAntiAlias);
+  KxVcl::DrawSVGWrapped(canvas, document.get(), System::TRectF(0, 0, float(File.Width), float(File.Height)),
+                        KxVcl::TSVGImageWrapMode::iwStretch, 1, false);
   benchmark::DoNotOptimize(bitmap->GetPixels(File.Width / 2, File.Height / 2));
 }
 

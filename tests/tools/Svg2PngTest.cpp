@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "graphics/KxGdiPlusGraphics.h"
+#include "svg/core/KxSVG.h"
 
 namespace {
 
@@ -123,6 +124,63 @@ TEST_F(Svg2Png, TheDocumentFillsTheWholePicture) {
   EXPECT_EQ(PixelOf(bitmap.get(), 99, 99), 0xFFFF0000u);
   EXPECT_EQ(PixelOf(bitmap.get(), 100, 0), 0xFF0000FFu);
   EXPECT_EQ(PixelOf(bitmap.get(), 199, 99), 0xFF0000FFu);
+}
+
+// Half-transparent fills with edges between pixels, and a gradient from
+// transparent to opaque in three colours: pixels of many alphas, each
+// channel of which the conversion to straight alpha rounds.
+const char* const Translucent =
+    R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="256" height="40">)svg"
+    R"svg(<defs><linearGradient id="a"><stop offset="0" stop-color="#3080F0" stop-opacity="0"/>)svg"
+    R"svg(<stop offset="1" stop-color="#3080F0"/></linearGradient>)svg"
+    R"svg(<linearGradient id="b"><stop offset="0" stop-color="#01FE7F" stop-opacity="0"/>)svg"
+    R"svg(<stop offset="1" stop-color="#01FE7F"/></linearGradient>)svg"
+    R"svg(<linearGradient id="c"><stop offset="0" stop-color="#FFFFFF" stop-opacity="0"/>)svg"
+    R"svg(<stop offset="1" stop-color="#FFFFFF"/></linearGradient></defs>)svg"
+    R"svg(<rect x="2.5" y="2.25" width="15" height="15.5" fill="#C04020" fill-opacity="0.5"/>)svg"
+    R"svg(<circle cx="30" cy="10" r="7.3" fill="#10A040" fill-opacity="0.3" stroke="#F0E0D0" stroke-opacity="0.6"/>)svg"
+    R"svg(<rect y="20" width="256" height="6" fill="url(#a)"/><rect y="26" width="256" height="7" fill="url(#b)"/>)svg"
+    R"svg(<rect y="33" width="256" height="7" fill="url(#c)"/></svg>)svg";
+
+// The picture is written in straight alpha with exactly the values a bitmap
+// of straight alpha holds after the same drawing: svg2png draws on a
+// premultiplied bitmap, and its conversion rounds every channel of every
+// semi-transparent pixel the same way.
+TEST_F(Svg2Png, SemiTransparentPixelsKeepTheirStraightAlphaValues) {
+  const fs::path input = Write("translucent.svg", Translucent);
+  const fs::path output = FFolder / "out.png";
+  const TRun run = RunSvg2Png({input.string(), output.string()}, FFolder);
+  ASSERT_EQ(run.ExitCode, 0) << run.Errors;
+  auto written = System::NewOwned<Kx::TKxGPBitmap>();
+  written->LoadFromFile(System::UTF8ToString(output.string()));
+  ASSERT_EQ(written->GetWidth(), 256u);
+  ASSERT_EQ(written->GetHeight(), 40u);
+
+  // The left edge of the half-transparent rectangle covers half of its
+  // pixel column: a quarter of the colour #C04020 in premultiplied form,
+  // which reads back as (191, 63, 31) at alpha 64; inside, alpha 127.
+  EXPECT_EQ(PixelOf(written.get(), 2, 8), 0x40BF3F1Fu);
+  EXPECT_EQ(PixelOf(written.get(), 3, 8), 0x7FBE4020u);
+
+  auto document = System::NewOwned<KxVcl::TSVGDocument>(nullptr);
+  document->LoadFromFile(System::UTF8ToString(input.string()));
+  auto straight = System::NewOwned<Kx::TKxGPBitmap>(256u, 40u, Kx::TKxGPPixelFormat::pf32bppARGB);
+  KxVcl::TSVGCanvas* canvas = straight->GetCanvas();
+  canvas->Clear(0);
+  canvas->TrySmoothingMode(Kx::TKxGPSmoothingMode::smAntiAlias);
+  KxVcl::DrawSVGWrapped(canvas, document.get(), System::TRectF(0, 0, 256, 40), KxVcl::TSVGImageWrapMode::iwStretch, 1,
+                        false);
+  int translucent = 0, differ = 0;
+  for (int y = 0; y < 40; ++y)
+    for (int x = 0; x < 256; ++x) {
+      const uint32_t expected = PixelOf(straight.get(), x, y);
+      if ((expected >> 24) != 0 && (expected >> 24) != 255) ++translucent;
+      if (PixelOf(written.get(), x, y) != expected && differ++ == 0)
+        ADD_FAILURE() << "first difference at (" << x << ", " << y << "): " << std::hex << PixelOf(written.get(), x, y)
+                      << " written, " << expected << " expected";
+    }
+  EXPECT_EQ(differ, 0);
+  EXPECT_GT(translucent, 3 * 256);
 }
 
 TEST_F(Svg2Png, ThePictureGetsThePermissionsOfANewFile) {
