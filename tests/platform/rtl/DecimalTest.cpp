@@ -105,8 +105,12 @@ TEST(Decimal, QuickWayTakesExactlyTheNumbersItCanRoundOnce) {
     float f = 7;
     EXPECT_EQ(TryFastDecimal(scan, d), c.AsDouble);
     EXPECT_EQ(TryFastDecimal(scan, f), c.AsFloat);
-    if (!c.AsDouble) EXPECT_EQ(d, 7) << "a declined number leaves the value alone";
-    if (!c.AsFloat) EXPECT_EQ(f, 7);
+    if (!c.AsDouble) {
+      EXPECT_EQ(d, 7) << "a declined number leaves the value alone";
+    }
+    if (!c.AsFloat) {
+      EXPECT_EQ(f, 7);
+    }
   }
 }
 
