@@ -99,7 +99,7 @@ private:
   // Digits with the point somewhere among them, or before or after them.
   std::string Fixed() {
     std::string digits = Digits(1 + Pick(25), Pick(4) == 0);
-    digits.insert(Pick(uint32_t(digits.size()) + 1), ".");
+    digits.insert(digits.begin() + Pick(uint32_t(digits.size()) + 1), '.');
     return Sign() + digits;
   }
   std::string Scientific() {
@@ -137,8 +137,11 @@ private:
     const uint64_t base = Pick(2) == 0 ? (uint64_t(1) << 24) : (uint64_t(1) << 53);
     const uint64_t value = base - 3 + Pick(7) + (Pick(2) == 0 ? base : 0);
     std::string digits = std::to_string(value);
-    if (Pick(2) == 0) digits.insert(Pick(uint32_t(digits.size()) + 1), ".");
-    if (Pick(2) == 0) digits += "e" + std::to_string(int(Pick(51)) - 25);
+    if (Pick(2) == 0) digits.insert(digits.begin() + Pick(uint32_t(digits.size()) + 1), '.');
+    if (Pick(2) == 0) {
+      digits += 'e';
+      digits += std::to_string(int(Pick(51)) - 25);
+    }
     return Sign() + digits;
   }
 

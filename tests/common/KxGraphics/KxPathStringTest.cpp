@@ -314,7 +314,10 @@ TEST(KxPathString, NumbersReadToTheBitsOfFromChars) {
   for (const std::string& text : texts) {
     double expected;
     if (!DecimalTexts::Reference(text, expected)) continue;  // range errors: see the cases above
-    path->SetPathString(u"M" + std::u16string(text.begin(), text.end()) + u",1");
+    std::u16string data = u"M";
+    data.append(text.begin(), text.end());
+    data += u",1";
+    path->SetPathString(data);
     if (std::fabs(expected) > std::numeric_limits<float>::max()) {
       ASSERT_EQ(path->GetCount(), 0) << text;
       continue;

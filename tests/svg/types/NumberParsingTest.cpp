@@ -134,7 +134,10 @@ TEST(SVGNumberParsingTest, NumbersReadToTheBitsOfFromChars) {
     const std::string& text = texts[i];
     float expected;
     if (!DecimalTexts::Reference(text, expected)) continue;  // range errors: see above
-    const String wide = (i % 7 == 0 ? u" " : u"") + String(text.begin(), text.end()) + (i % 5 == 0 ? u"\t" : u"");
+    String wide;
+    if (i % 7 == 0) wide += u' ';
+    wide.append(text.begin(), text.end());
+    if (i % 5 == 0) wide += u'\t';
     bool inherit = false;
     const float v = ParseNumber(wide, Def, inherit);
     ASSERT_EQ(DecimalTexts::Bits(v), DecimalTexts::Bits(expected)) << text;
