@@ -48,6 +48,8 @@ protected:
   void StoreCurveTo(const System::TPointF& C1, const System::TPointF& C2, const System::TPointF& P);
   void StoreClose();
   void StoreClear();
+  // The FMX path data grows as it goes; it takes no room in advance.
+  void StoreReserve(int32_t) {}
   TKxFillMode StoredFillMode() const;
   void StoreFillMode(TKxFillMode Value);
   // Fires the FMX path data's OnChanged.

@@ -1,5 +1,6 @@
 // SVG 1.1 path data: the reader (SetPathString) and the writer
 // (GetPathString) of TKxPathData.
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <initializer_list>
@@ -8,6 +9,7 @@
 #include <string_view>
 
 #include "common/KxGraphics/KxGraphics.Internal.h"
+#include "platform/rtl/System.Decimal.h"
 #include "platform/rtl/System.Math.h"
 
 using namespace System;
@@ -74,9 +76,9 @@ long DecimalMagnitude(std::string_view text) {
 }
 
 // Converts the ASCII number text [begin, end), already checked against the
-// grammar, without consulting any locale. A value too small for a double
-// reads as 0; values that a Single cannot hold count as errors, so that no
-// infinity enters the path.
+// grammar, without consulting any locale, where the quick way declines. A
+// value too small for a double reads as 0; values that a Single cannot hold
+// count as errors, so that no infinity enters the path.
 bool ConvertNumber(const Char* begin, const Char* end, double& value) {
   if (*begin == u'+') ++begin;  // from_chars takes no plus sign
   char small[64];
@@ -145,27 +147,12 @@ private:
   // sign? (digits ('.' digits?)? | '.' digits) (('e' | 'E') sign? digits)?
   // An 'e' without exponent digits is not part of the number.
   bool Number(double& value) {
-    const Char* p = FPos;
-    if (p < FEnd && (*p == u'+' || *p == u'-')) ++p;
-    const Char* digits = p;
-    while (p < FEnd && IsDigit(*p)) ++p;
-    bool hasDigits = p > digits;
-    if (p < FEnd && *p == u'.') {
-      const Char* fraction = ++p;
-      while (p < FEnd && IsDigit(*p)) ++p;
-      hasDigits = hasDigits || p > fraction;
-    }
-    if (!hasDigits) return false;
-    if (p < FEnd && (*p == u'e' || *p == u'E')) {
-      const Char* e = p + 1;
-      if (e < FEnd && (*e == u'+' || *e == u'-')) ++e;
-      if (e < FEnd && IsDigit(*e)) {
-        p = e;
-        while (p < FEnd && IsDigit(*p)) ++p;
-      }
-    }
-    if (!ConvertNumber(FPos, p, value)) return false;
-    FPos = p;
+    TDecimalScan scan;
+    const Char* end = ScanDecimal(FPos, FEnd, u'.', scan);
+    if (end == FPos) return false;
+    // A quick value is always well within the range of a Single.
+    if (!TryFastDecimal(scan, value) && !ConvertNumber(FPos, end, value)) return false;
+    FPos = end;
     SkipSeparator();
     return true;
   }
@@ -348,11 +335,22 @@ double ShortestDecimal(float v) {
   return result;
 }
 
+// Room for the points that path data of this length usually makes, so that
+// reading it seldom grows the list: a point takes two numbers with their
+// separators, eight characters or more, unless numbers are very short. Data
+// with fewer points leaves at most 12 bytes of room per 8 characters; data
+// with more grows the list as it goes, and so does very long data.
+int32_t EstimatedPointCount(StringView S) {
+  constexpr std::size_t charactersPerPoint = 8, mostPoints = 65536;
+  return int32_t(std::min(S.size() / charactersPerPoint + 2, mostPoints));
+}
+
 }  // namespace
 
 void TKxPathData::SetPathString(StringView S) {
   Detail::TUpdateScope update(*this);
   Clear();
+  StoreReserve(EstimatedPointCount(S));
   TPathStringReader(S, *this).Read();
 }
 

@@ -48,6 +48,7 @@ protected:
     FPoints.clear();
     FFigureStart = System::TPointF();
   }
+  void StoreReserve(int32_t Count) { FPoints.reserve(std::size_t(Count)); }
   TKxFillMode StoredFillMode() const { return FFillMode; }
   void StoreFillMode(TKxFillMode Value) { FFillMode = Value; }
   // The list has no events of its own.

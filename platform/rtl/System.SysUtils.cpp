@@ -1,9 +1,10 @@
 // Exceptions, string helpers, integer conversions and reading numbers.
 // Writing numbers (Format, FloatToStr, FormatFloat) lives in System.Format.cpp.
 //
-// Numbers are scanned here by hand into a plain ASCII form and converted with
-// std::from_chars, which ignores the C locale, so "1.5" reads the same in every
-// process.
+// Numbers are scanned here by hand and converted by the exact quick way of
+// System.Decimal.h or, when it declines, into a plain ASCII form converted with
+// std::from_chars; neither consults the C locale, so "1.5" reads the same in
+// every process.
 
 #include "platform/rtl/System.SysUtils.h"
 
@@ -14,6 +15,8 @@
 #include <cstring>
 #include <limits>
 #include <type_traits>
+
+#include "platform/rtl/System.Decimal.h"
 
 namespace System {
 
@@ -305,8 +308,9 @@ bool ScanDecimal(StringView s, Char decimalSeparator, TScannedNumber& n) {
 // too small for it become zero.
 template <class Float>
 bool ParseFloat(StringView text, Float& value, Char decimalSeparator) {
-  const String trimmed = Trim(text);
-  StringView s = trimmed;
+  StringView s = text;
+  while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
+  while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
   const bool negative = !s.empty() && s[0] == u'-';
   const StringView body = !s.empty() && (s[0] == u'-' || s[0] == u'+') ? s.substr(1) : s;
   if (SameText(body, u"INF")) {
@@ -317,6 +321,14 @@ bool ParseFloat(StringView text, Float& value, Char decimalSeparator) {
     value = std::numeric_limits<Float>::quiet_NaN();
     return true;
   }
+
+  // Most numbers convert with one exact operation; the others through
+  // from_chars, which gives the same value.
+  TDecimalScan scan;
+  const Char* const start = s.data();
+  const Char* const stop = ScanDecimal(start, start + s.size(), decimalSeparator, scan);
+  if (stop == start || stop != start + s.size()) return false;
+  if (TryFastDecimal(scan, value)) return true;
 
   TScannedNumber n;
   if (!ScanDecimal(s, decimalSeparator, n)) return false;

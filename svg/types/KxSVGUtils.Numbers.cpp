@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "common/KxCommon/HelperFunctions.h"
+#include "platform/rtl/System.Decimal.h"
 #include "svg/types/KxSVGUtils.Text.Internal.h"
 
 namespace KX_SVG_NAMESPACE {
@@ -19,7 +20,6 @@ namespace {
 
 // Trim's notion of a blank: every character up to and including the space.
 inline bool IsBlank(Char C) { return C <= u' '; }
-inline bool IsDigit(Char C) { return C >= u'0' && C <= u'9'; }
 // ASCII letters folded to lower case; every other character as it is.
 inline Char AsciiLower(Char C) { return C >= u'A' && C <= u'Z' ? Char(C + (u'a' - u'A')) : C; }
 
@@ -43,46 +43,22 @@ bool TryParseNumber(StringView S, float& Value) {
   std::size_t last = n;
   while (last > i && IsBlank(S[last - 1])) --last;
 
-  // Validate the shape and note where the number's magnitude lies: Point
-  // counts the significant digits before the decimal point (negative for
-  // leading zeros after it), plus the exponent.
-  bool negative = false;
-  if (i < last && (S[i] == u'+' || S[i] == u'-')) negative = S[i++] == u'-';
-  const std::size_t mantissa = i;  // from_chars takes no '+' sign
-  int digits = 0;
-  bool significant = false;
-  long long point = 0;
-  for (; i < last && IsDigit(S[i]); ++i, ++digits) {
-    significant = significant || S[i] != u'0';
-    if (significant) ++point;
-  }
-  if (i < last && S[i] == u'.') {
-    for (++i; i < last && IsDigit(S[i]); ++i, ++digits) {
-      if (!significant && S[i] == u'0') --point;
-      significant = significant || S[i] != u'0';
-    }
-  }
-  if (digits == 0) return false;
-  if (i < last && (S[i] == u'e' || S[i] == u'E')) {
-    ++i;
-    bool negativeExponent = false;
-    if (i < last && (S[i] == u'+' || S[i] == u'-')) negativeExponent = S[i++] == u'-';
-    long long exponent = 0;
-    int exponentDigits = 0;
-    for (; i < last && IsDigit(S[i]); ++i, ++exponentDigits)
-      if (exponent < 1'000'000'000) exponent = exponent * 10 + (S[i] - u'0');
-    if (exponentDigits == 0) return false;
-    point += negativeExponent ? -exponent : exponent;
-  }
-  if (i != last) return false;
-  if (!significant) {
+  const Char* const first = S.data() + i;
+  const Char* const end = S.data() + last;
+  System::TDecimalScan scan;
+  const Char* const stop = System::ScanDecimal(first, end, u'.', scan);
+  if (stop == first || stop != end) return false;
+  const bool negative = scan.Negative;
+  if (scan.Digits == 0) {
     Value = negative ? -0.0f : 0.0f;
     return true;
   }
+  if (System::TryFastDecimal(scan, Value)) return true;
 
   // The text is plain ASCII now; convert it without the C locale.
   char buffer[96];
   std::string heap;
+  const std::size_t mantissa = i + ((S[i] == u'+' || S[i] == u'-') ? 1 : 0);  // from_chars takes no '+' sign
   const std::size_t length = last - mantissa + (negative ? 1 : 0);
   char* out = buffer;
   if (length > sizeof buffer) {
@@ -95,7 +71,7 @@ bool TryParseNumber(StringView S, float& Value) {
   float v = 0;
   const auto result = std::from_chars(out, p, v);
   if (result.ec == std::errc::result_out_of_range) {
-    if (point > 0) return false;  // beyond the range of Single
+    if (scan.Point() > 0) return false;  // beyond the range of Single
     Value = negative ? -0.0f : 0.0f;
     return true;
   }

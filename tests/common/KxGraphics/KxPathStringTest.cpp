@@ -4,12 +4,14 @@
 #include <clocale>
 #include <cmath>
 #include <iterator>
+#include <limits>
 #include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "tests/common/KxGraphics/KxGraphicsUnderTest.h"
+#include "tests/support/DecimalTexts.h"
 
 using namespace System;
 using namespace KxGraphicsUnderTest;
@@ -300,6 +302,32 @@ TEST(KxPathString, NumbersIgnoreTheUsersLocale) {
 }
 
 }  // namespace
+
+// Coordinates read to the Single nearest the double std::from_chars gives,
+// for tricky texts and a seeded sweep of generated ones; a number that no
+// Single holds ends the reading.
+TEST(KxPathString, NumbersReadToTheBitsOfFromChars) {
+  DecimalTexts::TGenerator generator(20261213);
+  std::vector<std::string> texts = DecimalTexts::Tricky();
+  for (int i = 0; i < 300000; ++i) texts.push_back(generator.Next());
+  auto path = NewPath();
+  for (const std::string& text : texts) {
+    double expected;
+    if (!DecimalTexts::Reference(text, expected)) continue;  // range errors: see the cases above
+    std::u16string data = u"M";
+    data.append(text.begin(), text.end());
+    data += u",1";
+    path->SetPathString(data);
+    if (std::fabs(expected) > std::numeric_limits<float>::max()) {
+      ASSERT_EQ(path->GetCount(), 0) << text;
+      continue;
+    }
+    ASSERT_EQ(path->GetCount(), 1) << text;
+    // A point is the origin (0 for a move to an absolute point) plus the
+    // number, so -0 reads as 0.
+    ASSERT_EQ(DecimalTexts::Bits(path->GetPoint(0).Point.X), DecimalTexts::Bits(float(0.0 + expected))) << text;
+  }
+}
 
 // Seeded random path data: whatever is read holds only finite points, and
 // what the writer makes of it reads back to the same number of points.

@@ -4,11 +4,13 @@
 #include <cfloat>
 #include <cmath>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "platform/rtl/System.Classes.Strings.h"
 #include "platform/xml/Xml.XMLDoc.h"
 #include "svg/types/KxSVGUtils.Numbers.h"
+#include "tests/support/DecimalTexts.h"
 
 using namespace KX_SVG_NAMESPACE;
 using System::String;
@@ -120,6 +122,26 @@ TEST(SVGNumberParsingTest, NumberGrammarLongTexts) {
   EXPECT_EQ(ParseNumber(u"1e-" + String(40, u'9'), Def, inherit), 0.0f);
   // A value just under the smallest normal Single is kept as a subnormal.
   EXPECT_GT(ParseNumber(u"1e-40", Def, inherit), 0.0f);
+}
+
+// Numbers read to the bits std::from_chars gives, for tricky texts and a
+// seeded sweep of generated ones, with blanks around them or not.
+TEST(SVGNumberParsingTest, NumbersReadToTheBitsOfFromChars) {
+  DecimalTexts::TGenerator generator(20261213);
+  std::vector<std::string> texts = DecimalTexts::Tricky();
+  for (int i = 0; i < 300000; ++i) texts.push_back(generator.Next());
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    const std::string& text = texts[i];
+    float expected;
+    if (!DecimalTexts::Reference(text, expected)) continue;  // range errors: see above
+    String wide;
+    if (i % 7 == 0) wide += u' ';
+    wide.append(text.begin(), text.end());
+    if (i % 5 == 0) wide += u'\t';
+    bool inherit = false;
+    const float v = ParseNumber(wide, Def, inherit);
+    ASSERT_EQ(DecimalTexts::Bits(v), DecimalTexts::Bits(expected)) << text;
+  }
 }
 
 struct TInheritCase {
