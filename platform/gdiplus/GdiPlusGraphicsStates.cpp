@@ -12,8 +12,9 @@
 // and page scale). Restoring a state gives all of them back and discards that
 // state and every state saved after it, whatever order the caller restores
 // in. A token that was handed out but is discarded already changes nothing
-// and answers Ok; one never handed out for the graphics (0 included) answers
-// InvalidParameter, as libgdiplus does for both.
+// and answers Ok (libgdiplus answers Ok as well, but brings the discarded
+// state back); one never handed out for the graphics (0 included) answers
+// InvalidParameter, as in libgdiplus.
 //
 // The clip is kept as libgdiplus gives it, in world coordinates, and set back
 // in world coordinates under the restored transform, which places it where it
