@@ -35,15 +35,19 @@ KX_GDIP(void, GdipFree, (void* ptr), (ptr))
 // Graphics
 KX_GDIP(GpStatus, GdipCreateFromHDC, (HDC hdc, GpGraphics** graphics), (hdc, graphics))
 KX_GDIP(GpStatus, GdipCreateFromHWND, (HWND hwnd, GpGraphics** graphics), (hwnd, graphics))
-KX_GDIP(GpStatus, GdipDeleteGraphics, (GpGraphics * graphics), (graphics))
+// The saved states live in the binding (GdiPlusGraphicsStates.cpp), which
+// drops a graphics' states when it is deleted.
+KX_GDIP_ADAPTED(GpStatus, GdipDeleteGraphics, (GpGraphics * graphics), (graphics))
 KX_GDIP(GpStatus, GdipGetDC, (GpGraphics * graphics, HDC* hdc), (graphics, hdc))
 KX_GDIP(GpStatus, GdipReleaseDC, (GpGraphics * graphics, HDC hdc), (graphics, hdc))
 KX_GDIP(GpStatus, GdipFlush, (GpGraphics * graphics, INT intention), (graphics, intention))
 KX_GDIP(GpStatus, GdipGraphicsClear, (GpGraphics * graphics, ARGB color), (graphics, color))
 KX_GDIP(GpStatus, GdipGetDpiX, (GpGraphics * graphics, REAL* dpi), (graphics, dpi))
 KX_GDIP(GpStatus, GdipGetDpiY, (GpGraphics * graphics, REAL* dpi), (graphics, dpi))
-KX_GDIP(GpStatus, GdipSaveGraphics, (GpGraphics * graphics, GraphicsState* state), (graphics, state))
-KX_GDIP(GpStatus, GdipRestoreGraphics, (GpGraphics * graphics, GraphicsState state), (graphics, state))
+// Built by the binding (GdiPlusGraphicsStates.cpp): libgdiplus clears a stack
+// of 512 states for a graphics' first save.
+KX_GDIP_OWN(GpStatus, GdipSaveGraphics, (GpGraphics * graphics, GraphicsState* state), (graphics, state))
+KX_GDIP_OWN(GpStatus, GdipRestoreGraphics, (GpGraphics * graphics, GraphicsState state), (graphics, state))
 KX_GDIP(GpStatus, GdipSetPixelOffsetMode, (GpGraphics * graphics, INT pixelOffsetMode), (graphics, pixelOffsetMode))
 KX_GDIP(GpStatus, GdipGetPixelOffsetMode, (GpGraphics * graphics, INT* pixelOffsetMode), (graphics, pixelOffsetMode))
 KX_GDIP(GpStatus, GdipSetTextRenderingHint, (GpGraphics * graphics, INT mode), (graphics, mode))
@@ -66,6 +70,8 @@ KX_GDIP(GpStatus, GdipSetPageScale, (GpGraphics * graphics, REAL scale), (graphi
 KX_GDIP(GpStatus, GdipGetPageScale, (GpGraphics * graphics, REAL* scale), (graphics, scale))
 KX_GDIP(GpStatus, GdipSetPageUnit, (GpGraphics * graphics, INT unit), (graphics, unit))
 KX_GDIP(GpStatus, GdipGetPageUnit, (GpGraphics * graphics, INT* unit), (graphics, unit))
+KX_GDIP(GpStatus, GdipSetRenderingOrigin, (GpGraphics * graphics, INT x, INT y), (graphics, x, y))
+KX_GDIP(GpStatus, GdipGetRenderingOrigin, (GpGraphics * graphics, INT* x, INT* y), (graphics, x, y))
 KX_GDIP_ADAPTED(GpStatus, GdipSetWorldTransform, (GpGraphics * graphics, GpMatrix* matrix), (graphics, matrix))
 KX_GDIP(GpStatus, GdipGetWorldTransform, (GpGraphics * graphics, GpMatrix* matrix), (graphics, matrix))
 KX_GDIP(GpStatus, GdipResetWorldTransform, (GpGraphics * graphics), (graphics))

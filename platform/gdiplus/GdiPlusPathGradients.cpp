@@ -12,9 +12,9 @@
 // back the clip exactly and leaves the world transform untouched. While no
 // path gradient is alive, a fill pays one relaxed atomic load.
 //
-// libgdiplus holds at most 512 saved states per graphics. When the caller has
-// used them all the state cannot be saved, and such a fill paints as
-// libgdiplus does, unclipped, rather than fail.
+// A graphics holds at most 512 saved states (GdiPlusGraphicsStates.cpp). When
+// the caller has used them all the state cannot be saved, and such a fill
+// paints as libgdiplus does, unclipped, rather than fail.
 
 #include <atomic>
 #include <memory>
@@ -141,10 +141,10 @@ GpStatus FillWithin(GpGraphics* graphics, GpBrush* brush, F fill) {
   GraphicsState state = 0;
   // No saved state left (see the top of this file), or no graphics: the fill
   // runs unclipped and answers for itself.
-  if (CallChecked(Table().GdipSaveGraphics, graphics, &state) != Ok) return fill();
+  if (Adapted::GdipSaveGraphics(graphics, &state) != Ok) return fill();
   status = CallChecked(Table().GdipSetClipPath, graphics, boundary.get(), CombineModeIntersect);
   if (status == Ok) status = fill();
-  const GpStatus restored = CallChecked(Table().GdipRestoreGraphics, graphics, state);
+  const GpStatus restored = Adapted::GdipRestoreGraphics(graphics, state);
   return status != Ok ? status : restored;
 }
 

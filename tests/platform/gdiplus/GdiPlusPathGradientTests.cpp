@@ -186,7 +186,7 @@ TEST_F(PathGradientFill, TheGraphicsStateComesBackAfterAFillThatSucceedsOrFails)
   EXPECT_EQ(GdipDeleteBrush(brush), Ok);
 }
 
-// libgdiplus keeps at most 512 saved states per graphics.
+// A graphics keeps at most 512 saved states.
 TEST_F(PathGradientFill, DeeplySavedGraphicsStillFillAndRestore) {
   GpBrush* brush = NewEllipseGradient();
   std::vector<GraphicsState> states(511);
