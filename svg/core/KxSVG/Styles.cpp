@@ -130,7 +130,7 @@ TSVGStyleProperties TSVGStyle::AddStyle(const String& aStyles) {
       }
       if (name.empty()) continue;
       result.Include(GetSVGStyleProperty(name));
-      values->AddOrSetValue(name, value);
+      values->AddOrSetValue(name, std::move(value));
     }
   } catch (...) {
     values->EndUpdate();
