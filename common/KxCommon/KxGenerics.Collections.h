@@ -132,7 +132,7 @@ public:
     int32_t hc = Hash(Key);
     int index = GetBucketIndex(Key, hc);
     if (index >= 0) throw System::EListError(SGenericDuplicateItem);
-    DoAdd(hc, ~index, Key, Value);
+    DoAdd(hc, ~index, Key, TValue(Value));
   }
 
   void AddOrSetValue(const TKey& Key, const TValue& Value) {
@@ -142,7 +142,17 @@ public:
     if (index >= 0)
       DoSetValue(index, Value);
     else
-      DoAdd(hc, ~index, Key, Value);
+      DoAdd(hc, ~index, Key, TValue(Value));
+  }
+  // The same, moving Value into a new pair rather than copying it.
+  void AddOrSetValue(const TKey& Key, TValue&& Value) {
+    if (FCount >= FGrowThreshold) Grow();
+    int32_t hc = Hash(Key);
+    int index = GetBucketIndex(Key, hc);
+    if (index >= 0)
+      DoSetValue(index, Value);
+    else
+      DoAdd(hc, ~index, Key, std::move(Value));
   }
 
   // The removed value, or the default value when the key is absent.
@@ -329,14 +339,22 @@ protected:
     return std::make_unique<TPairEnumerator>(this);
   }
 
-  virtual void DoAdd(int32_t HashCode, int Index, const TKey& Key, const TValue& Value) {
+  // Value is the pair's own copy: it moves into the slot unless a handler
+  // may look at it, which then sees it as it was added even when the key's
+  // handler changes the table.
+  virtual void DoAdd(int32_t HashCode, int Index, const TKey& Key, TValue&& Value) {
     TItem& item = FItems[std::size_t(Index)];
     item.HashCode = HashCode;
     item.Key = Key;
-    item.Value = Value;
+    const bool observed = std::is_trivially_copyable_v<TValue> || FOnKeyNotify || FOnValueNotify;
+    if (observed)
+      item.Value = Value;
+    else
+      item.Value = std::move(Value);
     ++FCount;
     KeyNotify(Key, System::Generics::TCollectionNotification::cnAdded);
-    ValueNotify(Value, System::Generics::TCollectionNotification::cnAdded);
+    ValueNotify(observed ? Value : FItems[std::size_t(Index)].Value,
+                System::Generics::TCollectionNotification::cnAdded);
   }
 
   virtual void DoSetValue(int Index, const TValue& Value) {
@@ -511,8 +529,8 @@ protected:
     if (FUpdating <= 0 && FOnChange) FOnChange(this);
   }
 
-  void DoAdd(int32_t HashCode, int Index, const TKey& Key, const TValue& Value) override {
-    inherited::DoAdd(HashCode, Index, Key, Value);
+  void DoAdd(int32_t HashCode, int Index, const TKey& Key, TValue&& Value) override {
+    inherited::DoAdd(HashCode, Index, Key, std::move(Value));
     Change();
   }
   void DoSetValue(int Index, const TValue& Value) override {

@@ -114,7 +114,12 @@ void TSVGPen::Assign(System::TPersistent* Source) {
     FDefaultOpacity = src->FDefaultOpacity;
     FOpacity = src->FOpacity;
     FURI = src->FURI;
-    FSVGDashOffset->Assign(src->FSVGDashOffset);
+    // An offset neither pen has made is the default on both sides: only
+    // the change its copy would signal remains.
+    if (FSVGDashOffset || src->FSVGDashOffset)
+      GetSVGDashOffset()->Assign(src->GetSVGDashOffset());
+    else
+      Changed();
     FThicknessIsPercent = src->FThicknessIsPercent;
     FThicknessPreferredUnit = src->FThicknessPreferredUnit;
     FDashArrayIsPercent = src->FDashArrayIsPercent;
@@ -151,7 +156,25 @@ void TSVGPen::SetURI(const String& Value) {
   Changed();
 }
 
-void TSVGPen::SetSVGDashOffset(TSVGLength* Value) { FSVGDashOffset->Assign(Value); }
+TSVGLength* TSVGPen::GetSVGDashOffset() const {
+  if (!FSVGDashOffset) {
+    FSVGDashOffset = System::New<TSVGLength>();
+    auto* self = const_cast<TSVGPen*>(this);
+    FSVGDashOffset->SetOnChange([self](System::TObject*) { self->Changed(); });
+  }
+  return FSVGDashOffset;
+}
+
+void TSVGPen::SetSVGDashOffset(TSVGLength* Value) { GetSVGDashOffset()->Assign(Value); }
+
+float TSVGPen::DashOffsetValue() const { return FSVGDashOffset ? FSVGDashOffset->GetValue() : 0.0f; }
+
+void TSVGPen::ClearDashOffset() {
+  if (FSVGDashOffset)
+    FSVGDashOffset->Clear();
+  else
+    Changed();  // what clearing the default offset would signal
+}
 
 bool TSVGPen::IsCustomDash() const { return GetDash() == SVGStrokeDashCustom; }
 
@@ -215,7 +238,7 @@ void TSVGPen::SetCustomDashArray(const String& Value) {
     if (!(dash > 0)) return;
   FDashArrayIsPercent = std::move(isPercent);
   FDashArrayPreferredUnits = std::move(units);
-  SetCustomDash(dashes, FSVGDashOffset->GetValue());
+  SetCustomDash(dashes, DashOffsetValue());
 }
 
 bool TSVGPen::IsCustomDashArrayStored() {

@@ -149,9 +149,10 @@ public:
   const TSVGUnits& GetDashArrayPreferredUnits() const { return FDashArrayPreferredUnits; }
   void SetDashArrayPreferredUnits(const TSVGUnits& Value) { FDashArrayPreferredUnits = Value; }
 
-  // The dash offset, owned by the pen; its changes are the pen's. The
-  // setter assigns into it.
-  TSVGLength* GetSVGDashOffset() const { return FSVGDashOffset; }
+  // The dash offset, owned by the pen (made on first use: most pens keep
+  // the default offset 0); its changes are the pen's. The setter assigns
+  // into it.
+  TSVGLength* GetSVGDashOffset() const;
   void SetSVGDashOffset(TSVGLength* Value);
 
   // The custom dash pattern as SVG text: "none" unless the dash style is
@@ -189,6 +190,10 @@ private:
   // a custom style without dashes, whose empty text would read back as solid.
   bool IsCustomDashArrayStored();
   void SetSolidDash();
+  // The dash offset's value; 0 while the offset is not made.
+  float DashOffsetValue() const;
+  // Clears the offset (one change, made or not).
+  void ClearDashOffset();
   // The dashes of the base pen, in pixels.
   const std::vector<float>& BaseDashArray() const { return TSVGPenBase::GetDashArray(); }
 
@@ -201,7 +206,7 @@ private:
   TSVGUnitFactorsEvent FOnUnitFactors;
   float FDefaultOpacity = 1;
   TSVGIsInheritedEvent FOnIsInherited;
-  TSVGLength* FSVGDashOffset = nullptr;
+  mutable TSVGLength* FSVGDashOffset = nullptr;
 };
 
 // ---------------------------------------------------------------------------

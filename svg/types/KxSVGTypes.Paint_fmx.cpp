@@ -17,9 +17,7 @@ TSVGBrush::TSVGBrush(TBrushKind ADefaultKind, TAlphaColor ADefaultColor) : Fmx::
 // ---------------------------------------------------------------------------
 // TSVGPen
 
-TSVGPen::TSVGPen(TBrushKind ADefaultKind, TAlphaColor ADefaultColor)
-    : Fmx::TStrokeBrush(ADefaultKind, ADefaultColor), FSVGDashOffset(System::New<TSVGLength>()) {
-  FSVGDashOffset->SetOnChange([this](System::TObject*) { Changed(); });
+TSVGPen::TSVGPen(TBrushKind ADefaultKind, TAlphaColor ADefaultColor) : Fmx::TStrokeBrush(ADefaultKind, ADefaultColor) {
   SetThickness(1);
   SetMiterLimit(4);
 }
@@ -54,7 +52,7 @@ void TSVGPen::DeclarePublished(System::TPublished<TSVGPen>& p) {
   p.Property(u"ThicknessPreferredUnit", &TSVGPen::GetThicknessPreferredUnit, &TSVGPen::SetThicknessPreferredUnit);
   p.Property(u"URI", &TSVGPen::GetURI, &TSVGPen::SetURI);
   p.Property(u"SVGDashOffset", &TSVGPen::GetSVGDashOffset, &TSVGPen::SetSVGDashOffset).Stored([](TSVGPen* s) {
-    return s->FSVGDashOffset->GetRaw() != 0 && !s->GetParentDashOffset();
+    return s->FSVGDashOffset && s->FSVGDashOffset->GetRaw() != 0 && !s->GetParentDashOffset();
   });
   p.Property(u"CustomDashArray", &TSVGPen::GetCustomDashArray, &TSVGPen::SetCustomDashArray).Stored([](TSVGPen* s) {
     return s->IsCustomDashArrayStored();
@@ -72,7 +70,7 @@ void TSVGPen::Clear() {
   SetThickness(1);
   SetCap(TStrokeCap::Flat);
   SetMiterLimit(4);
-  FSVGDashOffset->Clear();
+  ClearDashOffset();
   FDashArrayIsPercent.clear();
   FDashArrayPreferredUnits.clear();
   SetJoin(TStrokeJoin::Miter);

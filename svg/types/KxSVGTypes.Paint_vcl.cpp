@@ -31,8 +31,7 @@ TSVGPen::TSVGPen(TKxGPBrushKind ADefaultKind, TKxGPColor ADefaultColor)
 TSVGPen::TSVGPen(TKxGPCanvas* aOwner) : TSVGPen(aOwner, TKxGPBrushKind::bkSolid, TKxGPColor(0xFF000000u)) {}
 
 TSVGPen::TSVGPen(TKxGPCanvas* aOwner, TKxGPBrushKind ADefaultKind, TKxGPColor ADefaultColor)
-    : Kx::TKxGPPen(aOwner, ADefaultKind, ADefaultColor), FSVGDashOffset(System::New<TSVGLength>()) {
-  FSVGDashOffset->SetOnChange([this](System::TObject*) { Changed(); });
+    : Kx::TKxGPPen(aOwner, ADefaultKind, ADefaultColor) {
   SetThickness(1);
   SetMiterLimit(4);
 }
@@ -45,7 +44,7 @@ void TSVGPen::DeclarePublished(System::TPublished<TSVGPen>& p) {
   p.Property(u"ThicknessIsPercent", &TSVGPen::GetThicknessIsPercent, &TSVGPen::SetThicknessIsPercent);
   p.Property(u"ThicknessPreferredUnit", &TSVGPen::GetThicknessPreferredUnit, &TSVGPen::SetThicknessPreferredUnit);
   p.Property(u"SVGDashOffset", &TSVGPen::GetSVGDashOffset, &TSVGPen::SetSVGDashOffset).Stored([](TSVGPen* s) {
-    return s->FSVGDashOffset->GetRaw() != 0 && !s->GetParentDashOffset();
+    return s->FSVGDashOffset && s->FSVGDashOffset->GetRaw() != 0 && !s->GetParentDashOffset();
   });
   p.Property(u"CustomDashArray", &TSVGPen::GetCustomDashArray, &TSVGPen::SetCustomDashArray).Stored([](TSVGPen* s) {
     return s->IsCustomDashArrayStored();
@@ -92,7 +91,7 @@ void TSVGPen::Clear() {
   SetDashCap(TKxGPDashCap::dcFlat);
   SetStartCap(TKxGPLineCap::lcFlat);
   SetMiterLimit(4);
-  FSVGDashOffset->Clear();
+  ClearDashOffset();
   FDashArrayIsPercent.clear();
   FDashArrayPreferredUnits.clear();
   SetJoin(TKxGPStrokeJoin::sjMiter);

@@ -412,7 +412,7 @@ bool TSVGElement::GetSelectorAttribute(const String& Name, String& Value) {
     Value = FID;
     return !FID.empty();
   }
-  if (Name == u"class") return joined(FClasses.get(), u" ");
+  if (Name == u"class") return FClasses ? joined(FClasses.get(), u" ") : JoinPendingClasses(Value);
   if (Name == u"lang") {
     Value = FLanguage;
     return !FLanguage.empty();
@@ -556,7 +556,11 @@ private:
 
 }  // namespace
 
-std::vector<TSVGStyle*> SVGCascade(TSVGElement* Element, TSVGStyle* PresentationAttributes, TSVGStyle* StyleAttribute) {
+namespace {
+
+// SVGCascade into Result (emptied first).
+void CascadeInto(TSVGElement* Element, TSVGStyle* PresentationAttributes, TSVGStyle* StyleAttribute,
+                 std::vector<TSVGStyle*>& Result) {
   struct TMatch {
     TSVGStyle* Rule;
     int Specificity;
@@ -593,13 +597,21 @@ std::vector<TSVGStyle*> SVGCascade(TSVGElement* Element, TSVGStyle* Presentation
   };
   std::sort(normal.begin(), normal.end(), order);
   std::sort(important.begin(), important.end(), order);
-  std::vector<TSVGStyle*> result;
+  std::vector<TSVGStyle*>& result = Result;
+  result.clear();
   result.reserve(normal.size() + important.size() + 2);
   if (PresentationAttributes) result.push_back(PresentationAttributes);
   for (const TMatch& m : normal) result.push_back(m.Rule);
   if (StyleAttribute && !StyleAttribute->GetImportant()) result.push_back(StyleAttribute);
   for (const TMatch& m : important) result.push_back(m.Rule);
   if (StyleAttribute && StyleAttribute->GetImportant()) result.push_back(StyleAttribute);
+}
+
+}  // namespace
+
+std::vector<TSVGStyle*> SVGCascade(TSVGElement* Element, TSVGStyle* PresentationAttributes, TSVGStyle* StyleAttribute) {
+  std::vector<TSVGStyle*> result;
+  CascadeInto(Element, PresentationAttributes, StyleAttribute, result);
   return result;
 }
 
@@ -732,6 +744,16 @@ System::TObjectPtr<TSVGStyle> WithoutCapitalUnits(TSVGStyle* Own) {
   return result;
 }
 
+std::vector<TSVGStyle*>& SpareStyleList() {
+  thread_local std::vector<TSVGStyle*> spare;
+  return spare;
+}
+
+std::vector<String>& SpareValueList() {
+  thread_local std::vector<String> spare;
+  return spare;
+}
+
 }  // namespace
 
 void TSVGGraphicElement::ApplyStyles() {
@@ -768,8 +790,12 @@ void TSVGGraphicElement::ApplyStyles() {
       }
     }
     System::TObjectPtr<TSVGStyle> attributes = WithoutCapitalUnits(own);
-    for (TSVGStyle* declarations : SVGCascade(this, attributes ? attributes.get() : own, styleAttribute.get()))
-      ApplyStyle(declarations);
+    // The list goes into the room the last element of this thread left
+    // behind (a nested pass, from a handler, starts a list of its own).
+    std::vector<TSVGStyle*> declarations = std::move(SpareStyleList());
+    CascadeInto(this, attributes ? attributes.get() : own, styleAttribute.get(), declarations);
+    for (TSVGStyle* declaration : declarations) ApplyStyle(declaration);
+    SpareStyleList() = std::move(declarations);
   } catch (...) {
     EndUpdate();
     throw;
@@ -793,8 +819,18 @@ void TSVGGraphicElement::ApplyStyle(TSVGStyle* aStyle) {
   // properties given take room.
   std::array<int8_t, SVGEnumCount<P>> slots;
   slots.fill(-1);
-  std::vector<String> values;
+  // The room for the copies is that of the last set applied on this thread
+  // (a set applied from a handler meanwhile makes its own).
+  std::vector<String> values = std::move(SpareValueList());
+  values.clear();
   values.reserve(std::size_t(aStyle->Count()));
+  struct TGiveBack {
+    std::vector<String>& Values;
+    ~TGiveBack() {
+      Values.clear();
+      if (Values.capacity() > SpareValueList().capacity()) SpareValueList() = std::move(Values);
+    }
+  } giveBack{values};
   String marker;
   aStyle->GetStyleValues()->ForEachPair([&](const String& Name, const String& Value) {
     const P property = GetSVGStyleProperty(Name);

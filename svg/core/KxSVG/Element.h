@@ -361,6 +361,12 @@ private:
   System::TStringList* Strings(std::unique_ptr<System::TStringList, System::TObjectDeleter>& List);
   static int StringsCount(const System::TStringList* List) { return List ? List->Count() : 0; }
   void ForgetOwner();
+  // The class list, split first from the text read when that is pending;
+  // null while there is neither.
+  System::TStringList* ClassList();
+  // The pending class text's classes joined by blanks (the list's form);
+  // false when it gives none.
+  bool JoinPendingClasses(System::String& Value) const;
 
   System::String FID;
   TSVGDocument* FOwner;
@@ -369,6 +375,10 @@ private:
   System::TObjectPtr<System::TStringList> FDescription;
   TSVGElement* FParent = nullptr;
   System::TObjectPtr<System::TStringList> FClasses;
+  // The class attribute as read, kept (never blank) until something needs
+  // the list: most elements are only matched against the style sheets.
+  // Never set while FClasses exists.
+  System::String FClassText;
   int FUpdateCount = 0;
   System::String FLanguage;
   System::TObjectPtr<System::TStringList> FSystemLanguages;

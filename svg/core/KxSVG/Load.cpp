@@ -51,14 +51,20 @@ void TSVGElement::DoLoadFromXML(const Xml::IXMLNodePtr& Node) {
   if (FDescription || !description.empty()) GetDescription()->SetText(description);
   // The classes are replaced, not appended to: loading an element again
   // keeps one copy of each.
-  const String classes = ParseAttrString(Node, className);
+  String classes = ParseAttrString(Node, className);
   const bool blank = std::all_of(classes.begin(), classes.end(), [](char16_t c) { return c <= u' '; });
-  if (FClasses || !blank) {
-    System::TStringList* list = Strings(FClasses);
+  if (FClasses) {
+    System::TStringList* list = FClasses.get();
     list->BeginUpdate();
     list->Clear();
     ParseStringList(list, classes, kListSeparators);
     list->EndUpdate();
+  } else {
+    // The list is split when first asked for; the change is the one its
+    // filling would have signalled.
+    const bool hadClasses = !FClassText.empty();
+    FClassText = blank ? String() : std::move(classes);
+    if (!blank || hadClasses) Change(this);
   }
   // A condition present but blank gives one empty entry, which no test
   // accepts, so the element is not drawn.
@@ -71,6 +77,42 @@ void TSVGElement::DoLoadFromXML(const Xml::IXMLNodePtr& Node) {
   condition(requiredFeatures, FRequiredFeatures);
   condition(requiredExtensions, FRequiredExtensions);
   condition(systemLanguage, FSystemLanguages);
+}
+
+System::TStringList* TSVGElement::ClassList() {
+  if (!FClassText.empty()) {
+    // Filled before it reports changes: the element has held these classes
+    // since it read them.
+    System::TObjectPtr<System::TStringList> list(System::New<System::TStringList>());
+    ParseStringList(list.get(), FClassText, kListSeparators);
+    list->SetOnChange([this](System::TObject* Sender) { ObjectPropChange(Sender); });
+    FClasses = std::move(list);
+    FClassText = String();
+  }
+  return FClasses.get();
+}
+
+bool TSVGElement::JoinPendingClasses(String& Value) const {
+  // Split as ParseStringList splits: at each separator, every piece
+  // trimmed of the characters up to the space, empty pieces dropped.
+  const System::StringView text(FClassText), separators(kListSeparators);
+  bool any = false;
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    std::size_t end = start;
+    while (end < text.size() && separators.find(text[end]) == System::StringView::npos) ++end;
+    System::StringView piece = text.substr(start, end - start);
+    while (!piece.empty() && piece.front() <= u' ') piece.remove_prefix(1);
+    while (!piece.empty() && piece.back() <= u' ') piece.remove_suffix(1);
+    if (!piece.empty()) {
+      if (!any) Value.clear();
+      if (any) Value += u' ';
+      Value += piece;
+      any = true;
+    }
+    start = end + 1;
+  }
+  return any;
 }
 
 }  // namespace KX_SVG_NAMESPACE

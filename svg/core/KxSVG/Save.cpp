@@ -34,8 +34,8 @@ void TSVGElement::DoSaveToXML(const Xml::IXMLNodePtr& Node) {
   String description = FDescription ? FDescription->GetText() : String();
   while (!description.empty() && (description.back() == u'\n' || description.back() == u'\r')) description.pop_back();
   SaveNodeString(Node, u"desc", description, description.empty(), true);
-  if (FClasses)
-    SaveAttrString(Node, u"class", FClasses.get(), FClasses->Count() == 0, true, u' ');
+  if (System::TStringList* classes = ClassList())
+    SaveAttrString(Node, u"class", classes, classes->Count() == 0, true, u' ');
   else
     SaveAttrString(Node, u"class", String(), true, true);
   // A condition is written whenever it has an entry, an empty one included:

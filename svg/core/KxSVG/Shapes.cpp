@@ -95,9 +95,11 @@ TSVGPath* TSVGPathElement::GetShape() {
 
 void TSVGPathElement::DoLoadFromXML(const Xml::IXMLNodePtr& Node) {
   inherited::DoLoadFromXML(Node);
-  FData->SetPathString(ParseAttrString(Node, u"d"));
+  // Names made once: every path asks for them.
+  static const String dName = u"d", pathLengthName = u"pathLength";
+  FData->SetPathString(ParseAttrString(Node, dName));
   bool isInherit = false;
-  FPathLength = ParseNumber(ParseAttrString(Node, u"pathLength"), -1, isInherit);
+  FPathLength = ParseNumber(ParseAttrString(Node, pathLengthName), -1, isInherit);
   if (!(FPathLength >= 0)) FPathLength = -1;
 }
 

@@ -67,9 +67,10 @@ public:
   bool GetEnabled() const { return FEnabled; }
   void SetEnabled(bool Value);
   bool GetImportant() const { return FImportant; }
-  // The declarations (the table is made on first use).
-  TSVGStyleValues* GetStyleValues();
-  int Count() const { return FStyleValues ? FStyleValues->Count() : 0; }
+  // The declarations (the style's own table, part of the style: nearly
+  // every style holds some).
+  TSVGStyleValues* GetStyleValues() { return &FStyleValues; }
+  int Count() const { return FStyleValues.Count(); }
   // The value stored under the property's name, '' when absent.
   System::String GetStyleProp(TSVGStyleProperty Index);
   void SetStyleProp(TSVGStyleProperty Index, const System::String& Value);
@@ -80,7 +81,7 @@ public:
   void SetOnChange(System::TNotifyEvent Value) { FOnChange = std::move(Value); }
 
 private:
-  System::TObjectPtr<TSVGStyleValues> FStyleValues;
+  TSVGStyleValues FStyleValues;
   System::String FName;
   System::TNotifyEvent FOnChange;
   bool FEnabled = true;

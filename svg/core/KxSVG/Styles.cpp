@@ -44,10 +44,14 @@ namespace {
 std::atomic<int64_t> StyleSequence{0};
 }  // namespace
 
-TSVGStyle::TSVGStyle() : FSequence(StyleSequence.fetch_add(1)) {}
+TSVGStyle::TSVGStyle() : FSequence(StyleSequence.fetch_add(1)) {
+  FStyleValues.SetOnChange([this](System::TObject*) { Change(); });
+}
 
 TSVGStyle::TSVGStyle(const String& aName, const String& aStyles)
-    : FName(aName), FPendingStyles(aStyles), FSequence(StyleSequence.fetch_add(1)) {}
+    : FName(aName), FPendingStyles(aStyles), FSequence(StyleSequence.fetch_add(1)) {
+  FStyleValues.SetOnChange([this](System::TObject*) { Change(); });
+}
 
 TSVGStyle::~TSVGStyle() = default;
 
@@ -61,19 +65,9 @@ void TSVGStyle::DeclarePublished(System::TPublished<TSVGStyle>& p) {
   p.Property(u"Enabled", &TSVGStyle::GetEnabled, &TSVGStyle::SetEnabled).Default(true);
 }
 
-TSVGStyleValues* TSVGStyle::GetStyleValues() {
-  if (!FStyleValues) {
-    // Sized as the declarations arrive: most elements have a few, and every
-    // element has a table.
-    FStyleValues.reset(System::New<TSVGStyleValues>());
-    FStyleValues->SetOnChange([this](System::TObject*) { Change(); });
-  }
-  return FStyleValues.get();
-}
-
 String TSVGStyle::GetValue(const String& Name) const {
   String value;
-  if (FStyleValues) FStyleValues->TryGetValue(Name, value);
+  FStyleValues.TryGetValue(Name, value);
   return value;
 }
 
@@ -130,7 +124,7 @@ TSVGStyleProperties TSVGStyle::AddStyle(const String& aStyles) {
       }
       if (name.empty()) continue;
       result.Include(GetSVGStyleProperty(name));
-      values->AddOrSetValue(name, value);
+      values->AddOrSetValue(name, std::move(value));
     }
   } catch (...) {
     values->EndUpdate();
@@ -193,8 +187,7 @@ void TSVGStyle::LoadFromXML(const Xml::IXMLNodePtr& Node) {
 
 String TSVGStyle::StylesToString() {
   String result;
-  if (FStyleValues)
-    for (const auto& entry : FStyleValues->ToArray()) result += entry.Key + u"=" + entry.Value + System::sLineBreak;
+  for (const auto& entry : FStyleValues.ToArray()) result += entry.Key + u"=" + entry.Value + System::sLineBreak;
   return System::TrimRight(result);
 }
 
@@ -208,10 +201,7 @@ void TSVGStyle::Assign(System::TPersistent* Source) {
     TSVGStyleValues* values = GetStyleValues();
     values->BeginUpdate();  // one change for the whole copy
     try {
-      if (source->FStyleValues)
-        values->Assign(source->FStyleValues.get());
-      else
-        values->Clear();
+      values->Assign(&source->FStyleValues);
     } catch (...) {
       values->EndUpdate();
       throw;

@@ -119,8 +119,11 @@ System::TStringList* TSVGElement::Strings(System::TObjectPtr<System::TStringList
 
 System::TStrings* TSVGElement::GetDescription() { return Strings(FDescription); }
 void TSVGElement::SetDescription(System::TStrings* Value) { Strings(FDescription)->Assign(Value); }
-System::TStrings* TSVGElement::GetClasses() { return Strings(FClasses); }
-void TSVGElement::SetClasses(System::TStrings* Value) { Strings(FClasses)->Assign(Value); }
+System::TStrings* TSVGElement::GetClasses() {
+  ClassList();
+  return Strings(FClasses);
+}
+void TSVGElement::SetClasses(System::TStrings* Value) { GetClasses()->Assign(Value); }
 System::TStrings* TSVGElement::GetSystemLanguages() { return Strings(FSystemLanguages); }
 void TSVGElement::SetSystemLanguages(System::TStrings* Value) { Strings(FSystemLanguages)->Assign(Value); }
 System::TStrings* TSVGElement::GetRequiredFeatures() { return Strings(FRequiredFeatures); }
@@ -451,6 +454,8 @@ void TSVGElement::AssignProperties(System::TPersistent* Source) {
       Own->Clear();
   };
   copy(FDescription, source->FDescription);
+  source->ClassList();
+  ClassList();
   copy(FClasses, source->FClasses);
   copy(FSystemLanguages, source->FSystemLanguages);
   copy(FRequiredFeatures, source->FRequiredFeatures);
@@ -511,6 +516,7 @@ void TSVGElement::Clear() {
   try {
     FTitle.clear();
     FEnabled = true;
+    ClassList();
     for (auto* list : {FDescription.get(), FClasses.get(), FSystemLanguages.get(), FRequiredFeatures.get(),
                        FRequiredExtensions.get()})
       if (list) list->Clear();

@@ -191,6 +191,44 @@ TEST(KxDictionary, NotificationsOfEveryOperation) {
                                                   "key b removed", "value 3 removed"}));   // Clear
 }
 
+// A value handed over as a temporary is moved into its pair; handlers, and a
+// key handler that changes the table, still see the value as it was added.
+TEST(KxDictionary, ValuesHandedOverAreStoredAndSeenAsGiven) {
+  const String long1(40, u'x'), long2(40, u'y');
+  for (const bool handlers : {false, true}) {
+    SCOPED_TRACE(handlers ? "with handlers" : "without handlers");
+    TKxStringHashTable<String> table;
+    std::vector<std::string> seen;
+    int changes = 0;
+    table.SetOnChange([&](TObject*) { ++changes; });
+    if (handlers) {
+      table.SetOnKeyNotify([&](TObject*, const String& key, N action) {
+        // The first pair's key handler adds another pair (the slots move).
+        if (key == u"a" && action == N::cnAdded)
+          for (int i = 0; i < 8; ++i) table.AddOrSetValue(u"k" + IntToStr(i), String(u"v"));
+      });
+      table.SetOnValueNotify([&](TObject*, const String& value, N action) {
+        if (action == N::cnAdded && value.size() > 1) seen.push_back(StringToUTF8(value));
+      });
+    }
+    String value = long1;
+    table.AddOrSetValue(u"a", std::move(value));
+    table.AddOrSetValue(u"b", String(long2));
+    table.AddOrSetValue(u"a", String(long2));  // replacing takes the new value too
+    const String kept = long1;
+    table.AddOrSetValue(u"c", kept);  // a named value is copied
+    EXPECT_EQ(kept, long1);
+    EXPECT_EQ(table.GetItem(u"a"), long2);
+    EXPECT_EQ(table.GetItem(u"b"), long2);
+    EXPECT_EQ(table.GetItem(u"c"), long1);
+    EXPECT_EQ(table.Count(), handlers ? 11 : 3);
+    EXPECT_GE(changes, 4);
+    if (handlers)
+      EXPECT_EQ(seen, (std::vector<std::string>{StringToUTF8(long1), StringToUTF8(long2), StringToUTF8(long2),
+                                                StringToUTF8(long1)}));
+  }
+}
+
 TEST(KxDictionary, DestructionNotifiesButTheHashTableStaysSilent) {
   TEventLog log;
   int changes = 0;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/support/Raises.h"
@@ -353,6 +354,61 @@ TEST(SVGElementXmlTest, LoadingTwiceKeepsOneCopyOfTheClasses) {
   auto blank = ParseXml(u"<g class='  '/>");
   g->LoadFromXML(blank.Node);
   EXPECT_EQ(g->GetClasses()->Count(), 0);
+}
+
+// A loaded element splits its class attribute into the list only when the
+// list is first asked for; until then selectors, saving, cloning and
+// clearing answer as they do with the list made at once.
+TEST(SVGElementXmlTest, ClassesReadButNotYetListedAnswerAsTheList) {
+  const char16_t* texts[] = {u"big, red  round", u" a ", u",,,", u"a,,b", u"a\tb", u"x", u"one two,three"};
+  for (const char16_t* text : texts) {
+    SCOPED_TRACE(KxTest::Utf8(text));
+    auto doc = NewDocument();
+    int changes = 0;
+    doc->SetOnChange([&](System::TObject*) { ++changes; });
+    const String source = String(u"<g class='") + text + u"'/>";
+    auto xml = ParseXml(source.c_str());
+    auto load = [&](bool ListFirst) {
+      TObjectPtr<TSVGGroup> g(New<TSVGGroup>(doc.get()));
+      if (ListFirst) g->GetClasses();
+      changes = 0;
+      g->LoadFromXML(xml.Node);
+      return std::make_pair(std::move(g), changes);
+    };
+    auto [listed, listedChanges] = load(true);
+    auto [pending, pendingChanges] = load(false);
+    EXPECT_EQ(pendingChanges, listedChanges);
+
+    String listedValue, pendingValue;
+    const bool listedHas = listed->GetSelectorAttribute(u"class", listedValue);
+    EXPECT_EQ(pending->GetSelectorAttribute(u"class", pendingValue), listedHas);
+    EXPECT_EQ(pendingValue, listedValue);
+
+    // Saved, cloned and cleared before anything asked for the list.
+    auto saved = load(false).first;
+    EXPECT_EQ(saved->ToString(), listed->ToString());
+    auto cloned = load(false).first;
+    TObjectPtr<TSVGElement> clone(cloned->Clone(doc.get()));
+    EXPECT_EQ(clone->GetClasses()->GetCommaText(), listed->GetClasses()->GetCommaText());
+    auto cleared = load(false).first;
+    changes = 0;
+    cleared->Clear();
+    EXPECT_EQ(cleared->GetClasses()->Count(), 0);
+    String none;
+    EXPECT_FALSE(cleared->GetSelectorAttribute(u"class", none));
+
+    // Made on demand, the list holds what the text gave, and the selector
+    // still agrees.
+    EXPECT_EQ(pending->GetClasses()->GetCommaText(), listed->GetClasses()->GetCommaText());
+    pendingValue.clear();
+    EXPECT_EQ(pending->GetSelectorAttribute(u"class", pendingValue), listedHas);
+    EXPECT_EQ(pendingValue, listedValue);
+
+    // An element whose text was never split outlives its document.
+    auto survivor = load(false).first;
+    doc.reset();
+    survivor.reset();
+  }
 }
 
 TEST(SVGElementXmlTest, ToStringWritesTheElementAlone) {

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <map>
+#include <memory>
 #include <tuple>
 #include <vector>
 
@@ -465,6 +467,39 @@ TEST(SVGPenTest, TheDashOffsetIsOwnedAndItsChangesAreThePens) {
   EXPECT_EQ(own->GetRaw(), 5.0f);
   // Nothing to assign is an error, not a crash.
   EXPECT_THROW(pen->SetSVGDashOffset(nullptr), System::EConvertError);
+}
+
+// A pen makes its dash offset when it is first asked for; until then every
+// operation answers and signals as it does with the default offset made.
+TEST(SVGPenTest, AnOffsetNotYetMadeActsAsTheDefaultOne) {
+  struct Case {
+    const char* Name;
+    std::function<void(TSVGPen* Pen, TSVGPen* Other)> Run;
+  };
+  const Case cases[] = {
+      {"assign from a pen without one", [](TSVGPen* Pen, TSVGPen* Other) { Pen->Assign(Other); }},
+      {"clear", [](TSVGPen* Pen, TSVGPen*) { Pen->Clear(); }},
+      {"dash list", [](TSVGPen* Pen, TSVGPen*) { Pen->SetCustomDashArray(u"2 1"); }},
+      {"nothing", [](TSVGPen*, TSVGPen*) {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    auto run = [&](bool Made) {
+      TObjectPtr<TSVGPen> pen(NewPen()), other(NewPen());
+      if (Made) pen->GetSVGDashOffset();
+      std::unique_ptr<int> changes(CountChanges(pen.get()));
+      c.Run(pen.get(), other.get());
+      const bool stored = IsStored(pen.get(), u"SVGDashOffset");
+      return std::make_tuple(*changes, stored, pen->GetDashOffset(), pen->GetCustomDashArray(),
+                             pen->GetSVGDashOffset()->GetRaw(), pen->GetSVGDashOffset()->GetValue());
+    };
+    EXPECT_EQ(run(false), run(true));
+  }
+  // An offset made later still belongs to the pen: its changes are the pen's.
+  TObjectPtr<TSVGPen> pen(NewPen());
+  std::unique_ptr<int> changes(CountChanges(pen.get()));
+  pen->GetSVGDashOffset()->SetRaw(3);
+  EXPECT_EQ(*changes, 1);
 }
 
 TEST(SVGPenTest, ClearResetsEveryStrokeSetting) {
