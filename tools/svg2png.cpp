@@ -112,60 +112,6 @@ void PictureSize(TSVGDocument* Document, const TArguments& Args, int& Width, int
     throw std::runtime_error(GdiPlus::ImageTooLargeMessage(uint64_t(Width), uint64_t(Height)));
 }
 
-// 65536 x 255 / A for each alpha A > 0, truncated: the reciprocals the straight
-// alpha conversion multiplies by.
-constexpr std::array<uint32_t, 256> StraightScales = [] {
-  std::array<uint32_t, 256> scales{};
-  for (uint32_t a = 1; a < 256; ++a) scales[a] = (255u << 16) / a;
-  return scales;
-}();
-
-// A colour channel C of a premultiplied pixel of alpha A in straight alpha:
-// C x 255 / A in 16.16 fixed point, truncated, at most 255. Pixels of alpha 0
-// and 255 keep their channels. This is, to the byte, what the graphics layer
-// answers when a straight-alpha bitmap is read after drawing.
-inline uint32_t StraightChannel(uint32_t C, uint32_t A) {
-  const uint32_t value = (C * StraightScales[A]) >> 16;
-  return value > 255 ? 255 : value;
-}
-
-// A new bitmap of straight (not premultiplied) alpha with the pixels of the
-// premultiplied bitmap Source. The conversion is made here: libgdiplus hands
-// out a premultiplied bitmap's words unchanged when it is locked as straight
-// ARGB, and its PNG encoder writes them unchanged.
-System::TObjectPtr<Kx::TKxGPBitmap> StraightAlphaCopy(Kx::TKxGPBitmap* Source) {
-  const uint32_t width = Source->GetWidth(), height = Source->GetHeight();
-  auto result = System::NewOwned<Kx::TKxGPBitmap>(width, height, Kx::TKxGPPixelFormat::pf32bppARGB);
-  const System::TRectF all(0, 0, float(width), float(height));
-  Kx::TKxGPBitmapData from, to;
-  Source->LockBits(all, {Kx::TKxGPImageLockFlag::ilfRead}, Kx::TKxGPPixelFormatRec(Kx::TKxGPPixelFormat::pf32bppPARGB),
-                   from);
-  try {
-    result->LockBits(all, {Kx::TKxGPImageLockFlag::ilfWrite},
-                     Kx::TKxGPPixelFormatRec(Kx::TKxGPPixelFormat::pf32bppARGB), to);
-  } catch (...) {
-    Source->UnlockBits(from);
-    throw;
-  }
-  for (uint32_t y = 0; y < height; ++y) {
-    const auto* in =
-        reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(from.Scan0) + ptrdiff_t(y) * from.Stride);
-    auto* out = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(to.Scan0) + ptrdiff_t(y) * to.Stride);
-    for (uint32_t x = 0; x < width; ++x) {
-      const uint32_t pixel = in[x], a = pixel >> 24;
-      if (a == 0 || a == 255) {
-        out[x] = pixel;
-        continue;
-      }
-      out[x] = (a << 24) | (StraightChannel((pixel >> 16) & 0xFF, a) << 16) |
-               (StraightChannel((pixel >> 8) & 0xFF, a) << 8) | StraightChannel(pixel & 0xFF, a);
-    }
-  }
-  result->UnlockBits(to);
-  Source->UnlockBits(from);
-  return result;
-}
-
 // Saves the bitmap as PNG through a temporary file beside Output, renamed
 // over it once complete.
 void SavePNG(Kx::TKxGPBitmap* Bitmap, const std::string& Output) {
@@ -202,7 +148,8 @@ void Run(const TArguments& Args) {
   PictureSize(document.get(), Args, width, height);
   // The picture is drawn premultiplied, as the graphics layer draws: a bitmap
   // of straight alpha would be converted to premultiplied pixels when its
-  // canvas opens and back when it is read. It is written in straight alpha.
+  // canvas opens. PNG holds straight alpha: the picture is converted as it is
+  // saved.
   auto bitmap =
       System::NewOwned<Kx::TKxGPBitmap>(uint32_t(width), uint32_t(height), Kx::TKxGPPixelFormat::pf32bppPARGB);
   // The document fills the whole picture: DrawSVGToBitmap would keep a
@@ -213,9 +160,7 @@ void Run(const TArguments& Args) {
   canvas->TrySmoothingMode(Kx::TKxGPSmoothingMode::smAntiAlias);
   DrawSVGWrapped(canvas, document.get(), System::TRectF(0, 0, float(width), float(height)),
                  TSVGImageWrapMode::iwStretch, 1, false);
-  auto picture = StraightAlphaCopy(bitmap.get());
-  bitmap.reset();
-  SavePNG(picture.get(), Args.Output);
+  SavePNG(bitmap.get(), Args.Output);
 }
 
 }  // namespace

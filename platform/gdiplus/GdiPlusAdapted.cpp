@@ -1,6 +1,8 @@
 // The flat functions whose libgdiplus form differs from GDI+, and the ones the
 // binding builds itself over other libgdiplus exports.
 
+#include <array>
+#include <cstdint>
 #include <cstring>
 #include <exception>
 #include <memory>
@@ -30,13 +32,75 @@ using Detail::Table;
 // rectangle, and the caller's writes land in the wrong place. Such a lock gets
 // a buffer of the binding instead (as ImageLockModeUserInputBuf), which
 // libgdiplus fills and copies back correctly.
+//
+// libgdiplus also hands a straight-alpha bitmap out as premultiplied, and a
+// premultiplied one as straight, without converting a pixel. Such a lock gets
+// a buffer of the binding too, converted after libgdiplus fills it and before
+// it copies it back; a buffer of the caller's is filled from, and read into,
+// that one, so the caller's own pixels are never converted in place.
 
 namespace {
+
+// The two 32-bit forms of alpha that lock as each other.
+enum class TAlphaForm { Other, Straight, Premultiplied };
+
+TAlphaForm AlphaForm(PixelFormat format) {
+  if (format == PixelFormat32bppARGB) return TAlphaForm::Straight;
+  if (format == PixelFormat32bppPARGB) return TAlphaForm::Premultiplied;
+  return TAlphaForm::Other;
+}
+
+// A colour channel times its alpha, rounded to the nearest.
+inline uint32_t Premultiplied(uint32_t channel, uint32_t alpha) { return (channel * alpha + 127) / 255; }
+
+// 65536 x 255 / A for each alpha A > 0, truncated.
+constexpr auto kStraightScales = [] {
+  std::array<uint32_t, 256> scales{};
+  for (uint32_t a = 1; a < 256; ++a) scales[a] = (255u << 16) / a;
+  return scales;
+}();
+
+// A premultiplied colour channel divided by its alpha A (0 < A < 255), as
+// libgdiplus divides when it reads its own premultiplied pixels: a 16.16
+// reciprocal, truncated, at most 255.
+inline uint32_t Straight(uint32_t channel, uint32_t alpha) {
+  const uint32_t value = (channel * kStraightScales[alpha]) >> 16;
+  return value > 255 ? 255 : value;
+}
+
+// Converts width x height pixels at scan0 in place from one alpha form to the
+// other. Opaque and fully transparent pixels keep their channels.
+void ConvertAlpha(void* scan0, INT stride, UINT width, UINT height, TAlphaForm to) {
+  for (UINT y = 0; y < height; ++y) {
+    auto* row = reinterpret_cast<uint32_t*>(static_cast<BYTE*>(scan0) + ptrdiff_t(y) * stride);
+    for (UINT x = 0; x < width; ++x) {
+      const uint32_t pixel = row[x];
+      const uint32_t a = pixel >> 24;
+      if (a == 0 || a == 255) continue;
+      const auto convert = [&](uint32_t shift) {
+        const uint32_t c = (pixel >> shift) & 0xFF;
+        return (to == TAlphaForm::Straight ? Straight(c, a) : Premultiplied(c, a)) << shift;
+      };
+      row[x] = (a << 24) | convert(16) | convert(8) | convert(0);
+    }
+  }
+}
+
+// Copies height rows of rowBytes bytes between buffers of different strides.
+void CopyRows(void* to, INT toStride, const void* from, INT fromStride, size_t rowBytes, UINT height) {
+  for (UINT y = 0; y < height; ++y)
+    std::memcpy(static_cast<BYTE*>(to) + ptrdiff_t(y) * toStride,
+                static_cast<const BYTE*>(from) + ptrdiff_t(y) * fromStride, rowBytes);
+}
 
 struct TNativeBitmapData {
   BitmapData Documented;
   unsigned char Private[256 - sizeof(BitmapData)];  // libgdiplus's own fields, with room to spare
   std::vector<BYTE> Pixels;                         // the binding's buffer, when it lends one
+  TAlphaForm BitmapAlpha = TAlphaForm::Other;       // when a conversion is due: the bitmap's alpha
+  UINT Flags = 0;                                   // the caller's lock flags
+  void* CallerScan0 = nullptr;                      // the caller's buffer, under a conversion
+  INT CallerStride = 0;
 };
 
 std::mutex gLocksMutex;
@@ -96,8 +160,34 @@ GpStatus GdipBitmapLockBits(GpBitmap* bitmap, const GpRect* rect, UINT flags, Pi
   auto record = std::make_unique<TNativeBitmapData>();
   record->Documented = *lockedBitmapData;  // the caller's buffer, for ImageLockModeUserInputBuf
   record->Documented.Reserved = 0;
-  if (rect != nullptr && (flags & ImageLockModeWrite) != 0 && (flags & ImageLockModeUserInputBuf) == 0 &&
-      IsOffsetRectangleOf(bitmap, *rect)) {
+  record->Flags = flags;
+  PixelFormat own = 0;
+  const TAlphaForm wanted = AlphaForm(format);
+  if (wanted != TAlphaForm::Other && CallChecked(Table().GdipGetImagePixelFormat, bitmap, &own) == Ok &&
+      AlphaForm(own) != TAlphaForm::Other && AlphaForm(own) != wanted) {
+    UINT width = 0;
+    UINT height = 0;
+    if (CallChecked(Table().GdipGetImageWidth, bitmap, &width) != Ok ||
+        CallChecked(Table().GdipGetImageHeight, bitmap, &height) != Ok) {
+      return InvalidParameter;
+    }
+    const GpRect area = rect != nullptr ? *rect : GpRect{0, 0, INT(width), INT(height)};
+    if (area.X < 0 || area.Y < 0 || area.Width <= 0 || area.Height <= 0 || int64_t{area.X} + area.Width > width ||
+        int64_t{area.Y} + area.Height > height) {
+      return InvalidParameter;
+    }
+    if ((flags & ImageLockModeUserInputBuf) != 0) {
+      if (lockedBitmapData->Scan0 == nullptr) {
+        return InvalidParameter;
+      }
+      record->CallerScan0 = lockedBitmapData->Scan0;
+      record->CallerStride = lockedBitmapData->Stride;
+    }
+    record->BitmapAlpha = AlphaForm(own);
+    LendPixels(*record, area, format);
+    flags |= ImageLockModeUserInputBuf;
+  } else if (rect != nullptr && (flags & ImageLockModeWrite) != 0 && (flags & ImageLockModeUserInputBuf) == 0 &&
+             IsOffsetRectangleOf(bitmap, *rect)) {
     LendPixels(*record, *rect, format);
     flags |= ImageLockModeUserInputBuf;
   }
@@ -106,6 +196,20 @@ GpStatus GdipBitmapLockBits(GpBitmap* bitmap, const GpRect* rect, UINT flags, Pi
     return status;
   }
   *lockedBitmapData = record->Documented;
+  if (record->BitmapAlpha != TAlphaForm::Other) {
+    const BitmapData& lent = record->Documented;
+    if ((record->Flags & ImageLockModeRead) != 0) {
+      ConvertAlpha(lent.Scan0, lent.Stride, lent.Width, lent.Height, wanted);
+    }
+    if (record->CallerScan0 != nullptr) {
+      if ((record->Flags & ImageLockModeRead) != 0) {
+        CopyRows(record->CallerScan0, record->CallerStride, lent.Scan0, lent.Stride, size_t(lent.Width) * 4,
+                 lent.Height);
+      }
+      lockedBitmapData->Scan0 = record->CallerScan0;
+      lockedBitmapData->Stride = record->CallerStride;
+    }
+  }
   lockedBitmapData->Reserved = reinterpret_cast<ULONG_PTR>(record.get());
   KeepLock(std::move(record));
   return Ok;
@@ -120,6 +224,17 @@ GpStatus GdipBitmapUnlockBits(GpBitmap* bitmap, BitmapData* lockedBitmapData) {
   std::unique_ptr<TNativeBitmapData> record = TakeLock(*lockedBitmapData);
   if (record == nullptr) {
     return InvalidParameter;
+  }
+  if (record->BitmapAlpha != TAlphaForm::Other && (record->Flags & ImageLockModeWrite) != 0) {
+    // What the caller wrote, in the bitmap's own form, into the lent buffer
+    // libgdiplus copies back. Done once: a failed unlock keeps the record
+    // without the conversion due.
+    const BitmapData& lent = record->Documented;
+    if (record->CallerScan0 != nullptr) {
+      CopyRows(lent.Scan0, lent.Stride, record->CallerScan0, record->CallerStride, size_t(lent.Width) * 4, lent.Height);
+    }
+    ConvertAlpha(lent.Scan0, lent.Stride, lent.Width, lent.Height, record->BitmapAlpha);
+    record->Flags &= ~UINT(ImageLockModeWrite);
   }
   const GpStatus status = CallChecked(Table().GdipBitmapUnlockBits, bitmap, &record->Documented);
   if (status != Ok) {
@@ -343,17 +458,84 @@ GpStatus GdipCreateBitmapFromStreamICM(IStreamAccess* stream, GpBitmap** bitmap)
   return Adapted::GdipCreateBitmapFromStream(stream, bitmap);
 }
 
+namespace {
+
+// libgdiplus's encoders write a bitmap's own words, so a premultiplied bitmap
+// would be saved with its colours darkened by their alpha. Such a bitmap is
+// saved from a straight-alpha copy (its pixels read as straight ARGB, at its
+// resolution); copy is null for every other image.
+struct TImageToSave {
+  GpImage* Image = nullptr;
+  GpBitmap* Copy = nullptr;
+  ~TImageToSave() {
+    if (Copy != nullptr) CallChecked(Table().GdipDisposeImage, Copy);
+  }
+};
+
+GpStatus PrepareToSave(GpImage* image, TImageToSave& toSave) {
+  toSave.Image = image;
+  INT type = 0;
+  PixelFormat format = 0;
+  if (image == nullptr || CallChecked(Table().GdipGetImageType, image, &type) != Ok || type != ImageTypeBitmap ||
+      CallChecked(Table().GdipGetImagePixelFormat, image, &format) != Ok || format != PixelFormat32bppPARGB) {
+    return Ok;
+  }
+  auto* source = static_cast<GpBitmap*>(image);
+  UINT width = 0;
+  UINT height = 0;
+  REAL dpiX = 0;
+  REAL dpiY = 0;
+  GpStatus status = CallChecked(Table().GdipGetImageWidth, image, &width);
+  if (status == Ok) status = CallChecked(Table().GdipGetImageHeight, image, &height);
+  if (status == Ok) status = CallChecked(Table().GdipGetImageHorizontalResolution, image, &dpiX);
+  if (status == Ok) status = CallChecked(Table().GdipGetImageVerticalResolution, image, &dpiY);
+  if (status == Ok) {
+    status = CallChecked(Table().GdipCreateBitmapFromScan0, INT(width), INT(height), 0, PixelFormat32bppARGB, nullptr,
+                         &toSave.Copy);
+  }
+  if (status == Ok && dpiX > 0 && dpiY > 0) {
+    status = CallChecked(Table().GdipBitmapSetResolution, toSave.Copy, dpiX, dpiY);
+  }
+  if (status != Ok) return status;
+  const GpRect all{0, 0, INT(width), INT(height)};
+  BitmapData to{};
+  status = Adapted::GdipBitmapLockBits(toSave.Copy, &all, ImageLockModeWrite, PixelFormat32bppARGB, &to);
+  if (status != Ok) return status;
+  BitmapData from = to;
+  status = Adapted::GdipBitmapLockBits(source, &all, ImageLockModeRead | ImageLockModeUserInputBuf,
+                                       PixelFormat32bppARGB, &from);
+  if (status == Ok) status = Adapted::GdipBitmapUnlockBits(source, &from);
+  const GpStatus unlocked = Adapted::GdipBitmapUnlockBits(toSave.Copy, &to);
+  if (status != Ok) return status;
+  if (unlocked != Ok) return unlocked;
+  toSave.Image = toSave.Copy;
+  return Ok;
+}
+
+}  // namespace
+
+GpStatus GdipSaveImageToFile(GpImage* image, const WCHAR* filename, const CLSID* clsidEncoder,
+                             const EncoderParameters* encoderParams) {
+  TImageToSave toSave;
+  const GpStatus prepared = PrepareToSave(image, toSave);
+  if (prepared != Ok) return prepared;
+  return CallChecked(Table().GdipSaveImageToFile, toSave.Image, filename, clsidEncoder, encoderParams);
+}
+
 GpStatus GdipSaveImageToStream(GpImage* image, IStreamAccess* stream, const CLSID* clsidEncoder,
                                const EncoderParameters* encoderParams) {
   if (stream == nullptr) {
     return InvalidParameter;
   }
+  TImageToSave toSave;
+  const GpStatus prepared = PrepareToSave(image, toSave);
+  if (prepared != Ok) return prepared;
   TStreamCall call(*stream);
   GpStatus status;
   {
     TStreamCallScope scope(call);
-    status = CallChecked(Table().GdipSaveImageToDelegate_linux, image, StreamGetBytes, StreamPutBytes, StreamSeek,
-                         StreamClose, StreamSize, clsidEncoder, encoderParams);
+    status = CallChecked(Table().GdipSaveImageToDelegate_linux, toSave.Image, StreamGetBytes, StreamPutBytes,
+                         StreamSeek, StreamClose, StreamSize, clsidEncoder, encoderParams);
   }
   if (call.Error) {
     std::rethrow_exception(call.Error);

@@ -549,15 +549,17 @@ KX_GDIP(GpStatus, GdipGetRegionScans, (GpRegion * region, GpRectF* rects, INT* c
 
 // Images. The loaders read the file or stream themselves and decode it with the
 // binding's decoders (GdiPlusImageDecoders.h); the stream forms of saving
-// write an IStreamAccess through libgdiplus's callback interface. Disposing,
+// write an IStreamAccess through libgdiplus's callback interface; a
+// premultiplied bitmap is saved from a straight-alpha copy. Disposing,
 // copying and the raw format know the images those decoders made.
 KX_GDIP_OWN(GpStatus, GdipLoadImageFromFile, (const WCHAR* filename, GpImage** image), (filename, image))
 KX_GDIP_OWN(GpStatus, GdipLoadImageFromFileICM, (const WCHAR* filename, GpImage** image), (filename, image))
 KX_GDIP_OWN(GpStatus, GdipLoadImageFromStream, (IStreamAccess * stream, GpImage** image), (stream, image))
 KX_GDIP_OWN(GpStatus, GdipLoadImageFromStreamICM, (IStreamAccess * stream, GpImage** image), (stream, image))
-KX_GDIP(GpStatus, GdipSaveImageToFile,
-        (GpImage * image, const WCHAR* filename, const CLSID* clsidEncoder, const EncoderParameters* encoderParams),
-        (image, filename, clsidEncoder, encoderParams))
+KX_GDIP_ADAPTED(GpStatus, GdipSaveImageToFile,
+                (GpImage * image, const WCHAR* filename, const CLSID* clsidEncoder,
+                 const EncoderParameters* encoderParams),
+                (image, filename, clsidEncoder, encoderParams))
 KX_GDIP_OWN(GpStatus, GdipSaveImageToStream,
             (GpImage * image, IStreamAccess* stream, const CLSID* clsidEncoder, const EncoderParameters* encoderParams),
             (image, stream, clsidEncoder, encoderParams))

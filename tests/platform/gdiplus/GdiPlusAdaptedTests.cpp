@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <ostream>
 #include <stdexcept>
 #include <string>
@@ -110,6 +111,125 @@ TEST(GdiPlusLockBits, MisuseFailsWithoutHarm) {
   EXPECT_NE(GdipBitmapUnlockBits(bitmap, &first), Ok);  // unlocked already
   EXPECT_EQ(GdipDisposeImage(bitmap), Ok);
 }
+
+// Straight and premultiplied alpha lock as each other with every pixel
+// converted, as GDI+ does; libgdiplus would hand the bytes over unchanged.
+struct TAlphaLockCase {
+  const char* Name;
+  PixelFormat Own;        // the bitmap's format
+  PixelFormat Requested;  // the lock's format
+  ARGB Stored;            // a half-transparent pixel as the bitmap holds it
+  ARGB Seen;              // the same pixel in the lock's format
+  ARGB WrittenBack;       // Seen written back: a straight pixel loses what premultiplying rounded away
+};
+
+const TAlphaLockCase kAlphaLockCases[] = {
+    {"StraightAsPremultiplied", PixelFormat32bppARGB, PixelFormat32bppPARGB, 0x80FF4020u, 0x80802010u, 0x80FF3F1Fu},
+    {"PremultipliedAsStraight", PixelFormat32bppPARGB, PixelFormat32bppARGB, 0x80802010u, 0x80FF3F1Fu, 0x80802010u},
+};
+
+class GdiPlusAlphaLock : public testing::TestWithParam<TAlphaLockCase> {
+protected:
+  // A 3 x 2 bitmap of the case's format holding Stored at (1, 1), an opaque
+  // and a transparent pixel beside it, written and read in its own format.
+  void SetUp() override {
+    ASSERT_EQ(GdipCreateBitmapFromScan0(3, 2, 0, GetParam().Own, nullptr, &FBitmap), Ok);
+    Raw(1, 1) = GetParam().Stored;
+  }
+  void TearDown() override { EXPECT_EQ(GdipDisposeImage(FBitmap), Ok); }
+
+  // Pixel (x, y) exactly as stored, through a lock in the bitmap's own format.
+  struct TRawPixel {
+    GpBitmap* Bitmap;
+    INT X, Y;
+    ARGB Value;
+    bool Dirty = false;
+    operator ARGB() const { return Value; }
+    TRawPixel& operator=(ARGB value) {
+      const GpRect one{X, Y, 1, 1};
+      BitmapData data{};
+      data.Width = 1;
+      data.Height = 1;
+      data.Stride = 4;
+      data.Scan0 = &value;
+      PixelFormat own = 0;
+      EXPECT_EQ(GdipGetImagePixelFormat(Bitmap, &own), Ok);
+      data.PixelFormat = own;
+      EXPECT_EQ(GdipBitmapLockBits(Bitmap, &one, ImageLockModeWrite | ImageLockModeUserInputBuf, own, &data), Ok);
+      EXPECT_EQ(GdipBitmapUnlockBits(Bitmap, &data), Ok);
+      Value = value;
+      return *this;
+    }
+  };
+  TRawPixel Raw(INT x, INT y) {
+    PixelFormat own = 0;
+    EXPECT_EQ(GdipGetImagePixelFormat(FBitmap, &own), Ok);
+    const GpRect whole{0, 0, 3, 2};
+    BitmapData data{};
+    EXPECT_EQ(GdipBitmapLockBits(FBitmap, &whole, ImageLockModeRead, own, &data), Ok);
+    const ARGB value = PixelIn(data, x, y);
+    EXPECT_EQ(GdipBitmapUnlockBits(FBitmap, &data), Ok);
+    return {FBitmap, x, y, value};
+  }
+
+  GpBitmap* FBitmap = nullptr;
+};
+
+TEST_P(GdiPlusAlphaLock, ReadsConvertAndWritesConvertBack) {
+  const TAlphaLockCase& c = GetParam();
+  Raw(0, 0) = 0xFF123456u;
+  Raw(2, 0) = 0x00000000u;
+  const GpRect whole{0, 0, 3, 2};
+  BitmapData data{};
+  ASSERT_EQ(GdipBitmapLockBits(FBitmap, &whole, ImageLockModeRead | ImageLockModeWrite, c.Requested, &data), Ok);
+  EXPECT_EQ(data.PixelFormat, c.Requested);
+  EXPECT_EQ(PixelIn(data, 1, 1), c.Seen);
+  EXPECT_EQ(PixelIn(data, 0, 0), 0xFF123456u);
+  EXPECT_EQ(PixelIn(data, 2, 0), 0u);
+  PixelIn(data, 2, 1) = c.Seen;  // written in the lock's format
+  ASSERT_EQ(GdipBitmapUnlockBits(FBitmap, &data), Ok);
+  EXPECT_EQ(ARGB(Raw(2, 1)), c.WrittenBack);
+  EXPECT_EQ(ARGB(Raw(1, 1)), c.WrittenBack);  // the read-write lock gave back what it read
+  EXPECT_EQ(ARGB(Raw(0, 0)), 0xFF123456u);
+}
+
+TEST_P(GdiPlusAlphaLock, ConvertsOnlyTheLockedRectangle) {
+  const TAlphaLockCase& c = GetParam();
+  const GpRect corner{1, 1, 2, 1};
+  BitmapData data{};
+  ASSERT_EQ(GdipBitmapLockBits(FBitmap, &corner, ImageLockModeRead | ImageLockModeWrite, c.Requested, &data), Ok);
+  EXPECT_EQ(data.Width, 2u);
+  EXPECT_EQ(PixelIn(data, 0, 0), c.Seen);
+  PixelIn(data, 1, 0) = c.Seen;
+  ASSERT_EQ(GdipBitmapUnlockBits(FBitmap, &data), Ok);
+  EXPECT_EQ(ARGB(Raw(2, 1)), c.WrittenBack);
+  EXPECT_EQ(ARGB(Raw(1, 0)), 0u);
+}
+
+TEST_P(GdiPlusAlphaLock, TheCallersBufferIsFilledButNeverConvertedInPlace) {
+  const TAlphaLockCase& c = GetParam();
+  std::array<ARGB, 6> pixels{};
+  BitmapData data{};
+  data.Width = 3;
+  data.Height = 2;
+  data.Stride = 3 * sizeof(ARGB);
+  data.PixelFormat = c.Requested;
+  data.Scan0 = pixels.data();
+  const GpRect whole{0, 0, 3, 2};
+  ASSERT_EQ(GdipBitmapLockBits(FBitmap, &whole, ImageLockModeRead | ImageLockModeWrite | ImageLockModeUserInputBuf,
+                               c.Requested, &data),
+            Ok);
+  EXPECT_EQ(data.Scan0, pixels.data());
+  EXPECT_EQ(pixels[4], c.Seen);
+  pixels[0] = c.Seen;
+  ASSERT_EQ(GdipBitmapUnlockBits(FBitmap, &data), Ok);
+  EXPECT_EQ(pixels[0], c.Seen);  // still the caller's own value
+  EXPECT_EQ(ARGB(Raw(0, 0)), c.WrittenBack);
+  EXPECT_EQ(ARGB(Raw(1, 1)), c.WrittenBack);
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, GdiPlusAlphaLock, testing::ValuesIn(kAlphaLockCases),
+                         [](const testing::TestParamInfo<TAlphaLockCase>& info) { return info.param.Name; });
 
 // ---------------------------------------------------------------------------
 // Streams
@@ -227,6 +347,47 @@ INSTANTIATE_TEST_SUITE_P(Formats, GdiPlusStreamFailure,
                          [](const testing::TestParamInfo<std::u16string>& info) {
                            return std::string(info.param.begin() + 6, info.param.end());  // after "image/"
                          });
+
+// A premultiplied bitmap is written with straight colours (libgdiplus's
+// encoder would write its words as they are, darkening every translucent
+// pixel), to a stream and to a file alike, and stays as it was.
+TEST(GdiPlusStream, APremultipliedBitmapIsSavedInStraightAlpha) {
+  GpBitmap* premultiplied = nullptr;
+  ASSERT_EQ(GdipCreateBitmapFromScan0(2, 1, 0, PixelFormat32bppPARGB, nullptr, &premultiplied), Ok);
+  const GpRect whole{0, 0, 2, 1};
+  BitmapData data{};
+  ASSERT_EQ(GdipBitmapLockBits(premultiplied, &whole, ImageLockModeWrite, PixelFormat32bppPARGB, &data), Ok);
+  PixelIn(data, 0, 0) = 0x80802010u;
+  PixelIn(data, 1, 0) = 0xFF102030u;
+  ASSERT_EQ(GdipBitmapUnlockBits(premultiplied, &data), Ok);
+  const CLSID encoder = EncoderFor(u"image/png");
+
+  const auto expectStraight = [](GpBitmap* loaded) {
+    EXPECT_EQ(PixelAt(loaded, 0, 0), 0x80FF3F1Fu);
+    EXPECT_EQ(PixelAt(loaded, 1, 0), 0xFF102030u);
+    EXPECT_EQ(GdipDisposeImage(loaded), Ok);
+  };
+  TMemoryStream stream;
+  ASSERT_EQ(GdipSaveImageToStream(premultiplied, &stream, &encoder, nullptr), Ok);
+  stream.Seek(0, TSeekOrigin::Beginning);
+  GpBitmap* fromStream = nullptr;
+  ASSERT_EQ(GdipCreateBitmapFromStream(&stream, &fromStream), Ok);
+  expectStraight(fromStream);
+
+  const std::string path = testing::TempDir() + "premultiplied.png";
+  const std::u16string wide(path.begin(), path.end());
+  ASSERT_EQ(GdipSaveImageToFile(premultiplied, wide.c_str(), &encoder, nullptr), Ok);
+  GpBitmap* fromFile = nullptr;
+  ASSERT_EQ(GdipCreateBitmapFromFile(wide.c_str(), &fromFile), Ok);
+  expectStraight(fromFile);
+  std::remove(path.c_str());
+
+  BitmapData after{};
+  ASSERT_EQ(GdipBitmapLockBits(premultiplied, &whole, ImageLockModeRead, PixelFormat32bppPARGB, &after), Ok);
+  EXPECT_EQ(PixelIn(after, 0, 0), 0x80802010u);
+  ASSERT_EQ(GdipBitmapUnlockBits(premultiplied, &after), Ok);
+  EXPECT_EQ(GdipDisposeImage(premultiplied), Ok);
+}
 
 TEST(GdiPlusStream, DataOfNoKnownFormatIsRefused) {
   TMemoryStream stream(std::vector<BYTE>(64, 0x42));
