@@ -135,26 +135,23 @@ public:
     DoAdd(hc, ~index, Key, TValue(Value));
   }
 
-  void AddOrSetValue(const TKey& Key, const TValue& Value) {
-    if (FCount >= FGrowThreshold) Grow();
-    int32_t hc = Hash(Key);
-    int index = GetBucketIndex(Key, hc);
-    if (index >= 0)
-      DoSetValue(index, Value);
-    else
-      DoAdd(hc, ~index, Key, TValue(Value));
-  }
+  void AddOrSetValue(const TKey& Key, const TValue& Value) { StoreValue(Key, Value); }
   // The same, moving Value into a new pair rather than copying it.
-  void AddOrSetValue(const TKey& Key, TValue&& Value) {
+  void AddOrSetValue(const TKey& Key, TValue&& Value) { StoreValue(Key, std::move(Value)); }
+
+private:
+  template <typename V>
+  void StoreValue(const TKey& Key, V&& Value) {
     if (FCount >= FGrowThreshold) Grow();
     int32_t hc = Hash(Key);
     int index = GetBucketIndex(Key, hc);
     if (index >= 0)
       DoSetValue(index, Value);
     else
-      DoAdd(hc, ~index, Key, std::move(Value));
+      DoAdd(hc, ~index, Key, TValue(std::forward<V>(Value)));
   }
 
+public:
   // The removed value, or the default value when the key is absent.
   TValue Remove(const TKey& Key) {
     return DoRemove(Key, Hash(Key), System::Generics::TCollectionNotification::cnRemoved);
