@@ -37,7 +37,7 @@ String SVGColorToString(TSVGColor Color) {
     TSVGColor Color = 0;
     String Text;
   };
-  thread_local std::array<TRecent, 16> recent;
+  thread_local std::array<TRecent, 64> recent;
   TRecent& slot = recent[(Color ^ (Color >> 8) ^ (Color >> 16) ^ (Color >> 24)) % recent.size()];
   if (slot.Color == Color) return slot.Text;
   String text = System::LowerCase(System::AlphaColorToString(Color));
@@ -90,11 +90,17 @@ bool SaveAttrString(const IXMLNodePtr& Node, const String& Name, System::TString
                     bool RemoveDefault, System::Char Delimiter) {
   String value;
   if (!IsDefault) {
-    // A copy, so that the caller's list keeps its own delimiter.
-    auto copy = System::NewOwned<System::TStringList>();
-    copy->Assign(Strings);
-    copy->SetDelimiter(Delimiter);
-    value = copy->GetDelimitedText();
+    // Joined with Delimiter for the time of the call: the caller's list
+    // keeps its own.
+    const System::Char own = Strings->GetDelimiter();
+    Strings->SetDelimiter(Delimiter);
+    try {
+      value = Strings->GetDelimitedText();
+    } catch (...) {
+      Strings->SetDelimiter(own);
+      throw;
+    }
+    Strings->SetDelimiter(own);
   }
   return SaveAttrString(Node, Name, value, IsDefault, RemoveDefault);
 }
