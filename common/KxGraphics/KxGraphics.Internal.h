@@ -32,6 +32,10 @@ private:
 bool AppendArcCurves(TKxPathData& Path, double CX, double CY, double RX, double RY, double Phi, double T0, double Sweep,
                      const System::TPointF& End);
 
+// The double nearest the shortest decimal that reads back to the same
+// Single; infinities and NaN as they are.
+double ShortestDecimal(float Value);
+
 // A whole number in the 32-bit range; NaN gives 0.
 int32_t ClampToInt32(double Value);
 

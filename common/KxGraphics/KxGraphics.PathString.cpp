@@ -324,17 +324,6 @@ private:
   TPrevious FPrevious = TPrevious::None;
 };
 
-// The shortest decimal that reads back to the same Single, as a double, so
-// that numbers are written as "0.1" and not as the widened 0.100000001490116.
-double ShortestDecimal(float v) {
-  if (!std::isfinite(v)) return v;
-  char text[32];
-  const auto written = std::to_chars(text, text + sizeof(text), v);
-  double result = v;
-  std::from_chars(text, written.ptr, result);
-  return result;
-}
-
 // Room for the points that path data of this length usually makes, so that
 // reading it seldom grows the list: a point takes two numbers with their
 // separators, eight characters or more, unless numbers are very short. Data
@@ -356,11 +345,16 @@ void TKxPathData::SetPathString(StringView S) {
 
 String TKxPathData::GetPathString() const {
   String out;
+  // Numbers are written from the shortest decimal of each Single, so that
+  // they come out as "0.1" and not as the widened 0.100000001490116.
   auto number = [&](float v) {
-    const double d = ShortestDecimal(v);
-    const String text =
-        FFormatStr.empty() ? FloatToStr(d, USFormatSettings) : FormatFloat(FFormatStr, d, USFormatSettings);
-    out += text.empty() ? String(u"0") : text;  // a picture such as "#" writes nothing for 0
+    if (FFormatStr.empty()) {
+      out += FloatToStr(Detail::ShortestDecimal(v), USFormatSettings);
+      return;
+    }
+    const std::size_t before = out.size();
+    AppendFormattedSingle(out, v, FFormatStr, true);
+    if (out.size() == before) out += u'0';  // a picture such as "#" writes nothing for 0
   };
   auto point = [&](const TPointF& p) {
     number(p.X);

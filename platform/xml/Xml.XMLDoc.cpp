@@ -810,19 +810,21 @@ void TXMLDocument::LoadFromXML(const String& xml) {
   Parse(bytes.data(), bytes.size(), true);
 }
 
+std::string TXMLDocument::SaveToBytes() { return WriteXML(FDocumentNode, {true, false}); }
+
 void TXMLDocument::SaveToStream(System::TStream* stream) {
-  std::string text = WriteXML(FDocumentNode, {true, false});
+  std::string text = SaveToBytes();
   stream->WriteBuffer(text.data(), int64_t(text.size()));
 }
 
 void TXMLDocument::SaveToFile(const String& fileName) {
   // Written out before the file is opened: a refused document leaves the
   // file as it was.
-  std::string text = WriteXML(FDocumentNode, {true, false});
+  std::string text = SaveToBytes();
   System::TFileStream stream(fileName, System::fmCreate);
   stream.WriteBuffer(text.data(), int64_t(text.size()));
 }
 
-String TXMLDocument::SaveToXML() { return System::UTF8ToString(WriteXML(FDocumentNode, {true, false})); }
+String TXMLDocument::SaveToXML() { return System::UTF8ToString(SaveToBytes()); }
 
 }  // namespace Xml

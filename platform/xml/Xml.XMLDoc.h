@@ -67,6 +67,8 @@ public:
   TXMLNameTable& Names() { return FNames; }
   TXMLByteStore& Bytes() { return FBytes; }
   TXMLNode* DocumentNode() const { return FDocumentNode; }
+  // The text that SaveToStream writes, as UTF-8 bytes.
+  std::string SaveToBytes();
   // A node of this document equal to node, which may belong to another one.
   TXMLNode* Adopt(TXMLNode* node);
   // Elements (by local name) whose blank character data is content and is

@@ -180,6 +180,16 @@ String TXMLNode::GetText() {
 }
 
 void TXMLNode::SetValue(StringView value) {
+  // Most values are ASCII: narrowed straight into their own storage.
+  char16_t high = 0;
+  for (char16_t c : value) high |= c;
+  if (high < 0x80 && !value.empty()) {
+    auto owned = std::make_unique_for_overwrite<char[]>(value.size());
+    for (size_t i = 0; i < value.size(); ++i) owned[i] = char(value[i]);
+    FValue = std::string_view(owned.get(), value.size());
+    FOwnedValue = std::move(owned);
+    return;
+  }
   std::string bytes;
   AppendStoredBytes(bytes, value);
   CopyValue(bytes);
@@ -344,9 +354,24 @@ String Holder(TXMLNode* node, StringView attributeName) {
 
 // Bytes that may need a look: markup, control characters, and the lead
 // bytes of U+D000..U+DFFF and U+F000..U+FFFF.
-bool NeedsLook(uint8_t c, bool inAttribute) {
+constexpr bool NeedsLook(uint8_t c, bool inAttribute) {
   return c < 0x20 || c == '&' || c == '<' || c == '>' || c == 0xED || c == 0xEF || (inAttribute && c == '"');
 }
+
+// NeedsLook as tables, for text and for attribute values.
+struct TLookTables {
+  bool Text[256];
+  bool Attribute[256];
+};
+
+constexpr TLookTables LookTables = [] {
+  TLookTables tables{};
+  for (int c = 0; c < 256; ++c) {
+    tables.Text[c] = NeedsLook(uint8_t(c), false);
+    tables.Attribute[c] = NeedsLook(uint8_t(c), true);
+  }
+  return tables;
+}();
 
 // The code of a character XML cannot hold that starts at bytes[i] (a
 // control character, a surrogate, U+FFFE or U+FFFF), or -1.
@@ -495,10 +520,11 @@ private:
   // change escaped.
   void Escaped(std::string_view value, TXMLNode* node, StringView attributeName) {
     bool inAttribute = !attributeName.empty();
+    const bool* needsLook = inAttribute ? LookTables.Attribute : LookTables.Text;
     size_t run = 0;
     for (size_t i = 0, n = value.size(); i < n; ++i) {
       char c = value[i];
-      if (!NeedsLook(uint8_t(c), inAttribute)) continue;
+      if (!needsLook[uint8_t(c)]) continue;
       FOut.append(value.data() + run, i - run);
       run = i + 1;
       switch (c) {

@@ -1,6 +1,8 @@
 // Keyword writers and the XML attribute readers and writers.
 #include "svg/types/KxSVGUtils.Attributes.h"
 
+#include <array>
+
 #include "platform/rtl/System.Classes.h"
 #include "platform/rtl/System.UIConsts.h"
 
@@ -29,9 +31,20 @@ void AppendStyleDeclaration(const IXMLNodePtr& Node, const String& Declaration) 
 
 String SVGColorToString(TSVGColor Color) {
   if (Color == 0) return u"#000000";
+  // A document uses few colours many times over: the texts made last are
+  // kept, by colour.
+  struct TRecent {
+    TSVGColor Color = 0;
+    String Text;
+  };
+  thread_local std::array<TRecent, 64> recent;
+  TRecent& slot = recent[(Color ^ (Color >> 8) ^ (Color >> 16) ^ (Color >> 24)) % recent.size()];
+  if (slot.Color == Color) return slot.Text;
   String text = System::LowerCase(System::AlphaColorToString(Color));
   // "#aarrggbb": the alpha digits go.
   if (!text.empty() && text[0] == u'#') text.erase(1, 2);
+  slot.Text = text;
+  slot.Color = Color;
   return text;
 }
 
@@ -77,11 +90,17 @@ bool SaveAttrString(const IXMLNodePtr& Node, const String& Name, System::TString
                     bool RemoveDefault, System::Char Delimiter) {
   String value;
   if (!IsDefault) {
-    // A copy, so that the caller's list keeps its own delimiter.
-    auto copy = System::NewOwned<System::TStringList>();
-    copy->Assign(Strings);
-    copy->SetDelimiter(Delimiter);
-    value = copy->GetDelimitedText();
+    // Joined with Delimiter for the time of the call: the caller's list
+    // keeps its own.
+    const System::Char own = Strings->GetDelimiter();
+    Strings->SetDelimiter(Delimiter);
+    try {
+      value = Strings->GetDelimitedText();
+    } catch (...) {
+      Strings->SetDelimiter(own);
+      throw;
+    }
+    Strings->SetDelimiter(own);
   }
   return SaveAttrString(Node, Name, value, IsDefault, RemoveDefault);
 }
@@ -102,19 +121,20 @@ bool SaveNodeString(const IXMLNodePtr& Node, const String& Name, const String& V
 
 bool SaveStyleProperty(const IXMLNodePtr& Node, TSVGStyleProperty Prop, String Value, const String& Default,
                        bool AsStyle, bool IsInherit, bool SkipDefault) {
-  const String name = SVGStylePropertyNames[Prop];
   const bool notInherited = SVGNonInheritedStyleProperties.Contains(Prop);
-  if (Default == u"none" && Value.empty()) Value = u"none";
   if (IsInherit) {
     // An inherited property inherits without being told.
     if (!notInherited) return false;
+    const String name = SVGStylePropertyNames[Prop];
     if (AsStyle)
       AppendStyleDeclaration(Node, name + u":inherit");
     else
       Node->SetAttribute(name, u"inherit");
     return true;
   }
+  if (Default == u"none" && Value.empty()) Value = u"none";
   if (SkipDefault && notInherited && Value == Default) return false;
+  const String name = SVGStylePropertyNames[Prop];
   if (AsStyle)
     AppendStyleDeclaration(Node, name + u":" + Value);
   else

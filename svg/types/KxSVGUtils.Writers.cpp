@@ -3,7 +3,8 @@
 namespace KX_SVG_NAMESPACE {
 
 System::String SVGNumberToString(float Value, TSVGUnit Unit, const System::String& Format) {
-  System::String result = System::FormatFloat(Format, double(Value), KxGraphics::USFormatSettings);
+  System::String result;
+  KxGraphics::AppendFormattedSingle(result, Value, Format, false);
   if (int(Unit) > int(TSVGUnit::suPixels) && std::size_t(Unit) < SVGUnitCount)
     result += SVGUnitStrings[std::size_t(Unit)];
   return result;

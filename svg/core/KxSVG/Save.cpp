@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "platform/xml/Xml.XMLDoc.h"
 #include "svg/core/KxSVG.h"
 #include "svg/core/KxSVG/Files.Internal.h"
 #include "svg/core/KxSVG/StyleText.Internal.h"
@@ -144,9 +145,17 @@ void TSVGDocument::SaveToXML(const Xml::IXMLDocumentPtr& XML) {
 void TSVGDocument::SaveToStream(System::TStream* Stream, int SplitPathLines) {
   Xml::IXMLDocumentPtr xml = NewSVGXMLDocument();
   SaveToXML(xml);
-  System::TMemoryStream text;
-  xml->SaveToStream(&text);
-  std::string bytes(reinterpret_cast<const char*>(text.Memory()), std::size_t(text.GetSize()));
+  std::string bytes;
+  // The text of our own DOM is taken as it is written, without a copy
+  // through a stream.
+  if (auto* document = dynamic_cast<Xml::TXMLDocument*>(xml.Get())) {
+    bytes = document->SaveToBytes();
+  } else {
+    System::TMemoryStream text;
+    xml->SaveToStream(&text);
+    bytes.assign(reinterpret_cast<const char*>(text.Memory()), std::size_t(text.GetSize()));
+  }
+  xml = nullptr;  // the tree goes before the text is written on
   if (SplitPathLines > MinSplitPathLines) {
     auto lines = System::NewOwned<System::TStringList>();
     lines->SetText(System::UTF8ToString(bytes));
@@ -236,6 +245,17 @@ void TSVGPlaceholder::DoSaveToXML(const Xml::IXMLNodePtr& Node) {
 
 namespace KX_SVG_NAMESPACE {
 
+namespace {
+
+// The default value of each style property as a string, made once: every
+// element asks for most of them.
+const String& DefaultStyleValue(TSVGStyleProperty Property) {
+  static const std::vector<String> values(DefaultSVGStylePropertyValues.begin(), DefaultSVGStylePropertyValues.end());
+  return values[std::size_t(Property)];
+}
+
+}  // namespace
+
 void TSVGGraphicElement::DoSaveToXML(const Xml::IXMLNodePtr& Node) {
   using P = TSVGStyleProperty;
   inherited::DoSaveToXML(Node);
@@ -243,15 +263,15 @@ void TSVGGraphicElement::DoSaveToXML(const Xml::IXMLNodePtr& Node) {
   const TSVGUnitFactors factors = GetUnitFactors();
   TSVGStylePropertiesSet* preferred = PeekPreferredStyles();
   auto write = [&](P Property, const String& Value) {
-    SaveStyleProperty(Node, Property, Value, DefaultSVGStylePropertyValues[Property],
-                      preferred && preferred->GetSet(Property), IsInherited(Property), true);
+    SaveStyleProperty(Node, Property, Value, DefaultStyleValue(Property), preferred && preferred->GetSet(Property),
+                      IsInherited(Property), true);
   };
   // A property the element inherits is written by the writer's rule
   // ("inherit" where it is not inherited by default, else nothing); its own
   // value is not looked at.
   auto put = [&](P Property, auto&& Text) {
     if (IsInherited(Property)) {
-      write(Property, DefaultSVGStylePropertyValues[Property]);
+      write(Property, DefaultStyleValue(Property));
       return;
     }
     const String value = Text();
@@ -263,7 +283,7 @@ void TSVGGraphicElement::DoSaveToXML(const Xml::IXMLNodePtr& Node) {
   };
   auto paint = [&](P Property, TSVGBrushKind Kind, TSVGColor Color, const String& URI) {
     if (IsInherited(Property)) {
-      write(Property, DefaultSVGStylePropertyValues[Property]);
+      write(Property, DefaultStyleValue(Property));
       return;
     }
     write(Property, SVGPaintToString(Kind, URI, Color));
@@ -304,11 +324,11 @@ void TSVGGraphicElement::DoSaveToXML(const Xml::IXMLNodePtr& Node) {
   if (brush)
     paint(P::ipFill, brush->GetKind(), brush->GetColor(), brush->GetURI());
   else if (IsInherited(P::ipFill))
-    write(P::ipFill, DefaultSVGStylePropertyValues[P::ipFill]);
+    write(P::ipFill, DefaultStyleValue(P::ipFill));
   if (pen)
     paint(P::ipStroke, pen->GetKind(), pen->GetColor(), pen->GetURI());
   else if (IsInherited(P::ipStroke))
-    write(P::ipStroke, DefaultSVGStylePropertyValues[P::ipStroke]);
+    write(P::ipStroke, DefaultStyleValue(P::ipStroke));
   if (brush) put(P::ipFillOpacity, [&] { return number(brush->GetOpacity()); });
   put(P::ipFillRule, [&] { return String(SVGFillRules[FFillRule]); });
   if (pen) {
@@ -369,7 +389,7 @@ void TSVGGraphicElement::DoSaveToXML(const Xml::IXMLNodePtr& Node) {
     TSVGGraphicElement* target = nullptr;
     if (owner && owner->GetAllItems()->TryGetGraphicElement(clip, target)) url(P::ipClipPath, clip);
   } else if (IsInherited(P::ipClipPath)) {
-    write(P::ipClipPath, DefaultSVGStylePropertyValues[P::ipClipPath]);
+    write(P::ipClipPath, DefaultStyleValue(P::ipClipPath));
   }
   put(P::ipClipRule, [&] { return String(SVGFillRules[FClipRule]); });
   if (!(FClipRect == System::TRectF()))

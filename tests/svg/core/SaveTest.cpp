@@ -461,3 +461,38 @@ TEST(SVGSaveTest, ASecondRoundTripWritesTheSameText) {
     EXPECT_EQ(SaveText(again.get()), first);
   }
 }
+
+// ---------------------------------------------------------------------------
+// The bytes written, number formats and line splitting included, are held
+// in files under tests/data/svg/save/bytes: <case>-<format>.svg, or
+// <case>-<format>-<build>.svg where the two builds write differently.
+
+TEST(SVGSaveTest, TheBytesWrittenPerNumberFormat) {
+  const std::filesystem::path folder = std::filesystem::path(KX_TEST_DATA) / "svg" / "save";
+  const char* cases[] = {"path-numbers", "text",     "nested-groups",    "nested-svg",  "style-sheets",
+                         "entities",     "kept-xml", "metadata-unknown", "presentation"};
+  struct TFormat {
+    const char* Tag;
+    const char16_t* Format;
+    int SplitPathLines;
+  };
+  const TFormat formats[] = {{"default", u"0.###", 0},   {"split", u"0.###", 40}, {"five", u"0.#####", 0},
+                             {"two", u"0.00", 0},        {"hash", u"#.#", 0},     {"whole", u"0", 0},
+                             {"nine", u"0.#########", 0}};
+  for (const char* name : cases) {
+    auto doc = NewDocument();
+    doc->LoadFromFile(String((folder / (std::string(name) + ".svg")).u16string()));
+    for (const TFormat& format : formats) {
+      SCOPED_TRACE(std::string(name) + " " + format.Tag);
+      doc->SetFormatStr(format.Format);
+      const std::string saved = SaveText(doc.get(), format.SplitPathLines);
+      const std::string stem = std::string(name) + "-" + format.Tag;
+      std::filesystem::path expectedFile = folder / "bytes" / (stem + "-" + KxTest::BuildName + ".svg");
+      if (!std::filesystem::exists(expectedFile)) expectedFile = folder / "bytes" / (stem + ".svg");
+      // KX_UPDATE_EXPECTED=<folder> writes what is saved there instead.
+      if (const char* update = std::getenv("KX_UPDATE_EXPECTED"); update && *update == '/')
+        WriteBytes(std::filesystem::path(update) / (stem + "-" + KxTest::BuildName + ".svg"), saved);
+      EXPECT_EQ(saved, ReadBytes(expectedFile));
+    }
+  }
+}
