@@ -118,13 +118,18 @@ TSVGColor ParseColor(const String& S, TSVGColor Default, bool& IsNone, bool& IsI
   StringView T(S);
   while (!T.empty() && T.front() <= u' ') T.remove_prefix(1);
   while (!T.empty() && T.back() <= u' ') T.remove_suffix(1);
+  // A "#" colour is no keyword: it clears both flags, as below.
+  if (!T.empty() && T[0] == u'#') {
+    IsNone = false;
+    IsInherit = false;
+    return ReadHexColor(T);
+  }
   IsNone = IsNone || T == u"none";
   IsInherit = T == u"inherit" || (IsInherit && T.empty());
   if (T == u"currentColor") return CurrentColor;
   if (S.empty() || T == u"none" || IsInherit) return Default;
 
   IsNone = false;
-  if (!T.empty() && T[0] == u'#') return ReadHexColor(T);
   if (System::StartsText(u"rgb(", T) && System::EndsText(u")", T)) return ReadRGBColor(T);
   System::TAlphaColor color;
   if (System::IdentToAlphaColor(u"cla" + String(T), color)) return color;
