@@ -48,7 +48,11 @@ uint32_t ReadHexColor(StringView T) {
   std::size_t count = 0;
   bool hex = true;
   for (System::Char c : T) {
-    if (!Kx::KxIsLetterOrDigit(c)) continue;
+    // ASCII, the common case, answered here as the full test would.
+    const bool letterOrDigit = c < 0x80
+                                   ? (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z')
+                                   : Kx::KxIsLetterOrDigit(c);
+    if (!letterOrDigit) continue;
     const int v = HexDigitValue(c);
     hex = hex && v >= 0;
     if (count < 6 && v >= 0) values[count] = v;
@@ -110,17 +114,25 @@ uint32_t ReadRGBColor(StringView T) {
 }  // namespace
 
 TSVGColor ParseColor(const String& S, TSVGColor Default, bool& IsNone, bool& IsInherit, TSVGColor CurrentColor) {
-  const String T = System::Trim(S);
+  // Trimmed in place: most colours are read without a copy.
+  StringView T(S);
+  while (!T.empty() && T.front() <= u' ') T.remove_prefix(1);
+  while (!T.empty() && T.back() <= u' ') T.remove_suffix(1);
+  // A "#" colour is no keyword: it clears both flags, as below.
+  if (!T.empty() && T[0] == u'#') {
+    IsNone = false;
+    IsInherit = false;
+    return ReadHexColor(T);
+  }
   IsNone = IsNone || T == u"none";
   IsInherit = T == u"inherit" || (IsInherit && T.empty());
   if (T == u"currentColor") return CurrentColor;
   if (S.empty() || T == u"none" || IsInherit) return Default;
 
   IsNone = false;
-  if (!T.empty() && T[0] == u'#') return ReadHexColor(T);
   if (System::StartsText(u"rgb(", T) && System::EndsText(u")", T)) return ReadRGBColor(T);
   System::TAlphaColor color;
-  if (System::IdentToAlphaColor(u"cla" + T, color)) return color;
+  if (System::IdentToAlphaColor(u"cla" + String(T), color)) return color;
   return Default;
 }
 

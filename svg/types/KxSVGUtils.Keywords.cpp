@@ -1,6 +1,7 @@
 #include "svg/types/KxSVGUtils.Keywords.h"
 
-#include <unordered_map>
+#include <cstdint>
+#include <vector>
 
 #include "platform/rtl/System.Math.h"
 #include "platform/rtl/System.SysUtils.h"
@@ -15,22 +16,54 @@ namespace {
 // The ordinals of a name table by text. Readers look up every attribute of
 // every element, so each table is indexed once, on first use, instead of
 // being scanned per call. The first entry of a text wins; empty entries are
-// left out, since a text that is not found gives ordinal 0 anyway.
+// left out, since a text that is not found gives ordinal 0 anyway. The names
+// are short and few: an open table of at most half full slots with a hash of
+// the code units finds one in a probe or two.
 class TKeywordIndex {
 public:
   template <class Table>
   explicit TKeywordIndex(const Table& table) {
-    FOrdinals.reserve(table.size());
-    for (std::size_t i = 0; i < table.size(); ++i)
-      if (const char16_t* text = table.Items[i]; text && *text) FOrdinals.emplace(StringView(text), int(i));
+    std::size_t slots = 4;
+    while (slots < table.size() * 2) slots *= 2;
+    FSlots.resize(slots);
+    FMask = slots - 1;
+    for (std::size_t i = 0; i < table.size(); ++i) {
+      const char16_t* text = table.Items[i];
+      if (!text || !*text) continue;
+      const StringView name(text);
+      for (std::size_t s = Hash(name) & FMask;; s = (s + 1) & FMask) {
+        TSlot& slot = FSlots[s];
+        if (slot.Ordinal < 0) {
+          slot = {name, int(i)};
+          break;
+        }
+        if (slot.Text == name) break;
+      }
+    }
   }
   int Find(StringView text) const {
-    auto it = FOrdinals.find(text);
-    return it == FOrdinals.end() ? 0 : it->second;
+    for (std::size_t s = Hash(text) & FMask;; s = (s + 1) & FMask) {
+      const TSlot& slot = FSlots[s];
+      if (slot.Ordinal < 0) return 0;
+      if (slot.Text == text) return slot.Ordinal;
+    }
   }
 
 private:
-  std::unordered_map<StringView, int> FOrdinals;
+  struct TSlot {
+    StringView Text;
+    int Ordinal = -1;
+  };
+  static std::size_t Hash(StringView text) {
+    uint32_t h = 2166136261u;
+    for (char16_t c : text) {
+      h ^= c;
+      h *= 16777619u;
+    }
+    return std::size_t(h ^ (h >> 15));
+  }
+  std::vector<TSlot> FSlots;
+  std::size_t FMask = 0;
 };
 
 template <const auto& Table>

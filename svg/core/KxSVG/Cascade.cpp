@@ -921,9 +921,14 @@ void TSVGGraphicElement::ApplyStyle(TSVGStyle* aStyle) {
   });
   // fill and stroke: the colour and the kind (a paint server's kind is the
   // resolution's); the reference was settled above.
+  // The current colour is asked for (up the inheritance) only when a paint
+  // can name it: no other paint reads it.
+  auto currentColor = [&](const String& v) {
+    return v.find(u"currentColor") != String::npos ? GetColor() : TSVGColor{};
+  };
   step(P::ipFill, [&](const String& v, bool& i) {
     bool isNone = brush()->GetKind() == SVGBrushKindNone;
-    brush()->SetColor(PaintColor(v, brush()->GetColor(), isNone, i, GetColor()));
+    brush()->SetColor(PaintColor(v, brush()->GetColor(), isNone, i, currentColor(v)));
     // A change of kind clears the reference: it is kept across it.
     const String uri = brush()->GetURI();
     brush()->SetKind(isNone ? SVGBrushKindNone : SVGBrushKindSolid);
@@ -931,7 +936,7 @@ void TSVGGraphicElement::ApplyStyle(TSVGStyle* aStyle) {
   });
   step(P::ipStroke, [&](const String& v, bool& i) {
     bool isNone = pen()->GetKind() == SVGBrushKindNone;
-    pen()->SetColor(PaintColor(v, pen()->GetColor(), isNone, i, GetColor()));
+    pen()->SetColor(PaintColor(v, pen()->GetColor(), isNone, i, currentColor(v)));
     // A change of kind clears the reference: it is kept across it.
     const String uri = pen()->GetURI();
     pen()->SetKind(isNone ? SVGBrushKindNone : SVGBrushKindSolid);

@@ -38,6 +38,10 @@ bool SVGDrawsInPlace(TSVGElement* Element) {
 // ---------------------------------------------------------------------------
 // TSVGCustomGroup
 
+TSVGCustomGroup::TSVGCustomGroup(TSVGDocument* AOwner) : TSVGGraphicElement(AOwner) { FCachesBounds = true; }
+
+TSVGCustomGroup::~TSVGCustomGroup() { FCachesBounds = false; }
+
 void TSVGCustomGroup::Change(TSVGElement* Sender) {
   FCalcBR = true;
   inherited::Change(Sender);

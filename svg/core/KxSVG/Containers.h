@@ -12,7 +12,8 @@ class KX_SVG_API TSVGCustomGroup : public TSVGGraphicElement {
   KX_SVG_ELEMENT(TSVGCustomGroup, TSVGGraphicElement, TSVGElementType::etNone)
 public:
   using TSVGGraphicElement::GetBoundsRect;
-  using TSVGGraphicElement::TSVGGraphicElement;
+  explicit TSVGCustomGroup(TSVGDocument* AOwner);
+  ~TSVGCustomGroup() override;
 
   // Marks the cached bounds stale, then the graphic element's change.
   void Change(TSVGElement* Sender) override;

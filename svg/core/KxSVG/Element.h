@@ -342,6 +342,8 @@ protected:
 
 private:
   friend class TSVGDocument;
+  friend class TSVGGraphicElement;
+  friend class TSVGCustomGroup;
 
   // Ends the links of a destroyed element: the tree, the listeners and the
   // id table. Runs once, from BeforeDestruction or, when the element is
@@ -386,6 +388,10 @@ private:
   System::TObjectPtr<System::TStringList> FRequiredExtensions;
   bool FEnabled = true;
   bool FDetached = false;
+  // Whether this is a container that caches its bounds: true while its
+  // container part lives, as the class test would answer, and read by every
+  // change below it.
+  bool FCachesBounds = false;
   System::TObjectPtr<TSVGElementList> FListeners;
   // The elements whose FListeners hold this one (the back links).
   std::vector<TSVGElement*> FListenedTo;

@@ -624,9 +624,10 @@ void TSVGGraphicElement::SetParent(TSVGElement* Value) {
 
 void TSVGGraphicElement::Change(TSVGElement* Sender) {
   FShapeCacheChanged = true;
-  // The containers above cache bounds that take this element in.
+  // The containers above cache bounds that take this element in (the flag
+  // answers the class test without a call per ancestor).
   for (TSVGElement* e = GetParent(); e; e = e->GetParent())
-    if (e->Is<TSVGCustomGroup>()) static_cast<TSVGCustomGroup*>(e)->MarkBoundsStale();
+    if (e->FCachesBounds) static_cast<TSVGCustomGroup*>(e)->MarkBoundsStale();
   inherited::Change(Sender);
 }
 

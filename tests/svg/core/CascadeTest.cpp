@@ -357,3 +357,36 @@ TEST(SVGCascadeTest, PresentationAttributesRefuseUnitsInCapitals) {
       EXPECT_NE(body.find(u"stroke-width='" + t->GetStyle()->GetValue(u"stroke-width") + u"'"), body.npos);
   }
 }
+
+// A fill or stroke of currentColor takes the colour the element has (its
+// own or inherited) as the declaration is applied, from an attribute, a rule
+// or the style attribute, alone or as a paint server's fallback; any other
+// paint ignores it.
+TEST(SVGCascadeTest, CurrentColorPaintsTakeTheElementsColour) {
+  TCascadeFixture f(Svg(u".s{stroke:currentColor} .f{fill: currentColor }",
+                        u"<g color='#102030'>"
+                        u"<rect id='a' fill='currentColor'/>"
+                        u"<rect id='b' class='s f'/>"
+                        u"<rect id='c' color='#405060' style='fill:url(#none) currentColor;stroke:currentColor'/>"
+                        u"<rect id='d' color='#405060' fill='#0000ff' stroke='red'/>"
+                        u"<rect id='e' fill='CurrentColor'/></g>"));
+  struct TCase {
+    const char16_t* ID;
+    uint32_t Fill;
+    uint32_t Stroke;  // 0: no stroke declared
+  } cases[] = {
+      {u"a", 0xFF102030u, 0},
+      {u"b", 0xFF102030u, 0xFF102030u},
+      {u"c", 0xFF405060u, 0xFF405060u},
+      {u"d", 0xFF0000FFu, 0xFFFF0000u},
+      // Case matters in the keyword: an unknown colour leaves the default.
+      {u"e", 0xFF000000u, 0},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(Utf8(c.ID));
+    auto* e = static_cast<TSVGGraphicElement*>(f.Element(c.ID));
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(uint32_t(e->GetBrush()->GetColor()), c.Fill);
+    if (c.Stroke) EXPECT_EQ(uint32_t(e->GetPen()->GetColor()), c.Stroke);
+  }
+}

@@ -218,3 +218,37 @@ TEST(SVGContainersTest, AClipPathsRegionUnitesItsVisibleChildren) {
   EXPECT_EQ(g->GetClipPath(surface.Canvas()), nullptr);
   EXPECT_EQ(child->GetClipPath(surface.Canvas()), nullptr);
 }
+
+// A change deep in the tree reaches the cached bounds of every container
+// above it, whatever kind of container (group, link, the document), and the
+// caches are made again on the next question.
+TEST(SVGContainersTest, ChangeBelowRefreshesTheCachedBoundsOfEveryContainerAbove) {
+  auto doc = NewDocument();
+  doc->LoadFromText(
+      u"<svg xmlns=\"http://www.w3.org/2000/svg\"><g id=\"outer\"><a id=\"link\"><g id=\"inner\">"
+      u"<rect id=\"r\" x=\"1\" y=\"2\" width=\"10\" height=\"10\"/></g></a></g></svg>");
+  TSVGElement* outer = nullptr;
+  TSVGElement* link = nullptr;
+  TSVGElement* inner = nullptr;
+  TSVGElement* rect = nullptr;
+  ASSERT_TRUE(doc->GetAllItems()->TryGetValue(u"outer", outer));
+  ASSERT_TRUE(doc->GetAllItems()->TryGetValue(u"link", link));
+  ASSERT_TRUE(doc->GetAllItems()->TryGetValue(u"inner", inner));
+  ASSERT_TRUE(doc->GetAllItems()->TryGetValue(u"r", rect));
+  const std::vector<TSVGCustomGroup*> containers{static_cast<TSVGCustomGroup*>(outer),
+                                                 static_cast<TSVGCustomGroup*>(link),
+                                                 static_cast<TSVGCustomGroup*>(inner), doc.get()};
+  for (TSVGCustomGroup* c : containers) {
+    ASSERT_TRUE(c->Is<TSVGCustomGroup>());
+    EXPECT_EQ(c->GetBoundsRect(), (TRectF{1, 2, 11, 12})) << System::StringToUTF8(c->GetID());
+  }
+  static_cast<TSVGGraphicElement*>(rect)->SetBoundsRect({5, 5, 45, 25});
+  for (TSVGCustomGroup* c : containers)
+    EXPECT_EQ(c->GetBoundsRect(), (TRectF{5, 5, 45, 25})) << System::StringToUTF8(c->GetID());
+  // Taken out of the tree, the rectangle's changes reach no container.
+  auto* taken = static_cast<TSVGGraphicElement*>(inner->GetItems()->Extract(rect));
+  TObjectPtr<TSVGGraphicElement> owned(taken);
+  for (TSVGCustomGroup* c : containers) c->GetBoundsRect();
+  taken->SetBoundsRect({0, 0, 100, 100});
+  EXPECT_EQ(static_cast<TSVGCustomGroup*>(inner)->GetBoundsRect(), (TRectF{5, 5, 45, 25}));
+}
