@@ -336,27 +336,27 @@ private:
   static constexpr size_t NameCacheSize = 64;
 
   // Names come from libxml2's dictionary, where one name is one pointer; a
-  // small cache in front of the map answers most of them.
+  // small cache in front of the document's name table answers most of them.
   const TXMLName* Name(const xmlChar* prefix, const xmlChar* localName) {
     TNameKey key{prefix, localName};
     TCachedName& cached = FNameCache[TNameKeyHash()(key) % NameCacheSize];
     if (cached.Name && cached.Key == key) return cached.Name;
-    auto [it, isNew] = FNames.try_emplace(key, nullptr);
-    if (isNew) {
-      std::string name;
-      if (prefix) name.append(View(prefix)).push_back(':');
-      name.append(View(localName));
-      it->second = FDocument->Names().InternBytes(name);
+    const TXMLName* name;
+    if (prefix) {
+      FNameBytes.assign(View(prefix)).push_back(':');
+      FNameBytes.append(View(localName));
+      name = FDocument->Names().InternBytes(FNameBytes);
+    } else {
+      name = FDocument->Names().InternBytes(View(localName));
     }
-    cached = {key, it->second};
-    return it->second;
+    cached = {key, name};
+    return name;
   }
 
   const TXMLName* DeclarationName(const xmlChar* prefix) {
-    static const char declarationKey = 0;
-    auto [it, isNew] = FNames.try_emplace(TNameKey{&declarationKey, prefix}, nullptr);
-    if (isNew) it->second = FDocument->Names().InternBytes(prefix ? "xmlns:" + std::string(View(prefix)) : "xmlns");
-    return it->second;
+    if (!prefix) return FDocument->Names().InternBytes("xmlns");
+    FNameBytes.assign("xmlns:").append(View(prefix));
+    return FDocument->Names().InternBytes(FNameBytes);
   }
 
   // --- What entity references bring in
@@ -640,7 +640,7 @@ private:
   bool FTextIsCData = false;
   bool FHasText = false;
   std::exception_ptr FFailure;
-  std::unordered_map<TNameKey, const TXMLName*, TNameKeyHash> FNames;
+  std::string FNameBytes;
   TCachedName FNameCache[NameCacheSize];
   std::unordered_map<xmlEntityPtr, TEntityInfo> FEntities;
   uint64_t FAllowedBytes;

@@ -92,6 +92,8 @@ String StoredBytesToString(std::string_view bytes) {
 const TXMLName* TXMLNameTable::Intern(StringView name) {
   auto it = FIndex.find(name);
   if (it != FIndex.end()) return it->second;
+  // Room for the names of a usual document at once, not rehashed step by step.
+  if (FIndex.empty()) FIndex.reserve(64);
   TXMLName& entry = FNames.emplace_back();
   entry.Text = String(name);
   AppendStoredBytes(entry.Bytes, name);
@@ -101,7 +103,11 @@ const TXMLName* TXMLNameTable::Intern(StringView name) {
   return &entry;
 }
 
-const TXMLName* TXMLNameTable::InternBytes(std::string_view name) { return Intern(StoredBytesToString(name)); }
+const TXMLName* TXMLNameTable::InternBytes(std::string_view name) {
+  FLookup.clear();
+  AppendStoredBytesTo(FLookup, name);
+  return Intern(FLookup);
+}
 
 // ---------------------------------------------------------------------------
 // Bytes

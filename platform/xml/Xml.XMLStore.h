@@ -53,6 +53,8 @@ public:
 private:
   std::deque<TXMLName> FNames;
   std::unordered_map<StringView, const TXMLName*> FIndex;
+  // The name InternBytes looks up, kept to spare an allocation each time.
+  String FLookup;
 };
 
 // Bytes of values, copied into blocks that grow with the document.
