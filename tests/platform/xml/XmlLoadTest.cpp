@@ -270,6 +270,23 @@ TEST(XmlLoad, LoadsOfBytesInARowDoNotReachEachOther) {
   EXPECT_EQ(StreamOutcome(cases[0].xml), cases[0].outcome);
 }
 
+TEST(XmlLoad, NamesInAndOutsideAsciiReadAndWriteBackAlike) {
+  const std::string xml =
+      "<r xmlns:p='urn:p'><\xc3\xa9l\xc3\xa9ment p:\xe4\xb8\xad='1' a='2'/><p:b/><\xc3\xa9l\xc3\xa9ment/></r>";
+  System::TPointerStream stream(xml.data(), int64_t(xml.size()));
+  IXMLDocumentPtr doc = NewXMLDocument();
+  doc->LoadFromStream(&stream);
+  IXMLNodeListPtr children = doc->GetDocumentElement()->GetChildNodes();
+  EXPECT_EQ(Utf8(children->Get(0)->GetNodeName()), "\xc3\xa9l\xc3\xa9ment");
+  EXPECT_EQ(Utf8(children->Get(0)->GetAttribute(u"p:\u4e2d")), "1");
+  EXPECT_EQ(Utf8(children->Get(1)->GetNodeName()), "p:b");
+  EXPECT_EQ(Utf8(children->Get(2)->GetNodeName()), "\xc3\xa9l\xc3\xa9ment");
+  // Written out, the names are the bytes that were read.
+  const std::string saved = Utf8(doc->SaveToXML());
+  EXPECT_NE(saved.find("<\xc3\xa9l\xc3\xa9ment p:\xe4\xb8\xad=\"1\" a=\"2\"/>"), std::string::npos) << saved;
+  EXPECT_NE(saved.find("<p:b/>"), std::string::npos) << saved;
+}
+
 TEST(XmlLoad, ThreadsLoadBytesAtTheSameTime) {
   std::vector<std::thread> threads;
   std::atomic<int> failures{0};
