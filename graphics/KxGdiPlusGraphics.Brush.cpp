@@ -177,7 +177,7 @@ bool TKxGPBrush::IsSolidFill() const {
 }
 
 void TKxGPBrush::Assign(TPersistent* Source) {
-  if (auto* source = dynamic_cast<TKxGPBrush*>(Source)) {
+  if (auto* source = KxGPObjectAs<TKxGPBrush>(Source)) {
     AssignBrush(source);
     return;
   }

@@ -52,7 +52,7 @@ TKxGPCanvasSaveState::~TKxGPCanvasSaveState() {
 }
 
 void TKxGPCanvasSaveState::Assign(TPersistent* Source) {
-  auto* canvas = dynamic_cast<TKxGPCanvas*>(Source);
+  auto* canvas = KxGPObjectAs<TKxGPCanvas>(Source);
   if (!canvas) return inherited::Assign(Source);
   FFill->Assign(canvas->GetBrush());
   FStroke->Assign(canvas->GetPen());
@@ -63,7 +63,7 @@ void TKxGPCanvasSaveState::Assign(TPersistent* Source) {
 }
 
 void TKxGPCanvasSaveState::AssignTo(TPersistent* Dest) {
-  auto* canvas = dynamic_cast<TKxGPCanvas*>(Dest);
+  auto* canvas = KxGPObjectAs<TKxGPCanvas>(Dest);
   if (!canvas) return inherited::AssignTo(Dest);
   FAssigned = false;
   canvas->SetBrush(FFill);
@@ -133,7 +133,9 @@ void TKxGPCanvas::RequiredState(const Vcl::TCanvasStates& ReqState) {
 // Copying
 
 void TKxGPCanvas::Assign(TPersistent* Source) {
-  auto* source = dynamic_cast<TKxGPCanvas*>(Source);
+  // A save state (no canvas) restores itself through its AssignTo.
+  if (Source && Source->Is<TKxGPCanvasSaveState>()) return inherited::Assign(Source);
+  auto* source = KxGPObjectAs<TKxGPCanvas>(Source);
   if (!source) return inherited::Assign(Source);
   FPixelOffsetMode = source->FPixelOffsetMode;
   FTextRenderingHint = source->FTextRenderingHint;

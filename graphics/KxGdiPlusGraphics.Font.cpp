@@ -96,13 +96,13 @@ TKxGPFont::~TKxGPFont() {
 }
 
 void TKxGPFont::Assign(TPersistent* Source) {
-  if (auto* vclFont = dynamic_cast<Vcl::TFont*>(Source)) {
-    AssignVclFont(vclFont);
-    return;
-  }
-  auto* source = dynamic_cast<TKxGPFont*>(Source);
+  // A font is never a VCL font: the usual source is asked for first.
+  auto* source = KxGPObjectAs<TKxGPFont>(Source);
   if (!source) {
-    inherited::Assign(Source);
+    if (auto* vclFont = dynamic_cast<Vcl::TFont*>(Source))
+      AssignVclFont(vclFont);
+    else
+      inherited::Assign(Source);
     return;
   }
   if (source == this) return;

@@ -26,6 +26,16 @@ class TKxGPBitmap;
 class TKxGPRegion;
 class IKxGPImage;
 
+// Source as a T: through the class references first, which is cheaper
+// than a dynamic_cast and gives the same answer for every class that names
+// its parent; the dynamic_cast still decides for any other. Null for none.
+template <class T>
+T* KxGPObjectAs(System::TObject* Source) {
+  if (!Source) return nullptr;
+  if (Source->Is<T>()) return static_cast<T*>(Source);
+  return dynamic_cast<T*>(Source);
+}
+
 // Class reference of graphics objects: its factory is the constructor that
 // takes the owner canvas (the "dynamic constructor" Clone goes through).
 using TKxGPGraphicsObjectClassRef = System::TClassOf<TKxGPGraphicsObject, TKxGPCanvas*>;

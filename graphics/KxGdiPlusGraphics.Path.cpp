@@ -551,7 +551,7 @@ bool TKxGPPath::IsOutlineVisiblePathPoint(float x, float y, TKxGPPen* aPen, TKxG
 // Conversions
 
 void TKxGPPath::Assign(TPersistent* Source) {
-  if (auto* source = dynamic_cast<TKxGPPath*>(Source)) {
+  if (auto* source = KxGPObjectAs<TKxGPPath>(Source)) {
     if (source == this) return;
     GdiPlus::GpPath* copy = nullptr;
     GDIPCheck(GdiPlus::GdipClonePath(source->NativePath(), &copy));

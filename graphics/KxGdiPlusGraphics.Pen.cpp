@@ -109,7 +109,7 @@ void TKxGPPen::RefreshCustomCap(bool Start) {
 // Assign
 
 void TKxGPPen::Assign(TPersistent* Source) {
-  if (auto* source = dynamic_cast<TKxGPPen*>(Source)) {
+  if (auto* source = KxGPObjectAs<TKxGPPen>(Source)) {
     AssignPen(source);
     return;
   }

@@ -57,7 +57,9 @@ String StatusMessage(Status aStatus) {
 EGDIPException::EGDIPException(Status aStatus) : System::Exception(StatusMessage(aStatus)) {}
 
 bool GDIPCheck(Status S) {
-  // Ok passes even when a caller has taken it out of the set.
+  // Ok passes even when a caller has taken it out of the set; it is by far
+  // the most frequent, so it is answered before the set is looked at.
+  if (S == Status::Ok) return true;
   if (static_cast<uint32_t>(S) < 32 && (GDIPIgnoreStatus + TGDIPStatusSet{Status::Ok}).Contains(S)) return true;
   throw EGDIPException(S);
 }

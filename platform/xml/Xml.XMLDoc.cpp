@@ -145,6 +145,55 @@ bool IsExternal(xmlEntityPtr entity) {
   throw EXMLDocError(u"External entity \"" + FromXmlChar(name) + u"\" is not allowed");
 }
 
+// Each thread keeps the parser context of its last load of bytes, so that
+// the next one is spared making libxml2's dictionary, tables and handler
+// copy again. A context is reset before it is kept: it holds nothing of the
+// document it read but the names in its dictionary. One that grew large on a
+// document with many names or attributes is not kept. A load while another
+// runs on the same thread (from one of its handlers) makes a context of its
+// own.
+constexpr int MaxKeptContextNames = 4096;
+constexpr int MaxKeptContextAttributes = 1024;
+
+struct TKeptContext {
+  xmlParserCtxtPtr Context = nullptr;
+  ~TKeptContext() {
+    if (Context) xmlFreeParserCtxt(Context);
+  }
+};
+thread_local TKeptContext KeptContext;
+
+void KeepContext(xmlParserCtxtPtr context) {
+  xmlCtxtReset(context);
+  context->_private = nullptr;
+  if (KeptContext.Context || !context->dict || xmlDictSize(context->dict) > MaxKeptContextNames ||
+      context->maxatts > 5 * MaxKeptContextAttributes) {
+    xmlFreeParserCtxt(context);
+    return;
+  }
+  KeptContext.Context = context;
+}
+
+// The kept context set to read source, or null when there is none (or the
+// input cannot be set up, in which case it is dropped).
+xmlParserCtxtPtr ReusedContext(TXMLByteSource& source) {
+  xmlParserCtxtPtr context = std::exchange(KeptContext.Context, nullptr);
+  if (!context) return nullptr;
+  xmlParserInputBufferPtr buffer = xmlParserInputBufferCreateIO(ReadBytes, nullptr, &source, XML_CHAR_ENCODING_NONE);
+  xmlParserInputPtr input = buffer ? xmlNewIOInputStream(context, buffer, XML_CHAR_ENCODING_NONE) : nullptr;
+  if (!input) {
+    if (buffer) xmlFreeParserInputBuffer(buffer);
+    xmlFreeParserCtxt(context);
+    return nullptr;
+  }
+  // An input it cannot take is freed by inputPush itself.
+  if (inputPush(context, input) < 0) {
+    xmlFreeParserCtxt(context);
+    return nullptr;
+  }
+  return context;
+}
+
 // ---------------------------------------------------------------------------
 // From libxml2's parse to our tree
 
@@ -170,19 +219,25 @@ public:
     InitLibXml();
     TParseErrors errors;
     CurrentErrors = &errors;
-    xmlParserCtxtPtr context = xmlCreateIOParserCtxt(&Handlers, nullptr, ReadBytes, nullptr, &source,
-                                                     forceUTF8 ? XML_CHAR_ENCODING_UTF8 : XML_CHAR_ENCODING_NONE);
+    xmlParserCtxtPtr context = forceUTF8 ? nullptr : ReusedContext(source);
+    if (!context)
+      context = xmlCreateIOParserCtxt(&Handlers, nullptr, ReadBytes, nullptr, &source,
+                                      forceUTF8 ? XML_CHAR_ENCODING_UTF8 : XML_CHAR_ENCODING_NONE);
     // Entity nodes of our own go before the document that holds the entities.
     struct TCleanup {
       TLoader* Loader;
       xmlParserCtxtPtr Context;
+      bool Reusable = false;
       ~TCleanup() {
         CurrentErrors = nullptr;
         Loader->FreeEntityNodes();
         if (!Context) return;
         if (Context->myDoc) xmlFreeDoc(Context->myDoc);
         Context->myDoc = nullptr;
-        xmlFreeParserCtxt(Context);
+        if (Reusable)
+          KeepContext(Context);
+        else
+          xmlFreeParserCtxt(Context);
       }
     } cleanup{this, context};
     if (!context) throw EXMLDocError(u"Out of memory");
@@ -195,6 +250,9 @@ public:
     if (source.Error) std::rethrow_exception(source.Error);
     if (FFailure) std::rethrow_exception(FFailure);
     if (!context->wellFormed || errors.HasFatal) RaiseParseError(errors);
+    // Only a context that read bytes as they declare themselves, to the
+    // end without a fault, serves the next document.
+    cleanup.Reusable = !forceUTF8;
     return FLevels.front().Node;
   }
 
@@ -336,27 +394,27 @@ private:
   static constexpr size_t NameCacheSize = 64;
 
   // Names come from libxml2's dictionary, where one name is one pointer; a
-  // small cache in front of the map answers most of them.
+  // small cache in front of the document's name table answers most of them.
   const TXMLName* Name(const xmlChar* prefix, const xmlChar* localName) {
     TNameKey key{prefix, localName};
     TCachedName& cached = FNameCache[TNameKeyHash()(key) % NameCacheSize];
     if (cached.Name && cached.Key == key) return cached.Name;
-    auto [it, isNew] = FNames.try_emplace(key, nullptr);
-    if (isNew) {
-      std::string name;
-      if (prefix) name.append(View(prefix)).push_back(':');
-      name.append(View(localName));
-      it->second = FDocument->Names().InternBytes(name);
+    const TXMLName* name;
+    if (prefix) {
+      FNameBytes.assign(View(prefix)).push_back(':');
+      FNameBytes.append(View(localName));
+      name = FDocument->Names().InternBytes(FNameBytes);
+    } else {
+      name = FDocument->Names().InternBytes(View(localName));
     }
-    cached = {key, it->second};
-    return it->second;
+    cached = {key, name};
+    return name;
   }
 
   const TXMLName* DeclarationName(const xmlChar* prefix) {
-    static const char declarationKey = 0;
-    auto [it, isNew] = FNames.try_emplace(TNameKey{&declarationKey, prefix}, nullptr);
-    if (isNew) it->second = FDocument->Names().InternBytes(prefix ? "xmlns:" + std::string(View(prefix)) : "xmlns");
-    return it->second;
+    if (!prefix) return FDocument->Names().InternBytes("xmlns");
+    FNameBytes.assign("xmlns:").append(View(prefix));
+    return FDocument->Names().InternBytes(FNameBytes);
   }
 
   // --- What entity references bring in
@@ -640,7 +698,7 @@ private:
   bool FTextIsCData = false;
   bool FHasText = false;
   std::exception_ptr FFailure;
-  std::unordered_map<TNameKey, const TXMLName*, TNameKeyHash> FNames;
+  std::string FNameBytes;
   TCachedName FNameCache[NameCacheSize];
   std::unordered_map<xmlEntityPtr, TEntityInfo> FEntities;
   uint64_t FAllowedBytes;

@@ -92,16 +92,33 @@ String StoredBytesToString(std::string_view bytes) {
 const TXMLName* TXMLNameTable::Intern(StringView name) {
   auto it = FIndex.find(name);
   if (it != FIndex.end()) return it->second;
+  return Add(name, std::string_view());
+}
+
+const TXMLName* TXMLNameTable::Add(StringView name, std::string_view bytes) {
+  // Room for the names of a usual document at once, not rehashed step by step.
+  if (FIndex.empty()) FIndex.reserve(64);
   TXMLName& entry = FNames.emplace_back();
   entry.Text = String(name);
-  AppendStoredBytes(entry.Bytes, name);
+  if (bytes.empty())
+    AppendStoredBytes(entry.Bytes, name);
+  else
+    entry.Bytes = bytes;
   size_t colon = entry.Text.find(u':');
   entry.PrefixEnd = colon == String::npos ? 0 : colon;
   FIndex.emplace(StringView(entry.Text), &entry);
   return &entry;
 }
 
-const TXMLName* TXMLNameTable::InternBytes(std::string_view name) { return Intern(StoredBytesToString(name)); }
+const TXMLName* TXMLNameTable::InternBytes(std::string_view name) {
+  FLookup.clear();
+  AppendStoredBytesTo(FLookup, name);
+  auto it = FIndex.find(StringView(FLookup));
+  if (it != FIndex.end()) return it->second;
+  // As many units as bytes only when every byte is ASCII, whose stored form
+  // is the bytes themselves.
+  return Add(FLookup, FLookup.size() == name.size() ? name : std::string_view());
+}
 
 // ---------------------------------------------------------------------------
 // Bytes

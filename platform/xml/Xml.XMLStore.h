@@ -51,8 +51,14 @@ public:
   const TXMLName* InternBytes(std::string_view name);
 
 private:
+  // A name not in the table yet; bytes are its stored form when the caller
+  // has it, else empty.
+  const TXMLName* Add(StringView name, std::string_view bytes);
+
   std::deque<TXMLName> FNames;
   std::unordered_map<StringView, const TXMLName*> FIndex;
+  // The name InternBytes looks up, kept to spare an allocation each time.
+  String FLookup;
 };
 
 // Bytes of values, copied into blocks that grow with the document.

@@ -202,3 +202,39 @@ TEST_F(GraphicsObjectTest, AssignFromAnUnrelatedClassRaises) {
 }
 
 }  // namespace
+
+namespace {
+
+// A pen that names its class, and one that does not (it reads as a TKxGPPen).
+class TNamedPen : public TKxGPPen {
+  KX_CLASS_REF(TNamedPen, TKxGPPen, TKxGPGraphicsObjectClassRef)
+public:
+  using TKxGPPen::TKxGPPen;
+};
+class TUnnamedPen : public TKxGPPen {
+public:
+  using TKxGPPen::TKxGPPen;
+};
+
+}  // namespace
+
+TEST(GraphicsObjectCastTest, FindsTheClassThroughClassReferencesOrElseDynamically) {
+  TObjectPtr<TNamedPen> named(New<TNamedPen>(nullptr));
+  TObjectPtr<TUnnamedPen> unnamed(New<TUnnamedPen>(nullptr));
+  TObjectPtr<TKxGPBrush> brush(New<TKxGPBrush>(nullptr));
+  EXPECT_EQ(KxGPObjectAs<TKxGPPen>(named.get()), named.get());
+  EXPECT_EQ(KxGPObjectAs<TNamedPen>(named.get()), named.get());
+  EXPECT_EQ(KxGPObjectAs<TKxGPPen>(unnamed.get()), unnamed.get());
+  EXPECT_EQ(KxGPObjectAs<TUnnamedPen>(unnamed.get()), unnamed.get());
+  EXPECT_EQ(KxGPObjectAs<TNamedPen>(unnamed.get()), nullptr);
+  EXPECT_EQ(KxGPObjectAs<TKxGPPen>(brush.get()), nullptr);
+  EXPECT_EQ(KxGPObjectAs<TKxGPPen>(nullptr), nullptr);
+
+  // Copies between descendants go through the pen's own Assign.
+  named->SetThickness(3);
+  named->SetColor(TKxGPColor(0xFF102030));
+  unnamed->Assign(named.get());
+  EXPECT_EQ(unnamed->GetThickness(), 3);
+  EXPECT_EQ(unnamed->GetColor(), TKxGPColor(0xFF102030));
+  EXPECT_THROW(unnamed->Assign(brush.get()), EConvertError);
+}

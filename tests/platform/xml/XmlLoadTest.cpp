@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "platform/xml/Xml.XMLDoc.h"
 
@@ -209,6 +212,96 @@ TEST(XmlLoad, NonAsciiTextSurvivesUtf16AndDeclaredEncodings) {
   System::TPointerStream utf16Stream(utf16.data(), int64_t(utf16.size() * 2));
   doc->LoadFromStream(&utf16Stream);
   EXPECT_EQ(doc->GetDocumentElement()->GetText(), text);
+}
+
+namespace {
+
+// Loads bytes through a stream and returns "text|attribute a|attribute d",
+// or "error: " and the message.
+std::string StreamOutcome(const std::string& bytes) {
+  try {
+    System::TPointerStream stream(bytes.data(), int64_t(bytes.size()));
+    IXMLDocumentPtr doc = NewXMLDocument();
+    doc->LoadFromStream(&stream);
+    IXMLNodePtr root = doc->GetDocumentElement();
+    return Utf8(root->GetText()) + "|" + Utf8(root->GetAttribute(u"a")) + "|" + (root->HasAttribute(u"d") ? "d" : "-");
+  } catch (const EXMLDocError& e) {
+    return std::string("error: ") + e.what();
+  }
+}
+
+}  // namespace
+
+// Loads of bytes on one thread follow each other through one parser: nothing
+// of a document (its encoding, entities, attribute defaults, errors, a
+// failure) reaches the next.
+TEST(XmlLoad, LoadsOfBytesInARowDoNotReachEachOther) {
+  struct Case {
+    std::string xml;
+    std::string outcome;
+  } cases[] = {
+      {"<t a='1'>plain</t>", "plain|1|-"},
+      {"<?xml version='1.0' encoding='ISO-8859-1'?><t a='\xe9'>\xe9t\xe9</t>", "\xc3\xa9t\xc3\xa9|\xc3\xa9|-"},
+      {"<t a='\xc3\xa9'>\xc3\xa9</t>", "\xc3\xa9|\xc3\xa9|-"},
+      {"<!DOCTYPE t [<!ENTITY e 'ent'><!ATTLIST t d CDATA 'x'>]><t a='&e;'>&e;</t>", "|ent|-"},
+      {"<t>&e;</t>", "error: XML parse error at line 1, column"},
+      {"<t a='2'>\n<u>", "error: XML parse error at line 2, column"},
+      {"<t a='3'>after</t>", "after|3|-"},
+      {"", "error: XML parse error at line 1, column 1"},
+      {"<?xml version='1.0' encoding='UTF-8'?><t a='4'>\xc3\xa9</t>", "\xc3\xa9|4|-"},
+  };
+  for (int round = 0; round < 2; ++round)
+    for (const Case& c : cases) {
+      const std::string outcome = StreamOutcome(c.xml);
+      EXPECT_EQ(outcome.substr(0, c.outcome.size()), c.outcome) << c.xml;
+    }
+  // The reference stays a node of its own, as in a load of text.
+  IXMLNodePtr ref = Load(cases[3].xml)->GetDocumentElement()->GetChildNodes()->Get(0);
+  EXPECT_EQ(Utf8(ref->GetNodeName()), "e");
+  EXPECT_EQ(Utf8(ref->GetChildNodes()->Get(0)->GetText()), "ent");
+  // Text handed over as a string, between loads of bytes, keeps its own rule.
+  EXPECT_EQ(Utf8(Load("<?xml version='1.0' encoding='ISO-8859-1'?><t>\xc3\xa9</t>")->GetDocumentElement()->GetText()),
+            "\xc3\xa9");
+  EXPECT_EQ(StreamOutcome(cases[1].xml), cases[1].outcome);
+  // A document with very many names still loads, and so do those after it.
+  std::string many = "<t>";
+  for (int i = 0; i < 6000; ++i) many += "<n" + std::to_string(i) + "/>";
+  EXPECT_EQ(StreamOutcome(many + "x</t>"), "x||-");
+  EXPECT_EQ(StreamOutcome(cases[0].xml), cases[0].outcome);
+}
+
+TEST(XmlLoad, NamesInAndOutsideAsciiReadAndWriteBackAlike) {
+  const std::string xml =
+      "<r xmlns:p='urn:p'><\xc3\xa9l\xc3\xa9ment p:\xe4\xb8\xad='1' a='2'/><p:b/><\xc3\xa9l\xc3\xa9ment/></r>";
+  System::TPointerStream stream(xml.data(), int64_t(xml.size()));
+  IXMLDocumentPtr doc = NewXMLDocument();
+  doc->LoadFromStream(&stream);
+  IXMLNodeListPtr children = doc->GetDocumentElement()->GetChildNodes();
+  EXPECT_EQ(Utf8(children->Get(0)->GetNodeName()), "\xc3\xa9l\xc3\xa9ment");
+  EXPECT_EQ(Utf8(children->Get(0)->GetAttribute(u"p:\u4e2d")), "1");
+  EXPECT_EQ(Utf8(children->Get(1)->GetNodeName()), "p:b");
+  EXPECT_EQ(Utf8(children->Get(2)->GetNodeName()), "\xc3\xa9l\xc3\xa9ment");
+  // Written out, the names are the bytes that were read.
+  const std::string saved = Utf8(doc->SaveToXML());
+  EXPECT_NE(saved.find("<\xc3\xa9l\xc3\xa9ment p:\xe4\xb8\xad=\"1\" a=\"2\"/>"), std::string::npos) << saved;
+  EXPECT_NE(saved.find("<p:b/>"), std::string::npos) << saved;
+}
+
+TEST(XmlLoad, ThreadsLoadBytesAtTheSameTime) {
+  std::vector<std::thread> threads;
+  std::atomic<int> failures{0};
+  for (int t = 0; t < 4; ++t)
+    threads.emplace_back([t, &failures] {
+      for (int i = 0; i < 100; ++i) {
+        const std::string text = "t" + std::to_string(t) + "i" + std::to_string(i);
+        const std::string xml = i % 7 == 3 ? "<t a='" + text + "'>" + text : "<t a='" + text + "'>" + text + "</t>";
+        const std::string outcome = StreamOutcome(xml);
+        const bool ok = i % 7 == 3 ? outcome.starts_with("error: ") : outcome == text + "|" + text + "|-";
+        if (!ok) ++failures;
+      }
+    });
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(failures.load(), 0);
 }
 
 TEST(XmlLoad, StreamIsReadFromItsCurrentPosition) {

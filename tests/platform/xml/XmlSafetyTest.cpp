@@ -83,6 +83,31 @@ TEST_F(XmlSafety, ExternalEntitiesAreRefused) {
   EXPECT_EQ(outcome.find(Secret), std::string::npos) << outcome;
 }
 
+// Loads of bytes reuse their thread's parser: every one refuses alike.
+TEST_F(XmlSafety, LoadsOfBytesInARowKeepRefusingWhatIsOutside) {
+  const std::string documents[] = {
+      "<svg>fine</svg>",
+      "<!DOCTYPE svg [<!ENTITY e SYSTEM 'file://" + FSecretPath + "'>]><svg>&e;</svg>",
+      "<svg>fine</svg>",
+      "<!DOCTYPE svg [<!ENTITY e SYSTEM 'file://" + FSecretPath + "'>]><svg a='&e;'/>",
+      "<!DOCTYPE svg [<!ENTITY % p SYSTEM 'file://" + FSecretPath + "'> %p;]><svg/>",
+  };
+  for (int round = 0; round < 2; ++round)
+    for (const std::string& xml : documents) {
+      std::string outcome;
+      try {
+        System::TPointerStream stream(xml.data(), int64_t(xml.size()));
+        IXMLDocumentPtr doc = NewXMLDocument();
+        doc->LoadFromStream(&stream);
+        outcome = System::StringToUTF8(doc->SaveToXML());
+      } catch (const EXMLDocError& e) {
+        outcome = e.what();
+      }
+      EXPECT_EQ(outcome.find(Secret), std::string::npos) << xml << ": " << outcome;
+      if (xml == documents[0]) EXPECT_NE(outcome.find("fine"), std::string::npos) << outcome;
+    }
+}
+
 TEST_F(XmlSafety, ExternalDtdAndXIncludeAreNotFetched) {
   std::string dtdPath = ::testing::TempDir() + "xml_safety.dtd";
   std::ofstream(dtdPath) << "<!ENTITY secret '" << Secret << "'><!ATTLIST svg leaked CDATA '" << Secret << "'>";
