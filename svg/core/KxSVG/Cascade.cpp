@@ -652,6 +652,16 @@ String SVGPaintURIAfter(const String& Value, const String& Current) {
 
 namespace {
 
+// ParseColor for a paint: "currentColor" paints with the current colour.
+// (ParseColor leaves the none flag as it finds it, so a stroke, none by
+// default, would stay unpainted.)
+TSVGColor PaintKeywordColor(const String& Text, TSVGColor Current, bool& IsNone, bool& IsInherit,
+                            TSVGColor CurrentColor) {
+  const TSVGColor color = ParseColor(Text, Current, IsNone, IsInherit, CurrentColor);
+  if (Text.find(u"currentColor") != String::npos && System::Trim(Text) == u"currentColor") IsNone = false;
+  return color;
+}
+
 // The colour of a fill or stroke value: that of a paint-server reference
 // is its fallback colour when it gives one.
 TSVGColor PaintColor(const String& Value, TSVGColor Current, bool& IsNone, bool& IsInherit, TSVGColor CurrentColor) {
@@ -661,13 +671,13 @@ TSVGColor PaintColor(const String& Value, TSVGColor Current, bool& IsNone, bool&
     const std::size_t close = value.find(u')');
     const String fallback = close == String::npos ? String() : System::Trim(value.substr(close + 1));
     if (!fallback.empty() && !System::SameText(fallback, u"none"))
-      return ParseColor(fallback, Current, IsNone, IsInherit, CurrentColor);
+      return PaintKeywordColor(fallback, Current, IsNone, IsInherit, CurrentColor);
     // Without a fallback the reference alone paints: nothing where it
     // fails.
     ParseColor(Value, Current, IsNone, IsInherit, CurrentColor);
     if (!IsInherit) return TSVGColor(0);
   }
-  return ParseColor(Value, Current, IsNone, IsInherit, CurrentColor);
+  return PaintKeywordColor(Value, Current, IsNone, IsInherit, CurrentColor);
 }
 
 }  // namespace

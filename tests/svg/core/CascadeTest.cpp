@@ -369,7 +369,8 @@ TEST(SVGCascadeTest, CurrentColorPaintsTakeTheElementsColour) {
                         u"<rect id='b' class='s f'/>"
                         u"<rect id='c' color='#405060' style='fill:url(#none) currentColor;stroke:currentColor'/>"
                         u"<rect id='d' color='#405060' fill='#0000ff' stroke='red'/>"
-                        u"<rect id='e' fill='CurrentColor'/></g>"));
+                        u"<rect id='e' fill='CurrentColor'/>"
+                        u"<rect id='f' style='fill:none;fill:currentColor;stroke:url(#missing) currentColor'/></g>"));
   struct TCase {
     const char16_t* ID;
     uint32_t Fill;
@@ -381,12 +382,19 @@ TEST(SVGCascadeTest, CurrentColorPaintsTakeTheElementsColour) {
       {u"d", 0xFF0000FFu, 0xFFFF0000u},
       // Case matters in the keyword: an unknown colour leaves the default.
       {u"e", 0xFF000000u, 0},
+      // A paint that was none (stroke's default, or an earlier declaration)
+      // paints once it names the current colour, also as a fallback.
+      {u"f", 0xFF102030u, 0xFF102030u},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(Utf8(c.ID));
     auto* e = static_cast<TSVGGraphicElement*>(f.Element(c.ID));
     ASSERT_NE(e, nullptr);
     EXPECT_EQ(uint32_t(e->GetBrush()->GetColor()), c.Fill);
-    if (c.Stroke) EXPECT_EQ(uint32_t(e->GetPen()->GetColor()), c.Stroke);
+    EXPECT_NE(e->GetBrush()->GetKind(), SVGBrushKindNone);
+    if (c.Stroke) {
+      EXPECT_EQ(uint32_t(e->GetPen()->GetColor()), c.Stroke);
+      EXPECT_NE(e->GetPen()->GetKind(), SVGBrushKindNone);
+    }
   }
 }
