@@ -1,12 +1,9 @@
 // SVG 1.1 path data: the reader (SetPathString) and the writer
 // (GetPathString) of TKxPathData.
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <initializer_list>
 #include <limits>
-#include <string>
-#include <string_view>
 
 #include "common/KxGraphics/KxGraphics.Internal.h"
 #include "platform/rtl/System.Decimal.h"
@@ -49,54 +46,13 @@ bool IsCommand(Char c) {
 }
 Char ToUpper(Char c) { return (c >= u'a' && c <= u'z') ? Char(c - (u'a' - u'A')) : c; }
 
-// The power of ten of the leading non-zero digit of a number text that
-// passed the grammar and whose mantissa is not zero; enough to tell a value
-// too small for a double from one too large.
-long DecimalMagnitude(std::string_view text) {
-  std::size_t i = (text[0] == '-') ? 1 : 0;
-  long digitsBeforePoint = 0, leadingZeros = 0;
-  bool seenPoint = false, seenNonZero = false;
-  for (; i < text.size() && text[i] != 'e' && text[i] != 'E'; ++i) {
-    if (text[i] == '.') {
-      seenPoint = true;
-      continue;
-    }
-    if (!seenPoint) ++digitsBeforePoint;
-    if (!seenNonZero && text[i] == '0') ++leadingZeros;
-    if (text[i] != '0') seenNonZero = true;
-  }
-  long exponent = 0;
-  if (i < text.size()) {
-    const bool negative = text[++i] == '-';
-    if (text[i] == '-' || text[i] == '+') ++i;
-    for (; i < text.size() && exponent < 100000000; ++i) exponent = exponent * 10 + (text[i] - '0');
-    if (negative) exponent = -exponent;
-  }
-  return digitsBeforePoint - leadingZeros - 1 + exponent;
-}
-
-// Converts the ASCII number text [begin, end), already checked against the
-// grammar, without consulting any locale, where the quick way declines. A
-// value too small for a double reads as 0; values that a Single cannot hold
+// Converts a number the quick way declined, without consulting any locale.
+// A value too small for a double reads as 0; values that a Single cannot hold
 // count as errors, so that no infinity enters the path.
-bool ConvertNumber(const Char* begin, const Char* end, double& value) {
-  if (*begin == u'+') ++begin;  // from_chars takes no plus sign
-  char small[64];
-  std::string large;
-  char* text = small;
-  const std::size_t length = std::size_t(end - begin);
-  if (length > sizeof(small)) {
-    large.resize(length);
-    text = large.data();
-  }
-  for (std::size_t i = 0; i < length; ++i) text[i] = char(begin[i]);
-  const auto result = std::from_chars(text, text + length, value);
-  if (result.ec == std::errc::result_out_of_range && DecimalMagnitude({text, length}) < 0) {
-    value = 0;
-    return true;
-  }
-  return result.ec == std::errc() && result.ptr == text + length &&
-         std::fabs(value) <= std::numeric_limits<float>::max();
+bool ConvertNumber(const Char* begin, const Char* end, const TDecimalScan& scan, double& value) {
+  if (!ConvertDecimal(begin, end, u'.', scan, value)) return false;
+  if (value == 0 && scan.Digits > 0) value = 0;  // gone below a double: no sign
+  return std::fabs(value) <= std::numeric_limits<float>::max();
 }
 
 // Reads path data into a path. Every command is read whole before anything
@@ -151,7 +107,7 @@ private:
     const Char* end = ScanDecimal(FPos, FEnd, u'.', scan);
     if (end == FPos) return false;
     // A quick value is always well within the range of a Single.
-    if (!TryFastDecimal(scan, value) && !ConvertNumber(FPos, end, value)) return false;
+    if (!TryFastDecimal(scan, value) && !ConvertNumber(FPos, end, scan, value)) return false;
     FPos = end;
     SkipSeparator();
     return true;

@@ -9,14 +9,17 @@
 // whose power of ten is exact in it as well, is one multiplication or one
 // division of two exact values, which IEEE arithmetic rounds correctly: the
 // same value std::from_chars gives (Clinger's fast path). For every other
-// number TryFastDecimal declines, and the caller converts the text with
+// number TryFastDecimal declines, and ConvertDecimal converts the text with
 // std::from_chars, so the two ways always agree to the bit.
 #pragma once
 
 #include <algorithm>
 #include <cfloat>
+#include <charconv>
 #include <cstdint>
 #include <limits>
+#include <string>
+#include <system_error>
 #include <type_traits>
 
 #include "platform/rtl/System.h"
@@ -118,6 +121,39 @@ inline bool TryFastDecimal(const TDecimalScan& Scan, Float& Value) {
   Value = Scan.Negative ? -v : v;
   return true;
 #endif
+}
+
+// The value of the number ScanDecimal read from [First, Last), converted
+// with std::from_chars, which rounds every number correctly whatever the C
+// locale. A value too large for Float fails (Value untouched); one too small
+// for it becomes a zero of its sign.
+template <class Float>
+inline bool ConvertDecimal(const Char* First, const Char* Last, Char Separator, const TDecimalScan& Scan,
+                           Float& Value) {
+  // from_chars takes no '+' and only '.' as the separator; a '0' before a
+  // leading separator keeps ".5" in its grammar.
+  char small[96];
+  std::string large;
+  const std::size_t room = std::size_t(Last - First) + 1;
+  char* const text = room <= sizeof small ? small : (large.resize(room), large.data());
+  char* out = text;
+  const Char* p = First;
+  if (p < Last && (*p == u'+' || *p == u'-')) {
+    if (*p == u'-') *out++ = '-';
+    ++p;
+  }
+  if (p < Last && *p == Separator) *out++ = '0';
+  for (; p < Last; ++p) *out++ = *p == Separator ? '.' : char(*p);
+  Float v{};
+  const auto result = std::from_chars(text, out, v);
+  if (result.ec == std::errc::result_out_of_range) {
+    if (Scan.Point() > 0) return false;
+    Value = Scan.Negative ? -Float(0) : Float(0);
+    return true;
+  }
+  if (result.ec != std::errc() || result.ptr != out) return false;
+  Value = v;
+  return true;
 }
 
 }  // namespace System

@@ -1,16 +1,14 @@
 // Exceptions, string helpers, integer conversions and reading numbers.
 // Writing numbers (Format, FloatToStr, FormatFloat) lives in System.Format.cpp.
 //
-// Numbers are scanned here by hand and converted by the exact quick way of
-// System.Decimal.h or, when it declines, into a plain ASCII form converted with
-// std::from_chars; neither consults the C locale, so "1.5" reads the same in
-// every process.
+// Numbers are scanned and converted by System.Decimal.h: the exact quick way
+// or std::from_chars, neither of which consults the C locale, so "1.5" reads
+// the same in every process.
 
 #include "platform/rtl/System.SysUtils.h"
 
 #include <algorithm>
 #include <cerrno>
-#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -238,72 +236,6 @@ int32_t StrToIntDef(StringView s, int32_t def) {
 
 namespace {
 
-// A number scanned from text: the sign and mantissa as ASCII ready for
-// from_chars, and where its first significant digit sits, so that a value out
-// of range can be told apart as too large or too small.
-struct TScannedNumber {
-  std::string Ascii;
-  bool Negative = false;
-  // The value is 0.ddd * 10^PointPosition with d the significant digits,
-  // saturated at ExponentCap.
-  long long PointPosition = 0;
-};
-
-// Far beyond the exponent range of any floating point type, and far from overflow.
-constexpr long long ExponentCap = 1'000'000'000'000LL;
-
-long long SaturatedAdd(long long a, long long b) {
-  return std::clamp(a + std::clamp(b, -ExponentCap, ExponentCap), -ExponentCap, ExponentCap);
-}
-
-// Scans [sign](digits[sep[digits]] | sep digits)[(E|e)[sign]digits] and nothing
-// more. Returns false when the text does not have that shape.
-bool ScanDecimal(StringView s, Char decimalSeparator, TScannedNumber& n) {
-  std::size_t i = 0;
-  if (i < s.size() && (s[i] == u'+' || s[i] == u'-')) n.Negative = s[i++] == u'-';
-  if (n.Negative) n.Ascii += '-';
-
-  int mantissaDigits = 0;
-  bool significant = false;  // a nonzero digit has been seen
-  long long point = 0;
-  n.Ascii += '0';  // keeps ".5" well formed for from_chars
-  for (; i < s.size() && IsDigit(s[i]); ++i, ++mantissaDigits) {
-    n.Ascii += char(s[i]);
-    significant = significant || s[i] != u'0';
-    if (significant) ++point;
-  }
-  if (i < s.size() && s[i] == decimalSeparator) {
-    n.Ascii += '.';
-    for (++i; i < s.size() && IsDigit(s[i]); ++i, ++mantissaDigits) {
-      n.Ascii += char(s[i]);
-      if (!significant && s[i] == u'0') --point;
-      significant = significant || s[i] != u'0';
-    }
-  }
-  if (mantissaDigits == 0) return false;
-
-  if (i < s.size() && (s[i] == u'e' || s[i] == u'E')) {
-    n.Ascii += 'e';
-    ++i;
-    bool negativeExponent = false;
-    if (i < s.size() && (s[i] == u'+' || s[i] == u'-')) {
-      negativeExponent = s[i] == u'-';
-      if (negativeExponent) n.Ascii += '-';
-      ++i;
-    }
-    long long exponent = 0;
-    int exponentDigits = 0;
-    for (; i < s.size() && IsDigit(s[i]); ++i, ++exponentDigits) {
-      n.Ascii += char(s[i]);
-      exponent = std::min(exponent * 10 + (s[i] - u'0'), ExponentCap);
-    }
-    if (exponentDigits == 0) return false;
-    point = SaturatedAdd(point, negativeExponent ? -exponent : exponent);
-  }
-  n.PointPosition = point;
-  return i == s.size();
-}
-
 // Converts trimmed text to Float. Values too large for the type fail; values
 // too small for it become zero.
 template <class Float>
@@ -328,22 +260,7 @@ bool ParseFloat(StringView text, Float& value, Char decimalSeparator) {
   const Char* const start = s.data();
   const Char* const stop = ScanDecimal(start, start + s.size(), decimalSeparator, scan);
   if (stop == start || stop != start + s.size()) return false;
-  if (TryFastDecimal(scan, value)) return true;
-
-  TScannedNumber n;
-  if (!ScanDecimal(s, decimalSeparator, n)) return false;
-  Float v{};
-  const char* first = n.Ascii.data();
-  const char* last = first + n.Ascii.size();
-  const auto res = std::from_chars(first, last, v);
-  if (res.ec == std::errc::result_out_of_range) {
-    if (n.PointPosition > 0) return false;  // overflow
-    value = n.Negative ? -Float(0) : Float(0);
-    return true;
-  }
-  if (res.ec != std::errc() || res.ptr != last) return false;
-  value = v;
-  return true;
+  return TryFastDecimal(scan, value) || ConvertDecimal(start, stop, decimalSeparator, scan, value);
 }
 
 [[noreturn]] void RaiseNotFloat(StringView s) {

@@ -1,10 +1,9 @@
 // Numbers, lengths and lists: parsing attribute and property texts.
 #include "svg/types/KxSVGUtils.Numbers.h"
 
-#include <charconv>
 #include <cmath>
 #include <string>
-#include <system_error>
+#include <vector>
 
 #include "common/KxCommon/HelperFunctions.h"
 #include "platform/rtl/System.Decimal.h"
@@ -48,36 +47,11 @@ bool TryParseNumber(StringView S, float& Value) {
   System::TDecimalScan scan;
   const Char* const stop = System::ScanDecimal(first, end, u'.', scan);
   if (stop == first || stop != end) return false;
-  const bool negative = scan.Negative;
   if (scan.Digits == 0) {
-    Value = negative ? -0.0f : 0.0f;
+    Value = scan.Negative ? -0.0f : 0.0f;
     return true;
   }
-  if (System::TryFastDecimal(scan, Value)) return true;
-
-  // The text is plain ASCII now; convert it without the C locale.
-  char buffer[96];
-  std::string heap;
-  const std::size_t mantissa = i + ((S[i] == u'+' || S[i] == u'-') ? 1 : 0);  // from_chars takes no '+' sign
-  const std::size_t length = last - mantissa + (negative ? 1 : 0);
-  char* out = buffer;
-  if (length > sizeof buffer) {
-    heap.resize(length);
-    out = heap.data();
-  }
-  char* p = out;
-  if (negative) *p++ = '-';
-  for (std::size_t k = mantissa; k < last; ++k) *p++ = char(S[k]);
-  float v = 0;
-  const auto result = std::from_chars(out, p, v);
-  if (result.ec == std::errc::result_out_of_range) {
-    if (scan.Point() > 0) return false;  // beyond the range of Single
-    Value = negative ? -0.0f : 0.0f;
-    return true;
-  }
-  if (result.ec != std::errc() || result.ptr != p) return false;
-  Value = v;
-  return true;
+  return System::TryFastDecimal(scan, Value) || System::ConvertDecimal(first, end, u'.', scan, Value);
 }
 
 // "Infinity" and "-Infinity" in any case: +-1e8, a large finite number.
