@@ -48,11 +48,7 @@ uint32_t ReadHexColor(StringView T) {
   std::size_t count = 0;
   bool hex = true;
   for (System::Char c : T) {
-    // ASCII, the common case, answered here as the full test would.
-    const bool letterOrDigit = c < 0x80
-                                   ? (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z')
-                                   : Kx::KxIsLetterOrDigit(c);
-    if (!letterOrDigit) continue;
+    if (!Kx::KxIsLetterOrDigit(c)) continue;
     const int v = HexDigitValue(c);
     hex = hex && v >= 0;
     if (count < 6 && v >= 0) values[count] = v;

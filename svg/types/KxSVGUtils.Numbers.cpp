@@ -441,6 +441,19 @@ void ParseStringList(System::TStrings* Strings, StringView S, StringView Separat
   ForEachSeparated(s, Separators, [&](StringView piece) { Strings->Add(String(piece)); });
 }
 
+bool JoinStringListPieces(StringView S, StringView Separators, Char Joiner, String& Value) {
+  bool any = false;
+  ForEachSeparated(S, Separators, [&](StringView piece) {
+    if (any)
+      Value += Joiner;
+    else
+      Value.clear();
+    Value += piece;
+    any = true;
+  });
+  return any;
+}
+
 void ParseRequiredStringList(const Xml::IXMLNodePtr& Node, const String& Name, System::TStrings* Strings,
                              StringView Separators) {
   Strings->Clear();

@@ -134,6 +134,10 @@ KX_SVG_API TSVGViewBox* ParseRect(System::StringView S, TSVGViewBox* ViewBox);
 // Separators to Strings (which is not cleared first), in one update. An empty
 // text clears Strings.
 KX_SVG_API void ParseStringList(System::TStrings* Strings, System::StringView S, System::StringView Separators);
+// The pieces ParseStringList makes of S, joined by Joiner into Value; false
+// (Value untouched) when there are none.
+KX_SVG_API bool JoinStringListPieces(System::StringView S, System::StringView Separators, System::Char Joiner,
+                                     System::String& Value);
 // Fills Strings with the pieces of the attribute Name of Node, as
 // ParseStringList; an attribute with an empty value gives one empty string,
 // an absent attribute an empty list.

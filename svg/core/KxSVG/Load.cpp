@@ -93,26 +93,7 @@ System::TStringList* TSVGElement::ClassList() {
 }
 
 bool TSVGElement::JoinPendingClasses(String& Value) const {
-  // Split as ParseStringList splits: at each separator, every piece
-  // trimmed of the characters up to the space, empty pieces dropped.
-  const System::StringView text(FClassText), separators(kListSeparators);
-  bool any = false;
-  std::size_t start = 0;
-  while (start <= text.size()) {
-    std::size_t end = start;
-    while (end < text.size() && separators.find(text[end]) == System::StringView::npos) ++end;
-    System::StringView piece = text.substr(start, end - start);
-    while (!piece.empty() && piece.front() <= u' ') piece.remove_prefix(1);
-    while (!piece.empty() && piece.back() <= u' ') piece.remove_suffix(1);
-    if (!piece.empty()) {
-      if (!any) Value.clear();
-      if (any) Value += u' ';
-      Value += piece;
-      any = true;
-    }
-    start = end + 1;
-  }
-  return any;
+  return JoinStringListPieces(FClassText, kListSeparators, u' ', Value);
 }
 
 }  // namespace KX_SVG_NAMESPACE
