@@ -165,6 +165,7 @@ private:
       fraction = std::size_t(p - point);
       digits += fraction;
     }
+    // 1 to QuickDigits digits (none wraps around), and no exponent after them
     if (QuickNumbers && digits - 1 < QuickDigits && !(p < last && (*p == u'e' || *p == u'E'))) {
       double v = double(mantissa);
       if (fraction > 0) v /= QuickPowers[fraction];
@@ -204,7 +205,8 @@ private:
     SetCurrent(px, py, TPrevious::None);
     FStartX = px;
     FStartY = py;
-    return !AtNumber() || Groups < Relative ? u'l' : u'L' > ();
+    constexpr Char lines = Relative ? u'l' : u'L';
+    return !AtNumber() || Groups<lines>();
   }
 
   // The command's coordinate groups, as long as numbers follow.
