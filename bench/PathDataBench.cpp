@@ -1,11 +1,14 @@
 // Speed of the SVG path-data reader and writer of TKxPathData on a large
 // path written the way minifying tools write them: relative commands,
-// arcs, and numbers run together wherever the grammar allows.
+// arcs, and numbers run together wherever the grammar allows; and of the
+// reader on many short outlines of whole numbers, as maps hold them.
 #include <benchmark/benchmark.h>
 
 #include <charconv>
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "common/KxVclCommon/KxGraphics.h"
 
@@ -121,6 +124,50 @@ void BM_ReadPathString(benchmark::State& state) {
   Free(path);
 }
 BENCHMARK(BM_ReadPathString)->Unit(benchmark::kMillisecond);
+
+// Outlines like the areas of a map: "M x,y x,y ... Z", twenty pairs of
+// whole numbers below 10000 each.
+const std::vector<String>& OutlineTexts() {
+  static const std::vector<String> texts = [] {
+    std::vector<String> result;
+    uint32_t seed = 12345;
+    auto next = [&] { return (seed = seed * 1103515245u + 12345u) >> 16; };
+    auto number = [&](String& s) {
+      const std::string digits = std::to_string(next() % 10000);
+      s.append(digits.begin(), digits.end());
+    };
+    for (int n = 0; n < 1000; ++n) {
+      String s = u"M";
+      for (int p = 0; p < 20; ++p) {
+        s += u' ';
+        number(s);
+        s += u',';
+        number(s);
+      }
+      s += u" Z";
+      result.push_back(std::move(s));
+    }
+    return result;
+  }();
+  return texts;
+}
+
+// Items are points read.
+void BM_ReadOutlines(benchmark::State& state) {
+  const std::vector<String>& texts = OutlineTexts();
+  TKxPathData* path = New<TKxPathData>();
+  int64_t points = 0;
+  for (auto _ : state) {
+    for (const String& text : texts) {
+      path->SetPathString(text);
+      points += path->GetCount();
+    }
+    benchmark::DoNotOptimize(points);
+  }
+  state.SetItemsProcessed(points);
+  Free(path);
+}
+BENCHMARK(BM_ReadOutlines)->Unit(benchmark::kMicrosecond);
 
 void WritePathString(benchmark::State& state, const String& format) {
   TKxPathData* path = New<TKxPathData>();

@@ -1,8 +1,10 @@
 // SVG 1.1 path data: the reader (SetPathString) and the writer
 // (GetPathString) of TKxPathData.
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
-#include <initializer_list>
+#include <cstddef>
+#include <cstdint>
 #include <limits>
 
 #include "common/KxGraphics/KxGraphics.Internal.h"
@@ -17,34 +19,6 @@ namespace {
 
 bool IsWhiteSpace(Char c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r'; }
 bool IsDigit(Char c) { return c >= u'0' && c <= u'9'; }
-bool IsCommand(Char c) {
-  switch (c) {
-    case u'M':
-    case u'm':
-    case u'Z':
-    case u'z':
-    case u'L':
-    case u'l':
-    case u'H':
-    case u'h':
-    case u'V':
-    case u'v':
-    case u'C':
-    case u'c':
-    case u'S':
-    case u's':
-    case u'Q':
-    case u'q':
-    case u'T':
-    case u't':
-    case u'A':
-    case u'a':
-      return true;
-    default:
-      return false;
-  }
-}
-Char ToUpper(Char c) { return (c >= u'a' && c <= u'z') ? Char(c - (u'a' - u'A')) : c; }
 
 // Converts a number the quick way declined, without consulting any locale.
 // A value too small for a double reads as 0; values that a Single cannot hold
@@ -55,30 +29,104 @@ bool ConvertNumber(const Char* begin, const Char* end, const TDecimalScan& scan,
   return std::fabs(value) <= std::numeric_limits<float>::max();
 }
 
-// Reads path data into a path. Every command is read whole before anything
-// is appended, so an error keeps exactly the commands before it.
+// True when every value lies within the range of a Single.
+template <class... T>
+bool Fits(T... values) {
+  return ((std::fabs(values) <= std::numeric_limits<float>::max()) && ...);
+}
+
+// Short plain decimals (at most QuickDigits digits, no exponent) are
+// converted where they are scanned: their digits make an exact integer and
+// the power of ten is exact as well, so one correctly rounded division gives
+// the same double as the shared scanner's quick conversion. Where floating
+// point arithmetic rounds twice that conversion declines every number, and
+// so does this one.
+constexpr bool QuickNumbers = FLT_EVAL_METHOD == 0;
+constexpr std::size_t QuickDigits = 15;  // 10^15 < 2^53
+constexpr double QuickPowers[QuickDigits + 1] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+
+// Reads path data into a sink that stores the points: Move(P), Line(P),
+// Curve(C1, C2, P), Close(), and Arc() for the path that SVG arcs append to
+// through Detail::AppendArcCurves, followed by ArcAppended(). Every command
+// is read whole before anything is appended, so an error keeps exactly the
+// commands before it.
+template <class TSink>
 class TPathStringReader {
 public:
-  TPathStringReader(StringView text, TKxPathData& path)
-      : FPos(text.data()), FEnd(text.data() + text.size()), FPath(path) {}
+  TPathStringReader(StringView text, TSink& sink) : FPos(text.data()), FEnd(text.data() + text.size()), FSink(sink) {}
 
   void Read() {
     SkipWhiteSpace();
-    if (FPos == FEnd || ToUpper(*FPos) != u'M') return;  // path data starts with a move
+    if (FPos == FEnd || (*FPos != u'M' && *FPos != u'm')) return;  // path data starts with a move
     while (FPos < FEnd) {
-      Char command = *FPos++;
-      if (!IsCommand(command)) return;
+      const Char command = *FPos++;
       SkipWhiteSpace();
-      if (ToUpper(command) == u'Z') {
-        Close();
-        continue;
+      bool ok;
+      switch (command) {
+        case u'M':
+          ok = Move<false>();
+          break;
+        case u'm':
+          ok = Move<true>();
+          break;
+        case u'Z':
+        case u'z':
+          Close();
+          ok = true;
+          break;
+        case u'L':
+          ok = Groups<u'L'>();
+          break;
+        case u'l':
+          ok = Groups<u'l'>();
+          break;
+        case u'H':
+          ok = Groups<u'H'>();
+          break;
+        case u'h':
+          ok = Groups<u'h'>();
+          break;
+        case u'V':
+          ok = Groups<u'V'>();
+          break;
+        case u'v':
+          ok = Groups<u'v'>();
+          break;
+        case u'C':
+          ok = Groups<u'C'>();
+          break;
+        case u'c':
+          ok = Groups<u'c'>();
+          break;
+        case u'S':
+          ok = Groups<u'S'>();
+          break;
+        case u's':
+          ok = Groups<u's'>();
+          break;
+        case u'Q':
+          ok = Groups<u'Q'>();
+          break;
+        case u'q':
+          ok = Groups<u'q'>();
+          break;
+        case u'T':
+          ok = Groups<u'T'>();
+          break;
+        case u't':
+          ok = Groups<u't'>();
+          break;
+        case u'A':
+          ok = Groups<u'A'>();
+          break;
+        case u'a':
+          ok = Groups<u'a'>();
+          break;
+        default:
+          return;
       }
-      // One or more coordinate groups; after a move they draw lines.
-      do {
-        if (!Segment(command)) return;
-        if (command == u'M') command = u'L';
-        if (command == u'm') command = u'l';
-      } while (AtNumber());
+      if (!ok) return;
     }
   }
 
@@ -103,12 +151,34 @@ private:
   // sign? (digits ('.' digits?)? | '.' digits) (('e' | 'E') sign? digits)?
   // An 'e' without exponent digits is not part of the number.
   bool Number(double& value) {
-    TDecimalScan scan;
-    const Char* end = ScanDecimal(FPos, FEnd, u'.', scan);
-    if (end == FPos) return false;
-    // A quick value is always well within the range of a Single.
-    if (!TryFastDecimal(scan, value) && !ConvertNumber(FPos, end, scan, value)) return false;
-    FPos = end;
+    const Char* p = FPos;
+    const Char* const last = FEnd;
+    bool negative = false;
+    if (p < last && (*p == u'-' || *p == u'+')) negative = *p++ == u'-';
+    uint64_t mantissa = 0;  // wraps for long numbers, which take the other way
+    const Char* const first = p;
+    for (; p < last && IsDigit(*p); ++p) mantissa = mantissa * 10 + uint64_t(*p - u'0');
+    std::size_t digits = std::size_t(p - first), fraction = 0;
+    if (p < last && *p == u'.') {
+      const Char* const point = ++p;
+      for (; p < last && IsDigit(*p); ++p) mantissa = mantissa * 10 + uint64_t(*p - u'0');
+      fraction = std::size_t(p - point);
+      digits += fraction;
+    }
+    // 1 to QuickDigits digits (none wraps around), and no exponent after them
+    if (QuickNumbers && digits - 1 < QuickDigits && !(p < last && (*p == u'e' || *p == u'E'))) {
+      double v = double(mantissa);
+      if (fraction > 0) v /= QuickPowers[fraction];
+      value = negative ? -v : v;
+      FPos = p;
+    } else {
+      TDecimalScan scan;
+      const Char* end = ScanDecimal(FPos, FEnd, u'.', scan);
+      if (end == FPos) return false;
+      // A quick value is always well within the range of a Single.
+      if (!TryFastDecimal(scan, value) && !ConvertNumber(FPos, end, scan, value)) return false;
+      FPos = end;
+    }
     SkipSeparator();
     return true;
   }
@@ -123,42 +193,64 @@ private:
 
   // ---- commands
 
+  // A move and the lines that further coordinate pairs after it draw.
+  template <bool Relative>
+  bool Move() {
+    const double ox = Relative ? FX : 0, oy = Relative ? FY : 0;
+    double x, y;
+    if (!Pair(x, y)) return false;
+    const double px = ox + x, py = oy + y;
+    if (!Fits(px, py)) return false;
+    FSink.Move(ToPoint(px, py));
+    SetCurrent(px, py, TPrevious::None);
+    FStartX = px;
+    FStartY = py;
+    constexpr Char lines = Relative ? u'l' : u'L';
+    return !AtNumber() || Groups<lines>();
+  }
+
+  // The command's coordinate groups, as long as numbers follow.
+  template <Char Command>
+  bool Groups() {
+    do {
+      if (!Segment<Command>()) return false;
+    } while (AtNumber());
+    return true;
+  }
+
   // Reads and draws one coordinate group of the command; false on an error.
-  bool Segment(Char command) {
-    const bool relative = command >= u'a';
+  template <Char Command>
+  bool Segment() {
+    constexpr bool relative = Command >= u'a';
+    constexpr Char upper = relative ? Char(Command - (u'a' - u'A')) : Command;
     const double ox = relative ? FX : 0, oy = relative ? FY : 0;
     double x = 0, y = 0, x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-    switch (ToUpper(command)) {
-      case u'M':
-        return Pair(x, y) && Move(ox + x, oy + y);
-      case u'L':
-        return Pair(x, y) && Line(ox + x, oy + y);
-      case u'H':
-        return Number(x) && Line(ox + x, FY);
-      case u'V':
-        return Number(y) && Line(FX, oy + y);
-      case u'C':
-        if (!Pair(x1, y1) || !Pair(x2, y2) || !Pair(x, y)) return false;
-        return Cubic(ox + x1, oy + y1, ox + x2, oy + y2, ox + x, oy + y);
-      case u'S':
-        if (!Pair(x2, y2) || !Pair(x, y)) return false;
-        Reflect(TPrevious::Cubic, x1, y1);
-        return Cubic(x1, y1, ox + x2, oy + y2, ox + x, oy + y);
-      case u'Q':
-        if (!Pair(x1, y1) || !Pair(x, y)) return false;
-        return Quadratic(ox + x1, oy + y1, ox + x, oy + y);
-      case u'T':
-        if (!Pair(x, y)) return false;
-        Reflect(TPrevious::Quadratic, x1, y1);
-        return Quadratic(x1, y1, ox + x, oy + y);
-      case u'A': {
-        double rx = 0, ry = 0, rotation = 0;
-        bool largeArc = false, sweep = false;
-        if (!Pair(rx, ry) || !Number(rotation) || !Flag(largeArc) || !Flag(sweep) || !Pair(x, y)) return false;
-        return Arc(rx, ry, rotation, largeArc, sweep, ox + x, oy + y);
-      }
-      default:
-        return false;
+    if constexpr (upper == u'L') {
+      return Pair(x, y) && Line(ox + x, oy + y);
+    } else if constexpr (upper == u'H') {
+      return Number(x) && Line(ox + x, FY);
+    } else if constexpr (upper == u'V') {
+      return Number(y) && Line(FX, oy + y);
+    } else if constexpr (upper == u'C') {
+      if (!Pair(x1, y1) || !Pair(x2, y2) || !Pair(x, y)) return false;
+      return Cubic(ox + x1, oy + y1, ox + x2, oy + y2, ox + x, oy + y);
+    } else if constexpr (upper == u'S') {
+      if (!Pair(x2, y2) || !Pair(x, y)) return false;
+      Reflect(TPrevious::Cubic, x1, y1);
+      return Cubic(x1, y1, ox + x2, oy + y2, ox + x, oy + y);
+    } else if constexpr (upper == u'Q') {
+      if (!Pair(x1, y1) || !Pair(x, y)) return false;
+      return Quadratic(ox + x1, oy + y1, ox + x, oy + y);
+    } else if constexpr (upper == u'T') {
+      if (!Pair(x, y)) return false;
+      Reflect(TPrevious::Quadratic, x1, y1);
+      return Quadratic(x1, y1, ox + x, oy + y);
+    } else {
+      static_assert(upper == u'A');
+      double rx = 0, ry = 0, rotation = 0;
+      bool largeArc = false, sweep = false;
+      if (!Pair(rx, ry) || !Number(rotation) || !Flag(largeArc) || !Flag(sweep) || !Pair(x, y)) return false;
+      return Arc(rx, ry, rotation, largeArc, sweep, ox + x, oy + y);
     }
   }
 
@@ -176,23 +268,15 @@ private:
   // what each number read could, and that is an error like a number out of
   // range. (A point beyond a Single would be written as text that does not
   // read back.)
-  bool Move(double x, double y) {
-    if (!Fits({x, y})) return false;
-    FPath.MoveTo(ToPoint(x, y));
-    SetCurrent(x, y, TPrevious::None);
-    FStartX = x;
-    FStartY = y;
-    return true;
-  }
   bool Line(double x, double y) {
-    if (!Fits({x, y})) return false;
-    FPath.LineTo(ToPoint(x, y));
+    if (!Fits(x, y)) return false;
+    FSink.Line(ToPoint(x, y));
     SetCurrent(x, y, TPrevious::None);
     return true;
   }
   bool Cubic(double x1, double y1, double x2, double y2, double x, double y) {
-    if (!Fits({x1, y1, x2, y2, x, y})) return false;
-    FPath.CurveTo(ToPoint(x1, y1), ToPoint(x2, y2), ToPoint(x, y));
+    if (!Fits(x1, y1, x2, y2, x, y)) return false;
+    FSink.Curve(ToPoint(x1, y1), ToPoint(x2, y2), ToPoint(x, y));
     FControlX = x2;
     FControlY = y2;
     SetCurrent(x, y, TPrevious::Cubic);
@@ -203,15 +287,15 @@ private:
   bool Quadratic(double qx, double qy, double x, double y) {
     const double x1 = FX + 2.0 / 3 * (qx - FX), y1 = FY + 2.0 / 3 * (qy - FY);
     const double x2 = x + 2.0 / 3 * (qx - x), y2 = y + 2.0 / 3 * (qy - y);
-    if (!Fits({qx, qy, x1, y1, x2, y2, x, y})) return false;
-    FPath.CurveTo(ToPoint(x1, y1), ToPoint(x2, y2), ToPoint(x, y));
+    if (!Fits(qx, qy, x1, y1, x2, y2, x, y)) return false;
+    FSink.Curve(ToPoint(x1, y1), ToPoint(x2, y2), ToPoint(x, y));
     FControlX = qx;
     FControlY = qy;
     SetCurrent(x, y, TPrevious::Quadratic);
     return true;
   }
   void Close() {
-    FPath.ClosePath();
+    FSink.Close();
     SetCurrent(FStartX, FStartY, TPrevious::None);
   }
 
@@ -254,17 +338,14 @@ private:
     double delta = std::atan2(ux * vy - uy * vx, ux * vx + uy * vy);
     if (!sweep && delta > 0) delta -= 2 * Pi;
     if (sweep && delta < 0) delta += 2 * Pi;
-    if (!Detail::AppendArcCurves(FPath, cx, cy, rx, ry, phi, theta1, delta, ToPoint(x, y))) return false;
+    const bool appended = Detail::AppendArcCurves(FSink.Arc(), cx, cy, rx, ry, phi, theta1, delta, ToPoint(x, y));
+    FSink.ArcAppended();
+    if (!appended) return false;
     SetCurrent(x, y, TPrevious::None);
     return true;
   }
 
   static TPointF ToPoint(double x, double y) { return TPointF(float(x), float(y)); }
-  static bool Fits(std::initializer_list<double> values) {
-    for (double v : values)
-      if (!(std::fabs(v) <= std::numeric_limits<float>::max())) return false;
-    return true;
-  }
   void SetCurrent(double x, double y, TPrevious previous) {
     FX = x;
     FY = y;
@@ -273,7 +354,7 @@ private:
 
   const Char* FPos;
   const Char* FEnd;
-  TKxPathData& FPath;
+  TSink& FSink;
   double FX = 0, FY = 0;                // current point
   double FStartX = 0, FStartY = 0;      // start of the current figure
   double FControlX = 0, FControlY = 0;  // last control point of the previous curve
@@ -296,7 +377,49 @@ void TKxPathData::SetPathString(StringView S) {
   Detail::TUpdateScope update(*this);
   Clear();
   StoreReserve(EstimatedPointCount(S));
-  TPathStringReader(S, *this).Read();
+  // Appends as MoveTo, LineTo, CurveTo and ClosePath do, straight to the
+  // storage: the sink knows whether a figure is open, and the reading is one
+  // change, reported when the sink goes (also when the reading fails).
+  class TSink {
+  public:
+    explicit TSink(TKxPathData& Path) : FPath(Path) {}
+    ~TSink() {
+      if (!FPath.IsEmpty()) FPath.DoChange();  // inside the update bracket: only marks the change
+    }
+    TSink(const TSink&) = delete;
+    TSink& operator=(const TSink&) = delete;
+
+    void Move(const TPointF& P) {
+      FPath.StoreMoveTo(P);
+      FOpen = true;
+    }
+    void Line(const TPointF& P) {
+      Open();
+      FPath.StoreLineTo(P);
+    }
+    void Curve(const TPointF& C1, const TPointF& C2, const TPointF& P) {
+      Open();
+      FPath.StoreCurveTo(C1, C2, P);
+    }
+    void Close() {
+      if (!FOpen) return;
+      FPath.StoreClose();
+      FOpen = false;
+    }
+    TKxPathData& Arc() { return FPath; }
+    void ArcAppended() { FOpen = FPath.FigureOpen(); }
+
+  private:
+    void Open() {
+      if (FOpen) return;
+      FPath.EnsureFigure();
+      FOpen = true;
+    }
+    TKxPathData& FPath;
+    bool FOpen = false;  // the path is empty after Clear
+  };
+  TSink sink(*this);
+  TPathStringReader<TSink>(S, sink).Read();
 }
 
 String TKxPathData::GetPathString() const {

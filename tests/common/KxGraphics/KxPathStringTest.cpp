@@ -1,6 +1,7 @@
 // SVG path data: TKxPathData::SetPathString and GetPathString.
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <clocale>
 #include <cmath>
 #include <iterator>
@@ -8,8 +9,10 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "platform/rtl/System.Decimal.h"
 #include "tests/common/KxGraphics/KxGraphicsUnderTest.h"
 #include "tests/support/DecimalTexts.h"
 
@@ -349,5 +352,329 @@ TEST(KxPathString, RandomDataReadsSafelyAndRoundTrips) {
     }
     again->SetPathString(path->GetPathString());
     ASSERT_EQ(again->GetCount(), path->GetCount());
+  }
+}
+
+namespace {
+
+// A plain reading of path data, command by command, through the public
+// drawing operations: what SetPathString must give, point for point and bit
+// for bit. Numbers are scanned by the shared scanner and always converted
+// with std::from_chars; an arc is appended as the reader appends a lone arc
+// written out exactly from its start.
+class TReferenceReader {
+public:
+  explicit TReferenceReader(const std::u16string& Text) : FText(Text) {}
+
+  Points Read() {
+    FPath = NewPath();
+    SkipSpace();
+    if (AtEnd() || (Peek() != u'M' && Peek() != u'm')) return Result();
+    while (!AtEnd()) {
+      Char command = FText[FPos++];
+      if (std::u16string_view(u"MmLlHhVvCcSsQqTtAaZz").find(command) == std::u16string_view::npos) break;
+      SkipSpace();
+      if (command == u'Z' || command == u'z') {
+        FPath->ClosePath();
+        SetCurrent(FStartX, FStartY, 0);
+        continue;
+      }
+      bool ok = true;
+      do {
+        ok = Group(command);
+        if (command == u'M') command = u'L';
+        if (command == u'm') command = u'l';
+      } while (ok && AtNumber());
+      if (!ok) break;
+    }
+    return Result();
+  }
+
+private:
+  bool AtEnd() const { return FPos >= FText.size(); }
+  Char Peek() const { return FText[FPos]; }
+  void SkipSpace() {
+    while (!AtEnd() && std::u16string_view(u" \t\r\n").find(Peek()) != std::u16string_view::npos) ++FPos;
+  }
+  bool AtNumber() const {
+    return !AtEnd() && std::u16string_view(u"0123456789.-+").find(Peek()) != std::u16string_view::npos;
+  }
+  void SkipSeparator() {
+    SkipSpace();
+    if (!AtEnd() && Peek() == u',') {
+      ++FPos;
+      SkipSpace();
+    }
+  }
+  bool Number(double& value) {
+    const Char* first = FText.data() + FPos;
+    const Char* last = FText.data() + FText.size();
+    TDecimalScan scan;
+    const Char* end = ScanDecimal(first, last, u'.', scan);
+    if (end == first || !ConvertDecimal(first, end, u'.', scan, value)) return false;
+    if (value == 0 && scan.Digits > 0) value = 0;
+    if (!(std::fabs(value) <= std::numeric_limits<float>::max())) return false;
+    FPos += std::size_t(end - first);
+    SkipSeparator();
+    return true;
+  }
+  bool Flag(double& value) {
+    if (AtEnd() || (Peek() != u'0' && Peek() != u'1')) return false;
+    value = Peek() == u'1';
+    ++FPos;
+    SkipSeparator();
+    return true;
+  }
+  static bool Fit(const std::vector<double>& values) {
+    for (double v : values)
+      if (!(std::fabs(v) <= std::numeric_limits<float>::max())) return false;
+    return true;
+  }
+  static TPointF P(double x, double y) { return TPointF(float(x), float(y)); }
+
+  bool Group(Char command) {
+    const bool relative = command >= u'a';
+    const double ox = relative ? FX : 0, oy = relative ? FY : 0;
+    const Char upper = relative ? Char(command - 32) : command;
+    double n[7];
+    const int counts[] = {2, 2, 1, 1, 6, 4, 4, 2, 7};
+    const int count = counts[std::u16string_view(u"MLHVCSQTA").find(upper)];
+    for (int i = 0; i < count; ++i) {
+      const bool ok = upper == u'A' && (i == 3 || i == 4) ? Flag(n[i]) : Number(n[i]);
+      if (!ok) return false;
+    }
+    const double mirror = upper == u'S' ? 1 : upper == u'T' ? 2 : 0;
+    const double rx = FPrevious == mirror ? 2 * FX - FControlX : FX;
+    const double ry = FPrevious == mirror ? 2 * FY - FControlY : FY;
+    switch (upper) {
+      case u'M':
+        if (!Fit({ox + n[0], oy + n[1]})) return false;
+        FPath->MoveTo(P(ox + n[0], oy + n[1]));
+        SetCurrent(ox + n[0], oy + n[1], 0);
+        FStartX = FX;
+        FStartY = FY;
+        return true;
+      case u'L':
+        return Line(ox + n[0], oy + n[1]);
+      case u'H':
+        return Line(ox + n[0], FY);
+      case u'V':
+        return Line(FX, oy + n[0]);
+      case u'C':
+        return Cubic(ox + n[0], oy + n[1], ox + n[2], oy + n[3], ox + n[4], oy + n[5]);
+      case u'S':
+        return Cubic(rx, ry, ox + n[0], oy + n[1], ox + n[2], oy + n[3]);
+      case u'Q':
+        return Quadratic(ox + n[0], oy + n[1], ox + n[2], oy + n[3]);
+      case u'T':
+        return Quadratic(rx, ry, ox + n[0], oy + n[1]);
+      default:
+        return Arc(n, ox + n[5], oy + n[6]);
+    }
+  }
+  bool Line(double x, double y) {
+    if (!Fit({x, y})) return false;
+    FPath->LineTo(P(x, y));
+    SetCurrent(x, y, 0);
+    return true;
+  }
+  bool Cubic(double x1, double y1, double x2, double y2, double x, double y) {
+    if (!Fit({x1, y1, x2, y2, x, y})) return false;
+    FPath->CurveTo(P(x1, y1), P(x2, y2), P(x, y));
+    FControlX = x2;
+    FControlY = y2;
+    SetCurrent(x, y, 1);
+    return true;
+  }
+  bool Quadratic(double qx, double qy, double x, double y) {
+    const double x1 = FX + 2.0 / 3 * (qx - FX), y1 = FY + 2.0 / 3 * (qy - FY);
+    const double x2 = x + 2.0 / 3 * (qx - x), y2 = y + 2.0 / 3 * (qy - y);
+    if (!Fit({qx, qy, x1, y1, x2, y2, x, y})) return false;
+    FPath->CurveTo(P(x1, y1), P(x2, y2), P(x, y));
+    FControlX = qx;
+    FControlY = qy;
+    SetCurrent(x, y, 2);
+    return true;
+  }
+  bool Arc(const double* n, double x, double y) {
+    if (FX == x && FY == y) {
+      FPrevious = 0;
+      return true;
+    }
+    if (n[0] == 0 || n[1] == 0) return Line(x, y);
+    // Every double written as the shortest text that reads back to it.
+    std::string text;
+    auto add = [&](const char* before, double v) {
+      char buffer[64];
+      text += before;
+      text.append(buffer, std::to_chars(buffer, buffer + sizeof buffer, v).ptr);
+    };
+    add("M", FX);
+    add(" ", FY);
+    add(" A", n[0]);
+    for (int i = 1; i < 5; ++i) add(" ", n[i]);
+    add(" ", x);
+    add(" ", y);
+    auto arc = NewPath();
+    arc->SetPathString(std::u16string(text.begin(), text.end()));
+    if (arc->GetCount() < 4) return false;
+    for (int i = 1; i + 2 < arc->GetCount(); i += 3)
+      FPath->CurveTo(arc->GetPoint(i).Point, arc->GetPoint(i + 1).Point, arc->GetPoint(i + 2).Point);
+    SetCurrent(x, y, 0);
+    return true;
+  }
+  void SetCurrent(double x, double y, int previous) {
+    FX = x;
+    FY = y;
+    FPrevious = previous;
+  }
+  Points Result() const {
+    Points points;
+    for (int i = 0; i < FPath->GetCount(); ++i) points.push_back(FPath->GetPoint(i));
+    return points;
+  }
+
+  const std::u16string& FText;
+  std::size_t FPos = 0;
+  PathPtr FPath;
+  double FX = 0, FY = 0, FStartX = 0, FStartY = 0, FControlX = 0, FControlY = 0;
+  int FPrevious = 0;  // 1 after a cubic, 2 after a quadratic
+};
+
+// Seeded path data of every command, absolute and relative, with numbers
+// short and long, signed, with exponents, run together or apart, and now
+// and then a broken token.
+class TPathDataMaker {
+public:
+  explicit TPathDataMaker(uint64_t Seed) : FRandom(Seed), FNumbers(Seed + 1) {}
+
+  std::u16string Make() {
+    static constexpr char letters[] = "MmLlHhVvCcSsQqTtAaZz";
+    static constexpr int numbers[] = {2, 2, 1, 1, 6, 4, 4, 2, 7, 0};  // per group of each command
+    std::string s = Pick(8) == 0 ? " " : "";
+    for (int commands = 1 + int(Pick(16)); commands > 0; --commands) {
+      const bool first = s.find_first_not_of(' ') == std::string::npos;
+      const int command = first ? int(Pick(2)) : int(Pick(20));
+      // Now and then the letter is left out (the last one repeats) or the
+      // group has a wrong count of numbers.
+      if (first || Pick(10) != 0) s += letters[command];
+      if (Pick(5) == 0) s += std::string(Pick(3), " \t\n"[Pick(3)]);
+      if (Pick(100) == 0) s += ',';
+      const int groups = numbers[command / 2] == 0 ? 1 : 1 + int(Pick(3));
+      for (int g = 0; g < groups; ++g) {
+        const int count = Pick(40) == 0 ? int(Pick(8)) : numbers[command / 2];
+        for (int i = 0; i < count; ++i) {
+          if (g > 0 || i > 0)
+            Separator(s);
+          else if (Pick(3) == 0)
+            s += ' ';
+          const bool flag = command / 2 == 8 && (i == 3 || i == 4);  // an arc's flags
+          s += flag && Pick(20) != 0 ? std::string(1, "01"[Pick(2)]) : Number();
+        }
+      }
+      if (Pick(5) == 0) s += ' ';
+      if (Pick(100) == 0) s += std::string(1, "x#e.,-+"[Pick(7)]);
+    }
+    return std::u16string(s.begin(), s.end());
+  }
+
+private:
+  uint32_t Pick(uint32_t N) { return uint32_t(FRandom() % N); }
+  void Separator(std::string& s) {
+    switch (Pick(24)) {
+      case 0:
+        break;  // run together: only a sign or a second point separates
+      case 1:
+      case 2:
+        s += ",";
+        break;
+      case 3:
+        s += " , ";
+        break;
+      case 4:
+        s += "\r\n";
+        break;
+      default:
+        s += " ";
+    }
+  }
+  std::string Number() {
+    std::string s;
+    switch (Pick(8)) {
+      case 0:
+        if (Pick(3) == 0) return FNumbers.Next();
+        s = std::to_string(Pick(100));
+        s += '.';
+        s += std::to_string(Pick(1000));
+        return s;
+      case 1:
+        s = std::to_string(int(Pick(20001)) - 10000);
+        s += 'e';
+        s += std::to_string(int(Pick(51)) - 30 + (Pick(50) == 0) * 20);
+        return s;
+      case 2:
+        s = Pick(2) ? "-." : ".";
+        s += std::to_string(Pick(1000));
+        return s;
+      case 3:
+        s = std::to_string(int(Pick(2001)) - 1000);
+        s += '.';
+        s += std::to_string(Pick(100000));
+        return s;
+      default:
+        if (Pick(6) == 0) s = "-";
+        s += std::to_string(Pick(10000));
+        return s;
+    }
+  }
+
+  std::mt19937_64 FRandom;
+  DecimalTexts::TGenerator FNumbers;
+};
+
+}  // namespace
+
+TEST(KxPathString, ReadsLikeAPlainReadingOfTheCommands) {
+  TPathDataMaker maker(20261213);
+  auto path = NewPath();
+  for (int round = 0; round < 10000; ++round) {
+    const std::u16string text = maker.Make();
+    SCOPED_TRACE(StringToUTF8(text));
+    const Points expected = TReferenceReader(text).Read();
+    path->SetPathString(text);
+    ASSERT_EQ(path->GetCount(), int(expected.size()));
+    for (int i = 0; i < path->GetCount(); ++i) {
+      const TKxPathPoint p = path->GetPoint(i);
+      ASSERT_EQ(p.Kind, expected[std::size_t(i)].Kind) << "point " << i;
+      ASSERT_EQ(DecimalTexts::Bits(p.Point.X), DecimalTexts::Bits(expected[std::size_t(i)].Point.X)) << "point " << i;
+      ASSERT_EQ(DecimalTexts::Bits(p.Point.Y), DecimalTexts::Bits(expected[std::size_t(i)].Point.Y)) << "point " << i;
+    }
+  }
+}
+
+// One change for each reading that leaves or finds points, none for one
+// that neither finds nor removes any.
+TEST(KxPathString, AReadingIsOneChangeWhenItChangesThePath) {
+  struct Case {
+    const char* name;
+    bool startEmpty;
+    const char16_t* text;
+    int changes;
+  } cases[] = {
+      {"points into an empty path", true, u"M1 2 L3 4 Z m1 1 1 1", 1},
+      {"an arc into an empty path", true, u"M0 0 A5 5 0 0 1 10 0", 1},
+      {"nothing into an empty path", true, u"L1 2", 0},
+      {"an error after the first move", true, u"M1 2 L x", 1},
+      {"nothing into a full path", false, u"x", 1},
+      {"points into a full path", false, u"M1 2", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto path = NewPath();
+    if (!c.startEmpty) path->AddRectangle({0, 0, 1, 1});
+    int changes = 0;
+    path->SetOnChange([&](TObject*) { ++changes; });
+    path->SetPathString(c.text);
+    EXPECT_EQ(changes, c.changes);
   }
 }
