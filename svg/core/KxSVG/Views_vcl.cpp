@@ -12,8 +12,11 @@ namespace {
 
 // Whether Element and its subtree are groups and basic shapes that clip
 // nothing, mark nothing and paint in plain colours: no clip path, marker,
-// filter or paint server, and no other kind of element that draws.
-bool SetsNoClip(TSVGElement* Element, bool Outermost) {
+// filter or paint server, and no other kind of element that draws. A tree
+// of more elements than Budget counts as not: only a small document's
+// drawing is slowed by its clip enough to be worth the walk.
+bool SetsNoClip(TSVGElement* Element, bool Outermost, int& Budget) {
+  if (--Budget < 0) return false;
   using T = TSVGElementType;
   const T type = Element->GetSVGType();
   if (SVGDescriptiveElements.Contains(type) || type == T::etComment || type == T::etStyle || type == T::etScript)
@@ -26,7 +29,7 @@ bool SetsNoClip(TSVGElement* Element, bool Outermost) {
       !e->GetPen()->GetURI().empty())
     return false;
   for (int i = 0; i < e->Count(); ++i)
-    if (!SetsNoClip(e->GetItem(i), false)) return false;
+    if (!SetsNoClip(e->GetItem(i), false, Budget)) return false;
   return true;
 }
 
@@ -40,9 +43,10 @@ void TSVGCustomViewBox::Draw(const TMatrix& aMatrix, TSVGCanvas* Canvas, const T
   // content meets it. Its content saves and restores the canvas itself.
   TSVGDocument* owner = GetOwner();
   auto* document = dynamic_cast<TSVGDocument*>(this);
+  int budget = 256;
   if (clip.IsEmpty() || (!GetGraphicParent() && (!owner || owner == this) &&
                          !(document && (document->GetOnDrawing() || document->GetOnDrawn())) &&
-                         SVGClipLeavesCanvas(Canvas, clip, aMatrix) && SetsNoClip(this, true))) {
+                         SVGClipLeavesCanvas(Canvas, clip, aMatrix) && SetsNoClip(this, true, budget))) {
     InternalDraw(GetViewMatrix(ViewportRect()) * aMatrix, Canvas, aRect);
     return;
   }

@@ -49,7 +49,7 @@ struct TCanvasState {
 };
 
 TCanvasState StateOf(TSVGCanvas* Canvas) {
-  return {Canvas->GetClipRegion()->GetBounds(), Canvas->GetMatrix(),        Canvas->GetBrush()->GetColor(),
+  return {Canvas->GetClipRegion()->GetBounds(), Canvas->GetMatrix(),          Canvas->GetBrush()->GetColor(),
           Canvas->GetSmoothingMode(),           Canvas->GetPixelOffsetMode(), Canvas->GetCompositingQuality()};
 }
 
@@ -139,8 +139,8 @@ TEST(SVGDrawClipTest, AViewportClipsWhatTheCanvasShowsBeyondItAndTheCanvasComesB
           DoDraw = true;
         });
       const auto draw = [&] {
-        DrawSVGWrapped(canvas, doc.get(), TRectF(0, 0, float(c.Size), float(c.Size)), TSVGImageWrapMode::iwOriginal,
-                       1, false);
+        DrawSVGWrapped(canvas, doc.get(), TRectF(0, 0, float(c.Size), float(c.Size)), TSVGImageWrapMode::iwOriginal, 1,
+                       false);
       };
       std::vector<uint32_t> pixels;
       if (raise == TRaise::None) {
@@ -176,7 +176,8 @@ TEST(SVGDrawClipTest, ADocumentDrawsTheSamePixelsWhetherItsViewportClipIsSetOrLe
     const char* Name;
     const char16_t* Content;
   } cases[] = {
-      {"plain shapes", u"<g><circle cx='20' cy='20' r='15.3' fill='red'/><rect x='-5' y='30' width='50' height='20'/></g>"},
+      {"plain shapes",
+       u"<g><circle cx='20' cy='20' r='15.3' fill='red'/><rect x='-5' y='30' width='50' height='20'/></g>"},
       {"a clip path",
        u"<clipPath id='c'><circle cx='20' cy='20' r='13.7'/></clipPath>"
        u"<rect x='-20' y='-20' width='80' height='80' fill='red' clip-path='url(#c)'/>"},
