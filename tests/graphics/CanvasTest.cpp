@@ -387,6 +387,52 @@ TEST_F(CanvasTest, RestoreStateBringsBackTheMatrixOfItsSave) {
   Free(canvas);
 }
 
+TEST_F(CanvasTest, NestedRestoresEachBringBackTheMatrixOfTheirSave) {
+  TKxGPCanvas* canvas = NewCanvas();
+  const TMatrix matrices[] = {TMatrix::CreateTranslation(10, 20), TMatrix::CreateScaling(2, 3),
+                              TMatrix::CreateRotation(0.5f) * TMatrix::CreateTranslation(-4, 7)};
+  std::vector<TKxGPCanvasSaveState*> states;
+  for (const TMatrix& m : matrices) {
+    canvas->SetMatrix(m);
+    states.push_back(canvas->SaveState());
+  }
+  canvas->SetMatrix(TMatrix::CreateScaling(5, 5));
+  for (int i = 2; i >= 0; --i) {
+    canvas->RestoreState(states[size_t(i)]);
+    EXPECT_EQ(canvas->GetMatrix(), matrices[i]) << i;
+    // GDI+ holds the same transform as the field.
+    GpMatrix* m = nullptr;
+    ASSERT_EQ(GdipCreateMatrix(&m), Ok);
+    ASSERT_EQ(GdipGetWorldTransform(canvas->GetHandle(), m), Ok);
+    EXPECT_EQ(ToMatrix(m), matrices[i]) << i;
+    GdipDeleteMatrix(m);
+  }
+  Free(canvas);
+}
+
+// A transform that GDI+ refuses to take raises and leaves nothing behind;
+// the canvas keeps working.
+TEST_F(CanvasTest, ARefusedTransformRaisesAndTheNextOneIsSet) {
+  for (const char* call : {"GdipCreateMatrix", "GdipSetMatrixElements", "GdipSetWorldTransform"}) {
+    SCOPED_TRACE(call);
+    TKxGPCanvas* canvas = NewCanvas();
+    canvas->SetMatrix(TMatrix::CreateTranslation(1, 2));
+    TCallRecorder recorder;
+    recorder.InjectFailure(call, OutOfMemory);
+    {
+      TRecordingScope scope(recorder);
+      EXPECT_THROW(canvas->SetMatrix(TMatrix::CreateScaling(2, 2)), EGDIPException);
+    }
+    const TMatrix next = TMatrix::CreateTranslation(3, 4);
+    canvas->SetMatrix(next);
+    TKxGPCanvasSaveState* state = canvas->SaveState();
+    canvas->SetMatrix(TMatrix::CreateScaling(7, 7));
+    canvas->RestoreState(state);
+    EXPECT_EQ(canvas->GetMatrix(), next);
+    Free(canvas);
+  }
+}
+
 TEST_F(CanvasTest, AFailedSaveLeavesNoEntryInThePool) {
   TKxGPCanvas* canvas = NewCanvas();
   canvas->GetHandle();

@@ -48,6 +48,13 @@ void SVGEndScene(TSVGCanvas* Canvas);
 // state, the matrix is the canvas's again afterwards. The FMX canvas clips
 // to nothing.
 void SVGClipToRect(TSVGCanvas* Canvas, const System::TRectF& Rect, const System::TMatrix& aMatrix);
+// Whether SVGClipToRect(Canvas, Rect, aMatrix) would leave every pixel of
+// the canvas as it is: nothing clips it yet and Rect, mapped by aMatrix
+// (without turn or skew) onto the canvas's untransformed pixels, reaches at
+// least a pixel beyond every side of it. The clip would still be there for
+// clips combined with it later, which GDI+ may then draw otherwise. Always
+// true for the FMX canvas, which clips to nothing.
+bool SVGClipLeavesCanvas(TSVGCanvas* Canvas, const System::TRectF& Rect, const System::TMatrix& aMatrix);
 // Smoothing, compositing quality and text rendering of Element on Canvas
 // (the FMX canvas has none).
 void SVGApplyRenderingHints(TSVGGraphicElement* Element, TSVGCanvas* Canvas);

@@ -384,16 +384,16 @@ void DrawSVGWrapped(TSVGCanvas* Canvas, TSVGGraphicElement* Element, const TRect
   const TRectF b = ScaledBounds(Element, Scale);
   if (b.Width() == 0 || b.Height() == 0) return;
   const std::vector<TRectF> placements = Placements(b.Width(), b.Height(), aRect, WrapMode);
+  // Each placement leaves the canvas as it found it, on every exit: an
+  // element, a viewport and a partial drawing save and restore the canvas
+  // around all they change, so no state of its own is saved here.
   SVGBeginScene(Canvas);
-  System::TObject* state = SVGSaveCanvas(Canvas);
   try {
     for (const TRectF& p : placements) DrawPlaced(Canvas, Element, p, DrawInPlace);
   } catch (...) {
-    SVGRestoreCanvas(Canvas, state);
     SVGEndScene(Canvas);
     throw;
   }
-  SVGRestoreCanvas(Canvas, state);
   SVGEndScene(Canvas);
 }
 

@@ -63,6 +63,8 @@ void SVGStrokeShape(TSVGCanvas* Canvas, TSVGPath* Path, float Opacity) { SVGStro
 
 void SVGClipToRect(TSVGCanvas*, const TRectF&, const TMatrix&) {}
 
+bool SVGClipLeavesCanvas(TSVGCanvas*, const TRectF&, const TMatrix&) { return true; }
+
 void SVGBeginScene(TSVGCanvas* Canvas) { Canvas->BeginScene(); }
 void SVGEndScene(TSVGCanvas* Canvas) { Canvas->EndScene(); }
 

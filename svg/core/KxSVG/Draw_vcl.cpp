@@ -1,5 +1,7 @@
 // The drawing road, VCL build: the graphics layer's canvas with its pool of
 // save states, clip regions and rendering hints.
+#include <algorithm>
+
 #include "svg/core/KxSVG/Containers.Internal.h"
 #include "svg/core/KxSVG/Draw.Internal.h"
 
@@ -79,6 +81,27 @@ void SVGClipToRect(TSVGCanvas* Canvas, const TRectF& Rect, const TMatrix& aMatri
     throw;
   }
   Canvas->SetMatrix(old);
+}
+
+bool SVGClipLeavesCanvas(TSVGCanvas* Canvas, const TRectF& Rect, const TMatrix& aMatrix) {
+  // Only a canvas drawing in pixels under no transform of its own: there
+  // the clip's and the canvas's coordinates are the same pixels.
+  const Kx::TKxGPUnit unit = Canvas->GetPageUnit();
+  if (aMatrix.m12 != 0 || aMatrix.m21 != 0 || !(Canvas->GetMatrix() == TMatrix::Identity()) ||
+      Canvas->GetPageScale() != 1 || (unit != Kx::TKxGPUnit::uDisplay && unit != Kx::TKxGPUnit::uPixel))
+    return false;
+  const System::TPointF a = Rect.TopLeft() * aMatrix, b = Rect.BottomRight() * aMatrix;
+  const TRectF r(std::min(a.X, b.X), std::min(a.Y, b.Y), std::max(a.X, b.X), std::max(a.Y, b.Y));
+  // GDI+ gives the bounds of an unclipped canvas as ±4194304 (2^22).
+  constexpr float kUnclipped = 4194304;
+  const TRectF clip = Canvas->GetClipRegion()->GetBounds();
+  if (!(clip.Left <= -kUnclipped && clip.Top <= -kUnclipped && clip.Right >= kUnclipped && clip.Bottom >= kUnclipped))
+    return false;
+  const TRectF canvas = SVGCanvasBounds(Canvas);
+  if (canvas.IsEmpty()) return false;
+  // A pixel to spare, whatever the pixel offset mode makes of the edges.
+  return r.Left <= canvas.Left - 1 && r.Top <= canvas.Top - 1 && r.Right >= canvas.Right + 1 &&
+         r.Bottom >= canvas.Bottom + 1;
 }
 
 void SVGBeginScene(TSVGCanvas*) {}

@@ -46,7 +46,9 @@ public:
   // The view matrix for aRect (see DefineView).
   System::TMatrix GetViewMatrix(const System::TMatrix& OldTransformation, const System::TRectF& aRect) override;
   // Nothing unless ShouldDraw; inside a saved canvas state: overflow
-  // clipping, then the content through the view matrix of the viewport.
+  // clipping, then the content through the view matrix of the viewport. A
+  // clip that would change nothing needs no state of its own: the content
+  // brackets its drawing in one.
   void Draw(const System::TMatrix& aMatrix, TSVGCanvas* Canvas, const System::TRectF& aRect) override;
   // The ancestors first; then overflow clipping, the view matrix and the
   // clip path (not the own transform).
@@ -97,6 +99,9 @@ protected:
   // percentage: of nothing it could measure, so its user space is drawn
   // unscaled from the target's corner and not clipped to its own size.
   bool HasRelativeSize();
+  // The rectangle OverflowClipping clips to; empty when it clips nothing
+  // (overflow visible, clipping not applied, a relative size).
+  System::TRectF OverflowClipRect();
 
 private:
   TSVGPreserveAspectRatio* FAspectRatio = nullptr;  // owned

@@ -186,6 +186,11 @@ bool TSVGCustomViewBox::HasRelativeSize() {
   return GetWidthU()->GetIsPercent() || GetHeightU()->GetIsPercent();
 }
 
+TRectF TSVGCustomViewBox::OverflowClipRect() {
+  if (IsOverflow() || !GetOptions().Contains(TSVGOption::soApplyClipping) || HasRelativeSize()) return {};
+  return GetClipRect();
+}
+
 TRectF TSVGCustomViewBox::GetBoundsRect() {
   TSVGDocument* owner = GetOwner();
   if (FViewBox->GetSpecified() && (!owner || owner == this)) return FViewBox->GetRect();

@@ -8,8 +8,48 @@ namespace KxVcl {
 using System::TMatrix;
 using System::TRectF;
 
+namespace {
+
+// Whether Element and its subtree are groups and basic shapes that clip
+// nothing, mark nothing and paint in plain colours: no clip path, marker,
+// filter or paint server, and no other kind of element that draws. A tree
+// of more elements than Budget counts as not: only a small document's
+// drawing is slowed by its clip enough to be worth the walk.
+bool SetsNoClip(TSVGElement* Element, bool Outermost, int& Budget) {
+  if (--Budget < 0) return false;
+  using T = TSVGElementType;
+  const T type = Element->GetSVGType();
+  if (SVGDescriptiveElements.Contains(type) || type == T::etComment || type == T::etStyle || type == T::etScript)
+    return true;  // never drawn
+  if (Outermost ? type != T::etDoc : type != T::etGroup && !SVGShapeElements.Contains(type)) return false;
+  auto* e = dynamic_cast<TSVGGraphicElement*>(Element);
+  if (!e) return false;
+  if (!e->GetClipURI().empty() || !e->GetFilterURI().empty() || !e->GetMarkerStartURI().empty() ||
+      !e->GetMarkerMidURI().empty() || !e->GetMarkerEndURI().empty() || !e->GetBrush()->GetURI().empty() ||
+      !e->GetPen()->GetURI().empty())
+    return false;
+  for (int i = 0; i < e->Count(); ++i)
+    if (!SetsNoClip(e->GetItem(i), false, Budget)) return false;
+  return true;
+}
+
+}  // namespace
+
 void TSVGCustomViewBox::Draw(const TMatrix& aMatrix, TSVGCanvas* Canvas, const TRectF& aRect) {
   if (!ShouldDraw()) return;
+  const TRectF clip = OverflowClipRect();
+  // An outermost document of plain shapes, whose clip would take in the
+  // whole canvas, is drawn without it: no pixel changes, and no clip of its
+  // content meets it. Its content saves and restores the canvas itself.
+  TSVGDocument* owner = GetOwner();
+  auto* document = dynamic_cast<TSVGDocument*>(this);
+  int budget = 256;
+  if (clip.IsEmpty() || (!GetGraphicParent() && (!owner || owner == this) &&
+                         !(document && (document->GetOnDrawing() || document->GetOnDrawn())) &&
+                         SVGClipLeavesCanvas(Canvas, clip, aMatrix) && SetsNoClip(this, true, budget))) {
+    InternalDraw(GetViewMatrix(ViewportRect()) * aMatrix, Canvas, aRect);
+    return;
+  }
   Kx::TKxGPCanvasSaveState* state = Canvas->SaveState();
   try {
     OverflowClipping(aMatrix, Canvas, aRect);
@@ -22,10 +62,8 @@ void TSVGCustomViewBox::Draw(const TMatrix& aMatrix, TSVGCanvas* Canvas, const T
 }
 
 void TSVGCustomViewBox::OverflowClipping(const TMatrix& aMatrix, TSVGCanvas* Canvas, const TRectF&) {
-  if (IsOverflow() || !GetOptions().Contains(TSVGOption::soApplyClipping) || HasRelativeSize()) return;
-  const TRectF clip = GetClipRect();
-  if (clip.IsEmpty()) return;
-  SVGClipToRect(Canvas, clip, aMatrix);
+  const TRectF clip = OverflowClipRect();
+  if (!clip.IsEmpty()) SVGClipToRect(Canvas, clip, aMatrix);
 }
 
 }  // namespace KxVcl
