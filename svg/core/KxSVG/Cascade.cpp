@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <map>
+#include <memory>
 #include <optional>
 #include <unordered_map>
 #include <utility>
@@ -408,25 +409,42 @@ bool TSVGElement::GetSelectorAttribute(const String& Name, String& Value) {
     }
     return true;
   };
-  if (Name == u"id") {
+  if (StringView(Name) == u"id") {
     Value = FID;
     return !FID.empty();
   }
-  if (Name == u"class") return FClasses ? joined(FClasses.get(), u" ") : JoinPendingClasses(Value);
-  if (Name == u"lang") {
+  if (StringView(Name) == u"class") {
+    if (FClasses) return joined(FClasses.get(), u" ");
+    // Mostly the text is its words with one blank between each two, as the
+    // join would write them: it is taken as it stands.
+    const auto plain = [](const String& Text) {
+      if (Text.empty() || Text.front() == u' ' || Text.back() == u' ') return false;
+      for (std::size_t i = 0; i < Text.size(); ++i) {
+        const char16_t c = Text[i];
+        if (c == u',' || c == u'\t' || c == u'\r' || c == u'\n' || (c == u' ' && Text[i + 1] == u' ')) return false;
+      }
+      return true;
+    };
+    if (plain(FClassText)) {
+      Value = FClassText;
+      return true;
+    }
+    return JoinPendingClasses(Value);
+  }
+  if (StringView(Name) == u"lang") {
     Value = FLanguage;
     return !FLanguage.empty();
   }
-  if (Name == u"systemLanguage") return joined(FSystemLanguages.get(), u", ");
+  if (StringView(Name) == u"systemLanguage") return joined(FSystemLanguages.get(), u", ");
   return false;
 }
 
 bool TSVGGraphicElement::GetSelectorAttribute(const String& Name, String& Value) {
-  if (Name == u"id" || Name == u"class" || Name == u"systemLanguage")
+  if (StringView(Name) == u"id" || StringView(Name) == u"class" || StringView(Name) == u"systemLanguage")
     return inherited::GetSelectorAttribute(Name, Value);
   // The language: the element's own, else that of xml:lang (the inline
   // style holds attributes by their local names).
-  if (Name == u"lang" && inherited::GetSelectorAttribute(Name, Value)) return true;
+  if (StringView(Name) == u"lang" && inherited::GetSelectorAttribute(Name, Value)) return true;
   // The text as written, so [stroke-width="1.0"] never matches a width
   // written "1".
   TSVGStyle* own = Part(&TParts::Style);
@@ -523,17 +541,89 @@ private:
   std::vector<uint32_t> FUniversal;
 };
 
+// A fill or stroke value worked out once for every element it reaches,
+// when what it gives does not depend on the element (a plain colour).
+struct TPaintMemo {
+  enum class TState : uint8_t { Unknown, Fixed, Varies };
+  TState State = TState::Unknown;
+  // Whether the value may name a paint server (or holds only blanks): the
+  // reference is then worked out for each element.
+  bool Reference = true;
+  bool IsNone = false;
+  bool IsInherit = false;
+  TSVGColor Color{};
+};
+
+// The declarations of one set by property, copied from its table (the
+// handlers that a change reaches may edit the table meanwhile). Only the
+// properties given take room.
+struct TDeclarations {
+  std::array<int8_t, SVGEnumCount<P>> Slots;
+  std::vector<String> Values;
+  // The "marker" shorthand; empty when not given.
+  String Marker;
+  TPaintMemo Fill, Stroke;
+
+  void Read(TSVGStyle* Style) {
+    Slots.fill(-1);
+    Values.clear();
+    Values.reserve(std::size_t(Style->Count()));
+    Marker.clear();
+    Fill = Stroke = TPaintMemo();
+    Style->GetStyleValues()->ForEachPair([&](const String& Name, const String& Value) {
+      const P property = GetSVGStyleProperty(Name);
+      if (property == P::ipMarker || (property == P::ipNone && StringView(Name) == u"marker")) {
+        Marker = Value;
+      } else if (property != P::ipNone) {
+        int8_t& slot = Slots[std::size_t(property)];
+        if (slot < 0) {
+          slot = int8_t(Values.size());
+          Values.push_back(Value);
+        } else {
+          Values[std::size_t(slot)] = Value;
+        }
+      }
+    });
+  }
+
+  // The value given for Property; empty when none is.
+  const String& Given(P Property) const {
+    const int8_t slot = Slots[std::size_t(Property)];
+    return slot < 0 ? NoValue : Values[std::size_t(slot)];
+  }
+
+  static const String NoValue;
+};
+
+const String TDeclarations::NoValue;
+
 struct TRuleSnapshot {
   TSVGDocument* Sheets;
   std::vector<TSheetRule> Rules;
   TRuleIndex Index;
+  // The declarations of the rules, read when a rule first applies in the
+  // pass: a rule reaches many elements, and its values are read once.
+  std::unordered_map<const TSVGStyle*, std::unique_ptr<TDeclarations>> Declarations;
+
+  // Those of Style when it is one of the rules; null otherwise.
+  TDeclarations* DeclarationsOf(TSVGStyle* Style) {
+    auto found = Declarations.find(Style);
+    if (found == Declarations.end()) return nullptr;
+    if (!found->second) {
+      found->second = std::make_unique<TDeclarations>();
+      found->second->Read(Style);
+    }
+    return found->second.get();
+  }
 };
 thread_local TRuleSnapshot* ActiveRules = nullptr;
 
 TRuleSnapshot TakeSnapshot(TSVGDocument* Sheets) {
   std::vector<TSheetRule> rules = TakeRules(Sheets);
   TRuleIndex index(rules);
-  return TRuleSnapshot{Sheets, std::move(rules), std::move(index)};
+  std::unordered_map<const TSVGStyle*, std::unique_ptr<TDeclarations>> declarations;
+  for (const TSheetRule& rule : rules) declarations.emplace(rule.Style, nullptr);
+  return TRuleSnapshot{Sheets, std::move(rules), std::move(index), std::move(declarations)};
 }
 
 // Makes a snapshot of Sheets' rules the active one for its life, unless
@@ -567,8 +657,13 @@ void CascadeInto(TSVGElement* Element, TSVGStyle* PresentationAttributes, TSVGSt
   };
   // Scratch lists kept for the thread: nothing between their filling and
   // the building of the result runs code of the application.
-  thread_local std::vector<TMatch> normal, important;
-  thread_local std::vector<uint32_t> candidates;
+  thread_local std::vector<TMatch> normalRoom, importantRoom;
+  thread_local std::vector<uint32_t> candidatesRoom;
+  // Bound once: each use of a thread's own variable may ask for its address
+  // again.
+  std::vector<TMatch>& normal = normalRoom;
+  std::vector<TMatch>& important = importantRoom;
+  std::vector<uint32_t>& candidates = candidatesRoom;
   normal.clear();
   important.clear();
   TSVGDocument* sheets = Element->GetOwner();
@@ -680,6 +775,25 @@ TSVGColor PaintColor(const String& Value, TSVGColor Current, bool& IsNone, bool&
   return PaintKeywordColor(Value, Current, IsNone, IsInherit, CurrentColor);
 }
 
+// Settles Memo for the paint Value: fixed when two unlike elements get the
+// same colour, none and inherit flags from it.
+void SettlePaint(TPaintMemo& Memo, const String& Value) {
+  if (Memo.State != TPaintMemo::TState::Unknown) return;
+  bool blank = false;
+  Memo.Reference = IsPaintReference(Value, blank) || blank;
+  bool none1 = false, inherit1 = false, none2 = true, inherit2 = true;
+  const TSVGColor color1 = PaintColor(Value, TSVGColor(0), none1, inherit1, TSVGColor(0));
+  const TSVGColor color2 = PaintColor(Value, TSVGColor(0xFFFFFFFF), none2, inherit2, TSVGColor(0x7F3F1F0F));
+  if (!(color1 == color2) || none1 != none2 || inherit1 != inherit2) {
+    Memo.State = TPaintMemo::TState::Varies;
+    return;
+  }
+  Memo.State = TPaintMemo::TState::Fixed;
+  Memo.Color = color1;
+  Memo.IsNone = none1;
+  Memo.IsInherit = inherit1;
+}
+
 }  // namespace
 
 void SVGReadOwnDeclarations(const Xml::IXMLNodePtr& Node, TSVGStyle* PresentationAttributes,
@@ -759,8 +873,8 @@ std::vector<TSVGStyle*>& SpareStyleList() {
   return spare;
 }
 
-std::vector<String>& SpareValueList() {
-  thread_local std::vector<String> spare;
+std::unique_ptr<TDeclarations>& SpareDeclarations() {
+  thread_local std::unique_ptr<TDeclarations> spare;
   return spare;
 }
 
@@ -824,46 +938,55 @@ void TSVGGraphicElement::ApplyStyle(TSVGStyle* aStyle) {
     if (!taken) taken = GetUnitFactors();
     return *taken;
   };
-  // The declarations by property, read from the table once (copies: the
-  // handlers that a change reaches may edit the table). Only the
-  // properties given take room.
-  std::array<int8_t, SVGEnumCount<P>> slots;
-  slots.fill(-1);
-  // The room for the copies is that of the last set applied on this thread
-  // (a set applied from a handler meanwhile makes its own).
-  std::vector<String> values = std::move(SpareValueList());
-  values.clear();
-  values.reserve(std::size_t(aStyle->Count()));
+  // The declarations by property: those of a rule of the pass under way
+  // are read once for the pass; any other set is read here, into the room
+  // the last such set of this thread left behind (a set applied from a
+  // handler meanwhile makes its own).
+  TDeclarations* ruleDeclarations = ActiveRules ? ActiveRules->DeclarationsOf(aStyle) : nullptr;
+  std::unique_ptr<TDeclarations> read;
   struct TGiveBack {
-    std::vector<String>& Values;
+    std::unique_ptr<TDeclarations>& Read;
     ~TGiveBack() {
-      Values.clear();
-      if (Values.capacity() > SpareValueList().capacity()) SpareValueList() = std::move(Values);
+      if (!Read) return;
+      Read->Values.clear();
+      SpareDeclarations() = std::move(Read);
     }
-  } giveBack{values};
-  String marker;
-  aStyle->GetStyleValues()->ForEachPair([&](const String& Name, const String& Value) {
-    const P property = GetSVGStyleProperty(Name);
-    if (property == P::ipMarker || (property == P::ipNone && Name == u"marker")) {
-      marker = Value;
-    } else if (property != P::ipNone) {
-      int8_t& slot = slots[std::size_t(property)];
-      if (slot < 0) {
-        slot = int8_t(values.size());
-        values.push_back(Value);
-      } else {
-        values[std::size_t(slot)] = Value;
-      }
-    }
-  });
+  } giveBack{read};
+  if (!ruleDeclarations) {
+    read = std::move(SpareDeclarations());
+    if (!read) read = std::make_unique<TDeclarations>();
+    read->Read(aStyle);
+  }
+  TDeclarations& declarations = ruleDeclarations ? *ruleDeclarations : *read;
+  const String& marker = declarations.Marker;
   // Attributes that are no presentation property (id, class, geometry)
   // leave nothing to apply.
-  if (values.empty() && marker.empty()) return;
-  static const String none;
-  auto given = [&](P Property) -> const String& {
-    const int8_t slot = slots[std::size_t(Property)];
-    return slot < 0 ? none : values[std::size_t(slot)];
-  };
+  if (declarations.Values.empty() && marker.empty()) return;
+  auto given = [&](P Property) -> const String& { return declarations.Given(Property); };
+  // In a pass over the element's document, which waits for the end of the
+  // pass, the changes of the owned objects are told once, after the set.
+  TSVGElement* sheets = GetOwner() ? static_cast<TSVGElement*>(GetOwner()) : this;
+  struct THold {
+    TSVGGraphicElement* Element;
+    bool Holding;
+    // Lets the changes go; the ones held are told.
+    void Release() {
+      Holding = false;
+      Element->FHoldChanges = false;
+      if (!Element->FChangeHeld) return;
+      Element->FChangeHeld = false;
+      Element->PropagateObjectPropChange(Element);
+    }
+    // When a step fails.
+    ~THold() {
+      if (!Holding) return;
+      try {
+        Release();
+      } catch (...) {
+      }
+    }
+  } hold{this, ActiveRules && ActiveRules->Sheets == sheets && !FHoldChanges};
+  if (hold.Holding) FHoldChanges = true;
   // Each step runs only for a property the declarations give; Parse takes
   // the value and the property's inherit flag, which is stored afterwards.
   auto step = [&](P Property, auto&& Parse) {
@@ -890,8 +1013,19 @@ void TSVGGraphicElement::ApplyStyle(TSVGStyle* aStyle) {
   auto pen = [&] { return penObject ? penObject : (penObject = GetOwnPen()); };
   const String& fill = given(P::ipFill);
   const String& stroke = given(P::ipStroke);
-  if (!fill.empty()) brush()->SetURI(SVGPaintURIAfter(fill, brush()->GetURI()));
-  if (!stroke.empty()) pen()->SetURI(SVGPaintURIAfter(stroke, pen()->GetURI()));
+  // A rule's paints are settled once for the pass.
+  const TPaintMemo* fillMemo = nullptr;
+  const TPaintMemo* strokeMemo = nullptr;
+  if (ruleDeclarations) {
+    if (!fill.empty()) SettlePaint(declarations.Fill, fill), fillMemo = &declarations.Fill;
+    if (!stroke.empty()) SettlePaint(declarations.Stroke, stroke), strokeMemo = &declarations.Stroke;
+  }
+  const auto fixed = [](const TPaintMemo* Memo) { return Memo && Memo->State == TPaintMemo::TState::Fixed; };
+  // A value that names no paint server leaves no reference.
+  if (!fill.empty())
+    brush()->SetURI(fillMemo && !fillMemo->Reference ? String() : SVGPaintURIAfter(fill, brush()->GetURI()));
+  if (!stroke.empty())
+    pen()->SetURI(strokeMemo && !strokeMemo->Reference ? String() : SVGPaintURIAfter(stroke, pen()->GetURI()));
 
   step(P::ipVisibility, [&](const String& v, bool& i) { field(FVisible, ParseVisible(v, FVisible, i)); });
   step(P::ipDisplay, [&](const String& v, bool& i) { field(FVisible, ParseDisplay(v, FVisible, i)); });
@@ -936,9 +1070,16 @@ void TSVGGraphicElement::ApplyStyle(TSVGStyle* aStyle) {
   auto currentColor = [&](const String& v) {
     return v.find(u"currentColor") != String::npos ? GetColor() : TSVGColor{};
   };
+  // The colour of a paint with its none and inherit flags.
+  const auto paint = [&](const TPaintMemo* Memo, const String& v, TSVGColor Current, bool& isNone, bool& i) {
+    if (!fixed(Memo)) return PaintColor(v, Current, isNone, i, currentColor(v));
+    isNone = Memo->IsNone;
+    i = Memo->IsInherit;
+    return Memo->Color;
+  };
   step(P::ipFill, [&](const String& v, bool& i) {
     bool isNone = brush()->GetKind() == SVGBrushKindNone;
-    brush()->SetColor(PaintColor(v, brush()->GetColor(), isNone, i, currentColor(v)));
+    brush()->SetColor(paint(fillMemo, v, brush()->GetColor(), isNone, i));
     // A change of kind clears the reference: it is kept across it.
     const String uri = brush()->GetURI();
     brush()->SetKind(isNone ? SVGBrushKindNone : SVGBrushKindSolid);
@@ -946,7 +1087,7 @@ void TSVGGraphicElement::ApplyStyle(TSVGStyle* aStyle) {
   });
   step(P::ipStroke, [&](const String& v, bool& i) {
     bool isNone = pen()->GetKind() == SVGBrushKindNone;
-    pen()->SetColor(PaintColor(v, pen()->GetColor(), isNone, i, currentColor(v)));
+    pen()->SetColor(paint(strokeMemo, v, pen()->GetColor(), isNone, i));
     // A change of kind clears the reference: it is kept across it.
     const String uri = pen()->GetURI();
     pen()->SetKind(isNone ? SVGBrushKindNone : SVGBrushKindSolid);
@@ -1049,6 +1190,7 @@ void TSVGGraphicElement::ApplyStyle(TSVGStyle* aStyle) {
   markerStep(P::ipMarkerStart, &TReferences::MarkerStart);
   markerStep(P::ipMarkerMid, &TReferences::MarkerMid);
   markerStep(P::ipMarkerEnd, &TReferences::MarkerEnd);
+  if (hold.Holding) hold.Release();
   if (changed) Change(this);
 }
 
