@@ -648,22 +648,32 @@ private:
 
 namespace {
 
-// SVGCascade into Result (emptied first).
-void CascadeInto(TSVGElement* Element, TSVGStyle* PresentationAttributes, TSVGStyle* StyleAttribute,
-                 std::vector<TSVGStyle*>& Result) {
+// Scratch lists kept for the thread: nothing between their filling and the
+// building of a cascade's result runs code of the application.
+struct TCascadeRoom {
   struct TMatch {
     TSVGStyle* Rule;
     int Specificity;
   };
-  // Scratch lists kept for the thread: nothing between their filling and
-  // the building of the result runs code of the application.
-  thread_local std::vector<TMatch> normalRoom, importantRoom;
-  thread_local std::vector<uint32_t> candidatesRoom;
-  // Bound once: each use of a thread's own variable may ask for its address
-  // again.
-  std::vector<TMatch>& normal = normalRoom;
-  std::vector<TMatch>& important = importantRoom;
-  std::vector<uint32_t>& candidates = candidatesRoom;
+  std::vector<TMatch> Normal, Important;
+  std::vector<uint32_t> Candidates;
+};
+
+// Reached through one call: each use of a thread's own variable asks for
+// its address again.
+[[gnu::noinline]] TCascadeRoom& CascadeRoom() {
+  thread_local TCascadeRoom room;
+  return room;
+}
+
+// SVGCascade into Result (emptied first).
+void CascadeInto(TSVGElement* Element, TSVGStyle* PresentationAttributes, TSVGStyle* StyleAttribute,
+                 std::vector<TSVGStyle*>& Result) {
+  using TMatch = TCascadeRoom::TMatch;
+  TCascadeRoom& room = CascadeRoom();
+  std::vector<TMatch>& normal = room.Normal;
+  std::vector<TMatch>& important = room.Important;
+  std::vector<uint32_t>& candidates = room.Candidates;
   normal.clear();
   important.clear();
   TSVGDocument* sheets = Element->GetOwner();
@@ -673,7 +683,8 @@ void CascadeInto(TSVGElement* Element, TSVGStyle* PresentationAttributes, TSVGSt
   if (sheets && sheets->GetStyles()->Count() > 0) scope.emplace(memo, Element);
   // The rules of the pass under way, or taken for this element alone.
   std::optional<TRuleSnapshot> taken;
-  const TRuleSnapshot* rules = ActiveRules && ActiveRules->Sheets == sheets ? ActiveRules : nullptr;
+  TRuleSnapshot* const active = ActiveRules;
+  const TRuleSnapshot* rules = active && active->Sheets == sheets ? active : nullptr;
   if (sheets && !rules) rules = &taken.emplace(TakeSnapshot(sheets));
   candidates.clear();
   if (rules) rules->Index.Candidates(Element, memo.Has ? &memo.Value : nullptr, candidates);
@@ -942,7 +953,8 @@ void TSVGGraphicElement::ApplyStyle(TSVGStyle* aStyle) {
   // are read once for the pass; any other set is read here, into the room
   // the last such set of this thread left behind (a set applied from a
   // handler meanwhile makes its own).
-  TDeclarations* ruleDeclarations = ActiveRules ? ActiveRules->DeclarationsOf(aStyle) : nullptr;
+  TRuleSnapshot* const active = ActiveRules;
+  TDeclarations* ruleDeclarations = active ? active->DeclarationsOf(aStyle) : nullptr;
   std::unique_ptr<TDeclarations> read;
   struct TGiveBack {
     std::unique_ptr<TDeclarations>& Read;
@@ -985,7 +997,7 @@ void TSVGGraphicElement::ApplyStyle(TSVGStyle* aStyle) {
       } catch (...) {
       }
     }
-  } hold{this, ActiveRules && ActiveRules->Sheets == sheets && !FHoldChanges};
+  } hold{this, active && active->Sheets == sheets && !FHoldChanges};
   if (hold.Holding) FHoldChanges = true;
   // Each step runs only for a property the declarations give; Parse takes
   // the value and the property's inherit flag, which is stored afterwards.
