@@ -843,8 +843,10 @@ bool HasCapitalUnit(const String& Value) {
 // Own (the attributes with the style attribute's declarations on top)
 // without the lengths that an attribute writes with a unit in capitals;
 // null when there are none. The style attribute is applied again after the
-// rules, so a declaration left out here still takes effect.
-System::TObjectPtr<TSVGStyle> WithoutCapitalUnits(TSVGStyle* Own) {
+// rules, so a declaration left out here still takes effect. StyleText takes
+// the style attribute's text, found on the same walk ('' when absent).
+System::TObjectPtr<TSVGStyle> WithoutCapitalUnits(TSVGStyle* Own, String& StyleText) {
+  StyleText.clear();
   if (!Own || Own->Count() == 0) return nullptr;
   auto isLength = [](const String& Name) {
     switch (GetSVGStyleProperty(Name)) {
@@ -867,6 +869,7 @@ System::TObjectPtr<TSVGStyle> WithoutCapitalUnits(TSVGStyle* Own) {
   constexpr std::size_t kShortValue = 32;
   std::vector<String> invalid;
   Own->GetStyleValues()->ForEachPair([&](const String& Name, const String& Value) {
+    if (StringView(Name) == u"style") StyleText = Value;
     const bool found =
         Value.size() <= kShortValue ? HasCapitalUnit(Value) && isLength(Name) : isLength(Name) && HasCapitalUnit(Value);
     if (found) invalid.push_back(Name);
@@ -915,16 +918,13 @@ void TSVGGraphicElement::ApplyStyles() {
     // declarations on top; the style attribute is read again on its own so
     // that it comes after the rules.
     TSVGStyle* own = Part(&TParts::Style);
+    String text;
+    System::TObjectPtr<TSVGStyle> attributes = WithoutCapitalUnits(own, text);
     System::TObjectPtr<TSVGStyle> styleAttribute;
-    if (own) {
-      static const String styleName = u"style";
-      const String text = own->GetValue(styleName);
-      if (!System::Trim(text).empty()) {
-        styleAttribute = System::NewOwned<TSVGStyle>();
-        styleAttribute->AddStyle(text);
-      }
+    if (!System::Trim(text).empty()) {
+      styleAttribute = System::NewOwned<TSVGStyle>();
+      styleAttribute->AddStyle(text);
     }
-    System::TObjectPtr<TSVGStyle> attributes = WithoutCapitalUnits(own);
     // The list goes into the room the last element of this thread left
     // behind (a nested pass, from a handler, starts a list of its own).
     std::vector<TSVGStyle*> declarations = std::move(SpareStyleList());
