@@ -564,26 +564,34 @@ struct TDeclarations {
   String Marker;
   TPaintMemo Fill, Stroke;
 
-  void Read(TSVGStyle* Style) {
+  // Empty, with room for Count declarations.
+  void Clear(int Count) {
     Slots.fill(-1);
     Values.clear();
-    Values.reserve(std::size_t(Style->Count()));
+    Values.reserve(std::size_t(Count));
     Marker.clear();
     Fill = Stroke = TPaintMemo();
-    Style->GetStyleValues()->ForEachPair([&](const String& Name, const String& Value) {
-      const P property = GetSVGStyleProperty(Name);
-      if (property == P::ipMarker || (property == P::ipNone && StringView(Name) == u"marker")) {
-        Marker = Value;
-      } else if (property != P::ipNone) {
-        int8_t& slot = Slots[std::size_t(property)];
-        if (slot < 0) {
-          slot = int8_t(Values.size());
-          Values.push_back(Value);
-        } else {
-          Values[std::size_t(slot)] = Value;
-        }
+  }
+
+  // Takes the declaration Name: Value, Property being Name's.
+  void Add(const String& Name, P Property, const String& Value) {
+    if (Property == P::ipMarker || (Property == P::ipNone && StringView(Name) == u"marker")) {
+      Marker = Value;
+    } else if (Property != P::ipNone) {
+      int8_t& slot = Slots[std::size_t(Property)];
+      if (slot < 0) {
+        slot = int8_t(Values.size());
+        Values.push_back(Value);
+      } else {
+        Values[std::size_t(slot)] = Value;
       }
-    });
+    }
+  }
+
+  void Read(TSVGStyle* Style) {
+    Clear(Style->Count());
+    Style->GetStyleValues()->ForEachPair(
+        [&](const String& Name, const String& Value) { Add(Name, GetSVGStyleProperty(Name), Value); });
   }
 
   // The value given for Property; empty when none is.
@@ -604,6 +612,24 @@ struct TRuleSnapshot {
   // The declarations of the rules, read when a rule first applies in the
   // pass: a rule reaches many elements, and its values are read once.
   std::unordered_map<const TSVGStyle*, std::unique_ptr<TDeclarations>> Declarations;
+
+  // The declarations of an element's own style, read by the walk that
+  // prepares the element's cascade, for the application that follows it.
+  TDeclarations Own;
+  const TSVGStyle* OwnStyle = nullptr;
+
+  // Set while the declarations in Own are being applied: an element styled
+  // meanwhile (from a handler) reads its own elsewhere.
+  bool OwnInUse = false;
+
+  // The own declarations read for Style, once; null when none are. The
+  // taker clears OwnInUse when done with them.
+  TDeclarations* TakeOwn(const TSVGStyle* Style) {
+    if (!OwnStyle || OwnStyle != Style) return nullptr;
+    OwnStyle = nullptr;
+    OwnInUse = true;
+    return &Own;
+  }
 
   // Those of Style when it is one of the rules; null otherwise.
   TDeclarations* DeclarationsOf(TSVGStyle* Style) {
@@ -844,12 +870,14 @@ bool HasCapitalUnit(const String& Value) {
 // without the lengths that an attribute writes with a unit in capitals;
 // null when there are none. The style attribute is applied again after the
 // rules, so a declaration left out here still takes effect. StyleText takes
-// the style attribute's text, found on the same walk ('' when absent).
-System::TObjectPtr<TSVGStyle> WithoutCapitalUnits(TSVGStyle* Own, String& StyleText) {
+// the style attribute's text, found on the same walk ('' when absent), and
+// Prepared, when given, Own's declarations (left as they are when Own is
+// empty).
+System::TObjectPtr<TSVGStyle> WithoutCapitalUnits(TSVGStyle* Own, String& StyleText, TDeclarations* Prepared) {
   StyleText.clear();
   if (!Own || Own->Count() == 0) return nullptr;
-  auto isLength = [](const String& Name) {
-    switch (GetSVGStyleProperty(Name)) {
+  auto isLength = [](P Property) {
+    switch (Property) {
       case P::ipStrokeWidth:
       case P::ipStrokeDashOffset:
       case P::ipStrokeDasharray:
@@ -863,16 +891,13 @@ System::TObjectPtr<TSVGStyle> WithoutCapitalUnits(TSVGStyle* Own, String& StyleT
         return false;
     }
   };
-  // A short value is scanned first: its name is looked up only when it
-  // holds a capital after a number, which is rare. A long one (path data,
-  // point lists) is rarely a length: its name is looked up first.
-  constexpr std::size_t kShortValue = 32;
+  if (Prepared) Prepared->Clear(Own->Count());
   std::vector<String> invalid;
   Own->GetStyleValues()->ForEachPair([&](const String& Name, const String& Value) {
     if (StringView(Name) == u"style") StyleText = Value;
-    const bool found =
-        Value.size() <= kShortValue ? HasCapitalUnit(Value) && isLength(Name) : isLength(Name) && HasCapitalUnit(Value);
-    if (found) invalid.push_back(Name);
+    const P property = GetSVGStyleProperty(Name);
+    if (isLength(property) && HasCapitalUnit(Value)) invalid.push_back(Name);
+    if (Prepared) Prepared->Add(Name, property, Value);
   });
   if (invalid.empty()) return nullptr;
   System::TObjectPtr<TSVGStyle> result = System::NewOwned<TSVGStyle>();
@@ -919,7 +944,19 @@ void TSVGGraphicElement::ApplyStyles() {
     // that it comes after the rules.
     TSVGStyle* own = Part(&TParts::Style);
     String text;
-    System::TObjectPtr<TSVGStyle> attributes = WithoutCapitalUnits(own, text);
+    // In a pass the walk also reads the own declarations for their
+    // application below (unless a copy without some of them applies).
+    TRuleSnapshot* const active = ActiveRules && !ActiveRules->OwnInUse ? ActiveRules : nullptr;
+    if (active) active->OwnStyle = nullptr;
+    System::TObjectPtr<TSVGStyle> attributes = WithoutCapitalUnits(own, text, active ? &active->Own : nullptr);
+    if (active && own && own->Count() > 0 && !attributes) active->OwnStyle = own;
+    // Read for the application below only.
+    struct TForget {
+      TRuleSnapshot* Active;
+      ~TForget() {
+        if (Active) Active->OwnStyle = nullptr;
+      }
+    } forget{active};
     System::TObjectPtr<TSVGStyle> styleAttribute;
     if (!System::Trim(text).empty()) {
       styleAttribute = System::NewOwned<TSVGStyle>();
@@ -950,26 +987,30 @@ void TSVGGraphicElement::ApplyStyle(TSVGStyle* aStyle) {
     return *taken;
   };
   // The declarations by property: those of a rule of the pass under way
-  // are read once for the pass; any other set is read here, into the room
-  // the last such set of this thread left behind (a set applied from a
-  // handler meanwhile makes its own).
+  // are read once for the pass, and the element's own ones were read as its
+  // cascade was prepared; any other set is read here, into the room the
+  // last such set of this thread left behind (a set applied from a handler
+  // meanwhile makes its own).
   TRuleSnapshot* const active = ActiveRules;
-  TDeclarations* ruleDeclarations = active ? active->DeclarationsOf(aStyle) : nullptr;
+  TDeclarations* ownDeclarations = active ? active->TakeOwn(aStyle) : nullptr;
+  TDeclarations* ruleDeclarations = active && !ownDeclarations ? active->DeclarationsOf(aStyle) : nullptr;
   std::unique_ptr<TDeclarations> read;
   struct TGiveBack {
     std::unique_ptr<TDeclarations>& Read;
+    TRuleSnapshot* OwnFrom;
     ~TGiveBack() {
+      if (OwnFrom) OwnFrom->OwnInUse = false;
       if (!Read) return;
       Read->Values.clear();
       SpareDeclarations() = std::move(Read);
     }
-  } giveBack{read};
-  if (!ruleDeclarations) {
+  } giveBack{read, ownDeclarations ? active : nullptr};
+  if (!ruleDeclarations && !ownDeclarations) {
     read = std::move(SpareDeclarations());
     if (!read) read = std::make_unique<TDeclarations>();
     read->Read(aStyle);
   }
-  TDeclarations& declarations = ruleDeclarations ? *ruleDeclarations : *read;
+  TDeclarations& declarations = ruleDeclarations ? *ruleDeclarations : ownDeclarations ? *ownDeclarations : *read;
   const String& marker = declarations.Marker;
   // Attributes that are no presentation property (id, class, geometry)
   // leave nothing to apply.

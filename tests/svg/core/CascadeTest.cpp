@@ -528,3 +528,59 @@ TEST(SVGCascadeTest, APassTellsItsChangesOnce) {
   EXPECT_GT(changes, 0);
   EXPECT_EQ(uint32_t(r->GetBrush()->GetColor()), 0xFF040506u);
 }
+
+namespace {
+
+// A group that styles another element whenever it changes (once at a
+// time), as an application's handler might in the middle of a pass.
+class TNestingGroup : public TSVGGroup {
+public:
+  using TSVGGroup::TSVGGroup;
+  TSVGElement* Other = nullptr;
+  int Nested = 0;
+
+protected:
+  void Change(TSVGElement* Sender) override {
+    TSVGGroup::Change(Sender);
+    if (!Other || FBusy) return;
+    FBusy = true;
+    Other->ApplyStyles();
+    ++Nested;
+    FBusy = false;
+  }
+
+private:
+  bool FBusy = false;
+};
+
+}  // namespace
+
+// An element styled from a handler while another one's own declarations
+// are being applied (here when its baseline shift changes, before its fill
+// and opacity are read) leaves those declarations intact; both get their
+// own values.
+TEST(SVGCascadeTest, StylingFromAHandlerInTheMiddleOfAPass) {
+  auto doc = NewDocument();
+  doc->GetStyles()->Add(u".x", System::New<TSVGStyle>(u".x", u"stroke:#010101"));
+  auto* outer = System::New<TNestingGroup>(doc.get());
+  doc->Add(outer);
+  auto* other = System::New<TSVGGroup>(doc.get());
+  doc->Add(other);
+  outer->GetStyle()->SetStyle(u"baseline-shift:3;fill:#0000ff;opacity:0.5");
+  other->GetStyle()->SetStyle(
+      u"fill:#00ff00;opacity:0.25;baseline-shift:1;stroke:#020202;fill-rule:evenodd;stroke-width:4;"
+      u"fill-opacity:0.5;stroke-opacity:0.75;font-size:20;letter-spacing:2;word-spacing:3");
+  other->GetClasses()->Add(u"x");
+  outer->Other = other;
+  doc->ApplyStyles();
+  EXPECT_GT(outer->Nested, 0);
+  outer->Other = nullptr;
+  EXPECT_EQ(uint32_t(outer->GetBrush()->GetColor()), 0xFF0000FFu);
+  EXPECT_FLOAT_EQ(outer->GetOpacity(), 0.5f);
+  EXPECT_FLOAT_EQ(outer->GetBaselineShift()->GetValue(), 3);
+  EXPECT_EQ(uint32_t(other->GetBrush()->GetColor()), 0xFF00FF00u);
+  EXPECT_FLOAT_EQ(other->GetOpacity(), 0.25f);
+  // The rule wins over the presentation attribute.
+  EXPECT_EQ(uint32_t(other->GetPen()->GetColor()), 0xFF010101u);
+  EXPECT_EQ(other->GetFillRule(), TSVGFillRule::frEvenOdd);
+}
