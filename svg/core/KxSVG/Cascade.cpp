@@ -46,6 +46,13 @@ bool StartsWith(const String& Prefix, const String& S) { return S.compare(0, Pre
 
 bool IsBlank(char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n' || c == u'\f'; }
 
+// Whether Name is the name Literal; the lengths are compared first, so most
+// other names are told apart without a look at their characters.
+template <std::size_t N>
+bool IsName(StringView Name, const char16_t (&Literal)[N]) {
+  return Name.size() == N - 1 && std::char_traits<char16_t>::compare(Name.data(), Literal, N - 1) == 0;
+}
+
 // A selector read into compounds; nothing when it cannot be read.
 class TSelectorReader {
 public:
@@ -409,11 +416,11 @@ bool TSVGElement::GetSelectorAttribute(const String& Name, String& Value) {
     }
     return true;
   };
-  if (StringView(Name) == u"id") {
+  if (IsName(Name, u"id")) {
     Value = FID;
     return !FID.empty();
   }
-  if (StringView(Name) == u"class") {
+  if (IsName(Name, u"class")) {
     if (FClasses) return joined(FClasses.get(), u" ");
     // Mostly the text is its words with one blank between each two, as the
     // join would write them: it is taken as it stands.
@@ -431,20 +438,20 @@ bool TSVGElement::GetSelectorAttribute(const String& Name, String& Value) {
     }
     return JoinPendingClasses(Value);
   }
-  if (StringView(Name) == u"lang") {
+  if (IsName(Name, u"lang")) {
     Value = FLanguage;
     return !FLanguage.empty();
   }
-  if (StringView(Name) == u"systemLanguage") return joined(FSystemLanguages.get(), u", ");
+  if (IsName(Name, u"systemLanguage")) return joined(FSystemLanguages.get(), u", ");
   return false;
 }
 
 bool TSVGGraphicElement::GetSelectorAttribute(const String& Name, String& Value) {
-  if (StringView(Name) == u"id" || StringView(Name) == u"class" || StringView(Name) == u"systemLanguage")
+  if (IsName(Name, u"id") || IsName(Name, u"class") || IsName(Name, u"systemLanguage"))
     return inherited::GetSelectorAttribute(Name, Value);
   // The language: the element's own, else that of xml:lang (the inline
   // style holds attributes by their local names).
-  if (StringView(Name) == u"lang" && inherited::GetSelectorAttribute(Name, Value)) return true;
+  if (IsName(Name, u"lang") && inherited::GetSelectorAttribute(Name, Value)) return true;
   // The text as written, so [stroke-width="1.0"] never matches a width
   // written "1".
   TSVGStyle* own = Part(&TParts::Style);
@@ -575,7 +582,7 @@ struct TDeclarations {
 
   // Takes the declaration Name: Value, Property being Name's.
   void Add(const String& Name, P Property, const String& Value) {
-    if (Property == P::ipMarker || (Property == P::ipNone && StringView(Name) == u"marker")) {
+    if (Property == P::ipMarker || (Property == P::ipNone && IsName(Name, u"marker"))) {
       Marker = Value;
     } else if (Property != P::ipNone) {
       int8_t& slot = Slots[std::size_t(Property)];
@@ -894,7 +901,7 @@ System::TObjectPtr<TSVGStyle> WithoutCapitalUnits(TSVGStyle* Own, String& StyleT
   if (Prepared) Prepared->Clear(Own->Count());
   std::vector<String> invalid;
   Own->GetStyleValues()->ForEachPair([&](const String& Name, const String& Value) {
-    if (StringView(Name) == u"style") StyleText = Value;
+    if (IsName(Name, u"style")) StyleText = Value;
     const P property = GetSVGStyleProperty(Name);
     if (isLength(property) && HasCapitalUnit(Value)) invalid.push_back(Name);
     if (Prepared) Prepared->Add(Name, property, Value);
