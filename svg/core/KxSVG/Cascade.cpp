@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <map>
+#include <memory>
 #include <optional>
 #include <unordered_map>
 #include <utility>
@@ -44,6 +45,13 @@ bool IsNameChar(char16_t c) {
 bool StartsWith(const String& Prefix, const String& S) { return S.compare(0, Prefix.size(), Prefix) == 0; }
 
 bool IsBlank(char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n' || c == u'\f'; }
+
+// Whether Name is the name Literal; the lengths are compared first, so most
+// other names are told apart without a look at their characters.
+template <std::size_t N>
+bool IsName(StringView Name, const char16_t (&Literal)[N]) {
+  return Name.size() == N - 1 && std::char_traits<char16_t>::compare(Name.data(), Literal, N - 1) == 0;
+}
 
 // A selector read into compounds; nothing when it cannot be read.
 class TSelectorReader {
@@ -408,25 +416,42 @@ bool TSVGElement::GetSelectorAttribute(const String& Name, String& Value) {
     }
     return true;
   };
-  if (Name == u"id") {
+  if (IsName(Name, u"id")) {
     Value = FID;
     return !FID.empty();
   }
-  if (Name == u"class") return FClasses ? joined(FClasses.get(), u" ") : JoinPendingClasses(Value);
-  if (Name == u"lang") {
+  if (IsName(Name, u"class")) {
+    if (FClasses) return joined(FClasses.get(), u" ");
+    // Mostly the text is its words with one blank between each two, as the
+    // join would write them: it is taken as it stands.
+    const auto plain = [](const String& Text) {
+      if (Text.empty() || Text.front() == u' ' || Text.back() == u' ') return false;
+      for (std::size_t i = 0; i < Text.size(); ++i) {
+        const char16_t c = Text[i];
+        if (c == u',' || c == u'\t' || c == u'\r' || c == u'\n' || (c == u' ' && Text[i + 1] == u' ')) return false;
+      }
+      return true;
+    };
+    if (plain(FClassText)) {
+      Value = FClassText;
+      return true;
+    }
+    return JoinPendingClasses(Value);
+  }
+  if (IsName(Name, u"lang")) {
     Value = FLanguage;
     return !FLanguage.empty();
   }
-  if (Name == u"systemLanguage") return joined(FSystemLanguages.get(), u", ");
+  if (IsName(Name, u"systemLanguage")) return joined(FSystemLanguages.get(), u", ");
   return false;
 }
 
 bool TSVGGraphicElement::GetSelectorAttribute(const String& Name, String& Value) {
-  if (Name == u"id" || Name == u"class" || Name == u"systemLanguage")
+  if (IsName(Name, u"id") || IsName(Name, u"class") || IsName(Name, u"systemLanguage"))
     return inherited::GetSelectorAttribute(Name, Value);
   // The language: the element's own, else that of xml:lang (the inline
   // style holds attributes by their local names).
-  if (Name == u"lang" && inherited::GetSelectorAttribute(Name, Value)) return true;
+  if (IsName(Name, u"lang") && inherited::GetSelectorAttribute(Name, Value)) return true;
   // The text as written, so [stroke-width="1.0"] never matches a width
   // written "1".
   TSVGStyle* own = Part(&TParts::Style);
@@ -523,17 +548,115 @@ private:
   std::vector<uint32_t> FUniversal;
 };
 
+// A fill or stroke value worked out once for every element it reaches,
+// when what it gives does not depend on the element (a plain colour).
+struct TPaintMemo {
+  enum class TState : uint8_t { Unknown, Fixed, Varies };
+  TState State = TState::Unknown;
+  // Whether the value may name a paint server (or holds only blanks): the
+  // reference is then worked out for each element.
+  bool Reference = true;
+  bool IsNone = false;
+  bool IsInherit = false;
+  TSVGColor Color{};
+};
+
+// The declarations of one set by property, copied from its table (the
+// handlers that a change reaches may edit the table meanwhile). Only the
+// properties given take room.
+struct TDeclarations {
+  std::array<int8_t, SVGEnumCount<P>> Slots;
+  std::vector<String> Values;
+  // The "marker" shorthand; empty when not given.
+  String Marker;
+  TPaintMemo Fill, Stroke;
+
+  // Empty, with room for Count declarations.
+  void Clear(int Count) {
+    Slots.fill(-1);
+    Values.clear();
+    Values.reserve(std::size_t(Count));
+    Marker.clear();
+    Fill = Stroke = TPaintMemo();
+  }
+
+  // Takes the declaration Name: Value, Property being Name's.
+  void Add(const String& Name, P Property, const String& Value) {
+    if (Property == P::ipMarker || (Property == P::ipNone && IsName(Name, u"marker"))) {
+      Marker = Value;
+    } else if (Property != P::ipNone) {
+      int8_t& slot = Slots[std::size_t(Property)];
+      if (slot < 0) {
+        slot = int8_t(Values.size());
+        Values.push_back(Value);
+      } else {
+        Values[std::size_t(slot)] = Value;
+      }
+    }
+  }
+
+  void Read(TSVGStyle* Style) {
+    Clear(Style->Count());
+    Style->GetStyleValues()->ForEachPair(
+        [&](const String& Name, const String& Value) { Add(Name, GetSVGStyleProperty(Name), Value); });
+  }
+
+  // The value given for Property; empty when none is.
+  const String& Given(P Property) const {
+    const int8_t slot = Slots[std::size_t(Property)];
+    return slot < 0 ? NoValue : Values[std::size_t(slot)];
+  }
+
+  static const String NoValue;
+};
+
+const String TDeclarations::NoValue;
+
 struct TRuleSnapshot {
   TSVGDocument* Sheets;
   std::vector<TSheetRule> Rules;
   TRuleIndex Index;
+  // The declarations of the rules, read when a rule first applies in the
+  // pass: a rule reaches many elements, and its values are read once.
+  std::unordered_map<const TSVGStyle*, std::unique_ptr<TDeclarations>> Declarations;
+
+  // The declarations of an element's own style, read by the walk that
+  // prepares the element's cascade, for the application that follows it.
+  TDeclarations Own;
+  const TSVGStyle* OwnStyle = nullptr;
+
+  // Set while the declarations in Own are being applied: an element styled
+  // meanwhile (from a handler) reads its own elsewhere.
+  bool OwnInUse = false;
+
+  // The own declarations read for Style, once; null when none are. The
+  // taker clears OwnInUse when done with them.
+  TDeclarations* TakeOwn(const TSVGStyle* Style) {
+    if (!OwnStyle || OwnStyle != Style) return nullptr;
+    OwnStyle = nullptr;
+    OwnInUse = true;
+    return &Own;
+  }
+
+  // Those of Style when it is one of the rules; null otherwise.
+  TDeclarations* DeclarationsOf(TSVGStyle* Style) {
+    auto found = Declarations.find(Style);
+    if (found == Declarations.end()) return nullptr;
+    if (!found->second) {
+      found->second = std::make_unique<TDeclarations>();
+      found->second->Read(Style);
+    }
+    return found->second.get();
+  }
 };
 thread_local TRuleSnapshot* ActiveRules = nullptr;
 
 TRuleSnapshot TakeSnapshot(TSVGDocument* Sheets) {
   std::vector<TSheetRule> rules = TakeRules(Sheets);
   TRuleIndex index(rules);
-  return TRuleSnapshot{Sheets, std::move(rules), std::move(index)};
+  std::unordered_map<const TSVGStyle*, std::unique_ptr<TDeclarations>> declarations;
+  for (const TSheetRule& rule : rules) declarations.emplace(rule.Style, nullptr);
+  return TRuleSnapshot{Sheets, std::move(rules), std::move(index), std::move(declarations)};
 }
 
 // Makes a snapshot of Sheets' rules the active one for its life, unless
@@ -558,17 +681,32 @@ private:
 
 namespace {
 
-// SVGCascade into Result (emptied first).
-void CascadeInto(TSVGElement* Element, TSVGStyle* PresentationAttributes, TSVGStyle* StyleAttribute,
-                 std::vector<TSVGStyle*>& Result) {
+// Scratch lists kept for the thread: nothing between their filling and the
+// building of a cascade's result runs code of the application.
+struct TCascadeRoom {
   struct TMatch {
     TSVGStyle* Rule;
     int Specificity;
   };
-  // Scratch lists kept for the thread: nothing between their filling and
-  // the building of the result runs code of the application.
-  thread_local std::vector<TMatch> normal, important;
-  thread_local std::vector<uint32_t> candidates;
+  std::vector<TMatch> Normal, Important;
+  std::vector<uint32_t> Candidates;
+};
+
+// Reached through one call: each use of a thread's own variable asks for
+// its address again.
+[[gnu::noinline]] TCascadeRoom& CascadeRoom() {
+  thread_local TCascadeRoom room;
+  return room;
+}
+
+// SVGCascade into Result (emptied first).
+void CascadeInto(TSVGElement* Element, TSVGStyle* PresentationAttributes, TSVGStyle* StyleAttribute,
+                 std::vector<TSVGStyle*>& Result) {
+  using TMatch = TCascadeRoom::TMatch;
+  TCascadeRoom& room = CascadeRoom();
+  std::vector<TMatch>& normal = room.Normal;
+  std::vector<TMatch>& important = room.Important;
+  std::vector<uint32_t>& candidates = room.Candidates;
   normal.clear();
   important.clear();
   TSVGDocument* sheets = Element->GetOwner();
@@ -578,7 +716,8 @@ void CascadeInto(TSVGElement* Element, TSVGStyle* PresentationAttributes, TSVGSt
   if (sheets && sheets->GetStyles()->Count() > 0) scope.emplace(memo, Element);
   // The rules of the pass under way, or taken for this element alone.
   std::optional<TRuleSnapshot> taken;
-  const TRuleSnapshot* rules = ActiveRules && ActiveRules->Sheets == sheets ? ActiveRules : nullptr;
+  TRuleSnapshot* const active = ActiveRules;
+  const TRuleSnapshot* rules = active && active->Sheets == sheets ? active : nullptr;
   if (sheets && !rules) rules = &taken.emplace(TakeSnapshot(sheets));
   candidates.clear();
   if (rules) rules->Index.Candidates(Element, memo.Has ? &memo.Value : nullptr, candidates);
@@ -680,6 +819,25 @@ TSVGColor PaintColor(const String& Value, TSVGColor Current, bool& IsNone, bool&
   return PaintKeywordColor(Value, Current, IsNone, IsInherit, CurrentColor);
 }
 
+// Settles Memo for the paint Value: fixed when two unlike elements get the
+// same colour, none and inherit flags from it.
+void SettlePaint(TPaintMemo& Memo, const String& Value) {
+  if (Memo.State != TPaintMemo::TState::Unknown) return;
+  bool blank = false;
+  Memo.Reference = IsPaintReference(Value, blank) || blank;
+  bool none1 = false, inherit1 = false, none2 = true, inherit2 = true;
+  const TSVGColor color1 = PaintColor(Value, TSVGColor(0), none1, inherit1, TSVGColor(0));
+  const TSVGColor color2 = PaintColor(Value, TSVGColor(0xFFFFFFFF), none2, inherit2, TSVGColor(0x7F3F1F0F));
+  if (!(color1 == color2) || none1 != none2 || inherit1 != inherit2) {
+    Memo.State = TPaintMemo::TState::Varies;
+    return;
+  }
+  Memo.State = TPaintMemo::TState::Fixed;
+  Memo.Color = color1;
+  Memo.IsNone = none1;
+  Memo.IsInherit = inherit1;
+}
+
 }  // namespace
 
 void SVGReadOwnDeclarations(const Xml::IXMLNodePtr& Node, TSVGStyle* PresentationAttributes,
@@ -718,11 +876,15 @@ bool HasCapitalUnit(const String& Value) {
 // Own (the attributes with the style attribute's declarations on top)
 // without the lengths that an attribute writes with a unit in capitals;
 // null when there are none. The style attribute is applied again after the
-// rules, so a declaration left out here still takes effect.
-System::TObjectPtr<TSVGStyle> WithoutCapitalUnits(TSVGStyle* Own) {
+// rules, so a declaration left out here still takes effect. StyleText takes
+// the style attribute's text, found on the same walk ('' when absent), and
+// Prepared, when given, Own's declarations (left as they are when Own is
+// empty).
+System::TObjectPtr<TSVGStyle> WithoutCapitalUnits(TSVGStyle* Own, String& StyleText, TDeclarations* Prepared) {
+  StyleText.clear();
   if (!Own || Own->Count() == 0) return nullptr;
-  auto isLength = [](const String& Name) {
-    switch (GetSVGStyleProperty(Name)) {
+  auto isLength = [](P Property) {
+    switch (Property) {
       case P::ipStrokeWidth:
       case P::ipStrokeDashOffset:
       case P::ipStrokeDasharray:
@@ -736,15 +898,13 @@ System::TObjectPtr<TSVGStyle> WithoutCapitalUnits(TSVGStyle* Own) {
         return false;
     }
   };
-  // A short value is scanned first: its name is looked up only when it
-  // holds a capital after a number, which is rare. A long one (path data,
-  // point lists) is rarely a length: its name is looked up first.
-  constexpr std::size_t kShortValue = 32;
+  if (Prepared) Prepared->Clear(Own->Count());
   std::vector<String> invalid;
   Own->GetStyleValues()->ForEachPair([&](const String& Name, const String& Value) {
-    const bool found =
-        Value.size() <= kShortValue ? HasCapitalUnit(Value) && isLength(Name) : isLength(Name) && HasCapitalUnit(Value);
-    if (found) invalid.push_back(Name);
+    if (IsName(Name, u"style")) StyleText = Value;
+    const P property = GetSVGStyleProperty(Name);
+    if (isLength(property) && HasCapitalUnit(Value)) invalid.push_back(Name);
+    if (Prepared) Prepared->Add(Name, property, Value);
   });
   if (invalid.empty()) return nullptr;
   System::TObjectPtr<TSVGStyle> result = System::NewOwned<TSVGStyle>();
@@ -759,8 +919,8 @@ std::vector<TSVGStyle*>& SpareStyleList() {
   return spare;
 }
 
-std::vector<String>& SpareValueList() {
-  thread_local std::vector<String> spare;
+std::unique_ptr<TDeclarations>& SpareDeclarations() {
+  thread_local std::unique_ptr<TDeclarations> spare;
   return spare;
 }
 
@@ -790,16 +950,25 @@ void TSVGGraphicElement::ApplyStyles() {
     // declarations on top; the style attribute is read again on its own so
     // that it comes after the rules.
     TSVGStyle* own = Part(&TParts::Style);
-    System::TObjectPtr<TSVGStyle> styleAttribute;
-    if (own) {
-      static const String styleName = u"style";
-      const String text = own->GetValue(styleName);
-      if (!System::Trim(text).empty()) {
-        styleAttribute = System::NewOwned<TSVGStyle>();
-        styleAttribute->AddStyle(text);
+    String text;
+    // In a pass the walk also reads the own declarations for their
+    // application below (unless a copy without some of them applies).
+    TRuleSnapshot* const active = ActiveRules && !ActiveRules->OwnInUse ? ActiveRules : nullptr;
+    if (active) active->OwnStyle = nullptr;
+    System::TObjectPtr<TSVGStyle> attributes = WithoutCapitalUnits(own, text, active ? &active->Own : nullptr);
+    if (active && own && own->Count() > 0 && !attributes) active->OwnStyle = own;
+    // Read for the application below only.
+    struct TForget {
+      TRuleSnapshot* Active;
+      ~TForget() {
+        if (Active) Active->OwnStyle = nullptr;
       }
+    } forget{active};
+    System::TObjectPtr<TSVGStyle> styleAttribute;
+    if (!System::Trim(text).empty()) {
+      styleAttribute = System::NewOwned<TSVGStyle>();
+      styleAttribute->AddStyle(text);
     }
-    System::TObjectPtr<TSVGStyle> attributes = WithoutCapitalUnits(own);
     // The list goes into the room the last element of this thread left
     // behind (a nested pass, from a handler, starts a list of its own).
     std::vector<TSVGStyle*> declarations = std::move(SpareStyleList());
@@ -824,46 +993,60 @@ void TSVGGraphicElement::ApplyStyle(TSVGStyle* aStyle) {
     if (!taken) taken = GetUnitFactors();
     return *taken;
   };
-  // The declarations by property, read from the table once (copies: the
-  // handlers that a change reaches may edit the table). Only the
-  // properties given take room.
-  std::array<int8_t, SVGEnumCount<P>> slots;
-  slots.fill(-1);
-  // The room for the copies is that of the last set applied on this thread
-  // (a set applied from a handler meanwhile makes its own).
-  std::vector<String> values = std::move(SpareValueList());
-  values.clear();
-  values.reserve(std::size_t(aStyle->Count()));
+  // The declarations by property: those of a rule of the pass under way
+  // are read once for the pass, and the element's own ones were read as its
+  // cascade was prepared; any other set is read here, into the room the
+  // last such set of this thread left behind (a set applied from a handler
+  // meanwhile makes its own).
+  TRuleSnapshot* const active = ActiveRules;
+  TDeclarations* ownDeclarations = active ? active->TakeOwn(aStyle) : nullptr;
+  TDeclarations* ruleDeclarations = active && !ownDeclarations ? active->DeclarationsOf(aStyle) : nullptr;
+  std::unique_ptr<TDeclarations> read;
   struct TGiveBack {
-    std::vector<String>& Values;
+    std::unique_ptr<TDeclarations>& Read;
+    TRuleSnapshot* OwnFrom;
     ~TGiveBack() {
-      Values.clear();
-      if (Values.capacity() > SpareValueList().capacity()) SpareValueList() = std::move(Values);
+      if (OwnFrom) OwnFrom->OwnInUse = false;
+      if (!Read) return;
+      Read->Values.clear();
+      SpareDeclarations() = std::move(Read);
     }
-  } giveBack{values};
-  String marker;
-  aStyle->GetStyleValues()->ForEachPair([&](const String& Name, const String& Value) {
-    const P property = GetSVGStyleProperty(Name);
-    if (property == P::ipMarker || (property == P::ipNone && Name == u"marker")) {
-      marker = Value;
-    } else if (property != P::ipNone) {
-      int8_t& slot = slots[std::size_t(property)];
-      if (slot < 0) {
-        slot = int8_t(values.size());
-        values.push_back(Value);
-      } else {
-        values[std::size_t(slot)] = Value;
-      }
-    }
-  });
+  } giveBack{read, ownDeclarations ? active : nullptr};
+  if (!ruleDeclarations && !ownDeclarations) {
+    read = std::move(SpareDeclarations());
+    if (!read) read = std::make_unique<TDeclarations>();
+    read->Read(aStyle);
+  }
+  TDeclarations& declarations = ruleDeclarations ? *ruleDeclarations : ownDeclarations ? *ownDeclarations : *read;
+  const String& marker = declarations.Marker;
   // Attributes that are no presentation property (id, class, geometry)
   // leave nothing to apply.
-  if (values.empty() && marker.empty()) return;
-  static const String none;
-  auto given = [&](P Property) -> const String& {
-    const int8_t slot = slots[std::size_t(Property)];
-    return slot < 0 ? none : values[std::size_t(slot)];
-  };
+  if (declarations.Values.empty() && marker.empty()) return;
+  auto given = [&](P Property) -> const String& { return declarations.Given(Property); };
+  // In a pass over the element's document, which waits for the end of the
+  // pass, the changes of the owned objects are told once, after the set.
+  TSVGElement* sheets = GetOwner() ? static_cast<TSVGElement*>(GetOwner()) : this;
+  struct THold {
+    TSVGGraphicElement* Element;
+    bool Holding;
+    // Lets the changes go; the ones held are told.
+    void Release() {
+      Holding = false;
+      Element->FHoldChanges = false;
+      if (!Element->FChangeHeld) return;
+      Element->FChangeHeld = false;
+      Element->PropagateObjectPropChange(Element);
+    }
+    // When a step fails.
+    ~THold() {
+      if (!Holding) return;
+      try {
+        Release();
+      } catch (...) {
+      }
+    }
+  } hold{this, active && active->Sheets == sheets && !FHoldChanges};
+  if (hold.Holding) FHoldChanges = true;
   // Each step runs only for a property the declarations give; Parse takes
   // the value and the property's inherit flag, which is stored afterwards.
   auto step = [&](P Property, auto&& Parse) {
@@ -890,8 +1073,19 @@ void TSVGGraphicElement::ApplyStyle(TSVGStyle* aStyle) {
   auto pen = [&] { return penObject ? penObject : (penObject = GetOwnPen()); };
   const String& fill = given(P::ipFill);
   const String& stroke = given(P::ipStroke);
-  if (!fill.empty()) brush()->SetURI(SVGPaintURIAfter(fill, brush()->GetURI()));
-  if (!stroke.empty()) pen()->SetURI(SVGPaintURIAfter(stroke, pen()->GetURI()));
+  // A rule's paints are settled once for the pass.
+  const TPaintMemo* fillMemo = nullptr;
+  const TPaintMemo* strokeMemo = nullptr;
+  if (ruleDeclarations) {
+    if (!fill.empty()) SettlePaint(declarations.Fill, fill), fillMemo = &declarations.Fill;
+    if (!stroke.empty()) SettlePaint(declarations.Stroke, stroke), strokeMemo = &declarations.Stroke;
+  }
+  const auto fixed = [](const TPaintMemo* Memo) { return Memo && Memo->State == TPaintMemo::TState::Fixed; };
+  // A value that names no paint server leaves no reference.
+  if (!fill.empty())
+    brush()->SetURI(fillMemo && !fillMemo->Reference ? String() : SVGPaintURIAfter(fill, brush()->GetURI()));
+  if (!stroke.empty())
+    pen()->SetURI(strokeMemo && !strokeMemo->Reference ? String() : SVGPaintURIAfter(stroke, pen()->GetURI()));
 
   step(P::ipVisibility, [&](const String& v, bool& i) { field(FVisible, ParseVisible(v, FVisible, i)); });
   step(P::ipDisplay, [&](const String& v, bool& i) { field(FVisible, ParseDisplay(v, FVisible, i)); });
@@ -936,9 +1130,16 @@ void TSVGGraphicElement::ApplyStyle(TSVGStyle* aStyle) {
   auto currentColor = [&](const String& v) {
     return v.find(u"currentColor") != String::npos ? GetColor() : TSVGColor{};
   };
+  // The colour of a paint with its none and inherit flags.
+  const auto paint = [&](const TPaintMemo* Memo, const String& v, TSVGColor Current, bool& isNone, bool& i) {
+    if (!fixed(Memo)) return PaintColor(v, Current, isNone, i, currentColor(v));
+    isNone = Memo->IsNone;
+    i = Memo->IsInherit;
+    return Memo->Color;
+  };
   step(P::ipFill, [&](const String& v, bool& i) {
     bool isNone = brush()->GetKind() == SVGBrushKindNone;
-    brush()->SetColor(PaintColor(v, brush()->GetColor(), isNone, i, currentColor(v)));
+    brush()->SetColor(paint(fillMemo, v, brush()->GetColor(), isNone, i));
     // A change of kind clears the reference: it is kept across it.
     const String uri = brush()->GetURI();
     brush()->SetKind(isNone ? SVGBrushKindNone : SVGBrushKindSolid);
@@ -946,7 +1147,7 @@ void TSVGGraphicElement::ApplyStyle(TSVGStyle* aStyle) {
   });
   step(P::ipStroke, [&](const String& v, bool& i) {
     bool isNone = pen()->GetKind() == SVGBrushKindNone;
-    pen()->SetColor(PaintColor(v, pen()->GetColor(), isNone, i, currentColor(v)));
+    pen()->SetColor(paint(strokeMemo, v, pen()->GetColor(), isNone, i));
     // A change of kind clears the reference: it is kept across it.
     const String uri = pen()->GetURI();
     pen()->SetKind(isNone ? SVGBrushKindNone : SVGBrushKindSolid);
@@ -1049,6 +1250,7 @@ void TSVGGraphicElement::ApplyStyle(TSVGStyle* aStyle) {
   markerStep(P::ipMarkerStart, &TReferences::MarkerStart);
   markerStep(P::ipMarkerMid, &TReferences::MarkerMid);
   markerStep(P::ipMarkerEnd, &TReferences::MarkerEnd);
+  if (hold.Holding) hold.Release();
   if (changed) Change(this);
 }
 

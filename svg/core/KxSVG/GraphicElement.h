@@ -238,6 +238,9 @@ public:
   // Overridden dynamic methods of the element.
   // Marks the shape cache and the ancestors' bounds stale, then forwards.
   void Change(TSVGElement* Sender) override;
+  // While a style pass applies a set of declarations, the changes of the
+  // owned objects are told once, when the set is applied.
+  void PropagateObjectPropChange(System::TObject* Sender) override;
 
   // --- Presentation properties --------------------------------------------
   // Each getter answers the graphic parent's value while the property is in
@@ -432,6 +435,10 @@ protected:
   bool FBrushChanged = true;
   bool FClippingChanged = true;
   bool FShapeCacheChanged = false;
+  // Set while a style pass applies a set of declarations; FChangeHeld
+  // records that an owned object changed meanwhile.
+  bool FHoldChanges = false;
+  bool FChangeHeld = false;
   // The drawing under way has the disabled look (set by DisableAppearance):
   // gradient paint turns grey as solid paint does.
   bool FGrayPaint = false;

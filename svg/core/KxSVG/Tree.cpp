@@ -631,6 +631,14 @@ void TSVGGraphicElement::Change(TSVGElement* Sender) {
   inherited::Change(Sender);
 }
 
+void TSVGGraphicElement::PropagateObjectPropChange(System::TObject* Sender) {
+  if (FHoldChanges) {
+    FChangeHeld = true;
+    return;
+  }
+  inherited::PropagateObjectPropChange(Sender);
+}
+
 bool TSVGGraphicElement::DoShouldDraw() { return GetVisible() && inherited::DoShouldDraw(); }
 
 System::TRectF TSVGGraphicElement::GetBoundsRect() {

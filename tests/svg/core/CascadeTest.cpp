@@ -398,3 +398,189 @@ TEST(SVGCascadeTest, CurrentColorPaintsTakeTheElementsColour) {
     }
   }
 }
+
+// A rule reaches many elements: each gets from it what the same
+// declarations give when the element holds them itself, whatever the
+// element's colour, the paint it had before, or the kind of value (plain
+// colours, none, inherit, currentColor, paint servers with and without a
+// fallback, values that do not parse).
+TEST(SVGCascadeTest, ARuleGivesEachElementWhatItsOwnDeclarationsWould) {
+  const char16_t* values[] = {u"#123456",         u"red",          u"none",  u"inherit", u"currentColor", u"url(#g)",
+                              u"url(#g) #00ff00", u"url(#g) none", u"bogus", u" #abc ",  u"rgb(1,2,3)"};
+  for (const char16_t* value : values) {
+    SCOPED_TRACE(Utf8(value));
+    const String declarations = String(u"fill:") + value + u";stroke:" + value;
+    // Pairs in unlike settings: one element styled by the rule, its twin by
+    // its own style attribute.
+    String body;
+    const char16_t* settings[] = {u"color='#102030'", u"color='#405060' fill='blue' stroke='green'",
+                                  u"fill='none' stroke='none'"};
+    for (int i = 0; i < 3; ++i) {
+      const String n = System::IntToStr(i);
+      body += String(u"<g ") + settings[i] + u"><rect id='r" + n + u"' class='r'/><rect id='s" + n + u"' style='" +
+              declarations + u"'/></g>";
+    }
+    TCascadeFixture f(Svg((u".r{" + declarations + u"}").c_str(), body.c_str()));
+    for (int i = 0; i < 3; ++i) {
+      const String n = System::IntToStr(i);
+      auto* r = static_cast<TSVGGraphicElement*>(f.Element(u"r" + n));
+      auto* s = static_cast<TSVGGraphicElement*>(f.Element(u"s" + n));
+      ASSERT_NE(r, nullptr);
+      ASSERT_NE(s, nullptr);
+      EXPECT_EQ(uint32_t(r->GetBrush()->GetColor()), uint32_t(s->GetBrush()->GetColor())) << i;
+      EXPECT_EQ(r->GetBrush()->GetKind(), s->GetBrush()->GetKind()) << i;
+      EXPECT_EQ(Utf8(r->GetBrush()->GetURI()), Utf8(s->GetBrush()->GetURI())) << i;
+      EXPECT_EQ(uint32_t(r->GetPen()->GetColor()), uint32_t(s->GetPen()->GetColor())) << i;
+      EXPECT_EQ(r->GetPen()->GetKind(), s->GetPen()->GetKind()) << i;
+      EXPECT_EQ(Utf8(r->GetPen()->GetURI()), Utf8(s->GetPen()->GetURI())) << i;
+      EXPECT_EQ(r->IsInherited(TSVGStyleProperty::ipFill), s->IsInherited(TSVGStyleProperty::ipFill)) << i;
+      EXPECT_EQ(r->IsInherited(TSVGStyleProperty::ipStroke), s->IsInherited(TSVGStyleProperty::ipStroke)) << i;
+    }
+  }
+}
+
+// Each pass reads the rules as they are when it starts: a rule edited
+// between two passes gives its new values, and the old ones are gone.
+TEST(SVGCascadeTest, APassReadsTheRulesAsTheyAreNow) {
+  TCascadeFixture f(Svg(u".r{fill:#010203;stroke:url(#g)}", u"<rect id='a' class='r'/><rect id='b' class='r'/>"));
+  TSVGStyle* rule = nullptr;
+  ASSERT_TRUE(f.Doc()->GetStyles()->TryGetValue(u".r", rule));
+  struct TStep {
+    const char16_t* Declarations;
+    uint32_t Fill;
+    const char16_t* StrokeURI;
+  } steps[] = {
+      {u"fill:#040506;stroke:#070809", 0xFF040506u, u""},
+      {u"fill:#0a0b0c;stroke:url(#h) red", 0xFF0A0B0Cu, u"h"},
+      {u"stroke:url(#k)", 0xFF0A0B0Cu, u"k"},
+  };
+  for (const TStep& step : steps) {
+    SCOPED_TRACE(Utf8(step.Declarations));
+    rule->SetStyle(step.Declarations);
+    f.Doc()->ApplyStyles();
+    for (const char16_t* id : {u"a", u"b"}) {
+      auto* e = static_cast<TSVGGraphicElement*>(f.Element(id));
+      EXPECT_EQ(uint32_t(e->GetBrush()->GetColor()), step.Fill);
+      EXPECT_EQ(Utf8(e->GetPen()->GetURI()), Utf8(step.StrokeURI));
+    }
+  }
+  // The table edited directly, too.
+  rule->GetStyleValues()->AddOrSetValue(u"fill", u"#0d0e0f");
+  f.Doc()->ApplyStyles();
+  EXPECT_EQ(uint32_t(static_cast<TSVGGraphicElement*>(f.Element(u"b"))->GetBrush()->GetColor()), 0xFF0D0E0Fu);
+}
+
+// However the class attribute separates its words (commas, runs of blanks,
+// tabs, blanks at the ends), the selectors see the same words, and an
+// attribute test sees them joined by single blanks.
+TEST(SVGCascadeTest, ClassWordsHoweverTheyAreSeparated) {
+  const char16_t* texts[] = {u"a b", u"a,b", u"a, b", u"a  b", u" a b", u"a b ", u"a\tb", u"a\nb", u",a,,b,"};
+  for (const char16_t* text : texts) {
+    SCOPED_TRACE(Utf8(text));
+    TCascadeFixture f(Svg(u".b{fill:red} [class='a b']{stroke:blue} [class='a']{opacity:0.5}",
+                          (String(u"<rect id='t' class='") + text + u"'/>").c_str()));
+    EXPECT_EQ(Utf8(f.Winner(u"t", u"fill")), "red");
+    EXPECT_EQ(Utf8(f.Winner(u"t", u"stroke")), "blue");
+    EXPECT_EQ(Utf8(f.Winner(u"t", u"opacity")), "");
+    auto* t = static_cast<TSVGGraphicElement*>(f.Element(u"t"));
+    EXPECT_EQ(uint32_t(t->GetPen()->GetColor()), 0xFF0000FFu);
+  }
+}
+
+// A pass over a document tells it one change, at its end; the cached
+// outlines of the elements it styles, and of those below them, are stale
+// afterwards.
+TEST(SVGCascadeTest, APassTellsItsChangesOnce) {
+  TCascadeFixture f(Svg(u".g{stroke:red;fill:#010203} .r{fill:blue;stroke-width:2}",
+                        u"<g id='g' class='g'><rect id='r' class='r' width='4' height='4'/>"
+                        u"<g id='inner'><rect id='deep' width='1' height='1'/></g></g>"));
+  auto* g = static_cast<TSVGGraphicElement*>(f.Element(u"g"));
+  auto* r = static_cast<TSVGGraphicElement*>(f.Element(u"r"));
+  auto* deep = static_cast<TSVGGraphicElement*>(f.Element(u"deep"));
+  ASSERT_NE(deep, nullptr);
+  TSVGStyle* rule = nullptr;
+  ASSERT_TRUE(f.Doc()->GetStyles()->TryGetValue(u".g", rule));
+  int changes = 0;
+  f.Doc()->SetOnChange([&](System::TObject*) { ++changes; });
+  struct TCase {
+    const char* Name;
+    const char16_t* Declarations;
+  } cases[] = {
+      {"stroke and fill changed", u"stroke:green;fill:#040506"},
+      {"inherit flag changed", u"stroke:inherit;fill:#040506"},
+      {"nothing changed", u"stroke:inherit;fill:#040506"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    rule->SetStyle(c.Declarations);
+    changes = 0;
+    for (TSVGGraphicElement* e : {g, r, deep}) e->GetShape();
+    f.Doc()->ApplyStyles();
+    EXPECT_EQ(changes, 1);
+    EXPECT_TRUE(r->GetShapeCacheChanged());
+    EXPECT_TRUE(deep->GetShapeCacheChanged());
+    EXPECT_EQ(uint32_t(g->GetBrush()->GetColor()), 0xFF040506u);
+  }
+  EXPECT_TRUE(g->IsInherited(TSVGStyleProperty::ipStroke));
+  // Outside a pass each change is told as it happens.
+  changes = 0;
+  r->ApplyStyle(rule);
+  EXPECT_GT(changes, 0);
+  EXPECT_EQ(uint32_t(r->GetBrush()->GetColor()), 0xFF040506u);
+}
+
+namespace {
+
+// A group that styles another element whenever it changes (once at a
+// time), as an application's handler might in the middle of a pass.
+class TNestingGroup : public TSVGGroup {
+public:
+  using TSVGGroup::TSVGGroup;
+  TSVGElement* Other = nullptr;
+  int Nested = 0;
+
+protected:
+  void Change(TSVGElement* Sender) override {
+    TSVGGroup::Change(Sender);
+    if (!Other || FBusy) return;
+    FBusy = true;
+    Other->ApplyStyles();
+    ++Nested;
+    FBusy = false;
+  }
+
+private:
+  bool FBusy = false;
+};
+
+}  // namespace
+
+// An element styled from a handler while another one's own declarations
+// are being applied (here when its baseline shift changes, before its fill
+// and opacity are read) leaves those declarations intact; both get their
+// own values.
+TEST(SVGCascadeTest, StylingFromAHandlerInTheMiddleOfAPass) {
+  auto doc = NewDocument();
+  doc->GetStyles()->Add(u".x", System::New<TSVGStyle>(u".x", u"stroke:#010101"));
+  auto* outer = System::New<TNestingGroup>(doc.get());
+  doc->Add(outer);
+  auto* other = System::New<TSVGGroup>(doc.get());
+  doc->Add(other);
+  outer->GetStyle()->SetStyle(u"baseline-shift:3;fill:#0000ff;opacity:0.5");
+  other->GetStyle()->SetStyle(
+      u"fill:#00ff00;opacity:0.25;baseline-shift:1;stroke:#020202;fill-rule:evenodd;stroke-width:4;"
+      u"fill-opacity:0.5;stroke-opacity:0.75;font-size:20;letter-spacing:2;word-spacing:3");
+  other->GetClasses()->Add(u"x");
+  outer->Other = other;
+  doc->ApplyStyles();
+  EXPECT_GT(outer->Nested, 0);
+  outer->Other = nullptr;
+  EXPECT_EQ(uint32_t(outer->GetBrush()->GetColor()), 0xFF0000FFu);
+  EXPECT_FLOAT_EQ(outer->GetOpacity(), 0.5f);
+  EXPECT_FLOAT_EQ(outer->GetBaselineShift()->GetValue(), 3);
+  EXPECT_EQ(uint32_t(other->GetBrush()->GetColor()), 0xFF00FF00u);
+  EXPECT_FLOAT_EQ(other->GetOpacity(), 0.25f);
+  // The rule wins over the presentation attribute.
+  EXPECT_EQ(uint32_t(other->GetPen()->GetColor()), 0xFF010101u);
+  EXPECT_EQ(other->GetFillRule(), TSVGFillRule::frEvenOdd);
+}
