@@ -315,6 +315,9 @@ private:
   // Records that a whole figure was appended: the current point is read back
   // on demand.
   TKxGPPath* FigureAppended();
+  // The figures of Source appended as Assign draws them, without the
+  // change events of the single steps.
+  void AppendFigures(const TKxPathData* Source);
   [[noreturn]] void RaiseNoOwner();
 
   bool FIsModified = false;

@@ -676,6 +676,50 @@ TEST(PathConversion, ToAndFromThePathModel) {
   EXPECT_EQ(changes, 1) << "emptying is notified";
 }
 
+// A path with no one watching its change event takes the model's figures in
+// whole runs; the result must be the native path the single steps build.
+TEST(PathConversion, UnwatchedCopyOfTheModelEqualsTheStepByStepCopy) {
+  const char16_t* cases[] = {
+      u"",
+      u"M0 0 L10 0 L10 10 Z",
+      u"M0 0 C1 2 3 4 5 6 C7 8 9 10 11 12 L0 0 L3 3 C1 1 2 2 3 3 Z",
+      u"M5 5 Z M1 1 L2 2",
+      u"M0 0 L10 0 Z L5 5 C6 6 7 7 8 8",
+      u"M0 0 L0 0 L0 0 C0 0 0 0 0 0",
+      u"M0 0 L5 5 M5 5 L6 6 M6 6 C7 7 8 8 9 9",
+      u"M0 0 Z Z M1 1 M2 2 M3 3 L4 4",
+      u"M1.5 2.25 l3 4 c1 1 2 2 3 3 s4 4 5 5 q1 1 2 2 t3 3 a5 5 0 0 1 10 0 h5 v5 z m2 2 z",
+  };
+  for (const char16_t* text : cases) {
+    SCOPED_TRACE(Utf8(text));
+    TKxPathData model;
+    model.SetPathString(text);
+    auto stepped = NewPath(u"M1 1 L2 2 Z");
+    int changes = 0;
+    stepped->SetOnChange([&](TObject*) { ++changes; });
+    stepped->Assign(&model);
+    auto batched = NewPath(u"M1 1 L2 2 Z");
+    batched->Assign(&model);
+
+    const TKxGPPathData a = stepped->GetPathData(), b = batched->GetPathData();
+    ASSERT_EQ(a.Points.size(), b.Points.size());
+    for (size_t i = 0; i < a.Points.size(); ++i) {
+      EXPECT_EQ(a.Points[i].X, b.Points[i].X) << i;
+      EXPECT_EQ(a.Points[i].Y, b.Points[i].Y) << i;
+      EXPECT_EQ(static_cast<int>(a.Kinds[i].GetKind()), static_cast<int>(b.Kinds[i].GetKind())) << i;
+      EXPECT_EQ(a.Kinds[i].GetFlags().Contains(TKxGPPathPointFlag::pfClose),
+                b.Kinds[i].GetFlags().Contains(TKxGPPathPointFlag::pfClose))
+          << i;
+    }
+    EXPECT_EQ(stepped->LastPoint(), batched->LastPoint());
+    // Both go on from the same current point.
+    stepped->LineToRel(TPointF(1, 1));
+    batched->LineToRel(TPointF(1, 1));
+    EXPECT_EQ(Utf8(stepped->GetData()), Utf8(batched->GetData()));
+    EXPECT_GE(changes, 1);
+  }
+}
+
 TEST(PathPoints, PathDataRoundTripsAndEmptyDataEmptiesThePath) {
   auto path = NewPath(u"M0 0 L10 0 C 10 5 5 10 0 10 Z");
   const TKxGPPathData data = path->GetPathData();
