@@ -54,11 +54,13 @@ void* TKxGPPath::GetHandle() {
 void TKxGPPath::ReleaseHandle() {
   // Deleting a live path cannot fail, and this runs from the destructor.
   if (FHandle) GdiPlus::GdipDeletePath(static_cast<GdiPlus::GpPath*>(FHandle));
+  FBoundsValid = false;
   inherited::ReleaseHandle();
 }
 
 void TKxGPPath::Changed() {
   FIsModified = true;
+  FBoundsValid = false;
   if (FUpdateCount <= 0) inherited::Changed();
 }
 
@@ -516,9 +518,14 @@ TKxGPPath* TKxGPPath::Reverse() {
 }
 
 TRectF TKxGPPath::GetBounds() {
+  // Kept until the path changes: drawing asks for them once per fill and
+  // twice per stroke, and GDI+ flattens a copy of the path each time.
+  if (FBoundsValid) return FBounds;
   GdiPlus::GpRectF bounds{};
   GDIPCheck(GdiPlus::GdipGetPathWorldBounds(NativePath(), &bounds, nullptr, nullptr));
-  return RectF(bounds);
+  FBounds = RectF(bounds);
+  FBoundsValid = true;
+  return FBounds;
 }
 
 // ---------------------------------------------------------------------------

@@ -132,8 +132,11 @@ public:
   void BeginUpdate() { ++FUpdateCount; }
   // Closing the outermost bracket fires the change.
   void EndUpdate();
-  // Marks the point cache stale.
-  void Modified() { FIsModified = true; }
+  // Marks the point and bounds caches stale.
+  void Modified() {
+    FIsModified = true;
+    FBoundsValid = false;
+  }
   // The number of points of the native path.
   int32_t Count();
   // Empties the path; the current point becomes (0, 0).
@@ -322,6 +325,9 @@ private:
 
   bool FIsModified = false;
   TKxGPPathData FPoints;
+  // GetBounds's last answer, while FBoundsValid.
+  System::TRectF FBounds;
+  bool FBoundsValid = false;
   System::TPointF FLastPoint;
   bool FNeedLastPoint = false;
   int32_t FUpdateCount = 0;

@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "graphics/KxGdiPlusGraphics.h"
@@ -426,6 +428,50 @@ TEST(PathBounds, AreTightAroundCurvesAndEmptyForNoPoints) {
   auto rect = NewPath();
   rect->AddRectangle(TRectF(1, 2, 11, 22));
   EXPECT_EQ(rect->GetBounds(), TRectF(1, 2, 11, 22));
+}
+
+// The bounds are kept between changes; every kind of change must renew them
+// (a fresh copy of the path is the yardstick).
+TEST(PathBounds, FollowEveryChangeOfThePath) {
+  TKxPathData model;
+  model.SetPathString(u"M-5 -5 L40 3");
+  TOwned<TKxGPPen> pen(New<TKxGPPen>(nullptr));
+  pen->SetThickness(6);
+  const std::pair<const char*, std::function<void(TKxGPPath*)>> changes[] = {
+      {"LineTo", [](TKxGPPath* p) { p->LineTo(TPointF(50, 60)); }},
+      {"CurveTo", [](TKxGPPath* p) { p->CurveTo(TPointF(0, 90), TPointF(90, 90), TPointF(90, 0)); }},
+      {"AddEllipse", [](TKxGPPath* p) { p->AddEllipse(TRectF(-20, -20, 0, 0)); }},
+      {"Translate", [](TKxGPPath* p) { p->Translate(7, -3); }},
+      {"Scale", [](TKxGPPath* p) { p->Scale(2, 3); }},
+      {"Clear", [](TKxGPPath* p) { p->Clear(); }},
+      {"Assign a model", [&](TKxGPPath* p) { p->Assign(&model); }},
+      {"Assign a path",
+       [](TKxGPPath* p) {
+         auto other = NewPath(u"M100 100 L120 130");
+         p->Assign(other.get());
+       }},
+      {"SetPathData",
+       [](TKxGPPath* p) {
+         auto other = NewPath(u"M-30 0 L0 -40");
+         p->SetPathData(other->GetPathData());
+       }},
+      {"SetData", [](TKxGPPath* p) { p->SetData(u"M1 2 L3 4"); }},
+      {"Widen", [&](TKxGPPath* p) { p->Widen(pen.get(), 0.25f); }},
+      {"Append",
+       [](TKxGPPath* p) {
+         auto other = NewPath(u"M200 0 L210 10");
+         p->Append(other.get(), false);
+       }},
+  };
+  for (const auto& [name, change] : changes) {
+    SCOPED_TRACE(name);
+    auto path = NewPath(u"M0 0 L10 0 L10 10 Z");
+    EXPECT_EQ(path->GetBounds(), TRectF(0, 0, 10, 10));
+    change(path.get());
+    TOwned<TKxGPPath> fresh(path->Clone(nullptr));
+    EXPECT_EQ(path->GetBounds(), fresh->GetBounds());
+    EXPECT_EQ(path->GetBounds(), path->GetBounds());
+  }
 }
 
 TEST(PathHitTest, FillFollowsTheFillRule) {
