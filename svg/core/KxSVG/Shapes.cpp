@@ -51,9 +51,12 @@ namespace {
 // figure ClosedPointsAsSegments changes.
 bool HasClosedPoint(const TKxPathData* Path) {
   using K = KxGraphics::TKxPathPointKind;
-  const int32_t n = Path->GetCount();
-  for (int32_t i = 0; i + 1 < n; ++i)
-    if (Path->GetPoint(i).Kind == K::kpkMoveTo && Path->GetPoint(i + 1).Kind == K::kpkClose) return true;
+  K previous = K::kpkClose;
+  for (int32_t i = 0, n = Path->GetCount(); i < n; ++i) {
+    const K kind = Path->GetPoint(i).Kind;
+    if (previous == K::kpkMoveTo && kind == K::kpkClose) return true;
+    previous = kind;
+  }
   return false;
 }
 
