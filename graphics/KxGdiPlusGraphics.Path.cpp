@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "graphics/KxGdiPlusGraphics.h"
 #include "platform/gdiplus/GdiPlusFlat.h"
@@ -53,11 +54,13 @@ void* TKxGPPath::GetHandle() {
 void TKxGPPath::ReleaseHandle() {
   // Deleting a live path cannot fail, and this runs from the destructor.
   if (FHandle) GdiPlus::GdipDeletePath(static_cast<GdiPlus::GpPath*>(FHandle));
+  FBoundsValid = false;
   inherited::ReleaseHandle();
 }
 
 void TKxGPPath::Changed() {
   FIsModified = true;
+  FBoundsValid = false;
   if (FUpdateCount <= 0) inherited::Changed();
 }
 
@@ -515,9 +518,14 @@ TKxGPPath* TKxGPPath::Reverse() {
 }
 
 TRectF TKxGPPath::GetBounds() {
+  // Kept until the path changes: drawing asks for them once per fill and
+  // twice per stroke, and GDI+ flattens a copy of the path each time.
+  if (FBoundsValid) return FBounds;
   GdiPlus::GpRectF bounds{};
   GDIPCheck(GdiPlus::GdipGetPathWorldBounds(NativePath(), &bounds, nullptr, nullptr));
-  return RectF(bounds);
+  FBounds = RectF(bounds);
+  FBoundsValid = true;
+  return FBounds;
 }
 
 // ---------------------------------------------------------------------------
@@ -550,6 +558,66 @@ bool TKxGPPath::IsOutlineVisiblePathPoint(float x, float y, TKxGPPen* aPen, TKxG
 // ---------------------------------------------------------------------------
 // Conversions
 
+// Adds the figures of Source as MoveTo, LineTo, CurveTo and ClosePath
+// would, but hands each run of lines or of curves to GDI+ in one call: the
+// first point of a run is the current point, which GDI+ drops when it ends
+// the figure already, as it drops the start of every single line or curve.
+void TKxGPPath::AppendFigures(const TKxPathData* Source) {
+  static_assert(sizeof(TPointF) == sizeof(GdiPlus::GpPointF));
+  enum class TRun { None, Lines, Curves };
+  TRun kind = TRun::None;
+  // The run being gathered: the current point, then the run's points.
+  std::vector<TPointF> run;
+  auto flush = [&] {
+    if (kind != TRun::None && run.size() > 1) {
+      const auto* points = reinterpret_cast<const GdiPlus::GpPointF*>(run.data());
+      const auto count = static_cast<GdiPlus::INT>(run.size());
+      if (kind == TRun::Lines)
+        GDIPCheck(GdiPlus::GdipAddPathLine2(NativePath(), points, count));
+      else
+        GDIPCheck(GdiPlus::GdipAddPathBeziers(NativePath(), points, count));
+    }
+    kind = TRun::None;
+    run.clear();
+  };
+  auto begin = [&](TRun Kind) {
+    if (kind == Kind) return;
+    flush();
+    kind = Kind;
+    run.push_back(LastPoint());
+  };
+  const int32_t count = Source->GetCount();
+  run.reserve(std::size_t(count) + 1);
+  for (int32_t i = 0; i < count; ++i) {
+    const TKxPathPoint point = Source->GetPoint(i);
+    switch (point.Kind) {
+      case TKxPathPointKind::kpkMoveTo:
+        flush();
+        MoveTo(point.Point);
+        break;
+      case TKxPathPointKind::kpkLineTo:
+        begin(TRun::Lines);
+        run.push_back(point.Point);
+        FLastPoint = point.Point;
+        FNeedLastPoint = false;
+        break;
+      case TKxPathPointKind::kpkCurveTo:
+        begin(TRun::Curves);
+        run.push_back(point.Point);
+        run.push_back(Source->GetPoint(i + 1).Point);
+        FLastPoint = Source->GetPoint(i + 2).Point;
+        run.push_back(FLastPoint);
+        i += 2;
+        break;
+      case TKxPathPointKind::kpkClose:
+        flush();
+        ClosePath();
+        break;
+    }
+  }
+  flush();
+}
+
 void TKxGPPath::Assign(TPersistent* Source) {
   if (auto* source = KxGPObjectAs<TKxGPPath>(Source)) {
     if (source == this) return;
@@ -568,6 +636,12 @@ void TKxGPPath::Assign(TPersistent* Source) {
     // The figures start afresh, not from the old path's current point.
     FLastPoint = TPointF();
     FNeedLastPoint = false;
+    if (!GetOnChange()) {
+      // No one watches the single steps: the runs go to GDI+ whole.
+      AppendFigures(source);
+      Changed();
+      return;
+    }
     const int32_t count = source->GetCount();
     for (int32_t i = 0; i < count; ++i) {
       const TKxPathPoint point = source->GetPoint(i);

@@ -132,8 +132,11 @@ public:
   void BeginUpdate() { ++FUpdateCount; }
   // Closing the outermost bracket fires the change.
   void EndUpdate();
-  // Marks the point cache stale.
-  void Modified() { FIsModified = true; }
+  // Marks the point and bounds caches stale.
+  void Modified() {
+    FIsModified = true;
+    FBoundsValid = false;
+  }
   // The number of points of the native path.
   int32_t Count();
   // Empties the path; the current point becomes (0, 0).
@@ -315,10 +318,16 @@ private:
   // Records that a whole figure was appended: the current point is read back
   // on demand.
   TKxGPPath* FigureAppended();
+  // The figures of Source appended as Assign draws them, without the
+  // change events of the single steps.
+  void AppendFigures(const TKxPathData* Source);
   [[noreturn]] void RaiseNoOwner();
 
   bool FIsModified = false;
   TKxGPPathData FPoints;
+  // GetBounds's last answer, while FBoundsValid.
+  System::TRectF FBounds;
+  bool FBoundsValid = false;
   System::TPointF FLastPoint;
   bool FNeedLastPoint = false;
   int32_t FUpdateCount = 0;

@@ -24,6 +24,19 @@ struct TFigure {
 // The flatness GDI+ uses when a caller gives none.
 inline constexpr REAL kDefaultFlatness = 0.25f;
 
+// The points and point types of a flattened path.
+struct TFlatPoints {
+  std::vector<GpPointF> Points;
+  std::vector<BYTE> Types;
+};
+
+// Whether a point of the given type starts a figure.
+inline bool IsFigureStart(BYTE type) { return (type & PathPointTypePathTypeMask) == PathPointTypeStart; }
+
+// Reads the points of path flattened with matrix (may be null) and flatness
+// into flat, replacing what it held; the path itself stays unchanged.
+GpStatus ReadFlattenedPoints(GpPath* path, GpMatrix* matrix, REAL flatness, TFlatPoints& flat);
+
 // Reads the figures of path, flattened with matrix (may be null) and flatness;
 // the path itself stays unchanged.
 GpStatus ReadFlattenedFigures(GpPath* path, GpMatrix* matrix, REAL flatness, std::vector<TFigure>& figures);

@@ -27,34 +27,48 @@ namespace {
 // How far a flattened curve may stray from the true one, in device pixels.
 constexpr REAL kDeviceFlatness = 0.1f;
 
-// The world transform of a graphics as its six elements.
-GpStatus WorldTransform(GpGraphics* graphics, REAL (&m)[6]) {
-  GpMatrix* world = nullptr;
+// The world transform of a graphics as its six elements, and as a matrix
+// built from those elements (the caller deletes it): the graphics keeps its
+// transform in double precision, and the fill works with the single
+// precision elements throughout.
+GpStatus WorldTransform(GpGraphics* graphics, REAL (&m)[6], GpMatrix*& world) {
+  world = nullptr;
   GpStatus status = CallChecked(Table().GdipCreateMatrix, &world);
   if (status != Ok) return status;
   status = CallChecked(Table().GdipGetWorldTransform, graphics, world);
   if (status == Ok) status = CallChecked(Table().GdipGetMatrixElements, static_cast<const GpMatrix*>(world), m);
-  CallChecked(Table().GdipDeleteMatrix, world);
+  if (status == Ok) status = CallChecked(Table().GdipSetMatrixElements, world, m[0], m[1], m[2], m[3], m[4], m[5]);
+  if (status != Ok) {
+    CallChecked(Table().GdipDeleteMatrix, world);
+    world = nullptr;
+  }
   return status;
 }
 
-// The figures of the path flattened on the device, where the flatness is
-// honoured, and brought back into path space.
-GpStatus DeviceFlattenedFigures(GpPath* path, const REAL (&m)[6], std::vector<TFigure>& figures) {
-  const double det = double(m[0]) * m[3] - double(m[1]) * m[2];
-  GpMatrix* world = nullptr;
-  GpStatus status = CallChecked(Table().GdipCreateMatrix2, m[0], m[1], m[2], m[3], m[4], m[5], &world);
-  if (status != Ok) return status;
-  status = ReadFlattenedFigures(path, world, kDeviceFlatness, figures);
-  CallChecked(Table().GdipDeleteMatrix, world);
-  if (status != Ok) return status;
-  for (TFigure& figure : figures)
-    for (TVector& v : figure.Points) {
-      const double x = v.X - m[4], y = v.Y - m[5];
-      v = {(x * m[3] - y * m[2]) / det, (y * m[0] - x * m[1]) / det};
-    }
-  return Ok;
+// Scratch storage of the fills of one thread, kept between fills.
+struct TFillScratch {
+  TFlatPoints Flat;
+  std::vector<GpPointF> Polygon;
+};
+
+TFillScratch& Scratch() {
+  thread_local TFillScratch scratch;
+  return scratch;
 }
+
+// Gives the scratch storage back after a fill of a very large path, so that
+// one such fill does not hold its memory for the rest of the thread.
+struct TScratchTrim {
+  static constexpr size_t kKeptPoints = size_t{1} << 16;
+  ~TScratchTrim() {
+    TFillScratch& scratch = Scratch();
+    if (scratch.Polygon.capacity() > kKeptPoints) std::vector<GpPointF>().swap(scratch.Polygon);
+    if (scratch.Flat.Points.capacity() > kKeptPoints) {
+      std::vector<GpPointF>().swap(scratch.Flat.Points);
+      std::vector<BYTE>().swap(scratch.Flat.Types);
+    }
+  }
+};
 
 }  // namespace
 
@@ -63,23 +77,40 @@ GpStatus FillPathOnce(GpGraphics* graphics, GpBrush* brush, GpPath* path) {
   INT fillMode = FillModeAlternate;
   GpStatus status = CallChecked(Table().GdipGetPathFillMode, path, &fillMode);
   REAL m[6] = {1, 0, 0, 1, 0, 0};
-  if (status == Ok) status = WorldTransform(graphics, m);
+  GpMatrix* world = nullptr;
+  if (status == Ok) status = WorldTransform(graphics, m, world);
   if (status != Ok) return status;
   const double det = double(m[0]) * m[3] - double(m[1]) * m[2];
-  if (det == 0 || !std::isfinite(det)) return Ok;  // the shape has no area on the device
-  std::vector<TFigure> figures;
-  status = DeviceFlattenedFigures(path, m, figures);
+  if (det == 0 || !std::isfinite(det)) {  // the shape has no area on the device
+    CallChecked(Table().GdipDeleteMatrix, world);
+    return Ok;
+  }
+  // The figures are flattened on the device, where the flatness is honoured.
+  const TScratchTrim trim;
+  TFillScratch& scratch = Scratch();
+  const TFlatPoints& flat = scratch.Flat;
+  status = ReadFlattenedPoints(path, world, kDeviceFlatness, scratch.Flat);
+  CallChecked(Table().GdipDeleteMatrix, world);
   if (status != Ok) return status;
 
-  // The polygon starts and ends at the first figure's first point; every other
-  // figure is reached from there and left back to it.
-  std::vector<GpPointF> polygon;
-  auto add = [&](const TVector& v) { polygon.push_back({REAL(v.X), REAL(v.Y)}); };
-  for (const TFigure& figure : figures) {
-    if (figure.Points.size() < 2) continue;
+  // Each point is brought back into path space. The polygon starts and ends
+  // at the first figure's first point; every other figure is reached from
+  // there and left back to it.
+  std::vector<GpPointF>& polygon = scratch.Polygon;
+  polygon.clear();
+  auto add = [&](GpPointF p) {
+    const double x = double(p.X) - m[4], y = double(p.Y) - m[5];
+    polygon.push_back({REAL((x * m[3] - y * m[2]) / det), REAL((y * m[0] - x * m[1]) / det)});
+  };
+  const size_t count = flat.Points.size();
+  for (size_t begin = 0, end = 0; begin < count; begin = end) {
+    end = begin + 1;
+    while (end < count && !IsFigureStart(flat.Types[end])) ++end;
+    if (end - begin < 2) continue;
     const bool first = polygon.empty();
-    for (const TVector& v : figure.Points) add(v);
-    add(figure.Points.front());  // every figure is filled as if closed
+    const size_t figureStart = polygon.size();
+    for (size_t i = begin; i < end; ++i) add(flat.Points[i]);
+    polygon.push_back(polygon[figureStart]);  // every figure is filled as if closed
     if (!first) polygon.push_back(polygon.front());
   }
   if (polygon.size() < 3) return Ok;  // nothing with an area

@@ -602,35 +602,43 @@ GpStatus RebuildPath(GpPath* path, const std::vector<TPolyline>& rings, INT fill
 // ---------------------------------------------------------------------------
 // The figures of the flattened path
 
-GpStatus ReadFlattenedFigures(GpPath* path, GpMatrix* matrix, REAL flatness, std::vector<TFigure>& figures) {
-  GpPath* flat = nullptr;
-  GpStatus status = CallChecked(Table().GdipClonePath, path, &flat);
+GpStatus ReadFlattenedPoints(GpPath* path, GpMatrix* matrix, REAL flatness, TFlatPoints& flat) {
+  flat.Points.clear();
+  flat.Types.clear();
+  GpPath* copy = nullptr;
+  GpStatus status = CallChecked(Table().GdipClonePath, path, &copy);
   if (status != Ok) {
     return status;
   }
   INT count = 0;
-  status = CallChecked(Table().GdipFlattenPath, flat, matrix, flatness);
+  status = CallChecked(Table().GdipFlattenPath, copy, matrix, flatness);
   if (status == Ok) {
-    status = CallChecked(Table().GdipGetPointCount, flat, &count);
-  }
-  std::vector<GpPointF> points(static_cast<size_t>(std::max(count, 0)));
-  std::vector<BYTE> types(points.size());
-  if (status == Ok && count > 0) {
-    status = CallChecked(Table().GdipGetPathPoints, flat, points.data(), count);
+    status = CallChecked(Table().GdipGetPointCount, copy, &count);
   }
   if (status == Ok && count > 0) {
-    status = CallChecked(Table().GdipGetPathTypes, flat, types.data(), count);
+    flat.Points.resize(static_cast<size_t>(count));
+    flat.Types.resize(static_cast<size_t>(count));
+    status = CallChecked(Table().GdipGetPathPoints, copy, flat.Points.data(), count);
+    if (status == Ok) {
+      status = CallChecked(Table().GdipGetPathTypes, copy, flat.Types.data(), count);
+    }
   }
-  CallChecked(Table().GdipDeletePath, flat);
+  CallChecked(Table().GdipDeletePath, copy);
+  return status;
+}
+
+GpStatus ReadFlattenedFigures(GpPath* path, GpMatrix* matrix, REAL flatness, std::vector<TFigure>& figures) {
+  TFlatPoints flat;
+  const GpStatus status = ReadFlattenedPoints(path, matrix, flatness, flat);
   if (status != Ok) {
     return status;
   }
-  for (size_t i = 0; i < points.size(); ++i) {
-    if ((types[i] & PathPointTypePathTypeMask) == PathPointTypeStart || figures.empty()) {
+  for (size_t i = 0; i < flat.Points.size(); ++i) {
+    if (IsFigureStart(flat.Types[i]) || figures.empty()) {
       figures.emplace_back();
     }
-    figures.back().Points.push_back({points[i].X, points[i].Y});
-    if ((types[i] & PathPointTypeCloseSubpath) != 0) {
+    figures.back().Points.push_back({flat.Points[i].X, flat.Points[i].Y});
+    if ((flat.Types[i] & PathPointTypeCloseSubpath) != 0) {
       figures.back().Closed = true;
     }
   }

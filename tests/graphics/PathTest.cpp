@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "graphics/KxGdiPlusGraphics.h"
@@ -428,6 +430,50 @@ TEST(PathBounds, AreTightAroundCurvesAndEmptyForNoPoints) {
   EXPECT_EQ(rect->GetBounds(), TRectF(1, 2, 11, 22));
 }
 
+// The bounds are kept between changes; every kind of change must renew them
+// (a fresh copy of the path is the yardstick).
+TEST(PathBounds, FollowEveryChangeOfThePath) {
+  TKxPathData model;
+  model.SetPathString(u"M-5 -5 L40 3");
+  TOwned<TKxGPPen> pen(New<TKxGPPen>(nullptr));
+  pen->SetThickness(6);
+  const std::pair<const char*, std::function<void(TKxGPPath*)>> changes[] = {
+      {"LineTo", [](TKxGPPath* p) { p->LineTo(TPointF(50, 60)); }},
+      {"CurveTo", [](TKxGPPath* p) { p->CurveTo(TPointF(0, 90), TPointF(90, 90), TPointF(90, 0)); }},
+      {"AddEllipse", [](TKxGPPath* p) { p->AddEllipse(TRectF(-20, -20, 0, 0)); }},
+      {"Translate", [](TKxGPPath* p) { p->Translate(7, -3); }},
+      {"Scale", [](TKxGPPath* p) { p->Scale(2, 3); }},
+      {"Clear", [](TKxGPPath* p) { p->Clear(); }},
+      {"Assign a model", [&](TKxGPPath* p) { p->Assign(&model); }},
+      {"Assign a path",
+       [](TKxGPPath* p) {
+         auto other = NewPath(u"M100 100 L120 130");
+         p->Assign(other.get());
+       }},
+      {"SetPathData",
+       [](TKxGPPath* p) {
+         auto other = NewPath(u"M-30 0 L0 -40");
+         p->SetPathData(other->GetPathData());
+       }},
+      {"SetData", [](TKxGPPath* p) { p->SetData(u"M1 2 L3 4"); }},
+      {"Widen", [&](TKxGPPath* p) { p->Widen(pen.get(), 0.25f); }},
+      {"Append",
+       [](TKxGPPath* p) {
+         auto other = NewPath(u"M200 0 L210 10");
+         p->Append(other.get(), false);
+       }},
+  };
+  for (const auto& [name, change] : changes) {
+    SCOPED_TRACE(name);
+    auto path = NewPath(u"M0 0 L10 0 L10 10 Z");
+    EXPECT_EQ(path->GetBounds(), TRectF(0, 0, 10, 10));
+    change(path.get());
+    TOwned<TKxGPPath> fresh(path->Clone(nullptr));
+    EXPECT_EQ(path->GetBounds(), fresh->GetBounds());
+    EXPECT_EQ(path->GetBounds(), path->GetBounds());
+  }
+}
+
 TEST(PathHitTest, FillFollowsTheFillRule) {
   // Two squares, one inside the other, drawn the same way round.
   auto path = NewPath(u"M0 0 L30 0 L30 30 L0 30 Z M10 10 L20 10 L20 20 L10 20 Z");
@@ -674,6 +720,50 @@ TEST(PathConversion, ToAndFromThePathModel) {
   path->Assign(&empty);
   EXPECT_EQ(path->Count(), 0);
   EXPECT_EQ(changes, 1) << "emptying is notified";
+}
+
+// A path with no one watching its change event takes the model's figures in
+// whole runs; the result must be the native path the single steps build.
+TEST(PathConversion, UnwatchedCopyOfTheModelEqualsTheStepByStepCopy) {
+  const char16_t* cases[] = {
+      u"",
+      u"M0 0 L10 0 L10 10 Z",
+      u"M0 0 C1 2 3 4 5 6 C7 8 9 10 11 12 L0 0 L3 3 C1 1 2 2 3 3 Z",
+      u"M5 5 Z M1 1 L2 2",
+      u"M0 0 L10 0 Z L5 5 C6 6 7 7 8 8",
+      u"M0 0 L0 0 L0 0 C0 0 0 0 0 0",
+      u"M0 0 L5 5 M5 5 L6 6 M6 6 C7 7 8 8 9 9",
+      u"M0 0 Z Z M1 1 M2 2 M3 3 L4 4",
+      u"M1.5 2.25 l3 4 c1 1 2 2 3 3 s4 4 5 5 q1 1 2 2 t3 3 a5 5 0 0 1 10 0 h5 v5 z m2 2 z",
+  };
+  for (const char16_t* text : cases) {
+    SCOPED_TRACE(Utf8(text));
+    TKxPathData model;
+    model.SetPathString(text);
+    auto stepped = NewPath(u"M1 1 L2 2 Z");
+    int changes = 0;
+    stepped->SetOnChange([&](TObject*) { ++changes; });
+    stepped->Assign(&model);
+    auto batched = NewPath(u"M1 1 L2 2 Z");
+    batched->Assign(&model);
+
+    const TKxGPPathData a = stepped->GetPathData(), b = batched->GetPathData();
+    ASSERT_EQ(a.Points.size(), b.Points.size());
+    for (size_t i = 0; i < a.Points.size(); ++i) {
+      EXPECT_EQ(a.Points[i].X, b.Points[i].X) << i;
+      EXPECT_EQ(a.Points[i].Y, b.Points[i].Y) << i;
+      EXPECT_EQ(static_cast<int>(a.Kinds[i].GetKind()), static_cast<int>(b.Kinds[i].GetKind())) << i;
+      EXPECT_EQ(a.Kinds[i].GetFlags().Contains(TKxGPPathPointFlag::pfClose),
+                b.Kinds[i].GetFlags().Contains(TKxGPPathPointFlag::pfClose))
+          << i;
+    }
+    EXPECT_EQ(stepped->LastPoint(), batched->LastPoint());
+    // Both go on from the same current point.
+    stepped->LineToRel(TPointF(1, 1));
+    batched->LineToRel(TPointF(1, 1));
+    EXPECT_EQ(Utf8(stepped->GetData()), Utf8(batched->GetData()));
+    EXPECT_GE(changes, 1);
+  }
 }
 
 TEST(PathPoints, PathDataRoundTripsAndEmptyDataEmptiesThePath) {

@@ -229,17 +229,30 @@ struct TMarkerPlace {
   float Angle;
 };
 
-// The places of Element's markers on Points; with Path (whose points
-// Points are) mid markers step from vertex to vertex over the two control
-// points of a cubic.
-std::vector<TMarkerPlace> MarkerPlaces(TSVGGraphicElement* Element, const TSVGPointList& Points,
+// The markers an element names for its start, middle and end vertices.
+struct TElementMarkers {
+  TSVGMarker* Start = nullptr;
+  TSVGMarker* Mid = nullptr;
+  TSVGMarker* End = nullptr;
+  bool Any() const { return Start || Mid || End; }
+};
+
+TElementMarkers ElementMarkers(TSVGGraphicElement* Element) {
+  return {FindMarker(Element, Element->GetMarkerStartURI()), FindMarker(Element, Element->GetMarkerMidURI()),
+          FindMarker(Element, Element->GetMarkerEndURI())};
+}
+
+// The places of the markers on Points; with Path (whose points Points are)
+// mid markers step from vertex to vertex over the two control points of a
+// cubic.
+std::vector<TMarkerPlace> MarkerPlaces(const TElementMarkers& Markers, const TSVGPointList& Points,
                                        const TKxPathData* Path) {
   std::vector<TMarkerPlace> places;
   const std::size_t n = Points.size();
   if (n == 0) return places;
-  TSVGMarker* start = FindMarker(Element, Element->GetMarkerStartURI());
-  TSVGMarker* mid = FindMarker(Element, Element->GetMarkerMidURI());
-  TSVGMarker* end = FindMarker(Element, Element->GetMarkerEndURI());
+  TSVGMarker* const start = Markers.Start;
+  TSVGMarker* const mid = Markers.Mid;
+  TSVGMarker* const end = Markers.End;
   float angle = 0;
   if (start && start->StartAngle(Points[0], n > 1 ? Points[1] : Points[0], angle))
     places.push_back({start, Points[0], angle});
@@ -265,17 +278,29 @@ TSVGPointList PathPoints(const TKxPathData* Path) {
   return points;
 }
 
+std::vector<TMarkerPlace> MarkerPlaces(TSVGGraphicElement* Element, const TSVGPointList& Points) {
+  return MarkerPlaces(ElementMarkers(Element), Points, nullptr);
+}
+
+// The places on the vertices of Path; the vertices are listed only for an
+// element that names a marker.
+std::vector<TMarkerPlace> MarkerPlaces(TSVGGraphicElement* Element, const TKxPathData* Path) {
+  const TElementMarkers markers = ElementMarkers(Element);
+  if (!markers.Any()) return {};
+  return MarkerPlaces(markers, PathPoints(Path), Path);
+}
+
 }  // namespace
 
 void TSVGGraphicElement::DrawMarkers(const TSVGPointList& Points, const TMatrix& aMatrix, TSVGCanvas* Canvas,
                                      const TRectF& aRect) {
-  for (const TMarkerPlace& p : MarkerPlaces(this, Points, nullptr))
+  for (const TMarkerPlace& p : MarkerPlaces(this, Points))
     p.Marker->DrawAt(this, p.Point, p.Angle, aMatrix, Canvas, aRect);
 }
 
 void TSVGGraphicElement::DrawMarkers(const TKxPathData* aPath, const TMatrix& aMatrix, TSVGCanvas* Canvas,
                                      const TRectF& aRect) {
-  for (const TMarkerPlace& p : MarkerPlaces(this, PathPoints(aPath), aPath))
+  for (const TMarkerPlace& p : MarkerPlaces(this, aPath))
     p.Marker->DrawAt(this, p.Point, p.Angle, aMatrix, Canvas, aRect);
 }
 
@@ -283,7 +308,7 @@ TSVGGraphicElement* TSVGGraphicElement::MarkersAtPos(const TSVGPointList& Points
                                                      TSVGCanvas* Canvas, const TPointF& Pt, const TRectF& aRect,
                                                      TSVGFindOptions Options) {
   // The last drawn lies on top.
-  const std::vector<TMarkerPlace> places = MarkerPlaces(this, Points, nullptr);
+  const std::vector<TMarkerPlace> places = MarkerPlaces(this, Points);
   for (auto p = places.rbegin(); p != places.rend(); ++p)
     if (TSVGGraphicElement* found = p->Marker->AtPos(this, p->Point, p->Angle, aMatrix, Canvas, Pt, aRect, Options))
       return found;
@@ -293,7 +318,7 @@ TSVGGraphicElement* TSVGGraphicElement::MarkersAtPos(const TSVGPointList& Points
 TSVGGraphicElement* TSVGGraphicElement::MarkersAtPos(const TKxPathData* aPath, const TMatrix& aMatrix,
                                                      TSVGCanvas* Canvas, const TPointF& Pt, const TRectF& aRect,
                                                      TSVGFindOptions Options) {
-  const std::vector<TMarkerPlace> places = MarkerPlaces(this, PathPoints(aPath), aPath);
+  const std::vector<TMarkerPlace> places = MarkerPlaces(this, aPath);
   for (auto p = places.rbegin(); p != places.rend(); ++p)
     if (TSVGGraphicElement* found = p->Marker->AtPos(this, p->Point, p->Angle, aMatrix, Canvas, Pt, aRect, Options))
       return found;

@@ -47,6 +47,19 @@ namespace {
 // Path with every "M x y Z" figure given a zero-length segment (M x y L x y
 // Z), so that round and square caps draw their dot or square as SVG asks;
 // the graphics layers stroke nothing for a one-point figure.
+// Whether Path has a figure of one point that is closed (M x y Z), the only
+// figure ClosedPointsAsSegments changes.
+bool HasClosedPoint(const TKxPathData* Path) {
+  using K = KxGraphics::TKxPathPointKind;
+  K previous = K::kpkClose;
+  for (int32_t i = 0, n = Path->GetCount(); i < n; ++i) {
+    const K kind = Path->GetPoint(i).Kind;
+    if (previous == K::kpkMoveTo && kind == K::kpkClose) return true;
+    previous = kind;
+  }
+  return false;
+}
+
 System::TObjectPtr<TKxPathData> ClosedPointsAsSegments(TKxPathData* Path) {
   using K = KxGraphics::TKxPathPointKind;
   System::TObjectPtr<TKxPathData> copy(System::New<TKxPathData>());
@@ -90,7 +103,12 @@ TSVGPathElement::~TSVGPathElement() {
 TRectF TSVGPathElement::GetBoundsRect() { return FData->GetBounds(); }
 
 TSVGPath* TSVGPathElement::GetShape() {
-  return RebuildShapeWhenStale([&](TSVGPath* shape) { shape->Assign(ClosedPointsAsSegments(FData.get()).get()); });
+  return RebuildShapeWhenStale([&](TSVGPath* shape) {
+    if (HasClosedPoint(FData.get()))
+      shape->Assign(ClosedPointsAsSegments(FData.get()).get());
+    else
+      shape->Assign(FData.get());
+  });
 }
 
 void TSVGPathElement::DoLoadFromXML(const Xml::IXMLNodePtr& Node) {

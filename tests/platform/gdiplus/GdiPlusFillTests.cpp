@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "platform/gdiplus/GdiPlusFlat.h"
 
@@ -106,6 +107,30 @@ TEST_P(GdiPlusFillPath, CurvesStaySmoothUnderAMagnifyingTransform) {
     EXPECT_EQ(Pixel(xin, yin), 0x80FF0000u) << angle;
     EXPECT_EQ(Pixel(xout, yout), 0u) << angle;
   }
+}
+
+// The fill keeps its point lists between fills; a very large path must not
+// leave the next, small one with stale points.
+TEST_P(GdiPlusFillPath, AVeryLargePathThenASmallOneEachFillOnlyThemselves) {
+  std::vector<GpPointF> square;
+  constexpr int kPerSide = 20000;
+  for (int side = 0; side < 4; ++side)
+    for (int i = 0; i < kPerSide; ++i) {
+      const REAL t = 40.0f * REAL(i) / kPerSide;
+      const GpPointF corners[] = {{10 + t, 10}, {50, 10 + t}, {50 - t, 50}, {10, 50 - t}};
+      square.push_back(corners[side]);
+    }
+  ASSERT_EQ(GdipAddPathPolygon(FPath, square.data(), INT(square.size())), Ok);
+  Fill();
+  EXPECT_EQ(Pixel(30, 30), 0x80FF0000u);
+  EXPECT_EQ(Pixel(5, 5), 0u);
+
+  GdipResetPath(FPath);
+  GdipAddPathRectangle(FPath, 2, 2, 5, 5);
+  GdipGraphicsClear(FGraphics, 0);
+  Fill();
+  EXPECT_EQ(Pixel(4, 4), 0x80FF0000u);
+  EXPECT_EQ(Pixel(30, 30), 0u);
 }
 
 TEST_P(GdiPlusFillPath, AnEmptyPathPaintsNothing) {

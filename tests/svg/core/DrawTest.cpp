@@ -328,9 +328,10 @@ TEST(SVGDrawTest, StrokesLieOnThePixelGridOfFills) {
 }
 
 TEST(SVGDrawTest, AZeroLengthSubpathWithRoundCapsDrawsADot) {
-  for (const char16_t* xml : {u"<g><line x1='50' y1='50' x2='50' y2='50'/></g>", u"<g><path d='M50 50 L50 50'/></g>",
-                              u"<g><path d='M50 50 h0'/></g>", u"<g><path d='M50 50 Z'/></g>",
-                              u"<g><path d='M10 10 H30 M50 50 L50 50'/></g>"}) {
+  for (const char16_t* xml :
+       {u"<g><line x1='50' y1='50' x2='50' y2='50'/></g>", u"<g><path d='M50 50 L50 50'/></g>",
+        u"<g><path d='M50 50 h0'/></g>", u"<g><path d='M50 50 Z'/></g>", u"<g><path d='M10 10 H30 M50 50 L50 50'/></g>",
+        u"<g><path d='M10 10 H30 Z M50 50 Z'/></g>"}) {
     SCOPED_TRACE(System::StringToUTF8(xml));
     TScene scene(xml);
     SetRoundCaps(TScene::SetStroke(scene.Item(0), kBlue, 10));
