@@ -28,6 +28,8 @@ struct TXMLByteSource {
   System::TStream* Stream = nullptr;
   // What the stream raised; it cannot travel through libxml2.
   std::exception_ptr Error;
+  // Whether a read found nothing more.
+  bool AtEnd = false;
 };
 
 namespace {
@@ -36,13 +38,16 @@ int ReadBytes(void* context, char* buffer, int length) {
   auto* source = static_cast<TXMLByteSource*>(context);
   if (source->Stream) {
     try {
-      return int(source->Stream->Read(buffer, length));
+      const int count = int(source->Stream->Read(buffer, length));
+      source->AtEnd = count == 0;
+      return count;
     } catch (...) {
       source->Error = std::current_exception();
       return -1;
     }
   }
   size_t count = std::min(size_t(length), source->Size - source->Position);
+  source->AtEnd = count == 0;
   if (count == 0) return 0;
   std::memcpy(buffer, source->Data + source->Position, count);
   source->Position += count;
@@ -245,6 +250,7 @@ public:
     xmlCtxtUseOptions(context, ParseOptions | (forceUTF8 ? XML_PARSE_IGNORE_ENC : 0));
     context->_private = this;
     FContext = context;
+    FSource = &source;
     FLevels.push_back({FDocument->NewNode(TNodeType::ntDocument, nullptr), false, false});
     xmlParseDocument(context);
     if (source.Error) std::rethrow_exception(source.Error);
@@ -268,6 +274,7 @@ public:
   // reported.
   template <class F>
   void Guard(F&& handle) {
+    if (FSource->AtEnd && !FReadAll) StopReading();
     if (FFailure || !FContext->wellFormed) return;
     try {
       handle();
@@ -373,6 +380,18 @@ private:
 
   [[noreturn]] void Refuse(const String& message) {
     throw EXMLDocError(ParseErrorText(xmlSAX2GetLineNumber(FContext), xmlSAX2GetColumnNumber(FContext), message));
+  }
+
+  // Once every byte is read, libxml2 still asks its input for more at each
+  // step near the end, through a function that answers nothing; an input
+  // without a read function is not asked. Only the document's own input is
+  // changed, and only when none of its bytes wait for conversion.
+  void StopReading() {
+    FReadAll = true;
+    xmlParserInputBufferPtr buffer = FContext->inputNr == 1 && FContext->input ? FContext->input->buf : nullptr;
+    if (!buffer || !buffer->readcallback || buffer->readcallback == ReadBytes) return;
+    if (buffer->encoder && buffer->raw && xmlBufUse(buffer->raw) > 0) return;
+    buffer->readcallback = nullptr;
   }
 
   // --- Names
@@ -692,6 +711,8 @@ private:
 
   TXMLDocument* FDocument;
   xmlParserCtxtPtr FContext = nullptr;
+  TXMLByteSource* FSource = nullptr;
+  bool FReadAll = false;
   std::vector<TLevel> FLevels;
   // Text (or a CDATA section) read since the last other event.
   std::string FText;
