@@ -274,7 +274,7 @@ public:
   // reported.
   template <class F>
   void Guard(F&& handle) {
-    if (FSource->AtEnd && !FReadAll) StopReading();
+    StopReadingAtEnd();
     if (FFailure || !FContext->wellFormed) return;
     try {
       handle();
@@ -350,6 +350,19 @@ public:
     EntityReference(level.Node, name, entity, level.Preserve || level.Content);
   }
 
+  // Once libxml2 holds every byte, it still asks its input for more at each
+  // step near the end; an input without a read function is not asked. Only
+  // the document's own input is changed, once its encoding is known (from
+  // the start of the document on) and no byte waits for conversion.
+  void StopReadingAtEnd() {
+    if (FReadAll || !(FSource->Stream ? FSource->AtEnd : FSource->Position == FSource->Size)) return;
+    if (FContext->inputNr != 1 || !FContext->input || !FContext->input->buf) return;
+    xmlParserInputBufferPtr buffer = FContext->input->buf;
+    if (buffer->encoder && buffer->raw && xmlBufUse(buffer->raw) > 0) return;
+    buffer->readcallback = nullptr;
+    FReadAll = true;
+  }
+
   void FreeEntityNodes() {
     for (auto& [entity, info] : FEntities)
       if (info.TextNodes) xmlFreeNodeList(std::exchange(info.TextNodes, nullptr));
@@ -382,18 +395,6 @@ private:
     throw EXMLDocError(ParseErrorText(xmlSAX2GetLineNumber(FContext), xmlSAX2GetColumnNumber(FContext), message));
   }
 
-  // Once every byte is read, libxml2 still asks its input for more at each
-  // step near the end, through a function that answers nothing; an input
-  // without a read function is not asked. Only the document's own input is
-  // changed, and only when none of its bytes wait for conversion.
-  void StopReading() {
-    FReadAll = true;
-    xmlParserInputBufferPtr buffer = FContext->inputNr == 1 && FContext->input ? FContext->input->buf : nullptr;
-    if (!buffer || !buffer->readcallback || buffer->readcallback == ReadBytes) return;
-    if (buffer->encoder && buffer->raw && xmlBufUse(buffer->raw) > 0) return;
-    buffer->readcallback = nullptr;
-  }
-
   // --- Names
 
   struct TNameKey {
@@ -402,21 +403,26 @@ private:
     bool operator==(const TNameKey&) const = default;
   };
   struct TNameKeyHash {
+    // The dictionary keeps names next to each other, a few bytes apart: the
+    // high bits of a product tell neighbours apart, low bits would not.
     size_t operator()(const TNameKey& key) const {
-      return (reinterpret_cast<uintptr_t>(key.Prefix) * 31 + reinterpret_cast<uintptr_t>(key.LocalName)) >> 3;
+      const uint64_t mixed = uint64_t(reinterpret_cast<uintptr_t>(key.Prefix)) * 0x9E3779B97F4A7C15ull ^
+                             uint64_t(reinterpret_cast<uintptr_t>(key.LocalName)) * 0xC2B2AE3D27D4EB4Full;
+      return size_t(mixed * 0x9E3779B97F4A7C15ull);
     }
   };
   struct TCachedName {
     TNameKey Key{};
     const TXMLName* Name = nullptr;
   };
-  static constexpr size_t NameCacheSize = 64;
+  static constexpr int NameCacheBits = 6;
+  static constexpr size_t NameCacheSize = size_t(1) << NameCacheBits;
 
   // Names come from libxml2's dictionary, where one name is one pointer; a
   // small cache in front of the document's name table answers most of them.
   const TXMLName* Name(const xmlChar* prefix, const xmlChar* localName) {
     TNameKey key{prefix, localName};
-    TCachedName& cached = FNameCache[TNameKeyHash()(key) % NameCacheSize];
+    TCachedName& cached = FNameCache[TNameKeyHash()(key) >> (64 - NameCacheBits)];
     if (cached.Name && cached.Key == key) return cached.Name;
     const TXMLName* name;
     if (prefix) {
@@ -742,6 +748,11 @@ void OnStartElement(void* context, const xmlChar* localName, const xmlChar* pref
   });
 }
 
+void OnStartDocument(void* context) {
+  Defaults.startDocument(context);
+  if (TLoader* loader = TLoader::Of(context)) loader->StopReadingAtEnd();
+}
+
 void OnEndElement(void* context, const xmlChar* localName, const xmlChar* prefix, const xmlChar* uri) {
   TLoader* loader = TLoader::Of(context);
   if (!loader) return Defaults.endElementNs(context, localName, prefix, uri);
@@ -789,6 +800,7 @@ void OnReference(void* context, const xmlChar* name) {
 }
 
 void InstallHandlers(xmlSAXHandler& handlers) {
+  handlers.startDocument = OnStartDocument;
   handlers.startElementNs = OnStartElement;
   handlers.endElementNs = OnEndElement;
   handlers.characters = OnCharacters;

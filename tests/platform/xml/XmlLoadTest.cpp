@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -435,12 +436,19 @@ TEST(XmlLoad, DocumentsAboveTenMillionBytesLoad) {
 namespace {
 
 // The root's child count and the name and attribute "a" of its last child,
-// after a load of bytes from memory.
-std::string LastChildOf(const std::string& bytes) {
+// after a load of bytes from memory or from a file.
+std::string LastChildOf(const std::string& bytes, bool fromFile) {
   try {
-    System::TPointerStream stream(bytes.data(), int64_t(bytes.size()));
     IXMLDocumentPtr doc = NewXMLDocument();
-    doc->LoadFromStream(&stream);
+    if (fromFile) {
+      const std::string path = ::testing::TempDir() + "xml_last_child.xml";
+      std::ofstream(path, std::ios::binary) << bytes;
+      doc->LoadFromFile(System::UTF8ToString(path));
+      std::remove(path.c_str());
+    } else {
+      System::TPointerStream stream(bytes.data(), int64_t(bytes.size()));
+      doc->LoadFromStream(&stream);
+    }
     IXMLNodeListPtr children = doc->GetDocumentElement()->GetChildNodes();
     IXMLNodePtr last = children->Get(children->GetCount() - 1);
     return std::to_string(children->GetCount()) + " " + Utf8(last->GetNodeName()) + " " +
@@ -452,26 +460,43 @@ std::string LastChildOf(const std::string& bytes) {
 
 }  // namespace
 
-// Bytes in memory are read whole, by whatever size, encoding and shape of
-// their end: beyond ten million bytes, in encodings libxml2 converts piece
-// by piece, and with a long value just before the end.
-TEST(XmlLoad, LargeDocumentsInMemoryLoadToTheirEnd) {
+// Bytes are read to their end, from memory or a file, whatever their size,
+// encoding and the shape of their end: beyond ten million bytes, in
+// encodings libxml2 converts piece by piece, small enough to be read at once,
+// and with a long value just before the end.
+TEST(XmlLoad, DocumentsLoadToTheirEndFromMemoryAndFiles) {
   std::string elements;
   const std::string filler(220, 'b');
   for (int i = 0; i < 45000; ++i) elements += "<e a='" + std::to_string(i) + "' b='" + filler + "'>text</e>\n";
   const std::string big = "<r>" + elements + "<last a='" + std::string(100000, 'v') + "'/></r>";
   ASSERT_GT(big.size(), 10000000u);
-  EXPECT_EQ(LastChildOf(big), "45001 last 100000");
 
-  std::string latin = "<?xml version='1.0' encoding='ISO-8859-1'?><r>";
+  const std::string latinDeclaration = "<?xml version='1.0' encoding='ISO-8859-1'?><r>";
+  std::string latin = latinDeclaration;
   for (int i = 0; i < 20000; ++i) latin += "<e a='\xe9" + std::to_string(i) + "'/>";
-  EXPECT_EQ(LastChildOf(latin + "<last a='\xe9\xe9'/></r>"), "20001 last 2");
 
-  String wide = u"\ufeff<r>";
-  for (int i = 0; i < 20000; ++i) wide += u"<e a='\u4e2d" + System::IntToStr(i) + u"'/>";
-  wide += u"<last a='\U0001F600'/></r>";
-  EXPECT_EQ(LastChildOf(std::string(reinterpret_cast<const char*>(wide.data()), wide.size() * 2)), "20001 last 2");
+  auto utf16 = [](int count) {
+    String wide = u"\ufeff<r>";
+    for (int i = 0; i < count; ++i) wide += u"<e a='\u4e2d" + System::IntToStr(i) + u"'/>";
+    wide += u"<last a='\U0001F600'/></r>";
+    return std::string(reinterpret_cast<const char*>(wide.data()), wide.size() * 2);
+  };
+
+  struct Case {
+    std::string bytes;
+    std::string outcome;
+  } cases[] = {
+      {big, "45001 last 100000"},
+      {latin + "<last a='\xe9\xe9'/></r>", "20001 last 2"},
+      {latinDeclaration + "<last a='\xe9\xe9\xe9'/></r>", "1 last 3"},
+      {utf16(20000), "20001 last 2"},
+      {utf16(2), "3 last 2"},
+      {"<r><last a='x'/></r>", "1 last 1"},
+  };
+  for (bool fromFile : {false, true})
+    for (const Case& c : cases) EXPECT_EQ(LastChildOf(c.bytes, fromFile), c.outcome) << c.bytes.substr(0, 60);
   // Cut short, the same bytes are an error that says where.
   const std::string cut = big.substr(0, big.size() - 3);
-  EXPECT_TRUE(LastChildOf(cut).starts_with("error: XML parse error at line 45001, column ")) << LastChildOf(cut);
+  const std::string error = LastChildOf(cut, false);
+  EXPECT_TRUE(error.starts_with("error: XML parse error at line 45001, column ")) << error;
 }

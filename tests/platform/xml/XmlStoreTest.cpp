@@ -14,8 +14,9 @@ using System::String;
 // text's length and wherever its first character beyond ASCII stands
 // (before, inside or after a run of sixteen ASCII bytes).
 TEST(XmlStoredBytes, ReadBackExactlyAtEveryLengthAndPosition) {
-  const std::vector<String> odd = {u"\u00e9", u"\u4e2d", u"\U0001F600", String(1, char16_t(0xD800)),
-                                   String(1, char16_t(0xDFFF)), u"\u007f", u"\u0080", u"\uffff"};
+  const std::vector<String> odd = {
+      u"\u00e9", u"\u4e2d", u"\U0001F600", String(1, char16_t(0xD800)), String(1, char16_t(0xDFFF)),
+      u"\u007f", u"\u0080", u"\uffff"};
   std::vector<String> texts;
   for (size_t length : {0, 1, 15, 16, 17, 31, 32, 33, 100}) {
     const String ascii(length, u'a');
@@ -40,8 +41,8 @@ TEST(XmlStoredBytes, ReadBackExactlyAtEveryLengthAndPosition) {
 // Bytes that were never stored (cut or malformed) read no further than
 // themselves and give no more units than there are bytes.
 TEST(XmlStoredBytes, MalformedBytesStayWithinThemselves) {
-  const std::vector<std::string> cases = {"\xc3", "abc\xe4\xb8", "\xf0\x9f\x98", "\x80\x80\x80", std::string(20, '\xbf'),
-                                          std::string(16, 'a') + "\xf0"};
+  const std::vector<std::string> cases = {"\xc3",         "abc\xe4\xb8",           "\xf0\x9f\x98",
+                                          "\x80\x80\x80", std::string(20, '\xbf'), std::string(16, 'a') + "\xf0"};
   for (const std::string& bytes : cases) {
     const String text = StoredBytesToString(bytes);
     EXPECT_LE(text.size(), bytes.size()) << bytes;
@@ -53,8 +54,8 @@ TEST(XmlStoredBytes, MalformedBytesStayWithinThemselves) {
 // table's growth, with or without a prefix, in or outside ASCII.
 TEST(XmlNameTable, ANameIsInternedOnceHoweverItIsAskedFor) {
   TXMLNameTable table;
-  std::vector<String> names = {u"svg", u"xlink:href", u"\u00e9l\u00e9ment", u"p:\u4e2d", u"", u"a:",
-                               String(1, char16_t(0xD800)) + u"x"};
+  std::vector<String> names = {
+      u"svg", u"xlink:href", u"\u00e9l\u00e9ment", u"p:\u4e2d", u"", u"a:", String(1, char16_t(0xD800)) + u"x"};
   for (int i = 0; i < 300; ++i) {
     String name = u"n";
     names.push_back(name += System::IntToStr(i));
