@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <type_traits>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -115,32 +116,32 @@ size_t HashBytes(std::string_view bytes) {
 const TXMLName* TXMLNameTable::Intern(StringView name) {
   FLookup.clear();
   AppendStoredBytes(FLookup, name);
-  return Find(FLookup, HashBytes(FLookup));
+  return Find(FLookup, HashBytes(FLookup), false);
 }
 
 const TXMLName* TXMLNameTable::InternBytes(std::string_view name) {
   uint8_t high = 0;
   for (char c : name) high |= uint8_t(c);
-  if (high < 0x80) return Find(name, HashBytes(name));
+  if (high < 0x80) return Find(name, HashBytes(name), true);
   // Looked up in the form the name is stored in, which is what its text
   // gives back.
   return Intern(StoredBytesToString(name));
 }
 
-const TXMLName* TXMLNameTable::Find(std::string_view bytes, size_t hash) {
+const TXMLName* TXMLNameTable::Find(std::string_view bytes, size_t hash, bool ascii) {
   if (!FSlots.empty()) {
     const size_t mask = FSlots.size() - 1;
     for (size_t i = hash & mask; FSlots[i]; i = (i + 1) & mask)
       if (FSlots[i]->Hash == hash && FSlots[i]->Bytes == bytes) return FSlots[i];
   }
-  return Add(bytes, hash);
+  return Add(bytes, hash, ascii);
 }
 
 template <class T>
-T* TXMLNameTable::Allocate(size_t size) {
-  const size_t bytes = size * sizeof(T);
-  size_t pad = FBlockAt ? (alignof(T) - reinterpret_cast<uintptr_t>(FBlockAt) % alignof(T)) % alignof(T) : 0;
-  if (!FBlockAt || FBlockFree < bytes + pad) {
+T* TXMLNameTable::Allocate(size_t count) {
+  const size_t bytes = count * sizeof(T);
+  size_t pad = (alignof(T) - reinterpret_cast<uintptr_t>(FBlockAt) % alignof(T)) % alignof(T);
+  if (FBlockFree < bytes + pad) {
     const size_t blockSize = std::max(NameBlockSize, bytes);
     FBlocks.push_back(std::make_unique_for_overwrite<char[]>(blockSize));
     FBlockAt = FBlocks.back().get();
@@ -165,16 +166,24 @@ void TXMLNameTable::Grow() {
   FSlots.swap(slots);
 }
 
-const TXMLName* TXMLNameTable::Add(std::string_view bytes, size_t hash) {
-  if ((FNames.Count() + 1) * 2 > FSlots.size()) Grow();
+const TXMLName* TXMLNameTable::Add(std::string_view bytes, size_t hash, bool ascii) {
+  static_assert(std::is_trivially_destructible_v<TXMLName>, "names are never destroyed one by one");
+  if ((FCount + 1) * 2 > FSlots.size()) Grow();
+  size_t units = bytes.size();
+  if (!ascii) {
+    FText.clear();
+    AppendStoredBytesTo(FText, bytes);
+    units = FText.size();
+  }
+  char16_t* text = Allocate<char16_t>(units);
+  if (ascii)
+    for (size_t i = 0; i < units; ++i) text[i] = uint8_t(bytes[i]);
+  else if (units)
+    std::memcpy(text, FText.data(), units * sizeof(char16_t));
   char* storedBytes = Allocate<char>(bytes.size());
   if (!bytes.empty()) std::memcpy(storedBytes, bytes.data(), bytes.size());
-  FText.clear();
-  AppendStoredBytesTo(FText, bytes);
-  char16_t* text = Allocate<char16_t>(FText.size());
-  if (!FText.empty()) std::memcpy(text, FText.data(), FText.size() * sizeof(char16_t));
-  TXMLName* name = FNames.New();
-  name->Text = StringView(text, FText.size());
+  TXMLName* name = new (Allocate<TXMLName>(1)) TXMLName();
+  name->Text = StringView(text, units);
   name->Bytes = std::string_view(storedBytes, bytes.size());
   name->Hash = hash;
   const size_t colon = name->Text.find(u':');
@@ -183,6 +192,7 @@ const TXMLName* TXMLNameTable::Add(std::string_view bytes, size_t hash) {
   size_t i = hash & mask;
   while (FSlots[i]) i = (i + 1) & mask;
   FSlots[i] = name;
+  ++FCount;
   return name;
 }
 

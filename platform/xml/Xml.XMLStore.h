@@ -94,6 +94,9 @@ struct TXMLName {
 
 // Names are found by their stored bytes, so that a name the parser read is
 // found without being converted; only a name seen for the first time is.
+// The names and their texts live in blocks of the table, the first of them
+// part of the table itself: a small document's names take no allocation of
+// their own.
 class KX_XML_API TXMLNameTable {
 public:
   TXMLNameTable() = default;
@@ -105,25 +108,27 @@ public:
   const TXMLName* InternBytes(std::string_view name);
 
 private:
-  // The name of these stored bytes, added when it is not there yet.
-  const TXMLName* Find(std::string_view bytes, size_t hash);
-  const TXMLName* Add(std::string_view bytes, size_t hash);
+  // The name of these stored bytes, added when it is not there yet; ascii
+  // when every byte is, so that the text is the bytes widened.
+  const TXMLName* Find(std::string_view bytes, size_t hash, bool ascii);
+  const TXMLName* Add(std::string_view bytes, size_t hash, bool ascii);
   void Grow();
-  // Room for size units of type T in the text blocks.
+  // Room for count objects of type T in the blocks.
   template <class T>
-  T* Allocate(size_t size);
+  T* Allocate(size_t count);
 
-  TObjectStore<TXMLName> FNames;
+  size_t FCount = 0;
   // Open addressing, at most half full; a power of two in size once used.
   std::vector<const TXMLName*> FSlots;
-  // Blocks the texts of the names are kept in.
+  // Blocks beyond the first.
   std::vector<std::unique_ptr<char[]>> FBlocks;
-  size_t FBlockFree = 0;
-  char* FBlockAt = nullptr;
+  char* FBlockAt = FFirstBlock;
+  size_t FBlockFree = sizeof(FFirstBlock);
   // Scratch texts kept to spare allocations: the stored form of a name
   // Intern looks up, and the text of a name being added.
   std::string FLookup;
   String FText;
+  alignas(std::max_align_t) char FFirstBlock[2048];
 };
 
 // Bytes of values, copied into blocks that grow with the document.

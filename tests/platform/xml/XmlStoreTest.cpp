@@ -51,11 +51,18 @@ TEST(XmlStoredBytes, MalformedBytesStayWithinThemselves) {
 }
 
 // One name, one object: found again by its text or by its bytes, across the
-// table's growth, with or without a prefix, in or outside ASCII.
+// table's growth, with or without a prefix, in or outside ASCII, short or
+// longer than a block of the table.
 TEST(XmlNameTable, ANameIsInternedOnceHoweverItIsAskedFor) {
   TXMLNameTable table;
-  std::vector<String> names = {
-      u"svg", u"xlink:href", u"\u00e9l\u00e9ment", u"p:\u4e2d", u"", u"a:", String(1, char16_t(0xD800)) + u"x"};
+  std::vector<String> names = {u"svg",
+                               u"xlink:href",
+                               u"\u00e9l\u00e9ment",
+                               u"p:\u4e2d",
+                               u"",
+                               u"a:",
+                               String(1, char16_t(0xD800)) + u"x",
+                               String(3000, u'z')};
   for (int i = 0; i < 300; ++i) {
     String name = u"n";
     names.push_back(name += System::IntToStr(i));
