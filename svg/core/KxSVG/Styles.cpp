@@ -151,7 +151,8 @@ TSVGStyleProperties TSVGStyle::AddStyle(const Xml::IXMLNodePtr& Node) {
     if (node) {
       const std::vector<Xml::TXMLNode*>& stored = node->Attributes();
       for (std::size_t i = 0; i < stored.size(); ++i) {
-        String name(stored[i]->Name()->LocalName());
+        const Xml::TXMLName* qualified = stored[i]->Name();
+        String name = qualified ? String(qualified->LocalName()) : String();
         if (IsShorthandProperty(name)) continue;
         result.Include(GetSVGStyleProperty(name));
         String value;
