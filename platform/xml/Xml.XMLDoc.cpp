@@ -271,7 +271,8 @@ public:
 
   // Runs a handler, unless the parse already failed: libxml2 goes on
   // reporting some events after its first fatal error, which stays the one
-  // reported.
+  // reported. Every event is also a point to see whether the input is read
+  // to its end.
   template <class F>
   void Guard(F&& handle) {
     StopReadingAtEnd();
