@@ -70,6 +70,23 @@ void BM_DocumentLoad(benchmark::State& state) {
 }
 BENCHMARK(BM_DocumentLoad)->Unit(benchmark::kMillisecond);
 
+// A small icon read again and again: what a load costs apart from the size
+// of the document (parser set-up, names, the first blocks of each store).
+void BM_IconLoad(benchmark::State& state) {
+  static const std::string text =
+      "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"64\" height=\"64\" viewBox=\"0 0 24 24\" fill=\"none\" "
+      "stroke=\"#1f2937\" stroke-width=\"2\" stroke-linecap=\"round\" stroke-linejoin=\"round\">\n"
+      "<path fill=\"#e11d48\" stroke=\"none\" d=\"M20.84 4.61a5.5 5.5 0 0 0-7.78 0L12 5.67l-1.06-1.06a5.5 5.5 0 0 "
+      "0-7.78 7.78l1.06 1.06L12 21.23l7.78-7.78 1.06-1.06a5.5 5.5 0 0 0 0-7.78z\"/>\n</svg>\n";
+  for (auto _ : state) {
+    auto doc = System::NewOwned<TSVGDocument>(nullptr);
+    auto stream = System::NewOwned<System::TPointerStream>(text.data(), int64_t(text.size()));
+    doc->LoadFromStream(stream.get());
+    benchmark::DoNotOptimize(doc->Count());
+  }
+}
+BENCHMARK(BM_IconLoad);
+
 void BM_DocumentSave(benchmark::State& state) {
   auto doc = System::NewOwned<TSVGDocument>(nullptr);
   auto source = System::NewOwned<System::TPointerStream>(MapText().data(), int64_t(MapText().size()));

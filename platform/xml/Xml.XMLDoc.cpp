@@ -28,6 +28,8 @@ struct TXMLByteSource {
   System::TStream* Stream = nullptr;
   // What the stream raised; it cannot travel through libxml2.
   std::exception_ptr Error;
+  // Whether a read found nothing more.
+  bool AtEnd = false;
 };
 
 namespace {
@@ -36,13 +38,16 @@ int ReadBytes(void* context, char* buffer, int length) {
   auto* source = static_cast<TXMLByteSource*>(context);
   if (source->Stream) {
     try {
-      return int(source->Stream->Read(buffer, length));
+      const int count = int(source->Stream->Read(buffer, length));
+      source->AtEnd = count == 0;
+      return count;
     } catch (...) {
       source->Error = std::current_exception();
       return -1;
     }
   }
   size_t count = std::min(size_t(length), source->Size - source->Position);
+  source->AtEnd = count == 0;
   if (count == 0) return 0;
   std::memcpy(buffer, source->Data + source->Position, count);
   source->Position += count;
@@ -245,6 +250,7 @@ public:
     xmlCtxtUseOptions(context, ParseOptions | (forceUTF8 ? XML_PARSE_IGNORE_ENC : 0));
     context->_private = this;
     FContext = context;
+    FSource = &source;
     FLevels.push_back({FDocument->NewNode(TNodeType::ntDocument, nullptr), false, false});
     xmlParseDocument(context);
     if (source.Error) std::rethrow_exception(source.Error);
@@ -265,9 +271,11 @@ public:
 
   // Runs a handler, unless the parse already failed: libxml2 goes on
   // reporting some events after its first fatal error, which stays the one
-  // reported.
+  // reported. Every event is also a point to see whether the input is read
+  // to its end.
   template <class F>
   void Guard(F&& handle) {
+    StopReadingAtEnd();
     if (FFailure || !FContext->wellFormed) return;
     try {
       handle();
@@ -343,6 +351,19 @@ public:
     EntityReference(level.Node, name, entity, level.Preserve || level.Content);
   }
 
+  // Once libxml2 holds every byte, it still asks its input for more at each
+  // step near the end; an input without a read function is not asked. Only
+  // the document's own input is changed, once its encoding is known (from
+  // the start of the document on) and no byte waits for conversion.
+  void StopReadingAtEnd() {
+    if (FReadAll || !(FSource->Stream ? FSource->AtEnd : FSource->Position == FSource->Size)) return;
+    if (FContext->inputNr != 1 || !FContext->input || !FContext->input->buf) return;
+    xmlParserInputBufferPtr buffer = FContext->input->buf;
+    if (buffer->encoder && buffer->raw && xmlBufUse(buffer->raw) > 0) return;
+    buffer->readcallback = nullptr;
+    FReadAll = true;
+  }
+
   void FreeEntityNodes() {
     for (auto& [entity, info] : FEntities)
       if (info.TextNodes) xmlFreeNodeList(std::exchange(info.TextNodes, nullptr));
@@ -383,21 +404,26 @@ private:
     bool operator==(const TNameKey&) const = default;
   };
   struct TNameKeyHash {
+    // The dictionary keeps names next to each other, a few bytes apart: the
+    // high bits of a product tell neighbours apart, low bits would not.
     size_t operator()(const TNameKey& key) const {
-      return (reinterpret_cast<uintptr_t>(key.Prefix) * 31 + reinterpret_cast<uintptr_t>(key.LocalName)) >> 3;
+      const uint64_t mixed = uint64_t(reinterpret_cast<uintptr_t>(key.Prefix)) * 0x9E3779B97F4A7C15ull ^
+                             uint64_t(reinterpret_cast<uintptr_t>(key.LocalName)) * 0xC2B2AE3D27D4EB4Full;
+      return size_t(mixed * 0x9E3779B97F4A7C15ull);
     }
   };
   struct TCachedName {
     TNameKey Key{};
     const TXMLName* Name = nullptr;
   };
-  static constexpr size_t NameCacheSize = 64;
+  static constexpr int NameCacheBits = 6;
+  static constexpr size_t NameCacheSize = size_t(1) << NameCacheBits;
 
   // Names come from libxml2's dictionary, where one name is one pointer; a
   // small cache in front of the document's name table answers most of them.
   const TXMLName* Name(const xmlChar* prefix, const xmlChar* localName) {
     TNameKey key{prefix, localName};
-    TCachedName& cached = FNameCache[TNameKeyHash()(key) % NameCacheSize];
+    TCachedName& cached = FNameCache[TNameKeyHash()(key) >> (64 - NameCacheBits)];
     if (cached.Name && cached.Key == key) return cached.Name;
     const TXMLName* name;
     if (prefix) {
@@ -692,6 +718,8 @@ private:
 
   TXMLDocument* FDocument;
   xmlParserCtxtPtr FContext = nullptr;
+  TXMLByteSource* FSource = nullptr;
+  bool FReadAll = false;
   std::vector<TLevel> FLevels;
   // Text (or a CDATA section) read since the last other event.
   std::string FText;
@@ -719,6 +747,11 @@ void OnStartElement(void* context, const xmlChar* localName, const xmlChar* pref
   loader->Guard([&] {
     loader->StartElement(localName, prefix, namespaceCount, namespaces, attributeCount - defaultedCount, attributes);
   });
+}
+
+void OnStartDocument(void* context) {
+  Defaults.startDocument(context);
+  if (TLoader* loader = TLoader::Of(context)) loader->StopReadingAtEnd();
 }
 
 void OnEndElement(void* context, const xmlChar* localName, const xmlChar* prefix, const xmlChar* uri) {
@@ -768,6 +801,7 @@ void OnReference(void* context, const xmlChar* name) {
 }
 
 void InstallHandlers(xmlSAXHandler& handlers) {
+  handlers.startDocument = OnStartDocument;
   handlers.startElementNs = OnStartElement;
   handlers.endElementNs = OnEndElement;
   handlers.characters = OnCharacters;

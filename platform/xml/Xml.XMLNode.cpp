@@ -84,7 +84,7 @@ IXMLNodePtr TXMLNodeListView<Attributes>::Get(int32_t index) {
 template <bool Attributes>
 IXMLNodePtr TXMLNodeListView<Attributes>::FindNode(const String& name) {
   for (TXMLNode* node : Items())
-    if (node->GetNodeName() == name) return node->AsPtr();
+    if (node->NodeNameView() == name) return node->AsPtr();
   return nullptr;
 }
 
@@ -120,7 +120,7 @@ int32_t TXMLNodeListView<Attributes>::Remove(const IXMLNodePtr& node) {
 template <bool Attributes>
 void TXMLNodeListView<Attributes>::Delete(const String& name) {
   for (TXMLNode* node : Items())
-    if (node->GetNodeName() == name) {
+    if (node->NodeNameView() == name) {
       node->Detach();
       return;
     }
@@ -137,7 +137,7 @@ HRESULT TXMLNodeInterface::QueryInterface(const TGUID& iid, void** obj) { return
 int32_t TXMLNode::_AddRef() { return FDocument->TXMLDocument::_AddRef(); }
 int32_t TXMLNode::_Release() { return FDocument->TXMLDocument::_Release(); }
 
-String TXMLNode::GetNodeName() {
+StringView TXMLNode::NodeNameView() const {
   switch (FType) {
     case TNodeType::ntText:
       return u"#text";
@@ -148,9 +148,11 @@ String TXMLNode::GetNodeName() {
     case TNodeType::ntDocument:
       return u"#document";
     default:
-      return String(NameText());
+      return NameText();
   }
 }
+
+String TXMLNode::GetNodeName() { return String(NodeNameView()); }
 
 String TXMLNode::GetLocalName() { return HasName(FType) && FName ? String(FName->LocalName()) : String(); }
 
@@ -428,7 +430,7 @@ public:
 private:
   void Element(TXMLNode* node, int level, TScope& scope, bool indent) {
     size_t scopeSize = scope.size();
-    const std::string& name = node->Name()->Bytes;
+    const std::string_view name = node->Name()->Bytes;
     FOut += '<';
     FOut += name;
     for (auto& [prefix, uri] : std::exchange(FExtra, {})) {

@@ -97,6 +97,8 @@ public:
   // Null for text, CDATA, comments and the document.
   const TXMLName* Name() const { return FName; }
   StringView NameText() const { return FName ? StringView(FName->Text) : StringView(); }
+  // What GetNodeName gives, without a string made for it.
+  StringView NodeNameView() const;
   // The value as stored bytes.
   std::string_view Value() const { return FValue; }
   // A value that lives as long as the document (the parser's).

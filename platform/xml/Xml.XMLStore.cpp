@@ -2,6 +2,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <type_traits>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace Xml {
 
@@ -38,46 +43,49 @@ void AppendStoredBytes(std::string& out, StringView text) {
 
 void AppendStoredBytesTo(String& out, std::string_view bytes) {
   const auto* s = reinterpret_cast<const uint8_t*>(bytes.data());
-  size_t n = bytes.size();
-  size_t at = out.size();
-  // Most values are ASCII: one unit per byte, in loops the compiler widens.
-  uint8_t high = 0;
-  for (size_t i = 0; i < n; ++i) high |= s[i];
-  if (high < 0x80) {
-    out.resize(at + n);
-    char16_t* p = out.data() + at;
-    for (size_t i = 0; i < n; ++i) p[i] = s[i];
-    return;
-  }
-  // One unit per byte that starts a character, two for a four-byte one.
-  size_t units = 0;
-  for (size_t i = 0; i < n; ++i) units += (s[i] & 0xC0) != 0x80 ? 1 + (s[i] >= 0xF0) : 0;
-  out.resize(at + units);
+  const size_t n = bytes.size();
+  const size_t at = out.size();
+  // Never more units than bytes: a character of four bytes is two units,
+  // any shorter one is one.
+  out.resize(at + n);
   char16_t* p = out.data() + at;
-  char16_t* start = p;
+  // Most values are ASCII: one unit per byte, sixteen bytes at a time where
+  // the processor has the instructions for it.
   size_t i = 0;
+#ifdef __SSE2__
+  const __m128i zero = _mm_setzero_si128();
+  for (; i + 16 <= n; i += 16) {
+    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+    if (_mm_movemask_epi8(chunk) != 0) break;
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i), _mm_unpacklo_epi8(chunk, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i + 8), _mm_unpackhi_epi8(chunk, zero));
+  }
+#endif
+  for (; i < n && s[i] < 0x80; ++i) p[i] = s[i];
+  if (i == n) return;
+  char16_t* q = p + i;
   while (i < n) {
     uint8_t c = s[i];
     size_t length = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
     if (i + length > n) break;  // never stored; read no further than the bytes
     if (c < 0x80) {
-      *p++ = c;
+      *q++ = c;
       ++i;
     } else if (c < 0xE0) {
-      *p++ = char16_t(((c & 0x1F) << 6) | (s[i + 1] & 0x3F));
+      *q++ = char16_t(((c & 0x1F) << 6) | (s[i + 1] & 0x3F));
       i += 2;
     } else if (c < 0xF0) {
-      *p++ = char16_t(((c & 0x0F) << 12) | ((s[i + 1] & 0x3F) << 6) | (s[i + 2] & 0x3F));
+      *q++ = char16_t(((c & 0x0F) << 12) | ((s[i + 1] & 0x3F) << 6) | (s[i + 2] & 0x3F));
       i += 3;
     } else {
       uint32_t cp = ((c & 0x07u) << 18) | ((s[i + 1] & 0x3Fu) << 12) | ((s[i + 2] & 0x3Fu) << 6) | (s[i + 3] & 0x3Fu);
       cp -= 0x10000;
-      *p++ = char16_t(0xD800 + (cp >> 10));
-      *p++ = char16_t(0xDC00 + (cp & 0x3FF));
+      *q++ = char16_t(0xD800 + (cp >> 10));
+      *q++ = char16_t(0xDC00 + (cp & 0x3FF));
       i += 4;
     }
   }
-  out.resize(at + size_t(p - start));
+  out.resize(size_t(q - out.data()));
 }
 
 String StoredBytesToString(std::string_view bytes) {
@@ -89,35 +97,103 @@ String StoredBytesToString(std::string_view bytes) {
 // ---------------------------------------------------------------------------
 // Names
 
-const TXMLName* TXMLNameTable::Intern(StringView name) {
-  auto it = FIndex.find(name);
-  if (it != FIndex.end()) return it->second;
-  return Add(name, std::string_view());
+namespace {
+
+constexpr size_t FirstNameSlots = 64;
+constexpr size_t NameBlockSize = 1024;
+
+size_t HashBytes(std::string_view bytes) {
+  uint64_t hash = 14695981039346656037ull;
+  for (char c : bytes) {
+    hash ^= uint8_t(c);
+    hash *= 1099511628211ull;
+  }
+  return size_t(hash ^ (hash >> 29));
 }
 
-const TXMLName* TXMLNameTable::Add(StringView name, std::string_view bytes) {
-  // Room for the names of a usual document at once, not rehashed step by step.
-  if (FIndex.empty()) FIndex.reserve(64);
-  TXMLName& entry = FNames.emplace_back();
-  entry.Text = String(name);
-  if (bytes.empty())
-    AppendStoredBytes(entry.Bytes, name);
-  else
-    entry.Bytes = bytes;
-  size_t colon = entry.Text.find(u':');
-  entry.PrefixEnd = colon == String::npos ? 0 : colon;
-  FIndex.emplace(StringView(entry.Text), &entry);
-  return &entry;
+}  // namespace
+
+const TXMLName* TXMLNameTable::Intern(StringView name) {
+  FLookup.clear();
+  AppendStoredBytes(FLookup, name);
+  return Find(FLookup, HashBytes(FLookup), false);
 }
 
 const TXMLName* TXMLNameTable::InternBytes(std::string_view name) {
-  FLookup.clear();
-  AppendStoredBytesTo(FLookup, name);
-  auto it = FIndex.find(StringView(FLookup));
-  if (it != FIndex.end()) return it->second;
-  // As many units as bytes only when every byte is ASCII, whose stored form
-  // is the bytes themselves.
-  return Add(FLookup, FLookup.size() == name.size() ? name : std::string_view());
+  uint8_t high = 0;
+  for (char c : name) high |= uint8_t(c);
+  if (high < 0x80) return Find(name, HashBytes(name), true);
+  // Looked up in the form the name is stored in, which is what its text
+  // gives back.
+  return Intern(StoredBytesToString(name));
+}
+
+const TXMLName* TXMLNameTable::Find(std::string_view bytes, size_t hash, bool ascii) {
+  if (!FSlots.empty()) {
+    const size_t mask = FSlots.size() - 1;
+    for (size_t i = hash & mask; FSlots[i]; i = (i + 1) & mask)
+      if (FSlots[i]->Hash == hash && FSlots[i]->Bytes == bytes) return FSlots[i];
+  }
+  return Add(bytes, hash, ascii);
+}
+
+template <class T>
+T* TXMLNameTable::Allocate(size_t count) {
+  const size_t bytes = count * sizeof(T);
+  size_t pad = (alignof(T) - reinterpret_cast<uintptr_t>(FBlockAt) % alignof(T)) % alignof(T);
+  if (FBlockFree < bytes + pad) {
+    const size_t blockSize = std::max(NameBlockSize, bytes);
+    FBlocks.push_back(std::make_unique_for_overwrite<char[]>(blockSize));
+    FBlockAt = FBlocks.back().get();
+    FBlockFree = blockSize;
+    pad = 0;
+  }
+  T* at = reinterpret_cast<T*>(FBlockAt + pad);
+  FBlockAt += pad + bytes;
+  FBlockFree -= pad + bytes;
+  return at;
+}
+
+void TXMLNameTable::Grow() {
+  std::vector<const TXMLName*> slots(FSlots.empty() ? FirstNameSlots : FSlots.size() * 2);
+  const size_t mask = slots.size() - 1;
+  for (const TXMLName* name : FSlots) {
+    if (!name) continue;
+    size_t i = name->Hash & mask;
+    while (slots[i]) i = (i + 1) & mask;
+    slots[i] = name;
+  }
+  FSlots.swap(slots);
+}
+
+const TXMLName* TXMLNameTable::Add(std::string_view bytes, size_t hash, bool ascii) {
+  static_assert(std::is_trivially_destructible_v<TXMLName>, "names are never destroyed one by one");
+  if ((FCount + 1) * 2 > FSlots.size()) Grow();
+  size_t units = bytes.size();
+  if (!ascii) {
+    FText.clear();
+    AppendStoredBytesTo(FText, bytes);
+    units = FText.size();
+  }
+  char16_t* text = Allocate<char16_t>(units);
+  if (ascii)
+    for (size_t i = 0; i < units; ++i) text[i] = uint8_t(bytes[i]);
+  else if (units)
+    std::memcpy(text, FText.data(), units * sizeof(char16_t));
+  char* storedBytes = Allocate<char>(bytes.size());
+  if (!bytes.empty()) std::memcpy(storedBytes, bytes.data(), bytes.size());
+  TXMLName* name = new (Allocate<TXMLName>(1)) TXMLName();
+  name->Text = StringView(text, units);
+  name->Bytes = std::string_view(storedBytes, bytes.size());
+  name->Hash = hash;
+  const size_t colon = name->Text.find(u':');
+  name->PrefixEnd = colon == StringView::npos ? 0 : colon;
+  const size_t mask = FSlots.size() - 1;
+  size_t i = hash & mask;
+  while (FSlots[i]) i = (i + 1) & mask;
+  FSlots[i] = name;
+  ++FCount;
+  return name;
 }
 
 // ---------------------------------------------------------------------------

@@ -11,12 +11,10 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <new>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/rtl/System.h"
@@ -28,64 +26,9 @@ using System::String;
 using System::StringView;
 
 // UTF-16 to stored bytes and back; the conversions are exact inverses.
-void AppendStoredBytes(std::string& out, StringView text);
-String StoredBytesToString(std::string_view bytes);
-void AppendStoredBytesTo(String& out, std::string_view bytes);
-
-// A qualified name as written ("xlink:href"), shared by every node that
-// bears it.
-struct TXMLName {
-  String Text;
-  std::string Bytes;
-  // Index of the colon, 0 for a name without prefix.
-  size_t PrefixEnd = 0;
-
-  StringView Prefix() const { return StringView(Text).substr(0, PrefixEnd); }
-  StringView LocalName() const { return PrefixEnd ? StringView(Text).substr(PrefixEnd + 1) : StringView(Text); }
-};
-
-class KX_XML_API TXMLNameTable {
-public:
-  const TXMLName* Intern(StringView name);
-  // A name the parser read, as UTF-8.
-  const TXMLName* InternBytes(std::string_view name);
-
-private:
-  // A name not in the table yet; bytes are its stored form when the caller
-  // has it, else empty.
-  const TXMLName* Add(StringView name, std::string_view bytes);
-
-  std::deque<TXMLName> FNames;
-  std::unordered_map<StringView, const TXMLName*> FIndex;
-  // The name InternBytes looks up, kept to spare an allocation each time.
-  String FLookup;
-};
-
-// Bytes of values, copied into blocks that grow with the document.
-class KX_XML_API TXMLByteStore {
-public:
-  TXMLByteStore() = default;
-  TXMLByteStore(const TXMLByteStore&) = delete;
-  TXMLByteStore& operator=(const TXMLByteStore&) = delete;
-
-  std::string_view Store(std::string_view bytes);
-
-  struct TMark {
-    size_t Blocks = 0;
-    size_t Used = 0;
-  };
-  TMark Mark() const { return {FBlocks.size(), FUsed}; }
-  // Frees what was stored after mark.
-  void Rollback(const TMark& mark);
-
-private:
-  struct TBlock {
-    std::unique_ptr<char[]> Data;
-    size_t Size;
-  };
-  std::vector<TBlock> FBlocks;
-  size_t FUsed = 0;  // in the last block
-};
+KX_XML_API void AppendStoredBytes(std::string& out, StringView text);
+KX_XML_API String StoredBytesToString(std::string_view bytes);
+KX_XML_API void AppendStoredBytesTo(String& out, std::string_view bytes);
 
 // Objects of one type in blocks; they stay where they were made and are
 // destroyed with the store (or by a rollback), newest first.
@@ -134,6 +77,84 @@ private:
   std::vector<TBlock> FBlocks;
   size_t FUsed = 0;  // in the last block
   size_t FCount = 0;
+};
+
+// A qualified name as written ("xlink:href"), shared by every node that
+// bears it. Both texts live as long as the name table.
+struct TXMLName {
+  StringView Text;
+  std::string_view Bytes;
+  // Index of the colon, 0 for a name without prefix.
+  size_t PrefixEnd = 0;
+  size_t Hash = 0;
+
+  StringView Prefix() const { return Text.substr(0, PrefixEnd); }
+  StringView LocalName() const { return PrefixEnd ? Text.substr(PrefixEnd + 1) : Text; }
+};
+
+// Names are found by their stored bytes, so that a name the parser read is
+// found without being converted; only a name seen for the first time is.
+// The names and their texts live in blocks of the table, the first of them
+// part of the table itself: a small document's names take no allocation of
+// their own.
+class KX_XML_API TXMLNameTable {
+public:
+  TXMLNameTable() = default;
+  TXMLNameTable(const TXMLNameTable&) = delete;
+  TXMLNameTable& operator=(const TXMLNameTable&) = delete;
+
+  const TXMLName* Intern(StringView name);
+  // A name the parser read, as UTF-8.
+  const TXMLName* InternBytes(std::string_view name);
+
+private:
+  // The name of these stored bytes, added when it is not there yet; ascii
+  // when every byte is, so that the text is the bytes widened.
+  const TXMLName* Find(std::string_view bytes, size_t hash, bool ascii);
+  const TXMLName* Add(std::string_view bytes, size_t hash, bool ascii);
+  void Grow();
+  // Room for count objects of type T in the blocks.
+  template <class T>
+  T* Allocate(size_t count);
+
+  size_t FCount = 0;
+  // Open addressing, at most half full; a power of two in size once used.
+  std::vector<const TXMLName*> FSlots;
+  // Blocks beyond the first.
+  std::vector<std::unique_ptr<char[]>> FBlocks;
+  char* FBlockAt = FFirstBlock;
+  size_t FBlockFree = sizeof(FFirstBlock);
+  // Scratch texts kept to spare allocations: the stored form of a name
+  // Intern looks up, and the text of a name being added.
+  std::string FLookup;
+  String FText;
+  alignas(std::max_align_t) char FFirstBlock[2048];
+};
+
+// Bytes of values, copied into blocks that grow with the document.
+class KX_XML_API TXMLByteStore {
+public:
+  TXMLByteStore() = default;
+  TXMLByteStore(const TXMLByteStore&) = delete;
+  TXMLByteStore& operator=(const TXMLByteStore&) = delete;
+
+  std::string_view Store(std::string_view bytes);
+
+  struct TMark {
+    size_t Blocks = 0;
+    size_t Used = 0;
+  };
+  TMark Mark() const { return {FBlocks.size(), FUsed}; }
+  // Frees what was stored after mark.
+  void Rollback(const TMark& mark);
+
+private:
+  struct TBlock {
+    std::unique_ptr<char[]> Data;
+    size_t Size;
+  };
+  std::vector<TBlock> FBlocks;
+  size_t FUsed = 0;  // in the last block
 };
 
 }  // namespace Xml

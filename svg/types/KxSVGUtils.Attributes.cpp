@@ -51,9 +51,8 @@ String SVGColorToString(TSVGColor Color) {
 // ---------------------------------------------------------------------------
 // Readers
 
-String ParseAttrString(const IXMLNodePtr& Node, const String& Name) {
-  return Node->HasAttribute(Name) ? Node->GetAttribute(Name) : String();
-}
+// An absent attribute reads as empty.
+String ParseAttrString(const IXMLNodePtr& Node, const String& Name) { return Node->GetAttribute(Name); }
 
 String ParseAttrString(const IXMLNodePtr& Node, const String& Name, const String& Default,
                        const String& NamespacePrefix) {

@@ -3,6 +3,7 @@
 #include <array>
 #include <atomic>
 
+#include "platform/xml/Xml.XMLNode.h"
 #include "svg/core/KxSVG.h"
 
 namespace KX_SVG_NAMESPACE {
@@ -137,14 +138,29 @@ TSVGStyleProperties TSVGStyle::AddStyle(const String& aStyles) {
 TSVGStyleProperties TSVGStyle::AddStyle(const Xml::IXMLNodePtr& Node) {
   TSVGStyleProperties result;
   TSVGStyleValues* values = GetStyleValues();
-  Xml::IXMLNodeListPtr attributes = Node->GetAttributeNodes();
-  const int count = attributes->GetCount();
+  // The attributes are read where the XML layer keeps them, without a node
+  // pointer and two strings made for each.
+  auto* node = dynamic_cast<Xml::TXMLNode*>(Node.Get());
+  Xml::IXMLNodeListPtr attributes = node ? nullptr : Node->GetAttributeNodes();
+  const int count = node ? int(node->Attributes().size()) : attributes->GetCount();
   // An empty table takes room for them all at once (it holds three
   // quarters of its slots).
   if (values->Count() == 0 && count > 2) values->SetCapacity(count + (count + 2) / 3);
   values->BeginUpdate();
   try {
-    for (int i = 0; i < count; ++i) {
+    if (node) {
+      const std::vector<Xml::TXMLNode*>& stored = node->Attributes();
+      for (std::size_t i = 0; i < stored.size(); ++i) {
+        const Xml::TXMLName* qualified = stored[i]->Name();
+        String name = qualified ? String(qualified->LocalName()) : String();
+        if (IsShorthandProperty(name)) continue;
+        result.Include(GetSVGStyleProperty(name));
+        String value;
+        Xml::AppendStoredBytesTo(value, stored[i]->Value());
+        values->AddOrSetValue(name, std::move(value));
+      }
+    }
+    for (int i = 0; !node && i < count; ++i) {
       Xml::IXMLNodePtr attribute = attributes->Get(i);
       const String name = attribute->GetLocalName();
       if (IsShorthandProperty(name)) continue;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -192,6 +193,10 @@ TEST(XmlLoad, TextCDataAndMixedContent) {
   EXPECT_EQ(pi->GetNodeName(), u"pi");
   EXPECT_EQ(children->FindNode(u"desc").Get(), children->Get(2).Get());
   EXPECT_FALSE(children->FindNode(u"nothing"));
+  // Nodes without a name of their own are found by the name they report.
+  EXPECT_EQ(title->GetChildNodes()->FindNode(u"#comment").Get(), title->GetChildNodes()->Get(1).Get());
+  EXPECT_EQ(title->GetChildNodes()->FindNode(u"#text").Get(), title->GetChildNodes()->Get(0).Get());
+  EXPECT_EQ(children->FindNode(u"pi").Get(), pi.Get());
 }
 
 TEST(XmlLoad, NonAsciiTextSurvivesUtf16AndDeclaredEncodings) {
@@ -426,4 +431,72 @@ TEST(XmlLoad, DocumentsAboveTenMillionBytesLoad) {
   System::TPointerStream stream(text.data(), int64_t(text.size()));
   doc->LoadFromStream(&stream);
   EXPECT_EQ(doc->GetDocumentElement()->GetChildNodes()->GetCount(), int((text.size() - 11) / paragraph.size()));
+}
+
+namespace {
+
+// The root's child count and the name and attribute "a" of its last child,
+// after a load of bytes from memory or from a file.
+std::string LastChildOf(const std::string& bytes, bool fromFile) {
+  try {
+    IXMLDocumentPtr doc = NewXMLDocument();
+    if (fromFile) {
+      const std::string path = ::testing::TempDir() + "xml_last_child.xml";
+      std::ofstream(path, std::ios::binary) << bytes;
+      doc->LoadFromFile(System::UTF8ToString(path));
+      std::remove(path.c_str());
+    } else {
+      System::TPointerStream stream(bytes.data(), int64_t(bytes.size()));
+      doc->LoadFromStream(&stream);
+    }
+    IXMLNodeListPtr children = doc->GetDocumentElement()->GetChildNodes();
+    IXMLNodePtr last = children->Get(children->GetCount() - 1);
+    return std::to_string(children->GetCount()) + " " + Utf8(last->GetNodeName()) + " " +
+           std::to_string(last->GetAttribute(u"a").size());
+  } catch (const EXMLDocError& e) {
+    return std::string("error: ") + e.what();
+  }
+}
+
+}  // namespace
+
+// Bytes are read to their end, from memory or a file, whatever their size,
+// encoding and the shape of their end: beyond ten million bytes, in
+// encodings libxml2 converts piece by piece, small enough to be read at once,
+// and with a long value just before the end.
+TEST(XmlLoad, DocumentsLoadToTheirEndFromMemoryAndFiles) {
+  std::string elements;
+  const std::string filler(220, 'b');
+  for (int i = 0; i < 45000; ++i) elements += "<e a='" + std::to_string(i) + "' b='" + filler + "'>text</e>\n";
+  const std::string big = "<r>" + elements + "<last a='" + std::string(100000, 'v') + "'/></r>";
+  ASSERT_GT(big.size(), 10000000u);
+
+  const std::string latinDeclaration = "<?xml version='1.0' encoding='ISO-8859-1'?><r>";
+  std::string latin = latinDeclaration;
+  for (int i = 0; i < 20000; ++i) latin += "<e a='\xe9" + std::to_string(i) + "'/>";
+
+  auto utf16 = [](int count) {
+    String wide = u"\ufeff<r>";
+    for (int i = 0; i < count; ++i) wide += u"<e a='\u4e2d" + System::IntToStr(i) + u"'/>";
+    wide += u"<last a='\U0001F600'/></r>";
+    return std::string(reinterpret_cast<const char*>(wide.data()), wide.size() * 2);
+  };
+
+  struct Case {
+    std::string bytes;
+    std::string outcome;
+  } cases[] = {
+      {big, "45001 last 100000"},
+      {latin + "<last a='\xe9\xe9'/></r>", "20001 last 2"},
+      {latinDeclaration + "<last a='\xe9\xe9\xe9'/></r>", "1 last 3"},
+      {utf16(20000), "20001 last 2"},
+      {utf16(2), "3 last 2"},
+      {"<r><last a='x'/></r>", "1 last 1"},
+  };
+  for (bool fromFile : {false, true})
+    for (const Case& c : cases) EXPECT_EQ(LastChildOf(c.bytes, fromFile), c.outcome) << c.bytes.substr(0, 60);
+  // Cut short, the same bytes are an error that says where.
+  const std::string cut = big.substr(0, big.size() - 3);
+  const std::string error = LastChildOf(cut, false);
+  EXPECT_TRUE(error.starts_with("error: XML parse error at line 45001, column ")) << error;
 }

@@ -75,6 +75,31 @@ TEST(SVGStyleTest, AnElementNodeGivesAllItsAttributesButTheMarkerShorthand) {
   EXPECT_EQ(style->Count(), 2);
 }
 
+// Each attribute by its local name, its value as the document holds it:
+// references replaced, characters beyond ASCII, long values; of two
+// attributes with one local name the later wins.
+TEST(SVGStyleTest, AttributeValuesArriveWhole) {
+  const String longValue = u"M 0,0 L 10,10 L 20,0 L 30,10 L 40,0 \u00e9 Z";
+  const String text =
+      u"<!DOCTYPE svg [<!ENTITY c 'lime'>]>"
+      u"<path xmlns:xlink='http://www.w3.org/1999/xlink' xmlns:p='urn:p' d='" +
+      longValue +
+      u"' fill='&c;' stroke='&#x263A;' xlink:href='#a' p:href='#b' "
+      u"font-family='\U0001F600 x' stroke-width=''/>";
+  auto xml = ParseXml(text.c_str());
+  auto style = NewOwned<TSVGStyle>();
+  const TSVGStyleProperties named = style->AddStyle(xml.Node);
+  EXPECT_EQ(style->GetValue(u"d"), longValue);
+  EXPECT_EQ(style->GetValue(u"fill"), u"lime");
+  EXPECT_EQ(style->GetValue(u"stroke"), u"\u263a");
+  EXPECT_EQ(style->GetValue(u"href"), u"#b");
+  EXPECT_EQ(style->GetValue(u"font-family"), u"\U0001F600 x");
+  EXPECT_TRUE(style->GetStyleValues()->ContainsKey(u"stroke-width"));
+  EXPECT_TRUE(style->GetStyleValues()->ContainsKey(u"xlink"));  // the declaration's local name
+  EXPECT_TRUE(named.Contains(TSVGStyleProperty::ipStrokeWidth));
+  EXPECT_TRUE(named.Contains(TSVGStyleProperty::ipFontFamily));
+}
+
 TEST(SVGStyleTest, TextForms) {
   auto style = NewOwned<TSVGStyle>(u"rect", u"fill:red");
   EXPECT_EQ(style->ToString(), u"rect { fill=red }");
