@@ -656,7 +656,7 @@ TRuleSnapshot TakeSnapshot(TSVGDocument* Sheets) {
   TRuleIndex index(rules);
   std::unordered_map<const TSVGStyle*, std::unique_ptr<TDeclarations>> declarations;
   for (const TSheetRule& rule : rules) declarations.emplace(rule.Style, nullptr);
-  return TRuleSnapshot{Sheets, std::move(rules), std::move(index), std::move(declarations)};
+  return TRuleSnapshot{Sheets, std::move(rules), std::move(index), std::move(declarations), {}, nullptr, false};
 }
 
 // Makes a snapshot of Sheets' rules the active one for its life, unless

@@ -223,9 +223,10 @@ TEST(KxDictionary, ValuesHandedOverAreStoredAndSeenAsGiven) {
     EXPECT_EQ(table.GetItem(u"c"), long1);
     EXPECT_EQ(table.Count(), handlers ? 11 : 3);
     EXPECT_GE(changes, 4);
-    if (handlers)
+    if (handlers) {
       EXPECT_EQ(seen, (std::vector<std::string>{StringToUTF8(long1), StringToUTF8(long2), StringToUTF8(long2),
                                                 StringToUTF8(long1)}));
+    }
   }
 }
 

@@ -72,7 +72,9 @@ TEST(GdiPlusFontFamily, AStrongGenericBindingMakesNoUnknownNameAvailable) {
   for (const TCase& c : {TCase{u"Lucida Console 5e1", FontFamilyNotFound}, TCase{u"Courier New", Ok}}) {
     GpFontFamily* family = nullptr;
     EXPECT_EQ(GdipCreateFontFamilyFromName(c.Family, nullptr, &family), c.Expected);
-    if (family) EXPECT_EQ(GdipDeleteFontFamily(family), Ok);
+    if (family) {
+      EXPECT_EQ(GdipDeleteFontFamily(family), Ok);
+    }
   }
   FcConfigSetCurrent(saved);
   FcConfigDestroy(saved);

@@ -104,7 +104,9 @@ TEST_F(XmlSafety, LoadsOfBytesInARowKeepRefusingWhatIsOutside) {
         outcome = e.what();
       }
       EXPECT_EQ(outcome.find(Secret), std::string::npos) << xml << ": " << outcome;
-      if (xml == documents[0]) EXPECT_NE(outcome.find("fine"), std::string::npos) << outcome;
+      if (xml == documents[0]) {
+        EXPECT_NE(outcome.find("fine"), std::string::npos) << outcome;
+      }
     }
 }
 

@@ -351,10 +351,13 @@ TEST(SVGCascadeTest, PresentationAttributesRefuseUnitsInCapitals) {
     auto* t = static_cast<TSVGGraphicElement*>(f.Element(u"t"));
     ASSERT_NE(t, nullptr);
     EXPECT_EQ(t->IsInherited(TSVGStyleProperty::ipStrokeWidth), c.Width == 0);
-    if (c.Width != 0) EXPECT_FLOAT_EQ(t->GetPen()->GetThickness(), c.Width);
+    if (c.Width != 0) {
+      EXPECT_FLOAT_EQ(t->GetPen()->GetThickness(), c.Width);
+    }
     // The attribute is kept as written (where no declaration replaces it).
-    if (const std::u16string body = c.Body; body.find(u"10PX") != body.npos && body.find(u"style") == body.npos)
+    if (const std::u16string body = c.Body; body.find(u"10PX") != body.npos && body.find(u"style") == body.npos) {
       EXPECT_NE(body.find(u"stroke-width='" + t->GetStyle()->GetValue(u"stroke-width") + u"'"), body.npos);
+    }
   }
 }
 

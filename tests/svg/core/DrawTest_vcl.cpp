@@ -34,10 +34,6 @@ const char16_t* const kOverflowing =
     u"<svg xmlns='http://www.w3.org/2000/svg' width='40' height='40'>"
     u"<rect x='-20' y='-20' width='80' height='80' fill='red'/></svg>";
 
-bool Unclipped(const TRectF& Bounds) {
-  return Bounds.Left < -1e6f && Bounds.Top < -1e6f && Bounds.Right > 1e6f && Bounds.Bottom > 1e6f;
-}
-
 // What a caller may have set on the canvas before handing it to a drawing.
 struct TCanvasState {
   TRectF Clip;
@@ -163,7 +159,9 @@ TEST(SVGDrawClipTest, AViewportClipsWhatTheCanvasShowsBeyondItAndTheCanvasComesB
       draw();
       ExpectState(canvas, before);
       ExpectProbes(surface, c.Probes);
-      if (!pixels.empty()) EXPECT_TRUE(PixelsOf(surface, c.Size) == pixels);
+      if (!pixels.empty()) {
+        EXPECT_TRUE(PixelsOf(surface, c.Size) == pixels);
+      }
     }
   }
 }

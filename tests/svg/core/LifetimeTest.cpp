@@ -194,7 +194,9 @@ TEST(SVGLifetimeTest, DocumentsWithIdsInEveryOrder) {
     static_cast<TProbeGroup*>(b)->OnTold = [doc](TProbeGroup*, TSVGElement*) {
       for (const char16_t* id : {u"g", u"a", u"b", u"held", u"inner"}) {
         TSVGElement* found = nullptr;
-        if (doc->GetAllItems()->TryGetValue(id, found)) EXPECT_EQ(found->GetID(), id);
+        if (doc->GetAllItems()->TryGetValue(id, found)) {
+          EXPECT_EQ(found->GetID(), id);
+        }
       }
     };
     TSVGElement* taken = nullptr;
