@@ -54,7 +54,8 @@ constexpr double QuickPowers[QuickDigits + 1] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5
 template <class TSink>
 class TPathStringReader {
 public:
-  TPathStringReader(StringView text, TSink& sink) : FPos(text.data()), FEnd(text.data() + text.size()), FSink(sink) {}
+  TPathStringReader(StringView text, TSink& sink)
+      : FPos(text.data()), FEnd(text.data() + text.size()), FQuickEnd(QuickEnd(text)), FSink(sink) {}
 
   void Read() {
     SkipWhiteSpace();
@@ -150,28 +151,25 @@ private:
 
   // sign? (digits ('.' digits?)? | '.' digits) (('e' | 'E') sign? digits)?
   // An 'e' without exponent digits is not part of the number.
+  //
+  // Most numbers are short plain decimals followed by one blank or comma:
+  // they are read here, in a few instructions and without calls, by a scan
+  // that tests no bound. It starts before FQuickEnd, the last character that
+  // is neither digit nor point, and so stops at or before it. Every other
+  // number takes ReadNumber.
   bool Number(double& value) {
-    const Char* p = FPos;
-    const Char* const last = FEnd;
-    bool negative = false;
-    if (p < last && (*p == u'-' || *p == u'+')) negative = *p++ == u'-';
-    uint64_t mantissa = 0;  // wraps for long numbers, which take the other way
-    const Char* const first = p;
-    for (; p < last && IsDigit(*p); ++p) mantissa = mantissa * 10 + uint64_t(*p - u'0');
-    std::size_t digits = std::size_t(p - first), fraction = 0;
-    if (p < last && *p == u'.') {
-      const Char* const point = ++p;
-      for (; p < last && IsDigit(*p); ++p) mantissa = mantissa * 10 + uint64_t(*p - u'0');
-      fraction = std::size_t(p - point);
-      digits += fraction;
-    }
-    // 1 to QuickDigits digits (none wraps around), and no exponent after them
-    if (QuickNumbers && digits - 1 < QuickDigits && !(p < last && (*p == u'e' || *p == u'E'))) {
-      double v = double(mantissa);
-      if (fraction > 0) v /= QuickPowers[fraction];
-      value = negative ? -v : v;
-      FPos = p;
-    } else {
+    if (!QuickNumbers || FPos >= FQuickEnd || !QuickNumber<false>(value)) return ReadNumber(value);
+    // A single blank or comma before the next token is all the separator.
+    const Char* const p = FPos;
+    if ((*p == u' ' || *p == u',') && p + 1 < FEnd && p[1] > u' ' && p[1] != u',')
+      FPos = p + 1;
+    else
+      SkipSeparator();
+    return true;
+  }
+  // Any number, with the separator after it.
+  [[gnu::noinline]] bool ReadNumber(double& value) {
+    if (!QuickNumbers || !QuickNumber<true>(value)) {
       TDecimalScan scan;
       const Char* end = ScanDecimal(FPos, FEnd, u'.', scan);
       if (end == FPos) return false;
@@ -180,6 +178,35 @@ private:
       FPos = end;
     }
     SkipSeparator();
+    return true;
+  }
+  // Reads a number of 1 to QuickDigits digits (none wraps around) without
+  // an exponent and moves past it; false, leaving the position alone, for
+  // any other. Unless Bounded, the scan must start before FQuickEnd.
+  template <bool Bounded>
+  bool QuickNumber(double& value) {
+    const Char* p = FPos;
+    const Char* const last = FEnd;
+    auto more = [last](const Char* q) { return !Bounded || q < last; };
+    bool negative = false;
+    if (more(p) && (*p == u'-' || *p == u'+')) negative = *p++ == u'-';
+    uint64_t mantissa = 0;  // wraps for long numbers, which are declined
+    constexpr uint32_t point = uint32_t(u'.') - u'0';
+    uint32_t digit = 0;  // the value of a digit; above 9 for any other character
+    const Char* const first = p;
+    for (; more(p) && (digit = uint32_t(*p) - u'0') <= 9; ++p) mantissa = mantissa * 10 + digit;
+    std::size_t digits = std::size_t(p - first), fraction = 0;
+    if (more(p) && digit == point) {  // the character after the digits is at hand
+      const Char* const decimals = ++p;
+      for (; more(p) && (digit = uint32_t(*p) - u'0') <= 9; ++p) mantissa = mantissa * 10 + digit;
+      fraction = std::size_t(p - decimals);
+      digits += fraction;
+    }
+    if (digits - 1 >= QuickDigits || (more(p) && (*p == u'e' || *p == u'E'))) return false;
+    double v = double(int64_t(mantissa));  // below 10^15: exact either way
+    if (fraction > 0) v /= QuickPowers[fraction];
+    value = negative ? -v : v;
+    FPos = p;
     return true;
   }
   bool Pair(double& x, double& y) { return Number(x) && Number(y); }
@@ -352,8 +379,17 @@ private:
     FPrevious = previous;
   }
 
+  // The last character that is neither a digit nor a point (the start
+  // when there is none): no run of digits and points goes past it.
+  static const Char* QuickEnd(StringView text) {
+    const Char* p = text.data() + text.size();
+    while (p != text.data() && (IsDigit(p[-1]) || p[-1] == u'.')) --p;
+    return p == text.data() ? p : p - 1;
+  }
+
   const Char* FPos;
   const Char* FEnd;
+  const Char* FQuickEnd;
   TSink& FSink;
   double FX = 0, FY = 0;                // current point
   double FStartX = 0, FStartY = 0;      // start of the current figure

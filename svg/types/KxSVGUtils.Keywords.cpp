@@ -1,6 +1,9 @@
 #include "svg/types/KxSVGUtils.Keywords.h"
 
+#include <array>
 #include <cstdint>
+#include <string>
+#include <type_traits>
 #include <vector>
 
 #include "platform/rtl/System.Math.h"
@@ -73,6 +76,74 @@ auto Lookup(StringView text) {
   return static_cast<E>(index.Find(text));
 }
 
+// An exact lookup that compares a text with one name at most, for the
+// tables read most often. Each name goes to a slot by its length and its
+// first and last two code units, mixed by a multiplier that is searched for
+// at compile time until no two names of the table share a slot; a table for
+// which none is found, or with a name shorter than two code units, does not
+// compile. A text then only needs comparing with the name of its slot.
+template <const auto& Table>
+class TPerfectIndex {
+public:
+  using E = typename std::remove_cvref_t<decltype(Table)>::Enum;
+
+  static E Find(StringView text) {
+    if (text.size() < 2) return E(0);
+    const uint8_t ordinal = Layout.Ordinals[Slot(Key(text.data(), text.size()), Layout.Multiplier)];
+    return text.size() == Layout.Lengths[ordinal] &&
+                   std::char_traits<char16_t>::compare(text.data(), Table.Items[ordinal], text.size()) == 0
+               ? E(ordinal)
+               : E(0);
+  }
+
+private:
+  static constexpr int SlotBits = 8;
+  static constexpr std::size_t Slots = std::size_t(1) << SlotBits;
+  static constexpr std::size_t Count = Table.size();
+  static_assert(Count <= 256, "ordinals are stored in a byte");
+
+  struct TLayout {
+    uint32_t Multiplier = 0;
+    std::array<uint8_t, Slots> Ordinals{};  // 0 for a slot without a name
+    std::array<std::size_t, Count> Lengths{};
+  };
+
+  static constexpr uint32_t Key(const char16_t* text, std::size_t length) {
+    return uint32_t(length) ^ uint32_t(text[0]) << 5 ^ uint32_t(text[length - 2]) << 12 ^
+           uint32_t(text[length - 1]) << 19;
+  }
+  static constexpr std::size_t Slot(uint32_t key, uint32_t multiplier) {
+    return std::size_t(uint32_t(key * multiplier) >> (32 - SlotBits));
+  }
+
+  static consteval TLayout Build() {
+    TLayout layout;
+    for (std::size_t i = 1; i < Count; ++i) {
+      layout.Lengths[i] = std::char_traits<char16_t>::length(Table.Items[i]);
+      if (layout.Lengths[i] < 2) throw "names are two code units long or longer";
+    }
+    uint64_t state = 1;
+    for (int attempt = 0; attempt < 4096; ++attempt) {
+      state = state * 6364136223846793005u + 1442695040888963407u;
+      layout.Multiplier = uint32_t(state >> 32) | 1;
+      layout.Ordinals.fill(0);
+      bool collision = false;
+      for (std::size_t i = 1; i < Count && !collision; ++i) {
+        const std::size_t length = layout.Lengths[i];
+        uint8_t& slot = layout.Ordinals[Slot(Key(Table.Items[i], length), layout.Multiplier)];
+        if (slot == 0)
+          slot = uint8_t(i);
+        else  // the first of equal names wins
+          collision = layout.Lengths[slot] != length ||
+                      std::char_traits<char16_t>::compare(Table.Items[slot], Table.Items[i], length) != 0;
+      }
+      if (!collision) return layout;
+    }
+    throw "no multiplier separates the names";
+  }
+  static constexpr TLayout Layout = Build();
+};
+
 // The quarter turn an angle text is nearest to (0 to 3), or -1 when the text
 // is no number or the angle is not within a half quarter of 0, 90, 180 or 270.
 int QuarterTurn(StringView text) {
@@ -107,7 +178,9 @@ TSVGWritingMode GetSVGWritingMode(StringView Value) { return Lookup<SVGWritingMo
 TSVGPointerEvents GetSVGPointerEvents(StringView Value) { return Lookup<SVGPointerEvents>(Value); }
 TSVGFillRule GetSVGFillRule(StringView Value) { return Lookup<SVGFillRules>(Value); }
 TSVGVectorEffect GetSVGVectorEffect(StringView Value) { return Lookup<SVGVectorEffects>(Value); }
-TSVGStyleProperty GetSVGStyleProperty(StringView Value) { return Lookup<SVGStylePropertyNames>(Value); }
+// Called for every attribute of every element, while loading and while
+// applying styles.
+TSVGStyleProperty GetSVGStyleProperty(StringView Value) { return TPerfectIndex<SVGStylePropertyNames>::Find(Value); }
 TSVGMarkerUnit GetSVGMarkerUnit(StringView Value) { return Lookup<SVGMarkerUnitNames>(Value); }
 TSVGCoordinateSystemUnit GetSVGGradientUnit(StringView Value) { return Lookup<SVGCoordinateSystemUnits>(Value); }
 TSVGGradientSpread GetSVGGradientSpread(StringView Value) { return Lookup<SVGGradientSpreads>(Value); }

@@ -1,6 +1,7 @@
 // SVG path data: TKxPathData::SetPathString and GetPathString.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <charconv>
 #include <clocale>
 #include <cmath>
@@ -650,6 +651,50 @@ TEST(KxPathString, ReadsLikeAPlainReadingOfTheCommands) {
       ASSERT_EQ(DecimalTexts::Bits(p.Point.Y), DecimalTexts::Bits(expected[std::size_t(i)].Point.Y)) << "point " << i;
     }
   }
+}
+
+// Numbers where their scan can end: before each kind of separator, and at
+// the very end of the data (which is read from a buffer of exactly its
+// length, so that a scan running past it is caught), with and without a
+// command after them, each compared bit for bit with the plain reading.
+TEST(KxPathString, NumbersReadAlikeBeforeEverySeparatorAndAtTheEnd) {
+  const std::u16string numbers[] = {u"7",
+                                    u"-12",
+                                    u"+3.25",
+                                    u"0.5",
+                                    u".5",
+                                    u"-.75",
+                                    u"5.",
+                                    u"1e2",
+                                    u"2E-1",
+                                    u"3e",
+                                    u"4e+",
+                                    u"1234567890.12345",
+                                    u"-0",
+                                    u"00012",
+                                    u"9.999999999999999",
+                                    u"12345678901234567890"};
+  const std::u16string separators[] = {u" ",  u",",    u", ",  u" ,", u",,", u" , ", u"  ", u"\t",
+                                       u"\n", u"\r\n", u",\t", u"-",  u".",  u"",    u"e",  u"x"};
+  auto path = NewPath();
+  for (const std::u16string& number : numbers)
+    for (const std::u16string& separator : separators)
+      for (const std::u16string& tail : {std::u16string(), std::u16string(u"9"), std::u16string(u"9 Z"),
+                                         std::u16string(u"Z"), std::u16string(u".5")}) {
+        const std::u16string text = u"M1 2L" + number + separator + tail + u"," + number + separator + tail;
+        SCOPED_TRACE(StringToUTF8(text));
+        const Points expected = TReferenceReader(text).Read();
+        const std::unique_ptr<Char[]> exact(new Char[text.size()]);
+        std::copy(text.begin(), text.end(), exact.get());
+        path->SetPathString(StringView(exact.get(), text.size()));
+        ASSERT_EQ(path->GetCount(), int(expected.size()));
+        for (int i = 0; i < path->GetCount(); ++i) {
+          const TKxPathPoint p = path->GetPoint(i);
+          ASSERT_EQ(p.Kind, expected[std::size_t(i)].Kind) << "point " << i;
+          ASSERT_EQ(DecimalTexts::Bits(p.Point.X), DecimalTexts::Bits(expected[std::size_t(i)].Point.X)) << i;
+          ASSERT_EQ(DecimalTexts::Bits(p.Point.Y), DecimalTexts::Bits(expected[std::size_t(i)].Point.Y)) << i;
+        }
+      }
 }
 
 // One change for each reading that leaves or finds points, none for one

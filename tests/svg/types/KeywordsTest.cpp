@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "platform/rtl/System.UITypes.h"
 #include "svg/types/KxSVGTypes.h"
@@ -92,6 +94,42 @@ TEST(SVGKeywordsTest, LookupsAreCaseSensitiveAndExact) {
   EXPECT_EQ(GetSVGSelectorTokenType(u""), TSVGSelectorTokenType::sttNone);
   EXPECT_EQ(GetSVGSelectorTokenType(u" "), TSVGSelectorTokenType::sttHasDescendant);
   EXPECT_EQ(GetSVGSelectorTokenType(u"lang"), TSVGSelectorTokenType::sttLanguage);
+}
+
+// Property names are looked up for every attribute: every name reads back,
+// and so does nothing else, however near a name it comes. Each near miss is
+// checked against a plain scan of the table, since one name may be a near
+// miss of another.
+TEST(SVGKeywordsTest, StylePropertyNamesAndTheirNearMissesReadExactly) {
+  auto scan = [](StringView text) {
+    for (std::size_t i = 1; i < SVGStylePropertyNames.size(); ++i)
+      if (StringView(SVGStylePropertyNames.Items[i]) == text) return static_cast<TSVGStyleProperty>(i);
+    return TSVGStyleProperty::ipNone;
+  };
+  std::vector<std::u16string> texts = {
+      u"",      u"f",         u"-",         std::u16string(1, u'\0'), std::u16string(2, u'\0'), u"style", u"d", u"id",
+      u"class", u"transform", u"xlink:href"};
+  for (std::size_t i = 1; i < SVGStylePropertyNames.size(); ++i) {
+    const std::u16string name = SVGStylePropertyNames.Items[i];
+    ASSERT_EQ(GetSVGStyleProperty(name), static_cast<TSVGStyleProperty>(i)) << System::StringToUTF8(name);
+    texts.push_back(name.substr(0, name.size() - 1));  // one short
+    texts.push_back(name.substr(1));                   // the first left out
+    texts.push_back(name + u"-");                      // one long
+    texts.push_back(name + std::u16string(1, u'\0'));  // a NUL after it
+    texts.push_back(u" " + name);                      // a blank before it
+    for (std::size_t k = 0; k < name.size(); ++k) {
+      // Any one code unit changed: to upper case, to a letter next to it,
+      // or to a code unit beyond ASCII whose bits overlap with the others.
+      for (char16_t c : {char16_t(name[k] >= u'a' && name[k] <= u'z' ? name[k] - 32 : u'_'), char16_t(name[k] + 1),
+                         char16_t(name[k] | 0x8000), char16_t(name[k] ^ 0x0100)}) {
+        std::u16string text = name;
+        text[k] = c;
+        texts.push_back(std::move(text));
+      }
+    }
+  }
+  for (const std::u16string& text : texts)
+    EXPECT_EQ(GetSVGStyleProperty(text), scan(text)) << System::StringToUTF8(text);
 }
 
 TEST(SVGKeywordsTest, IdentifiersMatchTheEnumerationsAndTheirCounts) {
