@@ -394,6 +394,24 @@ protected:
   // Called after the items moved to other slots without notifications.
   virtual void Rehashed() {}
 
+  // Add with one probe for a key that is mostly new: true when the pair went
+  // in; false, with the present value in Found, when the key is there, and
+  // then the table is left as it was (it does not grow).
+  bool TryAdd(const TKey& Key, const TValue& Value, TValue& Found) {
+    int32_t hc = Hash(Key);
+    int index = GetBucketIndex(Key, hc);
+    if (index >= 0) {
+      Found = FItems[std::size_t(index)].Value;
+      return false;
+    }
+    if (FCount >= FGrowThreshold) {
+      Grow();
+      index = GetBucketIndex(Key, hc);
+    }
+    DoAdd(hc, ~index, Key, TValue(Value));
+    return true;
+  }
+
   // The slot array, for walks in slot order.
   int SlotCount() const { return int(FItems.size()); }
   bool SlotUsed(int Index) const { return FItems[std::size_t(Index)].HashCode != kEmpty; }

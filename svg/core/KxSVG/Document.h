@@ -21,6 +21,10 @@ public:
   // when it names an element that is not a graphic element (metadata,
   // script, placeholders), which can never be a reference target.
   bool TryGetGraphicElement(const System::String& Key, TSVGGraphicElement*& Element) const;
+
+private:
+  friend class TSVGElement;
+  using inherited::TryAdd;
 };
 
 // A document's style rules by selector. The rules belong to the document

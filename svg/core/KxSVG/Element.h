@@ -30,6 +30,7 @@ class TSVGElement;
 class TSVGGraphicElement;
 class TSVGCustomViewBox;
 class TSVGDocument;
+class TSVGElementTable;
 class TSVGStyle;
 
 // The class reference of element classes; its factory is the virtual
@@ -349,6 +350,8 @@ private:
   // id table. Runs once, from BeforeDestruction or, when the element is
   // deleted without it (a constructor that raised), from the destructor.
   void Detach();
+  // Removes the entry under the own id when it holds this element.
+  void LeaveIDTable(TSVGElementTable* Table);
   // Takes Item out of the own list without telling anyone (a refused child).
   void Refuse(TSVGElement* Item);
   // The element's own handling of its child list: moves an added element
@@ -388,6 +391,9 @@ private:
   System::TObjectPtr<System::TStringList> FRequiredExtensions;
   bool FEnabled = true;
   bool FDetached = false;
+  // The id is empty and was entered in the owner's table as such (an element
+  // that never had an id is not in the table).
+  bool FEmptyIDEntered = false;
   // Whether this is a container that caches its bounds: true while its
   // container part lives, as the class test would answer, and read by every
   // change below it.

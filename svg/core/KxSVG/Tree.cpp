@@ -67,11 +67,14 @@ void TSVGElement::Detach() {
   NotifyListeners();
   DropListeners();
   StopListeningToAll();
-  if (FOwner && FOwner != this && !FOwner->FTearingDown) {
-    TSVGElementTable* table = FOwner->GetAllItems();
-    TSVGElement* holder = nullptr;
-    if (table->TryGetValue(FID, holder) && holder == this) table->Remove(FID);
-  }
+  if (FOwner && FOwner != this && !FOwner->FTearingDown) LeaveIDTable(FOwner->GetAllItems());
+}
+
+void TSVGElement::LeaveIDTable(TSVGElementTable* Table) {
+  // An empty id is looked for only when the element was entered under it.
+  if (FID.empty() && !FEmptyIDEntered) return;
+  TSVGElement* holder = nullptr;
+  if (Table->TryGetValue(FID, holder) && holder == this) Table->Remove(FID);
 }
 
 void TSVGElement::ForgetOwner() { FOwner = nullptr; }
@@ -176,13 +179,16 @@ void TSVGElement::SetID(const String& Value) {
   if (GetOptions().Contains(TSVGOption::soEnforceUniqueID)) {
     table->Add(id, this);
   } else {
+    // A free id goes in with the one probe that finds it free.
     TSVGElement* holder = nullptr;
-    if (table->TryGetValue(id, holder) && holder != this) id = table->GetUniqueName(id, kCopySuffix);
-    if (holder != this) table->Add(id, this);
+    if (!table->TryAdd(id, this, holder) && holder != this) {
+      id = table->GetUniqueName(id, kCopySuffix);
+      table->Add(id, this);
+    }
   }
-  TSVGElement* oldHolder = nullptr;
-  if (table->TryGetValue(FID, oldHolder) && oldHolder == this) table->Remove(FID);
-  FID = id;
+  LeaveIDTable(table);
+  FID = std::move(id);
+  FEmptyIDEntered = FID.empty();
 }
 
 void TSVGElement::SetTitle(const String& Value) {

@@ -85,6 +85,91 @@ TEST(SVGElementIdTest, SettingIdsMovesTheTableEntry) {
   EXPECT_EQ(loose->GetID(), u"x");
 }
 
+// Each id change, as the table's key events see it: the new entry first
+// (none when the element holds the key already or the add fails), then the
+// old one leaves.
+TEST(SVGElementIdTest, IdChangesTouchTheTableOnceForEachEntry) {
+  struct Case {
+    const char* name;
+    bool enforce;
+    const char16_t* held;  // a key in the table before the change, or null
+    bool heldBySelf;       // held by the element itself, else by another
+    const char16_t* value;
+    const char16_t* id;  // the id the element ends with
+    std::vector<String> events;
+  };
+  const std::vector<Case> cases = {
+      {"free id", false, nullptr, false, u"x", u"x", {u"+x", u"-ID#0"}},
+      {"taken id", false, u"x", false, u"x", u"x Copy", {u"+x Copy", u"-ID#0"}},
+      {"key the element holds", false, u"x", true, u"x", u"x", {u"-ID#0"}},
+      {"empty id", false, nullptr, false, u"", u"", {u"+", u"-ID#0"}},
+      {"taken empty id", false, u"", false, u"", u" Copy", {u"+ Copy", u"-ID#0"}},
+      {"enforced free id", true, nullptr, false, u"x", u"x", {u"+x", u"-ID#0"}},
+      {"enforced taken id", true, u"x", false, u"x", u"ID#0", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto doc = NewDocument();
+    TObjectPtr<TSVGGroup> e(New<TSVGGroup>(doc.get()));
+    TObjectPtr<TSVGGroup> other(New<TSVGGroup>(doc.get()));
+    TSVGElementTable* table = doc->GetAllItems();
+    if (c.held && c.heldBySelf) table->Add(c.held, e.get());
+    if (c.held && !c.heldBySelf) other->SetID(c.held);
+    if (c.enforce) doc->SetOptions(doc->GetOptions().Include(TSVGOption::soEnforceUniqueID));
+    std::vector<String> events;
+    table->SetOnKeyNotify([&](System::TObject*, const String& Key, System::Generics::TCollectionNotification A) {
+      events.push_back((A == System::Generics::TCollectionNotification::cnAdded ? u"+" : u"-") + Key);
+    });
+    if (c.enforce && c.held)
+      KxTest::ExpectRaises<System::EListError>([&] { e->SetID(c.value); }, u"Duplicates not allowed");
+    else
+      e->SetID(c.value);
+    EXPECT_EQ(e->GetID(), String(c.id));
+    EXPECT_EQ(events, c.events);
+    EXPECT_TRUE(Registered(doc.get(), c.id, e.get()));
+    table->SetOnKeyNotify(nullptr);
+  }
+}
+
+// An empty id is an entry like any other: it moves with renames and leaves
+// when its element goes, and only its own element takes it out.
+TEST(SVGElementIdTest, EmptyIdsAreEnteredAndLeaveWithTheirElement) {
+  auto doc = NewDocument();
+  TSVGElementTable* table = doc->GetAllItems();
+  auto* a = New<TSVGGroup>(doc.get());
+  auto* b = New<TSVGGroup>(doc.get());
+  a->SetID(u"");
+  EXPECT_TRUE(Registered(doc.get(), u"", a));
+  b->SetID(u"");
+  EXPECT_EQ(b->GetID(), u" Copy");
+  // Renamed, the element takes its empty entry along.
+  a->SetID(u"named");
+  EXPECT_FALSE(table->ContainsKey(u""));
+  a->SetID(u"");
+  EXPECT_TRUE(Registered(doc.get(), u"", a));
+  // The entry taken away behind its back and given to another: freeing
+  // the first leaves the other's entry alone.
+  table->Remove(u"");
+  auto* c = New<TSVGGroup>(doc.get());
+  c->SetID(u"");
+  EXPECT_TRUE(Registered(doc.get(), u"", c));
+  System::Free(a);
+  EXPECT_TRUE(Registered(doc.get(), u"", c));
+  System::Free(c);
+  EXPECT_FALSE(table->ContainsKey(u""));
+  EXPECT_TRUE(Registered(doc.get(), u" Copy", b));
+  System::Free(b);
+  EXPECT_EQ(table->Count(), 0);
+  // Moved into another document's tree, it leaves its own document's table
+  // when that tree goes.
+  TSVGDocument* host = New<TSVGDocument>(nullptr);
+  TSVGElement* moved = host->GetItem(host->Add(New<TSVGGroup>(doc.get())));
+  moved->SetID(u"");
+  EXPECT_TRUE(Registered(doc.get(), u"", moved));
+  System::Free(host);
+  EXPECT_EQ(table->Count(), 0);
+}
+
 // ---------------------------------------------------------------------------
 // Children
 
