@@ -37,6 +37,7 @@ bool SetsNoClip(TSVGElement* Element, bool Outermost, int& Budget) {
 
 void TSVGCustomViewBox::Draw(const TMatrix& aMatrix, TSVGCanvas* Canvas, const TRectF& aRect) {
   if (!ShouldDraw()) return;
+  TDrawnViewScope drawing(this);
   const TRectF clip = OverflowClipRect();
   // An outermost document of plain shapes, whose clip would take in the
   // whole canvas, is drawn without it: no pixel changes, and no clip of its

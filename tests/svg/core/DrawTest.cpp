@@ -733,3 +733,43 @@ TEST(SVGDrawTest, DisabledElementsAreDrawnInGreyUnlessTheHandlerSaysNo) {
     EXPECT_TRUE(Near(surface.Pixel(50, 50), handled ? kRed : grey));
   }
 }
+
+namespace {
+
+// A path that records the bounds its stroke is resolved with.
+class TPenBoundsPath : public TSVGPathElement {
+public:
+  using TSVGPathElement::TSVGPathElement;
+  TSVGPen* GetPen(const TMatrix& aMatrix, const TRectF& aRect) override {
+    PenBounds.push_back(aRect);
+    return TSVGPathElement::GetPen(aMatrix, aRect);
+  }
+  std::vector<TRectF> PenBounds;
+};
+
+}  // namespace
+
+TEST(SVGDrawTest, TheStrokeIsResolvedWithTheBoundsOfTheGeometryAsDrawn) {
+  auto doc = NewDocument();
+  auto* path = New<TPenBoundsPath>(doc.get());
+  doc->Add(path);
+  TSVGTestSurface surface(100, 100);
+  auto draw = [&] {
+    path->PenBounds.clear();
+    doc->Draw(TMatrix::Identity(), surface.Canvas(), TRectF{0, 0, 100, 100});
+    return path->PenBounds.empty() ? TRectF{-1, -1, -1, -1} : path->PenBounds.back();
+  };
+  path->GetData()->SetPathString(u"M0 0 L10 10");
+  EXPECT_EQ(draw(), (TRectF{0, 0, 10, 10}));
+  // Edited inside an update that is still open when it draws.
+  path->BeginUpdate();
+  path->GetData()->SetPathString(u"M5 5 L30 20");
+  EXPECT_EQ(draw(), (TRectF{5, 5, 30, 20}));
+  path->EndUpdate();
+  // Outside a drawing the stroke is resolved with the bounds measured then.
+  path->PenBounds.clear();
+  path->GetData()->SetPathString(u"M1 2 L3 4");
+  path->SetCanvasPen(surface.Canvas(), TMatrix::Identity(), true);
+  ASSERT_FALSE(path->PenBounds.empty());
+  EXPECT_EQ(path->PenBounds.front(), (TRectF{1, 2, 3, 4}));
+}
