@@ -65,15 +65,18 @@ TSVGBrush* TSVGGraphicElement::GetBrush(const TMatrix& aMatrix, const TRectF& Bo
                                         const TRectF& ViewportRect) {
   TSVGBrush* brush = GetOwnBrush();
   TMutedChange<TSVGBrush> mute(brush);
-  if (TSVGGraphicElement* parent = GetGraphicParent()) {
-    if (IsInherited(P::ipFill)) {
-      TSVGBrush* pb = parent->GetBrush(aMatrix, BoundingRect, ViewportRect);
+  TSVGGraphicElement* parent = GetGraphicParent();
+  const bool fill = parent && IsInherited(P::ipFill), opacity = parent && IsInherited(P::ipFillOpacity);
+  if (fill || opacity) {
+    // The parent is resolved once for both: asking it twice would double
+    // the work at every level above, and a deep nesting would never end.
+    TSVGBrush* pb = parent->GetBrush(aMatrix, BoundingRect, ViewportRect);
+    if (fill) {
       brush->SetColor(pb->GetColor());
       brush->SetKind(pb->GetKind());
       brush->SetURI(pb->GetURI());
     }
-    if (IsInherited(P::ipFillOpacity))
-      brush->SetOpacity(parent->GetBrush(aMatrix, BoundingRect, ViewportRect)->GetOpacity());
+    if (opacity) brush->SetOpacity(pb->GetOpacity());
   }
   // A fill naming a paint server keeps its fallback colour and kind here;
   // the server paints when the shape is drawn (SVGPaintWithServer).

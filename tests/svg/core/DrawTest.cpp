@@ -773,3 +773,27 @@ TEST(SVGDrawTest, TheStrokeIsResolvedWithTheBoundsOfTheGeometryAsDrawn) {
   ASSERT_FALSE(path->PenBounds.empty());
   EXPECT_EQ(path->PenBounds.front(), (TRectF{1, 2, 3, 4}));
 }
+
+TEST(SVGDrawTest, FillInheritsThroughADeepNestingOfGroups) {
+  // Each level resolves its parent's fill once: with fill and fill-opacity
+  // both inherited, a level that asked twice would make this never end.
+  struct Case {
+    const char* Name;
+    int OverrideAt;  // the level that sets its own fill, -1 for none
+    uint32_t Color;
+  };
+  const Case cases[] = {{"inherited from the top", -1, kBlue}, {"overridden halfway", 30, kRed}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    System::String text = u"<svg xmlns='http://www.w3.org/2000/svg' width='20' height='20'><g fill='#0000ff'>";
+    for (int i = 0; i < 60; ++i) text += i == c.OverrideAt ? u"<g fill='#ff0000'>" : u"<g>";
+    text += u"<rect width='20' height='20'/>";
+    for (int i = 0; i < 61; ++i) text += u"</g>";
+    text += u"</svg>";
+    auto doc = NewDocument();
+    doc->LoadFromText(text);
+    TSVGTestSurface surface(20, 20);
+    doc->Draw(surface.Canvas(), TRectF{0, 0, 20, 20});
+    EXPECT_TRUE(Near(surface.Pixel(10, 10), c.Color));
+  }
+}
