@@ -74,8 +74,10 @@ TMatrix TSVGElement::GetViewMatrix(const TMatrix& OldTransformation, const Syste
 }
 
 TSVGCustomViewBox* TSVGElement::GetNearestViewBox() {
+  // The class reference answers as dynamic_cast would, without its walk.
   for (TSVGElement* e = this; e; e = e->GetParent())
-    if (auto* view = dynamic_cast<TSVGCustomViewBox*>(e); view && view->GetViewBox()->GetSpecified()) return view;
+    if (e->Is<TSVGCustomViewBox>())
+      if (auto* view = static_cast<TSVGCustomViewBox*>(e); view->GetViewBox()->GetSpecified()) return view;
   return nullptr;
 }
 
