@@ -216,6 +216,7 @@ void TSVGDocument::FreeStyles() {
 // Changes and notifications
 
 void TSVGDocument::Change(TSVGElement* Sender) {
+  ++FChangeStamp;
   inherited::Change(Sender);
   if (GetUpdateCount() <= 0 && !FElementState.Contains(TSVGElementStateFlag::esDestroying) && FOnChange)
     FOnChange(Sender);
@@ -320,6 +321,7 @@ void TSVGDocument::SetDPI(int32_t Value) {
 }
 
 void TSVGDocument::CalcUnitFactors() {
+  ++FChangeStamp;
   const double dpi = FDPI;
   auto set = [this](TSVGUnit Unit, double Factor) { FUnitFactors[std::size_t(Unit)] = float(Factor); };
   set(TSVGUnit::suNone, 1);

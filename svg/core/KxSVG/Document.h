@@ -275,6 +275,10 @@ public:
   void SetDPI(int32_t Value);
   // The factors of the resolution (em and ex unscaled).
   const TSVGUnitFactors& GetStoredUnitFactors() const { return FUnitFactors; }
+  // Counts the changes of the document and of every element it holds (and
+  // of its resolution): what was read from them while drawing holds as long
+  // as the count stays.
+  uint64_t GetChangeStamp() const { return FChangeStamp; }
   const System::String& GetFormatStr() const { return FFormatStr; }
   // Tries the format on 123.45 first: a format whose result does not read
   // back as a number raises EConvertError and the old format stays. No
@@ -352,6 +356,7 @@ private:
   System::TObjectPtr<System::TStringList> FPrefLanguages;
   int32_t FDPI = SVGDefaultDPI;
   TSVGUnitFactors FUnitFactors{};
+  uint64_t FChangeStamp = 0;
   TSVGShapeRendering FDefaultShapeRendering = TSVGShapeRendering::srnGeometricPrecision;
   TSVGColorRendering FDefaultColorRendering = TSVGColorRendering::clrnAuto;
   TSVGTextRendering FDefaultTextRendering = TSVGTextRendering::txrnAuto;

@@ -9,6 +9,7 @@
 // are copied into the element's own objects with their change events
 // muted), so a change anywhere up the tree shows at the next draw.
 #include <cmath>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -64,15 +65,18 @@ TSVGBrush* TSVGGraphicElement::GetBrush(const TMatrix& aMatrix, const TRectF& Bo
                                         const TRectF& ViewportRect) {
   TSVGBrush* brush = GetOwnBrush();
   TMutedChange<TSVGBrush> mute(brush);
-  if (TSVGGraphicElement* parent = GetGraphicParent()) {
-    if (IsInherited(P::ipFill)) {
-      TSVGBrush* pb = parent->GetBrush(aMatrix, BoundingRect, ViewportRect);
+  TSVGGraphicElement* parent = GetGraphicParent();
+  const bool fill = parent && IsInherited(P::ipFill), opacity = parent && IsInherited(P::ipFillOpacity);
+  if (fill || opacity) {
+    // The parent is resolved once for both: asking it twice would double
+    // the work at every level above, and a deep nesting would never end.
+    TSVGBrush* pb = parent->GetBrush(aMatrix, BoundingRect, ViewportRect);
+    if (fill) {
       brush->SetColor(pb->GetColor());
       brush->SetKind(pb->GetKind());
       brush->SetURI(pb->GetURI());
     }
-    if (IsInherited(P::ipFillOpacity))
-      brush->SetOpacity(parent->GetBrush(aMatrix, BoundingRect, ViewportRect)->GetOpacity());
+    if (opacity) brush->SetOpacity(pb->GetOpacity());
   }
   // A fill naming a paint server keeps its fallback colour and kind here;
   // the server paints when the shape is drawn (SVGPaintWithServer).
@@ -147,7 +151,7 @@ TSVGFont* TSVGGraphicElement::GetFont() {
 }
 
 void TSVGGraphicElement::SetCanvasPen(TSVGCanvas* Canvas, const TMatrix& aMatrix, bool ScaleStroke) {
-  TSVGPen* pen = GetPen(TMatrix::Identity(), GetBoundsRect());
+  TSVGPen* pen = GetPen(TMatrix::Identity(), FDrawBounds ? *FDrawBounds : GetBoundsRect());
   Canvas->SetPen(pen);
   TSVGPenBase* cp = Canvas->GetPen();
   float w = cp->GetThickness();
@@ -222,7 +226,14 @@ bool TSVGGraphicElement::BeginDraw(const TMatrix& aMatrix, TSVGCanvas* Canvas, c
   FCanvasState = SVGSaveCanvas(Canvas);
   try {
     Canvas->SetBrush(GetBrush(aMatrix, bounds, GetNearestViewport(aRect)));
-    SetCanvasPen(Canvas, aMatrix, GetVectorEffect() == TSVGVectorEffect::veNone);
+    const System::TRectF* outerBounds = std::exchange(FDrawBounds, &bounds);
+    try {
+      SetCanvasPen(Canvas, aMatrix, GetVectorEffect() == TSVGVectorEffect::veNone);
+    } catch (...) {
+      FDrawBounds = outerBounds;
+      throw;
+    }
+    FDrawBounds = outerBounds;
     Canvas->GetFont()->Assign(GetFont());
     FGrayPaint = false;
     if (!IsEnabled()) DisableAppearance(aMatrix, Canvas, aRect);
@@ -381,6 +392,9 @@ void DrawPlaced(TSVGCanvas* Canvas, TSVGGraphicElement* Element, const TRectF& P
 void DrawSVGWrapped(TSVGCanvas* Canvas, TSVGGraphicElement* Element, const TRectF& aRect, TSVGImageWrapMode WrapMode,
                     float Scale, bool DrawInPlace) {
   if (!Element) return;
+  // A viewport's bounds and view are read once for all placements.
+  std::optional<TSVGCustomViewBox::TDrawnViewScope> view;
+  if (auto* box = dynamic_cast<TSVGCustomViewBox*>(Element)) view.emplace(box);
   const TRectF b = ScaledBounds(Element, Scale);
   if (b.Width() == 0 || b.Height() == 0) return;
   const std::vector<TRectF> placements = Placements(b.Width(), b.Height(), aRect, WrapMode);

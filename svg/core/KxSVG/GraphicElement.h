@@ -446,6 +446,9 @@ protected:
   // canvas's own save-state entry in the VCL build; a copy of the canvas's
   // fill, stroke and font in the FMX build, owned here until restored).
   System::TObject* FCanvasState = nullptr;
+  // The bounds BeginDraw read, lent to SetCanvasPen while BeginDraw calls
+  // it (nil otherwise): the geometry is measured once per drawing.
+  const System::TRectF* FDrawBounds = nullptr;
 
 private:
   // The ids an element names (clip-path, filter, markers): kept together,

@@ -84,6 +84,21 @@ public:
   // Marks the view box specified, then assigns.
   void SetViewBox(TSVGViewBox* Value);
 
+  // Opens (and on leaving closes) one drawing of the viewport: while it is
+  // open, the viewport's bounds and viewBox are read from their lengths
+  // once, and again after any change in its document. Drawing opens one;
+  // a caller that reads the view before drawing may open it earlier.
+  class KX_SVG_API TDrawnViewScope {
+  public:
+    explicit TDrawnViewScope(TSVGCustomViewBox* View);
+    ~TDrawnViewScope();
+    TDrawnViewScope(const TDrawnViewScope&) = delete;
+    TDrawnViewScope& operator=(const TDrawnViewScope&) = delete;
+
+  private:
+    TSVGCustomViewBox* FView;
+  };
+
 protected:
   // The rectangle the content is mapped from: the bounds, or the viewBox
   // of a document with a specified viewBox.
@@ -103,9 +118,36 @@ protected:
   // (overflow visible, clipping not applied, a relative size).
   System::TRectF OverflowClipRect();
 
+  // The viewBox's x, y, width and height (their values), read once while
+  // the viewport draws.
+  void DrawnViewBox(float& X, float& Y, float& W, float& H);
+
 private:
+  friend class TSVGElement;
+
+  // What the viewport reads of its lengths while it draws (its bounds and
+  // its viewBox) is read once per drawing and kept until the drawing ends
+  // or anything in its document changes; outside a drawing nothing is kept.
+  // A length's unit factors are thus taken anew at every drawing.
+  struct TDrawnView {
+    int Depth = 0;                     // drawings of this viewport under way
+    TSVGDocument* Document = nullptr;  // outermost document, whose changes count
+    uint64_t Stamp = 0;
+    bool HasBounds = false;
+    bool BoundsSpecified = false;  // the viewBox's Specified the bounds were read with
+    bool HasBox = false;
+    System::TRectF Bounds;
+    float BoxX = 0, BoxY = 0, BoxW = 0, BoxH = 0;
+  };
+  // Whether the kept values may be used (or stored): a drawing is under way
+  // in a document; drops them when the document changed since.
+  bool DrawnViewCurrent();
+  // The viewBox rectangle (as TSVGViewBox::GetRect) from DrawnViewBox.
+  System::TRectF DrawnViewBoxRect();
+
   TSVGPreserveAspectRatio* FAspectRatio = nullptr;  // owned
   System::TObjectPtr<TSVGViewBox> FViewBox;
+  TDrawnView FDrawn;
 };
 
 // The element types a symbol and a marker accept.

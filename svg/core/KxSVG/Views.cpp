@@ -74,13 +74,15 @@ TMatrix TSVGElement::GetViewMatrix(const TMatrix& OldTransformation, const Syste
 }
 
 TSVGCustomViewBox* TSVGElement::GetNearestViewBox() {
+  // The class reference answers as dynamic_cast would, without its walk.
   for (TSVGElement* e = this; e; e = e->GetParent())
-    if (auto* view = dynamic_cast<TSVGCustomViewBox*>(e); view && view->GetViewBox()->GetSpecified()) return view;
+    if (e->Is<TSVGCustomViewBox>())
+      if (auto* view = static_cast<TSVGCustomViewBox*>(e); view->GetViewBox()->GetSpecified()) return view;
   return nullptr;
 }
 
 TRectF TSVGElement::GetNearestViewport(const TRectF& aRect) {
-  if (TSVGCustomViewBox* view = GetNearestViewBox()) return view->GetViewBox()->GetRect();
+  if (TSVGCustomViewBox* view = GetNearestViewBox()) return view->DrawnViewBoxRect();
   return aRect;
 }
 
@@ -192,16 +194,28 @@ TRectF TSVGCustomViewBox::OverflowClipRect() {
 }
 
 TRectF TSVGCustomViewBox::GetBoundsRect() {
+  const bool current = DrawnViewCurrent();
+  if (current && FDrawn.HasBounds && FDrawn.BoundsSpecified == FViewBox->GetSpecified()) return FDrawn.Bounds;
   TSVGDocument* owner = GetOwner();
-  if (FViewBox->GetSpecified() && (!owner || owner == this)) return FViewBox->GetRect();
-  TRectF bounds = OwnViewport();
-  if (bounds.IsEmpty()) {
-    // A viewport without a size takes its content's: the viewBox holds
-    // them, unspecified (a getter that stores; kept for the drawing and
-    // placement code that reads the viewBox afterwards).
-    bounds = inherited::GetBoundsRect();
-    SetViewBoxSilently(bounds);
-    FViewBox->SetSpecified(false);
+  TRectF bounds;
+  if (FViewBox->GetSpecified() && (!owner || owner == this)) {
+    bounds = DrawnViewBoxRect();
+  } else {
+    bounds = OwnViewport();
+    if (bounds.IsEmpty()) {
+      // A viewport without a size takes its content's: the viewBox holds
+      // them, unspecified (a getter that stores; kept for the drawing and
+      // placement code that reads the viewBox afterwards).
+      bounds = inherited::GetBoundsRect();
+      SetViewBoxSilently(bounds);
+      FViewBox->SetSpecified(false);
+      FDrawn.HasBox = false;
+    }
+  }
+  if (current) {
+    FDrawn.Bounds = bounds;
+    FDrawn.BoundsSpecified = FViewBox->GetSpecified();
+    FDrawn.HasBounds = true;
   }
   return bounds;
 }
@@ -213,7 +227,61 @@ TRectF TSVGCustomViewBox::GetBoundsRect(const TMatrix& aMatrix) {
 TRectF TSVGCustomViewBox::ViewportRect() {
   TSVGDocument* owner = GetOwner();
   if ((owner && owner != this) || !FViewBox->GetSpecified()) return GetBoundsRect();
-  return FViewBox->GetRect();
+  return DrawnViewBoxRect();
+}
+
+TSVGCustomViewBox::TDrawnViewScope::TDrawnViewScope(TSVGCustomViewBox* View) : FView(View) {
+  TDrawnView& drawn = View->FDrawn;
+  if (drawn.Depth++ > 0) return;
+  // The outermost document hears every change of the elements below it.
+  TSVGDocument* document = View->GetOwner();
+  if (!document) document = dynamic_cast<TSVGDocument*>(View);
+  for (int depth = 0; document && depth < 1024; ++depth) {
+    TSVGDocument* outer = document->GetOwner();
+    if (!outer || outer == document) break;
+    document = outer;
+  }
+  drawn.Document = document;
+  drawn.HasBounds = drawn.HasBox = false;
+  if (document) drawn.Stamp = document->GetChangeStamp();
+}
+
+TSVGCustomViewBox::TDrawnViewScope::~TDrawnViewScope() {
+  TDrawnView& drawn = FView->FDrawn;
+  if (--drawn.Depth > 0) return;
+  drawn.Document = nullptr;
+  drawn.HasBounds = drawn.HasBox = false;
+}
+
+bool TSVGCustomViewBox::DrawnViewCurrent() {
+  if (FDrawn.Depth <= 0 || !FDrawn.Document) return false;
+  const uint64_t stamp = FDrawn.Document->GetChangeStamp();
+  if (stamp != FDrawn.Stamp) {
+    FDrawn.Stamp = stamp;
+    FDrawn.HasBounds = FDrawn.HasBox = false;
+  }
+  return true;
+}
+
+void TSVGCustomViewBox::DrawnViewBox(float& X, float& Y, float& W, float& H) {
+  const bool current = DrawnViewCurrent();
+  if (current && FDrawn.HasBox) {
+    X = FDrawn.BoxX, Y = FDrawn.BoxY, W = FDrawn.BoxW, H = FDrawn.BoxH;
+    return;
+  }
+  X = FViewBox->GetLeft();
+  Y = FViewBox->GetTop();
+  W = FViewBox->GetWidth()->GetValue();
+  H = FViewBox->GetHeight()->GetValue();
+  if (!current) return;
+  FDrawn.BoxX = X, FDrawn.BoxY = Y, FDrawn.BoxW = W, FDrawn.BoxH = H;
+  FDrawn.HasBox = true;
+}
+
+TRectF TSVGCustomViewBox::DrawnViewBoxRect() {
+  float x, y, w, h;
+  DrawnViewBox(x, y, w, h);
+  return {x, y, x + w, y + h};
 }
 
 TSVGGraphicElement* TSVGCustomViewBox::ElementAtPos(const TMatrix& aMatrix, TSVGCanvas* Canvas,
@@ -283,8 +351,8 @@ void TSVGCustomViewBox::WriteViewBoxSpecified(System::TWriter* Writer) {
 
 void TSVGCustomViewBox::DefineView(const TRectF& aRect, TSVGPreserveAspectRatio* AspectRatio, float& TranslateX,
                                    float& TranslateY, float& ScaleX, float& ScaleY) {
-  const float w = FViewBox->GetWidth()->GetValue();
-  const float h = FViewBox->GetHeight()->GetValue();
+  float x, y, w, h;
+  DrawnViewBox(x, y, w, h);
   // Every positive side maps onto the target, however small (a unit
   // viewBox on a 100 x 100 viewport scales by 100); a side of 0 or less
   // maps nothing and keeps the scale 1.
@@ -312,7 +380,9 @@ TMatrix TSVGCustomViewBox::GetViewMatrix(const TMatrix& OldTransformation, const
            TMatrix::CreateTranslation(aRect.Left, aRect.Top);
   float tx = aRect.Left, ty = aRect.Top, sx = 1, sy = 1;
   if (specified) DefineView(aRect, FAspectRatio, tx, ty, sx, sy);
-  return ViewMatrix(FViewBox->GetLeft(), FViewBox->GetTop(), sx, sy, tx, ty);
+  float x, y, w, h;
+  DrawnViewBox(x, y, w, h);
+  return ViewMatrix(x, y, sx, sy, tx, ty);
 }
 
 // ---------------------------------------------------------------------------
@@ -390,7 +460,9 @@ TMatrix TSVGDocument::GetViewMatrix(const TMatrix& OldTransformation, const TRec
   // its viewBox holds its content's bounds, for want of a size).
   TSVGDocument* owner = GetOwner();
   if (!specified && ((owner && owner != this) || !OwnViewport().IsEmpty())) return ViewMatrix(0, 0, sx, sy, tx, ty);
-  return ViewMatrix(GetViewBox()->GetLeft(), GetViewBox()->GetTop(), sx, sy, tx, ty);
+  float x, y, w, h;
+  DrawnViewBox(x, y, w, h);
+  return ViewMatrix(x, y, sx, sy, tx, ty);
 }
 
 }  // namespace KX_SVG_NAMESPACE

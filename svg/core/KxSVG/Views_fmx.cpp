@@ -9,6 +9,7 @@ using System::TRectF;
 
 void TSVGCustomViewBox::Draw(const TMatrix& aMatrix, TSVGCanvas* Canvas, const TRectF& aRect) {
   if (!ShouldDraw()) return;
+  TDrawnViewScope drawing(this);
   OverflowClipping(aMatrix, Canvas, aRect);
   InternalDraw(GetViewMatrix(ViewportRect()) * aMatrix, Canvas, aRect);
 }

@@ -22,8 +22,9 @@ bool SetsNoClip(TSVGElement* Element, bool Outermost, int& Budget) {
   if (SVGDescriptiveElements.Contains(type) || type == T::etComment || type == T::etStyle || type == T::etScript)
     return true;  // never drawn
   if (Outermost ? type != T::etDoc : type != T::etGroup && !SVGShapeElements.Contains(type)) return false;
-  auto* e = dynamic_cast<TSVGGraphicElement*>(Element);
-  if (!e) return false;
+  // The class reference answers as dynamic_cast would, without its walk.
+  if (!Element->Is<TSVGGraphicElement>()) return false;
+  auto* e = static_cast<TSVGGraphicElement*>(Element);
   if (!e->GetClipURI().empty() || !e->GetFilterURI().empty() || !e->GetMarkerStartURI().empty() ||
       !e->GetMarkerMidURI().empty() || !e->GetMarkerEndURI().empty() || !e->GetBrush()->GetURI().empty() ||
       !e->GetPen()->GetURI().empty())
@@ -37,6 +38,7 @@ bool SetsNoClip(TSVGElement* Element, bool Outermost, int& Budget) {
 
 void TSVGCustomViewBox::Draw(const TMatrix& aMatrix, TSVGCanvas* Canvas, const TRectF& aRect) {
   if (!ShouldDraw()) return;
+  TDrawnViewScope drawing(this);
   const TRectF clip = OverflowClipRect();
   // An outermost document of plain shapes, whose clip would take in the
   // whole canvas, is drawn without it: no pixel changes, and no clip of its

@@ -733,3 +733,67 @@ TEST(SVGDrawTest, DisabledElementsAreDrawnInGreyUnlessTheHandlerSaysNo) {
     EXPECT_TRUE(Near(surface.Pixel(50, 50), handled ? kRed : grey));
   }
 }
+
+namespace {
+
+// A path that records the bounds its stroke is resolved with.
+class TPenBoundsPath : public TSVGPathElement {
+public:
+  using TSVGPathElement::TSVGPathElement;
+  TSVGPen* GetPen(const TMatrix& aMatrix, const TRectF& aRect) override {
+    PenBounds.push_back(aRect);
+    return TSVGPathElement::GetPen(aMatrix, aRect);
+  }
+  std::vector<TRectF> PenBounds;
+};
+
+}  // namespace
+
+TEST(SVGDrawTest, TheStrokeIsResolvedWithTheBoundsOfTheGeometryAsDrawn) {
+  auto doc = NewDocument();
+  auto* path = New<TPenBoundsPath>(doc.get());
+  doc->Add(path);
+  TSVGTestSurface surface(100, 100);
+  auto draw = [&] {
+    path->PenBounds.clear();
+    doc->Draw(TMatrix::Identity(), surface.Canvas(), TRectF{0, 0, 100, 100});
+    return path->PenBounds.empty() ? TRectF{-1, -1, -1, -1} : path->PenBounds.back();
+  };
+  path->GetData()->SetPathString(u"M0 0 L10 10");
+  EXPECT_EQ(draw(), (TRectF{0, 0, 10, 10}));
+  // Edited inside an update that is still open when it draws.
+  path->BeginUpdate();
+  path->GetData()->SetPathString(u"M5 5 L30 20");
+  EXPECT_EQ(draw(), (TRectF{5, 5, 30, 20}));
+  path->EndUpdate();
+  // Outside a drawing the stroke is resolved with the bounds measured then.
+  path->PenBounds.clear();
+  path->GetData()->SetPathString(u"M1 2 L3 4");
+  path->SetCanvasPen(surface.Canvas(), TMatrix::Identity(), true);
+  ASSERT_FALSE(path->PenBounds.empty());
+  EXPECT_EQ(path->PenBounds.front(), (TRectF{1, 2, 3, 4}));
+}
+
+TEST(SVGDrawTest, FillInheritsThroughADeepNestingOfGroups) {
+  // Each level resolves its parent's fill once: with fill and fill-opacity
+  // both inherited, a level that asked twice would make this never end.
+  struct Case {
+    const char* Name;
+    int OverrideAt;  // the level that sets its own fill, -1 for none
+    uint32_t Color;
+  };
+  const Case cases[] = {{"inherited from the top", -1, kBlue}, {"overridden halfway", 30, kRed}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    System::String text = u"<svg xmlns='http://www.w3.org/2000/svg' width='20' height='20'><g fill='#0000ff'>";
+    for (int i = 0; i < 60; ++i) text += i == c.OverrideAt ? u"<g fill='#ff0000'>" : u"<g>";
+    text += u"<rect width='20' height='20'/>";
+    for (int i = 0; i < 61; ++i) text += u"</g>";
+    text += u"</svg>";
+    auto doc = NewDocument();
+    doc->LoadFromText(text);
+    TSVGTestSurface surface(20, 20);
+    doc->Draw(surface.Canvas(), TRectF{0, 0, 20, 20});
+    EXPECT_TRUE(Near(surface.Pixel(10, 10), c.Color));
+  }
+}

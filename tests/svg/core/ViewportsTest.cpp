@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "tests/support/RootStreaming.h"
 #include "tests/support/SVGTestSurface.h"
@@ -379,4 +382,57 @@ TEST(SVGViewportsTest, TheOutermostSvgIgnoresItsPositionAndAPercentSize) {
     // The attributes are kept as read.
     EXPECT_EQ(doc->GetStyle()->GetValue(u"width").empty(), false);
   }
+}
+
+TEST(SVGViewportsTest, WhatADrawingReadsOfItsViewportFollowsEveryChange) {
+  auto doc = NewDocument();
+  doc->LoadFromText(
+      u"<svg xmlns='http://www.w3.org/2000/svg' width='1in' height='1in'><rect width='10' height='10'/></svg>");
+  TSVGElement* rect = doc->GetItem(0);
+  std::vector<float> widths;
+  std::function<void()> during;
+  doc->SetOnDrawing([&](System::TObject* Sender, TMatrix, TSVGCanvas*, TRectF, bool& DoDraw) {
+    DoDraw = true;
+    if (Sender != rect) return;
+    widths.push_back(doc->GetBoundsRect().Width());
+    if (!during) return;
+    const std::function<void()> once = std::exchange(during, nullptr);
+    once();
+    widths.push_back(doc->GetBoundsRect().Width());
+  });
+  SVGTest::TSVGTestSurface surface(100, 100);
+  auto draw = [&] {
+    widths.clear();
+    doc->Draw(surface.Canvas(), TRectF{0, 0, 100, 100});
+    return widths;
+  };
+  using W = std::vector<float>;
+  EXPECT_EQ(draw(), (W{96}));
+  // A change made while the document draws shows at once.
+  during = [&] { doc->SetWidth(48); };
+  EXPECT_EQ(draw(), (W{96, 48}));
+  // The resolution changes without a change event.
+  doc->SetDPI(192);
+  EXPECT_EQ(draw(), (W{96}));
+  during = [&] { doc->SetDPI(96); };
+  EXPECT_EQ(draw(), (W{96, 48}));
+  // A drawing inside a drawing (the handler draws the document again)
+  // leaves the outer one reading what is current.
+  SVGTest::TSVGTestSurface inner(100, 100);
+  during = [&] {
+    doc->Draw(inner.Canvas(), TRectF{0, 0, 50, 50});
+    doc->SetWidth(24);
+  };
+  EXPECT_EQ(draw(), (W{48, 48, 24}));
+  // A unit-factor handler of the length is asked anew at every drawing,
+  // though it signals no change when its answer changes.
+  float inch = 10;
+  doc->GetWidthU()->SetOnUnitFactors([&](System::TObject*, TSVGUnitFactors& Factors) {
+    Factors = SVGUnitFactors;
+    Factors[std::size_t(TSVGUnit::suInches)] = inch;
+  });
+  EXPECT_EQ(draw(), (W{2.5f}));
+  inch = 40;
+  EXPECT_EQ(draw(), (W{10}));
+  doc->SetOnDrawing(nullptr);
 }
