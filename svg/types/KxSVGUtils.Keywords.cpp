@@ -116,7 +116,7 @@ private:
     return std::size_t(uint32_t(key * multiplier) >> (32 - SlotBits));
   }
 
-  static consteval TLayout Build() {
+  static constexpr TLayout Build() {
     TLayout layout;
     for (std::size_t i = 1; i < Count; ++i) {
       layout.Lengths[i] = std::char_traits<char16_t>::length(Table.Items[i]);
