@@ -1,7 +1,6 @@
 // SVG 1.1 path data: the reader (SetPathString) and the writer
 // (GetPathString) of TKxPathData.
 #include <algorithm>
-#include <cfloat>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -41,10 +40,8 @@ bool Fits(T... values) {
 // the same double as the shared scanner's quick conversion. Where floating
 // point arithmetic rounds twice that conversion declines every number, and
 // so does this one.
-constexpr bool QuickNumbers = FLT_EVAL_METHOD == 0;
+constexpr bool QuickNumbers = DecimalArithmeticExact;
 constexpr std::size_t QuickDigits = 15;  // 10^15 < 2^53
-constexpr double QuickPowers[QuickDigits + 1] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                                 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
 
 // Reads path data into a sink that stores the points: Move(P), Line(P),
 // Curve(C1, C2, P), Close(), and Arc() for the path that SVG arcs append to
@@ -204,7 +201,7 @@ private:
     }
     if (digits - 1 >= QuickDigits || (more(p) && (*p == u'e' || *p == u'E'))) return false;
     double v = double(int64_t(mantissa));  // below 10^15: exact either way
-    if (fraction > 0) v /= QuickPowers[fraction];
+    if (fraction > 0) v /= DecimalPowers<double>[fraction];
     value = negative ? -v : v;
     FPos = p;
     return true;

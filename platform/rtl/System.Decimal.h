@@ -92,6 +92,16 @@ inline const Char* ScanDecimal(const Char* First, const Char* Last, Char Separat
   return p;
 }
 
+// Whether a float or double operation rounds once, in its own format: the
+// quick conversions below rely on it and decline every number otherwise.
+constexpr bool DecimalArithmeticExact = FLT_EVAL_METHOD == 0;
+
+// The powers of ten 10^0 to 10^22 in Float; those up to 10^22 are exact in a
+// double (5^22 < 2^53), those up to 10^10 in a float (5^10 < 2^24).
+template <class Float>
+inline constexpr Float DecimalPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                          1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
 // The value of a scanned number when a single correctly rounded operation
 // gives it; false (Value untouched) when the caller has to convert the text
 // the slow way. Float is float or double; a float is computed in float, never
@@ -99,18 +109,13 @@ inline const Char* ScanDecimal(const Char* First, const Char* Last, Char Separat
 template <class Float>
 inline bool TryFastDecimal(const TDecimalScan& Scan, Float& Value) {
   static_assert(std::is_same_v<Float, float> || std::is_same_v<Float, double>);
-#if FLT_EVAL_METHOD != 0
   // Arithmetic in a wider format would round twice.
-  (void)Scan;
-  (void)Value;
-  return false;
-#else
+  if constexpr (!DecimalArithmeticExact) return false;
   // The largest integer below which every integer is exact, and the largest
-  // exact power of ten (5^22 < 2^53, 5^10 < 2^24).
+  // exact power of ten.
   constexpr uint64_t maxMantissa = uint64_t(1) << std::numeric_limits<Float>::digits;
   constexpr int64_t maxScale = std::is_same_v<Float, double> ? 22 : 10;
-  static constexpr Float powers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                                     1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  constexpr const Float* powers = DecimalPowers<Float>;
   if (Scan.Digits > TDecimalScan::MaxDigits || Scan.Mantissa > maxMantissa) return false;
   if (Scan.Scale > maxScale || Scan.Scale < -maxScale) return false;
   Float v = Float(Scan.Mantissa);
@@ -120,7 +125,6 @@ inline bool TryFastDecimal(const TDecimalScan& Scan, Float& Value) {
     v = v / powers[-Scan.Scale];
   Value = Scan.Negative ? -v : v;
   return true;
-#endif
 }
 
 // The value of the number ScanDecimal read from [First, Last), converted
