@@ -254,6 +254,7 @@ INSTANTIATE_TEST_SUITE_P(
                                     logfont.lfHeight = -12;
                                     std::char_traits<char16_t>::copy(logfont.lfFaceName, u"DejaVu Sans", 12);
                                     GpFont* font = nullptr;
+                                    // libgdiplus only asks that the device context is not null.
                                     const GpStatus status =
                                         GdipCreateFontFromLogfontW(reinterpret_cast<HDC>(1), &logfont, &font);
                                     if (font != nullptr) GdipDeleteFont(font);
