@@ -22,6 +22,7 @@
 #include <string_view>
 
 #include "graphics/KxGdiPlusGraphics.h"
+#include "platform/gdiplus/GdiPlusFlat.h"
 #include "platform/gdiplus/GdiPlusImageDecoders.h"
 #include "svg/core/KxSVG.h"
 
@@ -165,6 +166,8 @@ void Run(const TArguments& Args) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Most pictures set no text: fontconfig reads its files only if one does.
+  GdiPlus::DeferFontConfiguration();
   TArguments args;
   try {
     args = ParseArguments(argc, argv);

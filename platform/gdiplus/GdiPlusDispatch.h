@@ -41,6 +41,10 @@ struct TDispatchTable {
 // The table, loaded and started on the first call (thread-safe).
 const TDispatchTable& Table();
 
+// Loads fontconfig's configuration if DeferFontConfiguration put it off; every
+// function that makes a font family from nothing calls it first.
+void EnsureFontConfiguration();
+
 // The recorder hooks (GdiPlusRecorder.cpp). The active recorder is only read
 // here, relaxed, to skip recording cheaply; the hooks look again under a lock.
 extern std::atomic<TCallRecorder*> gActiveRecorder;

@@ -1,8 +1,11 @@
 #include "platform/gdiplus/GdiPlusFlat.h"
 
 #include <dlfcn.h>
+#include <fontconfig/fontconfig.h>
 
+#include <atomic>
 #include <cstdio>
+#include <mutex>
 
 #include "platform/gdiplus/GdiPlusDispatch.h"
 
@@ -16,6 +19,11 @@ constexpr const char* kLibraryName = "libgdiplus.so.0";
 // that nothing here is destroyed at exit while GDI+ may still be called.
 char gLoadError[512] = "";
 
+// Set when the table starts loading; DeferFontConfiguration is too late then.
+std::atomic<bool> gLoadStarted{false};
+std::atomic<bool> gFontsDeferred{false};
+std::mutex gDeferLock;
+
 void SetLoadError(const char* text) { std::snprintf(gLoadError, sizeof gLoadError, "%s", text); }
 
 void BindExports(void* library, Detail::TDispatchTable& table) {
@@ -27,9 +35,13 @@ void BindExports(void* library, Detail::TDispatchTable& table) {
 }
 
 Detail::TDispatchTable LoadTable() {
+  {
+    const std::lock_guard<std::mutex> lock(gDeferLock);
+    gLoadStarted.store(true);
+  }
   Detail::TDispatchTable table;
   // Never closed: libgdiplus stays loaded until the process ends.
-  void* library = dlopen(kLibraryName, RTLD_NOW | RTLD_LOCAL);
+  void* library = dlopen(kLibraryName, RTLD_LAZY | RTLD_LOCAL);
   if (library == nullptr) {
     SetLoadError(dlerror());
     return table;
@@ -58,6 +70,31 @@ Detail::TDispatchTable LoadTable() {
 const Detail::TDispatchTable& Detail::Table() {
   static const TDispatchTable table = LoadTable();
   return table;
+}
+
+bool DeferFontConfiguration() {
+  const std::lock_guard<std::mutex> lock(gDeferLock);
+  if (gLoadStarted.load()) return false;
+  if (gFontsDeferred.load()) return true;
+  // GdiplusStartup's FcInit keeps a configuration that is already current.
+  // An empty one builds no font list and reads no file.
+  FcConfig* placeholder = FcConfigCreate();
+  if (placeholder == nullptr) return false;
+  const bool set = FcConfigSetCurrent(placeholder);
+  FcConfigDestroy(placeholder);  // the current configuration holds its own reference
+  if (set) gFontsDeferred.store(true, std::memory_order_release);
+  return set;
+}
+
+void Detail::EnsureFontConfiguration() {
+  if (!gFontsDeferred.load(std::memory_order_acquire)) return;
+  static std::once_flag loaded;
+  std::call_once(loaded, [] {
+    FcConfig* config = FcInitLoadConfigAndFonts();
+    if (config == nullptr) return;
+    FcConfigSetCurrent(config);
+    FcConfigDestroy(config);
+  });
 }
 
 std::string LoadError() {

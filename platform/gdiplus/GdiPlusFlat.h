@@ -114,4 +114,12 @@ using StreamSizeCallback = int64_t (*)();
 // Loads the library when that has not been tried yet.
 KX_GDIPLUS_API std::string LoadError();
 
+// For a program that owns its process and may never set text: fontconfig then
+// reads its configuration (tens of files, several milliseconds) when text
+// first asks for a font, not when libgdiplus starts. Call it before any other
+// function here and before anything else in the process uses fontconfig,
+// because until then fontconfig's current configuration is an empty one.
+// Returns false, and changes nothing, once the library has been loaded.
+KX_GDIPLUS_API bool DeferFontConfiguration();
+
 }  // namespace GdiPlus

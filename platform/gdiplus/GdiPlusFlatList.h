@@ -213,9 +213,12 @@ KX_GDIP_ADAPTED(GpStatus, GdipCreateFontFamilyFromName,
 KX_GDIP(GpStatus, GdipDeleteFontFamily, (GpFontFamily * fontFamily), (fontFamily))
 KX_GDIP(GpStatus, GdipCloneFontFamily, (GpFontFamily * fontFamily, GpFontFamily** clonedFontFamily),
         (fontFamily, clonedFontFamily))
-KX_GDIP(GpStatus, GdipGetGenericFontFamilySansSerif, (GpFontFamily * *nativeFamily), (nativeFamily))
-KX_GDIP(GpStatus, GdipGetGenericFontFamilySerif, (GpFontFamily * *nativeFamily), (nativeFamily))
-KX_GDIP(GpStatus, GdipGetGenericFontFamilyMonospace, (GpFontFamily * *nativeFamily), (nativeFamily))
+// The generic families and fonts made from a LOGFONT load fontconfig's
+// configuration first when DeferFontConfiguration put it off, as
+// GdipCreateFontFamilyFromName does (GdiPlusFontFamilies.cpp).
+KX_GDIP_ADAPTED(GpStatus, GdipGetGenericFontFamilySansSerif, (GpFontFamily * *nativeFamily), (nativeFamily))
+KX_GDIP_ADAPTED(GpStatus, GdipGetGenericFontFamilySerif, (GpFontFamily * *nativeFamily), (nativeFamily))
+KX_GDIP_ADAPTED(GpStatus, GdipGetGenericFontFamilyMonospace, (GpFontFamily * *nativeFamily), (nativeFamily))
 KX_GDIP(GpStatus, GdipGetFamilyName, (const GpFontFamily* family, WCHAR* name, LANGID language),
         (family, name, language))
 // The ascent and descent that text is laid out with, and the four metrics
@@ -230,7 +233,8 @@ KX_GDIP_ADAPTED(GpStatus, GdipGetLineSpacing, (const GpFontFamily* family, INT s
                 (family, style, lineSpacing))
 KX_GDIP(GpStatus, GdipCreateFont, (const GpFontFamily* fontFamily, REAL emSize, INT style, INT unit, GpFont** font),
         (fontFamily, emSize, style, unit, font))
-KX_GDIP(GpStatus, GdipCreateFontFromLogfontW, (HDC hdc, const LOGFONTW* logfont, GpFont** font), (hdc, logfont, font))
+KX_GDIP_ADAPTED(GpStatus, GdipCreateFontFromLogfontW, (HDC hdc, const LOGFONTW* logfont, GpFont** font),
+                (hdc, logfont, font))
 KX_GDIP(GpStatus, GdipCloneFont, (GpFont * font, GpFont** cloneFont), (font, cloneFont))
 KX_GDIP(GpStatus, GdipDeleteFont, (GpFont * font), (font))
 KX_GDIP(GpStatus, GdipGetFamily, (GpFont * font, GpFontFamily** family), (font, family))

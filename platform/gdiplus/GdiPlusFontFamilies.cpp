@@ -59,6 +59,7 @@ std::vector<std::string> InstalledFontFamilies() {
 namespace GdiPlus::Adapted {
 
 using Detail::CallChecked;
+using Detail::EnsureFontConfiguration;
 using Detail::Table;
 
 namespace {
@@ -158,12 +159,33 @@ bool IsFamilyAvailable(const WCHAR* name) {
 }  // namespace
 
 GpStatus GdipCreateFontFamilyFromName(const WCHAR* name, GpFontCollection* fontCollection, GpFontFamily** fontFamily) {
+  EnsureFontConfiguration();
   if (name != nullptr && fontFamily != nullptr && fontCollection == nullptr && Table().Started &&
       !IsFamilyAvailable(name)) {
     *fontFamily = nullptr;
     return FontFamilyNotFound;
   }
   return CallChecked(Table().GdipCreateFontFamilyFromName, name, fontCollection, fontFamily);
+}
+
+GpStatus GdipGetGenericFontFamilySansSerif(GpFontFamily** nativeFamily) {
+  EnsureFontConfiguration();
+  return CallChecked(Table().GdipGetGenericFontFamilySansSerif, nativeFamily);
+}
+
+GpStatus GdipGetGenericFontFamilySerif(GpFontFamily** nativeFamily) {
+  EnsureFontConfiguration();
+  return CallChecked(Table().GdipGetGenericFontFamilySerif, nativeFamily);
+}
+
+GpStatus GdipGetGenericFontFamilyMonospace(GpFontFamily** nativeFamily) {
+  EnsureFontConfiguration();
+  return CallChecked(Table().GdipGetGenericFontFamilyMonospace, nativeFamily);
+}
+
+GpStatus GdipCreateFontFromLogfontW(HDC hdc, const LOGFONTW* logfont, GpFont** font) {
+  EnsureFontConfiguration();
+  return CallChecked(Table().GdipCreateFontFromLogfontW, hdc, logfont, font);
 }
 
 }  // namespace GdiPlus::Adapted

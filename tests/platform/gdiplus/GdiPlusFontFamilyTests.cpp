@@ -1,6 +1,7 @@
 #include <fontconfig/fontconfig.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <ostream>
 #include <string>
 #include <unordered_set>
@@ -187,6 +188,86 @@ TEST(GdiPlusFontFamily, InstalledFamiliesAreListedOnceEach) {
   }
   EXPECT_TRUE(seen.contains("DejaVu Sans"));
   EXPECT_TRUE(seen.contains("Liberation Serif"));
+}
+
+// A process that defers fontconfig's configuration starts libgdiplus on an
+// empty one and reads the real one at the first family it asks for, through
+// each function that makes a family from nothing. Each case runs in a fresh
+// process, where nothing has loaded the library yet.
+int FontsIn(FcConfig* config) {
+  const FcFontSet* fonts = FcConfigGetFonts(config, FcSetSystem);
+  return fonts != nullptr ? fonts->nfont : 0;
+}
+
+struct TDeferredCase {
+  const char* Name;
+  GpStatus (*MakeFamily)();
+};
+
+void PrintTo(const TDeferredCase& test, std::ostream* out) { *out << test.Name; }
+
+class GdiPlusDeferredFonts : public testing::TestWithParam<TDeferredCase> {};
+
+TEST_P(GdiPlusDeferredFonts, ConfigurationIsReadAtTheFirstFamily) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        if (!GdiPlus::DeferFontConfiguration() || !GdiPlus::DeferFontConfiguration()) std::_Exit(10);
+        GpBitmap* bitmap = nullptr;
+        if (GdipCreateBitmapFromScan0(4, 4, 0, PixelFormat32bppARGB, nullptr, &bitmap) != Ok) std::_Exit(11);
+        if (GdiPlus::DeferFontConfiguration()) std::_Exit(12);  // too late once loaded
+        if (FontsIn(nullptr) != 0) std::_Exit(13);              // started without reading fonts
+        if (GetParam().MakeFamily() != Ok) std::_Exit(14);
+        if (FontsIn(nullptr) == 0) std::_Exit(15);
+        GpFontFamily* family = nullptr;
+        if (GdipCreateFontFamilyFromName(u"DejaVu Sans", nullptr, &family) != Ok) std::_Exit(16);
+        GdipDeleteFontFamily(family);
+        GdipDisposeImage(bitmap);
+        std::_Exit(0);
+      },
+      testing::ExitedWithCode(0), "");
+}
+
+GpStatus GenericFamily(GpStatus (*get)(GpFontFamily**)) {
+  GpFontFamily* family = nullptr;
+  const GpStatus status = get(&family);
+  if (family != nullptr) GdipDeleteFontFamily(family);
+  return status;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Functions, GdiPlusDeferredFonts,
+    testing::Values(TDeferredCase{"FromName",
+                                  [] {
+                                    GpFontFamily* family = nullptr;
+                                    const GpStatus status =
+                                        GdipCreateFontFamilyFromName(u"Liberation Serif", nullptr, &family);
+                                    if (family != nullptr) GdipDeleteFontFamily(family);
+                                    return status;
+                                  }},
+                    TDeferredCase{"GenericSansSerif", [] { return GenericFamily(GdipGetGenericFontFamilySansSerif); }},
+                    TDeferredCase{"GenericSerif", [] { return GenericFamily(GdipGetGenericFontFamilySerif); }},
+                    TDeferredCase{"GenericMonospace", [] { return GenericFamily(GdipGetGenericFontFamilyMonospace); }},
+                    TDeferredCase{"FromLogfont",
+                                  [] {
+                                    LOGFONTW logfont{};
+                                    logfont.lfHeight = -12;
+                                    std::char_traits<char16_t>::copy(logfont.lfFaceName, u"DejaVu Sans", 12);
+                                    GpFont* font = nullptr;
+                                    // libgdiplus only asks that the device context is not null.
+                                    const GpStatus status =
+                                        GdipCreateFontFromLogfontW(reinterpret_cast<HDC>(1), &logfont, &font);
+                                    if (font != nullptr) GdipDeleteFont(font);
+                                    return status;
+                                  }}),
+    [](const testing::TestParamInfo<TDeferredCase>& info) { return std::string(info.param.Name); });
+
+// Once the library is loaded the configuration is fontconfig's own and stays.
+TEST(GdiPlusFontFamily, DeferringAfterStartChangesNothing) {
+  GpBitmap* bitmap = NewBitmap(1, 1);
+  EXPECT_FALSE(GdiPlus::DeferFontConfiguration());
+  EXPECT_GT(FontsIn(nullptr), 0);
+  GdipDisposeImage(bitmap);
 }
 
 }  // namespace
