@@ -289,9 +289,10 @@ public:
   int Add(TSVGElement* aChild) { return GetItems()->Add(aChild); }
 
   // Elements that listen to this one, and elements this one listens to.
-  int ListenerCount() const { return FListeners ? FListeners->Count() : 0; }
-  TSVGElement* GetListener(int Index) const { return FListeners->GetItem(Index); }
-  const std::vector<TSVGElement*>& GetListenedTo() const { return FListenedTo; }
+  int ListenerCount() const { return FLinks ? int(FLinks->Listeners.size()) : 0; }
+  // Raises EListError for an index outside [0, ListenerCount).
+  TSVGElement* GetListener(int Index) const;
+  const std::vector<TSVGElement*>& GetListenedTo() const;
   // A referring element that changes its target stops listening to the old
   // one (its pointer, whatever its id has become meanwhile).
   void StopListeningTo(TSVGElement* aTarget) {
@@ -398,9 +399,16 @@ private:
   // container part lives, as the class test would answer, and read by every
   // change below it.
   bool FCachesBounds = false;
-  System::TObjectPtr<TSVGElementList> FListeners;
-  // The elements whose FListeners hold this one (the back links).
-  std::vector<TSVGElement*> FListenedTo;
+  // The listener links of an element that refers to others or is referred
+  // to; most elements are neither and never make them.
+  struct TLinks {
+    // Elements told when this one goes away, in the order they came.
+    std::vector<TSVGElement*> Listeners;
+    // The elements whose listeners hold this one (the back links).
+    std::vector<TSVGElement*> ListenedTo;
+  };
+  TLinks& Links();
+  std::unique_ptr<TLinks> FLinks;
   TSVGElement* FRefused = nullptr;
   intptr_t FTag = 0;
 };

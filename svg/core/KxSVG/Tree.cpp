@@ -371,38 +371,61 @@ void TSVGElement::ApplyStyles() {
 // ---------------------------------------------------------------------------
 // Listeners
 
+TSVGElement::TLinks& TSVGElement::Links() {
+  if (!FLinks) FLinks = std::make_unique<TLinks>();
+  return *FLinks;
+}
+
+TSVGElement* TSVGElement::GetListener(int Index) const {
+  if (Index < 0 || Index >= ListenerCount()) throw System::EListError(System::Format(System::SListIndexError, {Index}));
+  return FLinks->Listeners[std::size_t(Index)];
+}
+
+const std::vector<TSVGElement*>& TSVGElement::GetListenedTo() const {
+  static const std::vector<TSVGElement*> none;
+  return FLinks ? FLinks->ListenedTo : none;
+}
+
 void TSVGElement::ChangeNotification(TSVGElement* aListener) {
   if (!aListener) return;
-  if (!FListeners) FListeners.reset(System::New<TSVGElementList>());
-  if (FListeners->Contains(aListener)) return;
-  FListeners->Add(aListener);
-  aListener->FListenedTo.push_back(this);
+  std::vector<TSVGElement*>& listeners = Links().Listeners;
+  if (std::find(listeners.begin(), listeners.end(), aListener) != listeners.end()) return;
+  listeners.push_back(aListener);
+  aListener->Links().ListenedTo.push_back(this);
 }
 
 void TSVGElement::RemoveChangeNotification(TSVGElement* aListener) {
-  if (!FListeners || FListeners->Remove(aListener) < 0) return;
-  auto& back = aListener->FListenedTo;
+  if (!FLinks || !aListener) return;
+  std::vector<TSVGElement*>& listeners = FLinks->Listeners;
+  const auto at = std::find(listeners.begin(), listeners.end(), aListener);
+  if (at == listeners.end()) return;
+  listeners.erase(at);
+  // A listener on the list has its back link.
+  std::vector<TSVGElement*>& back = aListener->FLinks->ListenedTo;
   back.erase(std::find(back.begin(), back.end(), this));
 }
 
 void TSVGElement::NotifyListener(TSVGElement*) { Change(this); }
 
 void TSVGElement::NotifyListeners() {
-  if (!FListeners || FListeners->Count() == 0) return;
+  if (!FLinks || FLinks->Listeners.empty()) return;
   // A listener may stop listening, or free another listener, while it is
-  // told: each one is called only while it is still on the list.
-  const std::vector<TSVGElement*> listeners(FListeners->begin(), FListeners->end());
+  // told: each one is called only while it is still on the list. The links
+  // stay while the element lives.
+  const std::vector<TSVGElement*> listeners = FLinks->Listeners;
+  const std::vector<TSVGElement*>& current = FLinks->Listeners;
   for (TSVGElement* listener : listeners)
-    if (FListeners->Contains(listener)) listener->NotifyListener(this);
+    if (std::find(current.begin(), current.end(), listener) != current.end()) listener->NotifyListener(this);
 }
 
 void TSVGElement::DropListeners() {
-  if (!FListeners) return;
-  while (FListeners->Count() > 0) RemoveChangeNotification(FListeners->GetItem(FListeners->Count() - 1));
+  if (!FLinks) return;
+  while (!FLinks->Listeners.empty()) RemoveChangeNotification(FLinks->Listeners.back());
 }
 
 void TSVGElement::StopListeningToAll() {
-  while (!FListenedTo.empty()) FListenedTo.back()->RemoveChangeNotification(this);
+  if (!FLinks) return;
+  while (!FLinks->ListenedTo.empty()) FLinks->ListenedTo.back()->RemoveChangeNotification(this);
 }
 
 // ---------------------------------------------------------------------------
