@@ -111,7 +111,8 @@ void TSVGElement::DoLoadFromXML(const Xml::IXMLNodePtr& Node) {
   static const String idName = u"id", langName = u"lang", titleName = u"title", descName = u"desc",
                       className = u"class";
   if (Node->HasAttribute(idName)) SetID(Node->GetAttribute(idName));
-  FLanguage = ParseAttrString(Node, langName);
+  if (String language = ParseAttrString(Node, langName); FRare || !language.empty())
+    Rare().Language = std::move(language);
   // The first title and desc children, found in one pass over the children
   // where the XML layer's own node holds them.
   String description;
@@ -136,7 +137,7 @@ void TSVGElement::DoLoadFromXML(const Xml::IXMLNodePtr& Node) {
     FTitle = ParseString(Node, titleName, ParseAttrString(Node, titleName));
     description = ParseString(Node, descName, String());
   }
-  if (FDescription || !description.empty()) GetDescription()->SetText(description);
+  if (PeekStrings(&TRare::Description) || !description.empty()) GetDescription()->SetText(description);
   // The classes are replaced, not appended to: loading an element again
   // keeps one copy of each.
   String classes = ParseAttrString(Node, className);
@@ -156,15 +157,15 @@ void TSVGElement::DoLoadFromXML(const Xml::IXMLNodePtr& Node) {
   }
   // A condition present but blank gives one empty entry, which no test
   // accepts, so the element is not drawn.
-  auto condition = [&](const String& Name, System::TObjectPtr<System::TStringList>& List) {
-    if (!List && !Node->HasAttribute(Name)) return;
-    ParseRequiredStringList(Node, Name, Strings(List), kListSeparators);
+  auto condition = [&](const String& Name, TRareStrings List) {
+    if (!PeekStrings(List) && !Node->HasAttribute(Name)) return;
+    ParseRequiredStringList(Node, Name, Strings(Rare().*List), kListSeparators);
   };
   static const String requiredFeatures = u"requiredFeatures", requiredExtensions = u"requiredExtensions",
                       systemLanguage = u"systemLanguage";
-  condition(requiredFeatures, FRequiredFeatures);
-  condition(requiredExtensions, FRequiredExtensions);
-  condition(systemLanguage, FSystemLanguages);
+  condition(requiredFeatures, &TRare::RequiredFeatures);
+  condition(requiredExtensions, &TRare::RequiredExtensions);
+  condition(systemLanguage, &TRare::SystemLanguages);
 }
 
 System::TStringList* TSVGElement::ClassList() {
