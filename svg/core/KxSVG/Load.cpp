@@ -30,7 +30,7 @@ using System::String;
 namespace {
 
 // A spare buffer above this many units is freed rather than kept.
-constexpr std::size_t kLargestSpareText = 1 << 16;
+constexpr std::size_t kLargestSpareText = 1 << 14;
 
 String& SpareText() {
   thread_local String spare;
