@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
-
 #include <typeinfo>
 
 #include "platform/xml/Xml.XMLDoc.h"
