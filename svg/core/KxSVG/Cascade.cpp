@@ -439,10 +439,10 @@ bool TSVGElement::GetSelectorAttribute(const String& Name, String& Value) {
     return JoinPendingClasses(Value);
   }
   if (IsName(Name, u"lang")) {
-    Value = FLanguage;
-    return !FLanguage.empty();
+    Value = GetLanguage();
+    return !Value.empty();
   }
-  if (IsName(Name, u"systemLanguage")) return joined(FSystemLanguages.get(), u", ");
+  if (IsName(Name, u"systemLanguage")) return joined(PeekStrings(&TRare::SystemLanguages), u", ");
   return false;
 }
 

@@ -6,6 +6,7 @@
 #include "svg/core/KxSVG.Text.h"
 #include "svg/core/KxSVG.h"
 #include "svg/core/KxSVG/Containers.Internal.h"
+#include "svg/core/KxSVG/Files.Internal.h"
 
 namespace KX_SVG_NAMESPACE {
 
@@ -107,10 +108,11 @@ bool ReadsOwnID(TSVGDocument* Owner, const Xml::IXMLNodePtr& Node) {
   if (!Owner || Owner->GetOnParsingNode() || Owner->GetOptions().Contains(TSVGOption::soEnforceUniqueID)) return false;
   for (TSVGElement* d = Owner; d; d = d->GetOwner() != d ? d->GetOwner() : nullptr)
     if (d->GetUpdateCount() <= 0) return false;
+  // An absent id reads as the empty text, which gives no id either.
   static const String idName = u"id";
-  if (!Node->HasAttribute(idName)) return false;
-  const String id = Node->GetAttribute(idName);
-  return !id.empty() && id.compare(0, 3, u"ID#") != 0;
+  TSVGScratchText id;
+  ReadAttrInto(Node, idName, id.Text());
+  return !id.Text().empty() && id.Text().compare(0, 3, u"ID#") != 0;
 }
 
 }  // namespace

@@ -80,7 +80,7 @@ void TSVGPolyline::AssignTo(System::TPersistent* Dest) {
 }
 
 void TSVGPathElement::AssignTo(System::TPersistent* Dest) {
-  if (TKxPathData* data = SVGPathControlData(Dest)) data->Assign(FData.get());
+  if (TKxPathData* data = SVGPathControlData(Dest)) data->Assign(&FData);
   inherited::AssignTo(Dest);
 }
 
@@ -90,7 +90,7 @@ void TSVGPathElement::AssignTo(System::TPersistent* Dest) {
 void TSVGPathElement::DoModifyControl(TSVGControl* Control, TMatrix& Matrix, TRectF& aRect,
                                       const TSVGControlElementEvent& Callback) {
   inherited::DoModifyControl(Control, Matrix, aRect, Callback);
-  GenerateMarkers(Control, FData.get(), Matrix, aRect, Callback);
+  GenerateMarkers(Control, &FData, Matrix, aRect, Callback);
 }
 
 void TSVGLine::DoModifyControl(TSVGControl* Control, TMatrix& Matrix, TRectF& aRect,

@@ -258,12 +258,14 @@ public:
   void SetID(const System::String& Value);
   const System::String& GetTitle() const { return FTitle; }
   void SetTitle(const System::String& Value);
-  const System::String& GetLanguage() const { return FLanguage; }
+  const System::String& GetLanguage() const;
   void SetLanguage(const System::String& Value);
   bool GetEnabled() const { return FEnabled; }
   void SetEnabled(bool Value);
-  intptr_t GetTag() const { return FTag; }
-  void SetTag(intptr_t Value) { FTag = Value; }
+  intptr_t GetTag() const { return FRare ? FRare->Tag : 0; }
+  void SetTag(intptr_t Value) {
+    if (Value != 0 || FRare) Rare().Tag = Value;
+  }
   // The owned lists (made on first use); the setters assign into them.
   System::TStrings* GetDescription();
   void SetDescription(System::TStrings* Value);
@@ -289,9 +291,10 @@ public:
   int Add(TSVGElement* aChild) { return GetItems()->Add(aChild); }
 
   // Elements that listen to this one, and elements this one listens to.
-  int ListenerCount() const { return FListeners ? FListeners->Count() : 0; }
-  TSVGElement* GetListener(int Index) const { return FListeners->GetItem(Index); }
-  const std::vector<TSVGElement*>& GetListenedTo() const { return FListenedTo; }
+  int ListenerCount() const { return FRare ? int(FRare->Listeners.size()) : 0; }
+  // Raises EListError for an index outside [0, ListenerCount).
+  TSVGElement* GetListener(int Index) const;
+  const std::vector<TSVGElement*>& GetListenedTo() const;
   // A referring element that changes its target stops listening to the old
   // one (its pointer, whatever its id has become meanwhile).
   void StopListeningTo(TSVGElement* aTarget) {
@@ -362,6 +365,25 @@ private:
   void DropListeners();
   // Frees a child that its list has just removed.
   static void FreeRemoved(TSVGElement* Item);
+  // What most elements leave at its default: the language, the description,
+  // the condition lists, the tag and the listener links. Made on first use;
+  // reading an element that gives none of them makes none.
+  struct TRare {
+    System::String Language;
+    System::TObjectPtr<System::TStringList> Description;
+    System::TObjectPtr<System::TStringList> SystemLanguages;
+    System::TObjectPtr<System::TStringList> RequiredFeatures;
+    System::TObjectPtr<System::TStringList> RequiredExtensions;
+    intptr_t Tag = 0;
+    // Elements told when this one goes away, in the order they came.
+    std::vector<TSVGElement*> Listeners;
+    // The elements whose listeners hold this one (the back links).
+    std::vector<TSVGElement*> ListenedTo;
+  };
+  using TRareStrings = System::TObjectPtr<System::TStringList> TRare::*;
+  TRare& Rare();
+  // One of the rare lists; null while it was never made.
+  System::TStringList* PeekStrings(TRareStrings List) const { return FRare ? (FRare.get()->*List).get() : nullptr; }
   System::TStringList* NewStrings();
   System::TStringList* Strings(std::unique_ptr<System::TStringList, System::TObjectDeleter>& List);
   static int StringsCount(const System::TStringList* List) { return List ? List->Count() : 0; }
@@ -377,7 +399,6 @@ private:
   TSVGDocument* FOwner;
   System::TObjectPtr<TSVGElementList> FItems;
   System::String FTitle;
-  System::TObjectPtr<System::TStringList> FDescription;
   TSVGElement* FParent = nullptr;
   System::TObjectPtr<System::TStringList> FClasses;
   // The class attribute as read, kept (never blank) until something needs
@@ -385,10 +406,6 @@ private:
   // Never set while FClasses exists.
   System::String FClassText;
   int FUpdateCount = 0;
-  System::String FLanguage;
-  System::TObjectPtr<System::TStringList> FSystemLanguages;
-  System::TObjectPtr<System::TStringList> FRequiredFeatures;
-  System::TObjectPtr<System::TStringList> FRequiredExtensions;
   bool FEnabled = true;
   bool FDetached = false;
   // The id is empty and was entered in the owner's table as such (an element
@@ -398,11 +415,8 @@ private:
   // container part lives, as the class test would answer, and read by every
   // change below it.
   bool FCachesBounds = false;
-  System::TObjectPtr<TSVGElementList> FListeners;
-  // The elements whose FListeners hold this one (the back links).
-  std::vector<TSVGElement*> FListenedTo;
+  std::unique_ptr<TRare> FRare;
   TSVGElement* FRefused = nullptr;
-  intptr_t FTag = 0;
 };
 
 }  // namespace KX_SVG_NAMESPACE

@@ -1,5 +1,6 @@
 // Internal to the element tree's sections: the XML documents of loads and
-// saves, and writing a whole file safely.
+// saves, reading a node's texts that are parsed and then dropped, and
+// writing a whole file safely.
 #pragma once
 
 #include <string_view>
@@ -14,6 +15,28 @@ namespace KX_SVG_NAMESPACE {
 // the text elements is part of their text (the space between two spans), so
 // a load keeps it there and a save adds no indentation inside them.
 Xml::IXMLDocumentPtr NewSVGXMLDocument();
+
+// Room for a text that a reader parses and then drops (path data, a title
+// compared with the one held): the thread's spare buffer is taken while the
+// text lives, so a read inside another one (a handler that loads) makes a
+// buffer of its own; a buffer grown very large is freed, not kept.
+class TSVGScratchText {
+public:
+  TSVGScratchText();
+  ~TSVGScratchText();
+  TSVGScratchText(const TSVGScratchText&) = delete;
+  TSVGScratchText& operator=(const TSVGScratchText&) = delete;
+  System::String& Text() { return FText; }
+
+private:
+  System::String FText;
+};
+
+// The attribute's text as GetAttribute gives it ('' when absent), replacing
+// what Text held.
+void ReadAttrInto(const Xml::IXMLNodePtr& Node, const System::String& Name, System::String& Text);
+// The node's text as GetText gives it, replacing what Text held.
+void ReadTextInto(const Xml::IXMLNodePtr& Node, System::String& Text);
 
 // Writes Bytes to a new file in FileName's folder and renames it over
 // FileName. The new file takes the old file's permissions (else the

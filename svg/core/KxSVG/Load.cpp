@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
+#include <typeinfo>
 
 #include "platform/xml/Xml.XMLDoc.h"
+#include "platform/xml/Xml.XMLNode.h"
+#include "platform/xml/Xml.XMLStore.h"
 #include "svg/core/KxSVG.h"
 #include "svg/core/KxSVG/Containers.Internal.h"
 #include "svg/core/KxSVG/Files.Internal.h"
@@ -19,6 +22,68 @@ Xml::IXMLDocumentPtr NewSVGXMLDocument() {
 }
 
 using System::String;
+
+// ---------------------------------------------------------------------------
+// Texts read and dropped
+
+namespace {
+
+// A spare buffer above this many units is freed rather than kept.
+constexpr std::size_t kLargestSpareText = 1 << 14;
+
+String& SpareText() {
+  thread_local String spare;
+  return spare;
+}
+
+// The XML layer's own node, whose stored bytes are read in place; null for
+// another implementation of the node interface.
+Xml::TXMLNode* StoredNode(const Xml::IXMLNodePtr& Node) {
+  Xml::IXMLNode* node = Node.Get();
+  return node && typeid(*node) == typeid(Xml::TXMLNode) ? static_cast<Xml::TXMLNode*>(node) : nullptr;
+}
+
+}  // namespace
+
+TSVGScratchText::TSVGScratchText() : FText(std::move(SpareText())) { FText.clear(); }
+
+TSVGScratchText::~TSVGScratchText() {
+  if (FText.capacity() <= kLargestSpareText) SpareText() = std::move(FText);
+}
+
+void ReadAttrInto(const Xml::IXMLNodePtr& Node, const String& Name, String& Text) {
+  Text.clear();
+  if (Xml::TXMLNode* node = StoredNode(Node)) {
+    if (const Xml::TXMLNode* attribute = node->FindAttribute(Name)) Xml::AppendStoredBytesTo(Text, attribute->Value());
+    return;
+  }
+  Text = Node->GetAttribute(Name);
+}
+
+namespace {
+
+// The text of a node of the XML layer as GetText gives it, appended; an
+// element's text straight from its text children.
+void AppendNodeText(const Xml::TXMLNode* Node, String& Text) {
+  auto* node = const_cast<Xml::TXMLNode*>(Node);
+  if (node->Type() != Xml::TNodeType::ntElement) {
+    Text += node->GetText();
+    return;
+  }
+  for (const Xml::TXMLNode* child : node->Children())
+    if (child->Type() == Xml::TNodeType::ntText || child->Type() == Xml::TNodeType::ntCData)
+      Xml::AppendStoredBytesTo(Text, child->Value());
+}
+
+}  // namespace
+
+void ReadTextInto(const Xml::IXMLNodePtr& Node, String& Text) {
+  Text.clear();
+  if (const Xml::TXMLNode* node = StoredNode(Node))
+    AppendNodeText(node, Text);
+  else
+    Text = Node->GetText();
+}
 
 namespace {
 
@@ -45,10 +110,33 @@ void TSVGElement::DoLoadFromXML(const Xml::IXMLNodePtr& Node) {
   static const String idName = u"id", langName = u"lang", titleName = u"title", descName = u"desc",
                       className = u"class";
   if (Node->HasAttribute(idName)) SetID(Node->GetAttribute(idName));
-  FLanguage = ParseAttrString(Node, langName);
-  FTitle = ParseString(Node, titleName, ParseAttrString(Node, titleName));
-  const String description = ParseString(Node, descName, String());
-  if (FDescription || !description.empty()) GetDescription()->SetText(description);
+  if (String language = ParseAttrString(Node, langName); FRare || !language.empty())
+    Rare().Language = std::move(language);
+  // The first title and desc children, found in one pass over the children
+  // where the XML layer's own node holds them.
+  String description;
+  if (Xml::TXMLNode* node = StoredNode(Node)) {
+    const Xml::TXMLNode* title = nullptr;
+    const Xml::TXMLNode* desc = nullptr;
+    for (const Xml::TXMLNode* child : node->Children()) {
+      const System::StringView name = child->NodeNameView();
+      if (!title && name == titleName)
+        title = child;
+      else if (!desc && name == descName)
+        desc = child;
+      if (title && desc) break;
+    }
+    FTitle.clear();
+    if (title)
+      AppendNodeText(title, FTitle);
+    else
+      FTitle = ParseAttrString(Node, titleName);
+    if (desc) AppendNodeText(desc, description);
+  } else {
+    FTitle = ParseString(Node, titleName, ParseAttrString(Node, titleName));
+    description = ParseString(Node, descName, String());
+  }
+  if (PeekStrings(&TRare::Description) || !description.empty()) GetDescription()->SetText(description);
   // The classes are replaced, not appended to: loading an element again
   // keeps one copy of each.
   String classes = ParseAttrString(Node, className);
@@ -68,15 +156,15 @@ void TSVGElement::DoLoadFromXML(const Xml::IXMLNodePtr& Node) {
   }
   // A condition present but blank gives one empty entry, which no test
   // accepts, so the element is not drawn.
-  auto condition = [&](const String& Name, System::TObjectPtr<System::TStringList>& List) {
-    if (!List && !Node->HasAttribute(Name)) return;
-    ParseRequiredStringList(Node, Name, Strings(List), kListSeparators);
+  auto condition = [&](const String& Name, TRareStrings List) {
+    if (!PeekStrings(List) && !Node->HasAttribute(Name)) return;
+    ParseRequiredStringList(Node, Name, Strings(Rare().*List), kListSeparators);
   };
   static const String requiredFeatures = u"requiredFeatures", requiredExtensions = u"requiredExtensions",
                       systemLanguage = u"systemLanguage";
-  condition(requiredFeatures, FRequiredFeatures);
-  condition(requiredExtensions, FRequiredExtensions);
-  condition(systemLanguage, FSystemLanguages);
+  condition(requiredFeatures, &TRare::RequiredFeatures);
+  condition(requiredExtensions, &TRare::RequiredExtensions);
+  condition(systemLanguage, &TRare::SystemLanguages);
 }
 
 System::TStringList* TSVGElement::ClassList() {
@@ -147,7 +235,11 @@ int TSVGGraphicElement::ReadChild(const Xml::IXMLNodePtr& Node) {
     return -1;
   }
   if (name == u"title") {
-    SetTitle(Node->GetText());
+    // Mostly the title read with the element's attributes: compared in
+    // place, copied only when it differs.
+    TSVGScratchText title;
+    ReadTextInto(Node, title.Text());
+    SetTitle(title.Text());
     return -1;
   }
   // Elements of drawing editors carry nothing to draw.

@@ -48,9 +48,9 @@ public:
   void Clear() override;
 
   // The path data; every edit of it signals a change of the element.
-  TKxPathData* GetData() const { return FData.get(); }
+  TKxPathData* GetData() const { return &FData; }
   // Copies Value's points into the element's path data.
-  void SetData(TKxPathData* Value) { FData->Assign(Value); }
+  void SetData(TKxPathData* Value) { FData.Assign(Value); }
   // The pathLength given by the document, else the measured length of the
   // path data (asking never turns the measured length into a given one).
   double GetPathLength() const;
@@ -63,7 +63,9 @@ public:
   double GetLengthRatio() const;
 
 private:
-  System::TObjectPtr<TKxPathData> FData;
+  // Part of the element (one block less per path); mutable because the
+  // element hands it out for editing from const access as well.
+  mutable TKxPathData FData;
   double FPathLength = -1;
 };
 

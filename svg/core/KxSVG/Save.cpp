@@ -30,9 +30,10 @@ void TSVGElement::SaveToXML(const Xml::IXMLNodePtr& Node) {
 void TSVGElement::DoSaveToXML(const Xml::IXMLNodePtr& Node) {
   // Automatic ids are the library's own and are never written.
   SaveAttrString(Node, u"id", FID, FID.empty() || System::StartsText(u"ID#", FID), true);
-  SaveAttrString(Node, u"lang", FLanguage, FLanguage.empty(), true);
+  SaveAttrString(Node, u"lang", GetLanguage(), GetLanguage().empty(), true);
   SaveNodeString(Node, u"title", FTitle, FTitle.empty(), true);
-  String description = FDescription ? FDescription->GetText() : String();
+  System::TStringList* descriptionList = PeekStrings(&TRare::Description);
+  String description = descriptionList ? descriptionList->GetText() : String();
   while (!description.empty() && (description.back() == u'\n' || description.back() == u'\r')) description.pop_back();
   SaveNodeString(Node, u"desc", description, description.empty(), true);
   if (System::TStringList* classes = ClassList())
@@ -46,9 +47,9 @@ void TSVGElement::DoSaveToXML(const Xml::IXMLNodePtr& Node) {
     for (int i = 0; List && i < List->Count(); ++i) value += (i ? u" " : u"") + List->GetStrings(i);
     SaveAttrString(Node, Name, value, !List || List->Count() == 0, true);
   };
-  condition(u"requiredFeatures", FRequiredFeatures.get());
-  condition(u"requiredExtensions", FRequiredExtensions.get());
-  condition(u"systemLanguage", FSystemLanguages.get());
+  condition(u"requiredFeatures", PeekStrings(&TRare::RequiredFeatures));
+  condition(u"requiredExtensions", PeekStrings(&TRare::RequiredExtensions));
+  condition(u"systemLanguage", PeekStrings(&TRare::SystemLanguages));
 }
 
 String TSVGElement::ToString() {

@@ -6,6 +6,7 @@
 
 #include "svg/core/KxSVG.BasicShapes.h"
 #include "svg/core/KxSVG/Containers.Internal.h"
+#include "svg/core/KxSVG/Files.Internal.h"
 #include "svg/core/KxSVG/Path.h"
 
 namespace KX_SVG_NAMESPACE {
@@ -91,23 +92,23 @@ System::TObjectPtr<TKxPathData> ClosedPointsAsSegments(TKxPathData* Path) {
 
 }  // namespace
 
-TSVGPathElement::TSVGPathElement(TSVGDocument* AOwner) : TSVGGraphicElement(AOwner), FData(System::New<TKxPathData>()) {
-  FData->SetOnChange([this](System::TObject* Sender) { PropagateObjectPropChange(Sender); });
+TSVGPathElement::TSVGPathElement(TSVGDocument* AOwner) : TSVGGraphicElement(AOwner) {
+  FData.SetOnChange([this](System::TObject* Sender) { PropagateObjectPropChange(Sender); });
 }
 
 TSVGPathElement::~TSVGPathElement() {
   // The path data's change handler points at this element.
-  FData->SetOnChange(nullptr);
+  FData.SetOnChange(nullptr);
 }
 
-TRectF TSVGPathElement::GetBoundsRect() { return FData->GetBounds(); }
+TRectF TSVGPathElement::GetBoundsRect() { return FData.GetBounds(); }
 
 TSVGPath* TSVGPathElement::GetShape() {
   return RebuildShapeWhenStale([&](TSVGPath* shape) {
-    if (HasClosedPoint(FData.get()))
-      shape->Assign(ClosedPointsAsSegments(FData.get()).get());
+    if (HasClosedPoint(&FData))
+      shape->Assign(ClosedPointsAsSegments(&FData).get());
     else
-      shape->Assign(FData.get());
+      shape->Assign(&FData);
   });
 }
 
@@ -115,7 +116,12 @@ void TSVGPathElement::DoLoadFromXML(const Xml::IXMLNodePtr& Node) {
   inherited::DoLoadFromXML(Node);
   // Names made once: every path asks for them.
   static const String dName = u"d", pathLengthName = u"pathLength";
-  FData->SetPathString(ParseAttrString(Node, dName));
+  {
+    // The text is parsed and dropped: read into the spare buffer.
+    TSVGScratchText d;
+    ReadAttrInto(Node, dName, d.Text());
+    FData.SetPathString(d.Text());
+  }
   bool isInherit = false;
   FPathLength = ParseNumber(ParseAttrString(Node, pathLengthName), -1, isInherit);
   if (!(FPathLength >= 0)) FPathLength = -1;
@@ -123,9 +129,9 @@ void TSVGPathElement::DoLoadFromXML(const Xml::IXMLNodePtr& Node) {
 
 void TSVGPathElement::DoSaveToXML(const Xml::IXMLNodePtr& Node) {
   inherited::DoSaveToXML(Node);
-  if (FData->IsEmpty()) return;
-  if (GetOwner()) FData->SetFormatStr(GetFormatStr());
-  SaveAttrString(Node, u"d", FData->GetPathString(), false, true);
+  if (FData.IsEmpty()) return;
+  if (GetOwner()) FData.SetFormatStr(GetFormatStr());
+  SaveAttrString(Node, u"d", FData.GetPathString(), false, true);
   if (HasPathLength())
     SaveAttrString(Node, u"pathLength", SVGNumberToString(float(FPathLength), TSVGUnit::suNone, GetFormatStr()), false,
                    true);
@@ -140,7 +146,7 @@ void TSVGPathElement::Clear() {
   BeginUpdate();
   try {
     inherited::Clear();
-    FData->Clear();
+    FData.Clear();
     FPathLength = -1;
   } catch (...) {
     EndUpdate();
@@ -149,7 +155,7 @@ void TSVGPathElement::Clear() {
   EndUpdate();
 }
 
-double TSVGPathElement::GetPathLength() const { return HasPathLength() ? FPathLength : FData->GetLength(); }
+double TSVGPathElement::GetPathLength() const { return HasPathLength() ? FPathLength : FData.GetLength(); }
 
 void TSVGPathElement::SetPathLength(double Value) {
   const double value = Value >= 0 ? Value : -1;
@@ -159,7 +165,7 @@ void TSVGPathElement::SetPathLength(double Value) {
 }
 
 double TSVGPathElement::GetLengthRatio() const {
-  const double measured = FData->GetLength();
+  const double measured = FData.GetLength();
   return measured > 0 ? GetPathLength() / measured : 0;
 }
 

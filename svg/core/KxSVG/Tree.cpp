@@ -92,7 +92,7 @@ void TSVGElement::DeclarePublished(System::TPublished<TSVGElement>& p) {
   p.Property(u"Description", &TSVGElement::GetDescription, &TSVGElement::SetDescription);
   p.Property(u"Classes", &TSVGElement::GetClasses, &TSVGElement::SetClasses);
   p.Property(u"Language", &TSVGElement::GetLanguage, &TSVGElement::SetLanguage).Stored([](TSVGElement* e) {
-    return !e->FLanguage.empty();
+    return !e->GetLanguage().empty();
   });
   p.Property(u"SystemLanguages", &TSVGElement::GetSystemLanguages, &TSVGElement::SetSystemLanguages);
   p.Property(u"RequiredFeatures", &TSVGElement::GetRequiredFeatures, &TSVGElement::SetRequiredFeatures);
@@ -120,19 +120,29 @@ System::TStringList* TSVGElement::Strings(System::TObjectPtr<System::TStringList
   return List.get();
 }
 
-System::TStrings* TSVGElement::GetDescription() { return Strings(FDescription); }
-void TSVGElement::SetDescription(System::TStrings* Value) { Strings(FDescription)->Assign(Value); }
+TSVGElement::TRare& TSVGElement::Rare() {
+  if (!FRare) FRare = std::make_unique<TRare>();
+  return *FRare;
+}
+
+const String& TSVGElement::GetLanguage() const {
+  static const String none;
+  return FRare ? FRare->Language : none;
+}
+
+System::TStrings* TSVGElement::GetDescription() { return Strings(Rare().Description); }
+void TSVGElement::SetDescription(System::TStrings* Value) { GetDescription()->Assign(Value); }
 System::TStrings* TSVGElement::GetClasses() {
   ClassList();
   return Strings(FClasses);
 }
 void TSVGElement::SetClasses(System::TStrings* Value) { GetClasses()->Assign(Value); }
-System::TStrings* TSVGElement::GetSystemLanguages() { return Strings(FSystemLanguages); }
-void TSVGElement::SetSystemLanguages(System::TStrings* Value) { Strings(FSystemLanguages)->Assign(Value); }
-System::TStrings* TSVGElement::GetRequiredFeatures() { return Strings(FRequiredFeatures); }
-void TSVGElement::SetRequiredFeatures(System::TStrings* Value) { Strings(FRequiredFeatures)->Assign(Value); }
-System::TStrings* TSVGElement::GetRequiredExtensions() { return Strings(FRequiredExtensions); }
-void TSVGElement::SetRequiredExtensions(System::TStrings* Value) { Strings(FRequiredExtensions)->Assign(Value); }
+System::TStrings* TSVGElement::GetSystemLanguages() { return Strings(Rare().SystemLanguages); }
+void TSVGElement::SetSystemLanguages(System::TStrings* Value) { GetSystemLanguages()->Assign(Value); }
+System::TStrings* TSVGElement::GetRequiredFeatures() { return Strings(Rare().RequiredFeatures); }
+void TSVGElement::SetRequiredFeatures(System::TStrings* Value) { GetRequiredFeatures()->Assign(Value); }
+System::TStrings* TSVGElement::GetRequiredExtensions() { return Strings(Rare().RequiredExtensions); }
+void TSVGElement::SetRequiredExtensions(System::TStrings* Value) { GetRequiredExtensions()->Assign(Value); }
 
 TSVGElementList* TSVGElement::GetItems() {
   if (!FItems) {
@@ -198,8 +208,8 @@ void TSVGElement::SetTitle(const String& Value) {
 }
 
 void TSVGElement::SetLanguage(const String& Value) {
-  if (Value == FLanguage) return;
-  FLanguage = Value;
+  if (Value == GetLanguage()) return;
+  Rare().Language = Value;
   Change(this);
 }
 
@@ -371,65 +381,86 @@ void TSVGElement::ApplyStyles() {
 // ---------------------------------------------------------------------------
 // Listeners
 
+TSVGElement* TSVGElement::GetListener(int Index) const {
+  if (Index < 0 || Index >= ListenerCount()) throw System::EListError(System::Format(System::SListIndexError, {Index}));
+  return FRare->Listeners[std::size_t(Index)];
+}
+
+const std::vector<TSVGElement*>& TSVGElement::GetListenedTo() const {
+  static const std::vector<TSVGElement*> none;
+  return FRare ? FRare->ListenedTo : none;
+}
+
 void TSVGElement::ChangeNotification(TSVGElement* aListener) {
   if (!aListener) return;
-  if (!FListeners) FListeners.reset(System::New<TSVGElementList>());
-  if (FListeners->Contains(aListener)) return;
-  FListeners->Add(aListener);
-  aListener->FListenedTo.push_back(this);
+  std::vector<TSVGElement*>& listeners = Rare().Listeners;
+  if (std::find(listeners.begin(), listeners.end(), aListener) != listeners.end()) return;
+  listeners.push_back(aListener);
+  aListener->Rare().ListenedTo.push_back(this);
 }
 
 void TSVGElement::RemoveChangeNotification(TSVGElement* aListener) {
-  if (!FListeners || FListeners->Remove(aListener) < 0) return;
-  auto& back = aListener->FListenedTo;
+  if (!FRare || !aListener) return;
+  std::vector<TSVGElement*>& listeners = FRare->Listeners;
+  const auto at = std::find(listeners.begin(), listeners.end(), aListener);
+  if (at == listeners.end()) return;
+  listeners.erase(at);
+  // A listener on the list has its back link.
+  std::vector<TSVGElement*>& back = aListener->FRare->ListenedTo;
   back.erase(std::find(back.begin(), back.end(), this));
 }
 
 void TSVGElement::NotifyListener(TSVGElement*) { Change(this); }
 
 void TSVGElement::NotifyListeners() {
-  if (!FListeners || FListeners->Count() == 0) return;
+  if (!FRare || FRare->Listeners.empty()) return;
   // A listener may stop listening, or free another listener, while it is
-  // told: each one is called only while it is still on the list.
-  const std::vector<TSVGElement*> listeners(FListeners->begin(), FListeners->end());
+  // told: each one is called only while it is still on the list. The links
+  // stay while the element lives.
+  const std::vector<TSVGElement*> listeners = FRare->Listeners;
+  const std::vector<TSVGElement*>& current = FRare->Listeners;
   for (TSVGElement* listener : listeners)
-    if (FListeners->Contains(listener)) listener->NotifyListener(this);
+    if (std::find(current.begin(), current.end(), listener) != current.end()) listener->NotifyListener(this);
 }
 
 void TSVGElement::DropListeners() {
-  if (!FListeners) return;
-  while (FListeners->Count() > 0) RemoveChangeNotification(FListeners->GetItem(FListeners->Count() - 1));
+  if (!FRare) return;
+  while (!FRare->Listeners.empty()) RemoveChangeNotification(FRare->Listeners.back());
 }
 
 void TSVGElement::StopListeningToAll() {
-  while (!FListenedTo.empty()) FListenedTo.back()->RemoveChangeNotification(this);
+  if (!FRare) return;
+  while (!FRare->ListenedTo.empty()) FRare->ListenedTo.back()->RemoveChangeNotification(this);
 }
 
 // ---------------------------------------------------------------------------
 // Conditions
 
-bool TSVGElement::HasExtensions() { return StringsCount(FRequiredExtensions.get()) == 0; }
+bool TSVGElement::HasExtensions() { return StringsCount(PeekStrings(&TRare::RequiredExtensions)) == 0; }
 
 bool TSVGElement::HasFeatures() {
   TSVGDocument* owner = GetOwner();
-  if (!owner || !FRequiredFeatures) return true;
-  for (int i = 0; i < FRequiredFeatures->Count(); ++i)
-    if (!owner->SupportsFeature(FRequiredFeatures->GetStrings(i))) return false;
+  System::TStringList* features = PeekStrings(&TRare::RequiredFeatures);
+  if (!owner || !features) return true;
+  for (int i = 0; i < features->Count(); ++i)
+    if (!owner->SupportsFeature(features->GetStrings(i))) return false;
   return true;
 }
 
 bool TSVGElement::HasLanguages() {
   TSVGDocument* owner = GetOwner();
   if (!owner) return true;
-  if (!FLanguage.empty() && owner->SupportsLanguage(FLanguage)) return true;
-  const int count = StringsCount(FSystemLanguages.get());
+  const String& language = GetLanguage();
+  if (!language.empty() && owner->SupportsLanguage(language)) return true;
+  System::TStringList* languages = PeekStrings(&TRare::SystemLanguages);
+  const int count = StringsCount(languages);
   for (int i = 0; i < count; ++i)
-    if (owner->SupportsLanguage(FSystemLanguages->GetStrings(i))) return true;
-  return FLanguage.empty() && count == 0;
+    if (owner->SupportsLanguage(languages->GetStrings(i))) return true;
+  return language.empty() && count == 0;
 }
 
 bool TSVGElement::HasLanguage(const String& aLanguage) {
-  for (const String& entry : SplitSVGList(FLanguage, u", "))
+  for (const String& entry : SplitSVGList(GetLanguage(), u", "))
     if (System::StartsText(aLanguage, entry)) return true;
   return false;
 }
@@ -450,22 +481,24 @@ void TSVGElement::AssignProperties(System::TPersistent* Source) {
   if (!source) return;
   SetID(source->FID);
   FTitle = source->FTitle;
-  FLanguage = source->FLanguage;
+  if (FRare || !source->GetLanguage().empty()) Rare().Language = source->GetLanguage();
   FAttributes = source->FAttributes;
-  auto copy = [this](System::TObjectPtr<System::TStringList>& Own,
-                     const System::TObjectPtr<System::TStringList>& From) {
+  auto copy = [this](System::TStringList* Own, System::TStringList* From, auto Make) {
     if (From)
-      Strings(Own)->Assign(From.get());
+      Make()->Assign(From);
     else if (Own)
       Own->Clear();
   };
-  copy(FDescription, source->FDescription);
+  auto copyRare = [&](TRareStrings List) {
+    copy(PeekStrings(List), source->PeekStrings(List), [&] { return Strings(Rare().*List); });
+  };
+  copyRare(&TRare::Description);
   source->ClassList();
   ClassList();
-  copy(FClasses, source->FClasses);
-  copy(FSystemLanguages, source->FSystemLanguages);
-  copy(FRequiredFeatures, source->FRequiredFeatures);
-  copy(FRequiredExtensions, source->FRequiredExtensions);
+  copy(FClasses.get(), source->FClasses.get(), [this] { return Strings(FClasses); });
+  copyRare(&TRare::SystemLanguages);
+  copyRare(&TRare::RequiredFeatures);
+  copyRare(&TRare::RequiredExtensions);
 }
 
 void TSVGElement::Assign(System::TPersistent* Source) {
@@ -523,10 +556,10 @@ void TSVGElement::Clear() {
     FTitle.clear();
     FEnabled = true;
     ClassList();
-    for (auto* list : {FDescription.get(), FClasses.get(), FSystemLanguages.get(), FRequiredFeatures.get(),
-                       FRequiredExtensions.get()})
+    for (auto* list : {PeekStrings(&TRare::Description), FClasses.get(), PeekStrings(&TRare::SystemLanguages),
+                       PeekStrings(&TRare::RequiredFeatures), PeekStrings(&TRare::RequiredExtensions)})
       if (list) list->Clear();
-    FLanguage.clear();
+    if (FRare) FRare->Language.clear();
     if (FItems) FItems->Clear();
     DropListeners();
   } catch (...) {

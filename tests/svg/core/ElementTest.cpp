@@ -608,6 +608,67 @@ TEST(SVGElementCopyTest, AssignReplacesPropertiesAndChildren) {
   EXPECT_EQ(target->Count(), 0);
 }
 
+TEST(SVGElementCopyTest, SeldomUsedPropertiesCopyBothWaysAndTravelThroughXml) {
+  // Language, description, the three conditions and the tag, between an
+  // element that has them all and one that never had any, in both
+  // directions; then through XML and back.
+  auto doc = NewDocument();
+  auto state = [](TSVGElement* e) {
+    String s = e->GetLanguage() + u"|" + System::Trim(e->GetDescription()->GetText()) + u"|";
+    for (System::TStrings* list : {e->GetRequiredFeatures(), e->GetRequiredExtensions(), e->GetSystemLanguages()})
+      s += System::IntToStr(list->Count()) + u":" + System::Trim(list->GetText()) + u"|";
+    return s + System::IntToStr(int(e->GetTag()));
+  };
+  auto full = [&] {
+    auto* e = New<TSVGGroup>(doc.get());
+    e->SetLanguage(u"en, fr");
+    e->GetDescription()->SetText(u"About");
+    e->GetRequiredFeatures()->Add(u"http://www.w3.org/TR/SVG11/feature#Shape");
+    e->GetRequiredExtensions()->Add(u"urn:x");
+    e->GetSystemLanguages()->Add(u"de");
+    e->SetTag(5);
+    return e;
+  };
+  const String fullState = u"en, fr|About|1:http://www.w3.org/TR/SVG11/feature#Shape|1:urn:x|1:de|5";
+  const String emptyState = u"||0:|0:|0:|0";
+  TObjectPtr<TSVGElement> withAll(full());
+  TObjectPtr<TSVGElement> plain(New<TSVGGroup>(doc.get()));
+  EXPECT_EQ(state(plain.get()), emptyState);
+  EXPECT_EQ(state(withAll.get()), fullState);
+  // Tag and Enabled are not copied; everything else is, both ways.
+  TObjectPtr<TSVGElement> copy(New<TSVGGroup>(doc.get()));
+  copy->AssignProperties(withAll.get());
+  EXPECT_EQ(state(copy.get()), u"en, fr|About|1:http://www.w3.org/TR/SVG11/feature#Shape|1:urn:x|1:de|0");
+  TObjectPtr<TSVGElement> emptied(full());
+  emptied->AssignProperties(TObjectPtr<TSVGElement>(New<TSVGGroup>(doc.get())).get());
+  EXPECT_EQ(state(emptied.get()), u"||0:|0:|0:|5");
+  TObjectPtr<TSVGElement> cleared(full());
+  cleared->Clear();
+  EXPECT_EQ(state(cleared.get()), u"||0:|0:|0:|5");
+  cleared->SetTag(0);
+  EXPECT_EQ(cleared->GetTag(), 0);
+  // Written and read back; an element that gives none reads as none.
+  auto xml = Xml::NewXMLDocument();
+  xml->LoadFromXML(u"<g/>");
+  Xml::IXMLNodePtr root = xml->GetDocumentElement();
+  withAll->SaveToXML(root);
+  TObjectPtr<TSVGElement> read(New<TSVGGroup>(doc.get()));
+  read->LoadFromXML(root);
+  EXPECT_EQ(state(read.get()), u"en, fr|About|1:http://www.w3.org/TR/SVG11/feature#Shape|1:urn:x|1:de|0");
+  auto blank = Xml::NewXMLDocument();
+  blank->LoadFromXML(u"<g/>");
+  read->LoadFromXML(blank->GetDocumentElement());
+  EXPECT_EQ(state(read.get()), u"||0:|0:|0:|0");
+  // Selector attributes see the same values.
+  String value;
+  EXPECT_TRUE(withAll->GetSelectorAttribute(u"lang", value));
+  EXPECT_EQ(value, u"en, fr");
+  EXPECT_TRUE(withAll->GetSelectorAttribute(u"systemLanguage", value));
+  EXPECT_EQ(value, u"de");
+  EXPECT_FALSE(plain->GetSelectorAttribute(u"lang", value));
+  EXPECT_FALSE(plain->GetSelectorAttribute(u"systemLanguage", value));
+}
+
 TEST(SVGElementCopyTest, ClearKeepsTheIdAndEmptiesTheRest) {
   auto doc = NewDocument();
   auto* g = doc->GetItem(doc->Add(New<TSVGGroup>(doc.get())));

@@ -145,6 +145,72 @@ TEST(SVGListenerTest, ClearAndRetargetingKeepBothSidesConsistent) {
   System::Free(next);
 }
 
+TEST(SVGListenerTest, SelfChainedAndMutualLinksInEveryOrder) {
+  // a listens to itself and to b, b to c, c to a: three elements, each both
+  // a target and a listener, freed in each of the six orders, in the tree
+  // or outside it; the document goes last.
+  for (bool inTree : {false, true}) {
+    std::array<int, 3> order{0, 1, 2};
+    do {
+      auto doc = NewDocument();
+      std::array<TProbeGroup*, 3> e{};
+      for (auto*& element : e) {
+        element = New<TProbeGroup>(doc.get());
+        if (inTree) doc->Add(element);
+      }
+      e[0]->ChangeNotification(e[0]);
+      e[1]->ChangeNotification(e[0]);
+      e[2]->ChangeNotification(e[1]);
+      e[0]->ChangeNotification(e[2]);
+      EXPECT_EQ(e[0]->GetListenedTo(), (std::vector<TSVGElement*>{e[0], e[1]}));
+      EXPECT_EQ(e[0]->ListenerCount(), 2);
+      std::vector<TSVGElement*> freed;
+      for (int i : order) {
+        TProbeGroup* going = e[std::size_t(i)];
+        e[std::size_t(i)] = nullptr;
+        // Those still alive hear of it exactly when they listened to it.
+        std::array<bool, 3> listened{};
+        for (std::size_t k = 0; k < e.size(); ++k) {
+          if (!e[k]) continue;
+          const auto& targets = e[k]->GetListenedTo();
+          listened[k] = std::find(targets.begin(), targets.end(), going) != targets.end();
+          e[k]->Told.clear();
+        }
+        System::Free(going);
+        freed.push_back(going);
+        for (std::size_t k = 0; k < e.size(); ++k) {
+          TProbeGroup* other = e[k];
+          if (!other) continue;
+          EXPECT_EQ(other->Told, listened[k] ? std::vector<TSVGElement*>{going} : std::vector<TSVGElement*>{});
+          for (TSVGElement* target : other->GetListenedTo())
+            EXPECT_EQ(std::find(freed.begin(), freed.end(), target), freed.end());
+          for (int l = 0; l < other->ListenerCount(); ++l)
+            EXPECT_EQ(std::find(freed.begin(), freed.end(), other->GetListener(l)), freed.end());
+        }
+      }
+      EXPECT_EQ(doc->Count(), 0);
+    } while (std::next_permutation(order.begin(), order.end()));
+  }
+}
+
+TEST(SVGListenerTest, ListenersAreReadOnlyWithinTheirCount) {
+  auto doc = NewDocument();
+  TObjectPtr<TSVGGroup> target(New<TSVGGroup>(doc.get()));
+  TObjectPtr<TSVGGroup> referrer(New<TSVGGroup>(doc.get()));
+  EXPECT_THROW(target->GetListener(0), System::EListError);
+  EXPECT_TRUE(target->GetListenedTo().empty());
+  target->ChangeNotification(referrer.get());
+  target->ChangeNotification(nullptr);
+  target->RemoveChangeNotification(nullptr);
+  EXPECT_EQ(target->GetListener(0), referrer.get());
+  EXPECT_THROW(target->GetListener(1), System::EListError);
+  EXPECT_THROW(target->GetListener(-1), System::EListError);
+  // Removing one that never listened changes nothing on either side.
+  target->RemoveChangeNotification(target.get());
+  EXPECT_EQ(target->ListenerCount(), 1);
+  EXPECT_EQ(referrer->GetListenedTo(), std::vector<TSVGElement*>{target.get()});
+}
+
 // ---------------------------------------------------------------------------
 // Elements and documents
 

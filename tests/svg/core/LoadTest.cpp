@@ -302,6 +302,81 @@ std::string IdsAndTables(TSVGDocument* Doc) {
 
 }  // namespace
 
+TEST(SVGLoadTest, PathDataAndTitlesAreReadFromTheirNodesEachTime) {
+  // Texts that the reader parses or compares and then drops: each element
+  // gets its own, whatever was read before it (longer, shorter, very long).
+  const String longData = [] {
+    String d = u"M0 0";
+    for (int i = 0; i < 20000; ++i) d += u" L" + System::IntToStr(i % 97) + u" 1";
+    return d;
+  }();
+  struct TCase {
+    String Text;
+    int Points;
+    const char16_t* Title;
+  };
+  const TCase cases[] = {
+      {u"<path d='M0 0 L10 0 L10 10 Z'><title>First</title></path>", 4, u"First"},
+      {u"<path d='M1 1'/>", 1, u""},
+      {u"<path d='" + longData + u"'><title>a</title><title>last</title></path>", 20001, u"last"},
+      {u"<path d='M0 0 L1 1' title='attribute'/>", 2, u"attribute"},
+      {u"<path d='M0 0 L1 1' title='attribute'><title>child</title></path>", 2, u"child"},
+      {u"<path d='M0 0\u00a0L5 5'><title>x<![CDATA[<y>]]>\u00e9\U0001F600</title></path>", 1, u"x<y>\u00e9\U0001F600"},
+      {u"<path><title></title></path>", 0, u""},
+  };
+  auto doc = NewDocument();
+  String all = u"<svg>";
+  for (const TCase& c : cases) all += c.Text;
+  doc->LoadFromText(all + u"</svg>");
+  ASSERT_EQ(doc->Count(), int(std::size(cases)));
+  for (int i = 0; i < doc->Count(); ++i) {
+    SCOPED_TRACE(i);
+    auto* path = dynamic_cast<TSVGPathElement*>(doc->GetItem(i));
+    ASSERT_NE(path, nullptr);
+    EXPECT_EQ(path->GetData()->GetCount(), cases[i].Points);
+    EXPECT_EQ(path->GetTitle(), String(cases[i].Title));
+  }
+  // The first desc and title children by name, whatever kind of node bears
+  // it; the title children read afterwards have the last word.
+  doc->LoadFromText(
+      u"<!DOCTYPE svg [<!ENTITY title 'entity'>]><svg>"
+      u"<path><?title instruction?><desc>D1</desc><desc>D2</desc></path>"
+      u"<path>&title;<title>T<!--c-->U</title></path>"
+      u"<path title='A'><title/></path>"
+      u"<g><desc>x<![CDATA[y]]></desc><title>gt</title></g></svg>");
+  const std::pair<const char16_t*, const char16_t*> texts[] = {
+      {u"instruction", u"D2"}, {u"TU", u""}, {u"", u""}, {u"gt", u"xy"}};
+  ASSERT_EQ(doc->Count(), int(std::size(texts)));
+  for (int i = 0; i < doc->Count(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(doc->GetItem(i)->GetTitle(), String(texts[i].first));
+    EXPECT_EQ(System::Trim(doc->GetItem(i)->GetDescription()->GetText()), String(texts[i].second));
+  }
+}
+
+TEST(SVGLoadTest, AHandlerMayLoadWhileAPathReadsItsData) {
+  // A path read on its own tells the document of its new data; the change
+  // handler loads another document, whose paths read their data meanwhile.
+  auto doc = NewDocument();
+  auto other = NewDocument();
+  int loads = 0;
+  doc->SetOnChange([&](System::TObject*) {
+    ++loads;  // at every change, so also at the one the data makes
+    other->LoadFromText(u"<svg><path d='M0 0 L1 1 L2 2 L3 3 L4 4'/><path d='M9 9'/></svg>");
+  });
+  Xml::IXMLDocumentPtr xml = Xml::NewXMLDocument();
+  xml->LoadFromXML(u"<path d='M0 0 L10 0 L10 10'><title>outer title</title></path>");
+  TObjectPtr<TSVGPathElement> path(System::New<TSVGPathElement>(doc.get()));
+  path->LoadFromXML(xml->GetDocumentElement());
+  EXPECT_GE(loads, 1);
+  EXPECT_EQ(path->GetData()->GetCount(), 3);
+  EXPECT_EQ(path->GetData()->GetPoint(2).Point.X, 10);
+  EXPECT_EQ(path->GetTitle(), u"outer title");
+  ASSERT_EQ(other->Count(), 2);
+  EXPECT_EQ(dynamic_cast<TSVGPathElement*>(other->GetItem(0))->GetData()->GetCount(), 5);
+  EXPECT_EQ(dynamic_cast<TSVGPathElement*>(other->GetItem(1))->GetData()->GetCount(), 1);
+}
+
 TEST(SVGLoadTest, IdsAreTheSameWhetherOrNotParsingIsWatched) {
   // A parsing handler sees every element with its automatic id first; the
   // ids and tables after the load never depend on it.
