@@ -3,6 +3,8 @@
 // selector), or the inline style of a graphic element (unnamed).
 #pragma once
 
+#include <memory>
+
 #include "svg/core/KxSVG/Element.h"
 
 namespace KX_SVG_NAMESPACE {
@@ -84,11 +86,12 @@ private:
   TSVGStyleValues FStyleValues;
   System::String FName;
   System::TNotifyEvent FOnChange;
+  // The declarations given to the constructor, read by AfterConstruction
+  // (null for a style made without any: every inline style).
+  std::unique_ptr<System::String> FPendingStyles;
+  int64_t FSequence;
   bool FEnabled = true;
   bool FImportant = false;
-  // The declarations given to the constructor, read by AfterConstruction.
-  System::String FPendingStyles;
-  int64_t FSequence;
 };
 
 }  // namespace KX_SVG_NAMESPACE
