@@ -121,7 +121,10 @@ public:
     for (const TKeyValuePair& pair : *Collection) AddOrSetValue(pair.Key, pair.Value);
   }
 
-  ~TKxDictionary() override { Clear(); }
+  // The pairs go with their handlers told, when there are any.
+  ~TKxDictionary() override {
+    if (FRareParts && (FRareParts->OnKeyNotify || FRareParts->OnValueNotify)) Clear();
+  }
 
   int Count() const { return FCount; }
 

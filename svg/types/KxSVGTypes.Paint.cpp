@@ -93,7 +93,7 @@ void TSVGBrush::SetOpacity(float Value) {
 void TSVGBrush::SetDefaultOpacity(float Value) { FDefaultOpacity = ClampOpacity(Value); }
 
 void TSVGBrush::SetURI(const String& Value) {
-  if (Value == FURI) return;
+  if (Value == FURI.Get()) return;
   FURI = Value;
   Changed();
 }
@@ -178,7 +178,7 @@ void TSVGPen::SetOpacity(float Value) {
 void TSVGPen::SetDefaultOpacity(float Value) { FDefaultOpacity = ClampOpacity(Value); }
 
 void TSVGPen::SetURI(const String& Value) {
-  if (Value == FURI) return;
+  if (Value == FURI.Get()) return;
   FURI = Value;
   Changed();
 }

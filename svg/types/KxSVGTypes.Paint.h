@@ -67,7 +67,7 @@ public:
   float GetDefaultOpacity() const { return FDefaultOpacity; }
   // Clamped as Opacity; no change notification.
   void SetDefaultOpacity(float Value);
-  const System::String& GetURI() const { return FURI; }
+  const System::String& GetURI() const { return FURI.Get(); }
   void SetURI(const System::String& Value);
   // The kinds none and solid clear URI.
   void SetKind(TSVGBrushKind Value);
@@ -80,7 +80,7 @@ public:
   bool GetParentOpacity() const { return GetIsInherited(TSVGStyleProperty::ipFillOpacity); }
 
 private:
-  System::String FURI;
+  TSVGSparseText FURI;
   TSVGIsInheritedEvent FOnIsInherited;
   float FOpacity = 1;
   float FDefaultOpacity = 1;
@@ -134,7 +134,7 @@ public:
   float GetDefaultOpacity() const { return FDefaultOpacity; }
   // Clamped as Opacity; no change notification.
   void SetDefaultOpacity(float Value);
-  const System::String& GetURI() const { return FURI; }
+  const System::String& GetURI() const { return FURI.Get(); }
   void SetURI(const System::String& Value);
   // The kinds none and solid clear URI.
   void SetKind(TSVGBrushKind Value);
@@ -208,7 +208,7 @@ private:
   // Drops both unit arrays.
   void ClearDashUnits() { FDashUnits.reset(); }
 
-  System::String FURI;
+  TSVGSparseText FURI;
   TSVGUnitFactorsEvent FOnUnitFactors;
   TSVGIsInheritedEvent FOnIsInherited;
   mutable TSVGLength* FSVGDashOffset = nullptr;

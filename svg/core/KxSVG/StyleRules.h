@@ -64,7 +64,7 @@ public:
   // The creation order of rules: each new rule takes a greater number, so
   // rules of equal priority apply in the order their sheets made them.
   int64_t GetSequence() const { return FSequence; }
-  const System::String& GetName() const { return FName; }
+  const System::String& GetName() const { return FName.Get(); }
   void SetName(const System::String& Value);
   bool GetEnabled() const { return FEnabled; }
   void SetEnabled(bool Value);
@@ -84,7 +84,8 @@ public:
 
 private:
   TSVGStyleValues FStyleValues;
-  System::String FName;
+  // The selector (empty for an inline style).
+  TSVGSparseText FName;
   System::TNotifyEvent FOnChange;
   // The declarations given to the constructor, read by AfterConstruction
   // (null for a style made without any: every inline style).

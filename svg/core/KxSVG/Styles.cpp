@@ -84,7 +84,7 @@ void TSVGStyle::SetStyleProp(TSVGStyleProperty Index, const String& Value) {
 }
 
 void TSVGStyle::SetName(const String& Value) {
-  if (Value == FName) return;
+  if (Value == FName.Get()) return;
   FName = Value;
   Change();
 }
@@ -212,7 +212,7 @@ String TSVGStyle::StylesToString() {
   return System::TrimRight(result);
 }
 
-String TSVGStyle::ToString() { return FName + u" { " + StylesToString() + u" }"; }
+String TSVGStyle::ToString() { return FName.Get() + u" { " + StylesToString() + u" }"; }
 
 void TSVGStyle::Assign(System::TPersistent* Source) {
   if (auto* source = dynamic_cast<TSVGStyle*>(Source)) {

@@ -585,6 +585,45 @@ TEST(SVGPenTest, AssignCopiesBetweenSVGAndPlainPensBothWays) {
   EXPECT_EQ(dst->GetDashArray(), u"5 5");
 }
 
+TEST(SVGPaintTest, ServerReferencesCopyClearAndChangeOnce) {
+  // The same for the fill and the stroke: set, copied, replaced, emptied.
+  TObjectPtr<TSVGBrush> brush(NewBrush()), brushCopy(NewBrush());
+  TObjectPtr<TSVGPen> pen(NewPen()), penCopy(NewPen());
+  int changes = 0;
+  brush->SetOnChanged([&](System::TObject*) { ++changes; });
+  pen->SetOnChanged([&](System::TObject*) { ++changes; });
+  EXPECT_EQ(brush->GetURI(), u"");
+  EXPECT_EQ(pen->GetURI(), u"");
+  brush->SetKind(KindGradient);
+  pen->SetKind(KindGradient);
+  changes = 0;
+  brush->SetURI(u"g1");
+  pen->SetURI(u"g1");
+  brush->SetURI(u"g1");  // the same text: no change
+  pen->SetURI(u"g1");
+  EXPECT_EQ(changes, 2);
+  brushCopy->Assign(brush.get());
+  penCopy->Assign(pen.get());
+  brush->SetURI(u"g2");
+  pen->SetURI(u"g2");
+  EXPECT_EQ(brushCopy->GetURI(), u"g1");
+  EXPECT_EQ(penCopy->GetURI(), u"g1");
+  EXPECT_EQ(brush->GetURI(), u"g2");
+  changes = 0;
+  brush->SetURI(u"");
+  pen->SetURI(u"");
+  EXPECT_EQ(changes, 2);
+  EXPECT_EQ(brush->GetURI(), u"");
+  // Solid paint drops the reference; a copy from a paint without one empties it.
+  brushCopy->SetKind(KindSolid);
+  EXPECT_EQ(brushCopy->GetURI(), u"");
+  penCopy->Assign(pen.get());
+  EXPECT_EQ(penCopy->GetURI(), u"");
+  brush->SetURI(u"g3");
+  brush->Assign(brush.get());
+  EXPECT_EQ(brush->GetURI(), u"g3");
+}
+
 TEST(SVGPenTest, DashUnitsFollowEveryAssignmentAndClear) {
   // A solid pen keeps no units; a pen with dashes keeps them until it is
   // cleared, made solid or given another pen's (none included).
