@@ -121,7 +121,10 @@ public:
     for (const TKeyValuePair& pair : *Collection) AddOrSetValue(pair.Key, pair.Value);
   }
 
-  ~TKxDictionary() override { Clear(); }
+  // The pairs go with their handlers told, when there are any.
+  ~TKxDictionary() override {
+    if (FRareParts && (FRareParts->OnKeyNotify || FRareParts->OnValueNotify)) Clear();
+  }
 
   int Count() const { return FCount; }
 
@@ -253,18 +256,30 @@ public:
   }
 
   TKeyCollection* Keys() {
-    if (!FKeyCollection) FKeyCollection = std::make_unique<TKeyCollection>(this);
-    return FKeyCollection.get();
+    TRareParts& rare = RareParts();
+    if (!rare.KeyCollection) rare.KeyCollection = std::make_unique<TKeyCollection>(this);
+    return rare.KeyCollection.get();
   }
   TValueCollection* Values() {
-    if (!FValueCollection) FValueCollection = std::make_unique<TValueCollection>(this);
-    return FValueCollection.get();
+    TRareParts& rare = RareParts();
+    if (!rare.ValueCollection) rare.ValueCollection = std::make_unique<TValueCollection>(this);
+    return rare.ValueCollection.get();
   }
 
-  const TCollectionNotifyEvent<TKey>& GetOnKeyNotify() const { return FOnKeyNotify; }
-  void SetOnKeyNotify(TCollectionNotifyEvent<TKey> Value) { FOnKeyNotify = std::move(Value); }
-  const TCollectionNotifyEvent<TValue>& GetOnValueNotify() const { return FOnValueNotify; }
-  void SetOnValueNotify(TCollectionNotifyEvent<TValue> Value) { FOnValueNotify = std::move(Value); }
+  const TCollectionNotifyEvent<TKey>& GetOnKeyNotify() const {
+    static const TCollectionNotifyEvent<TKey> none;
+    return FRareParts ? FRareParts->OnKeyNotify : none;
+  }
+  void SetOnKeyNotify(TCollectionNotifyEvent<TKey> Value) {
+    if (Value || FRareParts) RareParts().OnKeyNotify = std::move(Value);
+  }
+  const TCollectionNotifyEvent<TValue>& GetOnValueNotify() const {
+    static const TCollectionNotifyEvent<TValue> none;
+    return FRareParts ? FRareParts->OnValueNotify : none;
+  }
+  void SetOnValueNotify(TCollectionNotifyEvent<TValue> Value) {
+    if (Value || FRareParts) RareParts().OnValueNotify = std::move(Value);
+  }
 
   // -------------------------------------------------------------------------
   // Enumerators walk the slots from 0 upwards and yield the used ones. They
@@ -343,7 +358,8 @@ protected:
     TItem& item = FItems[std::size_t(Index)];
     item.HashCode = HashCode;
     item.Key = Key;
-    const bool observed = std::is_trivially_copyable_v<TValue> || FOnKeyNotify || FOnValueNotify;
+    const bool observed =
+        std::is_trivially_copyable_v<TValue> || (FRareParts && (FRareParts->OnKeyNotify || FRareParts->OnValueNotify));
     if (observed)
       item.Value = Value;
     else
@@ -386,10 +402,10 @@ protected:
   }
 
   virtual void KeyNotify(const TKey& Key, System::Generics::TCollectionNotification Action) {
-    if (FOnKeyNotify) FOnKeyNotify(this, Key, Action);
+    if (FRareParts && FRareParts->OnKeyNotify) FRareParts->OnKeyNotify(this, Key, Action);
   }
   virtual void ValueNotify(const TValue& Value, System::Generics::TCollectionNotification Action) {
-    if (FOnValueNotify) FOnValueNotify(this, Value, Action);
+    if (FRareParts && FRareParts->OnValueNotify) FRareParts->OnValueNotify(this, Value, Action);
   }
   // Called after the items moved to other slots without notifications.
   virtual void Rehashed() {}
@@ -466,14 +482,25 @@ private:
     Rehash(length == 0 ? 4 : length * 2);
   }
 
-  int FCount = 0;
+  // The notification handlers and the key and value views: made when
+  // first set or asked for, so a table nobody observes (every style's
+  // declarations) carries one pointer for them.
+  struct TRareParts {
+    TCollectionNotifyEvent<TKey> OnKeyNotify;
+    TCollectionNotifyEvent<TValue> OnValueNotify;
+    std::unique_ptr<TKeyCollection> KeyCollection;
+    std::unique_ptr<TValueCollection> ValueCollection;
+  };
+  TRareParts& RareParts() {
+    if (!FRareParts) FRareParts = std::make_unique<TRareParts>();
+    return *FRareParts;
+  }
+
   TComparer FComparer;
-  int FGrowThreshold = 0;
   std::vector<TItem> FItems;
-  TCollectionNotifyEvent<TKey> FOnKeyNotify;
-  TCollectionNotifyEvent<TValue> FOnValueNotify;
-  std::unique_ptr<TKeyCollection> FKeyCollection;
-  std::unique_ptr<TValueCollection> FValueCollection;
+  std::unique_ptr<TRareParts> FRareParts;
+  int FCount = 0;
+  int FGrowThreshold = 0;
 };
 
 // ---------------------------------------------------------------------------

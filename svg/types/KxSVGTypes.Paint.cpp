@@ -93,7 +93,7 @@ void TSVGBrush::SetOpacity(float Value) {
 void TSVGBrush::SetDefaultOpacity(float Value) { FDefaultOpacity = ClampOpacity(Value); }
 
 void TSVGBrush::SetURI(const String& Value) {
-  if (Value == FURI) return;
+  if (Value == FURI.Get()) return;
   FURI = Value;
   Changed();
 }
@@ -109,6 +109,31 @@ bool TSVGBrush::GetIsInherited(TSVGStyleProperty aProperty) const {
 
 TSVGPen::~TSVGPen() { System::Free(FSVGDashOffset); }
 
+TSVGPen::TDashUnits& TSVGPen::DashUnits() {
+  if (!FDashUnits) FDashUnits = std::make_unique<TDashUnits>();
+  return *FDashUnits;
+}
+
+const std::vector<bool>& TSVGPen::GetDashArrayIsPercent() const {
+  static const std::vector<bool> none;
+  return FDashUnits ? FDashUnits->IsPercent : none;
+}
+
+void TSVGPen::SetDashArrayIsPercent(const std::vector<bool>& Value) {
+  if (Value.empty() && !FDashUnits) return;
+  DashUnits().IsPercent = Value;
+}
+
+const TSVGUnits& TSVGPen::GetDashArrayPreferredUnits() const {
+  static const TSVGUnits none;
+  return FDashUnits ? FDashUnits->PreferredUnits : none;
+}
+
+void TSVGPen::SetDashArrayPreferredUnits(const TSVGUnits& Value) {
+  if (Value.empty() && !FDashUnits) return;
+  DashUnits().PreferredUnits = Value;
+}
+
 void TSVGPen::Assign(System::TPersistent* Source) {
   if (auto* src = dynamic_cast<TSVGPen*>(Source)) {
     FDefaultOpacity = src->FDefaultOpacity;
@@ -122,8 +147,10 @@ void TSVGPen::Assign(System::TPersistent* Source) {
       Changed();
     FThicknessIsPercent = src->FThicknessIsPercent;
     FThicknessPreferredUnit = src->FThicknessPreferredUnit;
-    FDashArrayIsPercent = src->FDashArrayIsPercent;
-    FDashArrayPreferredUnits = src->FDashArrayPreferredUnits;
+    if (src->FDashUnits)
+      DashUnits() = *src->FDashUnits;
+    else
+      ClearDashUnits();
   }
   inherited::Assign(Source);
 }
@@ -151,7 +178,7 @@ void TSVGPen::SetOpacity(float Value) {
 void TSVGPen::SetDefaultOpacity(float Value) { FDefaultOpacity = ClampOpacity(Value); }
 
 void TSVGPen::SetURI(const String& Value) {
-  if (Value == FURI) return;
+  if (Value == FURI.Get()) return;
   FURI = Value;
   Changed();
 }
@@ -209,7 +236,8 @@ String TSVGPen::GetCustomDashArray() {
   const TSVGUnitFactors factors = GetUnitFactors();
   String result;
   for (std::size_t i = 0; i < dashes.size(); ++i) {
-    const TSVGUnit unit = i < FDashArrayPreferredUnits.size() ? FDashArrayPreferredUnits[i] : TSVGUnit::suNone;
+    const TSVGUnits& units = GetDashArrayPreferredUnits();
+    const TSVGUnit unit = i < units.size() ? units[i] : TSVGUnit::suNone;
     if (i > 0) result += u' ';
     result += SVGNumberToString(PixelsToSVGUnit(dashes[i], unit, factors), unit, u"0.###");
   }
@@ -218,8 +246,7 @@ String TSVGPen::GetCustomDashArray() {
 
 void TSVGPen::SetCustomDashArray(const String& Value) {
   if (Value.empty() || Value == u"none") {
-    FDashArrayIsPercent.clear();
-    FDashArrayPreferredUnits.clear();
+    ClearDashUnits();
     SetSolidDash();
     return;
   }
@@ -227,8 +254,7 @@ void TSVGPen::SetCustomDashArray(const String& Value) {
   TSVGUnits units;
   const std::vector<float> dashes = ParseDashes(Value, isPercent, units, GetUnitFactors(), 0, 1);
   if (dashes.empty()) {
-    FDashArrayIsPercent.clear();
-    FDashArrayPreferredUnits.clear();
+    ClearDashUnits();
     SetSolidDash();
     return;
   }
@@ -236,8 +262,9 @@ void TSVGPen::SetCustomDashArray(const String& Value) {
   // style as it is, and with it the units its dashes are written in.
   for (float dash : dashes)
     if (!(dash > 0)) return;
-  FDashArrayIsPercent = std::move(isPercent);
-  FDashArrayPreferredUnits = std::move(units);
+  TDashUnits& dashUnits = DashUnits();
+  dashUnits.IsPercent = std::move(isPercent);
+  dashUnits.PreferredUnits = std::move(units);
   SetCustomDash(dashes, DashOffsetValue());
 }
 

@@ -12,6 +12,7 @@
 // canvas, which frees them with itself.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "platform/rtl/System.Classes.Strings.h"
@@ -66,7 +67,7 @@ public:
   float GetDefaultOpacity() const { return FDefaultOpacity; }
   // Clamped as Opacity; no change notification.
   void SetDefaultOpacity(float Value);
-  const System::String& GetURI() const { return FURI; }
+  const System::String& GetURI() const { return FURI.Get(); }
   void SetURI(const System::String& Value);
   // The kinds none and solid clear URI.
   void SetKind(TSVGBrushKind Value);
@@ -79,10 +80,10 @@ public:
   bool GetParentOpacity() const { return GetIsInherited(TSVGStyleProperty::ipFillOpacity); }
 
 private:
-  float FOpacity = 1;
-  System::String FURI;
-  float FDefaultOpacity = 1;
+  TSVGSparseText FURI;
   TSVGIsInheritedEvent FOnIsInherited;
+  float FOpacity = 1;
+  float FDefaultOpacity = 1;
 };
 
 // ---------------------------------------------------------------------------
@@ -133,7 +134,7 @@ public:
   float GetDefaultOpacity() const { return FDefaultOpacity; }
   // Clamped as Opacity; no change notification.
   void SetDefaultOpacity(float Value);
-  const System::String& GetURI() const { return FURI; }
+  const System::String& GetURI() const { return FURI.Get(); }
   void SetURI(const System::String& Value);
   // The kinds none and solid clear URI.
   void SetKind(TSVGBrushKind Value);
@@ -144,10 +145,10 @@ public:
   void SetThicknessPreferredUnit(TSVGUnit Value) { FThicknessPreferredUnit = Value; }
   // Per dash entry: whether it was a percentage, and the unit it was written
   // in. The setters copy.
-  const std::vector<bool>& GetDashArrayIsPercent() const { return FDashArrayIsPercent; }
-  void SetDashArrayIsPercent(const std::vector<bool>& Value) { FDashArrayIsPercent = Value; }
-  const TSVGUnits& GetDashArrayPreferredUnits() const { return FDashArrayPreferredUnits; }
-  void SetDashArrayPreferredUnits(const TSVGUnits& Value) { FDashArrayPreferredUnits = Value; }
+  const std::vector<bool>& GetDashArrayIsPercent() const;
+  void SetDashArrayIsPercent(const std::vector<bool>& Value);
+  const TSVGUnits& GetDashArrayPreferredUnits() const;
+  void SetDashArrayPreferredUnits(const TSVGUnits& Value);
 
   // The dash offset, owned by the pen (made on first use: most pens keep
   // the default offset 0); its changes are the pen's. The setter assigns
@@ -197,16 +198,25 @@ private:
   // The dashes of the base pen, in pixels.
   const std::vector<float>& BaseDashArray() const { return TSVGPenBase::GetDashArray(); }
 
-  float FOpacity = 1;
-  System::String FURI;
-  bool FThicknessIsPercent = false;
-  TSVGUnit FThicknessPreferredUnit = TSVGUnit::suNone;
-  std::vector<bool> FDashArrayIsPercent;
-  TSVGUnits FDashArrayPreferredUnits;
+  // The units of a dash list as written: made with the first list that
+  // has dashes (most pens are solid).
+  struct TDashUnits {
+    std::vector<bool> IsPercent;
+    TSVGUnits PreferredUnits;
+  };
+  TDashUnits& DashUnits();
+  // Drops both unit arrays.
+  void ClearDashUnits() { FDashUnits.reset(); }
+
+  TSVGSparseText FURI;
   TSVGUnitFactorsEvent FOnUnitFactors;
-  float FDefaultOpacity = 1;
   TSVGIsInheritedEvent FOnIsInherited;
   mutable TSVGLength* FSVGDashOffset = nullptr;
+  std::unique_ptr<TDashUnits> FDashUnits;
+  float FOpacity = 1;
+  float FDefaultOpacity = 1;
+  TSVGUnit FThicknessPreferredUnit = TSVGUnit::suNone;
+  bool FThicknessIsPercent = false;
 };
 
 // ---------------------------------------------------------------------------

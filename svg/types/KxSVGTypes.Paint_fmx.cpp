@@ -71,8 +71,7 @@ void TSVGPen::Clear() {
   SetCap(TStrokeCap::Flat);
   SetMiterLimit(4);
   ClearDashOffset();
-  FDashArrayIsPercent.clear();
-  FDashArrayPreferredUnits.clear();
+  ClearDashUnits();
   SetJoin(TStrokeJoin::Miter);
   SetURI(String());
   SetOpacity(FDefaultOpacity);

@@ -92,8 +92,7 @@ void TSVGPen::Clear() {
   SetStartCap(TKxGPLineCap::lcFlat);
   SetMiterLimit(4);
   ClearDashOffset();
-  FDashArrayIsPercent.clear();
-  FDashArrayPreferredUnits.clear();
+  ClearDashUnits();
   SetJoin(TKxGPStrokeJoin::sjMiter);
   SetURI(String());
   SetOpacity(FDefaultOpacity);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "platform/rtl/System.Classes.h"
@@ -128,5 +129,44 @@ using TSVGPointList = std::vector<System::TPointF>;
 // Asks whether a property of the asking object is inherited.
 using TSVGIsInheritedEvent =
     std::function<void(System::TObject* Sender, TSVGStyleProperty aProperty, bool& IsInherited)>;
+
+// A text that nearly every holder leaves empty (a paint's server reference,
+// an inline style's name): it takes the room of one pointer until it holds
+// something.
+class KX_SVG_API TSVGSparseText {
+public:
+  TSVGSparseText() = default;
+  explicit TSVGSparseText(const System::String& Value) { Set(Value); }
+  TSVGSparseText(const TSVGSparseText& Other) { Set(Other.Get()); }
+  TSVGSparseText& operator=(const TSVGSparseText& Other) {
+    if (this != &Other) Set(Other.Get());
+    return *this;
+  }
+  TSVGSparseText& operator=(const System::String& Value) {
+    Set(Value);
+    return *this;
+  }
+
+  const System::String& Get() const { return FText ? *FText : Empty(); }
+  operator const System::String&() const { return Get(); }
+  bool empty() const { return !FText; }
+  void clear() { FText.reset(); }
+  void Set(const System::String& Value) {
+    if (Value.empty())
+      FText.reset();
+    else if (FText)
+      *FText = Value;
+    else
+      FText = std::make_unique<System::String>(Value);
+  }
+
+private:
+  static const System::String& Empty() {
+    static const System::String empty;
+    return empty;
+  }
+  // Null while empty.
+  std::unique_ptr<System::String> FText;
+};
 
 }  // namespace KX_SVG_NAMESPACE

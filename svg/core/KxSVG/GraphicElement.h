@@ -16,8 +16,11 @@
 
 #include <cstdint>
 #include <memory>
+#include <new>
+#include <utility>
 
 #include "svg/core/KxSVG/Element.h"
+#include "svg/core/KxSVG/StyleRules.h"
 
 namespace KX_SVG_NAMESPACE {
 
@@ -34,6 +37,51 @@ public:
 
 private:
   uint8_t FValue;
+};
+
+// An object of an element's that lives inside the block of its holder
+// instead of a block of its own: made on first use (Make, which runs
+// AfterConstruction as System::New does) and freed with the holder or by
+// reset (BeforeDestruction, then the destructor, as System::Free does).
+// get() is null while the object is not made, also while it is being freed.
+template <class T>
+class TSVGInPlaceObject {
+public:
+  TSVGInPlaceObject() = default;
+  TSVGInPlaceObject(const TSVGInPlaceObject&) = delete;
+  TSVGInPlaceObject& operator=(const TSVGInPlaceObject&) = delete;
+  ~TSVGInPlaceObject() { reset(); }
+
+  T* get() const { return FMade ? Object() : nullptr; }
+  T* operator->() const { return get(); }
+  explicit operator bool() const { return FMade; }
+
+  template <class... Args>
+  T* Make(Args&&... args) {
+    reset();
+    T* obj = ::new (static_cast<void*>(FStorage)) T(std::forward<Args>(args)...);
+    try {
+      obj->AfterConstruction();
+    } catch (...) {
+      obj->~T();
+      throw;
+    }
+    FMade = true;
+    return obj;
+  }
+  void reset() {
+    if (!FMade) return;
+    FMade = false;
+    T* obj = Object();
+    obj->BeforeDestruction();
+    obj->~T();
+  }
+
+private:
+  T* Object() const { return std::launder(reinterpret_cast<T*>(const_cast<unsigned char*>(FStorage))); }
+
+  alignas(T) unsigned char FStorage[sizeof(T)];
+  bool FMade = false;
 };
 
 // The presentation properties that a graphic element inherits from its
@@ -508,7 +556,9 @@ private:
     System::TObjectPtr<TSVGFont> Font;
     System::TObjectPtr<TSVGPen> Pen;
     System::TObjectPtr<TSVGBrush> Brush;
-    System::TObjectPtr<TSVGStyle> Style;
+    // Nearly every element has an inline style (loading makes one for each),
+    // so it shares the holder's block.
+    TSVGInPlaceObject<TSVGStyle> Style;
     System::TObjectPtr<TSVGPath> Shape;
     System::TObjectPtr<TSVGStylePropertyAutoLength> LetterSpacing;
     System::TObjectPtr<TSVGStylePropertyAutoLength> Kerning;

@@ -396,8 +396,7 @@ TSVGUnitFactors TSVGGraphicElement::GetUnitFactors() {
 
 TSVGStyle* TSVGGraphicElement::GetStyle() {
   if (TSVGStyle* style = Part(&TParts::Style)) return style;
-  auto* style = System::New<TSVGStyle>();
-  Parts().Style.reset(style);
+  TSVGStyle* style = Parts().Style.Make();
   style->SetOnChange([this](System::TObject* Sender) { PropagateObjectPropChange(Sender); });
   return style;
 }

@@ -3,6 +3,8 @@
 // selector), or the inline style of a graphic element (unnamed).
 #pragma once
 
+#include <memory>
+
 #include "svg/core/KxSVG/Element.h"
 
 namespace KX_SVG_NAMESPACE {
@@ -62,7 +64,7 @@ public:
   // The creation order of rules: each new rule takes a greater number, so
   // rules of equal priority apply in the order their sheets made them.
   int64_t GetSequence() const { return FSequence; }
-  const System::String& GetName() const { return FName; }
+  const System::String& GetName() const { return FName.Get(); }
   void SetName(const System::String& Value);
   bool GetEnabled() const { return FEnabled; }
   void SetEnabled(bool Value);
@@ -82,13 +84,15 @@ public:
 
 private:
   TSVGStyleValues FStyleValues;
-  System::String FName;
+  // The selector (empty for an inline style).
+  TSVGSparseText FName;
   System::TNotifyEvent FOnChange;
+  // The declarations given to the constructor, read by AfterConstruction
+  // (null for a style made without any: every inline style).
+  std::unique_ptr<System::String> FPendingStyles;
+  int64_t FSequence;
   bool FEnabled = true;
   bool FImportant = false;
-  // The declarations given to the constructor, read by AfterConstruction.
-  System::String FPendingStyles;
-  int64_t FSequence;
 };
 
 }  // namespace KX_SVG_NAMESPACE

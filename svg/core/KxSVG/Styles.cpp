@@ -50,7 +50,9 @@ TSVGStyle::TSVGStyle() : FSequence(StyleSequence.fetch_add(1)) {
 }
 
 TSVGStyle::TSVGStyle(const String& aName, const String& aStyles)
-    : FName(aName), FPendingStyles(aStyles), FSequence(StyleSequence.fetch_add(1)) {
+    : FName(aName),
+      FPendingStyles(aStyles.empty() ? nullptr : std::make_unique<String>(aStyles)),
+      FSequence(StyleSequence.fetch_add(1)) {
   FStyleValues.SetOnChange([this](System::TObject*) { Change(); });
 }
 
@@ -58,7 +60,10 @@ TSVGStyle::~TSVGStyle() = default;
 
 void TSVGStyle::AfterConstruction() {
   inherited::AfterConstruction();
-  if (!FPendingStyles.empty()) SetStyle(std::exchange(FPendingStyles, String()));
+  if (FPendingStyles) {
+    const std::unique_ptr<String> pending = std::move(FPendingStyles);
+    SetStyle(*pending);
+  }
 }
 
 void TSVGStyle::DeclarePublished(System::TPublished<TSVGStyle>& p) {
@@ -79,7 +84,7 @@ void TSVGStyle::SetStyleProp(TSVGStyleProperty Index, const String& Value) {
 }
 
 void TSVGStyle::SetName(const String& Value) {
-  if (Value == FName) return;
+  if (Value == FName.Get()) return;
   FName = Value;
   Change();
 }
@@ -207,7 +212,7 @@ String TSVGStyle::StylesToString() {
   return System::TrimRight(result);
 }
 
-String TSVGStyle::ToString() { return FName + u" { " + StylesToString() + u" }"; }
+String TSVGStyle::ToString() { return FName.Get() + u" { " + StylesToString() + u" }"; }
 
 void TSVGStyle::Assign(System::TPersistent* Source) {
   if (auto* source = dynamic_cast<TSVGStyle*>(Source)) {

@@ -295,6 +295,35 @@ TEST(KxHashTable, ChangeEventsAndUpdateBatching) {
   EXPECT_TRUE(table.Empty());
 }
 
+TEST(KxHashTable, HandlersCanBeSetClearedAndSetAgain) {
+  TKxHashTable<String, int> table;
+  EXPECT_FALSE(table.GetOnKeyNotify());
+  EXPECT_FALSE(table.GetOnValueNotify());
+  table.Add(u"a", 1);  // nobody listens yet
+  TEventLog log;
+  log.Attach(table);
+  EXPECT_TRUE(table.GetOnKeyNotify());
+  table.Add(u"b", 2);
+  EXPECT_EQ(log.Events, (std::vector<std::string>{"key b added", "value 2 added"}));
+  table.SetOnKeyNotify(nullptr);
+  table.Remove(u"b");
+  EXPECT_EQ(log.Events.back(), "value 2 removed");
+  EXPECT_FALSE(table.GetOnKeyNotify());
+  EXPECT_TRUE(table.GetOnValueNotify());
+  table.SetOnValueNotify(nullptr);
+  table.Add(u"c", 3);
+  EXPECT_EQ(log.Events.size(), 3u);
+  // The views of a table without handlers, then handlers again.
+  EXPECT_EQ(table.Keys()->Count(), 2);
+  EXPECT_EQ(table.Values()->Count(), 2);
+  log.Attach(table);
+  table.Clear();
+  EXPECT_EQ(log.Events.size(), 3u);  // a clear is one change, not items
+  table.Add(u"d", 4);
+  EXPECT_EQ(log.Events.back(), "value 4 added");
+  EXPECT_EQ(table.Keys()->Count(), 1);
+}
+
 TEST(KxHashTable, IndexAccessFollowsSlotOrderInBothDirections) {
   TKxStringHashTable<int> table;
   for (int i = 0; i < 20; ++i) table.Add(u"k" + IntToStr(i), i);

@@ -233,6 +233,51 @@ TEST(SVGLifetimeTest, ElementsOutsideTheTreeMayOutliveTheirDocument) {
   other->SetTitle(u"still whole");
 }
 
+TEST(SVGLifetimeTest, InlineStylesGoWithTheirElementsInEveryOrder) {
+  const String text =
+      u"<svg><style>.a{fill:red;stroke:blue}</style><g class=\"a\" style=\"opacity:.5\">"
+      u"<rect id=\"r\" class=\"a\" width=\"1\" height=\"1\"/><circle r=\"2\" fill=\"green\"/></g></svg>";
+  for (int order = 0; order < 4; ++order) {
+    SCOPED_TRACE(order);
+    TSVGDocument* doc = New<TSVGDocument>(nullptr);
+    doc->LoadFromText(text);
+    auto* g = static_cast<TSVGGraphicElement*>(doc->GetItem(0));
+    auto* rect = static_cast<TSVGGraphicElement*>(g->GetItem(0));
+    TSVGStyle* style = rect->GetStyle();
+    EXPECT_EQ(rect->GetStyle(), style);  // made once, kept by the element
+    EXPECT_EQ(style->GetValue(u"class"), u"a");
+    EXPECT_EQ(g->GetStyle()->GetValue(u"opacity"), u".5");
+    // The style's changes still reach its element.
+    int changes = 0;
+    doc->SetOnChange([&](System::TObject*) { ++changes; });
+    style->SetStyleProp(TSVGStyleProperty::ipStroke, u"black");
+    EXPECT_GT(changes, 0);
+    doc->SetOnChange(nullptr);
+    switch (order) {
+      case 0:  // the document frees everything
+        System::Free(doc);
+        break;
+      case 1:  // an element first, then the document
+        System::Free(rect);
+        System::Free(doc);
+        break;
+      case 2:  // the group taken out of the tree outlives the document
+        doc->GetItems()->Extract(g);
+        System::Free(doc);
+        EXPECT_EQ(g->GetStyle()->GetValue(u"opacity"), u".5");
+        System::Free(g);
+        break;
+      case 3:  // cleared, styled again, then freed
+        rect->Clear();
+        EXPECT_EQ(rect->GetStyle(), style);
+        EXPECT_EQ(style->Count(), 0);
+        doc->LoadFromText(text);
+        System::Free(doc);
+        break;
+    }
+  }
+}
+
 TEST(SVGLifetimeTest, DocumentsWithIdsInEveryOrder) {
   // Elements with ids in the tree, held outside it, removed from it, made
   // by another document, and a nested document: the document goes first,

@@ -585,6 +585,85 @@ TEST(SVGPenTest, AssignCopiesBetweenSVGAndPlainPensBothWays) {
   EXPECT_EQ(dst->GetDashArray(), u"5 5");
 }
 
+TEST(SVGPaintTest, ServerReferencesCopyClearAndChangeOnce) {
+  // The same for the fill and the stroke: set, copied, replaced, emptied.
+  TObjectPtr<TSVGBrush> brush(NewBrush()), brushCopy(NewBrush());
+  TObjectPtr<TSVGPen> pen(NewPen()), penCopy(NewPen());
+  int changes = 0;
+  brush->SetOnChanged([&](System::TObject*) { ++changes; });
+  pen->SetOnChanged([&](System::TObject*) { ++changes; });
+  EXPECT_EQ(brush->GetURI(), u"");
+  EXPECT_EQ(pen->GetURI(), u"");
+  brush->SetKind(KindGradient);
+  pen->SetKind(KindGradient);
+  changes = 0;
+  brush->SetURI(u"g1");
+  pen->SetURI(u"g1");
+  brush->SetURI(u"g1");  // the same text: no change
+  pen->SetURI(u"g1");
+  EXPECT_EQ(changes, 2);
+  brushCopy->Assign(brush.get());
+  penCopy->Assign(pen.get());
+  brush->SetURI(u"g2");
+  pen->SetURI(u"g2");
+  EXPECT_EQ(brushCopy->GetURI(), u"g1");
+  EXPECT_EQ(penCopy->GetURI(), u"g1");
+  EXPECT_EQ(brush->GetURI(), u"g2");
+  changes = 0;
+  brush->SetURI(u"");
+  pen->SetURI(u"");
+  EXPECT_EQ(changes, 2);
+  EXPECT_EQ(brush->GetURI(), u"");
+  // Solid paint drops the reference; a copy from a paint without one empties it.
+  brushCopy->SetKind(KindSolid);
+  EXPECT_EQ(brushCopy->GetURI(), u"");
+  penCopy->Assign(pen.get());
+  EXPECT_EQ(penCopy->GetURI(), u"");
+  brush->SetURI(u"g3");
+  brush->Assign(brush.get());
+  EXPECT_EQ(brush->GetURI(), u"g3");
+}
+
+TEST(SVGPenTest, DashUnitsFollowEveryAssignmentAndClear) {
+  // A solid pen keeps no units; a pen with dashes keeps them until it is
+  // cleared, made solid or given another pen's (none included).
+  TObjectPtr<TSVGPen> plain(NewPen());
+  TObjectPtr<TSVGPen> dashed(NewPen());
+  dashed->SetCustomDashArray(u"2mm 3%");
+  const std::vector<bool> percent{false, true};
+  const TSVGUnits units{TSVGUnit::suMillimeters, TSVGUnit::suPercent};
+  ASSERT_EQ(dashed->GetDashArrayIsPercent(), percent);
+  ASSERT_EQ(dashed->GetDashArrayPreferredUnits(), units);
+
+  TObjectPtr<TSVGPen> copy(NewPen());
+  copy->Assign(dashed.get());
+  EXPECT_EQ(copy->GetDashArrayPreferredUnits(), units);
+  copy->Assign(plain.get());
+  EXPECT_TRUE(copy->GetDashArrayIsPercent().empty());
+  EXPECT_TRUE(copy->GetDashArrayPreferredUnits().empty());
+  EXPECT_EQ(plain->GetDashArrayPreferredUnits(), TSVGUnits());
+
+  // Set one way and read back; empty arrays on a pen without units stay so.
+  plain->SetDashArrayIsPercent({});
+  plain->SetDashArrayPreferredUnits({});
+  EXPECT_TRUE(plain->GetDashArrayPreferredUnits().empty());
+  plain->SetDashArrayPreferredUnits(units);
+  EXPECT_EQ(plain->GetDashArrayPreferredUnits(), units);
+  EXPECT_TRUE(plain->GetDashArrayIsPercent().empty());
+  plain->SetDashArrayIsPercent(percent);
+  EXPECT_EQ(plain->GetDashArrayIsPercent(), percent);
+
+  dashed->SetCustomDashArray(u"none");
+  EXPECT_TRUE(dashed->GetDashArrayPreferredUnits().empty());
+  plain->Clear();
+  EXPECT_TRUE(plain->GetDashArrayIsPercent().empty());
+  EXPECT_TRUE(plain->GetDashArrayPreferredUnits().empty());
+  // A pen assigned to itself keeps its units.
+  copy->SetCustomDashArray(u"1in 2in");
+  copy->Assign(copy.get());
+  EXPECT_EQ(copy->GetCustomDashArray(), u"1in 2in");
+}
+
 TEST(SVGPenTest, InheritQuestionsGoToTheOwner) {
   struct Case {
     bool (TSVGPen::*Parent)() const;
