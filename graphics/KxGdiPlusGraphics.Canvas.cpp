@@ -253,19 +253,19 @@ void TKxGPCanvas::DoSetPixelOffsetMode() {
   GpGraphics* g = GetHandle();
   if (!g) return;
   PushSetting(GdipSetPixelOffsetMode(g, INT(FPixelOffsetMode)));
-  NoteInForce(&TKxGPGraphicsSettings::PixelOffsetMode, GdipGetPixelOffsetMode);
+  NoteInForce(g, &TKxGPGraphicsSettings::PixelOffsetMode, GdipGetPixelOffsetMode);
 }
 void TKxGPCanvas::DoSetTextRenderingHint() {
   GpGraphics* g = GetHandle();
   if (!g) return;
   PushSetting(GdipSetTextRenderingHint(g, INT(FTextRenderingHint)));
-  NoteInForce(&TKxGPGraphicsSettings::TextRenderingHint, GdipGetTextRenderingHint);
+  NoteInForce(g, &TKxGPGraphicsSettings::TextRenderingHint, GdipGetTextRenderingHint);
 }
 void TKxGPCanvas::DoSetCompositingQuality() {
   GpGraphics* g = GetHandle();
   if (!g) return;
   PushSetting(GdipSetCompositingQuality(g, INT(FCompositingQuality)));
-  NoteInForce(&TKxGPGraphicsSettings::CompositingQuality, GdipGetCompositingQuality);
+  NoteInForce(g, &TKxGPGraphicsSettings::CompositingQuality, GdipGetCompositingQuality);
 }
 void TKxGPCanvas::DoSetSmoothingMode() {
   GpGraphics* g = GetHandle();
@@ -273,31 +273,31 @@ void TKxGPCanvas::DoSetSmoothingMode() {
   FSmoothingInForce = false;
   PushSetting(GdipSetSmoothingMode(g, INT(FSmoothingMode)));
   FSmoothingInForce = true;
-  NoteInForce(&TKxGPGraphicsSettings::SmoothingMode, GdipGetSmoothingMode);
+  NoteInForce(g, &TKxGPGraphicsSettings::SmoothingMode, GdipGetSmoothingMode);
 }
 void TKxGPCanvas::DoSetTextContrast() {
   GpGraphics* g = GetHandle();
   if (!g) return;
   PushSetting(GdipSetTextContrast(g, UINT(FTextContrast)));
-  NoteInForce(&TKxGPGraphicsSettings::TextContrast, GdipGetTextContrast);
+  NoteInForce(g, &TKxGPGraphicsSettings::TextContrast, GdipGetTextContrast);
 }
 void TKxGPCanvas::DoSetCompositingMode() {
   GpGraphics* g = GetHandle();
   if (!g) return;
   PushSetting(GdipSetCompositingMode(g, INT(FCompositingMode)));
-  NoteInForce(&TKxGPGraphicsSettings::CompositingMode, GdipGetCompositingMode);
+  NoteInForce(g, &TKxGPGraphicsSettings::CompositingMode, GdipGetCompositingMode);
 }
 void TKxGPCanvas::DoSetInterpolationMode() {
   GpGraphics* g = GetHandle();
   if (!g) return;
   PushSetting(GdipSetInterpolationMode(g, INT(FInterpolationMode)));
-  NoteInForce(&TKxGPGraphicsSettings::InterpolationMode, GdipGetInterpolationMode);
+  NoteInForce(g, &TKxGPGraphicsSettings::InterpolationMode, GdipGetInterpolationMode);
 }
 void TKxGPCanvas::DoSetPageScale() {
   GpGraphics* g = GetHandle();
   if (!g) return;
   PushSetting(GdipSetPageScale(g, FPageScale));
-  NoteInForce(&TKxGPGraphicsSettings::PageScale, GdipGetPageScale);
+  NoteInForce(g, &TKxGPGraphicsSettings::PageScale, GdipGetPageScale);
 }
 
 void TKxGPCanvas::SetPixelOffsetMode(TKxGPPixelOffsetMode Value) {
@@ -353,7 +353,7 @@ bool TKxGPCanvas::TrySmoothingMode(TKxGPSmoothingMode Mode) {
   }
   FSmoothingMode = Mode;
   FSmoothingInForce = true;
-  NoteInForce(&TKxGPGraphicsSettings::SmoothingMode, GdipGetSmoothingMode);
+  NoteInForce(g, &TKxGPGraphicsSettings::SmoothingMode, GdipGetSmoothingMode);
   return true;
 }
 
@@ -375,11 +375,11 @@ void TKxGPCanvas::PushSetting(GpStatus Status) {
 }
 
 template <class T, class Getter>
-void TKxGPCanvas::NoteInForce(T TKxGPGraphicsSettings::*Member, Getter Get) {
+void TKxGPCanvas::NoteInForce(GpGraphics* Graphics, T TKxGPGraphicsSettings::*Member, Getter Get) {
   if (!FInForceKnown) return;
   using TRead = std::remove_pointer_t<typename TGetterTraits<Getter>::TOut>;
   TRead value{};
-  if (Get(FHandle, &value) != Ok) {
+  if (Get(Graphics, &value) != Ok) {
     FInForceKnown = false;
     return;
   }

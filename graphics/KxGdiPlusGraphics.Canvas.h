@@ -132,7 +132,8 @@ public:
   TKxGPUnit GetPageUnit() const { return FPageUnit; }
   void SetPageUnit(TKxGPUnit Value) { FPageUnit = Value; }
 
-  // Asks for a smoothing mode the surface may refuse; never raises.
+  // Asks for a smoothing mode the surface may refuse; never raises. A mode
+  // the graphics was given already (and holds) is not given again.
   bool TrySmoothingMode(TKxGPSmoothingMode Mode);
 
   // The world transform; setting it always reaches GDI+.
@@ -514,7 +515,7 @@ private:
   void PushSetting(GdiPlus::GpStatus Status);
   // After a setting was pushed: what GDI+ now reads back for it.
   template <class T, class Getter>
-  void NoteInForce(T TKxGPGraphicsSettings::*Member, Getter Get);
+  void NoteInForce(GdiPlus::GpGraphics* Graphics, T TKxGPGraphicsSettings::*Member, Getter Get);
 
   void StrokeBeziers(const std::vector<System::TPoint>& Points, bool Relative);
   // Sets the canvas's string format for the one-line and word-wrap forms.
