@@ -195,6 +195,9 @@ void TKxGPBrush::AssignVclBrush(const Vcl::TBrush* Source) {
 }
 
 void TKxGPBrush::AssignBrush(TKxGPBrush* Source) {
+  // A solid native brush that stays solid is kept, and only takes the new
+  // colour: a brush copied in for every shape costs no new native brush.
+  const bool keepNative = FHandle && IsSolidFill() && Source->IsSolidFill() && FKind == Source->FKind;
   if (FGradient || Source->FGradient) {
     GetGradient()->Assign(Source->GetGradient());
   } else if (Source != this) {
@@ -205,6 +208,8 @@ void TKxGPBrush::AssignBrush(TKxGPBrush* Source) {
     Changed();
   }
   FDefaultColor = Source->FDefaultColor;
+  // The native brush holds the colour as it stands here.
+  const TKxGPColor nativeColor = FColor;
   FColor = Source->FColor;
   FMatrix = Source->FMatrix;
   FHatchStyle = Source->FHatchStyle;
@@ -216,6 +221,11 @@ void TKxGPBrush::AssignBrush(TKxGPBrush* Source) {
   // copy must paint with the source's.
   SetKind(Source->FKind);
   FWrapMode = Source->FWrapMode;
+  if (keepNative && FHandle) {
+    if (FColor != nativeColor)
+      GDIPCheck(GdiPlus::GdipSetSolidFillColor(static_cast<GdiPlus::GpSolidFill*>(FHandle), FColor));
+    return;
+  }
   ReleaseHandle();
 }
 

@@ -1,6 +1,8 @@
 #include "graphics/KxGdiPlusGraphics.h"
 
 #include <cmath>
+#include <type_traits>
+#include <utility>
 
 #include "common/KxVclCommon/KxGraphics.h"
 #include "platform/gdiplus/GdiPlusFlat.h"
@@ -34,6 +36,41 @@ E ReadSetting(GpGraphics* g, Getter get) {
   return static_cast<E>(value);
 }
 
+// The type a GDI+ getter writes its value as.
+template <class G>
+struct TGetterTraits;
+template <class R, class A, class B>
+struct TGetterTraits<R (*)(A, B)> {
+  using TOut = B;
+};
+
+// The same without raising: false when GDI+ refuses.
+template <class E, class Getter>
+bool TryReadSetting(GpGraphics* g, Getter get, E& Value) {
+  INT value = 0;
+  if (get(g, &value) != Ok) return false;
+  Value = static_cast<E>(value);
+  return true;
+}
+
+// The world transform of g, without raising.
+bool TryReadTransform(GpGraphics* g, TMatrix& Value) {
+  GpMatrix* m = nullptr;
+  if (GdipCreateMatrix(&m) != Ok) return false;
+  REAL e[6] = {};
+  const bool read = GdipGetWorldTransform(g, m) == Ok && GdipGetMatrixElements(m, e) == Ok;
+  GdipDeleteMatrix(m);
+  if (!read) return false;
+  Value = TMatrix();
+  Value.m11 = e[0];
+  Value.m12 = e[1];
+  Value.m21 = e[2];
+  Value.m22 = e[3];
+  Value.m31 = e[4];
+  Value.m32 = e[5];
+  return true;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -58,6 +95,8 @@ void TKxGPCanvasSaveState::Assign(TPersistent* Source) {
   FStroke->Assign(canvas->GetPen());
   FFont->Assign(canvas->GetFont());
   FSaveState = canvas->SaveCurrentState();
+  FHasSettings = canvas->SettingsInForce(FSettings);
+  FSerial = ++canvas->FSaveSerial;
   // Only a state really saved takes the entry out of reuse.
   FAssigned = true;
 }
@@ -69,7 +108,16 @@ void TKxGPCanvasSaveState::AssignTo(TPersistent* Dest) {
   canvas->SetBrush(FFill);
   canvas->SetPen(FStroke);
   canvas->SetFont(FFont);
-  canvas->RestoreCurrentState(FSaveState);
+  // GDI+ discards every state saved after this one: their settings are no
+  // longer what restoring them brings back.
+  for (int i = 0; i < canvas->FCanvasSaveData.Count(); ++i) {
+    TKxGPCanvasSaveState* later = canvas->FCanvasSaveData[i];
+    if (later->FAssigned && later->FSerial > FSerial) later->FHasSettings = false;
+  }
+  if (FHasSettings)
+    canvas->RestoreCurrentState(FSaveState, FSettings);
+  else
+    canvas->RestoreCurrentState(FSaveState);
 }
 
 // ---------------------------------------------------------------------------
@@ -153,12 +201,14 @@ void TKxGPCanvas::Assign(TPersistent* Source) {
   FPen->Assign(source->FPen);
   FFont->Assign(source->FFont);
   FBrush->Assign(source->FBrush);
+  FSmoothingInForce = false;
 }
 
 void TKxGPCanvas::Assign(GpGraphics* Source) {
   // The clip goes into this canvas's graphics, which is not created for it:
   // without one the copy is refused before any field changes.
   if (!FHandle) GDIPCheck(InvalidParameter);
+  FSmoothingInForce = false;
   FPixelOffsetMode = ReadSetting<TKxGPPixelOffsetMode>(Source, GdipGetPixelOffsetMode);
   FTextRenderingHint = ReadSetting<TKxGPTextRenderingHint>(Source, GdipGetTextRenderingHint);
   FCompositingQuality = ReadSetting<TKxGPCompositingQuality>(Source, GdipGetCompositingQuality);
@@ -200,28 +250,54 @@ GpGraphics* TKxGPCanvas::GetHandle() {
 }
 
 void TKxGPCanvas::DoSetPixelOffsetMode() {
-  if (GpGraphics* g = GetHandle()) GDIPCheck(GdipSetPixelOffsetMode(g, INT(FPixelOffsetMode)));
+  GpGraphics* g = GetHandle();
+  if (!g) return;
+  PushSetting(GdipSetPixelOffsetMode(g, INT(FPixelOffsetMode)));
+  NoteInForce(g, &TKxGPGraphicsSettings::PixelOffsetMode, GdipGetPixelOffsetMode);
 }
 void TKxGPCanvas::DoSetTextRenderingHint() {
-  if (GpGraphics* g = GetHandle()) GDIPCheck(GdipSetTextRenderingHint(g, INT(FTextRenderingHint)));
+  GpGraphics* g = GetHandle();
+  if (!g) return;
+  PushSetting(GdipSetTextRenderingHint(g, INT(FTextRenderingHint)));
+  NoteInForce(g, &TKxGPGraphicsSettings::TextRenderingHint, GdipGetTextRenderingHint);
 }
 void TKxGPCanvas::DoSetCompositingQuality() {
-  if (GpGraphics* g = GetHandle()) GDIPCheck(GdipSetCompositingQuality(g, INT(FCompositingQuality)));
+  GpGraphics* g = GetHandle();
+  if (!g) return;
+  PushSetting(GdipSetCompositingQuality(g, INT(FCompositingQuality)));
+  NoteInForce(g, &TKxGPGraphicsSettings::CompositingQuality, GdipGetCompositingQuality);
 }
 void TKxGPCanvas::DoSetSmoothingMode() {
-  if (GpGraphics* g = GetHandle()) GDIPCheck(GdipSetSmoothingMode(g, INT(FSmoothingMode)));
+  GpGraphics* g = GetHandle();
+  if (!g) return;
+  FSmoothingInForce = false;
+  PushSetting(GdipSetSmoothingMode(g, INT(FSmoothingMode)));
+  FSmoothingInForce = true;
+  NoteInForce(g, &TKxGPGraphicsSettings::SmoothingMode, GdipGetSmoothingMode);
 }
 void TKxGPCanvas::DoSetTextContrast() {
-  if (GpGraphics* g = GetHandle()) GDIPCheck(GdipSetTextContrast(g, UINT(FTextContrast)));
+  GpGraphics* g = GetHandle();
+  if (!g) return;
+  PushSetting(GdipSetTextContrast(g, UINT(FTextContrast)));
+  NoteInForce(g, &TKxGPGraphicsSettings::TextContrast, GdipGetTextContrast);
 }
 void TKxGPCanvas::DoSetCompositingMode() {
-  if (GpGraphics* g = GetHandle()) GDIPCheck(GdipSetCompositingMode(g, INT(FCompositingMode)));
+  GpGraphics* g = GetHandle();
+  if (!g) return;
+  PushSetting(GdipSetCompositingMode(g, INT(FCompositingMode)));
+  NoteInForce(g, &TKxGPGraphicsSettings::CompositingMode, GdipGetCompositingMode);
 }
 void TKxGPCanvas::DoSetInterpolationMode() {
-  if (GpGraphics* g = GetHandle()) GDIPCheck(GdipSetInterpolationMode(g, INT(FInterpolationMode)));
+  GpGraphics* g = GetHandle();
+  if (!g) return;
+  PushSetting(GdipSetInterpolationMode(g, INT(FInterpolationMode)));
+  NoteInForce(g, &TKxGPGraphicsSettings::InterpolationMode, GdipGetInterpolationMode);
 }
 void TKxGPCanvas::DoSetPageScale() {
-  if (GpGraphics* g = GetHandle()) GDIPCheck(GdipSetPageScale(g, FPageScale));
+  GpGraphics* g = GetHandle();
+  if (!g) return;
+  PushSetting(GdipSetPageScale(g, FPageScale));
+  NoteInForce(g, &TKxGPGraphicsSettings::PageScale, GdipGetPageScale);
 }
 
 void TKxGPCanvas::SetPixelOffsetMode(TKxGPPixelOffsetMode Value) {
@@ -268,18 +344,72 @@ void TKxGPCanvas::SetPageScale(float Value) {
 bool TKxGPCanvas::TrySmoothingMode(TKxGPSmoothingMode Mode) {
   GpGraphics* g = GetHandle();
   if (!g) return false;
+  // The mode the graphics holds already is not given again.
+  if (FSmoothingInForce && Mode == FSmoothingMode) return true;
   if (GdipSetSmoothingMode(g, INT(Mode)) != Ok) {
-    GdipSetSmoothingMode(g, INT(FSmoothingMode));
+    FInForceKnown = false;
+    FSmoothingInForce = GdipSetSmoothingMode(g, INT(FSmoothingMode)) == Ok;
     return false;
   }
   FSmoothingMode = Mode;
+  FSmoothingInForce = true;
+  NoteInForce(g, &TKxGPGraphicsSettings::SmoothingMode, GdipGetSmoothingMode);
   return true;
 }
 
 void TKxGPCanvas::SetMatrix(const TMatrix& Value) {
   FMatrix = Value;
+  // GDI+ may take a transform other than the one given (a singular one is
+  // made regular): what it holds is read back.
+  const bool known = std::exchange(FInForceKnown, false);
   TTempMatrix m(FMatrix);
-  GDIPCheck(GdipSetWorldTransform(GetHandle(), m.Get()));
+  GpGraphics* g = GetHandle();
+  GDIPCheck(GdipSetWorldTransform(g, m.Get()));
+  if (known) FInForceKnown = TryReadTransform(g, FInForce.Matrix);
+}
+
+void TKxGPCanvas::PushSetting(GpStatus Status) {
+  if (Status == Ok) return;
+  FInForceKnown = false;
+  GDIPCheck(Status);
+}
+
+template <class T, class Getter>
+void TKxGPCanvas::NoteInForce(GpGraphics* Graphics, T TKxGPGraphicsSettings::*Member, Getter Get) {
+  if (!FInForceKnown) return;
+  using TRead = std::remove_pointer_t<typename TGetterTraits<Getter>::TOut>;
+  TRead value{};
+  if (Get(Graphics, &value) != Ok) {
+    FInForceKnown = false;
+    return;
+  }
+  FInForce.*Member = static_cast<T>(value);
+}
+
+bool TKxGPCanvas::ReadInForce() {
+  FInForceKnown = false;
+  GpGraphics* g = GetHandle();
+  if (!g) return false;
+  TKxGPGraphicsSettings s;
+  UINT contrast = 0;
+  if (!TryReadSetting(g, GdipGetPixelOffsetMode, s.PixelOffsetMode) ||
+      !TryReadSetting(g, GdipGetTextRenderingHint, s.TextRenderingHint) ||
+      !TryReadSetting(g, GdipGetCompositingQuality, s.CompositingQuality) ||
+      !TryReadSetting(g, GdipGetSmoothingMode, s.SmoothingMode) || GdipGetTextContrast(g, &contrast) != Ok ||
+      !TryReadSetting(g, GdipGetCompositingMode, s.CompositingMode) ||
+      !TryReadSetting(g, GdipGetInterpolationMode, s.InterpolationMode) || GdipGetPageScale(g, &s.PageScale) != Ok ||
+      !TryReadSetting(g, GdipGetPageUnit, s.PageUnit) || !TryReadTransform(g, s.Matrix))
+    return false;
+  s.TextContrast = TKxGPTextContrast(contrast);
+  FInForce = s;
+  FInForceKnown = true;
+  return true;
+}
+
+bool TKxGPCanvas::SettingsInForce(TKxGPGraphicsSettings& Settings) {
+  if (!FInForceKnown && !ReadInForce()) return false;
+  Settings = FInForce;
+  return true;
 }
 
 float TKxGPCanvas::PixelsPerInchX() {
@@ -295,6 +425,8 @@ float TKxGPCanvas::PixelsPerInchY() {
 }
 
 void TKxGPCanvas::InitProperties() {
+  FInForceKnown = false;
+  FSmoothingInForce = false;
   GpGraphics* g = GetHandle();
   FPixelOffsetMode = ReadSetting<TKxGPPixelOffsetMode>(g, GdipGetPixelOffsetMode);
   FTextRenderingHint = ReadSetting<TKxGPTextRenderingHint>(g, GdipGetTextRenderingHint);
@@ -310,6 +442,10 @@ void TKxGPCanvas::InitProperties() {
   TTempMatrix m;
   GDIPCheck(GdipGetWorldTransform(g, m.Get()));
   FMatrix = ToMatrix(m.Get());
+  FInForce = {FPixelOffsetMode, FTextRenderingHint, FCompositingQuality, FSmoothingMode, FTextContrast,
+              FCompositingMode, FInterpolationMode, FPageScale,          FPageUnit,      FMatrix};
+  FInForceKnown = true;
+  FSmoothingInForce = true;
 }
 
 GraphicsState TKxGPCanvas::SaveCurrentState() {
@@ -319,8 +455,29 @@ GraphicsState TKxGPCanvas::SaveCurrentState() {
 }
 
 void TKxGPCanvas::RestoreCurrentState(GraphicsState State) {
+  // A raw state may discard states the pool saved after it.
+  for (int i = 0; i < FCanvasSaveData.Count(); ++i) FCanvasSaveData[i]->FHasSettings = false;
   GDIPCheck(GdipRestoreGraphics(GetHandle(), State));
   InitProperties();
+}
+
+void TKxGPCanvas::RestoreCurrentState(GraphicsState State, const TKxGPGraphicsSettings& Settings) {
+  FInForceKnown = false;
+  FSmoothingInForce = false;
+  GDIPCheck(GdipRestoreGraphics(GetHandle(), State));
+  FPixelOffsetMode = Settings.PixelOffsetMode;
+  FTextRenderingHint = Settings.TextRenderingHint;
+  FCompositingQuality = Settings.CompositingQuality;
+  FSmoothingMode = Settings.SmoothingMode;
+  FTextContrast = Settings.TextContrast;
+  FCompositingMode = Settings.CompositingMode;
+  FInterpolationMode = Settings.InterpolationMode;
+  FPageScale = Settings.PageScale;
+  FPageUnit = Settings.PageUnit;
+  FMatrix = Settings.Matrix;
+  FInForce = Settings;
+  FInForceKnown = true;
+  FSmoothingInForce = true;
 }
 
 TKxGPBitmap* TKxGPCanvas::MakeScreenshot(int32_t Width, int32_t Height) {

@@ -16,6 +16,22 @@ namespace Kx {
 // Called now and then while an image is drawn; returning nonzero aborts it.
 using ImageAbort = GdiPlus::DrawImageAbort;
 
+// The settings of a GDI+ graphics as GDI+ reads them back (which is not
+// always what was set: libgdiplus reads the high-speed smoothing mode back as
+// none, for one).
+struct TKxGPGraphicsSettings {
+  TKxGPPixelOffsetMode PixelOffsetMode{};
+  TKxGPTextRenderingHint TextRenderingHint{};
+  TKxGPCompositingQuality CompositingQuality{};
+  TKxGPSmoothingMode SmoothingMode{};
+  TKxGPTextContrast TextContrast = 0;
+  TKxGPCompositingMode CompositingMode{};
+  TKxGPInterpolationMode InterpolationMode{};
+  float PageScale = 1;
+  TKxGPUnit PageUnit = TKxGPUnit::uDisplay;
+  System::TMatrix Matrix;
+};
+
 // One entry of a canvas's pool of saved states: copies of the canvas's brush,
 // pen and font and the token of the GDI+ graphics state. Assigned from a
 // canvas it saves; assigned to the canvas it restores and becomes free.
@@ -37,12 +53,20 @@ protected:
   void AssignTo(System::TPersistent* Dest) override;
 
 private:
+  friend class TKxGPCanvas;
   bool FAssigned = false;
   TKxGPBrush* FFill = nullptr;
   TKxGPPen* FStroke = nullptr;
   TKxGPFont* FFont = nullptr;
   GdiPlus::GraphicsState FSaveState = 0;
   TKxGPCanvas* FCanvas;
+  // The graphics' settings when saved, which a restore gives back; without
+  // them (the canvas did not know its graphics' settings) they are read
+  // again from GDI+ after the restore.
+  TKxGPGraphicsSettings FSettings;
+  bool FHasSettings = false;
+  // When it was saved, counted per canvas.
+  uint64_t FSerial = 0;
 };
 
 // A canvas draws through a GDI+ graphics that it creates only when first
@@ -108,7 +132,8 @@ public:
   TKxGPUnit GetPageUnit() const { return FPageUnit; }
   void SetPageUnit(TKxGPUnit Value) { FPageUnit = Value; }
 
-  // Asks for a smoothing mode the surface may refuse; never raises.
+  // Asks for a smoothing mode the surface may refuse; never raises. A mode
+  // the graphics was given already (and holds) is not given again.
   bool TrySmoothingMode(TKxGPSmoothingMode Mode);
 
   // The world transform; setting it always reaches GDI+.
@@ -142,7 +167,9 @@ public:
   void SetStringFormat(TKxGPStringFormat* Value);
 
   // A raw GDI+ graphics state of the current graphics, and its restoration
-  // (after which the settings are read back).
+  // (after which the settings are read back). Restoring an entry of the pool
+  // instead sets the settings the entry saved, which are those GDI+ reads
+  // back, without asking GDI+ again.
   GdiPlus::GraphicsState SaveCurrentState();
   void RestoreCurrentState(GdiPlus::GraphicsState State);
 
@@ -476,6 +503,20 @@ protected:
   GdiPlus::GpImage* FImage = nullptr;
 
 private:
+  friend class TKxGPCanvasSaveState;
+  // Reads FInForce from GDI+; on any failure it stays unknown. Never raises.
+  bool ReadInForce();
+  // The settings of the graphics as now in force, when known (read from
+  // GDI+ once if needed); false when they cannot be known.
+  bool SettingsInForce(TKxGPGraphicsSettings& Settings);
+  // Restores the GDI+ state of a token and takes Settings as what it holds.
+  void RestoreCurrentState(GdiPlus::GraphicsState State, const TKxGPGraphicsSettings& Settings);
+  // Raises for a push GDI+ refused, after which what it holds is unknown.
+  void PushSetting(GdiPlus::GpStatus Status);
+  // After a setting was pushed: what GDI+ now reads back for it.
+  template <class T, class Getter>
+  void NoteInForce(GdiPlus::GpGraphics* Graphics, T TKxGPGraphicsSettings::*Member, Getter Get);
+
   void StrokeBeziers(const std::vector<System::TPoint>& Points, bool Relative);
   // Sets the canvas's string format for the one-line and word-wrap forms.
   void SetTextLayout(bool WordWrap, TKxGPStringAlignment ATextAlign, TKxGPStringAlignment AVTextAlign);
@@ -502,6 +543,15 @@ private:
   TKxGPUnit FPageUnit = TKxGPUnit::uDisplay;
   TKxGPRegion* FClipRegion = nullptr;
   System::TObjectList<TKxGPCanvasSaveState> FCanvasSaveData{true};
+  // What the graphics holds, as GDI+ reads it back, while FInForceKnown: known
+  // once read from GDI+, kept up to date by every setting pushed through the
+  // canvas, and forgotten when a push fails. Save states take a copy, so that
+  // restoring one needs no reading back.
+  TKxGPGraphicsSettings FInForce;
+  bool FInForceKnown = false;
+  // The smoothing field is what the graphics was last given (or read back).
+  bool FSmoothingInForce = false;
+  uint64_t FSaveSerial = 0;
   Vcl::TCanvas* FInitialCanvas = nullptr;
 };
 

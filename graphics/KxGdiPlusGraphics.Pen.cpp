@@ -120,7 +120,60 @@ void TKxGPPen::Assign(TPersistent* Source) {
   inherited::Assign(Source);
 }
 
+// Whether the native pen can take Source's settings in place: both solid
+// (a solid pen's brush does not paint), without custom caps or compound
+// lines, and dashed alike (libgdiplus keeps dash arrays of its own).
+bool TKxGPPen::CanTakeInPlace(const TKxGPPen* Source) const {
+  return FKind == TKxGPBrushKind::bkSolid && Source->FKind == FKind && !FCustomStartCap && !FCustomEndCap &&
+         !Source->FCustomStartCap && !Source->FCustomEndCap && FCompoundArray.empty() &&
+         Source->FCompoundArray.empty() && FDash == Source->FDash && FDashArray == Source->FDashArray &&
+         FDashOffset == Source->FDashOffset;
+}
+
 void TKxGPPen::AssignPen(TKxGPPen* Source) {
+  // A pen copied in for every shape keeps its native pen, which takes what
+  // differs in place, instead of a new native pen for every shape.
+  if (FHandle && CanTakeInPlace(Source)) {
+    GdiPlus::GpPen* pen = Native();
+    FDefaultKind = Source->FDefaultKind;
+    FDefaultColor = Source->FDefaultColor;
+    if (FColor != Source->FColor) StoreColor(Source->FColor);
+    if (FThickness != Source->FThickness) {
+      FThickness = Source->FThickness;
+      GDIPCheck(GdiPlus::GdipSetPenWidth(pen, FThickness));
+    }
+    if (!(FMatrix == Source->FMatrix)) {
+      FMatrix = Source->FMatrix;
+      TKxGPNativeMatrix matrix(FMatrix);
+      GDIPCheck(GdiPlus::GdipSetPenTransform(pen, matrix.Get()));
+    }
+    if (FStartCap != Source->FStartCap) {
+      FStartCap = Source->FStartCap;
+      PushStartCap();
+    }
+    if (FEndCap != Source->FEndCap) {
+      FEndCap = Source->FEndCap;
+      PushEndCap();
+    }
+    if (FJoin != Source->FJoin) {
+      FJoin = Source->FJoin;
+      GDIPCheck(GdiPlus::GdipSetPenLineJoin(pen, GPCode(FJoin)));
+    }
+    if (FDashCap != Source->FDashCap) {
+      FDashCap = Source->FDashCap;
+      GDIPCheck(GdiPlus::GdipSetPenDashCap197819(pen, GPCode(FDashCap)));
+    }
+    if (FAlignment != Source->FAlignment) {
+      FAlignment = Source->FAlignment;
+      GDIPCheck(GdiPlus::GdipSetPenMode(pen, GPCode(FAlignment)));
+    }
+    if (FMiterLimit != Source->FMiterLimit) {
+      FMiterLimit = Source->FMiterLimit;
+      GDIPCheck(GdiPlus::GdipSetPenMiterLimit(pen, FMiterLimit));
+    }
+    if (Source->FBrush) SetBrush(Source->FBrush);
+    return;
+  }
   FKind = Source->FKind;
   FDefaultKind = Source->FDefaultKind;
   FColor = Source->FColor;

@@ -104,6 +104,7 @@ protected:
 private:
   GdiPlus::GpPen* Native() const { return static_cast<GdiPlus::GpPen*>(FHandle); }
   void AssignPen(TKxGPPen* Source);
+  bool CanTakeInPlace(const TKxGPPen* Source) const;
   void AssignVclPen(const Vcl::TPen* Source);
   void StoreColor(TKxGPColor Value);
   TKxGPCustomLineCap* NewCap();

@@ -38,8 +38,22 @@ struct TDispatchTable {
   bool Started = false;
 };
 
-// The table, loaded and started on the first call (thread-safe).
-const TDispatchTable& Table();
+// The table once it is loaded (whether or not libgdiplus started), null
+// before; set once, never changed after.
+extern std::atomic<const TDispatchTable*> gTable;
+
+// Loads and starts libgdiplus on the first call (thread-safe) and publishes
+// the table; later calls answer the same table.
+const TDispatchTable& LoadTableOnce();
+
+// The table, loaded and started on the first call. Every flat call reads it,
+// so after the first call it costs one load.
+inline const TDispatchTable& Table() {
+  if (const TDispatchTable* table = gTable.load(std::memory_order_acquire)) [[likely]] {
+    return *table;
+  }
+  return LoadTableOnce();
+}
 
 // Loads fontconfig's configuration if DeferFontConfiguration put it off; every
 // function that makes a font family from nothing calls it first.

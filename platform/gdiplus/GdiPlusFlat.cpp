@@ -67,8 +67,11 @@ Detail::TDispatchTable LoadTable() {
 
 }  // namespace
 
-const Detail::TDispatchTable& Detail::Table() {
+std::atomic<const Detail::TDispatchTable*> Detail::gTable{nullptr};
+
+const Detail::TDispatchTable& Detail::LoadTableOnce() {
   static const TDispatchTable table = LoadTable();
+  gTable.store(&table, std::memory_order_release);
   return table;
 }
 

@@ -27,6 +27,7 @@
 // GdipDeleteGraphics drops the graphics' states before another graphics can
 // take its address.
 
+#include <algorithm>
 #include <climits>
 #include <memory>
 #include <mutex>
@@ -195,9 +196,17 @@ GpStatus TGraphicsStates::Apply(GpGraphics* graphics, const TSavedState& state) 
   GpMatrix* matrix = nullptr;
   GpStatus status = Scratch(matrix);
   const REAL* m = state.Transform;
-  if (status == Ok) status = CallChecked(t.GdipSetMatrixElements, matrix, m[0], m[1], m[2], m[3], m[4], m[5]);
-  // Every saved transform was accepted by libgdiplus once, so it is set as it is.
-  if (status == Ok) status = CallChecked(t.GdipSetWorldTransform, graphics, matrix);
+  // A transform that did not change is not set again (libgdiplus would
+  // recompute its drawing state for it).
+  REAL current[6] = {};
+  const bool unchanged = status == Ok && CallChecked(t.GdipGetWorldTransform, graphics, matrix) == Ok &&
+                         CallChecked(t.GdipGetMatrixElements, matrix, current) == Ok &&
+                         std::equal(current, current + 6, m);
+  if (!unchanged) {
+    if (status == Ok) status = CallChecked(t.GdipSetMatrixElements, matrix, m[0], m[1], m[2], m[3], m[4], m[5]);
+    // Every saved transform was accepted by libgdiplus once, so it is set as it is.
+    if (status == Ok) status = CallChecked(t.GdipSetWorldTransform, graphics, matrix);
+  }
   note(status);
   if (state.Clip) {
     // A reset clip is read in world coordinates until the transform changes

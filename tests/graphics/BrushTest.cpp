@@ -510,4 +510,40 @@ TEST(BrushTest, OwnedBrushIsFreedWithItsCanvasInEitherOrder) {
   }
 }
 
+// A solid brush with a native brush keeps it when a solid brush is assigned,
+// taking only the new colour; any other brush makes a new native brush.
+TEST(BrushTest, ASolidNativeBrushTakesAnAssignedSolidColourInPlace) {
+  System::TObjectPtr<TKxGPBrush> brush = NewBrush();
+  brush->SetColor(Red);
+  brush->GetHandle();
+  System::TObjectPtr<TKxGPBrush> source = NewBrush();
+  source->SetColor(Red);
+  GdiPlus::TCallRecorder recorder;
+  {
+    GdiPlus::TRecordingScope scope(recorder);
+    brush->Assign(source.get());  // the same colour: nothing to do
+  }
+  EXPECT_TRUE(recorder.Calls().empty());
+  source->SetColor(Blue);
+  {
+    GdiPlus::TRecordingScope scope(recorder);
+    brush->Assign(source.get());
+  }
+  EXPECT_EQ(recorder.Names(), (std::vector<std::string>{"GdipSetSolidFillColor"}));
+  ASSERT_TRUE(brush->HandleAllocated());
+  TPixelSurface surface(8, 8);
+  ASSERT_EQ(surface.FillRect(brush->GetHandle(), 0, 0, 8, 8), GdiPlus::Ok);
+  EXPECT_TRUE(ColorNear(surface.Pixel(4, 4), Blue));
+
+  source->SetKind(TKxGPBrushKind::bkGradient);
+  recorder.Clear();
+  {
+    GdiPlus::TRecordingScope scope(recorder);
+    brush->Assign(source.get());
+  }
+  EXPECT_EQ(recorder.CallsTo("GdipDeleteBrush").size(), 1u);
+  EXPECT_FALSE(brush->HandleAllocated());
+  EXPECT_EQ(brush->GetKind(), TKxGPBrushKind::bkGradient);
+}
+
 }  // namespace

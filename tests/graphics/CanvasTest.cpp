@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "graphics/KxGdiPlusGraphics.h"
@@ -468,6 +470,161 @@ TEST_F(CanvasTest, SavesBeyondTheDepthOfGdiPlusRaise) {
   }
   EXPECT_EQ(canvas->SaveStateCount(), int(states.size()));
   for (auto it = states.rbegin(); it != states.rend(); ++it) canvas->RestoreState(*it);
+  Free(canvas);
+}
+
+// The settings and transform a canvas shows.
+struct TShown {
+  TKxGPPixelOffsetMode PixelOffset;
+  TKxGPTextRenderingHint TextHint;
+  TKxGPCompositingQuality Quality;
+  TKxGPSmoothingMode Smoothing;
+  TKxGPTextContrast Contrast;
+  TKxGPCompositingMode Mode;
+  TKxGPInterpolationMode Interpolation;
+  float PageScale;
+  TKxGPUnit PageUnit;
+  TMatrix Matrix;
+  bool operator==(const TShown&) const = default;
+};
+
+TShown Shown(TKxGPCanvas* c) {
+  return {c->GetPixelOffsetMode(),    c->GetTextRenderingHint(),
+          c->GetCompositingQuality(), c->GetSmoothingMode(),
+          c->GetTextContrast(),       c->GetCompositingMode(),
+          c->GetInterpolationMode(),  c->GetPageScale(),
+          c->GetPageUnit(),           c->GetMatrix()};
+}
+
+// What a restore shows must be what reading the graphics back shows, however
+// the settings were given before the save: values libgdiplus reads back as
+// others, a transform it makes regular, a page unit it never got, a setting
+// it refused, settings copied from another canvas.
+TEST_F(CanvasTest, ARestoredStateShowsWhatTheGraphicsReadsBack) {
+  const std::vector<std::pair<const char*, std::function<void(TKxGPCanvas*)>>> cases = {
+      {"high-speed smoothing", [](TKxGPCanvas* c) { c->SetSmoothingMode(TKxGPSmoothingMode::smHighSpeed); }},
+      {"tried high-quality smoothing", [](TKxGPCanvas* c) { c->TrySmoothingMode(TKxGPSmoothingMode::smHighQuality); }},
+      {"every setting",
+       [](TKxGPCanvas* c) {
+         c->SetPixelOffsetMode(TKxGPPixelOffsetMode::pomHalf);
+         c->SetTextRenderingHint(TKxGPTextRenderingHint::trhAntiAlias);
+         c->SetCompositingQuality(TKxGPCompositingQuality::cqGammaCorrected);
+         c->SetTextContrast(7);
+         c->SetCompositingMode(TKxGPCompositingMode::cmSourceCopy);
+         c->SetInterpolationMode(TKxGPInterpolationMode::imNearestNeighbor);
+         c->SetPageScale(2);
+       }},
+      {"singular matrix", [](TKxGPCanvas* c) { c->SetMatrix(TMatrix::CreateScaling(0, 2)); }},
+      {"page unit", [](TKxGPCanvas* c) { c->SetPageUnit(TKxGPUnit::uPixel); }},
+      {"refused setting",
+       [](TKxGPCanvas* c) {
+         EXPECT_THROW(c->SetInterpolationMode(TKxGPInterpolationMode::imInvalid), EGDIPException);
+       }},
+      {"refused smoothing", [](TKxGPCanvas* c) { c->TrySmoothingMode(static_cast<TKxGPSmoothingMode>(6)); }},
+      {"copied canvas",
+       [this](TKxGPCanvas* c) {
+         TObjectPtr<TKxGPCanvas> other(NewCanvas());
+         other->SetSmoothingMode(TKxGPSmoothingMode::smAntiAlias);  // never reaches c's graphics
+         c->Assign(other.get());
+       }},
+  };
+  for (bool settingsKnown : {false, true}) {
+    for (const auto& [name, change] : cases) {
+      SCOPED_TRACE(std::string(name) + (settingsKnown ? ", settings known" : ""));
+      TKxGPCanvas* canvas = NewCanvas();
+      canvas->GetHandle();
+      // A first save and restore, so that the canvas knows what its graphics holds.
+      if (settingsKnown) canvas->RestoreState(canvas->SaveState());
+      change(canvas);
+      TKxGPCanvasSaveState* state = canvas->SaveState();
+      canvas->SetMatrix(TMatrix::CreateTranslation(9, 9));
+      canvas->SetSmoothingMode(TKxGPSmoothingMode::smAntiAlias8x8);
+      canvas->SetPageScale(3);
+      canvas->RestoreState(state);
+      const TShown restored = Shown(canvas);
+      canvas->InitProperties();
+      EXPECT_TRUE(restored == Shown(canvas));
+      // And the state saved next starts from there.
+      canvas->RestoreState(canvas->SaveState());
+      EXPECT_TRUE(restored == Shown(canvas));
+      Free(canvas);
+    }
+  }
+}
+
+// GDI+ discards the states saved after the one restored, so restoring one of
+// those later changes nothing: the canvas then shows what the graphics holds.
+TEST_F(CanvasTest, RestoringADiscardedStateShowsWhatTheGraphicsHolds) {
+  for (bool raw : {false, true}) {
+    SCOPED_TRACE(raw ? "raw outer state" : "outer entry");
+    TKxGPCanvas* canvas = NewCanvas();
+    canvas->RestoreState(canvas->SaveState());
+    canvas->SetMatrix(TMatrix::CreateTranslation(1, 2));
+    GraphicsState rawState = 0;
+    TKxGPCanvasSaveState* outer = nullptr;
+    if (raw)
+      rawState = canvas->SaveCurrentState();
+    else
+      outer = canvas->SaveState();
+    canvas->SetMatrix(TMatrix::CreateScaling(4, 4));
+    canvas->SetPixelOffsetMode(TKxGPPixelOffsetMode::pomHalf);
+    TKxGPCanvasSaveState* inner = canvas->SaveState();
+    canvas->SetMatrix(TMatrix::CreateScaling(6, 6));
+    if (raw)
+      canvas->RestoreCurrentState(rawState);
+    else
+      canvas->RestoreState(outer);
+    canvas->RestoreState(inner);
+    EXPECT_EQ(canvas->GetMatrix(), TMatrix::CreateTranslation(1, 2));
+    const TShown restored = Shown(canvas);
+    canvas->InitProperties();
+    EXPECT_TRUE(restored == Shown(canvas));
+    Free(canvas);
+  }
+}
+
+// Saving and restoring a canvas whose settings are known asks GDI+ for none
+// of them, and a smoothing mode already in force is not given again.
+TEST_F(CanvasTest, KnownSettingsAreNotAskedForAgain) {
+  TKxGPCanvas* canvas = NewCanvas();
+  canvas->TrySmoothingMode(TKxGPSmoothingMode::smAntiAlias);
+  canvas->RestoreState(canvas->SaveState());
+  TCallRecorder recorder;
+  {
+    TRecordingScope scope(recorder);
+    TKxGPCanvasSaveState* state = canvas->SaveState();
+    EXPECT_TRUE(canvas->TrySmoothingMode(TKxGPSmoothingMode::smAntiAlias));
+    canvas->RestoreState(state);
+  }
+  EXPECT_EQ(recorder.Names(), (std::vector<std::string>{"GdipSaveGraphics", "GdipRestoreGraphics"}));
+  EXPECT_EQ(canvas->GetSmoothingMode(), TKxGPSmoothingMode::smAntiAlias);
+  // A setting given after the canvas was copied from another is set again.
+  TObjectPtr<TKxGPCanvas> other(NewCanvas());
+  canvas->Assign(other.get());
+  recorder.Clear();
+  {
+    TRecordingScope scope(recorder);
+    EXPECT_TRUE(canvas->TrySmoothingMode(TKxGPSmoothingMode::smDefault));
+  }
+  EXPECT_EQ(recorder.CallsTo("GdipSetSmoothingMode").size(), 1u);
+  Free(canvas);
+}
+
+// A read-back that fails leaves the settings unknown, and the restore reads
+// them again instead.
+TEST_F(CanvasTest, ASaveWhoseSettingsCannotBeReadStillRestores) {
+  TKxGPCanvas* canvas = NewCanvas();
+  canvas->SetMatrix(TMatrix::CreateTranslation(5, 6));
+  TCallRecorder recorder;
+  recorder.InjectFailure("GdipGetCompositingMode", GenericError);
+  TKxGPCanvasSaveState* state = nullptr;
+  {
+    TRecordingScope scope(recorder);
+    state = canvas->SaveState();
+  }
+  canvas->SetMatrix(TMatrix::CreateScaling(2, 2));
+  canvas->RestoreState(state);
+  EXPECT_EQ(canvas->GetMatrix(), TMatrix::CreateTranslation(5, 6));
   Free(canvas);
 }
 

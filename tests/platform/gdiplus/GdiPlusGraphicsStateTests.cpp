@@ -212,6 +212,32 @@ TEST_P(GdiPlusGraphicsStateClip, ARestoredStatePaintsAsTheSavedOne) {
   EXPECT_EQ(restored.Pixels(), direct.Pixels());
 }
 
+// The same with the transform left as it was saved: only the clip changes
+// (as around a clipped element), and the restore brings the clip back under
+// the unchanged transform.
+TEST_P(GdiPlusGraphicsStateClip, AClipChangedUnderTheSavedTransformComesBack) {
+  const TClipCase& c = GetParam();
+  auto prepare = [&](GpGraphics* g) {
+    ASSERT_EQ(GdipSetSmoothingMode(g, SmoothingModeAntiAlias), Ok);
+    const REAL* m = c.Matrix;
+    SetTransform(g, m[0], m[1], m[2], m[3], m[4], m[5]);
+    c.Clip(g);
+  };
+  TSurface direct;
+  prepare(direct.Graphics);
+  PaintScene(direct.Graphics);
+
+  TSurface restored;
+  prepare(restored.Graphics);
+  GraphicsState state = 0;
+  ASSERT_EQ(GdipSaveGraphics(restored.Graphics, &state), Ok);
+  ASSERT_EQ(GdipResetClip(restored.Graphics), Ok);
+  ASSERT_EQ(GdipRestoreGraphics(restored.Graphics, state), Ok);
+  PaintScene(restored.Graphics);
+
+  EXPECT_EQ(restored.Pixels(), direct.Pixels());
+}
+
 void NoClip(GpGraphics*) {}
 void RectClip(GpGraphics* g) { ASSERT_EQ(GdipSetClipRect(g, 3, 2, 17, 11, CombineModeReplace), Ok); }
 void EllipseClip(GpGraphics* g) { ClipToEllipse(g, 2, 1, 25, 18, CombineModeReplace); }
