@@ -376,15 +376,17 @@ const std::vector<TCompound>* ReadSelector(StringView Selector) {
   return found->second.Readable ? &found->second.Compounds : nullptr;
 }
 
-// The specificity with which the read selector Compounds matches Element;
-// -1 when it does not.
-int MatchCompounds(TSVGElement* Element, const std::vector<TCompound>* compounds) {
+// Whether the read selector Compounds matches Element.
+bool CompoundsMatch(TSVGElement* Element, const std::vector<TCompound>& Compounds) {
   // One compound needs no walk through the ancestors.
-  if (compounds->size() == 1 ? !CompoundMatches(compounds->front(), Element)
-                             : !TMatcher(*compounds).Matches(compounds->size() - 1, Element))
-    return -1;
+  return Compounds.size() == 1 ? CompoundMatches(Compounds.front(), Element)
+                               : TMatcher(Compounds).Matches(Compounds.size() - 1, Element);
+}
+
+// The specificity of the read selector Compounds.
+int SpecificityOf(const std::vector<TCompound>& Compounds) {
   int ids = 0, others = 0, types = 0;
-  for (const TCompound& compound : *compounds)
+  for (const TCompound& compound : Compounds)
     for (const TSimpleTest& test : compound.Tests) {
       if (test.Kind == TTestKind::Id)
         ++ids;
@@ -395,6 +397,12 @@ int MatchCompounds(TSVGElement* Element, const std::vector<TCompound>* compounds
     }
   const auto limit = [](int n) { return std::min(n, SVGSpecificityCountLimit); };
   return limit(ids) * 1000000 + limit(others) * 1000 + limit(types);
+}
+
+// The specificity with which the read selector Compounds matches Element;
+// -1 when it does not.
+int MatchCompounds(TSVGElement* Element, const std::vector<TCompound>* Compounds) {
+  return CompoundsMatch(Element, *Compounds) ? SpecificityOf(*Compounds) : -1;
 }
 
 }  // namespace
@@ -467,10 +475,15 @@ namespace {
 // The rules of a document while its tree is being styled: taken once for
 // the whole tree (applying declarations never changes the rules).
 
-// A rule with its selector read (no compounds when it cannot be read).
+// A rule with its selector read (no compounds when it cannot be read) and
+// the specificity of a match.
 struct TSheetRule {
   TSVGStyle* Style;
   std::vector<TCompound> Compounds;
+  int Specificity = -1;
+  // The test by which the index files the rule is its only one: every
+  // element the index offers the rule to matches it.
+  bool Proven = false;
 };
 
 std::vector<TSheetRule> TakeRules(TSVGDocument* Sheets) {
@@ -478,6 +491,7 @@ std::vector<TSheetRule> TakeRules(TSVGDocument* Sheets) {
   for (const auto& entry : Sheets->GetStyles()->ToArray()) {
     std::optional<std::vector<TCompound>> compounds = TSelectorReader(entry.Value->GetName()).Read();
     rules.push_back({entry.Value, compounds ? std::move(*compounds) : std::vector<TCompound>()});
+    if (!rules.back().Compounds.empty()) rules.back().Specificity = SpecificityOf(rules.back().Compounds);
   }
   return rules;
 }
@@ -489,7 +503,8 @@ std::vector<TSheetRule> TakeRules(TSVGDocument* Sheets) {
 // classes, its element name and the universal ones only.
 class TRuleIndex {
 public:
-  explicit TRuleIndex(const std::vector<TSheetRule>& Rules) {
+  // Files Rules, and marks those that a match under their key proves.
+  explicit TRuleIndex(std::vector<TSheetRule>& Rules) {
     for (uint32_t i = 0; i < Rules.size(); ++i) {
       if (Rules[i].Compounds.empty()) continue;  // never matches
       const std::vector<TSimpleTest>& tests = Rules[i].Compounds.back().Tests;
@@ -498,14 +513,19 @@ public:
           if (test.Kind == Kind) return &test;
         return nullptr;
       };
-      if (const TSimpleTest* id = first(TTestKind::Id))
+      // The id, the class word and the element name are found in the index
+      // by the same comparisons the tests make.
+      Rules[i].Proven = Rules[i].Compounds.size() == 1 && tests.size() == 1;
+      if (const TSimpleTest* id = first(TTestKind::Id)) {
         FById[id->Name].push_back(i);
-      else if (const TSimpleTest* cls = first(TTestKind::Class))
+      } else if (const TSimpleTest* cls = first(TTestKind::Class)) {
         FByClass[cls->Name].push_back(i);
-      else if (const TSimpleTest* type = first(TTestKind::Type))
+      } else if (const TSimpleTest* type = first(TTestKind::Type)) {
         FByType[type->Name].push_back(i);
-      else
+      } else {
         FUniversal.push_back(i);
+        Rules[i].Proven = false;
+      }
     }
   }
 
@@ -725,9 +745,8 @@ void CascadeInto(TSVGElement* Element, TSVGStyle* PresentationAttributes, TSVGSt
     const TSheetRule& sheetRule = rules->Rules[i];
     TSVGStyle* rule = sheetRule.Style;
     if (!rule->GetEnabled()) continue;
-    const int specificity = MatchCompounds(Element, &sheetRule.Compounds);
-    if (specificity < 0) continue;
-    (rule->GetImportant() ? important : normal).push_back({rule, specificity});
+    if (!sheetRule.Proven && !CompoundsMatch(Element, sheetRule.Compounds)) continue;
+    (rule->GetImportant() ? important : normal).push_back({rule, sheetRule.Specificity});
   }
   // Equal specificity: the rule made first applies first, so the later wins.
   const auto order = [](const TMatch& a, const TMatch& b) {
@@ -944,12 +963,19 @@ void TSVGGraphicElement::ApplyStyles() {
     sheets->EndUpdate();
     return;
   }
+  // The owned objects are asked for now, to be at hand when the cascade
+  // reaches them.
+  if (FParts) {
+    __builtin_prefetch(FParts.get());
+    __builtin_prefetch(reinterpret_cast<const char*>(FParts.get()) + sizeof(TParts) - 1);
+  }
   BeginUpdate();
   try {
     // The inline style holds the attributes with the style attribute's
     // declarations on top; the style attribute is read again on its own so
-    // that it comes after the rules.
-    TSVGStyle* own = Part(&TParts::Style);
+    // that it comes after the rules. A style known to give nothing is not
+    // looked at.
+    TSVGStyle* own = FOwnStyleBare ? nullptr : Part(&TParts::Style);
     String text;
     // In a pass the walk also reads the own declarations for their
     // application below (unless a copy without some of them applies).

@@ -395,10 +395,15 @@ TSVGUnitFactors TSVGGraphicElement::GetUnitFactors() {
 }
 
 TSVGStyle* TSVGGraphicElement::GetStyle() {
+  // Whoever asks for the style may change it.
+  FOwnStyleBare = false;
   if (TSVGStyle* style = Part(&TParts::Style)) return style;
   auto* style = System::New<TSVGStyle>();
   Parts().Style.reset(style);
-  style->SetOnChange([this](System::TObject* Sender) { PropagateObjectPropChange(Sender); });
+  style->SetOnChange([this](System::TObject* Sender) {
+    FOwnStyleBare = false;
+    PropagateObjectPropChange(Sender);
+  });
   return style;
 }
 
