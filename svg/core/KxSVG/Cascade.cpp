@@ -734,11 +734,13 @@ void CascadeInto(TSVGElement* Element, TSVGStyle* PresentationAttributes, TSVGSt
   TClassMemo memo;
   std::optional<TClassMemoScope> scope;
   if (sheets && sheets->GetStyles()->Count() > 0) scope.emplace(memo, Element);
-  // The rules of the pass under way, or taken for this element alone.
-  std::optional<TRuleSnapshot> taken;
+  // The rules of the pass under way, or taken for this element alone (made
+  // on the heap: the room for a snapshot on the stack would be cleared for
+  // every element of a pass).
+  std::unique_ptr<TRuleSnapshot> taken;
   TRuleSnapshot* const active = ActiveRules;
   const TRuleSnapshot* rules = active && active->Sheets == sheets ? active : nullptr;
-  if (sheets && !rules) rules = &taken.emplace(TakeSnapshot(sheets));
+  if (sheets && !rules) rules = (taken = std::make_unique<TRuleSnapshot>(TakeSnapshot(sheets))).get();
   candidates.clear();
   if (rules) rules->Index.Candidates(Element, memo.Has ? &memo.Value : nullptr, candidates);
   for (uint32_t i : candidates) {
@@ -991,7 +993,7 @@ void TSVGGraphicElement::ApplyStyles() {
       }
     } forget{active};
     System::TObjectPtr<TSVGStyle> styleAttribute;
-    if (!System::Trim(text).empty()) {
+    if (!text.empty() && !System::Trim(text).empty()) {
       styleAttribute = System::NewOwned<TSVGStyle>();
       styleAttribute->AddStyle(text);
     }
