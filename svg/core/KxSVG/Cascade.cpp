@@ -554,14 +554,21 @@ public:
     }
     if (!FByType.empty()) add(FByType, Element->GetSVGTypeName());
     // A class given twice finds its rules twice.
+    if (Result.size() < 2) return;
     std::sort(Result.begin(), Result.end());
     Result.erase(std::unique(Result.begin(), Result.end()), Result.end());
   }
 
 private:
+  // Keys are short names: a character at a time (FNV-1a) is quicker for
+  // them than the library's hash of the bytes.
   struct THash {
     using is_transparent = void;
-    std::size_t operator()(StringView S) const { return std::hash<StringView>()(S); }
+    std::size_t operator()(StringView S) const {
+      uint64_t h = 14695981039346656037ull;
+      for (char16_t c : S) h = (h ^ c) * 1099511628211ull;
+      return std::size_t(h);
+    }
   };
   using TBuckets = std::unordered_map<String, std::vector<uint32_t>, THash, std::equal_to<>>;
   TBuckets FById, FByClass, FByType;
