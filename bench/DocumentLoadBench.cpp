@@ -87,6 +87,17 @@ void BM_IconLoad(benchmark::State& state) {
 }
 BENCHMARK(BM_IconLoad);
 
+// The style pass alone, run again over the loaded map: its tree has left
+// the caches between two passes, as it has after loading.
+void BM_StylePass(benchmark::State& state) {
+  auto doc = System::NewOwned<TSVGDocument>(nullptr);
+  auto source = System::NewOwned<System::TPointerStream>(MapText().data(), int64_t(MapText().size()));
+  doc->LoadFromStream(source.get());
+  for (auto _ : state) doc->ApplyStyles();
+  ReportMemory(state);
+}
+BENCHMARK(BM_StylePass)->Unit(benchmark::kMillisecond);
+
 void BM_DocumentSave(benchmark::State& state) {
   auto doc = System::NewOwned<TSVGDocument>(nullptr);
   auto source = System::NewOwned<System::TPointerStream>(MapText().data(), int64_t(MapText().size()));

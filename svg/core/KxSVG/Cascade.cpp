@@ -376,15 +376,17 @@ const std::vector<TCompound>* ReadSelector(StringView Selector) {
   return found->second.Readable ? &found->second.Compounds : nullptr;
 }
 
-// The specificity with which the read selector Compounds matches Element;
-// -1 when it does not.
-int MatchCompounds(TSVGElement* Element, const std::vector<TCompound>* compounds) {
+// Whether the read selector Compounds matches Element.
+bool CompoundsMatch(TSVGElement* Element, const std::vector<TCompound>& Compounds) {
   // One compound needs no walk through the ancestors.
-  if (compounds->size() == 1 ? !CompoundMatches(compounds->front(), Element)
-                             : !TMatcher(*compounds).Matches(compounds->size() - 1, Element))
-    return -1;
+  return Compounds.size() == 1 ? CompoundMatches(Compounds.front(), Element)
+                               : TMatcher(Compounds).Matches(Compounds.size() - 1, Element);
+}
+
+// The specificity of the read selector Compounds.
+int SpecificityOf(const std::vector<TCompound>& Compounds) {
   int ids = 0, others = 0, types = 0;
-  for (const TCompound& compound : *compounds)
+  for (const TCompound& compound : Compounds)
     for (const TSimpleTest& test : compound.Tests) {
       if (test.Kind == TTestKind::Id)
         ++ids;
@@ -395,6 +397,12 @@ int MatchCompounds(TSVGElement* Element, const std::vector<TCompound>* compounds
     }
   const auto limit = [](int n) { return std::min(n, SVGSpecificityCountLimit); };
   return limit(ids) * 1000000 + limit(others) * 1000 + limit(types);
+}
+
+// The specificity with which the read selector Compounds matches Element;
+// -1 when it does not.
+int MatchCompounds(TSVGElement* Element, const std::vector<TCompound>* Compounds) {
+  return CompoundsMatch(Element, *Compounds) ? SpecificityOf(*Compounds) : -1;
 }
 
 }  // namespace
@@ -467,10 +475,15 @@ namespace {
 // The rules of a document while its tree is being styled: taken once for
 // the whole tree (applying declarations never changes the rules).
 
-// A rule with its selector read (no compounds when it cannot be read).
+// A rule with its selector read (no compounds when it cannot be read) and
+// the specificity of a match.
 struct TSheetRule {
   TSVGStyle* Style;
   std::vector<TCompound> Compounds;
+  int Specificity = -1;
+  // The test by which the index files the rule is its only one: every
+  // element the index offers the rule to matches it.
+  bool Proven = false;
 };
 
 std::vector<TSheetRule> TakeRules(TSVGDocument* Sheets) {
@@ -478,6 +491,7 @@ std::vector<TSheetRule> TakeRules(TSVGDocument* Sheets) {
   for (const auto& entry : Sheets->GetStyles()->ToArray()) {
     std::optional<std::vector<TCompound>> compounds = TSelectorReader(entry.Value->GetName()).Read();
     rules.push_back({entry.Value, compounds ? std::move(*compounds) : std::vector<TCompound>()});
+    if (!rules.back().Compounds.empty()) rules.back().Specificity = SpecificityOf(rules.back().Compounds);
   }
   return rules;
 }
@@ -489,7 +503,8 @@ std::vector<TSheetRule> TakeRules(TSVGDocument* Sheets) {
 // classes, its element name and the universal ones only.
 class TRuleIndex {
 public:
-  explicit TRuleIndex(const std::vector<TSheetRule>& Rules) {
+  // Files Rules, and marks those that a match under their key proves.
+  explicit TRuleIndex(std::vector<TSheetRule>& Rules) {
     for (uint32_t i = 0; i < Rules.size(); ++i) {
       if (Rules[i].Compounds.empty()) continue;  // never matches
       const std::vector<TSimpleTest>& tests = Rules[i].Compounds.back().Tests;
@@ -498,14 +513,19 @@ public:
           if (test.Kind == Kind) return &test;
         return nullptr;
       };
-      if (const TSimpleTest* id = first(TTestKind::Id))
+      // The id, the class word and the element name are found in the index
+      // by the same comparisons the tests make.
+      Rules[i].Proven = Rules[i].Compounds.size() == 1 && tests.size() == 1;
+      if (const TSimpleTest* id = first(TTestKind::Id)) {
         FById[id->Name].push_back(i);
-      else if (const TSimpleTest* cls = first(TTestKind::Class))
+      } else if (const TSimpleTest* cls = first(TTestKind::Class)) {
         FByClass[cls->Name].push_back(i);
-      else if (const TSimpleTest* type = first(TTestKind::Type))
+      } else if (const TSimpleTest* type = first(TTestKind::Type)) {
         FByType[type->Name].push_back(i);
-      else
+      } else {
         FUniversal.push_back(i);
+        Rules[i].Proven = false;
+      }
     }
   }
 
@@ -534,14 +554,21 @@ public:
     }
     if (!FByType.empty()) add(FByType, Element->GetSVGTypeName());
     // A class given twice finds its rules twice.
+    if (Result.size() < 2) return;
     std::sort(Result.begin(), Result.end());
     Result.erase(std::unique(Result.begin(), Result.end()), Result.end());
   }
 
 private:
+  // Keys are short names: a character at a time (FNV-1a) is quicker for
+  // them than the library's hash of the bytes.
   struct THash {
     using is_transparent = void;
-    std::size_t operator()(StringView S) const { return std::hash<StringView>()(S); }
+    std::size_t operator()(StringView S) const {
+      uint64_t h = 14695981039346656037ull;
+      for (char16_t c : S) h = (h ^ c) * 1099511628211ull;
+      return std::size_t(h);
+    }
   };
   using TBuckets = std::unordered_map<String, std::vector<uint32_t>, THash, std::equal_to<>>;
   TBuckets FById, FByClass, FByType;
@@ -714,20 +741,21 @@ void CascadeInto(TSVGElement* Element, TSVGStyle* PresentationAttributes, TSVGSt
   TClassMemo memo;
   std::optional<TClassMemoScope> scope;
   if (sheets && sheets->GetStyles()->Count() > 0) scope.emplace(memo, Element);
-  // The rules of the pass under way, or taken for this element alone.
-  std::optional<TRuleSnapshot> taken;
+  // The rules of the pass under way, or taken for this element alone (made
+  // on the heap: the room for a snapshot on the stack would be cleared for
+  // every element of a pass).
+  std::unique_ptr<TRuleSnapshot> taken;
   TRuleSnapshot* const active = ActiveRules;
   const TRuleSnapshot* rules = active && active->Sheets == sheets ? active : nullptr;
-  if (sheets && !rules) rules = &taken.emplace(TakeSnapshot(sheets));
+  if (sheets && !rules) rules = (taken = std::make_unique<TRuleSnapshot>(TakeSnapshot(sheets))).get();
   candidates.clear();
   if (rules) rules->Index.Candidates(Element, memo.Has ? &memo.Value : nullptr, candidates);
   for (uint32_t i : candidates) {
     const TSheetRule& sheetRule = rules->Rules[i];
     TSVGStyle* rule = sheetRule.Style;
     if (!rule->GetEnabled()) continue;
-    const int specificity = MatchCompounds(Element, &sheetRule.Compounds);
-    if (specificity < 0) continue;
-    (rule->GetImportant() ? important : normal).push_back({rule, specificity});
+    if (!sheetRule.Proven && !CompoundsMatch(Element, sheetRule.Compounds)) continue;
+    (rule->GetImportant() ? important : normal).push_back({rule, sheetRule.Specificity});
   }
   // Equal specificity: the rule made first applies first, so the later wins.
   const auto order = [](const TMatch& a, const TMatch& b) {
@@ -944,12 +972,19 @@ void TSVGGraphicElement::ApplyStyles() {
     sheets->EndUpdate();
     return;
   }
+  // The owned objects are asked for now, to be at hand when the cascade
+  // reaches them.
+  if (FParts) {
+    __builtin_prefetch(FParts.get());
+    __builtin_prefetch(reinterpret_cast<const char*>(FParts.get()) + sizeof(TParts) - 1);
+  }
   BeginUpdate();
   try {
     // The inline style holds the attributes with the style attribute's
     // declarations on top; the style attribute is read again on its own so
-    // that it comes after the rules.
-    TSVGStyle* own = Part(&TParts::Style);
+    // that it comes after the rules. A style known to give nothing is not
+    // looked at.
+    TSVGStyle* own = FOwnStyleBare ? nullptr : Part(&TParts::Style);
     String text;
     // In a pass the walk also reads the own declarations for their
     // application below (unless a copy without some of them applies).
@@ -965,7 +1000,7 @@ void TSVGGraphicElement::ApplyStyles() {
       }
     } forget{active};
     System::TObjectPtr<TSVGStyle> styleAttribute;
-    if (!System::Trim(text).empty()) {
+    if (!text.empty() && !System::Trim(text).empty()) {
       styleAttribute = System::NewOwned<TSVGStyle>();
       styleAttribute->AddStyle(text);
     }

@@ -487,6 +487,11 @@ protected:
   // records that an owned object changed meanwhile.
   bool FHoldChanges = false;
   bool FChangeHeld = false;
+  // The inline style is known to give the cascade nothing (read from
+  // attributes none of which is a presentation property, and no style
+  // attribute), so a style pass need not look at it; any change of the
+  // style clears the flag.
+  bool FOwnStyleBare = false;
   // The drawing under way has the disabled look (set by DisableAppearance):
   // gradient paint turns grey as solid paint does.
   bool FGrayPaint = false;

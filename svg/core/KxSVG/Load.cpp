@@ -396,10 +396,15 @@ void TSVGGraphicElement::DoLoadFromXML(const Xml::IXMLNodePtr& Node) {
   inherited::DoLoadFromXML(Node);
   // Every attribute, then the style attribute's declarations on top.
   TSVGStyle* style = GetStyle();
-  style->LoadFromXML(Node);
+  TSVGStyleProperties attributes = style->LoadFromXML(Node);
+  attributes.Exclude(TSVGStyleProperty::ipNone);
   // Names made once: every element asks for them.
   static const String styleName = u"style", xName = u"x", yName = u"y", widthName = u"width", heightName = u"height",
                       transformName = u"transform";
+  // Without a presentation attribute or a style attribute (under any
+  // prefix: the style keeps local names) the style gives the cascade
+  // nothing to apply.
+  const bool bare = attributes.Empty() && !style->GetStyleValues()->ContainsKey(styleName);
   TSVGStyleProperties named;
   if (Node->HasAttribute(styleName)) named = style->AddStyle(Node->GetAttribute(styleName));
   named.Exclude(TSVGStyleProperty::ipNone);
@@ -432,6 +437,7 @@ void TSVGGraphicElement::DoLoadFromXML(const Xml::IXMLNodePtr& Node) {
   length(heightName, &TSVGGraphicElement::GetHeightU);
   const String transform = ParseAttrString(Node, transformName);
   SetMatrix(System::Trim(transform).empty() ? System::TMatrix::Identity() : ParseTransformation(transform));
+  FOwnStyleBare = bare;
 }
 
 }  // namespace KX_SVG_NAMESPACE

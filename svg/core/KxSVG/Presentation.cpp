@@ -395,9 +395,14 @@ TSVGUnitFactors TSVGGraphicElement::GetUnitFactors() {
 }
 
 TSVGStyle* TSVGGraphicElement::GetStyle() {
+  // Whoever asks for the style may change it.
+  FOwnStyleBare = false;
   if (TSVGStyle* style = Part(&TParts::Style)) return style;
   TSVGStyle* style = Parts().Style.Make();
-  style->SetOnChange([this](System::TObject* Sender) { PropagateObjectPropChange(Sender); });
+  style->SetOnChange([this](System::TObject* Sender) {
+    FOwnStyleBare = false;
+    PropagateObjectPropChange(Sender);
+  });
   return style;
 }
 

@@ -56,8 +56,9 @@ public:
   // --- Non-virtual --------------------------------------------------------
   // Clears the declarations, then AddStyle, as one update.
   void SetStyle(const System::String& aStyles);
-  // Clears the declarations, then AddStyle(Node), as one update.
-  void LoadFromXML(const Xml::IXMLNodePtr& Node);
+  // Clears the declarations, then AddStyle(Node), as one update; returns
+  // what AddStyle returned.
+  TSVGStyleProperties LoadFromXML(const Xml::IXMLNodePtr& Node);
   // Name + " { " + StylesToString + " }".
   System::String ToString();
 

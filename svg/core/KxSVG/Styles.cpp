@@ -193,17 +193,19 @@ void TSVGStyle::SetStyle(const String& aStyles) {
   values->EndUpdate();
 }
 
-void TSVGStyle::LoadFromXML(const Xml::IXMLNodePtr& Node) {
+TSVGStyleProperties TSVGStyle::LoadFromXML(const Xml::IXMLNodePtr& Node) {
   TSVGStyleValues* values = GetStyleValues();
+  TSVGStyleProperties result;
   values->BeginUpdate();
   try {
     values->Clear();
-    AddStyle(Node);
+    result = AddStyle(Node);
   } catch (...) {
     values->EndUpdate();
     throw;
   }
   values->EndUpdate();
+  return result;
 }
 
 String TSVGStyle::StylesToString() {

@@ -101,6 +101,10 @@ TEST(SVGCascadeTest, WhichValueWins) {
       {"id, class and type, another type", u"a.x#t{fill:red}", u"<g id='t' class='x'/>", u"t", u"fill", u""},
       {"class and type, another class", u"g.y{fill:red}", u"<g id='t' class='x'/>", u"t", u"fill", u""},
       {"attribute test alone", u"[class]{fill:red}", u"<g id='t' class='x'/>", u"t", u"fill", u"red"},
+      {"class, another class", u".y{fill:red}", u"<g id='t' class='x'/>", u"t", u"fill", u""},
+      {"id, another id", u"#u{fill:red}", u"<g id='t' class='u'/>", u"t", u"fill", u""},
+      {"class after an ancestor", u"g .x{fill:red}", u"<g><g id='t' class='x'/></g>", u"t", u"fill", u"red"},
+      {"class after another ancestor", u"a .x{fill:red}", u"<g><g id='t' class='x'/></g>", u"t", u"fill", u""},
       // Where the element's own declarations stand.
       {"presentation attribute below a rule", u".x{fill:red}", u"<g id='t' fill='blue' class='x'/>", u"t", u"fill",
        u"red"},
@@ -471,6 +475,53 @@ TEST(SVGCascadeTest, APassReadsTheRulesAsTheyAreNow) {
   rule->GetStyleValues()->AddOrSetValue(u"fill", u"#0d0e0f");
   f.Doc()->ApplyStyles();
   EXPECT_EQ(uint32_t(static_cast<TSVGGraphicElement*>(f.Element(u"b"))->GetBrush()->GetColor()), 0xFF0D0E0Fu);
+}
+
+// An element read without presentation attributes or a style attribute
+// has nothing of its own for a pass to apply; whatever gives it
+// declarations afterwards, through its style, takes part in the next pass. A style attribute under a prefix counts as
+// the style attribute.
+TEST(SVGCascadeTest, OwnDeclarationsGivenAfterLoadingTakePart) {
+  struct TCase {
+    const char* Name;
+    const char16_t* Element;
+    void (*Change)(TSVGGraphicElement* Element, TSVGGraphicElement* Source);
+    uint32_t Fill;
+  } cases[] = {
+      {"nothing given", u"<rect id='t' class='x'/>", [](TSVGGraphicElement*, TSVGGraphicElement*) {}, 0xFF000000u},
+      {"a property set", u"<rect id='t' class='x'/>",
+       [](TSVGGraphicElement* e, TSVGGraphicElement*) {
+         e->GetStyle()->SetStyleProp(TSVGStyleProperty::ipFill, u"blue");
+       },
+       0xFF0000FFu},
+      {"declarations added", u"<rect id='t' class='x'/>",
+       [](TSVGGraphicElement* e, TSVGGraphicElement*) { e->GetStyle()->AddStyle(u"fill:blue"); }, 0xFF0000FFu},
+      {"a style attribute's text", u"<rect id='t' class='x'/>",
+       [](TSVGGraphicElement* e, TSVGGraphicElement*) {
+         e->GetStyle()->GetStyleValues()->AddOrSetValue(u"style", u"fill:blue");
+       },
+       0xFF0000FFu},
+      {"a style assigned", u"<rect id='t' class='x'/>",
+       [](TSVGGraphicElement* e, TSVGGraphicElement* source) { e->SetStyle(source->GetStyle()); }, 0xFF00FF00u},
+      {"a style attribute under a prefix", u"<rect id='t' class='x' xmlns:p='urn:p' p:style='fill:blue'/>",
+       [](TSVGGraphicElement*, TSVGGraphicElement*) {}, 0xFF0000FFu},
+      {"declarations taken away", u"<rect id='t' class='x' fill='blue'/>",
+       [](TSVGGraphicElement* e, TSVGGraphicElement*) { e->GetStyle()->SetStyle(u""); }, 0xFF0000FFu},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TCascadeFixture f(Svg(u".x{stroke:red}", (String(c.Element) + u"<rect id='s' fill='lime'/>").c_str()));
+    auto* t = static_cast<TSVGGraphicElement*>(f.Element(u"t"));
+    auto* s = static_cast<TSVGGraphicElement*>(f.Element(u"s"));
+    ASSERT_NE(t, nullptr);
+    ASSERT_NE(s, nullptr);
+    c.Change(t, s);
+    f.Doc()->ApplyStyles();
+    EXPECT_EQ(uint32_t(t->GetBrush()->GetColor()), c.Fill);
+    // The rule reaches the element whatever its own declarations are.
+    EXPECT_EQ(uint32_t(t->GetPen()->GetColor()), 0xFFFF0000u);
+    EXPECT_EQ(t->GetPen()->GetKind(), SVGBrushKindSolid);
+  }
 }
 
 // However the class attribute separates its words (commas, runs of blanks,
