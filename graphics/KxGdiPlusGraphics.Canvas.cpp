@@ -61,13 +61,7 @@ bool TryReadTransform(GpGraphics* g, TMatrix& Value) {
   const bool read = GdipGetWorldTransform(g, m) == Ok && GdipGetMatrixElements(m, e) == Ok;
   GdipDeleteMatrix(m);
   if (!read) return false;
-  Value = TMatrix();
-  Value.m11 = e[0];
-  Value.m12 = e[1];
-  Value.m21 = e[2];
-  Value.m22 = e[3];
-  Value.m31 = e[4];
-  Value.m32 = e[5];
+  Value = ToMatrix(e);
   return true;
 }
 

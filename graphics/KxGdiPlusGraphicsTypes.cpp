@@ -91,17 +91,21 @@ GdiPlus::GpMatrix* ToGPMatrix(const System::TMatrix& M) {
   return matrix;
 }
 
+System::TMatrix ToMatrix(const GdiPlus::REAL (&Elements)[6]) {
+  System::TMatrix result;
+  result.m11 = Elements[0];
+  result.m12 = Elements[1];
+  result.m21 = Elements[2];
+  result.m22 = Elements[3];
+  result.m31 = Elements[4];
+  result.m32 = Elements[5];
+  return result;
+}
+
 System::TMatrix ToMatrix(const GdiPlus::GpMatrix* GPMatrix) {
   GdiPlus::REAL e[6] = {};
   GDIPCheck(GdiPlus::GdipGetMatrixElements(GPMatrix, e));
-  System::TMatrix result;
-  result.m11 = e[0];
-  result.m12 = e[1];
-  result.m21 = e[2];
-  result.m22 = e[3];
-  result.m31 = e[4];
-  result.m32 = e[5];
-  return result;
+  return ToMatrix(e);
 }
 
 // ===========================================================================

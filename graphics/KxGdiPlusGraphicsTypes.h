@@ -95,6 +95,8 @@ KX_GRAFIX_API GdiPlus::GpRectF GPRectF(const System::TRectF& R);
 KX_GRAFIX_API GdiPlus::GpMatrix* ToGPMatrix(const System::TMatrix& M);
 // The six elements of a GDI+ matrix, with the third column (0, 0, 1).
 KX_GRAFIX_API System::TMatrix ToMatrix(const GdiPlus::GpMatrix* GPMatrix);
+// The matrix of GDI+'s six elements (m11, m12, m21, m22, dx, dy).
+KX_GRAFIX_API System::TMatrix ToMatrix(const GdiPlus::REAL (&Elements)[6]);
 
 // ===========================================================================
 // Colours

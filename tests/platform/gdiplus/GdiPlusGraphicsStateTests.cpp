@@ -186,20 +186,22 @@ struct TClipCase {
 
 class GdiPlusGraphicsStateClip : public testing::TestWithParam<TClipCase> {};
 
+// Smoothing, the case's transform and its clip.
+void Prepare(GpGraphics* g, const TClipCase& c) {
+  ASSERT_EQ(GdipSetSmoothingMode(g, SmoothingModeAntiAlias), Ok);
+  const REAL* m = c.Matrix;
+  SetTransform(g, m[0], m[1], m[2], m[3], m[4], m[5]);
+  c.Clip(g);
+}
+
 TEST_P(GdiPlusGraphicsStateClip, ARestoredStatePaintsAsTheSavedOne) {
   const TClipCase& c = GetParam();
-  auto prepare = [&](GpGraphics* g) {
-    ASSERT_EQ(GdipSetSmoothingMode(g, SmoothingModeAntiAlias), Ok);
-    const REAL* m = c.Matrix;
-    SetTransform(g, m[0], m[1], m[2], m[3], m[4], m[5]);
-    c.Clip(g);
-  };
   TSurface direct;
-  prepare(direct.Graphics);
+  Prepare(direct.Graphics, c);
   PaintScene(direct.Graphics);
 
   TSurface restored;
-  prepare(restored.Graphics);
+  Prepare(restored.Graphics, c);
   GraphicsState state = 0;
   ASSERT_EQ(GdipSaveGraphics(restored.Graphics, &state), Ok);
   // (Reset first: libgdiplus loses memory moving some combined clips to a
@@ -217,18 +219,12 @@ TEST_P(GdiPlusGraphicsStateClip, ARestoredStatePaintsAsTheSavedOne) {
 // the unchanged transform.
 TEST_P(GdiPlusGraphicsStateClip, AClipChangedUnderTheSavedTransformComesBack) {
   const TClipCase& c = GetParam();
-  auto prepare = [&](GpGraphics* g) {
-    ASSERT_EQ(GdipSetSmoothingMode(g, SmoothingModeAntiAlias), Ok);
-    const REAL* m = c.Matrix;
-    SetTransform(g, m[0], m[1], m[2], m[3], m[4], m[5]);
-    c.Clip(g);
-  };
   TSurface direct;
-  prepare(direct.Graphics);
+  Prepare(direct.Graphics, c);
   PaintScene(direct.Graphics);
 
   TSurface restored;
-  prepare(restored.Graphics);
+  Prepare(restored.Graphics, c);
   GraphicsState state = 0;
   ASSERT_EQ(GdipSaveGraphics(restored.Graphics, &state), Ok);
   ASSERT_EQ(GdipResetClip(restored.Graphics), Ok);
