@@ -194,8 +194,11 @@ void Prepare(GpGraphics* g, const TClipCase& c) {
   c.Clip(g);
 }
 
-TEST_P(GdiPlusGraphicsStateClip, ARestoredStatePaintsAsTheSavedOne) {
-  const TClipCase& c = GetParam();
+// Paints the scene once straight under the case's state, and once after the
+// state was saved, changed by change and restored; the two must be the same
+// pixel for pixel. The clip is always reset first: libgdiplus loses memory
+// moving some combined clips to a new transform.
+void ExpectRestoredStatePaintsAsSaved(const TClipCase& c, void (*change)(GpGraphics*)) {
   TSurface direct;
   Prepare(direct.Graphics, c);
   PaintScene(direct.Graphics);
@@ -204,34 +207,23 @@ TEST_P(GdiPlusGraphicsStateClip, ARestoredStatePaintsAsTheSavedOne) {
   Prepare(restored.Graphics, c);
   GraphicsState state = 0;
   ASSERT_EQ(GdipSaveGraphics(restored.Graphics, &state), Ok);
-  // (Reset first: libgdiplus loses memory moving some combined clips to a
-  // new transform.)
   ASSERT_EQ(GdipResetClip(restored.Graphics), Ok);
-  Disturb(restored.Graphics);
+  change(restored.Graphics);
   ASSERT_EQ(GdipRestoreGraphics(restored.Graphics, state), Ok);
   PaintScene(restored.Graphics);
 
   EXPECT_EQ(restored.Pixels(), direct.Pixels());
 }
 
+TEST_P(GdiPlusGraphicsStateClip, ARestoredStatePaintsAsTheSavedOne) {
+  ExpectRestoredStatePaintsAsSaved(GetParam(), Disturb);
+}
+
 // The same with the transform left as it was saved: only the clip changes
 // (as around a clipped element), and the restore brings the clip back under
 // the unchanged transform.
 TEST_P(GdiPlusGraphicsStateClip, AClipChangedUnderTheSavedTransformComesBack) {
-  const TClipCase& c = GetParam();
-  TSurface direct;
-  Prepare(direct.Graphics, c);
-  PaintScene(direct.Graphics);
-
-  TSurface restored;
-  Prepare(restored.Graphics, c);
-  GraphicsState state = 0;
-  ASSERT_EQ(GdipSaveGraphics(restored.Graphics, &state), Ok);
-  ASSERT_EQ(GdipResetClip(restored.Graphics), Ok);
-  ASSERT_EQ(GdipRestoreGraphics(restored.Graphics, state), Ok);
-  PaintScene(restored.Graphics);
-
-  EXPECT_EQ(restored.Pixels(), direct.Pixels());
+  ExpectRestoredStatePaintsAsSaved(GetParam(), [](GpGraphics*) {});
 }
 
 void NoClip(GpGraphics*) {}
