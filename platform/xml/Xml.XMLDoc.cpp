@@ -820,7 +820,20 @@ void InstallHandlers(xmlSAXHandler& handlers) {
 
 IXMLDocumentPtr NewXMLDocument() { return IXMLDocumentPtr(new TXMLDocument()); }
 
-TXMLDocument::TXMLDocument() : FDocumentNode(NewNode(TNodeType::ntDocument, nullptr)) {}
+TXMLDocument::TXMLDocument() : FDocumentNode(NewNode(TNodeType::ntDocument, nullptr)), FFirstNode(FDocumentNode) {}
+
+void TXMLDocument::Reset() {
+  // A load builds a document node of its own, leaving the first one bare,
+  // which then serves again with the store's first block.
+  if (FFirstNode->Children().empty() && FFirstNode->Attributes().empty()) {
+    FNodes.Rollback(1);
+  } else {
+    FNodes.Rollback(0);
+    FFirstNode = NewNode(TNodeType::ntDocument, nullptr);
+  }
+  FDocumentNode = FFirstNode;
+  FBytes.Reset();
+}
 
 TXMLDocument::~TXMLDocument() = default;
 

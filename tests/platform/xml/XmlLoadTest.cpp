@@ -347,6 +347,40 @@ TEST(XmlLoad, FailedLoadLeavesTheDocumentAsItWas) {
   EXPECT_EQ(old->GetLocalName(), u"old");
 }
 
+TEST(XmlLoad, ResetEmptiesTheDocumentForLoadAfterLoad) {
+  const std::string large(10000, 'v');
+  const std::string texts[] = {
+      "<a x='1'>one</a>",
+      "<b y='" + large + "'>two</b>",  // a value beyond the first block
+      "<a x='3' z='4'>three</a>",
+  };
+  auto* document = new TXMLDocument();
+  IXMLDocumentPtr doc(document);
+  // Built by hand, the tree hangs on the document node made with the
+  // document; a reset takes it too.
+  doc->SetDocumentElement(doc->CreateElement(u"built", u""));
+  for (int round = 0; round < 3; ++round)
+    for (const std::string& text : texts) {
+      document->Reset();
+      EXPECT_FALSE(doc->GetDocumentElement());
+      EXPECT_EQ(doc->SaveToXML().find(u"<built"), String::npos);
+      System::TPointerStream stream(text.data(), int64_t(text.size()));
+      doc->LoadFromStream(&stream);
+      const IXMLNodePtr root = doc->GetDocumentElement();
+      ASSERT_TRUE(root);
+      EXPECT_EQ(Utf8(root->GetLocalName()), text.substr(1, 1));
+      EXPECT_EQ(root->GetAttributeNodes()->GetCount(), text == texts[2] ? 2 : 1);
+      EXPECT_EQ(Utf8(root->GetAttribute(u"y")), text == texts[1] ? large : "");
+      EXPECT_EQ(Utf8(root->GetText()), text == texts[0] ? "one" : text == texts[1] ? "two" : "three");
+    }
+  // After a refused load as after a good one.
+  EXPECT_THROW(doc->LoadFromXML(u"<a><b></a>"), EXMLDocError);
+  document->Reset();
+  EXPECT_FALSE(doc->GetDocumentElement());
+  doc->LoadFromXML(u"<d e='5'/>");
+  EXPECT_EQ(doc->GetDocumentElement()->GetAttribute(u"e"), u"5");
+}
+
 TEST(XmlLoad, AdjacentCDataSectionsJoinAndTheDocumentTypeKeepsItsOwnNodes) {
   IXMLDocumentPtr doc = Load(
       "<!DOCTYPE a [<!-- in the DTD --><?pi in the DTD?><!ENTITY e 'x'>]>"
