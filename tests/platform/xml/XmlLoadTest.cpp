@@ -250,6 +250,8 @@ TEST(XmlLoad, LoadsOfBytesInARowDoNotReachEachOther) {
       {"<t a='\xc3\xa9'>\xc3\xa9</t>", "\xc3\xa9|\xc3\xa9|-"},
       {"<!DOCTYPE t [<!ENTITY e 'ent'><!ATTLIST t d CDATA 'x'>]><t a='&e;'>&e;</t>", "|ent|-"},
       {"<t>&e;</t>", "error: XML parse error at line 1, column"},
+      {"<!DOCTYPE t SYSTEM 'never-read.dtd'><t a='&lt;'>&amp;</t>", "&|<|-"},
+      {"<t a='&gt;'>&lt;</t>", "<|>|-"},
       {"<t a='2'>\n<u>", "error: XML parse error at line 2, column"},
       {"<t a='3'>after</t>", "after|3|-"},
       {"", "error: XML parse error at line 1, column 1"},
