@@ -749,9 +749,18 @@ void OnStartElement(void* context, const xmlChar* localName, const xmlChar* pref
   });
 }
 
+// libxml2's own document is where a document type keeps its declarations;
+// the load makes it only when a document type begins, so that a document
+// without one costs none.
 void OnStartDocument(void* context) {
-  Defaults.startDocument(context);
-  if (TLoader* loader = TLoader::Of(context)) loader->StopReadingAtEnd();
+  TLoader* loader = TLoader::Of(context);
+  if (!loader) return Defaults.startDocument(context);
+  loader->StopReadingAtEnd();
+}
+
+void OnInternalSubset(void* context, const xmlChar* name, const xmlChar* externalID, const xmlChar* systemID) {
+  if (!static_cast<xmlParserCtxtPtr>(context)->myDoc) Defaults.startDocument(context);
+  Defaults.internalSubset(context, name, externalID, systemID);
 }
 
 void OnEndElement(void* context, const xmlChar* localName, const xmlChar* prefix, const xmlChar* uri) {
@@ -802,6 +811,7 @@ void OnReference(void* context, const xmlChar* name) {
 
 void InstallHandlers(xmlSAXHandler& handlers) {
   handlers.startDocument = OnStartDocument;
+  handlers.internalSubset = OnInternalSubset;
   handlers.startElementNs = OnStartElement;
   handlers.endElementNs = OnEndElement;
   handlers.characters = OnCharacters;
@@ -820,7 +830,20 @@ void InstallHandlers(xmlSAXHandler& handlers) {
 
 IXMLDocumentPtr NewXMLDocument() { return IXMLDocumentPtr(new TXMLDocument()); }
 
-TXMLDocument::TXMLDocument() : FDocumentNode(NewNode(TNodeType::ntDocument, nullptr)) {}
+TXMLDocument::TXMLDocument() : FDocumentNode(NewNode(TNodeType::ntDocument, nullptr)), FFirstNode(FDocumentNode) {}
+
+void TXMLDocument::Reset() {
+  // A load builds a document node of its own, leaving the first one bare,
+  // which then serves again with the store's first block.
+  if (FFirstNode->Children().empty() && FFirstNode->Attributes().empty()) {
+    FNodes.Rollback(1);
+  } else {
+    FNodes.Rollback(0);
+    FFirstNode = NewNode(TNodeType::ntDocument, nullptr);
+  }
+  FDocumentNode = FFirstNode;
+  FBytes.Reset();
+}
 
 TXMLDocument::~TXMLDocument() = default;
 

@@ -81,6 +81,10 @@ public:
   // Replaces the content by the parse of the bytes: UTF-8 whatever their
   // declaration says when forceUTF8, else in the encoding they declare.
   void Parse(const char* data, size_t size, bool forceUTF8);
+  // Empties the document for another load, as a new one would be: its nodes
+  // and stored bytes go; the names it has seen stay, to be found again.
+  // Only for a document that nothing refers to.
+  void Reset();
 
 private:
   TXMLNode* ImportCopy(TXMLNode* node);
@@ -90,6 +94,8 @@ private:
   TXMLByteStore FBytes;
   TObjectStore<TXMLNode> FNodes;
   TXMLNode* FDocumentNode;
+  // The document node made with the document, the first of the store.
+  TXMLNode* FFirstNode;
   std::vector<std::string> FTextContentElements;
 };
 

@@ -224,4 +224,9 @@ void TXMLByteStore::Rollback(const TMark& mark) {
   FUsed = mark.Used;
 }
 
+void TXMLByteStore::Reset() {
+  const bool keepFirst = !FBlocks.empty() && FBlocks.front().Size == FirstByteBlock;
+  Rollback({keepFirst ? 1u : 0u, 0});
+}
+
 }  // namespace Xml

@@ -106,6 +106,7 @@ public:
   const TXMLName* Intern(StringView name);
   // A name the parser read, as UTF-8.
   const TXMLName* InternBytes(std::string_view name);
+  size_t Count() const { return FCount; }
 
 private:
   // The name of these stored bytes, added when it is not there yet; ascii
@@ -147,6 +148,9 @@ public:
   TMark Mark() const { return {FBlocks.size(), FUsed}; }
   // Frees what was stored after mark.
   void Rollback(const TMark& mark);
+  // Frees everything stored; a first block of the usual size stays, empty,
+  // for what is stored next.
+  void Reset();
 
 private:
   struct TBlock {

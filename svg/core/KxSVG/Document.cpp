@@ -59,7 +59,11 @@ std::vector<String> SVGLanguagesFromEnvironment(const std::function<const char*(
 
 std::vector<String> SVGPreferredUILanguages() {
   if (const TSVGLanguagesProvider& provider = LanguagesProvider()) return provider();
-  return SVGLanguagesFromEnvironment([](const char* Name) -> const char* { return std::getenv(Name); });
+  // The user's languages are those the process started with: read once,
+  // not for every document made and every language test.
+  static const std::vector<String> fromEnvironment =
+      SVGLanguagesFromEnvironment([](const char* Name) -> const char* { return std::getenv(Name); });
+  return fromEnvironment;
 }
 
 TSVGLanguagesProvider SetSVGPreferredUILanguagesProvider(TSVGLanguagesProvider Provider) {

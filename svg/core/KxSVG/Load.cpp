@@ -21,6 +21,36 @@ Xml::IXMLDocumentPtr NewSVGXMLDocument() {
   return result;
 }
 
+namespace {
+
+// One XML document per thread serves load after load, emptied in between,
+// with the blocks and names it has: a small document then costs no set-up
+// of its own. One that has seen more names than this is not kept.
+constexpr std::size_t kMostSpareNames = 4096;
+
+Xml::IXMLDocumentPtr& SpareXMLDocument() {
+  thread_local Xml::IXMLDocumentPtr spare;
+  return spare;
+}
+
+// The spare document, or a new one when it is in use.
+Xml::IXMLDocumentPtr TakeSVGXMLDocument() {
+  if (Xml::IXMLDocumentPtr& spare = SpareXMLDocument()) return std::move(spare);
+  return NewSVGXMLDocument();
+}
+
+// Keeps Document as the spare, emptied, when nothing else refers to it
+// (a node kept by a handler holds its document) and no spare is there.
+void GiveBackSVGXMLDocument(Xml::IXMLDocumentPtr Document) {
+  auto* document = static_cast<Xml::TXMLDocument*>(Document.Get());
+  Xml::IXMLDocumentPtr& spare = SpareXMLDocument();
+  if (spare || document->RefCount() != 1 || document->Names().Count() > kMostSpareNames) return;
+  document->Reset();
+  spare = std::move(Document);
+}
+
+}  // namespace
+
 using System::String;
 
 // ---------------------------------------------------------------------------
@@ -327,18 +357,20 @@ void TSVGDocument::LoadFromFile(const String& FileName) {
 
 void TSVGDocument::LoadFromStream(System::TStream* Stream) {
   if (!FLoadingFile) FFileName.clear();
-  Xml::IXMLDocumentPtr xml = NewSVGXMLDocument();
+  Xml::IXMLDocumentPtr xml = TakeSVGXMLDocument();
   xml->LoadFromStream(Stream);
   LoadFromXML(xml);
+  GiveBackSVGXMLDocument(std::move(xml));
 }
 
 // The text is parsed as the characters it holds: an encoding named by its
 // XML declaration cannot change them.
 void TSVGDocument::LoadFromText(const String& Text) {
   FFileName.clear();
-  Xml::IXMLDocumentPtr xml = NewSVGXMLDocument();
+  Xml::IXMLDocumentPtr xml = TakeSVGXMLDocument();
   xml->LoadFromXML(Text);
   LoadFromXML(xml);
+  GiveBackSVGXMLDocument(std::move(xml));
 }
 
 bool TSVGDocument::IsValidSVG(const Xml::IXMLDocumentPtr& XML, bool StrictVerification) {

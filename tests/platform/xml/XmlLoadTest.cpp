@@ -250,6 +250,8 @@ TEST(XmlLoad, LoadsOfBytesInARowDoNotReachEachOther) {
       {"<t a='\xc3\xa9'>\xc3\xa9</t>", "\xc3\xa9|\xc3\xa9|-"},
       {"<!DOCTYPE t [<!ENTITY e 'ent'><!ATTLIST t d CDATA 'x'>]><t a='&e;'>&e;</t>", "|ent|-"},
       {"<t>&e;</t>", "error: XML parse error at line 1, column"},
+      {"<!DOCTYPE t SYSTEM 'never-read.dtd'><t a='&lt;'>&amp;</t>", "&|<|-"},
+      {"<t a='&gt;'>&lt;</t>", "<|>|-"},
       {"<t a='2'>\n<u>", "error: XML parse error at line 2, column"},
       {"<t a='3'>after</t>", "after|3|-"},
       {"", "error: XML parse error at line 1, column 1"},
@@ -345,6 +347,40 @@ TEST(XmlLoad, FailedLoadLeavesTheDocumentAsItWas) {
   doc->LoadFromXML(u"<new/>");
   EXPECT_EQ(doc->GetDocumentElement()->GetLocalName(), u"new");
   EXPECT_EQ(old->GetLocalName(), u"old");
+}
+
+TEST(XmlLoad, ResetEmptiesTheDocumentForLoadAfterLoad) {
+  const std::string large(10000, 'v');
+  const std::string texts[] = {
+      "<a x='1'>one</a>",
+      "<b y='" + large + "'>two</b>",  // a value beyond the first block
+      "<a x='3' z='4'>three</a>",
+  };
+  auto* document = new TXMLDocument();
+  IXMLDocumentPtr doc(document);
+  // Built by hand, the tree hangs on the document node made with the
+  // document; a reset takes it too.
+  doc->SetDocumentElement(doc->CreateElement(u"built", u""));
+  for (int round = 0; round < 3; ++round)
+    for (const std::string& text : texts) {
+      document->Reset();
+      EXPECT_FALSE(doc->GetDocumentElement());
+      EXPECT_EQ(doc->SaveToXML().find(u"<built"), String::npos);
+      System::TPointerStream stream(text.data(), int64_t(text.size()));
+      doc->LoadFromStream(&stream);
+      const IXMLNodePtr root = doc->GetDocumentElement();
+      ASSERT_TRUE(root);
+      EXPECT_EQ(Utf8(root->GetLocalName()), text.substr(1, 1));
+      EXPECT_EQ(root->GetAttributeNodes()->GetCount(), text == texts[2] ? 2 : 1);
+      EXPECT_EQ(Utf8(root->GetAttribute(u"y")), text == texts[1] ? large : "");
+      EXPECT_EQ(Utf8(root->GetText()), text == texts[0] ? "one" : text == texts[1] ? "two" : "three");
+    }
+  // After a refused load as after a good one.
+  EXPECT_THROW(doc->LoadFromXML(u"<a><b></a>"), EXMLDocError);
+  document->Reset();
+  EXPECT_FALSE(doc->GetDocumentElement());
+  doc->LoadFromXML(u"<d e='5'/>");
+  EXPECT_EQ(doc->GetDocumentElement()->GetAttribute(u"e"), u"5");
 }
 
 TEST(XmlLoad, AdjacentCDataSectionsJoinAndTheDocumentTypeKeepsItsOwnNodes) {

@@ -273,6 +273,57 @@ TEST(SVGLoadTest, TheEventOrder) {
                                            "parsed doc", "loaded doc", "change nil"}));
 }
 
+TEST(SVGLoadTest, LoadsInARowOnOneThreadStayApart) {
+  // Each load reads its own text, through streams and texts alike, whatever
+  // came before it on the thread: a failed parse, a node a handler kept, or
+  // a load started from a handler inside another.
+  auto doc = NewDocument();
+  const std::string texts[] = {
+      "<svg><g id='a'/></svg>",
+      "<svg xmlns='http://www.w3.org/2000/svg'><rect id='r' width='3'/><circle id='c' r='2'/></svg>",
+      "<svg><g id='a'>",
+      "<svg><path id='p' d='M0 0L1 1'/></svg>",
+  };
+  const std::string shapes[] = {"TSVGDocument[TSVGGroup#a]", "TSVGDocument[TSVGRectangle#r TSVGCircle#c]", "",
+                                "TSVGDocument[TSVGPathElement#p]"};
+  for (int round = 0; round < 2; ++round)
+    for (std::size_t i = 0; i < std::size(texts); ++i) {
+      System::TPointerStream stream(texts[i].data(), int64_t(texts[i].size()));
+      if (shapes[i].empty()) {
+        EXPECT_THROW(doc->LoadFromStream(&stream), std::exception);
+        EXPECT_THROW(doc->LoadFromText(System::UTF8ToString(texts[i])), std::exception);
+        continue;
+      }
+      doc->LoadFromStream(&stream);
+      EXPECT_EQ(Utf8(Shape(doc.get())), shapes[i]);
+      doc->LoadFromText(System::UTF8ToString(texts[i]));
+      EXPECT_EQ(Utf8(Shape(doc.get())), shapes[i]);
+    }
+  // A node kept from a load outlives it and the loads after it.
+  Xml::IXMLNodePtr kept;
+  doc->SetOnParsingNode([&](System::TObject*, const Xml::IXMLNodePtr& Node) {
+    if (Node->GetLocalName() == u"rect") kept = Node;
+  });
+  doc->LoadFromText(System::UTF8ToString(texts[1]));
+  doc->SetOnParsingNode(nullptr);
+  doc->LoadFromText(System::UTF8ToString(texts[3]));
+  doc->LoadFromText(System::UTF8ToString(texts[0]));
+  ASSERT_TRUE(kept);
+  EXPECT_EQ(kept->GetAttribute(u"width"), u"3");
+  EXPECT_EQ(Utf8(Shape(doc.get())), shapes[0]);
+  // A load inside a load.
+  auto inner = NewDocument();
+  doc->SetOnParsingNode([&](System::TObject*, const Xml::IXMLNodePtr& Node) {
+    if (Node->GetLocalName() == u"path") inner->LoadFromText(System::UTF8ToString(texts[1]));
+  });
+  doc->LoadFromText(System::UTF8ToString(texts[3]));
+  EXPECT_EQ(Utf8(Shape(doc.get())), shapes[3]);
+  EXPECT_EQ(Utf8(Shape(inner.get())), shapes[1]);
+  doc->LoadFromText(System::UTF8ToString(texts[0]));
+  EXPECT_EQ(Utf8(Shape(doc.get())), shapes[0]);
+  EXPECT_EQ(kept->GetAttribute(u"width"), u"3");
+}
+
 namespace {
 
 // The ids of a tree in tree order, and the id table of each document in it
