@@ -109,14 +109,9 @@ void TSVGElement::DoLoadFromXML(const Xml::IXMLNodePtr& Node) {
   // Names made once: every element asks for them.
   static const String idName = u"id", langName = u"lang", titleName = u"title", descName = u"desc",
                       className = u"class";
-  // The id is found once and read into a reused buffer, where the XML
-  // layer's own node holds it.
+  // The id attribute is found once where the XML layer's own node holds it.
   if (Xml::TXMLNode* node = StoredNode(Node)) {
-    if (const Xml::TXMLNode* id = node->FindAttribute(idName)) {
-      TSVGScratchText text;
-      Xml::AppendStoredBytesTo(text.Text(), id->Value());
-      SetID(text.Text());
-    }
+    if (const Xml::TXMLNode* id = node->FindAttribute(idName)) SetID(Xml::StoredBytesToString(id->Value()));
   } else if (Node->HasAttribute(idName)) {
     SetID(Node->GetAttribute(idName));
   }
@@ -258,35 +253,7 @@ int TSVGGraphicElement::ReadChild(const Xml::IXMLNodePtr& Node) {
   RaiseUnknownElement(Node);
 }
 
-namespace {
-
-// Below this many children the id table grows as it goes.
-constexpr std::size_t kIDReserveChildren = 64;
-
-// Makes room in the document's id table, at once, for the ids of the
-// children of a node of the XML layer that has many, so that the table does
-// not grow again and again while a large document loads.
-void ReserveChildIDs(TSVGDocument* Owner, const Xml::IXMLNodePtr& Node) {
-  Xml::TXMLNode* node = StoredNode(Node);
-  if (!Owner || !node || node->Children().size() < kIDReserveChildren) return;
-  TSVGElementTable* table = Owner->GetAllItems();
-  if (!table) return;
-  int ids = 0;
-  for (Xml::TXMLNode* child : node->Children()) {
-    if (child->Type() != Xml::TNodeType::ntElement) continue;
-    for (const Xml::TXMLNode* attribute : child->Attributes())
-      if (attribute->NameText() == u"id") {
-        ++ids;
-        break;
-      }
-  }
-  if (ids > 0) table->Reserve(table->Count() + ids);
-}
-
-}  // namespace
-
 void TSVGGraphicElement::ReadChildren(const Xml::IXMLNodePtr& Node) {
-  ReserveChildIDs(GetOwner(), Node);
   Xml::IXMLNodeListPtr nodes = Node->GetChildNodes();
   const int32_t count = nodes->GetCount();
   for (int32_t i = 0; i < count; ++i) {

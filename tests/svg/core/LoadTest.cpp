@@ -422,10 +422,10 @@ TEST(SVGLoadTest, IdsAreTheSameWhetherOrNotParsingIsWatched) {
   EXPECT_EQ(Utf8(made->GetID()), "ID#2");
 }
 
-// A node with many children makes room for their ids at once; the ids and
-// the table come out as they do one child at a time: each id finds its
+// Many ids, taken while the id table grows under them: each id finds its
 // element, a repeated id takes the copy form, a child without one an
-// automatic id, and ids of nested children join the same table.
+// automatic id, ids of nested children join the same table, and a load
+// over the document leaves only the new ids.
 TEST(SVGLoadTest, ManyChildrenTakeTheirIdsAsAFewDo) {
   String text = u"<svg>";
   for (int i = 0; i < 150; ++i) {
