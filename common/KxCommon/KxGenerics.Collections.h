@@ -101,17 +101,17 @@ public:
   class TValueCollection;
 
 protected:
-  struct TItem {
-    int32_t HashCode;  // kEmpty marks a free slot
-    TKey Key;
-    TValue Value;
-  };
   static constexpr int32_t kEmpty = -1;
+  // A slot made free: a new slot array is default-constructed in place.
+  struct TItem {
+    int32_t HashCode = kEmpty;  // kEmpty marks a free slot
+    TKey Key{};
+    TValue Value{};
+  };
 
 public:
   explicit TKxDictionary(int ACapacity = 0, TComparer AComparer = nullptr) : FComparer(std::move(AComparer)) {
     if (ACapacity < 0) throw System::EArgumentOutOfRangeException(System::SArgumentOutOfRange);
-    if (!FComparer) FComparer = DefaultEqualityComparer<TKey>();
     SetCapacity(ACapacity);
   }
   explicit TKxDictionary(TComparer AComparer) : TKxDictionary(0, std::move(AComparer)) {}
@@ -135,23 +135,36 @@ public:
     int32_t hc = Hash(Key);
     int index = GetBucketIndex(Key, hc);
     if (index >= 0) throw System::EListError(SGenericDuplicateItem);
-    DoAdd(hc, ~index, Key, TValue(Value));
+    DoAdd(hc, ~index, TKey(Key), TValue(Value));
   }
 
   void AddOrSetValue(const TKey& Key, const TValue& Value) { StoreValue(Key, Value); }
   // The same, moving Value into a new pair rather than copying it.
   void AddOrSetValue(const TKey& Key, TValue&& Value) { StoreValue(Key, std::move(Value)); }
+  // The same, moving both into a new pair (a present key's value is replaced
+  // and the given key dropped).
+  void AddOrSetValue(TKey&& Key, TValue&& Value) { StoreValue(std::move(Key), std::move(Value)); }
 
 private:
-  template <typename V>
-  void StoreValue(const TKey& Key, V&& Value) {
+  // The argument itself when it is a temporary of type T the caller gave
+  // up, else a copy of it as T.
+  template <class T, class U>
+  static decltype(auto) Handed(U&& Argument) {
+    if constexpr (std::is_same_v<U, T>)
+      return static_cast<T&&>(Argument);
+    else
+      return T(Argument);
+  }
+
+  template <typename K, typename V>
+  void StoreValue(K&& Key, V&& Value) {
     if (FCount >= FGrowThreshold) Grow();
     int32_t hc = Hash(Key);
     int index = GetBucketIndex(Key, hc);
     if (index >= 0)
       DoSetValue(index, Value);
     else
-      DoAdd(hc, ~index, Key, TValue(std::forward<V>(Value)));
+      DoAdd(hc, ~index, Handed<TKey>(std::forward<K>(Key)), Handed<TValue>(std::forward<V>(Value)));
   }
 
 public:
@@ -227,6 +240,15 @@ public:
     Rehash(length);
   }
   void TrimExcess() { SetCapacity(FCount + 1); }
+  // Room for N pairs in all without growing: the slots are enlarged (to a
+  // power of two, never reduced) only when N would pass the fill limit.
+  void Reserve(int N) {
+    if (N <= FGrowThreshold) return;
+    if (N > (INT32_MAX >> 2)) throw System::EOutOfMemory(SOutOfMemory);
+    int length = SlotCount() < 4 ? 4 : SlotCount();
+    while (length / 2 + length / 4 < N) length *= 2;
+    Rehash(length);
+  }
 
   void Assign(System::TPersistent* Source) override {
     auto* source = dynamic_cast<TKxDictionary*>(Source);
@@ -351,21 +373,24 @@ protected:
     return std::make_unique<TPairEnumerator>(this);
   }
 
-  // Value is the pair's own copy: it moves into the slot unless a handler
-  // may look at it, which then sees it as it was added even when the key's
-  // handler changes the table.
-  virtual void DoAdd(int32_t HashCode, int Index, const TKey& Key, TValue&& Value) {
+  // Key and Value are the pair's own copies: they move into the slot unless
+  // a handler may look at them, which then sees them as they were added even
+  // when the key's handler changes the table.
+  virtual void DoAdd(int32_t HashCode, int Index, TKey&& Key, TValue&& Value) {
     TItem& item = FItems[std::size_t(Index)];
     item.HashCode = HashCode;
-    item.Key = Key;
-    const bool observed =
-        std::is_trivially_copyable_v<TValue> || (FRareParts && (FRareParts->OnKeyNotify || FRareParts->OnValueNotify));
+    const bool keyObserved = FRareParts && FRareParts->OnKeyNotify;
+    const bool observed = std::is_trivially_copyable_v<TValue> || HasNotifyHandlers();
+    if (keyObserved)
+      item.Key = Key;
+    else
+      item.Key = std::move(Key);
     if (observed)
       item.Value = Value;
     else
       item.Value = std::move(Value);
     ++FCount;
-    KeyNotify(Key, System::Generics::TCollectionNotification::cnAdded);
+    KeyNotify(keyObserved ? Key : item.Key, System::Generics::TCollectionNotification::cnAdded);
     ValueNotify(observed ? Value : FItems[std::size_t(Index)].Value,
                 System::Generics::TCollectionNotification::cnAdded);
   }
@@ -409,11 +434,19 @@ protected:
   }
   // Called after the items moved to other slots without notifications.
   virtual void Rehashed() {}
+  bool HasNotifyHandlers() const { return FRareParts && (FRareParts->OnKeyNotify || FRareParts->OnValueNotify); }
 
   // Add with one probe for a key that is mostly new: true when the pair went
   // in; false, with the present value in Found, when the key is there, and
   // then the table is left as it was (it does not grow).
-  bool TryAdd(const TKey& Key, const TValue& Value, TValue& Found) {
+  bool TryAdd(const TKey& Key, const TValue& Value, TValue& Found) { return StoreNew(Key, Value, Found); }
+  // The same, moving Key into the new pair (it is left as it was when the
+  // key is there).
+  bool TryAdd(TKey&& Key, const TValue& Value, TValue& Found) { return StoreNew(std::move(Key), Value, Found); }
+
+private:
+  template <typename K>
+  bool StoreNew(K&& Key, const TValue& Value, TValue& Found) {
     int32_t hc = Hash(Key);
     int index = GetBucketIndex(Key, hc);
     if (index >= 0) {
@@ -424,10 +457,11 @@ protected:
       Grow();
       index = GetBucketIndex(Key, hc);
     }
-    DoAdd(hc, ~index, Key, TValue(Value));
+    DoAdd(hc, ~index, Handed<TKey>(std::forward<K>(Key)), TValue(Value));
     return true;
   }
 
+protected:
   // The slot array, for walks in slot order.
   int SlotCount() const { return int(FItems.size()); }
   bool SlotUsed(int Index) const { return FItems[std::size_t(Index)].HashCode != kEmpty; }
@@ -443,7 +477,7 @@ protected:
 private:
   // Never -1, so a hash code never looks like a free slot.
   int32_t Hash(const TKey& Key) const {
-    uint32_t h = uint32_t(FComparer->GetHashCode(Key));
+    uint32_t h = uint32_t(FComparer ? FComparer->GetHashCode(Key) : DefaultHashCode(Key));
     return int32_t(((h & 0x7FFFFFFFu) + 1) & 0x7FFFFFFFu);
   }
 
@@ -456,7 +490,7 @@ private:
     for (;;) {
       const TItem& item = FItems[std::size_t(index)];
       if (item.HashCode == kEmpty) return ~index;
-      if (item.HashCode == HashCode && FComparer->Equals(item.Key, Key)) return index;
+      if (item.HashCode == HashCode && (FComparer ? FComparer->Equals(item.Key, Key) : item.Key == Key)) return index;
       index = (index + 1) & mask;
     }
   }
@@ -464,7 +498,7 @@ private:
   void Rehash(int N) {
     if (N == SlotCount()) return;
     if (N < 0) throw System::EOutOfMemory(SOutOfMemory);
-    std::vector<TItem> old = std::exchange(FItems, std::vector<TItem>(std::size_t(N), TItem{kEmpty, TKey(), TValue()}));
+    std::vector<TItem> old = std::exchange(FItems, std::vector<TItem>(std::size_t(N)));
     FGrowThreshold = N / 2 + N / 4;
     const int mask = N - 1;
     for (TItem& item : old) {
@@ -496,6 +530,16 @@ private:
     return *FRareParts;
   }
 
+  // What the default comparer computes, called directly.
+  static int32_t DefaultHashCode(const TKey& Key) {
+    if constexpr (std::is_same_v<TKey, System::String>)
+      return System::HashString(Key);
+    else
+      return int32_t(uint32_t(std::hash<TKey>{}(Key)));
+  }
+
+  // Null for the default comparer (ordinal text, operator==), which is then
+  // applied inline: most tables use it, and each then holds no count on it.
   TComparer FComparer;
   std::vector<TItem> FItems;
   std::unique_ptr<TRareParts> FRareParts;
@@ -520,10 +564,12 @@ public:
       : inherited(ACapacity, std::move(AComparer)) {}
   explicit TKxHashTable(TComparer AComparer) : inherited(std::move(AComparer)) {}
 
-  // Destruction sends no events: the table empties itself while updating.
+  // Destruction sends no events. A table with notification handlers empties
+  // itself while updating, so that the dictionary's destructor finds nothing
+  // to tell them; any other table leaves its pairs to the slot array.
   ~TKxHashTable() override {
     ++FUpdating;
-    Clear();
+    if (this->HasNotifyHandlers()) Clear();
   }
 
   virtual void BeginUpdate() { ++FUpdating; }
@@ -571,8 +617,8 @@ protected:
     if (FUpdating <= 0 && FOnChange) FOnChange(this);
   }
 
-  void DoAdd(int32_t HashCode, int Index, const TKey& Key, TValue&& Value) override {
-    inherited::DoAdd(HashCode, Index, Key, std::move(Value));
+  void DoAdd(int32_t HashCode, int Index, TKey&& Key, TValue&& Value) override {
+    inherited::DoAdd(HashCode, Index, std::move(Key), std::move(Value));
     Change();
   }
   void DoSetValue(int Index, const TValue& Value) override {

@@ -139,7 +139,12 @@ void TSVGElement::DoLoadFromXML(const Xml::IXMLNodePtr& Node) {
   // Names made once: every element asks for them.
   static const String idName = u"id", langName = u"lang", titleName = u"title", descName = u"desc",
                       className = u"class";
-  if (Node->HasAttribute(idName)) SetID(Node->GetAttribute(idName));
+  // The id attribute is found once where the XML layer's own node holds it.
+  if (Xml::TXMLNode* node = StoredNode(Node)) {
+    if (const Xml::TXMLNode* id = node->FindAttribute(idName)) SetID(Xml::StoredBytesToString(id->Value()));
+  } else if (Node->HasAttribute(idName)) {
+    SetID(Node->GetAttribute(idName));
+  }
   if (String language = ParseAttrString(Node, langName); FRare || !language.empty())
     Rare().Language = std::move(language);
   // The first title and desc children, found in one pass over the children

@@ -2,6 +2,7 @@
 // the document's style sheets cut into rules.
 #include <array>
 #include <atomic>
+#include <typeinfo>
 
 #include "platform/xml/Xml.XMLNode.h"
 #include "svg/core/KxSVG.h"
@@ -145,12 +146,12 @@ TSVGStyleProperties TSVGStyle::AddStyle(const Xml::IXMLNodePtr& Node) {
   TSVGStyleValues* values = GetStyleValues();
   // The attributes are read where the XML layer keeps them, without a node
   // pointer and two strings made for each.
-  auto* node = dynamic_cast<Xml::TXMLNode*>(Node.Get());
+  Xml::IXMLNode* intf = Node.Get();
+  auto* node = intf && typeid(*intf) == typeid(Xml::TXMLNode) ? static_cast<Xml::TXMLNode*>(intf) : nullptr;
   Xml::IXMLNodeListPtr attributes = node ? nullptr : Node->GetAttributeNodes();
   const int count = node ? int(node->Attributes().size()) : attributes->GetCount();
-  // An empty table takes room for them all at once (it holds three
-  // quarters of its slots).
-  if (values->Count() == 0 && count > 2) values->SetCapacity(count + (count + 2) / 3);
+  // Room for them all at once, so the table never grows while it is filled.
+  values->Reserve(values->Count() + count);
   values->BeginUpdate();
   try {
     if (node) {
@@ -162,7 +163,7 @@ TSVGStyleProperties TSVGStyle::AddStyle(const Xml::IXMLNodePtr& Node) {
         result.Include(GetSVGStyleProperty(name));
         String value;
         Xml::AppendStoredBytesTo(value, stored[i]->Value());
-        values->AddOrSetValue(name, std::move(value));
+        values->AddOrSetValue(std::move(name), std::move(value));
       }
     }
     for (int i = 0; !node && i < count; ++i) {
@@ -198,7 +199,7 @@ TSVGStyleProperties TSVGStyle::LoadFromXML(const Xml::IXMLNodePtr& Node) {
   TSVGStyleProperties result;
   values->BeginUpdate();
   try {
-    values->Clear();
+    if (values->Count() > 0) values->Clear();
     result = AddStyle(Node);
   } catch (...) {
     values->EndUpdate();

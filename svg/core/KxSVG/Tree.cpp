@@ -185,19 +185,24 @@ void TSVGElement::SetID(const String& Value) {
     return;
   }
   TSVGElementTable* table = owner->GetAllItems();
-  String id = Value;
+  // The id given, or the unique form of it when another element holds it.
+  String unique;
   if (GetOptions().Contains(TSVGOption::soEnforceUniqueID)) {
-    table->Add(id, this);
+    table->Add(Value, this);
   } else {
-    // A free id goes in with the one probe that finds it free.
+    // A free id goes in with the one probe that finds it free, the key
+    // made once and handed to the table.
     TSVGElement* holder = nullptr;
-    if (!table->TryAdd(id, this, holder) && holder != this) {
-      id = table->GetUniqueName(id, kCopySuffix);
-      table->Add(id, this);
+    if (!table->TryAdd(String(Value), this, holder) && holder != this) {
+      unique = table->GetUniqueName(Value, kCopySuffix);
+      table->Add(unique, this);
     }
   }
   LeaveIDTable(table);
-  FID = std::move(id);
+  if (unique.empty())
+    FID = Value;
+  else
+    FID = std::move(unique);
   FEmptyIDEntered = FID.empty();
 }
 

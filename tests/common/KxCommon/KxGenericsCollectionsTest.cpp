@@ -107,6 +107,41 @@ TEST(KxDictionary, CapacityRules) {
   EXPECT_EQ(table.Slots(), 0);
 }
 
+// Reserve(N) makes room for N pairs in all: the slots then hold N within
+// the three-quarter limit, so filling up to N never grows the table; it
+// never shrinks, and keeps what is there findable.
+TEST(KxDictionary, ReserveRoomForAllPairsAtOnce) {
+  auto key = [](int i) {
+    String k = IntToStr(i);
+    k.insert(0, 1, u'k');
+    return k;
+  };
+  struct TCase {
+    int Reserve;
+    int Slots;
+  };
+  for (const TCase& c :
+       {TCase{0, 0}, TCase{1, 4}, TCase{3, 4}, TCase{4, 8}, TCase{6, 8}, TCase{7, 16}, TCase{48, 64}, TCase{49, 128}}) {
+    TProbeTable table;
+    table.Reserve(c.Reserve);
+    EXPECT_EQ(table.Slots(), c.Slots) << c.Reserve;
+    for (int i = 0; i < c.Reserve; ++i) table.Add(key(i), i);
+    EXPECT_EQ(table.Slots(), c.Slots) << c.Reserve;
+    EXPECT_EQ(table.Count(), c.Reserve);
+  }
+  TProbeTable table;
+  for (int i = 0; i < 5; ++i) table.Add(key(i), i);
+  EXPECT_EQ(table.Slots(), 8);
+  table.Reserve(2);  // below what it holds: nothing changes
+  EXPECT_EQ(table.Slots(), 8);
+  table.Reserve(100);
+  EXPECT_EQ(table.Slots(), 256);
+  EXPECT_TRUE(table.ProbeChainsIntact());
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(table.Get(key(i)), i);
+  ExpectRaises<EOutOfMemory>([&] { table.Reserve(INT32_MAX); }, u"Out of memory");
+  EXPECT_EQ(table.Count(), 5);
+}
+
 TEST(KxDictionary, AddFindReplaceAndErrors) {
   TProbeTable table;
   table.Add(u"x", 1);

@@ -473,6 +473,65 @@ TEST(SVGLoadTest, IdsAreTheSameWhetherOrNotParsingIsWatched) {
   EXPECT_EQ(Utf8(made->GetID()), "ID#2");
 }
 
+// Many ids, taken while the id table grows under them: each id finds its
+// element, a repeated id takes the copy form, a child without one an
+// automatic id, ids of nested children join the same table, and a load
+// over the document leaves only the new ids.
+TEST(SVGLoadTest, ManyChildrenTakeTheirIdsAsAFewDo) {
+  String text = u"<svg>";
+  for (int i = 0; i < 150; ++i) {
+    if (i % 10 == 9)
+      text += u"<rect/>";
+    else if (i % 10 == 4)
+      text += u"<rect id='dup'/>";
+    else if (i == 30)
+      text += u"<g id='g'>" + [] {
+        String inner;
+        for (int j = 0; j < 70; ++j) inner += u"<circle id='c" + System::IntToStr(j) + u"'/>";
+        return inner;
+      }() + u"</g>";
+    else
+      text += u"<rect id='r" + System::IntToStr(i) + u"'/>";
+  }
+  text += u"</svg>";
+  auto doc = NewDocument();
+  for (int round = 0; round < 2; ++round) {  // a second load over the first
+    doc->LoadFromText(text);
+    ASSERT_EQ(doc->Count(), 150);
+    TSVGElementTable* table = doc->GetAllItems();
+    int duplicates = 0;
+    for (int i = 0; i < 150; ++i) {
+      TSVGElement* child = doc->GetItem(i);
+      const String id = child->GetID();
+      if (i % 10 == 9) {
+        EXPECT_TRUE(System::StartsText(u"ID#", id)) << Utf8(id);
+      } else if (i % 10 == 4) {
+        EXPECT_EQ(id, duplicates == 0   ? String(u"dup")
+                      : duplicates == 1 ? String(u"dup Copy")
+                                        : u"dup Copy (" + System::IntToStr(duplicates - 1) + u")");
+        ++duplicates;
+      } else if (i == 30) {
+        EXPECT_EQ(id, u"g");
+        ASSERT_EQ(child->Count(), 70);
+        for (int j = 0; j < 70; ++j) {
+          TSVGElement* found = nullptr;
+          EXPECT_TRUE(table->TryGetValue(u"c" + System::IntToStr(j), found));
+          EXPECT_EQ(found, child->GetItem(j));
+        }
+      } else {
+        EXPECT_EQ(id, u"r" + System::IntToStr(i));
+      }
+      TSVGElement* found = nullptr;
+      EXPECT_TRUE(table->TryGetValue(id, found)) << Utf8(id);
+      EXPECT_EQ(found, child) << Utf8(id);
+    }
+    EXPECT_EQ(table->Count(), 150 + 70);
+  }
+  // Loading a small document afterwards leaves only its ids.
+  doc->LoadFromText(u"<svg><rect id='a'/></svg>");
+  EXPECT_EQ(IdsAndTables(doc.get()), "'' 'a' | a=1");
+}
+
 TEST(SVGLoadTest, DuplicateIdsUnderEnforcedUniquenessFailTheSameWay) {
   auto load = [](bool Watched) {
     auto doc = NewDocument();

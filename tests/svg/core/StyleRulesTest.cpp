@@ -100,6 +100,34 @@ TEST(SVGStyleTest, AttributeValuesArriveWhole) {
   EXPECT_TRUE(named.Contains(TSVGStyleProperty::ipFontFamily));
 }
 
+// A node with many attributes, added to declarations already there: names
+// it shares replace their values, the others stay, and every attribute is
+// found; the styles go in any order, each with its declarations.
+TEST(SVGStyleTest, ManyAttributesJoinTheDeclarationsThereAlready) {
+  String text = u"<g fill='red'";
+  for (int i = 0; i < 40; ++i) text += u" a" + System::IntToStr(i) + u"='v" + System::IntToStr(i) + u"'";
+  text += u"/>";
+  auto xml = ParseXml(text.c_str());
+  std::vector<TObjectPtr<TSVGStyle>> styles;
+  for (int i = 0; i < 3; ++i) styles.emplace_back(New<TSVGStyle>());
+  styles[0]->AddStyle(String(u"fill:blue; stroke:green; a3:old"));
+  styles[0]->AddStyle(xml.Node);
+  styles[1]->LoadFromXML(xml.Node);
+  styles[2]->AddStyle(String(u"stroke:green"));
+  styles[2]->LoadFromXML(xml.Node);  // clears first
+  EXPECT_EQ(styles[0]->Count(), 42);
+  EXPECT_EQ(styles[0]->GetValue(u"stroke"), u"green");
+  EXPECT_EQ(styles[1]->Count(), 41);
+  EXPECT_EQ(styles[2]->Count(), 41);
+  for (auto& style : styles) {
+    EXPECT_EQ(style->GetValue(u"fill"), u"red");
+    for (int i = 0; i < 40; ++i) EXPECT_EQ(style->GetValue(u"a" + System::IntToStr(i)), u"v" + System::IntToStr(i));
+  }
+  styles.erase(styles.begin() + 1);
+  styles.pop_back();
+  styles.clear();
+}
+
 TEST(SVGStyleTest, TextForms) {
   auto style = NewOwned<TSVGStyle>(u"rect", u"fill:red");
   EXPECT_EQ(style->ToString(), u"rect { fill=red }");
