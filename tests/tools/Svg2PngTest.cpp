@@ -74,6 +74,32 @@ const char* const TwoHalves =
 
 uint32_t PixelOf(Kx::TKxGPBitmap* Bitmap, int X, int Y) { return Bitmap->GetPixels(X, Y); }
 
+// The document at Input drawn by this process on a straight-alpha bitmap of
+// Width x Height, as svg2png draws and converts it.
+System::TObjectPtr<Kx::TKxGPBitmap> DrawnHere(const fs::path& Input, uint32_t Width, uint32_t Height) {
+  auto document = System::NewOwned<KxVcl::TSVGDocument>(nullptr);
+  document->LoadFromFile(System::UTF8ToString(Input.string()));
+  auto bitmap = System::NewOwned<Kx::TKxGPBitmap>(Width, Height, Kx::TKxGPPixelFormat::pf32bppARGB);
+  KxVcl::TSVGCanvas* canvas = bitmap->GetCanvas();
+  canvas->Clear(0);
+  canvas->TrySmoothingMode(Kx::TKxGPSmoothingMode::smAntiAlias);
+  KxVcl::DrawSVGWrapped(canvas, document.get(), System::TRectF(0, 0, float(Width), float(Height)),
+                        KxVcl::TSVGImageWrapMode::iwStretch, 1, false);
+  return bitmap;
+}
+
+// How many pixels of Written differ from Expected (same size); the first
+// difference is reported.
+int CountDifferences(Kx::TKxGPBitmap* Written, Kx::TKxGPBitmap* Expected) {
+  int differ = 0;
+  for (int y = 0; y < int(Expected->GetHeight()); ++y)
+    for (int x = 0; x < int(Expected->GetWidth()); ++x)
+      if (PixelOf(Written, x, y) != PixelOf(Expected, x, y) && differ++ == 0)
+        ADD_FAILURE() << "first difference at (" << x << ", " << y << "): " << std::hex << PixelOf(Written, x, y)
+                      << " written, " << PixelOf(Expected, x, y) << " expected";
+  return differ;
+}
+
 TEST_F(Svg2Png, DrawsTheDocumentAtItsOwnSizeOrTheGivenOne) {
   struct TCase {
     std::vector<std::string> Size;
@@ -162,25 +188,36 @@ TEST_F(Svg2Png, SemiTransparentPixelsKeepTheirStraightAlphaValues) {
   EXPECT_EQ(PixelOf(written.get(), 2, 8), 0x40BF3F1Fu);
   EXPECT_EQ(PixelOf(written.get(), 3, 8), 0x7FBE4020u);
 
-  auto document = System::NewOwned<KxVcl::TSVGDocument>(nullptr);
-  document->LoadFromFile(System::UTF8ToString(input.string()));
-  auto straight = System::NewOwned<Kx::TKxGPBitmap>(256u, 40u, Kx::TKxGPPixelFormat::pf32bppARGB);
-  KxVcl::TSVGCanvas* canvas = straight->GetCanvas();
-  canvas->Clear(0);
-  canvas->TrySmoothingMode(Kx::TKxGPSmoothingMode::smAntiAlias);
-  KxVcl::DrawSVGWrapped(canvas, document.get(), System::TRectF(0, 0, 256, 40), KxVcl::TSVGImageWrapMode::iwStretch, 1,
-                        false);
-  int translucent = 0, differ = 0;
+  auto straight = DrawnHere(input, 256, 40);
+  int translucent = 0;
   for (int y = 0; y < 40; ++y)
-    for (int x = 0; x < 256; ++x) {
-      const uint32_t expected = PixelOf(straight.get(), x, y);
-      if ((expected >> 24) != 0 && (expected >> 24) != 255) ++translucent;
-      if (PixelOf(written.get(), x, y) != expected && differ++ == 0)
-        ADD_FAILURE() << "first difference at (" << x << ", " << y << "): " << std::hex << PixelOf(written.get(), x, y)
-                      << " written, " << expected << " expected";
-    }
-  EXPECT_EQ(differ, 0);
+    for (int x = 0; x < 256; ++x)
+      if (const uint32_t alpha = PixelOf(straight.get(), x, y) >> 24; alpha != 0 && alpha != 255) ++translucent;
+  EXPECT_EQ(CountDifferences(written.get(), straight.get()), 0);
   EXPECT_GT(translucent, 3 * 256);
+}
+
+// Text: svg2png reads fontconfig's configuration only when a document sets
+// text, and then draws it as a program that read it at start-up does.
+TEST_F(Svg2Png, TextIsDrawnWithTheInstalledFonts) {
+  const fs::path input =
+      Write("text.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" width="160" height="48">)"
+                        R"(<text x="4" y="36" font-family="DejaVu Sans" font-size="32" fill="#102030">Wm</text>)"
+                        R"(<text x="80" y="36" font-family="serif" font-size="32" fill="#102030">Ag</text></svg>)");
+  const fs::path output = FFolder / "out.png";
+  const TRun run = RunSvg2Png({input.string(), output.string()}, FFolder);
+  ASSERT_EQ(run.ExitCode, 0) << run.Errors;
+  auto written = System::NewOwned<Kx::TKxGPBitmap>();
+  written->LoadFromFile(System::UTF8ToString(output.string()));
+  ASSERT_EQ(written->GetWidth(), 160u);
+  ASSERT_EQ(written->GetHeight(), 48u);
+  int inked[2] = {0, 0};
+  for (int y = 0; y < 48; ++y)
+    for (int x = 0; x < 160; ++x)
+      if (PixelOf(written.get(), x, y) >> 24 == 255) ++inked[x < 80 ? 0 : 1];
+  EXPECT_GT(inked[0], 100);
+  EXPECT_GT(inked[1], 100);
+  EXPECT_EQ(CountDifferences(written.get(), DrawnHere(input, 160, 48).get()), 0);
 }
 
 TEST_F(Svg2Png, ThePictureGetsThePermissionsOfANewFile) {
