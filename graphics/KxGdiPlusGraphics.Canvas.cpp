@@ -28,12 +28,14 @@ private:
   GpMatrix* FMatrix = nullptr;
 };
 
-// Reads an enumeration setting that GDI+ hands back as an integer.
+// Reads an enumeration setting that GDI+ hands back as an integer; Value
+// changes only when GDI+ answers Ok.
 template <class E, class Getter>
-E ReadSetting(GpGraphics* g, Getter get) {
+GpStatus ReadSetting(GpGraphics* g, Getter get, E& Value) {
   INT value = 0;
-  GDIPCheck(get(g, &value));
-  return static_cast<E>(value);
+  const GpStatus status = get(g, &value);
+  if (status == Ok) Value = static_cast<E>(value);
+  return status;
 }
 
 // The type a GDI+ getter writes its value as.
@@ -44,25 +46,35 @@ struct TGetterTraits<R (*)(A, B)> {
   using TOut = B;
 };
 
-// The same without raising: false when GDI+ refuses.
-template <class E, class Getter>
-bool TryReadSetting(GpGraphics* g, Getter get, E& Value) {
-  INT value = 0;
-  if (get(g, &value) != Ok) return false;
-  Value = static_cast<E>(value);
-  return true;
+// The world transform of g.
+GpStatus ReadTransform(GpGraphics* g, TMatrix& Value) {
+  GpMatrix* m = nullptr;
+  GpStatus status = GdipCreateMatrix(&m);
+  if (status != Ok) return status;
+  REAL e[6] = {};
+  status = GdipGetWorldTransform(g, m);
+  if (status == Ok) status = GdipGetMatrixElements(m, e);
+  GdipDeleteMatrix(m);
+  if (status == Ok) Value = ToMatrix(e);
+  return status;
 }
 
-// The world transform of g, without raising.
-bool TryReadTransform(GpGraphics* g, TMatrix& Value) {
-  GpMatrix* m = nullptr;
-  if (GdipCreateMatrix(&m) != Ok) return false;
-  REAL e[6] = {};
-  const bool read = GdipGetWorldTransform(g, m) == Ok && GdipGetMatrixElements(m, e) == Ok;
-  GdipDeleteMatrix(m);
-  if (!read) return false;
-  Value = ToMatrix(e);
-  return true;
+// The settings and the world transform g holds: what GDI+ answered to the
+// first read it refused, or Ok.
+GpStatus ReadSettings(GpGraphics* g, TKxGPGraphicsSettings& Settings) {
+  UINT contrast = 0;
+  GpStatus status = ReadSetting(g, GdipGetPixelOffsetMode, Settings.PixelOffsetMode);
+  if (status == Ok) status = ReadSetting(g, GdipGetTextRenderingHint, Settings.TextRenderingHint);
+  if (status == Ok) status = ReadSetting(g, GdipGetCompositingQuality, Settings.CompositingQuality);
+  if (status == Ok) status = ReadSetting(g, GdipGetSmoothingMode, Settings.SmoothingMode);
+  if (status == Ok) status = GdipGetTextContrast(g, &contrast);
+  if (status == Ok) status = ReadSetting(g, GdipGetCompositingMode, Settings.CompositingMode);
+  if (status == Ok) status = ReadSetting(g, GdipGetInterpolationMode, Settings.InterpolationMode);
+  if (status == Ok) status = GdipGetPageScale(g, &Settings.PageScale);
+  if (status == Ok) status = ReadSetting(g, GdipGetPageUnit, Settings.PageUnit);
+  if (status == Ok) status = ReadTransform(g, Settings.Matrix);
+  if (status == Ok) Settings.TextContrast = TKxGPTextContrast(contrast);
+  return status;
 }
 
 }  // namespace
@@ -203,22 +215,11 @@ void TKxGPCanvas::Assign(GpGraphics* Source) {
   // without one the copy is refused before any field changes.
   if (!FHandle) GDIPCheck(InvalidParameter);
   FSmoothingInForce = false;
-  FPixelOffsetMode = ReadSetting<TKxGPPixelOffsetMode>(Source, GdipGetPixelOffsetMode);
-  FTextRenderingHint = ReadSetting<TKxGPTextRenderingHint>(Source, GdipGetTextRenderingHint);
-  FCompositingQuality = ReadSetting<TKxGPCompositingQuality>(Source, GdipGetCompositingQuality);
-  FSmoothingMode = ReadSetting<TKxGPSmoothingMode>(Source, GdipGetSmoothingMode);
-  UINT contrast = 0;
-  GDIPCheck(GdipGetTextContrast(Source, &contrast));
-  FTextContrast = TKxGPTextContrast(contrast);
-  FCompositingMode = ReadSetting<TKxGPCompositingMode>(Source, GdipGetCompositingMode);
-  FInterpolationMode = ReadSetting<TKxGPInterpolationMode>(Source, GdipGetInterpolationMode);
-  GDIPCheck(GdipGetPageScale(Source, &FPageScale));
-  FPageUnit = ReadSetting<TKxGPUnit>(Source, GdipGetPageUnit);
+  TKxGPGraphicsSettings settings;
+  GDIPCheck(ReadSettings(Source, settings));
   // Only the clip reaches this canvas's graphics.
   GDIPCheck(GdipSetClipGraphics(FHandle, Source, INT(TKxGPRegionCombineMode::cmReplace)));
-  TTempMatrix m;
-  GDIPCheck(GdipGetWorldTransform(Source, m.Get()));
-  FMatrix = ToMatrix(m.Get());
+  TakeSettings(settings);
 }
 
 // ---------------------------------------------------------------------------
@@ -359,7 +360,7 @@ void TKxGPCanvas::SetMatrix(const TMatrix& Value) {
   TTempMatrix m(FMatrix);
   GpGraphics* g = GetHandle();
   GDIPCheck(GdipSetWorldTransform(g, m.Get()));
-  if (known) FInForceKnown = TryReadTransform(g, FInForce.Matrix);
+  if (known) FInForceKnown = ReadTransform(g, FInForce.Matrix) == Ok;
 }
 
 void TKxGPCanvas::PushSetting(GpStatus Status) {
@@ -385,19 +386,23 @@ bool TKxGPCanvas::ReadInForce() {
   GpGraphics* g = GetHandle();
   if (!g) return false;
   TKxGPGraphicsSettings s;
-  UINT contrast = 0;
-  if (!TryReadSetting(g, GdipGetPixelOffsetMode, s.PixelOffsetMode) ||
-      !TryReadSetting(g, GdipGetTextRenderingHint, s.TextRenderingHint) ||
-      !TryReadSetting(g, GdipGetCompositingQuality, s.CompositingQuality) ||
-      !TryReadSetting(g, GdipGetSmoothingMode, s.SmoothingMode) || GdipGetTextContrast(g, &contrast) != Ok ||
-      !TryReadSetting(g, GdipGetCompositingMode, s.CompositingMode) ||
-      !TryReadSetting(g, GdipGetInterpolationMode, s.InterpolationMode) || GdipGetPageScale(g, &s.PageScale) != Ok ||
-      !TryReadSetting(g, GdipGetPageUnit, s.PageUnit) || !TryReadTransform(g, s.Matrix))
-    return false;
-  s.TextContrast = TKxGPTextContrast(contrast);
+  if (ReadSettings(g, s) != Ok) return false;
   FInForce = s;
   FInForceKnown = true;
   return true;
+}
+
+void TKxGPCanvas::TakeSettings(const TKxGPGraphicsSettings& Settings) {
+  FPixelOffsetMode = Settings.PixelOffsetMode;
+  FTextRenderingHint = Settings.TextRenderingHint;
+  FCompositingQuality = Settings.CompositingQuality;
+  FSmoothingMode = Settings.SmoothingMode;
+  FTextContrast = Settings.TextContrast;
+  FCompositingMode = Settings.CompositingMode;
+  FInterpolationMode = Settings.InterpolationMode;
+  FPageScale = Settings.PageScale;
+  FPageUnit = Settings.PageUnit;
+  FMatrix = Settings.Matrix;
 }
 
 bool TKxGPCanvas::SettingsInForce(TKxGPGraphicsSettings& Settings) {
@@ -421,23 +426,10 @@ float TKxGPCanvas::PixelsPerInchY() {
 void TKxGPCanvas::InitProperties() {
   FInForceKnown = false;
   FSmoothingInForce = false;
-  GpGraphics* g = GetHandle();
-  FPixelOffsetMode = ReadSetting<TKxGPPixelOffsetMode>(g, GdipGetPixelOffsetMode);
-  FTextRenderingHint = ReadSetting<TKxGPTextRenderingHint>(g, GdipGetTextRenderingHint);
-  FCompositingQuality = ReadSetting<TKxGPCompositingQuality>(g, GdipGetCompositingQuality);
-  FSmoothingMode = ReadSetting<TKxGPSmoothingMode>(g, GdipGetSmoothingMode);
-  UINT contrast = 0;
-  GDIPCheck(GdipGetTextContrast(g, &contrast));
-  FTextContrast = TKxGPTextContrast(contrast);
-  FCompositingMode = ReadSetting<TKxGPCompositingMode>(g, GdipGetCompositingMode);
-  FInterpolationMode = ReadSetting<TKxGPInterpolationMode>(g, GdipGetInterpolationMode);
-  GDIPCheck(GdipGetPageScale(g, &FPageScale));
-  FPageUnit = ReadSetting<TKxGPUnit>(g, GdipGetPageUnit);
-  TTempMatrix m;
-  GDIPCheck(GdipGetWorldTransform(g, m.Get()));
-  FMatrix = ToMatrix(m.Get());
-  FInForce = {FPixelOffsetMode, FTextRenderingHint, FCompositingQuality, FSmoothingMode, FTextContrast,
-              FCompositingMode, FInterpolationMode, FPageScale,          FPageUnit,      FMatrix};
+  TKxGPGraphicsSettings settings;
+  GDIPCheck(ReadSettings(GetHandle(), settings));
+  TakeSettings(settings);
+  FInForce = settings;
   FInForceKnown = true;
   FSmoothingInForce = true;
 }
@@ -459,16 +451,7 @@ void TKxGPCanvas::RestoreCurrentState(GraphicsState State, const TKxGPGraphicsSe
   FInForceKnown = false;
   FSmoothingInForce = false;
   GDIPCheck(GdipRestoreGraphics(GetHandle(), State));
-  FPixelOffsetMode = Settings.PixelOffsetMode;
-  FTextRenderingHint = Settings.TextRenderingHint;
-  FCompositingQuality = Settings.CompositingQuality;
-  FSmoothingMode = Settings.SmoothingMode;
-  FTextContrast = Settings.TextContrast;
-  FCompositingMode = Settings.CompositingMode;
-  FInterpolationMode = Settings.InterpolationMode;
-  FPageScale = Settings.PageScale;
-  FPageUnit = Settings.PageUnit;
-  FMatrix = Settings.Matrix;
+  TakeSettings(Settings);
   FInForce = Settings;
   FInForceKnown = true;
   FSmoothingInForce = true;

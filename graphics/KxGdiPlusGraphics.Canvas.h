@@ -509,6 +509,8 @@ private:
   // The settings of the graphics as now in force, when known (read from
   // GDI+ once if needed); false when they cannot be known.
   bool SettingsInForce(TKxGPGraphicsSettings& Settings);
+  // Takes Settings as the canvas's own, without pushing them.
+  void TakeSettings(const TKxGPGraphicsSettings& Settings);
   // Restores the GDI+ state of a token and takes Settings as what it holds.
   void RestoreCurrentState(GdiPlus::GraphicsState State, const TKxGPGraphicsSettings& Settings);
   // Raises for a push GDI+ refused, after which what it holds is unknown.
