@@ -56,7 +56,8 @@ inline const TDispatchTable& Table() {
 }
 
 // Loads fontconfig's configuration if DeferFontConfiguration put it off; every
-// function that makes a font family from nothing calls it first.
+// function that makes a font family from nothing, or lists the installed
+// ones, calls it first.
 void EnsureFontConfiguration();
 
 // The recorder hooks (GdiPlusRecorder.cpp). The active recorder is only read

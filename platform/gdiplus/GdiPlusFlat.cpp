@@ -40,7 +40,10 @@ Detail::TDispatchTable LoadTable() {
     gLoadStarted.store(true);
   }
   Detail::TDispatchTable table;
-  // Never closed: libgdiplus stays loaded until the process ends.
+  // Never closed: libgdiplus stays loaded until the process ends. Its symbols
+  // are bound as they are first called, which saves binding the whole of
+  // libgdiplus and its libraries at start-up; a broken installation then
+  // fails at that call rather than here.
   void* library = dlopen(kLibraryName, RTLD_LAZY | RTLD_LOCAL);
   if (library == nullptr) {
     SetLoadError(dlerror());

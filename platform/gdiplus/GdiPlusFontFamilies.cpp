@@ -36,6 +36,7 @@ namespace GdiPlus::Support {
 
 // Read here for the lookup below and for the substitutes' family lists.
 std::vector<std::string> InstalledFontFamilies() {
+  Detail::EnsureFontConfiguration();
   std::vector<std::string> families;
   std::unordered_set<std::string> seen;
   FcPattern* pattern = FcPatternCreate();

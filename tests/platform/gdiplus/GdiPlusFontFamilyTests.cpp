@@ -245,6 +245,8 @@ INSTANTIATE_TEST_SUITE_P(
                                     if (family != nullptr) GdipDeleteFontFamily(family);
                                     return status;
                                   }},
+                    TDeferredCase{"InstalledList",
+                                  [] { return GdiPlus::Support::InstalledFontFamilies().empty() ? GenericError : Ok; }},
                     TDeferredCase{"GenericSansSerif", [] { return GenericFamily(GdipGetGenericFontFamilySansSerif); }},
                     TDeferredCase{"GenericSerif", [] { return GenericFamily(GdipGetGenericFontFamilySerif); }},
                     TDeferredCase{"GenericMonospace", [] { return GenericFamily(GdipGetGenericFontFamilyMonospace); }},
