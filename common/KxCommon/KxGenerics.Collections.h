@@ -477,7 +477,7 @@ protected:
 private:
   // Never -1, so a hash code never looks like a free slot.
   int32_t Hash(const TKey& Key) const {
-    uint32_t h = uint32_t(FComparer ? FComparer->GetHashCode(Key) : DefaultHashCode(Key));
+    uint32_t h = uint32_t(FComparer ? FComparer->GetHashCode(Key) : System::DefaultHashCode(Key));
     return int32_t(((h & 0x7FFFFFFFu) + 1) & 0x7FFFFFFFu);
   }
 
@@ -528,14 +528,6 @@ private:
   TRareParts& RareParts() {
     if (!FRareParts) FRareParts = std::make_unique<TRareParts>();
     return *FRareParts;
-  }
-
-  // What the default comparer computes, called directly.
-  static int32_t DefaultHashCode(const TKey& Key) {
-    if constexpr (std::is_same_v<TKey, System::String>)
-      return System::HashString(Key);
-    else
-      return int32_t(uint32_t(std::hash<TKey>{}(Key)));
   }
 
   // Null for the default comparer (ordinal text, operator==), which is then

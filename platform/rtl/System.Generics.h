@@ -63,6 +63,16 @@ inline int32_t HashString(StringView S) {
   return int32_t(h);
 }
 
+// The hash code of the default comparer: ordinal text for strings, std::hash
+// for everything else.
+template <class T>
+int32_t DefaultHashCode(const T& Value) {
+  if constexpr (std::is_same_v<T, String>)
+    return HashString(Value);
+  else
+    return int32_t(uint32_t(std::hash<T>{}(Value)));
+}
+
 // The default comparer: ordinal, case-sensitive text for strings, operator==
 // and std::hash for everything else.
 template <class T>
@@ -73,12 +83,7 @@ public:
   int32_t _Release() override { return TInterfacedObject::_Release(); }
 
   bool Equals(const T& Left, const T& Right) override { return Left == Right; }
-  int32_t GetHashCode(const T& Value) override {
-    if constexpr (std::is_same_v<T, String>)
-      return HashString(Value);
-    else
-      return int32_t(uint32_t(std::hash<T>{}(Value)));
-  }
+  int32_t GetHashCode(const T& Value) override { return DefaultHashCode(Value); }
 };
 
 // One comparer per type, shared: it holds no state, and a table made for

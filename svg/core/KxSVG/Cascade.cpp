@@ -430,20 +430,6 @@ bool TSVGElement::GetSelectorAttribute(const String& Name, String& Value) {
   }
   if (IsName(Name, u"class")) {
     if (FClasses) return joined(FClasses.get(), u" ");
-    // Mostly the text is its words with one blank between each two, as the
-    // join would write them: it is taken as it stands.
-    const auto plain = [](const String& Text) {
-      if (Text.empty() || Text.front() == u' ' || Text.back() == u' ') return false;
-      for (std::size_t i = 0; i < Text.size(); ++i) {
-        const char16_t c = Text[i];
-        if (c == u',' || c == u'\t' || c == u'\r' || c == u'\n' || (c == u' ' && Text[i + 1] == u' ')) return false;
-      }
-      return true;
-    };
-    if (plain(FClassText)) {
-      Value = FClassText;
-      return true;
-    }
     return JoinPendingClasses(Value);
   }
   if (IsName(Name, u"lang")) {

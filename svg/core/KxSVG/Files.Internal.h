@@ -9,12 +9,20 @@
 #include "platform/xml/Xml.XMLIntf.h"
 #include "svg/KxSVGBinding.h"
 
+namespace Xml {
+class TXMLNode;
+}
+
 namespace KX_SVG_NAMESPACE {
 
 // An XML document for loading or saving SVG: blank character data inside
 // the text elements is part of their text (the space between two spans), so
 // a load keeps it there and a save adds no indentation inside them.
 Xml::IXMLDocumentPtr NewSVGXMLDocument();
+
+// The XML layer's own node, whose stored bytes are read in place; null for
+// another implementation of the node interface.
+Xml::TXMLNode* StoredNode(const Xml::IXMLNodePtr& Node);
 
 // Room for a text that a reader parses and then drops (path data, a title
 // compared with the one held): the thread's spare buffer is taken while the

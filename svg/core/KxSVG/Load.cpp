@@ -66,14 +66,12 @@ String& SpareText() {
   return spare;
 }
 
-// The XML layer's own node, whose stored bytes are read in place; null for
-// another implementation of the node interface.
+}  // namespace
+
 Xml::TXMLNode* StoredNode(const Xml::IXMLNodePtr& Node) {
   Xml::IXMLNode* node = Node.Get();
   return node && typeid(*node) == typeid(Xml::TXMLNode) ? static_cast<Xml::TXMLNode*>(node) : nullptr;
 }
-
-}  // namespace
 
 TSVGScratchText::TSVGScratchText() : FText(std::move(SpareText())) { FText.clear(); }
 
@@ -216,6 +214,20 @@ System::TStringList* TSVGElement::ClassList() {
 }
 
 bool TSVGElement::JoinPendingClasses(String& Value) const {
+  // Mostly the text is its words with one blank between each two, as the
+  // join would write them: it is taken as it stands.
+  const auto plain = [](const String& Text) {
+    if (Text.empty() || Text.front() == u' ' || Text.back() == u' ') return false;
+    for (std::size_t i = 0; i < Text.size(); ++i) {
+      const char16_t c = Text[i];
+      if (c == u' ' ? Text[i + 1] == u' ' : std::u16string_view(kListSeparators).find(c) != String::npos) return false;
+    }
+    return true;
+  };
+  if (plain(FClassText)) {
+    Value = FClassText;
+    return true;
+  }
   return JoinStringListPieces(FClassText, kListSeparators, u' ', Value);
 }
 

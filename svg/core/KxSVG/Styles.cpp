@@ -2,10 +2,10 @@
 // the document's style sheets cut into rules.
 #include <array>
 #include <atomic>
-#include <typeinfo>
 
 #include "platform/xml/Xml.XMLNode.h"
 #include "svg/core/KxSVG.h"
+#include "svg/core/KxSVG/Files.Internal.h"
 
 namespace KX_SVG_NAMESPACE {
 
@@ -146,8 +146,7 @@ TSVGStyleProperties TSVGStyle::AddStyle(const Xml::IXMLNodePtr& Node) {
   TSVGStyleValues* values = GetStyleValues();
   // The attributes are read where the XML layer keeps them, without a node
   // pointer and two strings made for each.
-  Xml::IXMLNode* intf = Node.Get();
-  auto* node = intf && typeid(*intf) == typeid(Xml::TXMLNode) ? static_cast<Xml::TXMLNode*>(intf) : nullptr;
+  Xml::TXMLNode* node = StoredNode(Node);
   Xml::IXMLNodeListPtr attributes = node ? nullptr : Node->GetAttributeNodes();
   const int count = node ? int(node->Attributes().size()) : attributes->GetCount();
   // Room for them all at once, so the table never grows while it is filled.
