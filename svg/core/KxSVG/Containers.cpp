@@ -3,6 +3,7 @@
 // containers and clip paths, the link reference, and the clip region that a
 // clip path builds from its children (the build's part in
 // Containers_vcl.cpp / Containers_fmx.cpp).
+#include "platform/xml/Xml.XMLNode.h"
 #include "svg/core/KxSVG.Text.h"
 #include "svg/core/KxSVG.h"
 #include "svg/core/KxSVG/Containers.Internal.h"
@@ -110,6 +111,12 @@ bool ReadsOwnID(TSVGDocument* Owner, const Xml::IXMLNodePtr& Node) {
     if (d->GetUpdateCount() <= 0) return false;
   // An absent id reads as the empty text, which gives no id either.
   static const String idName = u"id";
+  if (const Xml::TXMLNode* node = StoredNode(Node)) {
+    // Told from its bytes: an ASCII prefix has the same bytes in UTF-8.
+    const Xml::TXMLNode* id = node->FindAttribute(idName);
+    const std::string_view bytes = id ? id->Value() : std::string_view();
+    return !bytes.empty() && bytes.substr(0, 3) != "ID#";
+  }
   TSVGScratchText id;
   ReadAttrInto(Node, idName, id.Text());
   return !id.Text().empty() && id.Text().compare(0, 3, u"ID#") != 0;

@@ -133,22 +133,60 @@ void TSVGElement::LoadFromXML(const Xml::IXMLNodePtr& Node) {
   EndUpdate();
 }
 
+namespace {
+
+// The first attribute of each name, as FindAttribute finds them, in one
+// pass over the node's attributes.
+template <std::size_t N>
+void FindAttributes(Xml::TXMLNode* Node, const System::StringView (&Names)[N], const Xml::TXMLNode* (&Found)[N]) {
+  std::fill(std::begin(Found), std::end(Found), nullptr);
+  for (const Xml::TXMLNode* attribute : Node->Attributes()) {
+    const System::StringView name = attribute->NameText();
+    if (name.empty()) continue;
+    for (std::size_t i = 0; i < N; ++i)
+      if (name.size() == Names[i].size() && name[0] == Names[i][0] && name == Names[i]) {
+        if (!Found[i]) Found[i] = attribute;
+        break;
+      }
+  }
+}
+
+// The attribute's text, or '' when it is absent.
+void AppendAttributeText(const Xml::TXMLNode* Attribute, String& Text) {
+  if (Attribute) Xml::AppendStoredBytesTo(Text, Attribute->Value());
+}
+
+}  // namespace
+
 void TSVGElement::DoLoadFromXML(const Xml::IXMLNodePtr& Node) {
   // Names made once: every element asks for them.
   static const String idName = u"id", langName = u"lang", titleName = u"title", descName = u"desc",
                       className = u"class";
-  // The id attribute is found once where the XML layer's own node holds it.
-  if (Xml::TXMLNode* node = StoredNode(Node)) {
-    if (const Xml::TXMLNode* id = node->FindAttribute(idName)) SetID(Xml::StoredBytesToString(id->Value()));
+  static const String requiredFeatures = u"requiredFeatures", requiredExtensions = u"requiredExtensions",
+                      systemLanguage = u"systemLanguage";
+  Xml::TXMLNode* node = StoredNode(Node);
+  // Where the XML layer's own node holds the attributes, they are found in
+  // one pass and read from their bytes.
+  enum { kID, kLang, kTitle, kClass, kFeatures, kExtensions, kLanguages, kCount };
+  static const System::StringView names[kCount] = {idName,           langName,           titleName,     className,
+                                                   requiredFeatures, requiredExtensions, systemLanguage};
+  const Xml::TXMLNode* found[kCount] = {};
+  if (node) {
+    FindAttributes(node, names, found);
+    if (found[kID]) SetID(Xml::StoredBytesToString(found[kID]->Value()));
   } else if (Node->HasAttribute(idName)) {
     SetID(Node->GetAttribute(idName));
   }
-  if (String language = ParseAttrString(Node, langName); FRare || !language.empty())
-    Rare().Language = std::move(language);
+  String language;
+  if (node)
+    AppendAttributeText(found[kLang], language);
+  else
+    language = ParseAttrString(Node, langName);
+  if (FRare || !language.empty()) Rare().Language = std::move(language);
   // The first title and desc children, found in one pass over the children
   // where the XML layer's own node holds them.
   String description;
-  if (Xml::TXMLNode* node = StoredNode(Node)) {
+  if (node) {
     const Xml::TXMLNode* title = nullptr;
     const Xml::TXMLNode* desc = nullptr;
     for (const Xml::TXMLNode* child : node->Children()) {
@@ -163,7 +201,7 @@ void TSVGElement::DoLoadFromXML(const Xml::IXMLNodePtr& Node) {
     if (title)
       AppendNodeText(title, FTitle);
     else
-      FTitle = ParseAttrString(Node, titleName);
+      AppendAttributeText(found[kTitle], FTitle);
     if (desc) AppendNodeText(desc, description);
   } else {
     FTitle = ParseString(Node, titleName, ParseAttrString(Node, titleName));
@@ -172,7 +210,11 @@ void TSVGElement::DoLoadFromXML(const Xml::IXMLNodePtr& Node) {
   if (PeekStrings(&TRare::Description) || !description.empty()) GetDescription()->SetText(description);
   // The classes are replaced, not appended to: loading an element again
   // keeps one copy of each.
-  String classes = ParseAttrString(Node, className);
+  String classes;
+  if (node)
+    AppendAttributeText(found[kClass], classes);
+  else
+    classes = ParseAttrString(Node, className);
   const bool blank = std::all_of(classes.begin(), classes.end(), [](char16_t c) { return c <= u' '; });
   if (FClasses) {
     System::TStringList* list = FClasses.get();
@@ -189,15 +231,13 @@ void TSVGElement::DoLoadFromXML(const Xml::IXMLNodePtr& Node) {
   }
   // A condition present but blank gives one empty entry, which no test
   // accepts, so the element is not drawn.
-  auto condition = [&](const String& Name, TRareStrings List) {
-    if (!PeekStrings(List) && !Node->HasAttribute(Name)) return;
+  auto condition = [&](const String& Name, int Found, TRareStrings List) {
+    if (!PeekStrings(List) && !(node ? found[Found] != nullptr : Node->HasAttribute(Name))) return;
     ParseRequiredStringList(Node, Name, Strings(Rare().*List), kListSeparators);
   };
-  static const String requiredFeatures = u"requiredFeatures", requiredExtensions = u"requiredExtensions",
-                      systemLanguage = u"systemLanguage";
-  condition(requiredFeatures, &TRare::RequiredFeatures);
-  condition(requiredExtensions, &TRare::RequiredExtensions);
-  condition(systemLanguage, &TRare::SystemLanguages);
+  condition(requiredFeatures, kFeatures, &TRare::RequiredFeatures);
+  condition(requiredExtensions, kExtensions, &TRare::RequiredExtensions);
+  condition(systemLanguage, kLanguages, &TRare::SystemLanguages);
 }
 
 System::TStringList* TSVGElement::ClassList() {
@@ -249,12 +289,45 @@ namespace {
       System::Format(SUnknownSVGElement, {Node->GetLocalName(), Xml::NodeTypeName(Node->GetNodeType())}));
 }
 
+// The local name as GetLocalName gives it, read in place where the XML
+// layer's own node holds it; Keep holds the text otherwise.
+System::StringView LocalNameOf(const Xml::IXMLNodePtr& Node, String& Keep) {
+  if (const Xml::TXMLNode* node = StoredNode(Node)) {
+    const Xml::TXMLName* name = node->Name();
+    const bool named = node->Type() == Xml::TNodeType::ntElement || node->Type() == Xml::TNodeType::ntAttribute;
+    return named && name ? name->LocalName() : System::StringView();
+  }
+  Keep = Node->GetLocalName();
+  return Keep;
+}
+
+// Whether the node's text, as GetText gives it, is Text; compared in place,
+// without the text made, where the XML layer's own node holds an element
+// whose text is ASCII. False when it cannot tell.
+bool StoredTextIs(const Xml::IXMLNodePtr& Node, System::StringView Text) {
+  const Xml::TXMLNode* node = StoredNode(Node);
+  if (!node || node->Type() != Xml::TNodeType::ntElement) return false;
+  std::size_t at = 0;
+  for (const Xml::TXMLNode* child : const_cast<Xml::TXMLNode*>(node)->Children()) {
+    if (child->Type() != Xml::TNodeType::ntText && child->Type() != Xml::TNodeType::ntCData) continue;
+    const std::string_view bytes = child->Value();
+    if (bytes.size() > Text.size() - at) return false;
+    for (const char c : bytes) {
+      if (static_cast<unsigned char>(c) >= 0x80 || char16_t(c) != Text[at]) return false;
+      ++at;
+    }
+  }
+  return at == Text.size();
+}
+
 // The rule shared by documents and groups. Style sheets go to aStyleSheets
 // (nothing when null); the base rule of the graphic element takes what the
 // registry does not name.
+template <class TBaseRule>
 int ReadContainerChild(TSVGGraphicElement* Parent, TSVGDocument* aOwner, TSVGDocument* aStyleSheets,
-                       const Xml::IXMLNodePtr& Node, const std::function<int()>& BaseRule) {
-  const String name = Node->GetLocalName();
+                       const Xml::IXMLNodePtr& Node, const TBaseRule& BaseRule) {
+  String keep;
+  const System::StringView name = LocalNameOf(Node, keep);
   const TSVGElementType type = name.empty() ? TSVGElementType::etNone : GetSVGElementType(name);
   if (type == TSVGElementType::etStyle) {
     if (aStyleSheets) aStyleSheets->ReadStyles(Node);
@@ -275,7 +348,8 @@ int ReadContainerChild(TSVGGraphicElement* Parent, TSVGDocument* aOwner, TSVGDoc
 }  // namespace
 
 int TSVGGraphicElement::ReadChild(const Xml::IXMLNodePtr& Node) {
-  const String name = Node->GetLocalName();
+  String keep;
+  const System::StringView name = LocalNameOf(Node, keep);
   if (name.empty()) return -1;
   if (name == u"desc") {
     GetDescription()->SetText(Node->GetText());
@@ -283,7 +357,8 @@ int TSVGGraphicElement::ReadChild(const Xml::IXMLNodePtr& Node) {
   }
   if (name == u"title") {
     // Mostly the title read with the element's attributes: compared in
-    // place, copied only when it differs.
+    // place, made and copied only when it may differ.
+    if (StoredTextIs(Node, FTitle)) return -1;
     TSVGScratchText title;
     ReadTextInto(Node, title.Text());
     SetTitle(title.Text());
@@ -450,12 +525,23 @@ void TSVGGraphicElement::DoLoadFromXML(const Xml::IXMLNodePtr& Node) {
   // Names made once: every element asks for them.
   static const String styleName = u"style", xName = u"x", yName = u"y", widthName = u"width", heightName = u"height",
                       transformName = u"transform";
+  // Where the XML layer's own node holds the attributes, they are found in
+  // one pass and read from their bytes.
+  enum { kStyle, kX, kY, kWidth, kHeight, kTransform, kCount };
+  static const System::StringView names[kCount] = {styleName, xName, yName, widthName, heightName, transformName};
+  Xml::TXMLNode* node = StoredNode(Node);
+  const Xml::TXMLNode* found[kCount] = {};
+  if (node) FindAttributes(node, names, found);
   // Without a presentation attribute or a style attribute (under any
   // prefix: the style keeps local names) the style gives the cascade
   // nothing to apply.
   const bool bare = attributes.Empty() && !style->GetStyleValues()->ContainsKey(styleName);
   TSVGStyleProperties named;
-  if (Node->HasAttribute(styleName)) named = style->AddStyle(Node->GetAttribute(styleName));
+  if (node) {
+    if (found[kStyle]) named = style->AddStyle(Xml::StoredBytesToString(found[kStyle]->Value()));
+  } else if (Node->HasAttribute(styleName)) {
+    named = style->AddStyle(Node->GetAttribute(styleName));
+  }
   named.Exclude(TSVGStyleProperty::ipNone);
   // What the style attribute named is written back there. The set is the
   // element's own whenever it differs from the one it would share: a
@@ -467,25 +553,47 @@ void TSVGGraphicElement::DoLoadFromXML(const Xml::IXMLNodePtr& Node) {
     set->SetValue(named);
     SetPreferredStyles(set.get());
   }
-  // The font size before any length, so em lengths measure against it.
-  const String fontSize = style->GetStyleProp(TSVGStyleProperty::ipFontSize);
-  if (!fontSize.empty()) {
-    bool isInherit = IsInherited(TSVGStyleProperty::ipFontSize);
-    TSVGGraphicElement* parent = GetGraphicParent();
-    TSVGFont* font = GetOwnFont();
-    const float parentSize = parent ? parent->GetFontSize() : font->GetSize();
-    font->SetSize(ParseFontSize(fontSize, font->GetSize(), parentSize, isInherit, GetUnitFactors()));
-    SetInherited(TSVGStyleProperty::ipFontSize, isInherit);
+  // The font size before any length, so em lengths measure against it. The
+  // style holds one only when an attribute or a declaration named it.
+  if (attributes.Contains(TSVGStyleProperty::ipFontSize) || named.Contains(TSVGStyleProperty::ipFontSize)) {
+    const String fontSize = style->GetStyleProp(TSVGStyleProperty::ipFontSize);
+    if (!fontSize.empty()) {
+      bool isInherit = IsInherited(TSVGStyleProperty::ipFontSize);
+      TSVGGraphicElement* parent = GetGraphicParent();
+      TSVGFont* font = GetOwnFont();
+      const float parentSize = parent ? parent->GetFontSize() : font->GetSize();
+      font->SetSize(ParseFontSize(fontSize, font->GetSize(), parentSize, isInherit, GetUnitFactors()));
+      SetInherited(TSVGStyleProperty::ipFontSize, isInherit);
+    }
   }
-  auto length = [&](const String& Name, TSVGLength* (TSVGGraphicElement::*Get)()) {
-    if (Node->HasAttribute(Name)) ParsePercent(Node, Name, (this->*Get)(), 0, 1);
-  };
-  length(xName, &TSVGGraphicElement::GetXu);
-  length(yName, &TSVGGraphicElement::GetYu);
-  length(widthName, &TSVGGraphicElement::GetWidthU);
-  length(heightName, &TSVGGraphicElement::GetHeightU);
-  const String transform = ParseAttrString(Node, transformName);
-  SetMatrix(System::Trim(transform).empty() ? System::TMatrix::Identity() : ParseTransformation(transform));
+  // Most elements have none of the lengths and no transform: no room is
+  // taken for their texts then.
+  if (!node || found[kX] || found[kY] || found[kWidth] || found[kHeight] || found[kTransform]) {
+    TSVGScratchText text;
+    auto length = [&](const String& Name, int Found, TSVGLength* (TSVGGraphicElement::*Get)()) {
+      if (!node) {
+        if (Node->HasAttribute(Name)) ParsePercent(Node, Name, (this->*Get)(), 0, 1);
+      } else if (found[Found]) {
+        text.Text().clear();
+        Xml::AppendStoredBytesTo(text.Text(), found[Found]->Value());
+        ParsePercent(System::StringView(text.Text()), (this->*Get)(), 0, 1);
+      }
+    };
+    length(xName, kX, &TSVGGraphicElement::GetXu);
+    length(yName, kY, &TSVGGraphicElement::GetYu);
+    length(widthName, kWidth, &TSVGGraphicElement::GetWidthU);
+    length(heightName, kHeight, &TSVGGraphicElement::GetHeightU);
+    text.Text().clear();
+    if (node)
+      AppendAttributeText(found[kTransform], text.Text());
+    else
+      text.Text() = ParseAttrString(Node, transformName);
+    const System::StringView transform = text.Text();
+    const bool none = std::all_of(transform.begin(), transform.end(), [](char16_t c) { return c <= u' '; });
+    SetMatrix(none ? System::TMatrix::Identity() : ParseTransformation(transform));
+  } else {
+    SetMatrix(System::TMatrix::Identity());
+  }
   FOwnStyleBare = bare;
 }
 

@@ -405,6 +405,69 @@ TEST(SVGLoadTest, PathDataAndTitlesAreReadFromTheirNodesEachTime) {
   }
 }
 
+TEST(SVGLoadTest, TheLastTitleChildHasTheWordAfterAHandlerChangedTheTitle) {
+  // The title read with the attributes is compared with each title child;
+  // a handler that changed it in between does not keep its value.
+  auto doc = NewDocument();
+  doc->SetOnParsingNode([&](System::TObject* s, const Xml::IXMLNodePtr&) {
+    auto* e = dynamic_cast<TSVGElement*>(s);
+    if (e && e->GetParent() && e->GetParent() != doc.get()) e->GetParent()->SetTitle(u"from handler");
+  });
+  doc->LoadFromText(
+      u"<svg><text><tspan>a</tspan><title>Same</title></text>"
+      u"<text><tspan>b</tspan><title>\u00e9t\u00e9</title></text>"
+      u"<text><title>T</title><tspan>c</tspan></text></svg>");
+  ASSERT_EQ(doc->Count(), 3);
+  EXPECT_EQ(doc->GetItem(0)->GetTitle(), u"Same");
+  EXPECT_EQ(doc->GetItem(1)->GetTitle(), u"\u00e9t\u00e9");
+  // Set by the handler of the span after the title child.
+  EXPECT_EQ(doc->GetItem(2)->GetTitle(), u"from handler");
+}
+
+TEST(SVGLoadTest, AnElementReadAgainTakesEachAttributeFromTheNewNode) {
+  auto doc = NewDocument();
+  TObjectPtr<TSVGGroup> g(System::New<TSVGGroup>(doc.get()));
+  auto read = [&](const char16_t* Text) {
+    Xml::IXMLDocumentPtr xml = Xml::NewXMLDocument();
+    xml->LoadFromXML(Text);
+    g->LoadFromXML(xml->GetDocumentElement());
+  };
+  read(
+      u"<g id='r' lang='en' class=' a  b ' title='T' requiredFeatures='' systemLanguage='fr' x='10%' y='2' "
+      u"width='5' height='6' transform=' translate(1 2) ' font-size='10' style='font-size:20px'/>");
+  EXPECT_EQ(g->GetID(), u"r");
+  EXPECT_EQ(g->GetLanguage(), u"en");
+  EXPECT_EQ(g->GetClasses()->Count(), 2);
+  EXPECT_EQ(g->GetTitle(), u"T");
+  ASSERT_EQ(g->GetRequiredFeatures()->Count(), 1);
+  EXPECT_EQ(g->GetRequiredFeatures()->GetStrings(0), u"");
+  EXPECT_EQ(g->GetSystemLanguages()->Count(), 1);
+  EXPECT_TRUE(g->GetXu()->GetIsPercent());
+  EXPECT_FLOAT_EQ(g->GetXu()->GetRaw(), 0.1f);
+  EXPECT_FLOAT_EQ(g->GetYu()->GetRaw(), 2);
+  EXPECT_FLOAT_EQ(g->GetWidthU()->GetRaw(), 5);
+  EXPECT_FLOAT_EQ(g->GetHeightU()->GetRaw(), 6);
+  EXPECT_EQ(Utf8(g->GetTransformMatrix()), "translate(1 2)");
+  EXPECT_FLOAT_EQ(g->GetFont()->GetSize(), 20);
+  // What the new node lacks is cleared, except the id, the lengths and the
+  // font size, which only a present attribute sets.
+  read(u"<g transform=' '/>");
+  EXPECT_EQ(g->GetID(), u"r");
+  EXPECT_EQ(g->GetLanguage(), u"");
+  EXPECT_EQ(g->GetClasses()->Count(), 0);
+  EXPECT_EQ(g->GetTitle(), u"");
+  EXPECT_EQ(g->GetRequiredFeatures()->Count(), 0);
+  EXPECT_EQ(g->GetSystemLanguages()->Count(), 0);
+  EXPECT_FLOAT_EQ(g->GetXu()->GetRaw(), 0.1f);
+  EXPECT_FLOAT_EQ(g->GetHeightU()->GetRaw(), 6);
+  EXPECT_EQ(Utf8(g->GetTransformMatrix()), "");
+  EXPECT_FLOAT_EQ(g->GetFont()->GetSize(), 20);
+  read(u"<g transform='scale(2)'/>");
+  EXPECT_EQ(Utf8(g->GetTransformMatrix()), "scale(2 2)");
+  read(u"<g/>");
+  EXPECT_EQ(Utf8(g->GetTransformMatrix()), "");
+}
+
 TEST(SVGLoadTest, AHandlerMayLoadWhileAPathReadsItsData) {
   // A path read on its own tells the document of its new data; the change
   // handler loads another document, whose paths read their data meanwhile.
@@ -437,6 +500,7 @@ TEST(SVGLoadTest, IdsAreTheSameWhetherOrNotParsingIsWatched) {
       u"<svg><rect/><rect id='ID#1'/><rect id='ID#3'/><rect/><rect/></svg>",
       u"<svg><rect id=''/><rect id=' '/><rect id='x'/><rect id=''/></svg>",
       u"<svg><rect id='ID#2 Copy'/><rect id='ID#2'/><rect/><rect/></svg>",
+      u"<svg><rect id='\u00e9'/><rect id='ID\u00e9'/><rect id='\u00c9D#1'/><rect/><rect/></svg>",
       u"<svg id='top'><svg id='inner'><rect id='a'/><rect/></svg><rect id='a'/></svg>",
       u"<!DOCTYPE svg [<!ENTITY e \"<rect id='r'/><rect/>\">]><svg>&e;<g id='g'>&e;</g></svg>",
       u"<svg><linearGradient id='l'><stop id='s'/><stop/></linearGradient><text id='t'>a<tspan "
