@@ -9,6 +9,10 @@
 // apart, which shows on a few pixels), and a 2-unit pen at half alpha. Before
 // either is timed, both draw the shapes once and their pictures must be equal
 // pixel for pixel, or the benchmark aborts.
+//
+// BM_IconCanvas times what drawing an icon pays before its first shape and
+// after its last: a 64 x 64 bitmap made, its canvas opened, cleared and set
+// to anti-alias, and both freed.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -195,5 +199,16 @@ void BM_FlatApi(benchmark::State& state) {
   GdipDisposeImage(bitmap);
 }
 BENCHMARK(BM_FlatApi)->Unit(benchmark::kMillisecond);
+
+void BM_IconCanvas(benchmark::State& state) {
+  for (auto _ : state) {
+    auto bitmap = System::NewOwned<TKxGPBitmap>(uint32_t(64), uint32_t(64), TKxGPPixelFormat::pf32bppPARGB);
+    TKxGPCanvas* canvas = bitmap->GetCanvas();
+    canvas->Clear(0);
+    canvas->TrySmoothingMode(TKxGPSmoothingMode::smAntiAlias);
+    benchmark::DoNotOptimize(canvas);
+  }
+}
+BENCHMARK(BM_IconCanvas)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

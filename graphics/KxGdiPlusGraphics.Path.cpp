@@ -469,11 +469,32 @@ TKxGPPoints TKxGPPath::TPointCollection::ToArray() const {
 // ---------------------------------------------------------------------------
 // Transformations and derived paths
 
+namespace {
+
+// The GDI+ matrix of the calling thread that carries transforms into paths:
+// every shape drawn is transformed once, and a matrix made and deleted for
+// each cost about as much as the transform. Deleted when the thread ends.
+GdiPlus::GpMatrix* PathTransform(const TMatrix& M) {
+  struct TScratch {
+    GdiPlus::GpMatrix* Matrix = nullptr;
+    ~TScratch() {
+      if (Matrix) GdiPlus::GdipDeleteMatrix(Matrix);
+    }
+  };
+  thread_local TScratch scratch;
+  if (!scratch.Matrix) {
+    GdiPlus::GpMatrix* created = nullptr;
+    GDIPCheck(GdiPlus::GdipCreateMatrix(&created));
+    scratch.Matrix = created;
+  }
+  GDIPCheck(GdiPlus::GdipSetMatrixElements(scratch.Matrix, M.m11, M.m12, M.m21, M.m22, M.m31, M.m32));
+  return scratch.Matrix;
+}
+
+}  // namespace
+
 TKxGPPath* TKxGPPath::ApplyMatrix(const TMatrix& M) {
-  GdiPlus::GpMatrix* matrix = ToGPMatrix(M);
-  const Status status = GdiPlus::GdipTransformPath(NativePath(), matrix);
-  GdiPlus::GdipDeleteMatrix(matrix);
-  GDIPCheck(status);
+  GDIPCheck(GdiPlus::GdipTransformPath(NativePath(), PathTransform(M)));
   return FigureAppended();
 }
 

@@ -1,6 +1,8 @@
 // The flat functions whose libgdiplus form differs from GDI+, and the ones the
 // binding builds itself over other libgdiplus exports.
 
+#include <dlfcn.h>
+
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -683,6 +685,58 @@ GpStatus GdipGetPathWorldBounds(GpPath* path, GpRectF* bounds, const GpMatrix* m
     return Ok;
   }
   return CallChecked(Table().GdipGetPathWorldBounds, path, bounds, matrix, pen);
+}
+
+}  // namespace GdiPlus::Adapted
+
+// ---------------------------------------------------------------------------
+// New graphics: libgdiplus selects cairo's toy font face "serif:12" (upright,
+// normal weight) into every graphics it makes. cairo keeps a toy face only
+// while something holds it, so each graphics built the face anew (a fontconfig
+// pattern and the face's records) and freed it with the graphics: about a
+// fifth of what a graphics on a small bitmap costs. Once a graphics exists,
+// the binding takes a reference of its own to that face for the life of the
+// process, and every later graphics finds it made. The face names no font
+// file: cairo matches it against the font configuration in force when text is
+// drawn with it, so holding it changes no picture.
+
+namespace GdiPlus::Adapted {
+
+namespace {
+
+// Never released; reachable here so that nothing reads it as a leak.
+void* gHeldFontFace = nullptr;
+
+void HoldDefaultFontFace() {
+  static std::once_flag held;
+  std::call_once(held, [] {
+    // The cairo libgdiplus loaded, and only when it did; the handle is kept
+    // with the face.
+    void* cairo = dlopen("libcairo.so.2", RTLD_LAZY | RTLD_NOLOAD);
+    if (cairo == nullptr) return;
+    using TCreateToyFace = void* (*)(const char* family, int slant, int weight);
+    auto create = reinterpret_cast<TCreateToyFace>(dlsym(cairo, "cairo_toy_font_face_create"));
+    if (create != nullptr) gHeldFontFace = create("serif:12", 0, 0);
+  });
+}
+
+GpStatus HoldingFontFace(GpStatus status) {
+  if (status == Ok) HoldDefaultFontFace();
+  return status;
+}
+
+}  // namespace
+
+GpStatus GdipCreateFromHDC(HDC hdc, GpGraphics** graphics) {
+  return HoldingFontFace(CallChecked(Table().GdipCreateFromHDC, hdc, graphics));
+}
+
+GpStatus GdipCreateFromHWND(HWND hwnd, GpGraphics** graphics) {
+  return HoldingFontFace(CallChecked(Table().GdipCreateFromHWND, hwnd, graphics));
+}
+
+GpStatus GdipGetImageGraphicsContext(GpImage* image, GpGraphics** graphics) {
+  return HoldingFontFace(CallChecked(Table().GdipGetImageGraphicsContext, image, graphics));
 }
 
 }  // namespace GdiPlus::Adapted

@@ -48,4 +48,13 @@ GpStatus RebuildPath(GpPath* path, const std::vector<TPolyline>& rings, INT fill
 // The scale of pen's transform: the square root of its determinant.
 GpStatus ReadPenScale(GpPen* pen, double& scale);
 
+// The six elements of graphics' world transform.
+GpStatus ReadWorldTransform(GpGraphics* graphics, REAL (&m)[6]);
+
+// A matrix of the calling thread's own, made on its first use and deleted
+// when the thread ends, for transforms read or applied at once (a stroke
+// reads several): the caller sets what it needs and is done with it before
+// calling anything else that takes it. Null when none could be made.
+GpMatrix* ScratchMatrix();
+
 }  // namespace GdiPlus::Adapted

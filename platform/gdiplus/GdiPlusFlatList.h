@@ -33,8 +33,10 @@ KX_GDIP(void*, GdipAlloc, (size_t size), (size))
 KX_GDIP(void, GdipFree, (void* ptr), (ptr))
 
 // Graphics
-KX_GDIP(GpStatus, GdipCreateFromHDC, (HDC hdc, GpGraphics** graphics), (hdc, graphics))
-KX_GDIP(GpStatus, GdipCreateFromHWND, (HWND hwnd, GpGraphics** graphics), (hwnd, graphics))
+// A new graphics finds the default font face of libgdiplus held by the
+// binding (GdiPlusAdapted.cpp).
+KX_GDIP_ADAPTED(GpStatus, GdipCreateFromHDC, (HDC hdc, GpGraphics** graphics), (hdc, graphics))
+KX_GDIP_ADAPTED(GpStatus, GdipCreateFromHWND, (HWND hwnd, GpGraphics** graphics), (hwnd, graphics))
 // The saved states live in the binding (GdiPlusGraphicsStates.cpp), which
 // drops a graphics' states when it is deleted.
 KX_GDIP_ADAPTED(GpStatus, GdipDeleteGraphics, (GpGraphics * graphics), (graphics))
@@ -85,7 +87,7 @@ KX_GDIP(GpStatus, GdipRotateWorldTransform, (GpGraphics * graphics, REAL angle, 
 KX_GDIP(GpStatus, GdipGetNearestColor, (GpGraphics * graphics, ARGB* argb), (graphics, argb))
 KX_GDIP(GpStatus, GdipCreateBitmapFromGraphics, (INT width, INT height, GpGraphics* target, GpBitmap** bitmap),
         (width, height, target, bitmap))
-KX_GDIP(GpStatus, GdipGetImageGraphicsContext, (GpImage * image, GpGraphics** graphics), (image, graphics))
+KX_GDIP_ADAPTED(GpStatus, GdipGetImageGraphicsContext, (GpImage * image, GpGraphics** graphics), (image, graphics))
 
 // Clipping
 KX_GDIP(GpStatus, GdipSetClipGraphics, (GpGraphics * graphics, GpGraphics* srcgraphics, INT combineMode),

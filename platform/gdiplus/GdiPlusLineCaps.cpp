@@ -439,14 +439,8 @@ double SubPixelWidth(GpGraphics* graphics, GpPen* pen) {
   if (ReadPenScale(pen, penScale) != Ok) {
     return 0;
   }
-  GpMatrix* world = nullptr;
-  if (CallChecked(Table().GdipCreateMatrix, &world) != Ok) {
-    return 0;
-  }
   REAL m[6] = {};
-  const bool read = CallChecked(Table().GdipGetWorldTransform, graphics, world) == Ok &&
-                    CallChecked(Table().GdipGetMatrixElements, world, m) == Ok;
-  CallChecked(Table().GdipDeleteMatrix, world);
+  const bool read = ReadWorldTransform(graphics, m) == Ok;
   const double deviceWidth = width * penScale * std::sqrt(std::fabs(double{m[0]} * m[3] - double{m[1]} * m[2]));
   return read && deviceWidth > 0 && deviceWidth < 1 ? deviceWidth : 0;
 }
@@ -691,15 +685,8 @@ bool StrokeMovedByHalf(GpGraphics* graphics) {
       CallChecked(Table().GdipGetPageScale, graphics, &scale) != Ok || scale != 1) {
     return false;
   }
-  GpMatrix* world = nullptr;
-  if (CallChecked(Table().GdipCreateMatrix, &world) != Ok) {
-    return false;
-  }
   REAL m[6] = {};
-  const bool read = CallChecked(Table().GdipGetWorldTransform, graphics, world) == Ok &&
-                    CallChecked(Table().GdipGetMatrixElements, world, m) == Ok;
-  CallChecked(Table().GdipDeleteMatrix, world);
-  return read && m[0] == 1 && m[3] == 1;
+  return ReadWorldTransform(graphics, m) == Ok && m[0] == 1 && m[3] == 1;
 }
 
 }  // namespace
@@ -716,11 +703,12 @@ GpStatus GdipDrawPath(GpGraphics* graphics, GpPen* pen, GpPath* path) {
   if (status != Ok) {
     return status;
   }
-  GpMatrix* back = nullptr;
-  status = CallChecked(Table().GdipCreateMatrix2, REAL(1), REAL(0), REAL(0), REAL(1), REAL(-0.5), REAL(-0.5), &back);
+  GpMatrix* back = ScratchMatrix();
+  status = back ? CallChecked(Table().GdipSetMatrixElements, back, REAL(1), REAL(0), REAL(0), REAL(1), REAL(-0.5),
+                              REAL(-0.5))
+                : OutOfMemory;
   if (status == Ok) {
     status = CallChecked(Table().GdipTransformPath, moved, back);
-    CallChecked(Table().GdipDeleteMatrix, back);
   }
   if (status == Ok) {
     status = StrokePath(graphics, pen, moved);

@@ -566,21 +566,36 @@ private:
 
 }  // namespace
 
+GpMatrix* ScratchMatrix() {
+  struct TScratch {
+    GpMatrix* Matrix = nullptr;
+    ~TScratch() {
+      if (Matrix) CallChecked(Table().GdipDeleteMatrix, Matrix);
+    }
+  };
+  thread_local TScratch scratch;
+  if (!scratch.Matrix && CallChecked(Table().GdipCreateMatrix, &scratch.Matrix) != Ok) scratch.Matrix = nullptr;
+  return scratch.Matrix;
+}
+
 // The pen transform's scale: the square root of its determinant.
 GpStatus ReadPenScale(GpPen* pen, double& scale) {
-  GpMatrix* matrix = nullptr;
-  GpStatus status = CallChecked(Table().GdipCreateMatrix, &matrix);
-  if (status != Ok) {
-    return status;
-  }
+  GpMatrix* matrix = ScratchMatrix();
+  if (!matrix) return OutOfMemory;
   REAL elements[6] = {};
-  status = CallChecked(Table().GdipGetPenTransform, pen, matrix);
+  GpStatus status = CallChecked(Table().GdipGetPenTransform, pen, matrix);
   if (status == Ok) {
     status = CallChecked(Table().GdipGetMatrixElements, matrix, elements);
   }
-  CallChecked(Table().GdipDeleteMatrix, matrix);
   scale = std::sqrt(std::fabs(double{elements[0]} * elements[3] - double{elements[1]} * elements[2]));
   return status;
+}
+
+GpStatus ReadWorldTransform(GpGraphics* graphics, REAL (&m)[6]) {
+  GpMatrix* matrix = ScratchMatrix();
+  if (!matrix) return OutOfMemory;
+  const GpStatus status = CallChecked(Table().GdipGetWorldTransform, graphics, matrix);
+  return status == Ok ? CallChecked(Table().GdipGetMatrixElements, static_cast<const GpMatrix*>(matrix), m) : status;
 }
 
 GpStatus RebuildPath(GpPath* path, const std::vector<TPolyline>& rings, INT fillMode) {

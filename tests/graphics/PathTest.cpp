@@ -5,6 +5,7 @@
 #include <cmath>
 #include <functional>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -394,14 +395,37 @@ TEST(PathTransform, MatricesMoveEveryPoint) {
   EXPECT_EQ(Utf8(path->GetData()), "M120,120 L120,100 L100,100 ");
 }
 
-TEST(PathTransform, ApplyMatrixDeletesItsMatrixAlsoOnFailure) {
+TEST(PathTransform, TransformsReuseOneMatrixAlsoAfterAFailure) {
   auto path = NewPath(u"M0 0 L10 0");
   GdiPlus::TCallRecorder recorder;
   GdiPlus::TRecordingScope scope(recorder);
   recorder.InjectFailure("GdipTransformPath", GdiPlus::ObjectBusy);
   EXPECT_THROW(path->Translate(1, 1), EGDIPException);
-  ASSERT_EQ(recorder.CallsTo("GdipCreateMatrix").size(), 1u);
-  EXPECT_EQ(recorder.CallsTo("GdipDeleteMatrix").size(), 1u);
+  recorder.RemoveFailure("GdipTransformPath");
+  EXPECT_EQ(Utf8(path->GetData()), "M0,0 L10,0 ") << "a failed transform moves nothing";
+  path->Translate(1, 1);
+  path->Scale(2, 2);
+  EXPECT_EQ(Utf8(path->GetData()), "M2,2 L22,2 ");
+  // At most the thread's first transform makes a matrix; none is deleted.
+  EXPECT_LE(recorder.CallsTo("GdipCreateMatrix").size(), 1u);
+  EXPECT_TRUE(recorder.CallsTo("GdipDeleteMatrix").empty());
+}
+
+TEST(PathTransform, PathsOnSeveralThreadsTransformApart) {
+  std::vector<std::thread> threads;
+  std::vector<int> failures(4, 0);
+  for (int t = 0; t < 4; ++t) {
+    threads.emplace_back([t, &failures] {
+      for (int round = 0; round < 50; ++round) {
+        auto path = NewPath(u"M0 0 L10 0");
+        path->Translate(float(t), float(round));
+        const TRectF bounds = path->GetBounds();
+        if (bounds.Left != float(t) || bounds.Top != float(round) || bounds.Right != float(t + 10)) ++failures[t];
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(failures, std::vector<int>(4, 0));
 }
 
 TEST(PathTransform, FlattenLeavesLinesCloseToTheCurve) {

@@ -7,6 +7,7 @@
 #include <ostream>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/platform/gdiplus/GdiPlusTestSupport.h"
@@ -560,6 +561,72 @@ TEST(GdiPlusLineGradients, ATransformPlacesTheGradientWithoutTurningIt) {
   GdiPlus::GdipDeleteBrush(copy);
   GdiPlus::GdipDeleteGraphics(graphics);
   GdiPlus::GdipDisposeImage(bitmap);
+}
+
+// ---------------------------------------------------------------------------
+// New graphics
+
+// Text drawn on a graphics made for a new bitmap, the graphics deleted before
+// or after the bitmap as order says; the bitmap's pixels.
+std::vector<ARGB> TextOnNewGraphics(bool deleteBitmapFirst) {
+  constexpr INT kWidth = 40, kHeight = 20;
+  GpBitmap* bitmap = NewBitmap(kWidth, kHeight);
+  GpGraphics* graphics = nullptr;
+  EXPECT_EQ(GdipGetImageGraphicsContext(bitmap, &graphics), Ok);
+  GpFontFamily* family = nullptr;
+  EXPECT_EQ(GdipGetGenericFontFamilySansSerif(&family), Ok);
+  GpFont* font = nullptr;
+  EXPECT_EQ(GdipCreateFont(family, 14, 0, UnitPixel, &font), Ok);
+  GpSolidFill* ink = nullptr;
+  EXPECT_EQ(GdipCreateSolidFill(0xFF000000, &ink), Ok);
+  const GpRectF layout{0, 0, REAL(kWidth), REAL(kHeight)};
+  EXPECT_EQ(GdipDrawString(graphics, u"Ag", -1, font, &layout, nullptr, reinterpret_cast<GpBrush*>(ink)), Ok);
+  std::vector<ARGB> pixels;
+  for (INT y = 0; y < kHeight; ++y)
+    for (INT x = 0; x < kWidth; ++x) pixels.push_back(PixelAt(bitmap, x, y));
+  GdipDeleteBrush(reinterpret_cast<GpBrush*>(ink));
+  GdipDeleteFont(font);
+  GdipDeleteFontFamily(family);
+  if (deleteBitmapFirst) GdipDisposeImage(bitmap);
+  GdipDeleteGraphics(graphics);
+  if (!deleteBitmapFirst) GdipDisposeImage(bitmap);
+  return pixels;
+}
+
+TEST(GdiPlusNewGraphics, GraphicsMadeOneAfterAnotherDrawTheSameText) {
+  const std::vector<ARGB> first = TextOnNewGraphics(false);
+  EXPECT_TRUE(std::any_of(first.begin(), first.end(), [](ARGB c) { return c != 0; })) << "no text drawn";
+  // A graphics alive across the others' lives, deleted in both orders.
+  GpBitmap* bitmap = NewBitmap(4, 4);
+  GpGraphics* kept = nullptr;
+  ASSERT_EQ(GdipGetImageGraphicsContext(bitmap, &kept), Ok);
+  for (bool bitmapFirst : {false, true, false}) EXPECT_EQ(TextOnNewGraphics(bitmapFirst), first);
+  EXPECT_EQ(GdipDeleteGraphics(kept), Ok);
+  EXPECT_EQ(TextOnNewGraphics(true), first);
+  GdipDisposeImage(bitmap);
+}
+
+TEST(GdiPlusNewGraphics, GraphicsMadeOnSeveralThreadsAtOnceDraw) {
+  std::vector<std::thread> threads;
+  std::vector<int> failures(4, 0);
+  for (int t = 0; t < 4; ++t) {
+    threads.emplace_back([t, &failures] {
+      for (int round = 0; round < 20; ++round) {
+        GpBitmap* bitmap = nullptr;
+        GpGraphics* graphics = nullptr;
+        if (GdipCreateBitmapFromScan0(8, 8, 0, PixelFormat32bppARGB, nullptr, &bitmap) != Ok ||
+            GdipGetImageGraphicsContext(bitmap, &graphics) != Ok || GdipGraphicsClear(graphics, 0xFF00FF00) != Ok) {
+          ++failures[t];
+        }
+        ARGB color = 0;
+        if (GdipBitmapGetPixel(bitmap, 3, 3, &color) != Ok || color != 0xFF00FF00) ++failures[t];
+        GdipDeleteGraphics(graphics);
+        GdipDisposeImage(bitmap);
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(failures, std::vector<int>(4, 0));
 }
 
 }  // namespace
