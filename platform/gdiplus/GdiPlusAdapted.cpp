@@ -507,10 +507,11 @@ GpStatus PrepareToSave(GpImage* image, TImageToSave& toSave) {
 
 // PNG of 32-bit bitmaps
 //
-// libgdiplus's PNG encoder takes a straight-alpha copy of a premultiplied
-// bitmap (PrepareToSave), converts each pixel through calls and writes alpha
-// even when every pixel is opaque. The binding writes such a bitmap itself,
-// straight from its locked rows: the same pixels, in less time.
+// libgdiplus's PNG encoder needs a straight-alpha copy of a premultiplied
+// bitmap (PrepareToSave) and always writes alpha, so an opaque picture has a
+// third more bytes to filter and compress than it needs. The binding writes
+// such a bitmap itself, straight from its locked rows: the same pixels, in
+// less time.
 
 // Whether the binding writes image itself: a bitmap of 32-bit ARGB or PARGB
 // pixels saved with the PNG encoder and no encoder parameters. premultiplied
