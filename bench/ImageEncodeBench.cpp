@@ -98,8 +98,7 @@ uint32_t Ring(INT x, INT y) {
 
 GpBitmap* NewPicture(uint32_t (*pixel)(INT, INT)) {
   GpBitmap* bitmap = nullptr;
-  if (GdipCreateBitmapFromScan0(kWidth, kHeight, 0, PixelFormat32bppPARGB, nullptr, &bitmap) != Ok)
-    Fail("no bitmap");
+  if (GdipCreateBitmapFromScan0(kWidth, kHeight, 0, PixelFormat32bppPARGB, nullptr, &bitmap) != Ok) Fail("no bitmap");
   const GpRect all{0, 0, kWidth, kHeight};
   BitmapData data{};
   if (GdipBitmapLockBits(bitmap, &all, ImageLockModeWrite, PixelFormat32bppPARGB, &data) != Ok) Fail("no lock");

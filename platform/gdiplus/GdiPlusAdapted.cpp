@@ -572,6 +572,9 @@ public:
   TFileSink(const TFileSink&) = delete;
   TFileSink& operator=(const TFileSink&) = delete;
 
+  // The errno of the first failure, 0 while there was none.
+  int Error = 0;
+
   bool Put(const BYTE* data, size_t size) override {
     if (FBuffer.size() + size > kBufferSize && !Flush()) return false;
     if (size >= kBufferSize) return WriteAll(data, size);
@@ -583,6 +586,7 @@ public:
   bool Close() {
     const bool flushed = Flush();
     const int closed = ::close(FFd);
+    if (closed != 0 && Error == 0) Error = errno;
     FFd = -1;
     return flushed && closed == 0;
   }
@@ -600,7 +604,10 @@ private:
     while (size > 0) {
       const ssize_t n = ::write(FFd, data, size);
       if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) return false;
+      if (n <= 0) {
+        if (Error == 0) Error = n < 0 ? errno : EIO;
+        return false;
+      }
       data += n;
       size -= size_t(n);
     }
@@ -632,16 +639,24 @@ private:
   IStreamAccess& FStream;
 };
 
+// A file that cannot be opened is a GenericError, as libgdiplus answers it; a
+// file that cannot be written in full is a Win32Error with errno telling why.
 GpStatus SavePngToFile(GpImage* image, const WCHAR* filename, bool premultiplied) {
-  TLockedPixels pixels(image, premultiplied);
-  if (pixels.Status != Ok) return pixels.Status;
-  const int fd = ::open(System::StringToUTF8(filename).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) return GenericError;  // as libgdiplus answers a file it cannot open
-  TFileSink sink(fd);
-  const GpStatus status = Encoding::WritePng(pixels.Data, premultiplied, sink);
-  const bool closed = sink.Close();
-  if (status != Ok) return status;
-  return closed ? Ok : Win32Error;
+  int error = 0;
+  GpStatus status = Ok;
+  {
+    TLockedPixels pixels(image, premultiplied);
+    if (pixels.Status != Ok) return pixels.Status;
+    const int fd = ::open(System::StringToUTF8(filename).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) return GenericError;
+    TFileSink sink(fd);
+    status = Encoding::WritePng(pixels.Data, premultiplied, sink);
+    const bool closed = sink.Close();
+    if (status == Ok && !closed) status = Win32Error;
+    error = sink.Error;
+  }
+  if (status == Win32Error) errno = error;  // after the unlock, which may set errno
+  return status;
 }
 
 GpStatus SavePngToStream(GpImage* image, IStreamAccess& stream, bool premultiplied) {

@@ -7,6 +7,7 @@
 #include <png.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csetjmp>
 #include <cstdio>
 #include <filesystem>
@@ -265,6 +266,7 @@ TEST_F(GdiPlusPngEncoderFailure, AFileThatCannotBeOpenedIsAGenericErrorAndNothin
 TEST_F(GdiPlusPngEncoderFailure, AFullDiskIsAWin32Error) {
   if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full here";
   EXPECT_EQ(SaveTo("/dev/full"), Win32Error);
+  EXPECT_EQ(errno, ENOSPC);  // what the message of a Win32Error tells
 }
 
 TEST_F(GdiPlusPngEncoderFailure, ALockedBitmapIsRefusedBeforeTheFileIsMade) {
