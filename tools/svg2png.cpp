@@ -128,7 +128,11 @@ void SavePNG(Kx::TKxGPBitmap* Bitmap, const std::string& Output) {
   fchmod(fd, 0666 & ~mask);
   close(fd);
   try {
-    Bitmap->SaveToFile(System::UTF8ToString(temporary));
+    try {
+      Bitmap->SaveToFile(System::UTF8ToString(temporary));
+    } catch (const std::exception& e) {
+      throw std::runtime_error("cannot write " + Output + ": " + e.what());
+    }
     if (std::rename(temporary.c_str(), Output.c_str()) != 0)
       throw std::runtime_error("cannot write " + Output + ": " + std::strerror(errno));
   } catch (...) {

@@ -2,8 +2,11 @@
 // binding builds itself over other libgdiplus exports.
 
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <array>
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <exception>
@@ -14,6 +17,8 @@
 
 #include "platform/gdiplus/GdiPlusDispatch.h"
 #include "platform/gdiplus/GdiPlusImageDecoding.h"
+#include "platform/gdiplus/GdiPlusImageEncoding.h"
+#include "platform/rtl/System.h"
 
 namespace GdiPlus::Adapted {
 
@@ -55,20 +60,7 @@ TAlphaForm AlphaForm(PixelFormat format) {
 // A colour channel times its alpha, rounded to the nearest.
 inline uint32_t Premultiplied(uint32_t channel, uint32_t alpha) { return (channel * alpha + 127) / 255; }
 
-// 65536 x 255 / A for each alpha A > 0, truncated.
-constexpr auto kStraightScales = [] {
-  std::array<uint32_t, 256> scales{};
-  for (uint32_t a = 1; a < 256; ++a) scales[a] = (255u << 16) / a;
-  return scales;
-}();
-
-// A premultiplied colour channel divided by its alpha A (0 < A < 255), as
-// libgdiplus divides when it reads its own premultiplied pixels: a 16.16
-// reciprocal, truncated, at most 255.
-inline uint32_t Straight(uint32_t channel, uint32_t alpha) {
-  const uint32_t value = (channel * kStraightScales[alpha]) >> 16;
-  return value > 255 ? 255 : value;
-}
+using Encoding::Straight;
 
 // Converts width x height pixels at scan0 in place from one alpha form to the
 // other. Opaque and fully transparent pixels keep their channels.
@@ -514,10 +506,177 @@ GpStatus PrepareToSave(GpImage* image, TImageToSave& toSave) {
   return Ok;
 }
 
+// PNG of 32-bit bitmaps
+//
+// libgdiplus's PNG encoder needs a straight-alpha copy of a premultiplied
+// bitmap (PrepareToSave) and always writes alpha, so an opaque picture has a
+// third more bytes to filter and compress than it needs. The binding writes
+// such a bitmap itself, straight from its locked rows: the same pixels, in
+// less time.
+
+// Whether the binding writes image itself: a bitmap of 32-bit ARGB or PARGB
+// pixels saved with the PNG encoder and no encoder parameters. premultiplied
+// says which of the two.
+bool WritesPngItself(GpImage* image, const CLSID* clsidEncoder, const EncoderParameters* encoderParams,
+                     bool& premultiplied) {
+  if (image == nullptr || clsidEncoder == nullptr || (encoderParams != nullptr && encoderParams->Count != 0) ||
+      std::memcmp(clsidEncoder, &Encoding::kPngEncoder, sizeof(CLSID)) != 0) {
+    return false;
+  }
+  INT type = 0;
+  PixelFormat format = 0;
+  if (CallChecked(Table().GdipGetImageType, image, &type) != Ok || type != ImageTypeBitmap ||
+      CallChecked(Table().GdipGetImagePixelFormat, image, &format) != Ok) {
+    return false;
+  }
+  premultiplied = format == PixelFormat32bppPARGB;
+  return premultiplied || format == PixelFormat32bppARGB;
+}
+
+// The whole of a bitmap's pixels, locked for reading in the bitmap's own
+// format (so nothing is converted) for the object's lifetime.
+class TLockedPixels {
+public:
+  TLockedPixels(GpImage* image, bool premultiplied) : FBitmap(static_cast<GpBitmap*>(image)) {
+    UINT width = 0;
+    UINT height = 0;
+    Status = CallChecked(Table().GdipGetImageWidth, image, &width);
+    if (Status == Ok) Status = CallChecked(Table().GdipGetImageHeight, image, &height);
+    const GpRect all{0, 0, INT(width), INT(height)};
+    if (Status == Ok) {
+      Status = Adapted::GdipBitmapLockBits(FBitmap, &all, ImageLockModeRead,
+                                           premultiplied ? PixelFormat32bppPARGB : PixelFormat32bppARGB, &Data);
+    }
+  }
+  ~TLockedPixels() {
+    if (Status == Ok) Adapted::GdipBitmapUnlockBits(FBitmap, &Data);
+  }
+  TLockedPixels(const TLockedPixels&) = delete;
+  TLockedPixels& operator=(const TLockedPixels&) = delete;
+
+  GpStatus Status = Ok;
+  BitmapData Data{};
+
+private:
+  GpBitmap* FBitmap;
+};
+
+// A file written through a buffer, so that the writer's small pieces (chunk
+// headers, checksums) do not each cost a system call. The file is closed by
+// Close, or when the sink goes.
+class TFileSink final : public Encoding::TByteSink {
+public:
+  explicit TFileSink(int fd) : FFd(fd) { FBuffer.reserve(kBufferSize); }
+  ~TFileSink() {
+    if (FFd >= 0) ::close(FFd);
+  }
+  TFileSink(const TFileSink&) = delete;
+  TFileSink& operator=(const TFileSink&) = delete;
+
+  // The errno of the first failure, 0 while there was none.
+  int Error = 0;
+
+  bool Put(const BYTE* data, size_t size) override {
+    if (FBuffer.size() + size > kBufferSize && !Flush()) return false;
+    if (size >= kBufferSize) return WriteAll(data, size);
+    FBuffer.insert(FBuffer.end(), data, data + size);
+    return true;
+  }
+
+  // Writes what is buffered and closes the file; false when any of it failed.
+  bool Close() {
+    const bool flushed = Flush();
+    const int closed = ::close(FFd);
+    if (closed != 0 && Error == 0) Error = errno;
+    FFd = -1;
+    return flushed && closed == 0;
+  }
+
+private:
+  static constexpr size_t kBufferSize = 1 << 16;
+
+  bool Flush() {
+    const bool written = WriteAll(FBuffer.data(), FBuffer.size());
+    FBuffer.clear();
+    return written;
+  }
+
+  bool WriteAll(const BYTE* data, size_t size) {
+    while (size > 0) {
+      const ssize_t n = ::write(FFd, data, size);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        if (Error == 0) Error = n < 0 ? errno : EIO;
+        return false;
+      }
+      data += n;
+      size -= size_t(n);
+    }
+    return true;
+  }
+
+  int FFd;
+  std::vector<BYTE> FBuffer;
+};
+
+// A caller's stream. An exception of the stream is kept, so that it crosses
+// no frame of libpng, and thrown again by the caller once libpng returned.
+class TStreamSink final : public Encoding::TByteSink {
+public:
+  explicit TStreamSink(IStreamAccess& stream) : FStream(stream) {}
+
+  bool Put(const BYTE* data, size_t size) override {
+    try {
+      return FStream.Write(data, int64_t(size)) == int64_t(size);
+    } catch (...) {
+      Error = std::current_exception();
+      return false;
+    }
+  }
+
+  std::exception_ptr Error;
+
+private:
+  IStreamAccess& FStream;
+};
+
+// A file that cannot be opened is a GenericError, as libgdiplus answers it; a
+// file that cannot be written in full is a Win32Error with errno telling why.
+GpStatus SavePngToFile(GpImage* image, const WCHAR* filename, bool premultiplied) {
+  int error = 0;
+  GpStatus status = Ok;
+  {
+    TLockedPixels pixels(image, premultiplied);
+    if (pixels.Status != Ok) return pixels.Status;
+    const int fd = ::open(System::StringToUTF8(filename).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) return GenericError;
+    TFileSink sink(fd);
+    status = Encoding::WritePng(pixels.Data, premultiplied, sink);
+    const bool closed = sink.Close();
+    if (status == Ok && !closed) status = Win32Error;
+    error = sink.Error;
+  }
+  if (status == Win32Error) errno = error;  // after the unlock, which may set errno
+  return status;
+}
+
+GpStatus SavePngToStream(GpImage* image, IStreamAccess& stream, bool premultiplied) {
+  TLockedPixels pixels(image, premultiplied);
+  if (pixels.Status != Ok) return pixels.Status;
+  TStreamSink sink(stream);
+  const GpStatus status = Encoding::WritePng(pixels.Data, premultiplied, sink);
+  if (sink.Error) std::rethrow_exception(sink.Error);
+  return status;
+}
+
 }  // namespace
 
 GpStatus GdipSaveImageToFile(GpImage* image, const WCHAR* filename, const CLSID* clsidEncoder,
                              const EncoderParameters* encoderParams) {
+  bool premultiplied = false;
+  if (filename != nullptr && WritesPngItself(image, clsidEncoder, encoderParams, premultiplied)) {
+    return SavePngToFile(image, filename, premultiplied);
+  }
   TImageToSave toSave;
   const GpStatus prepared = PrepareToSave(image, toSave);
   if (prepared != Ok) return prepared;
@@ -528,6 +687,10 @@ GpStatus GdipSaveImageToStream(GpImage* image, IStreamAccess* stream, const CLSI
                                const EncoderParameters* encoderParams) {
   if (stream == nullptr) {
     return InvalidParameter;
+  }
+  bool premultiplied = false;
+  if (WritesPngItself(image, clsidEncoder, encoderParams, premultiplied)) {
+    return SavePngToStream(image, *stream, premultiplied);
   }
   TImageToSave toSave;
   const GpStatus prepared = PrepareToSave(image, toSave);

@@ -555,8 +555,10 @@ KX_GDIP(GpStatus, GdipGetRegionScans, (GpRegion * region, GpRectF* rects, INT* c
 
 // Images. The loaders read the file or stream themselves and decode it with the
 // binding's decoders (GdiPlusImageDecoders.h); the stream forms of saving
-// write an IStreamAccess through libgdiplus's callback interface; a
-// premultiplied bitmap is saved from a straight-alpha copy. Disposing,
+// write an IStreamAccess through libgdiplus's callback interface; the binding
+// writes 32-bit bitmaps as PNG itself (GdiPlusImageEncoding.h), and gives
+// libgdiplus's other encoders a straight-alpha copy of a premultiplied
+// bitmap. Disposing,
 // copying and the raw format know the images those decoders made.
 KX_GDIP_OWN(GpStatus, GdipLoadImageFromFile, (const WCHAR* filename, GpImage** image), (filename, image))
 KX_GDIP_OWN(GpStatus, GdipLoadImageFromFileICM, (const WCHAR* filename, GpImage** image), (filename, image))

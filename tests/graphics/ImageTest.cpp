@@ -523,6 +523,20 @@ TEST_F(ImageFileTest, ANameWithoutAKnownExtensionHasNoCodec) {
   Free(bitmap);
 }
 
+// A file whose bytes cannot all be written (a full disk) raises the Win32
+// error with the system's reason, not a silent success.
+TEST_F(ImageFileTest, AFullDiskRaisesTheWin32ErrorWithItsReason) {
+  if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full here";
+  TKxGPBitmap* bitmap = NewTwoColourBitmap();
+  try {
+    bitmap->SaveToFile(u"/dev/full", TKxGPImage::GetCodec(4).Clsid, nullptr);
+    ADD_FAILURE() << "saved";
+  } catch (const EGDIPException& e) {
+    EXPECT_EQ(e.Message(), u"GDI+ Win32 Error: No space left on device");
+  }
+  Free(bitmap);
+}
+
 TEST_F(ImageFileTest, FilesRoundTripInEachFormat) {
   struct Case {
     const char* name;
