@@ -315,7 +315,7 @@ private:
     return true;
   }
   template <bool Checked = true>
-  bool Cubic(double x1, double y1, double x2, double y2, double x, double y) {
+  [[gnu::noinline]] bool Cubic(double x1, double y1, double x2, double y2, double x, double y) {
     if (Checked && !Fits(x1, y1, x2, y2, x, y)) return false;
     FSink.Curve(ToPoint(x1, y1), ToPoint(x2, y2), ToPoint(x, y));
     FControlX = x2;
