@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -168,6 +169,28 @@ void BM_ReadOutlines(benchmark::State& state) {
   Free(path);
 }
 BENCHMARK(BM_ReadOutlines)->Unit(benchmark::kMicrosecond);
+
+// The same outlines read from their UTF-8 bytes, as a document's loading
+// reads them.
+void BM_ReadOutlineBytes(benchmark::State& state) {
+  static const std::vector<std::string> texts = [] {
+    std::vector<std::string> result;
+    for (const String& text : OutlineTexts()) result.push_back(StringToUTF8(text));
+    return result;
+  }();
+  TKxPathData* path = New<TKxPathData>();
+  int64_t points = 0;
+  for (auto _ : state) {
+    for (const std::string& text : texts) {
+      path->SetPathString(std::string_view(text));
+      points += path->GetCount();
+    }
+    benchmark::DoNotOptimize(points);
+  }
+  state.SetItemsProcessed(points);
+  Free(path);
+}
+BENCHMARK(BM_ReadOutlineBytes)->Unit(benchmark::kMicrosecond);
 
 void WritePathString(benchmark::State& state, const String& format) {
   TKxPathData* path = New<TKxPathData>();

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <string_view>
 
 #include "common/KxGraphics/KxGraphics.Internal.h"
 #include "platform/rtl/System.Decimal.h"
@@ -16,14 +17,25 @@ namespace KX_GRAPHICS_NAMESPACE {
 
 namespace {
 
-bool IsWhiteSpace(Char c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r'; }
-bool IsDigit(Char c) { return c >= u'0' && c <= u'9'; }
+// The reader takes UTF-16 units or UTF-8 bytes: its grammar is ASCII, and
+// every unit or byte of another character (a byte of UTF-8 at or above
+// 0x80, a negative char) matches none of its tests, so both forms stop at
+// the same place.
+template <class TChar>
+bool IsWhiteSpace(TChar c) {
+  return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r';
+}
+template <class TChar>
+bool IsDigit(TChar c) {
+  return c >= u'0' && c <= u'9';
+}
 
 // Converts a number the quick way declined, without consulting any locale.
 // A value too small for a double reads as 0; values that a Single cannot hold
 // count as errors, so that no infinity enters the path.
-bool ConvertNumber(const Char* begin, const Char* end, const TDecimalScan& scan, double& value) {
-  if (!ConvertDecimal(begin, end, u'.', scan, value)) return false;
+template <class TChar>
+bool ConvertNumber(const TChar* begin, const TChar* end, const TDecimalScan& scan, double& value) {
+  if (!ConvertDecimal(begin, end, TChar('.'), scan, value)) return false;
   if (value == 0 && scan.Digits > 0) value = 0;  // gone below a double: no sign
   return std::fabs(value) <= std::numeric_limits<float>::max();
 }
@@ -48,17 +60,18 @@ constexpr std::size_t QuickDigits = 15;  // 10^15 < 2^53
 // through Detail::AppendArcCurves, followed by ArcAppended(). Every command
 // is read whole before anything is appended, so an error keeps exactly the
 // commands before it.
-template <class TSink>
+template <class TChar, class TSink>
 class TPathStringReader {
 public:
-  TPathStringReader(StringView text, TSink& sink)
+  using TText = std::basic_string_view<TChar>;
+  TPathStringReader(TText text, TSink& sink)
       : FPos(text.data()), FEnd(text.data() + text.size()), FQuickEnd(QuickEnd(text)), FSink(sink) {}
 
   void Read() {
     SkipWhiteSpace();
     if (FPos == FEnd || (*FPos != u'M' && *FPos != u'm')) return;  // path data starts with a move
     while (FPos < FEnd) {
-      const Char command = *FPos++;
+      const TChar command = *FPos++;
       SkipWhiteSpace();
       bool ok;
       switch (command) {
@@ -157,7 +170,7 @@ private:
   bool Number(double& value) {
     if (!QuickNumbers || FPos >= FQuickEnd || !QuickNumber<false>(value)) return ReadNumber(value);
     // A single blank or comma before the next token is all the separator.
-    const Char* const p = FPos;
+    const TChar* const p = FPos;
     if ((*p == u' ' || *p == u',') && p + 1 < FEnd && p[1] > u' ' && p[1] != u',')
       FPos = p + 1;
     else
@@ -168,7 +181,7 @@ private:
   [[gnu::noinline]] bool ReadNumber(double& value) {
     if (!QuickNumbers || !QuickNumber<true>(value)) {
       TDecimalScan scan;
-      const Char* end = ScanDecimal(FPos, FEnd, u'.', scan);
+      const TChar* end = ScanDecimal(FPos, FEnd, TChar('.'), scan);
       if (end == FPos) return false;
       // A quick value is always well within the range of a Single.
       if (!TryFastDecimal(scan, value) && !ConvertNumber(FPos, end, scan, value)) return false;
@@ -182,19 +195,19 @@ private:
   // any other. Unless Bounded, the scan must start before FQuickEnd.
   template <bool Bounded>
   bool QuickNumber(double& value) {
-    const Char* p = FPos;
-    const Char* const last = FEnd;
-    auto more = [last](const Char* q) { return !Bounded || q < last; };
+    const TChar* p = FPos;
+    const TChar* const last = FEnd;
+    auto more = [last](const TChar* q) { return !Bounded || q < last; };
     bool negative = false;
     if (more(p) && (*p == u'-' || *p == u'+')) negative = *p++ == u'-';
     uint64_t mantissa = 0;  // wraps for long numbers, which are declined
     constexpr uint32_t point = uint32_t(u'.') - u'0';
     uint32_t digit = 0;  // the value of a digit; above 9 for any other character
-    const Char* const first = p;
+    const TChar* const first = p;
     for (; more(p) && (digit = uint32_t(*p) - u'0') <= 9; ++p) mantissa = mantissa * 10 + digit;
     std::size_t digits = std::size_t(p - first), fraction = 0;
     if (more(p) && digit == point) {  // the character after the digits is at hand
-      const Char* const decimals = ++p;
+      const TChar* const decimals = ++p;
       for (; more(p) && (digit = uint32_t(*p) - u'0') <= 9; ++p) mantissa = mantissa * 10 + digit;
       fraction = std::size_t(p - decimals);
       digits += fraction;
@@ -224,7 +237,7 @@ private:
     double x, y;
     if (!Pair(x, y)) return false;
     const double px = ox + x, py = oy + y;
-    if (!Fits(px, py)) return false;
+    if (Relative && !Fits(px, py)) return false;
     FSink.Move(ToPoint(px, py));
     SetCurrent(px, py, TPrevious::None);
     FStartX = px;
@@ -250,14 +263,14 @@ private:
     const double ox = relative ? FX : 0, oy = relative ? FY : 0;
     double x = 0, y = 0, x1 = 0, y1 = 0, x2 = 0, y2 = 0;
     if constexpr (upper == u'L') {
-      return Pair(x, y) && Line(ox + x, oy + y);
+      return Pair(x, y) && Line<relative>(ox + x, oy + y);
     } else if constexpr (upper == u'H') {
-      return Number(x) && Line(ox + x, FY);
+      return Number(x) && Line<relative>(ox + x, FY);
     } else if constexpr (upper == u'V') {
-      return Number(y) && Line(FX, oy + y);
+      return Number(y) && Line<relative>(FX, oy + y);
     } else if constexpr (upper == u'C') {
       if (!Pair(x1, y1) || !Pair(x2, y2) || !Pair(x, y)) return false;
-      return Cubic(ox + x1, oy + y1, ox + x2, oy + y2, ox + x, oy + y);
+      return Cubic<relative>(ox + x1, oy + y1, ox + x2, oy + y2, ox + x, oy + y);
     } else if constexpr (upper == u'S') {
       if (!Pair(x2, y2) || !Pair(x, y)) return false;
       Reflect(TPrevious::Cubic, x1, y1);
@@ -291,15 +304,19 @@ private:
   // a relative coordinate or a reflected control point can reach beyond
   // what each number read could, and that is an error like a number out of
   // range. (A point beyond a Single would be written as text that does not
-  // read back.)
+  // read back.) Every number read lies within a Single (Number fails for
+  // any other), and so does the current point, so the points of absolute
+  // commands made of them alone are not checked again: Checked is false.
+  template <bool Checked = true>
   bool Line(double x, double y) {
-    if (!Fits(x, y)) return false;
+    if (Checked && !Fits(x, y)) return false;
     FSink.Line(ToPoint(x, y));
     SetCurrent(x, y, TPrevious::None);
     return true;
   }
-  bool Cubic(double x1, double y1, double x2, double y2, double x, double y) {
-    if (!Fits(x1, y1, x2, y2, x, y)) return false;
+  template <bool Checked = true>
+  [[gnu::noinline]] bool Cubic(double x1, double y1, double x2, double y2, double x, double y) {
+    if (Checked && !Fits(x1, y1, x2, y2, x, y)) return false;
     FSink.Curve(ToPoint(x1, y1), ToPoint(x2, y2), ToPoint(x, y));
     FControlX = x2;
     FControlY = y2;
@@ -378,15 +395,15 @@ private:
 
   // The last character that is neither a digit nor a point (the start
   // when there is none): no run of digits and points goes past it.
-  static const Char* QuickEnd(StringView text) {
-    const Char* p = text.data() + text.size();
+  static const TChar* QuickEnd(TText text) {
+    const TChar* p = text.data() + text.size();
     while (p != text.data() && (IsDigit(p[-1]) || p[-1] == u'.')) --p;
     return p == text.data() ? p : p - 1;
   }
 
-  const Char* FPos;
-  const Char* FEnd;
-  const Char* FQuickEnd;
+  const TChar* FPos;
+  const TChar* FEnd;
+  const TChar* FQuickEnd;
   TSink& FSink;
   double FX = 0, FY = 0;                // current point
   double FStartX = 0, FStartY = 0;      // start of the current figure
@@ -399,14 +416,20 @@ private:
 // separators, eight characters or more, unless numbers are very short. Data
 // with fewer points leaves at most 12 bytes of room per 8 characters; data
 // with more grows the list as it goes, and so does very long data.
-int32_t EstimatedPointCount(StringView S) {
+template <class TChar>
+int32_t EstimatedPointCount(std::basic_string_view<TChar> S) {
   constexpr std::size_t charactersPerPoint = 8, mostPoints = 65536;
   return int32_t(std::min(S.size() / charactersPerPoint + 2, mostPoints));
 }
 
 }  // namespace
 
-void TKxPathData::SetPathString(StringView S) {
+void TKxPathData::SetPathString(StringView S) { ReadPathString(S); }
+
+void TKxPathData::SetPathString(std::string_view Utf8) { ReadPathString(Utf8); }
+
+template <class TChar>
+void TKxPathData::ReadPathString(std::basic_string_view<TChar> S) {
   Detail::TUpdateScope update(*this);
   Clear();
   StoreReserve(EstimatedPointCount(S));
@@ -452,7 +475,7 @@ void TKxPathData::SetPathString(StringView S) {
     bool FOpen = false;  // the path is empty after Clear
   };
   TSink sink(*this);
-  TPathStringReader<TSink>(S, sink).Read();
+  TPathStringReader<TChar, TSink>(S, sink).Read();
 }
 
 String TKxPathData::GetPathString() const {

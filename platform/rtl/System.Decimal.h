@@ -52,16 +52,20 @@ struct TDecimalScan {
 // Scans the longest number at the start of [First, Last) with Separator as
 // the decimal separator and returns where it ends; First when there is no
 // number (no digit before the exponent). An exponent letter without digits
-// after it (and its sign) is not part of the number.
-inline const Char* ScanDecimal(const Char* First, const Char* Last, Char Separator, TDecimalScan& Scan) {
-  const auto isDigit = [](Char c) { return c >= u'0' && c <= u'9'; };
+// after it (and its sign) is not part of the number. The text is UTF-16
+// units or bytes (UTF-8: the number grammar is ASCII, and no byte of a
+// longer character is taken for one).
+template <class TChar>
+inline const TChar* ScanDecimal(const TChar* First, const TChar* Last, std::type_identity_t<TChar> Separator,
+                                TDecimalScan& Scan) {
+  const auto isDigit = [](TChar c) { return c >= u'0' && c <= u'9'; };
   Scan = TDecimalScan();
-  const Char* p = First;
+  const TChar* p = First;
   if (p < Last && (*p == u'+' || *p == u'-')) Scan.Negative = *p++ == u'-';
   uint64_t mantissa = 0;
   int64_t digits = 0, fraction = 0;
-  const Char* start = p;
-  const auto digit = [&](Char c) {
+  const TChar* start = p;
+  const auto digit = [&](TChar c) {
     if (digits == 0 && c == u'0') return;  // a leading zero
     if (digits < TDecimalScan::MaxDigits) mantissa = mantissa * 10 + uint64_t(c - u'0');
     ++digits;
@@ -77,7 +81,7 @@ inline const Char* ScanDecimal(const Char* First, const Char* Last, Char Separat
   if (!hasDigits) return First;
   int64_t exponent = 0;
   if (p < Last && (*p == u'e' || *p == u'E')) {
-    const Char* e = p + 1;
+    const TChar* e = p + 1;
     bool negative = false;
     if (e < Last && (*e == u'+' || *e == u'-')) negative = *e++ == u'-';
     if (e < Last && isDigit(*e)) {
@@ -131,9 +135,9 @@ inline bool TryFastDecimal(const TDecimalScan& Scan, Float& Value) {
 // with std::from_chars, which rounds every number correctly whatever the C
 // locale. A value too large for Float fails (Value untouched); one too small
 // for it becomes a zero of its sign.
-template <class Float>
-inline bool ConvertDecimal(const Char* First, const Char* Last, Char Separator, const TDecimalScan& Scan,
-                           Float& Value) {
+template <class Float, class TChar>
+inline bool ConvertDecimal(const TChar* First, const TChar* Last, std::type_identity_t<TChar> Separator,
+                           const TDecimalScan& Scan, Float& Value) {
   // from_chars takes no '+' and only '.' as the separator; a '0' before a
   // leading separator keeps ".5" in its grammar.
   char small[96];
@@ -141,7 +145,7 @@ inline bool ConvertDecimal(const Char* First, const Char* Last, Char Separator, 
   const std::size_t room = std::size_t(Last - First) + 1;
   char* const text = room <= sizeof small ? small : (large.resize(room), large.data());
   char* out = text;
-  const Char* p = First;
+  const TChar* p = First;
   if (p < Last && (*p == u'+' || *p == u'-')) {
     if (*p == u'-') *out++ = '-';
     ++p;

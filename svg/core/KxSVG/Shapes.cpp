@@ -3,7 +3,9 @@
 // path interface both builds' graphics paths share (MoveTo, LineTo,
 // ClosePath, AddEllipse, AddRectangle, Assign from path data).
 #include <cmath>
+#include <string_view>
 
+#include "platform/xml/Xml.XMLNode.h"
 #include "svg/core/KxSVG.BasicShapes.h"
 #include "svg/core/KxSVG/Containers.Internal.h"
 #include "svg/core/KxSVG/Files.Internal.h"
@@ -116,11 +118,12 @@ void TSVGPathElement::DoLoadFromXML(const Xml::IXMLNodePtr& Node) {
   inherited::DoLoadFromXML(Node);
   // Names made once: every path asks for them.
   static const String dName = u"d", pathLengthName = u"pathLength";
-  {
-    // The text is parsed and dropped: read into the spare buffer.
-    TSVGScratchText d;
-    ReadAttrInto(Node, dName, d.Text());
-    FData.SetPathString(d.Text());
+  if (const Xml::TXMLNode* node = StoredNode(Node)) {
+    // Path data is ASCII: read in place from the bytes the XML layer keeps.
+    const Xml::TXMLNode* d = node->FindAttribute(dName);
+    FData.SetPathString(d ? d->Value() : std::string_view());
+  } else {
+    FData.SetPathString(Node->GetAttribute(dName));
   }
   bool isInherit = false;
   FPathLength = ParseNumber(ParseAttrString(Node, pathLengthName), -1, isInherit);

@@ -633,30 +633,125 @@ private:
   DecimalTexts::TGenerator FNumbers;
 };
 
+// Reads Text in both forms, each from a buffer of exactly its length (so
+// that a scan running past the end is caught), and checks that both give
+// Expected point for point and bit for bit.
+void ExpectBothFormsRead(const std::u16string& Text, const Points& Expected) {
+  const std::string bytes = StringToUTF8(Text);
+  const std::unique_ptr<Char[]> units(new Char[Text.size()]);
+  std::copy(Text.begin(), Text.end(), units.get());
+  const std::unique_ptr<char[]> exactBytes(new char[bytes.size()]);
+  std::copy(bytes.begin(), bytes.end(), exactBytes.get());
+  auto path = NewPath();
+  for (const bool utf8 : {false, true}) {
+    SCOPED_TRACE(utf8 ? "UTF-8 bytes" : "UTF-16 text");
+    path->AddRectangle({0, 0, 1, 1});  // replaced by the reading
+    if (utf8)
+      path->SetPathString(std::string_view(exactBytes.get(), bytes.size()));
+    else
+      path->SetPathString(StringView(units.get(), Text.size()));
+    ASSERT_EQ(path->GetCount(), int(Expected.size()));
+    for (int i = 0; i < path->GetCount(); ++i) {
+      const TKxPathPoint p = path->GetPoint(i);
+      ASSERT_EQ(p.Kind, Expected[std::size_t(i)].Kind) << "point " << i;
+      ASSERT_EQ(DecimalTexts::Bits(p.Point.X), DecimalTexts::Bits(Expected[std::size_t(i)].Point.X)) << "point " << i;
+      ASSERT_EQ(DecimalTexts::Bits(p.Point.Y), DecimalTexts::Bits(Expected[std::size_t(i)].Point.Y)) << "point " << i;
+    }
+  }
+}
+
+// Characters outside ASCII of every UTF-8 length, some of them letters,
+// digits or blanks of other scripts.
+const std::u16string& OtherCharacters() {
+  static const std::u16string characters = u"\u00A0\u00E9\u00C4\u0660\u2009\u2212\u4E00\uFF11\U0001F600";
+  return characters;
+}
+
 }  // namespace
 
 TEST(KxPathString, ReadsLikeAPlainReadingOfTheCommands) {
   TPathDataMaker maker(20261213);
-  auto path = NewPath();
   for (int round = 0; round < 10000; ++round) {
     const std::u16string text = maker.Make();
     SCOPED_TRACE(StringToUTF8(text));
-    const Points expected = TReferenceReader(text).Read();
-    path->SetPathString(text);
-    ASSERT_EQ(path->GetCount(), int(expected.size()));
-    for (int i = 0; i < path->GetCount(); ++i) {
-      const TKxPathPoint p = path->GetPoint(i);
-      ASSERT_EQ(p.Kind, expected[std::size_t(i)].Kind) << "point " << i;
-      ASSERT_EQ(DecimalTexts::Bits(p.Point.X), DecimalTexts::Bits(expected[std::size_t(i)].Point.X)) << "point " << i;
-      ASSERT_EQ(DecimalTexts::Bits(p.Point.Y), DecimalTexts::Bits(expected[std::size_t(i)].Point.Y)) << "point " << i;
-    }
+    ExpectBothFormsRead(text, TReferenceReader(text).Read());
+    if (HasFatalFailure()) return;
   }
+}
+
+// A character outside ASCII anywhere is an error where it stands, in the
+// bytes as in the text: what was read before it is kept.
+TEST(KxPathString, OtherCharactersStopBothFormsAtTheSamePlace) {
+  TPathDataMaker maker(20261214);
+  std::mt19937_64 random(7);
+  const std::u16string& others = OtherCharacters();
+  for (int round = 0; round < 3000; ++round) {
+    std::u16string text = maker.Make();
+    // One character, or the two units of the one beyond the first plane.
+    const std::size_t pick = std::size_t(random() % (others.size() - 1));
+    const std::u16string other = others.substr(pick, others[pick] >= 0xD800 ? 2 : 1);
+    text.insert(std::size_t(random() % (text.size() + 1)), other);
+    SCOPED_TRACE(StringToUTF8(text));
+    ExpectBothFormsRead(text, TReferenceReader(text).Read());
+    if (HasFatalFailure()) return;
+  }
+}
+
+TEST(KxPathString, BothFormsReadTheSameTable) {
+  const std::u16string digits = u"123456789012345678901234567890";
+  std::vector<std::u16string> texts = {
+      u"M1 2 L3 4",
+      u"M.5.5",
+      u"M1e 5",
+      u"M1e",
+      u"M-.1e-3 2",
+      u"M1e400 2",
+      u"M1e-400 2",
+      u"M1e39 2",
+      u"M3.4028235e38 -3.4028235e38",
+      u"M1e99999999999999999999 2",
+      u"",
+      u" \t\r\n",
+      u"M",
+      u"M1 2 L",
+      u"M1 2 Z Z",
+      u"M1 2 C",
+      u"M1 2 A",
+      u"M0 0 A5 5 0 1 0 10 0",
+      u"M1 2 L3 4 \u00E9 5 6",
+      u"\u00E9M1 2",
+      u"M\u00E91 2",
+      u"M1\u00E92 3 4",
+      u"M1\u00A02",
+      u"M1e\u00E92",
+      u"M1 2 L3 45\u00E9",
+      u"M1 2Z\u20AC",
+      u"M1 2 L\U0001F6003 4",
+      u"M\uFF11 2",
+  };
+  // Numbers of 1 to 30 digits, whole, with a fraction and with exponents.
+  for (std::size_t n = 1; n <= digits.size(); ++n) {
+    const std::u16string d = digits.substr(0, n);
+    texts.push_back(u"M" + d + u" -" + d + u"L." + d + u"-." + d);
+    texts.push_back(u"M" + d + u"." + d + u"," + d.substr(0, n / 2) + u"." + d.substr(n / 2));
+    texts.push_back(u"M" + d + u"e-" + d.substr(0, 2) + u" 1e" + d.substr(0, n % 3 + 1) + u"Z");
+  }
+  for (const std::u16string& text : texts) {
+    SCOPED_TRACE(StringToUTF8(text));
+    ExpectBothFormsRead(text, TReferenceReader(text).Read());
+  }
+  // A few of them spelled out, so that the plain reading is checked too.
+  EXPECT_EQ(Read(u"M.5.5"), M(0.5f, 0.5f));
+  EXPECT_EQ(Read(u"M-.1e-3 2"), M(float(-1e-4), 2));
+  EXPECT_EQ(Read(u"M1\u00E92 3 4"), Points());
+  EXPECT_EQ(Read(u"M1 2 L3 4 \u00E9 5 6"), M(1, 2) + L(3, 4));
 }
 
 // Numbers where their scan can end: before each kind of separator, and at
 // the very end of the data (which is read from a buffer of exactly its
 // length, so that a scan running past it is caught), with and without a
-// command after them, each compared bit for bit with the plain reading.
+// command after them, each compared bit for bit with the plain reading, in
+// both forms.
 TEST(KxPathString, NumbersReadAlikeBeforeEverySeparatorAndAtTheEnd) {
   const std::u16string numbers[] = {u"7",
                                     u"-12",
@@ -674,26 +769,16 @@ TEST(KxPathString, NumbersReadAlikeBeforeEverySeparatorAndAtTheEnd) {
                                     u"00012",
                                     u"9.999999999999999",
                                     u"12345678901234567890"};
-  const std::u16string separators[] = {u" ",  u",",    u", ",  u" ,", u",,", u" , ", u"  ", u"\t",
-                                       u"\n", u"\r\n", u",\t", u"-",  u".",  u"",    u"e",  u"x"};
-  auto path = NewPath();
+  const std::u16string separators[] = {u" ",    u",",   u", ", u" ,", u",,", u" , ", u"  ", u"\t",    u"\n",
+                                       u"\r\n", u",\t", u"-",  u".",  u"",   u"e",   u"x",  u"\u00E9"};
   for (const std::u16string& number : numbers)
     for (const std::u16string& separator : separators)
       for (const std::u16string& tail : {std::u16string(), std::u16string(u"9"), std::u16string(u"9 Z"),
                                          std::u16string(u"Z"), std::u16string(u".5")}) {
         const std::u16string text = u"M1 2L" + number + separator + tail + u"," + number + separator + tail;
         SCOPED_TRACE(StringToUTF8(text));
-        const Points expected = TReferenceReader(text).Read();
-        const std::unique_ptr<Char[]> exact(new Char[text.size()]);
-        std::copy(text.begin(), text.end(), exact.get());
-        path->SetPathString(StringView(exact.get(), text.size()));
-        ASSERT_EQ(path->GetCount(), int(expected.size()));
-        for (int i = 0; i < path->GetCount(); ++i) {
-          const TKxPathPoint p = path->GetPoint(i);
-          ASSERT_EQ(p.Kind, expected[std::size_t(i)].Kind) << "point " << i;
-          ASSERT_EQ(DecimalTexts::Bits(p.Point.X), DecimalTexts::Bits(expected[std::size_t(i)].Point.X)) << i;
-          ASSERT_EQ(DecimalTexts::Bits(p.Point.Y), DecimalTexts::Bits(expected[std::size_t(i)].Point.Y)) << i;
-        }
+        ExpectBothFormsRead(text, TReferenceReader(text).Read());
+        if (HasFatalFailure()) return;
       }
 }
 
@@ -713,13 +798,18 @@ TEST(KxPathString, AReadingIsOneChangeWhenItChangesThePath) {
       {"nothing into a full path", false, u"x", 1},
       {"points into a full path", false, u"M1 2", 1},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    auto path = NewPath();
-    if (!c.startEmpty) path->AddRectangle({0, 0, 1, 1});
-    int changes = 0;
-    path->SetOnChange([&](TObject*) { ++changes; });
-    path->SetPathString(c.text);
-    EXPECT_EQ(changes, c.changes);
-  }
+  for (const Case& c : cases)
+    for (const bool utf8 : {false, true}) {
+      SCOPED_TRACE(c.name);
+      SCOPED_TRACE(utf8 ? "UTF-8 bytes" : "UTF-16 text");
+      auto path = NewPath();
+      if (!c.startEmpty) path->AddRectangle({0, 0, 1, 1});
+      int changes = 0;
+      path->SetOnChange([&](TObject*) { ++changes; });
+      if (utf8)
+        path->SetPathString(StringToUTF8(c.text));
+      else
+        path->SetPathString(c.text);
+      EXPECT_EQ(changes, c.changes);
+    }
 }

@@ -247,6 +247,33 @@ TEST(SVGShapesTest, PathLengthIsTheAuthorsOrTheMeasuredOne) {
   EXPECT_EQ(dot->GetLengthRatio(), 0);
 }
 
+// The path data is read as the document gives it: references resolved, and
+// a character outside ASCII ends it where it stands.
+TEST(SVGShapesTest, PathDataIsReadAsTheDocumentGivesIt) {
+  const struct {
+    const char16_t* element;
+    const char16_t* same;  // path data that reads to the same points
+  } cases[] = {
+      {u"<path d='M1&#x20;2&#44;3 4&#x0A;5 6'/>", u"M1 2,3 4 5 6"},
+      {u"<path d='M1 2 L3 4 \u00E9 5 6'/>", u"M1 2 L3 4"},
+      {u"<path d='M1 2 L3\u4E004'/>", u"M1 2"},
+      {u"<path d='\U0001F600M1 2'/>", u""},
+      {u"<path d=' M 10,20 30,40 Z '/>", u"M10 20 L30 40 Z"},
+      {u"<path d=''/>", u""},
+      {u"<path/>", u""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(System::StringToUTF8(c.element));
+    auto doc = NewDocument();
+    auto* path = dynamic_cast<TSVGPathElement*>(ReadOne(doc.get(), (u"<svg>" + String(c.element) + u"</svg>").c_str()));
+    ASSERT_NE(path, nullptr);
+    TObjectPtr<TKxPathData> expected(New<TKxPathData>());
+    expected->SetPathString(c.same);
+    EXPECT_EQ(path->GetData()->GetCount(), expected->GetCount());
+    EXPECT_TRUE(path->GetData()->Equals(expected.get()));
+  }
+}
+
 TEST(SVGShapesTest, EditingThePathDataChangesTheDocument) {
   auto doc = NewDocument();
   int changes = 0;
