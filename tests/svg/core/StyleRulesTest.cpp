@@ -208,6 +208,25 @@ TEST(SVGStyleTest, AStyleClassDecidesWhichNamesAreShorthands) {
   EXPECT_FALSE(style->GetStyleValues()->ContainsKey(u"stroke-width"));
 }
 
+// An element read twice holds the second node's attributes only, with the
+// declarations of its style attribute on top; the document then frees it.
+TEST(SVGStyleTest, AnElementReadTwiceHoldsTheLastNode) {
+  auto doc = NewDocument();
+  auto* g = New<TSVGGroup>(doc.get());
+  doc->Add(g);
+  auto first = ParseXml(u"<g id='a' class='c' fill='red' x='1' style='stroke:blue'/>");
+  auto second = ParseXml(u"<g fill='lime' \u00e9='\u00e8' style='fill:green'/>");
+  g->LoadFromXML(first.Node);
+  EXPECT_EQ(g->GetStyle()->Count(), 6);
+  g->LoadFromXML(second.Node);
+  TSVGStyle* style = g->GetStyle();
+  EXPECT_EQ(style->Count(), 3);  // fill, \u00e9, style
+  EXPECT_EQ(style->GetValue(u"fill"), u"green");
+  EXPECT_EQ(style->GetValue(u"\u00e9"), u"\u00e8");
+  EXPECT_EQ(style->GetValue(u"stroke"), u"");
+  EXPECT_EQ(style->GetValue(u"x"), u"");
+}
+
 TEST(SVGStyleTest, TextForms) {
   auto style = NewOwned<TSVGStyle>(u"rect", u"fill:red");
   EXPECT_EQ(style->ToString(), u"rect { fill=red }");
