@@ -46,8 +46,12 @@ void AppendStoredBytesTo(String& out, std::string_view bytes) {
   const size_t n = bytes.size();
   const size_t at = out.size();
   // Never more units than bytes: a character of four bytes is two units,
-  // any shorter one is one.
-  out.resize(at + n);
+  // any shorter one is one. An empty string too short for them is made with
+  // room for exactly that many, rather than grown (which rounds its room up).
+  if (at == 0 && n > out.capacity())
+    out = String(n, u'\0');
+  else
+    out.resize(at + n);
   char16_t* p = out.data() + at;
   // Most values are ASCII: one unit per byte, sixteen bytes at a time where
   // the processor has the instructions for it.

@@ -36,6 +36,11 @@ TEST(XmlStoredBytes, ReadBackExactlyAtEveryLengthAndPosition) {
     String appended = u"prefix\u00e9";
     AppendStoredBytesTo(appended, bytes);
     EXPECT_EQ(appended, u"prefix\u00e9" + text) << bytes;
+    String roomy(300, u'x');  // emptied, with room to spare
+    roomy.clear();
+    AppendStoredBytesTo(roomy, bytes);
+    EXPECT_EQ(roomy, text) << bytes;
+    EXPECT_GE(roomy.capacity(), 300u);
   }
 }
 
