@@ -145,6 +145,48 @@ public:
   // and the given key dropped).
   void AddOrSetValue(TKey&& Key, TValue&& Value) { StoreValue(std::move(Key), std::move(Value)); }
 
+  // AddOrSetValue for a reader that has the key's default hash code
+  // (System::DefaultHashCode of the key) at hand, with the value written by
+  // Fill(TValue&) straight into the new pair's slot, where the key is moved
+  // too: no pair is built and moved, and DoAdd gets the slot's own key and
+  // value. A present key takes the value Fill writes through DoSetValue (and
+  // Key is left as it was). A table with a comparer of its own hashes the key
+  // itself. Fill must not change the table; should it raise, the table is
+  // left as it was (it may have grown).
+  template <class F>
+  void AddOrSetValueInPlace(TKey&& Key, int32_t KeyHashCode, F&& Fill) {
+    if (FComparer) {
+      TValue value{};
+      Fill(value);
+      StoreValue(std::move(Key), std::move(value));
+      return;
+    }
+    if (FCount >= FGrowThreshold) Grow();
+    const int32_t hc = HashOfCode(KeyHashCode);
+    const int index = GetBucketIndex(Key, hc);
+    if (index >= 0) {
+      TValue value{};
+      Fill(value);
+      DoSetValue(index, value);
+      return;
+    }
+    TItem& item = FItems[std::size_t(~index)];
+    try {
+      Fill(item.Value);
+    } catch (...) {
+      item.Value = TValue();
+      throw;
+    }
+    if (HasNotifyHandlers()) {  // handlers see copies, as with any other add
+      DoAdd(hc, ~index, std::move(Key), TValue(item.Value));
+      return;
+    }
+    // A free slot's key is empty: made anew rather than assigned to.
+    std::destroy_at(&item.Key);
+    std::construct_at(&item.Key, std::move(Key));
+    DoAdd(hc, ~index, std::move(item.Key), std::move(item.Value));
+  }
+
 private:
   // The argument itself when it is a temporary of type T the caller gave
   // up, else a copy of it as T.
@@ -376,19 +418,25 @@ protected:
   // Key and Value are the pair's own copies: they move into the slot unless
   // a handler may look at them, which then sees them as they were added even
   // when the key's handler changes the table.
+  // They may be the slot's own key and value (AddOrSetValueInPlace), which
+  // then stay where they are.
   virtual void DoAdd(int32_t HashCode, int Index, TKey&& Key, TValue&& Value) {
     TItem& item = FItems[std::size_t(Index)];
     item.HashCode = HashCode;
     const bool keyObserved = FRareParts && FRareParts->OnKeyNotify;
     const bool observed = std::is_trivially_copyable_v<TValue> || HasNotifyHandlers();
-    if (keyObserved)
-      item.Key = Key;
-    else
-      item.Key = std::move(Key);
-    if (observed)
-      item.Value = Value;
-    else
-      item.Value = std::move(Value);
+    if (&item.Key != &Key) {
+      if (keyObserved)
+        item.Key = Key;
+      else
+        item.Key = std::move(Key);
+    }
+    if (&item.Value != &Value) {
+      if (observed)
+        item.Value = Value;
+      else
+        item.Value = std::move(Value);
+    }
     ++FCount;
     KeyNotify(keyObserved ? Key : item.Key, System::Generics::TCollectionNotification::cnAdded);
     ValueNotify(observed ? Value : FItems[std::size_t(Index)].Value,
@@ -477,9 +525,9 @@ protected:
 private:
   // Never -1, so a hash code never looks like a free slot.
   int32_t Hash(const TKey& Key) const {
-    uint32_t h = uint32_t(FComparer ? FComparer->GetHashCode(Key) : System::DefaultHashCode(Key));
-    return int32_t(((h & 0x7FFFFFFFu) + 1) & 0x7FFFFFFFu);
+    return HashOfCode(FComparer ? FComparer->GetHashCode(Key) : System::DefaultHashCode(Key));
   }
+  static int32_t HashOfCode(int32_t Code) { return int32_t(((uint32_t(Code) & 0x7FFFFFFFu) + 1) & 0x7FFFFFFFu); }
 
   // The key's slot, or the complement (negative) of the free slot where it
   // would go; -1 when there are no slots at all.

@@ -46,19 +46,43 @@ void AppendStoredBytesTo(String& out, std::string_view bytes) {
   const size_t n = bytes.size();
   const size_t at = out.size();
   // Never more units than bytes: a character of four bytes is two units,
-  // any shorter one is one.
-  out.resize(at + n);
+  // any shorter one is one. An empty string too short for them is made with
+  // room for exactly that many, rather than grown (which rounds its room up).
+  if (at == 0 && n > out.capacity())
+    out = String(n, u'\0');
+  else
+    out.resize(at + n);
   char16_t* p = out.data() + at;
   // Most values are ASCII: one unit per byte, sixteen bytes at a time where
   // the processor has the instructions for it.
   size_t i = 0;
 #ifdef __SSE2__
   const __m128i zero = _mm_setzero_si128();
-  for (; i + 16 <= n; i += 16) {
-    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
-    if (_mm_movemask_epi8(chunk) != 0) break;
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i), _mm_unpacklo_epi8(chunk, zero));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i + 8), _mm_unpackhi_epi8(chunk, zero));
+  if (n >= 16) {
+    for (; i + 16 <= n; i += 16) {
+      const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+      if (_mm_movemask_epi8(chunk) != 0) break;
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i), _mm_unpacklo_epi8(chunk, zero));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i + 8), _mm_unpackhi_epi8(chunk, zero));
+    }
+    // The rest as the last sixteen bytes, over some already done.
+    if (i + 16 > n && i < n) {
+      const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + n - 16));
+      if (_mm_movemask_epi8(chunk) == 0) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p + n - 16), _mm_unpacklo_epi8(chunk, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p + n - 8), _mm_unpackhi_epi8(chunk, zero));
+        i = n;
+      }
+    }
+  } else if (n >= 8) {
+    // Eight to fifteen bytes as two halves that may overlap.
+    const __m128i first = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(s));
+    const __m128i last = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(s + n - 8));
+    if (_mm_movemask_epi8(_mm_or_si128(first, last)) == 0) {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm_unpacklo_epi8(first, zero));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(p + n - 8), _mm_unpacklo_epi8(last, zero));
+      i = n;
+    }
   }
 #endif
   for (; i < n && s[i] < 0x80; ++i) p[i] = s[i];
@@ -188,6 +212,7 @@ const TXMLName* TXMLNameTable::Add(std::string_view bytes, size_t hash, bool asc
   name->Hash = hash;
   const size_t colon = name->Text.find(u':');
   name->PrefixEnd = colon == StringView::npos ? 0 : colon;
+  name->LocalHash = System::HashString(name->LocalName());
   const size_t mask = FSlots.size() - 1;
   size_t i = hash & mask;
   while (FSlots[i]) i = (i + 1) & mask;

@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/rtl/System.Generics.h"
 #include "platform/rtl/System.h"
 #include "platform/xml/KxPlatformXmlExport.h"
 
@@ -87,6 +88,9 @@ struct TXMLName {
   // Index of the colon, 0 for a name without prefix.
   size_t PrefixEnd = 0;
   size_t Hash = 0;
+  // System::HashString of the local name: the default hash code of a string
+  // table's key, so a reader that keys a table by local names hashes none.
+  int32_t LocalHash = 0;
 
   StringView Prefix() const { return Text.substr(0, PrefixEnd); }
   StringView LocalName() const { return PrefixEnd ? Text.substr(PrefixEnd + 1) : Text; }

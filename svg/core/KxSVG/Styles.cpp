@@ -154,15 +154,16 @@ TSVGStyleProperties TSVGStyle::AddStyle(const Xml::IXMLNodePtr& Node) {
   values->BeginUpdate();
   try {
     if (node) {
-      const std::vector<Xml::TXMLNode*>& stored = node->Attributes();
-      for (std::size_t i = 0; i < stored.size(); ++i) {
-        const Xml::TXMLName* qualified = stored[i]->Name();
+      // The XML layer keeps the hash of each local name, so no name is
+      // hashed here, and the value is written straight into its slot. One
+      // local name twice (a prefixed and a plain "x") keeps the last value.
+      for (const Xml::TXMLNode* attribute : node->Attributes()) {
+        const Xml::TXMLName* qualified = attribute->Name();
         String name = qualified ? String(qualified->LocalName()) : String();
         if (IsShorthandProperty(name)) continue;
         result.Include(GetSVGStyleProperty(name));
-        String value;
-        Xml::AppendStoredBytesTo(value, stored[i]->Value());
-        values->AddOrSetValue(std::move(name), std::move(value));
+        values->AddOrSetValueInPlace(std::move(name), qualified ? qualified->LocalHash : System::HashString(name),
+                                     [&](String& value) { Xml::AppendStoredBytesTo(value, attribute->Value()); });
       }
     }
     for (int i = 0; !node && i < count; ++i) {

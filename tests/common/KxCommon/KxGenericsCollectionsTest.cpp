@@ -265,6 +265,86 @@ TEST(KxDictionary, ValuesHandedOverAreStoredAndSeenAsGiven) {
   }
 }
 
+// A pair added in place (the key's default hash code given, the value
+// written into the slot) is found, replaced, told to the handlers
+// and grown over as any other; a table with a comparer of its own hashes the
+// key itself and never uses the code it is given.
+TEST(KxDictionary, PairsAddedInPlaceBehaveAsAnyOther) {
+  for (const bool ownComparer : {false, true}) {
+    SCOPED_TRACE(ownComparer ? "own comparer" : "default comparer");
+    TProbeTable table(0, ownComparer ? HomeComparer() : nullptr);
+    TEventLog log;
+    log.Attach(table);
+    int changes = 0;
+    table.SetOnChange([&](TObject*) { ++changes; });
+    auto add = [&](const String& key, int value) {
+      table.AddOrSetValueInPlace(String(key), ownComparer ? 12345 : HashString(key), [&](int& slot) { slot = value; });
+    };
+    add(u"a", 1);
+    add(u"bb", 2);
+    add(u"a", 3);
+    EXPECT_EQ(log.Events, (std::vector<std::string>{"key a added", "value 1 added", "key bb added", "value 2 added",
+                                                    "value 1 removed", "value 3 added"}));
+    EXPECT_EQ(changes, 3);
+    table.BeginUpdate();
+    for (int i = 0; i < 40; ++i) add(u"k" + IntToStr(i), i);
+    table.EndUpdate();
+    EXPECT_EQ(log.Events.size(), 6u);  // dropped while updating
+    EXPECT_EQ(changes, 4);
+    EXPECT_EQ(table.Count(), 42);
+    EXPECT_EQ(table.Slots(), 64);
+    EXPECT_TRUE(table.ProbeChainsIntact());
+    EXPECT_EQ(table.GetItem(u"a"), 3);
+    EXPECT_EQ(table.GetItem(u"bb"), 2);
+    for (int i = 0; i < 40; ++i) EXPECT_EQ(table.GetItem(u"k" + IntToStr(i)), i);
+    EXPECT_EQ(table.Remove(u"k7"), 7);
+    EXPECT_TRUE(table.ProbeChainsIntact());
+  }
+}
+
+// Text written in place: long keys and values on the heap, handlers
+// that change the table while they are told, and a value that fails while
+// it is written, which leaves the table as it was.
+TEST(KxDictionary, TextWrittenInPlaceSurvivesHandlersAndFailures) {
+  const String longKey(40, u'k'), longValue(100, u'v');
+  for (const bool handlers : {false, true}) {
+    SCOPED_TRACE(handlers ? "with handlers" : "without handlers");
+    TKxStringHashTable<String> table;
+    std::vector<std::string> seen;
+    if (handlers) {
+      table.SetOnKeyNotify([&](TObject*, const String& key, N action) {
+        if (key == longKey && action == N::cnAdded)  // the slots move under the add
+          for (int i = 0; i < 8; ++i) table.AddOrSetValue(u"n" + IntToStr(i), String(u"w"));
+      });
+      table.SetOnValueNotify([&](TObject*, const String& value, N action) {
+        if (action == N::cnAdded) seen.push_back(StringToUTF8(value));
+      });
+    }
+    auto put = [&](const String& key, const String& value, bool fail) {
+      table.AddOrSetValueInPlace(String(key), HashString(key), [&](String& slot) {
+        slot += value;
+        if (fail) throw EConvertError(u"bad value");
+      });
+    };
+    put(u"a", u"1", false);
+    ExpectRaises<EConvertError>([&] { put(longKey, longValue, true); }, u"bad value");
+    ExpectRaises<EConvertError>([&] { put(u"a", longValue, true); }, u"bad value");
+    EXPECT_EQ(table.Count(), 1);
+    EXPECT_FALSE(table.ContainsKey(longKey));
+    EXPECT_EQ(table.GetItem(u"a"), u"1");
+    put(longKey, longValue, false);
+    put(u"a", longValue, false);
+    EXPECT_EQ(table.GetItem(longKey), longValue);
+    EXPECT_EQ(table.GetItem(u"a"), longValue);
+    EXPECT_EQ(table.Count(), handlers ? 10 : 2);
+    if (handlers) {
+      EXPECT_EQ(seen.front(), "1");
+      EXPECT_EQ(seen.back(), StringToUTF8(longValue));
+      EXPECT_EQ(std::count(seen.begin(), seen.end(), StringToUTF8(longValue)), 2);
+    }
+  }
+}
+
 TEST(KxDictionary, DestructionNotifiesButTheHashTableStaysSilent) {
   TEventLog log;
   int changes = 0;

@@ -536,3 +536,26 @@ TEST(XmlLoad, DocumentsLoadToTheirEndFromMemoryAndFiles) {
   const std::string error = LastChildOf(cut, false);
   EXPECT_TRUE(error.starts_with("error: XML parse error at line 45001, column ")) << error;
 }
+
+// An element's attributes have distinct qualified names: a name written twice
+// (in the document or in an entity's text) is refused; setting a present
+// attribute replaces it. One local name under two prefixes is two names,
+// even when both prefixes stand for one namespace.
+TEST(XmlLoad, AnElementNeverHoldsOneAttributeNameTwice) {
+  const IXMLDocumentPtr doc = NewXMLDocument();
+  for (const char16_t* text : {u"<r x='1' x='2'/>", u"<r xmlns:a='urn:a' a:x='1' a:x='2'/>",
+                               u"<!DOCTYPE r [<!ENTITY e \"<b y='1' y='2'/>\">]><r>&e;</r>"}) {
+    SCOPED_TRACE(System::StringToUTF8(text));
+    EXPECT_THROW(doc->LoadFromXML(text), EXMLDocError);
+  }
+  doc->LoadFromXML(u"<r xmlns:a='urn:a' xmlns:b='urn:a' a:x='1' b:x='2'/>");
+  EXPECT_EQ(doc->GetDocumentElement()->GetAttributeNodes()->GetCount(), 4);
+  doc->LoadFromXML(u"<r xmlns:a='urn:a' xmlns:b='urn:b' a:x='1' b:x='2' x='3'/>");
+  const IXMLNodePtr root = doc->GetDocumentElement();
+  EXPECT_EQ(root->GetAttributeNodes()->GetCount(), 5);
+  root->SetAttribute(u"x", u"4");
+  root->SetAttribute(u"a:x", u"5");
+  EXPECT_EQ(root->GetAttributeNodes()->GetCount(), 5);
+  EXPECT_EQ(root->GetAttribute(u"x"), u"4");
+  EXPECT_EQ(root->GetAttribute(u"a:x"), u"5");
+}

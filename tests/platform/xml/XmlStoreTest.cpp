@@ -12,14 +12,15 @@ using System::String;
 
 // Stored bytes read back as the text they were made from, whatever the
 // text's length and wherever its first character beyond ASCII stands
-// (before, inside or after a run of sixteen ASCII bytes).
+// (before, inside or after a run of ASCII bytes of eight, sixteen or more).
 TEST(XmlStoredBytes, ReadBackExactlyAtEveryLengthAndPosition) {
   const std::vector<String> odd = {
       u"\u00e9", u"\u4e2d", u"\U0001F600", String(1, char16_t(0xD800)), String(1, char16_t(0xDFFF)),
       u"\u007f", u"\u0080", u"\uffff"};
   std::vector<String> texts;
-  for (size_t length : {0, 1, 15, 16, 17, 31, 32, 33, 100}) {
-    const String ascii(length, u'a');
+  for (size_t length : {0, 1, 7, 8, 9, 12, 15, 16, 17, 23, 31, 32, 33, 100}) {
+    String ascii;  // no two neighbours alike, so a unit out of place shows
+    for (size_t i = 0; i < length; ++i) ascii += char16_t(u' ' + (i * 7) % 95);
     texts.push_back(ascii);
     for (const String& c : odd)
       for (size_t at : {size_t(0), length / 2, length}) {
@@ -35,6 +36,11 @@ TEST(XmlStoredBytes, ReadBackExactlyAtEveryLengthAndPosition) {
     String appended = u"prefix\u00e9";
     AppendStoredBytesTo(appended, bytes);
     EXPECT_EQ(appended, u"prefix\u00e9" + text) << bytes;
+    String roomy(300, u'x');  // emptied, with room to spare
+    roomy.clear();
+    AppendStoredBytesTo(roomy, bytes);
+    EXPECT_EQ(roomy, text) << bytes;
+    EXPECT_GE(roomy.capacity(), 300u);
   }
 }
 
@@ -77,6 +83,8 @@ TEST(XmlNameTable, ANameIsInternedOnceHoweverItIsAskedFor) {
     std::string bytes;
     AppendStoredBytes(bytes, names[i]);
     EXPECT_EQ(std::string(name->Bytes), bytes);
+    // The local name's hash is the one a string table gives that text.
+    EXPECT_EQ(name->LocalHash, System::HashString(name->LocalName()));
     EXPECT_EQ(table.Intern(names[i]), name);
     EXPECT_EQ(table.InternBytes(bytes), name);
   }
@@ -91,4 +99,5 @@ TEST(XmlNameTable, ANameIsInternedOnceHoweverItIsAskedFor) {
   const TXMLName* read = other.InternBytes("\xc3\xa9t\xc3\xa9");
   EXPECT_EQ(String(read->Text), u"\u00e9t\u00e9");
   EXPECT_EQ(other.Intern(u"\u00e9t\u00e9"), read);
+  EXPECT_EQ(read->LocalHash, System::HashString(u"\u00e9t\u00e9"));
 }

@@ -128,6 +128,105 @@ TEST(SVGStyleTest, ManyAttributesJoinTheDeclarationsThereAlready) {
   styles.clear();
 }
 
+// One local name under several prefixes, or none, or as a namespace
+// declaration's: the attribute the node holds last wins (declarations come
+// before the attributes).
+TEST(SVGStyleTest, OneLocalNameTwiceKeepsTheLastAttribute) {
+  struct Case {
+    const char16_t* Xml;
+    const char16_t* Value;
+    int Count;
+  };
+  const Case cases[] = {
+      {u"<rect xmlns:a='urn:a' a:x='1' x='2'/>", u"2", 2},
+      {u"<rect xmlns:a='urn:a' x='2' a:x='1'/>", u"1", 2},
+      {u"<rect xmlns:a='urn:a' xmlns:b='urn:b' a:x='1' x='2' b:x='3'/>", u"3", 3},
+      {u"<rect xmlns:a='urn:a' xmlns:b='urn:a' a:x='1' b:x='2'/>", u"2", 3},
+      {u"<rect x='5' xmlns:x='urn:x'/>", u"5", 1},
+      {u"<rect xmlns:x='urn:x'/>", u"urn:x", 1},
+  };
+  auto style = NewOwned<TSVGStyle>();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(System::StringToUTF8(c.Xml));
+    auto xml = ParseXml(c.Xml);
+    style->LoadFromXML(xml.Node);
+    EXPECT_EQ(style->GetValue(u"x"), c.Value);
+    EXPECT_EQ(style->Count(), c.Count);
+  }
+}
+
+// A load is one update of the table: its handlers are told of no pair (a
+// handler set outside a load is), the style changes once per load, and the
+// pairs are whole though the handlers make the table copy what they see.
+// Names and values beyond ASCII, long names, and a node without attributes.
+TEST(SVGStyleTest, LoadingIsOneChangeWhateverTheTableObserves) {
+  auto style = NewOwned<TSVGStyle>();
+  TSVGStyleValues* values = style->GetStyleValues();
+  int told = 0, changes = 0;
+  values->SetOnKeyNotify([&](System::TObject*, const String&, System::Generics::TCollectionNotification) { ++told; });
+  values->SetOnValueNotify([&](System::TObject*, const String&, System::Generics::TCollectionNotification) { ++told; });
+  style->SetOnChange([&](System::TObject*) { ++changes; });
+  style->SetStyleProp(TSVGStyleProperty::ipFill, u"red");
+  EXPECT_EQ(told, 2);
+  EXPECT_EQ(changes, 1);
+  auto xml = ParseXml(
+      u"<rect x='1' fill='blue' \u00e9t\u00e9='\u00e0 \U0001F600' stroke-dasharray='1 2 3 4 5 6 7 8' "
+      u"marker='url(#m)'/>");
+  style->LoadFromXML(xml.Node);
+  EXPECT_EQ(told, 2);
+  EXPECT_EQ(changes, 2);
+  EXPECT_EQ(style->Count(), 4);
+  EXPECT_EQ(style->GetValue(u"x"), u"1");
+  EXPECT_EQ(style->GetValue(u"fill"), u"blue");
+  EXPECT_EQ(style->GetValue(u"\u00e9t\u00e9"), u"\u00e0 \U0001F600");
+  EXPECT_EQ(style->GetStyleProp(TSVGStyleProperty::ipStrokeDasharray), u"1 2 3 4 5 6 7 8");
+  auto empty = ParseXml(u"<rect/>");
+  EXPECT_EQ(style->LoadFromXML(empty.Node), TSVGStyleProperties());
+  EXPECT_EQ(style->Count(), 0);
+  EXPECT_EQ(changes, 3);
+  style->LoadFromXML(empty.Node);
+  EXPECT_EQ(style->Count(), 0);
+  EXPECT_EQ(told, 2);
+}
+
+// A style class that treats more names as shorthands leaves them out of
+// what a node gives.
+TEST(SVGStyleTest, AStyleClassDecidesWhichNamesAreShorthands) {
+  class TNoGeometryStyle : public TSVGStyle {
+  public:
+    bool IsShorthandProperty(const String& Name) override {
+      return Name == u"x" || Name == u"stroke-width" || TSVGStyle::IsShorthandProperty(Name);
+    }
+  };
+  auto xml = ParseXml(u"<rect xmlns:a='urn:a' a:x='1' y='2' marker='m' stroke-width='3' fill='red'/>");
+  auto style = NewOwned<TNoGeometryStyle>();
+  const TSVGStyleProperties named = style->LoadFromXML(xml.Node);
+  EXPECT_EQ(named, (TSVGStyleProperties{TSVGStyleProperty::ipNone, TSVGStyleProperty::ipFill}));
+  EXPECT_EQ(style->Count(), 3);  // a, y, fill
+  EXPECT_EQ(style->GetValue(u"y"), u"2");
+  EXPECT_FALSE(style->GetStyleValues()->ContainsKey(u"x"));
+  EXPECT_FALSE(style->GetStyleValues()->ContainsKey(u"stroke-width"));
+}
+
+// An element read twice holds the second node's attributes only, with the
+// declarations of its style attribute on top; the document then frees it.
+TEST(SVGStyleTest, AnElementReadTwiceHoldsTheLastNode) {
+  auto doc = NewDocument();
+  auto* g = New<TSVGGroup>(doc.get());
+  doc->Add(g);
+  auto first = ParseXml(u"<g id='a' class='c' fill='red' x='1' style='stroke:blue'/>");
+  auto second = ParseXml(u"<g fill='lime' \u00e9='\u00e8' style='fill:green'/>");
+  g->LoadFromXML(first.Node);
+  EXPECT_EQ(g->GetStyle()->Count(), 6);
+  g->LoadFromXML(second.Node);
+  TSVGStyle* style = g->GetStyle();
+  EXPECT_EQ(style->Count(), 3);  // fill, \u00e9, style
+  EXPECT_EQ(style->GetValue(u"fill"), u"green");
+  EXPECT_EQ(style->GetValue(u"\u00e9"), u"\u00e8");
+  EXPECT_EQ(style->GetValue(u"stroke"), u"");
+  EXPECT_EQ(style->GetValue(u"x"), u"");
+}
+
 TEST(SVGStyleTest, TextForms) {
   auto style = NewOwned<TSVGStyle>(u"rect", u"fill:red");
   EXPECT_EQ(style->ToString(), u"rect { fill=red }");
