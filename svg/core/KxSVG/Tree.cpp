@@ -91,6 +91,12 @@ void TSVGElement::FreeChildrenUnheard() {
   // may still take its siblings out of the list, and that is heard.
   for (int n = FItems->Count(); n > 0; n = FItems->Count()) {
     TSVGElement* item = FItems->GetItem(n - 1);
+    // The next to go is asked for while this one is freed.
+    if (n > 1) {
+      TSVGElement* next = FItems->GetItem(n - 2);
+      __builtin_prefetch(next);
+      __builtin_prefetch(&next->FParent);
+    }
     FUnheard = item;
     FItems->Delete(n - 1);
     FUnheard = nullptr;
