@@ -198,9 +198,20 @@ void TSVGDocument::BeforeDestruction() {
     // Registered elements outside the tree outlive the document and forget
     // it now; the table is emptied before the tree is freed, so that no
     // element can be found through it while the tree goes.
-    FAllItems->ForEachPair([this](const String&, TSVGElement* Element) {
-      if (!HasDescendant(Element)) Element->ForgetOwner();
-    });
+    // The table lists the elements in no order of their memory: each is
+    // asked for a while before its test, so the tests do not wait for them
+    // one at a time.
+    std::vector<TSVGElement*> registered;
+    registered.reserve(std::size_t(FAllItems->Count()));
+    FAllItems->ForEachPair([&registered](const String&, TSVGElement* Element) { registered.push_back(Element); });
+    constexpr std::size_t kAhead = 16;
+    for (std::size_t i = 0; i < registered.size(); ++i) {
+      if (i + kAhead < registered.size()) {
+        __builtin_prefetch(registered[i + kAhead]);
+        __builtin_prefetch(&registered[i + kAhead]->FParent);
+      }
+      if (!HasDescendant(registered[i])) registered[i]->ForgetOwner();
+    }
     FAllItems->Clear();
   }
   inherited::BeforeDestruction();
@@ -233,7 +244,7 @@ void TSVGDocument::ElementNotification(System::TObject* Sender, TSVGElement* Ite
   const bool ownList = !source;
   if (ownList) {
     // The document's own child list: the element's handling first.
-    if (Item == FRefused) return;
+    if (Item == FRefused || Item == FUnheard) return;
     HandleChildNotification(Item, Action);
     if (FOwner && FOwner != this) FOwner->ElementNotification(this, Item, Action);
     source = this;

@@ -365,6 +365,12 @@ private:
   void DropListeners();
   // Frees a child that its list has just removed.
   static void FreeRemoved(TSVGElement* Item);
+  // Whether no one can hear the removals from the own child list any more:
+  // the document they would reach is being freed whole.
+  bool ChildListUnheard() const;
+  // Frees the children, each taken out of the list without the handling
+  // of its removal (no parent link to clear, no event to fire).
+  void FreeChildrenUnheard();
   // What most elements leave at its default: the language, the description,
   // the condition lists, the tag and the listener links. Made on first use;
   // reading an element that gives none of them makes none.
@@ -388,6 +394,9 @@ private:
   System::TStringList* Strings(std::unique_ptr<System::TStringList, System::TObjectDeleter>& List);
   static int StringsCount(const System::TStringList* List) { return List ? List->Count() : 0; }
   void ForgetOwner();
+  // Taken out of a tree whose document is being freed whole: the element
+  // and its descendants owned by such a document forget it.
+  void ForgetOwnerBeingFreed();
   // The class list, split first from the text read when that is pending;
   // null while there is neither.
   System::TStringList* ClassList();
@@ -417,6 +426,8 @@ private:
   bool FCachesBounds = false;
   std::unique_ptr<TRare> FRare;
   TSVGElement* FRefused = nullptr;
+  // The child FreeChildrenUnheard is taking out of the list.
+  TSVGElement* FUnheard = nullptr;
 };
 
 }  // namespace KX_SVG_NAMESPACE

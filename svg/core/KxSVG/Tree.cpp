@@ -59,7 +59,12 @@ void TSVGElement::Detach() {
   if (FDetached) return;
   FDetached = true;
   FElementState.Include(TSVGElementStateFlag::esDestroying);
-  if (FItems) FItems->Clear();
+  if (FItems) {
+    if (ChildListUnheard())
+      FreeChildrenUnheard();
+    else
+      FItems->Clear();
+  }
   if (TSVGElement* parent = FParent) {
     if (parent->FItems) parent->FItems->Extract(this);
     FParent = nullptr;
@@ -67,7 +72,36 @@ void TSVGElement::Detach() {
   NotifyListeners();
   DropListeners();
   StopListeningToAll();
-  if (FOwner && FOwner != this && !FOwner->FTearingDown) LeaveIDTable(FOwner->GetAllItems());
+  // A document freed whole empties its table before its tree goes; an
+  // element made for it meanwhile is entered again and leaves as usual.
+  if (FOwner && FOwner != this && FOwner->GetAllItems()->Count() > 0) LeaveIDTable(FOwner->GetAllItems());
+}
+
+bool TSVGElement::ChildListUnheard() const {
+  // The list's notifications reach this element and its owner document
+  // only; an element owned by another document passes them on to a living
+  // one, which hears them.
+  if (FOwner && FOwner != this) return FOwner->FTearingDown;
+  return Is<TSVGDocument>() && static_cast<const TSVGDocument*>(this)->FTearingDown;
+}
+
+void TSVGElement::FreeChildrenUnheard() {
+  // From the last to the first, as the list's Clear goes. Only the removal
+  // of the child at hand goes unheard: a listener that a freed child tells
+  // may still take its siblings out of the list, and that is heard.
+  for (int n = FItems->Count(); n > 0; n = FItems->Count()) {
+    TSVGElement* item = FItems->GetItem(n - 1);
+    // The next to go is asked for while this one is freed.
+    if (n > 1) {
+      TSVGElement* next = FItems->GetItem(n - 2);
+      __builtin_prefetch(next);
+      __builtin_prefetch(&next->FParent);
+    }
+    FUnheard = item;
+    FItems->Delete(n - 1);
+    FUnheard = nullptr;
+    FreeRemoved(item);
+  }
 }
 
 void TSVGElement::LeaveIDTable(TSVGElementTable* Table) {
@@ -78,6 +112,27 @@ void TSVGElement::LeaveIDTable(TSVGElementTable* Table) {
 }
 
 void TSVGElement::ForgetOwner() { FOwner = nullptr; }
+
+void TSVGElement::ForgetOwnerBeingFreed() {
+  // An element that leaves its list because it is freed ends its links
+  // itself (its children are gone by then).
+  if (FElementState.Contains(TSVGElementStateFlag::esDestroying)) return;
+  if (!FOwner || FOwner == this || !FOwner->FTearingDown) return;
+  // Taken out of a tree that is being freed whole: the document emptied its
+  // id table first, so it would not find the element among those that
+  // outlive it. The element and what it holds of that document leave the
+  // table (an element made meanwhile is in it) and forget the document.
+  std::vector<TSVGElement*> pending{this};
+  while (!pending.empty()) {
+    TSVGElement* element = pending.back();
+    pending.pop_back();
+    if (TSVGDocument* owner = element->FOwner; owner && owner != element && owner->FTearingDown) {
+      if (owner->GetAllItems()->Count() > 0) element->LeaveIDTable(owner->GetAllItems());
+      element->FOwner = nullptr;
+    }
+    for (int i = 0; i < element->Count(); ++i) pending.push_back(element->FItems->GetItem(i));
+  }
+}
 
 TSVGCreateControlEvent& TSVGElement::ControlConstructor() {
   static TSVGCreateControlEvent constructor;
@@ -304,6 +359,7 @@ void TSVGElement::HandleChildNotification(TSVGElement* Item, TNotification Actio
       break;
     case TNotification::cnExtracted:
       Item->SetParent(nullptr);
+      Item->ForgetOwnerBeingFreed();
       break;
     default:
       break;
@@ -322,7 +378,7 @@ void TSVGElement::Refuse(TSVGElement* Item) {
 }
 
 void TSVGElement::ElementNotification(System::TObject*, TSVGElement* Item, TNotification Action) {
-  if (Item == FRefused) return;
+  if (Item == FRefused || Item == FUnheard) return;
   HandleChildNotification(Item, Action);
   if (FOwner && FOwner != this && !FOwner->FTearingDown) FOwner->ElementNotification(this, Item, Action);
   // Passed on first, so that the document's handlers see a live element.

@@ -360,6 +360,189 @@ TEST(SVGLifetimeTest, DestroyingADocumentFiresNoEvents) {
   EXPECT_EQ(events, 0);
 }
 
+TEST(SVGLifetimeTest, ListenersChangeTheTreeWhileTheWholeDocumentGoes) {
+  // A freed document frees a group's children from the last to the first.
+  // The listener of one of them, told as it goes, frees a sibling that is
+  // still in the list, takes one out (to outlive the document), moves one
+  // into another document's tree, or makes elements for the document.
+  enum class TDo { kFree, kTake, kMove, kMake };
+  struct TCase {
+    const char* name;
+    int target, listener, other;
+    TDo action;
+  };
+  const TCase cases[] = {
+      {"the first told frees an earlier sibling", 4, 0, 2, TDo::kFree},
+      {"frees the next to go", 4, 1, 3, TDo::kFree},
+      {"frees the one before the told", 2, 0, 1, TDo::kFree},
+      {"takes a sibling out", 4, 2, 1, TDo::kTake},
+      {"takes itself out with its child", 4, 0, 0, TDo::kTake},
+      {"moves a sibling into another tree", 3, 0, 1, TDo::kMove},
+      {"makes elements for the document", 4, 0, 0, TDo::kMake},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TSVGDocument* doc = New<TSVGDocument>(nullptr);
+    auto other = NewDocument();
+    auto* g = doc->GetItem(doc->Add(New<TSVGGroup>(doc)));
+    std::vector<TProbeGroup*> children;
+    for (int i = 0; i < 5; ++i) {
+      children.push_back(static_cast<TProbeGroup*>(g->GetItem(g->Add(New<TProbeGroup>(doc)))));
+      children.back()->SetID(u"c" + System::IntToStr(i));
+      children.back()->Add(New<TSVGGroup>(doc));
+    }
+    TProbeGroup* listener = children[std::size_t(c.listener)];
+    TSVGElement* victim = children[std::size_t(c.other)];
+    children[std::size_t(c.target)]->ChangeNotification(listener);
+    TSVGElement* taken = nullptr;
+    listener->OnTold = [&](TProbeGroup*, TSVGElement*) {
+      switch (c.action) {
+        case TDo::kFree:
+          System::Free(victim);
+          break;
+        case TDo::kTake:
+          taken = g->GetItems()->Extract(victim);
+          break;
+        case TDo::kMove:
+          other->Add(victim);
+          break;
+        case TDo::kMake: {
+          // One freed at once (after taking another's id), one given to the
+          // tree, one freed from the tree, one given to the tree and taken
+          // out again to be kept.
+          auto* made = New<TSVGGroup>(doc);
+          made->SetID(u"c1");
+          System::Free(made);
+          g->Add(New<TSVGGroup>(doc));
+          System::Free(g->GetItem(g->Add(New<TSVGGroup>(doc))));
+          taken = New<TSVGGroup>(doc);
+          taken->SetID(u"c2");
+          taken->Add(New<TSVGGroup>(doc));
+          g->Add(taken);
+          g->GetItems()->Extract(taken);
+          break;
+        }
+      }
+    };
+    int events = 0;
+    doc->SetOnChange([&](System::TObject*) { ++events; });
+    doc->SetOnRemoveElement([&](System::TObject*, TSVGElement*) { ++events; });
+    System::Free(doc);
+    EXPECT_EQ(events, 0);
+    if (taken) {
+      // It outlives its document with its children, which forget it too.
+      EXPECT_EQ(taken->GetOwner(), nullptr);
+      ASSERT_EQ(taken->Count(), 1);
+      EXPECT_EQ(taken->GetItem(0)->GetOwner(), nullptr);
+      taken->SetTitle(u"whole");
+      System::Free(taken);
+    }
+    if (c.action == TDo::kMove) {
+      ASSERT_EQ(other->Count(), 1);
+      EXPECT_EQ(other->GetItem(0), victim);
+      EXPECT_EQ(victim->GetOwner(), nullptr);
+      victim->SetTitle(u"whole");
+    }
+  }
+}
+
+TEST(SVGLifetimeTest, ALivingDocumentHearsOfItsElementsInAFreedTree) {
+  // A group of one document in the tree of another, with children of
+  // both: freeing the tree it is in, it reports its children's removal to
+  // its own document, which stays whole; the other order frees the moved
+  // group with its own document's tree.
+  for (bool treeFirst : {true, false}) {
+    SCOPED_TRACE(treeFirst);
+    TSVGDocument* home = New<TSVGDocument>(nullptr);
+    TSVGDocument* host = New<TSVGDocument>(nullptr);
+    auto* guest = New<TSVGGroup>(home);
+    guest->SetID(u"same");
+    auto* hostGroup = host->GetItem(host->Add(New<TSVGGroup>(host)));
+    hostGroup->SetID(u"same");  // the ids of two documents do not meet
+    hostGroup->Add(guest);
+    TSVGElement* ownChild = guest->GetItem(guest->Add(New<TSVGGroup>(home)));
+    ownChild->SetID(u"same");  // a duplicate: renamed in its document
+    EXPECT_NE(ownChild->GetID(), u"same");
+    guest->Add(New<TSVGGroup>(host));
+    std::vector<TSVGElement*> removed;
+    int changes = 0;
+    home->SetOnRemoveElement([&](System::TObject* Sender, TSVGElement* Element) {
+      EXPECT_EQ(Sender, guest);
+      removed.push_back(Element);
+    });
+    home->SetOnChange([&](System::TObject*) { ++changes; });
+    TSVGElement* found = nullptr;
+    if (treeFirst) {
+      System::Free(host);
+      EXPECT_EQ(removed.size(), 2u);
+      EXPECT_GT(changes, 0);
+      EXPECT_FALSE(home->GetAllItems()->TryGetValue(u"same", found));
+      EXPECT_EQ(home->GetAllItems()->Count(), 0);
+      System::Free(home);
+    } else {
+      System::Free(home);
+      EXPECT_EQ(guest->GetOwner(), nullptr);
+      EXPECT_EQ(hostGroup->Count(), 1);
+      System::Free(host);
+    }
+  }
+}
+
+TEST(SVGLifetimeTest, PaintAndStylePartsGoWithTheirElementInEveryOrder) {
+  // A fill, a stroke and an inline style live in the element's parts: they
+  // tell their element of changes, are copied by clones and go with it,
+  // whichever of element, clone and documents is freed first.
+  const String text =
+      u"<svg><g id=\"g\" style=\"opacity:.5\"><rect id=\"r\" fill=\"red\" stroke=\"blue\" stroke-width=\"2\" "
+      u"width=\"4\" height=\"4\"/></g></svg>";
+  for (int order = 0; order < 4; ++order) {
+    SCOPED_TRACE(order);
+    TSVGDocument* doc = New<TSVGDocument>(nullptr);
+    doc->LoadFromText(text);
+    TSVGGraphicElement* rect = nullptr;
+    ASSERT_TRUE(doc->GetAllItems()->TryGetGraphicElement(u"r", rect));
+    int changes = 0;
+    doc->SetOnChange([&](System::TObject*) { ++changes; });
+    rect->GetPen()->SetOpacity(0.25f);
+    EXPECT_GT(changes, 0);
+    const int afterPen = changes;
+    rect->GetBrush()->SetOpacity(0.5f);
+    EXPECT_GT(changes, afterPen);
+    doc->SetOnChange(nullptr);
+    TSVGDocument* copyDoc = New<TSVGDocument>(nullptr);
+    auto* copy = static_cast<TSVGGraphicElement*>(rect->Clone(copyDoc));
+    EXPECT_FLOAT_EQ(copy->GetPen()->GetOpacity(), 0.25f);
+    EXPECT_FLOAT_EQ(copy->GetBrush()->GetOpacity(), 0.5f);
+    switch (order) {
+      case 0:  // the copy, then both documents
+        System::Free(copy);
+        System::Free(copyDoc);
+        System::Free(doc);
+        break;
+      case 1:  // the element alone, then the documents, then the copy
+        System::Free(rect);
+        System::Free(doc);
+        System::Free(copyDoc);
+        System::Free(copy);
+        break;
+      case 2:  // cleared, then the tree goes with the element
+        rect->Clear();
+        EXPECT_FLOAT_EQ(rect->GetPen()->GetOpacity(), 1.0f);
+        copyDoc->Add(copy);
+        System::Free(doc);
+        System::Free(copyDoc);
+        break;
+      case 3:  // the element moved under the copy's document, freed with it
+        copyDoc->Add(rect);
+        copyDoc->Add(copy);
+        System::Free(copyDoc);
+        EXPECT_EQ(doc->GetItem(0)->Count(), 0);
+        System::Free(doc);
+        break;
+    }
+  }
+}
+
 TEST(SVGLifetimeTest, NestedDocumentsInEveryOrder) {
   for (int variant = 0; variant < 3; ++variant) {
     TSVGDocument* outer = New<TSVGDocument>(nullptr);
