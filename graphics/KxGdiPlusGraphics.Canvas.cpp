@@ -99,7 +99,14 @@ void TKxGPCanvasSaveState::Assign(TPersistent* Source) {
   if (!canvas) return inherited::Assign(Source);
   FFill->Assign(canvas->GetBrush());
   FStroke->Assign(canvas->GetPen());
-  FFont->Assign(canvas->GetFont());
+  // The font is copied only when it changed since this entry last held
+  // it: drawing that sets no font leaves it as it was for a whole tree.
+  if (!FFontCopied || canvas->FFont->FChangeCount != FFontCount) {
+    FFontCopied = false;
+    FFont->Assign(canvas->FFont);
+    FFontCopied = true;
+  }
+  FFontCount = canvas->FFont->FChangeCount;
   FSaveState = canvas->SaveCurrentState();
   FHasSettings = canvas->SettingsInForce(FSettings);
   FSerial = ++canvas->FSaveSerial;
@@ -113,7 +120,11 @@ void TKxGPCanvasSaveState::AssignTo(TPersistent* Dest) {
   FAssigned = false;
   canvas->SetBrush(FFill);
   canvas->SetPen(FStroke);
-  canvas->SetFont(FFont);
+  // An unchanged font is the copy already.
+  if (canvas->FFont->FChangeCount != FFontCount) {
+    canvas->SetFont(FFont);
+    FFontCount = canvas->FFont->FChangeCount;
+  }
   // GDI+ discards every state saved after this one: their settings are no
   // longer what restoring them brings back.
   for (int i = 0; i < canvas->FCanvasSaveData.Count(); ++i) {

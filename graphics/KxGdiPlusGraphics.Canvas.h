@@ -58,6 +58,11 @@ private:
   TKxGPBrush* FFill = nullptr;
   TKxGPPen* FStroke = nullptr;
   TKxGPFont* FFont = nullptr;
+  // FFont holds the canvas font's value as it was at change count
+  // FFontCount (when FFontCopied). A new entry's font is the font every
+  // canvas starts with, which is the canvas font before its first change.
+  uint64_t FFontCount = 0;
+  bool FFontCopied = true;
   GdiPlus::GraphicsState FSaveState = 0;
   TKxGPCanvas* FCanvas;
   // The graphics' settings when saved, which a restore gives back; without

@@ -180,9 +180,12 @@ void TKxGPFont::CreateNativeFont() {
   }
   FFontFamily = family.Release();
   FHandle = font;
+  // The name now reads the resolved family, and the metrics are measured.
+  ++FChangeCount;
 }
 
 void TKxGPFont::ReleaseHandle() {
+  ++FChangeCount;
   // Deleting live objects cannot fail, and this runs from the destructor,
   // so the statuses are not checked.
   if (FFontFamily) GdiPlus::GdipDeleteFontFamily(std::exchange(FFontFamily, nullptr));
@@ -317,6 +320,11 @@ int32_t TKxGPFont::GetLineSpacing() {
 }
 
 void TKxGPFont::ObjectChanged(TObject*) { Changed(); }
+
+void TKxGPFont::Changed() {
+  ++FChangeCount;
+  inherited::Changed();
+}
 
 // ===========================================================================
 // TKxGPStringFormat

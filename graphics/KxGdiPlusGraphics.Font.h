@@ -7,6 +7,8 @@
 
 namespace Kx {
 
+class TKxGPCanvasSaveState;
+
 // A typeface: family name, size in a unit, style, quality, and the brush that
 // paints the glyphs.
 //
@@ -90,8 +92,12 @@ protected:
   void ReleaseHandle() override;
   // The brush's change handler.
   void ObjectChanged(System::TObject* Sender);
+  void Changed() override;
 
 private:
+  // A save state tells by the count whether the font changed since it
+  // copied it.
+  friend class TKxGPCanvasSaveState;
   static GdiPlus::GpFont* NativeFont(void* Handle) { return static_cast<GdiPlus::GpFont*>(Handle); }
   void CreateNativeFont();
   void AssignVclFont(const Vcl::TFont* Source);
@@ -108,6 +114,8 @@ private:
   TKxGPUnit FFontUnit = TKxGPUnit::uWorld;
   GdiPlus::GpFontFamily* FFontFamily = nullptr;
   Vcl::TFontQuality FQuality = Vcl::TFontQuality::fqDefault;
+  // Goes up with every change of a value, the native font's included.
+  uint64_t FChangeCount = 0;
 };
 
 // The layout options of text: alignment in both directions, trimming,

@@ -378,6 +378,60 @@ TEST_F(CanvasTest, RestoringNothingOrAnotherCanvasesStateDoesNothing) {
   Free(canvas);
 }
 
+// The font through nested saves, reused entries and every way a font
+// changes: each restore gives back the font of its save.
+TEST_F(CanvasTest, RestoreStateBringsBackTheFontOfItsSave) {
+  TKxGPCanvas* canvas = NewCanvas();
+  TKxGPFont* font = canvas->GetFont();
+  auto expectFont = [&](float size, TKxGPColor color, const char* where) {
+    SCOPED_TRACE(where);
+    EXPECT_FLOAT_EQ(font->GetSize(), size);
+    EXPECT_EQ(font->GetColor(), color);
+  };
+  const TKxGPColor black = font->GetColor();
+  // A new canvas's font, never changed, comes back after a change.
+  const float initialSize = font->GetSize();
+  const String initialName = font->GetName();
+  TKxGPCanvasSaveState* first = canvas->SaveState();
+  font->SetSize(40);
+  font->SetName(u"serif");
+  canvas->RestoreState(first);
+  expectFont(initialSize, black, "first save");
+  EXPECT_EQ(font->GetName(), initialName);
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    // Changed between saves, so a reused entry must take the new font.
+    font->SetSize(float(10 + round));
+    TKxGPCanvasSaveState* outer = canvas->SaveState();
+    TKxGPCanvasSaveState* inner = canvas->SaveState();
+    font->SetSize(40);
+    font->SetColor(0xFF00FF00u);
+    canvas->RestoreState(inner);
+    expectFont(float(10 + round), black, "inner, size and brush changed");
+    // Untouched inside: nothing to bring back.
+    inner = canvas->SaveState();
+    canvas->RestoreState(inner);
+    expectFont(float(10 + round), black, "inner, untouched");
+    // Changed through its brush and by a copy from another font.
+    inner = canvas->SaveState();
+    font->GetBrush()->SetColor(0xFFFF0000u);
+    canvas->RestoreState(inner);
+    expectFont(float(10 + round), black, "inner, brush changed");
+    TKxGPFont* other = New<TKxGPFont>(nullptr);
+    other->SetSize(7);
+    inner = canvas->SaveState();
+    font->Assign(other);
+    canvas->RestoreState(inner);
+    Free(other);
+    expectFont(float(10 + round), black, "inner, assigned");
+    font->SetStyle(Vcl::TFontStyles{Vcl::TFontStyle::fsBold});
+    canvas->RestoreState(outer);
+    expectFont(float(10 + round), black, "outer");
+    EXPECT_EQ(font->GetStyle(), Vcl::TFontStyles());
+  }
+  Free(canvas);
+}
+
 TEST_F(CanvasTest, RestoreStateBringsBackTheMatrixOfItsSave) {
   TKxGPCanvas* canvas = NewCanvas();
   const TMatrix saved = TMatrix::CreateTranslation(10, 20);

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "svg/core/KxSVG.Text.h"
 #include "svg/core/KxSVG/Draw.Internal.h"
 
 namespace KX_SVG_NAMESPACE {
@@ -234,7 +235,10 @@ bool TSVGGraphicElement::BeginDraw(const TMatrix& aMatrix, TSVGCanvas* Canvas, c
       throw;
     }
     FDrawBounds = outerBounds;
-    Canvas->GetFont()->Assign(GetFont());
+    // Text sets the canvas font from its own before each use, so the font
+    // is resolved here only where someone else may read it: text, and the
+    // owner's drawing events, which see the canvas as the element left it.
+    if (CanvasFontObserved()) Canvas->GetFont()->Assign(GetFont());
     FGrayPaint = false;
     if (!IsEnabled()) DisableAppearance(aMatrix, Canvas, aRect);
     SVGApplyRenderingHints(this, Canvas);
@@ -245,6 +249,13 @@ bool TSVGGraphicElement::BeginDraw(const TMatrix& aMatrix, TSVGCanvas* Canvas, c
     SVGRestoreCanvas(Canvas, FCanvasState);
     throw;
   }
+}
+
+bool TSVGGraphicElement::CanvasFontObserved() {
+  if (TSVGDocument* owner = GetOwner();
+      owner && (owner->GetOnDrawing() || owner->GetOnDrawn() || owner->GetOnDisableAppearance()))
+    return true;
+  return Is<TSVGCustomText>();
 }
 
 void TSVGGraphicElement::DisableAppearance(const TMatrix& aMatrix, TSVGCanvas* Canvas, const TRectF& aRect) {

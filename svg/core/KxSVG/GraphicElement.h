@@ -504,6 +504,9 @@ protected:
   const System::TRectF* FDrawBounds = nullptr;
 
 private:
+  // Whether anything may read the canvas font while this element draws:
+  // a text element, or a drawing event of the owner document.
+  bool CanvasFontObserved();
   // The ids an element names (clip-path, filter, markers): kept together,
   // and only by elements that name one.
   struct TReferences {

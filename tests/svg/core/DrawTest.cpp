@@ -480,6 +480,51 @@ TEST(SVGDrawTest, TheCanvasStateComesBackOnEveryExit) {
   EXPECT_EQ(canvas->GetBrush()->GetColor(), TSVGColor(0xFF00FF00));
 }
 
+// The drawing events see the canvas as the element left it, its font
+// included, and what a handler changes lasts until the element's drawing
+// ends.
+TEST(SVGDrawTest, DrawingEventsSeeTheElementsFontAndMayChangeThePaint) {
+  TScene scene(u"<g><rect x='0' y='0' width='40' height='40'/><rect x='50' y='50' width='40' height='40'/></g>");
+  scene.Root->SetInherited(P::ipFontSize, false);
+  scene.Root->GetFont()->SetSize(20);
+  scene.Item(1)->SetInherited(P::ipFontSize, false);
+  scene.Item(1)->GetFont()->SetSize(30);
+  TSVGTestSurface surface(100, 100);
+  TSVGCanvas* canvas = surface.Canvas();
+  canvas->GetFont()->SetSize(9);
+  canvas->GetBrush()->SetColor(TSVGColor(0xFF00FF00));
+  std::vector<std::pair<System::TObject*, float>> seen, seenAfter;
+  scene.Doc->SetOnDrawing([&](System::TObject* Sender, TMatrix, TSVGCanvas* Canvas, TRectF, bool& DoDraw) {
+    seen.push_back({Sender, Canvas->GetFont()->GetSize()});
+    if (Sender == scene.Item(0)) {
+      Canvas->GetFont()->SetSize(55);
+      Canvas->GetBrush()->SetColor(TSVGColor(kBlue));
+    }
+    DoDraw = true;
+  });
+  scene.Doc->SetOnDrawn([&](System::TObject* Sender, TMatrix, TSVGCanvas* Canvas, TRectF) {
+    seenAfter.push_back({Sender, Canvas->GetFont()->GetSize()});
+  });
+  scene.Draw(surface);
+  const std::vector<std::pair<System::TObject*, float>> expected = {
+      {scene.Root, 20}, {scene.Item(0), 20}, {scene.Item(1), 30}};
+  EXPECT_EQ(seen, expected);
+  const std::vector<std::pair<System::TObject*, float>> expectedAfter = {
+      {scene.Item(0), 55}, {scene.Item(1), 30}, {scene.Root, 20}};
+  EXPECT_EQ(seenAfter, expectedAfter);
+  // The handler's brush filled the first rect; the second has its own.
+  ExpectProbes(surface, {{20, 20, kBlue}, {70, 70, kRed}});
+  EXPECT_FLOAT_EQ(canvas->GetFont()->GetSize(), 9);
+  EXPECT_EQ(canvas->GetBrush()->GetColor(), TSVGColor(0xFF00FF00));
+  EXPECT_TRUE(PoolIsFree(canvas));
+  // Without handlers the canvas font is left as it was as well.
+  scene.Doc->SetOnDrawing(nullptr);
+  scene.Doc->SetOnDrawn(nullptr);
+  scene.Draw(surface);
+  EXPECT_FLOAT_EQ(canvas->GetFont()->GetSize(), 9);
+  EXPECT_TRUE(PoolIsFree(canvas));
+}
+
 TEST(SVGDrawEntryTest, DrawSVGToBitmapStretchesOverTheWholeBitmap) {
   for (bool clear : {true, false}) {
     SCOPED_TRACE(clear);
