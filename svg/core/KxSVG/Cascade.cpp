@@ -238,8 +238,6 @@ struct TClassMemo {
   TSVGElement* Element = nullptr;
   bool Has = false;
   StringView Value;
-  // Holds the list when it is joined rather than seen in place.
-  String Room;
 };
 
 // Memo, when given, holds the class list of its element.
@@ -706,9 +704,10 @@ struct TCascadeRoom {
   };
   std::vector<TMatch> Normal, Important;
   std::vector<uint32_t> Candidates;
-  // The room of a joined class list, and of the declaration sets that
-  // reach an element, left behind by the last element of this thread (an
-  // element styled meanwhile, from a handler, makes its own).
+  // The room of a joined class list (no code of the application runs
+  // while a cascade reads it), and that of the declaration sets that reach
+  // an element, left behind by the last element of this thread (an element
+  // styled meanwhile, from a handler, makes its own).
   String ClassText;
   std::vector<TSVGStyle*> StyleList;
 };
@@ -736,17 +735,8 @@ void CascadeInto(TSVGElement* Element, TSVGStyle* PresentationAttributes, TSVGSt
   const bool styled = sheets && sheets->GetStyles()->Count() > 0;
   if (styled) {
     memo.Element = Element;
-    memo.Room = std::move(room.ClassText);
-    memo.Has = Element->GetSelectorClasses(memo.Value, memo.Room);
+    memo.Has = Element->GetSelectorClasses(memo.Value, room.ClassText);
   }
-  struct TGiveBack {
-    TClassMemo& Memo;
-    TCascadeRoom& Room;
-    bool Taken;
-    ~TGiveBack() {
-      if (Taken) Room.ClassText = std::move(Memo.Room);
-    }
-  } giveBack{memo, room, styled};
   // The rules of the pass under way, or taken for this element alone (made
   // on the heap: the room for a snapshot on the stack would be cleared for
   // every element of a pass).
@@ -1188,17 +1178,27 @@ void TSVGGraphicElement::ApplyStyle(TSVGStyle* aStyle) {
     bool isNone = brush()->GetKind() == SVGBrushKindNone;
     brush()->SetColor(paint(fillMemo, v, brush()->GetColor(), isNone, i));
     // A change of kind clears the reference: it is kept across it.
-    const String uri = brush()->GetURI();
-    brush()->SetKind(isNone ? SVGBrushKindNone : SVGBrushKindSolid);
-    brush()->SetURI(uri);
+    const TSVGBrushKind kind = isNone ? SVGBrushKindNone : SVGBrushKindSolid;
+    if (brush()->GetURI().empty()) {
+      brush()->SetKind(kind);
+    } else {
+      const String uri = brush()->GetURI();
+      brush()->SetKind(kind);
+      brush()->SetURI(uri);
+    }
   });
   step(P::ipStroke, [&](const String& v, bool& i) {
     bool isNone = pen()->GetKind() == SVGBrushKindNone;
     pen()->SetColor(paint(strokeMemo, v, pen()->GetColor(), isNone, i));
     // A change of kind clears the reference: it is kept across it.
-    const String uri = pen()->GetURI();
-    pen()->SetKind(isNone ? SVGBrushKindNone : SVGBrushKindSolid);
-    pen()->SetURI(uri);
+    const TSVGBrushKind kind = isNone ? SVGBrushKindNone : SVGBrushKindSolid;
+    if (pen()->GetURI().empty()) {
+      pen()->SetKind(kind);
+    } else {
+      const String uri = pen()->GetURI();
+      pen()->SetKind(kind);
+      pen()->SetURI(uri);
+    }
   });
   constexpr uint64_t kStrokeAndOpacity =
       Bits({P::ipFillOpacity, P::ipFillRule, P::ipStrokeLinecap, P::ipStrokeMiterLimit, P::ipStrokeLineJoin,
