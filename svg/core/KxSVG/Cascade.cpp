@@ -2,6 +2,8 @@
 // sets that reach an element put in the order they apply.
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <optional>
@@ -187,7 +189,7 @@ private:
   std::size_t FPos = 0;
 };
 
-bool HasWord(const String& List, const String& Word) {
+bool HasWord(StringView List, StringView Word) {
   std::size_t i = 0;
   while (i < List.size()) {
     while (i < List.size() && IsBlank(List[i])) ++i;
@@ -230,46 +232,16 @@ String LanguageOf(TSVGElement* Element) {
 }
 
 // The class list of the element a cascade is ordering, read once for all
-// the rules tested against it (live only inside SVGCascade).
+// the rules tested against it (made by the cascade, and live only while
+// nothing changes the element's classes).
 struct TClassMemo {
   TSVGElement* Element = nullptr;
   bool Has = false;
-  String Value;
-};
-thread_local TClassMemo* ActiveClassMemo = nullptr;
-
-// Makes Memo the active one for its life.
-class TClassMemoScope {
-public:
-  TClassMemoScope(TClassMemo& Memo, TSVGElement* Element) : FPrevious(ActiveClassMemo), FMemo(Memo) {
-    // The text goes into the room a memo of this thread left behind.
-    Memo.Value = std::move(SpareText());
-    Memo.Element = Element;
-    Memo.Has = Element->GetSelectorAttribute(ClassName(), Memo.Value);
-    ActiveClassMemo = &Memo;
-  }
-  ~TClassMemoScope() {
-    ActiveClassMemo = FPrevious;
-    SpareText() = std::move(FMemo.Value);
-  }
-  TClassMemoScope(const TClassMemoScope&) = delete;
-  TClassMemoScope& operator=(const TClassMemoScope&) = delete;
-
-private:
-  static String& SpareText() {
-    thread_local String spare;
-    return spare;
-  }
-  static const String& ClassName() {
-    static const String name = u"class";
-    return name;
-  }
-
-  TClassMemo* FPrevious;
-  TClassMemo& FMemo;
+  StringView Value;
 };
 
-bool CompoundMatches(const TCompound& Compound, TSVGElement* Element) {
+// Memo, when given, holds the class list of its element.
+bool CompoundMatches(const TCompound& Compound, TSVGElement* Element, const TClassMemo* Memo) {
   for (const TSimpleTest& test : Compound.Tests) {
     switch (test.Kind) {
       case TTestKind::Type:
@@ -279,8 +251,8 @@ bool CompoundMatches(const TCompound& Compound, TSVGElement* Element) {
         if (Element->GetID() != test.Name) return false;
         break;
       case TTestKind::Class: {
-        if (TClassMemo* memo = ActiveClassMemo; memo && memo->Element == Element) {
-          if (!memo->Has || !HasWord(memo->Value, test.Name)) return false;
+        if (Memo && Memo->Element == Element) {
+          if (!Memo->Has || !HasWord(Memo->Value, test.Name)) return false;
           break;
         }
         String list;
@@ -312,12 +284,12 @@ bool CompoundMatches(const TCompound& Compound, TSVGElement* Element) {
 // twice.
 class TMatcher {
 public:
-  explicit TMatcher(const std::vector<TCompound>& Compounds) : FCompounds(Compounds) {}
+  TMatcher(const std::vector<TCompound>& Compounds, const TClassMemo* Memo) : FCompounds(Compounds), FClassMemo(Memo) {}
 
   bool Matches(std::size_t Index, TSVGElement* Element) {
     const auto key = std::make_pair(Index, Element);
     if (auto found = FMemo.find(key); found != FMemo.end()) return found->second;
-    const bool result = CompoundMatches(FCompounds[Index], Element) && Outwards(Index, Element);
+    const bool result = CompoundMatches(FCompounds[Index], Element, FClassMemo) && Outwards(Index, Element);
     FMemo.emplace(key, result);
     return result;
   }
@@ -349,6 +321,7 @@ private:
   }
 
   const std::vector<TCompound>& FCompounds;
+  const TClassMemo* FClassMemo;
   std::map<std::pair<std::size_t, TSVGElement*>, bool> FMemo;
 };
 
@@ -376,11 +349,12 @@ const std::vector<TCompound>* ReadSelector(StringView Selector) {
   return found->second.Readable ? &found->second.Compounds : nullptr;
 }
 
-// Whether the read selector Compounds matches Element.
-bool CompoundsMatch(TSVGElement* Element, const std::vector<TCompound>& Compounds) {
+// Whether the read selector Compounds matches Element; Memo, when given,
+// holds the class list of its element.
+bool CompoundsMatch(TSVGElement* Element, const std::vector<TCompound>& Compounds, const TClassMemo* Memo = nullptr) {
   // One compound needs no walk through the ancestors.
-  return Compounds.size() == 1 ? CompoundMatches(Compounds.front(), Element)
-                               : TMatcher(Compounds).Matches(Compounds.size() - 1, Element);
+  return Compounds.size() == 1 ? CompoundMatches(Compounds.front(), Element, Memo)
+                               : TMatcher(Compounds, Memo).Matches(Compounds.size() - 1, Element);
 }
 
 // The specificity of the read selector Compounds.
@@ -413,6 +387,17 @@ int SVGMatchSelector(TSVGElement* Element, StringView Selector) {
 }
 
 int TSVGElement::Matches(const String& Selector) { return SVGMatchSelector(this, Selector); }
+
+bool TSVGElement::GetSelectorClasses(StringView& View, String& Room) {
+  if (!FClasses && IsJoinedClassText(FClassText)) {
+    View = FClassText;
+    return true;
+  }
+  static const String name = u"class";
+  const bool has = GetSelectorAttribute(name, Room);
+  View = has ? StringView(Room) : StringView();
+  return has;
+}
 
 bool TSVGElement::GetSelectorAttribute(const String& Name, String& Value) {
   auto joined = [&](System::TStringList* List, const char16_t* Separator) {
@@ -517,7 +502,7 @@ public:
 
   // The rules that may match Element, in the order of the snapshot; Classes
   // is its class list as the selector tests read it.
-  void Candidates(TSVGElement* Element, const String* Classes, std::vector<uint32_t>& Result) const {
+  void Candidates(TSVGElement* Element, const StringView* Classes, std::vector<uint32_t>& Result) const {
     Result.clear();
     Result.insert(Result.end(), FUniversal.begin(), FUniversal.end());
     auto add = [&](const TBuckets& Buckets, StringView Key) {
@@ -528,13 +513,13 @@ public:
     if (!Element->GetID().empty()) add(FById, Element->GetID());
     if (Classes && !FByClass.empty()) {
       // The words of the list, split as the class test splits them.
-      const String& list = *Classes;
+      const StringView list = *Classes;
       std::size_t i = 0;
       while (i < list.size()) {
         while (i < list.size() && IsBlank(list[i])) ++i;
         std::size_t end = i;
         while (end < list.size() && !IsBlank(list[end])) ++end;
-        if (end > i) add(FByClass, StringView(list).substr(i, end - i));
+        if (end > i) add(FByClass, list.substr(i, end - i));
         i = end;
       }
     }
@@ -561,6 +546,15 @@ private:
   std::vector<uint32_t> FUniversal;
 };
 
+static_assert(SVGEnumCount<P> <= 64, "a property set fits one word");
+
+// The properties of Properties as one bit each.
+constexpr uint64_t Bits(std::initializer_list<P> Properties) {
+  uint64_t mask = 0;
+  for (P property : Properties) mask |= uint64_t(1) << unsigned(property);
+  return mask;
+}
+
 // A fill or stroke value worked out once for every element it reaches,
 // when what it gives does not depend on the element (a plain colour).
 struct TPaintMemo {
@@ -579,6 +573,8 @@ struct TPaintMemo {
 // properties given take room.
 struct TDeclarations {
   std::array<int8_t, SVGEnumCount<P>> Slots;
+  // One bit per property given (Slots at a glance).
+  uint64_t Mask = 0;
   std::vector<String> Values;
   // The "marker" shorthand; empty when not given.
   String Marker;
@@ -587,6 +583,7 @@ struct TDeclarations {
   // Empty, with room for Count declarations.
   void Clear(int Count) {
     Slots.fill(-1);
+    Mask = 0;
     Values.clear();
     Values.reserve(std::size_t(Count));
     Marker.clear();
@@ -601,6 +598,7 @@ struct TDeclarations {
       int8_t& slot = Slots[std::size_t(Property)];
       if (slot < 0) {
         slot = int8_t(Values.size());
+        Mask |= Bits({Property});
         Values.push_back(Value);
       } else {
         Values[std::size_t(slot)] = Value;
@@ -613,6 +611,9 @@ struct TDeclarations {
     Style->GetStyleValues()->ForEachPair(
         [&](const String& Name, const String& Value) { Add(Name, GetSVGStyleProperty(Name), Value); });
   }
+
+  // Whether any of the properties of Properties (Bits) is given.
+  bool GivesAny(uint64_t Properties) const { return (Mask & Properties) != 0; }
 
   // The value given for Property; empty when none is.
   const String& Given(P Property) const {
@@ -703,6 +704,12 @@ struct TCascadeRoom {
   };
   std::vector<TMatch> Normal, Important;
   std::vector<uint32_t> Candidates;
+  // The room of a joined class list (no code of the application runs
+  // while a cascade reads it), and that of the declaration sets that reach
+  // an element, left behind by the last element of this thread (an element
+  // styled meanwhile, from a handler, makes its own).
+  String ClassText;
+  std::vector<TSVGStyle*> StyleList;
 };
 
 // Reached through one call: each use of a thread's own variable asks for
@@ -725,8 +732,11 @@ void CascadeInto(TSVGElement* Element, TSVGStyle* PresentationAttributes, TSVGSt
   TSVGDocument* sheets = Element->GetOwner();
   if (!sheets) sheets = dynamic_cast<TSVGDocument*>(Element);
   TClassMemo memo;
-  std::optional<TClassMemoScope> scope;
-  if (sheets && sheets->GetStyles()->Count() > 0) scope.emplace(memo, Element);
+  const bool styled = sheets && sheets->GetStyles()->Count() > 0;
+  if (styled) {
+    memo.Element = Element;
+    memo.Has = Element->GetSelectorClasses(memo.Value, room.ClassText);
+  }
   // The rules of the pass under way, or taken for this element alone (made
   // on the heap: the room for a snapshot on the stack would be cleared for
   // every element of a pass).
@@ -740,7 +750,7 @@ void CascadeInto(TSVGElement* Element, TSVGStyle* PresentationAttributes, TSVGSt
     const TSheetRule& sheetRule = rules->Rules[i];
     TSVGStyle* rule = sheetRule.Style;
     if (!rule->GetEnabled()) continue;
-    if (!sheetRule.Proven && !CompoundsMatch(Element, sheetRule.Compounds)) continue;
+    if (!sheetRule.Proven && !CompoundsMatch(Element, sheetRule.Compounds, &memo)) continue;
     (rule->GetImportant() ? important : normal).push_back({rule, sheetRule.Specificity});
   }
   // Equal specificity: the rule made first applies first, so the later wins.
@@ -928,11 +938,6 @@ System::TObjectPtr<TSVGStyle> WithoutCapitalUnits(TSVGStyle* Own, String& StyleT
   return result;
 }
 
-std::vector<TSVGStyle*>& SpareStyleList() {
-  thread_local std::vector<TSVGStyle*> spare;
-  return spare;
-}
-
 std::unique_ptr<TDeclarations>& SpareDeclarations() {
   thread_local std::unique_ptr<TDeclarations> spare;
   return spare;
@@ -943,7 +948,8 @@ std::unique_ptr<TDeclarations>& SpareDeclarations() {
 void TSVGGraphicElement::ApplyStyles() {
   TSVGDocument* sheets = GetOwner();
   if (!sheets) sheets = dynamic_cast<TSVGDocument*>(this);
-  if (sheets && !(ActiveRules && ActiveRules->Sheets == sheets)) {
+  TRuleSnapshot* const pass = ActiveRules;
+  if (sheets && !(pass && pass->Sheets == sheets)) {
     // The outermost pass over a document's tree: its rules are taken once,
     // and the document's changes wait for the end of the pass, so no
     // handler can alter the rules meanwhile.
@@ -974,7 +980,7 @@ void TSVGGraphicElement::ApplyStyles() {
     String text;
     // In a pass the walk also reads the own declarations for their
     // application below (unless a copy without some of them applies).
-    TRuleSnapshot* const active = ActiveRules && !ActiveRules->OwnInUse ? ActiveRules : nullptr;
+    TRuleSnapshot* const active = pass && !pass->OwnInUse ? pass : nullptr;
     if (active) active->OwnStyle = nullptr;
     System::TObjectPtr<TSVGStyle> attributes = WithoutCapitalUnits(own, text, active ? &active->Own : nullptr);
     if (active && own && own->Count() > 0 && !attributes) active->OwnStyle = own;
@@ -992,10 +998,11 @@ void TSVGGraphicElement::ApplyStyles() {
     }
     // The list goes into the room the last element of this thread left
     // behind (a nested pass, from a handler, starts a list of its own).
-    std::vector<TSVGStyle*> declarations = std::move(SpareStyleList());
+    TCascadeRoom& room = CascadeRoom();
+    std::vector<TSVGStyle*> declarations = std::move(room.StyleList);
     CascadeInto(this, attributes ? attributes.get() : own, styleAttribute.get(), declarations);
     for (TSVGStyle* declaration : declarations) ApplyStyle(declaration);
-    SpareStyleList() = std::move(declarations);
+    room.StyleList = std::move(declarations);
   } catch (...) {
     EndUpdate();
     throw;
@@ -1108,42 +1115,51 @@ void TSVGGraphicElement::ApplyStyle(TSVGStyle* aStyle) {
   if (!stroke.empty())
     pen()->SetURI(strokeMemo && !strokeMemo->Reference ? String() : SVGPaintURIAfter(stroke, pen()->GetURI()));
 
-  step(P::ipVisibility, [&](const String& v, bool& i) { field(FVisible, ParseVisible(v, FVisible, i)); });
-  step(P::ipDisplay, [&](const String& v, bool& i) { field(FVisible, ParseDisplay(v, FVisible, i)); });
-  step(P::ipAlignmentBaseline, [&](const String& v, bool& i) {
-    field(FAlignmentBaseline, TSVGPackedEnum<TSVGAlignmentBaseline>(ParseAlignmentBaseline(v, FAlignmentBaseline, i)));
-  });
-  if (const String& v = given(P::ipBaselineShift); !v.empty()) ParseBaselineShift(v, GetBaselineShift());
-  step(P::ipDominantBaseline, [&](const String& v, bool& i) {
-    field(FDominantBaseline, TSVGPackedEnum<TSVGDominantBaseline>(ParseDominantBaseline(v, FDominantBaseline, i)));
-  });
-  step(P::ipEnableBackground, [&](const String& v, bool& i) {
-    System::TRectF rect = GetBackgroundRect()->GetRect();
-    field(FEnableBackground, ParseEnableBackground(v, FEnableBackground, rect, i, factors()));
-    GetBackgroundRect()->SetRect(rect);
-  });
-  step(P::ipFilter, [&](const String& v, bool& i) {
-    const String uri = ParseURI(v, GetFilterURI(), i);
-    if (uri != GetFilterURI()) References().Filter = uri, changed = true;
-  });
-  step(P::ipColorInterpolation, [&](const String& v, bool& i) {
-    field(FColorInterpolation,
-          TSVGPackedEnum<TSVGColorInterpolation>(ParseColorInterpolation(v, FColorInterpolation, i)));
-  });
-  step(P::ipColorRendering, [&](const String& v, bool& i) {
-    field(FColorRendering, TSVGPackedEnum<TSVGColorRendering>(ParseColorRendering(v, FColorRendering, i)));
-  });
-  step(P::ipShapeRendering, [&](const String& v, bool& i) {
-    field(FShapeRendering, TSVGPackedEnum<TSVGShapeRendering>(ParseShapeRendering(v, FShapeRendering, i)));
-  });
-  step(P::ipTextRendering, [&](const String& v, bool& i) {
-    field(FTextRendering, TSVGPackedEnum<TSVGTextRendering>(ParseTextRendering(v, FTextRendering, i)));
-  });
-  step(P::ipColor, [&](const String& v, bool& i) {
-    bool isNone = false;
-    const TSVGColor c = ParseColor(v, FColor, isNone, i, GetColor());
-    field(FColor, isNone ? TSVGColor{} : c);
-  });
+  // The steps come in groups, each passed over as a whole when the set
+  // gives none of its properties (a rule mostly gives a few paints).
+  constexpr uint64_t kBeforePaints =
+      Bits({P::ipVisibility, P::ipDisplay, P::ipAlignmentBaseline, P::ipBaselineShift, P::ipDominantBaseline,
+            P::ipEnableBackground, P::ipFilter, P::ipColorInterpolation, P::ipColorRendering, P::ipShapeRendering,
+            P::ipTextRendering, P::ipColor});
+  if (declarations.GivesAny(kBeforePaints)) {
+    step(P::ipVisibility, [&](const String& v, bool& i) { field(FVisible, ParseVisible(v, FVisible, i)); });
+    step(P::ipDisplay, [&](const String& v, bool& i) { field(FVisible, ParseDisplay(v, FVisible, i)); });
+    step(P::ipAlignmentBaseline, [&](const String& v, bool& i) {
+      field(FAlignmentBaseline,
+            TSVGPackedEnum<TSVGAlignmentBaseline>(ParseAlignmentBaseline(v, FAlignmentBaseline, i)));
+    });
+    if (const String& v = given(P::ipBaselineShift); !v.empty()) ParseBaselineShift(v, GetBaselineShift());
+    step(P::ipDominantBaseline, [&](const String& v, bool& i) {
+      field(FDominantBaseline, TSVGPackedEnum<TSVGDominantBaseline>(ParseDominantBaseline(v, FDominantBaseline, i)));
+    });
+    step(P::ipEnableBackground, [&](const String& v, bool& i) {
+      System::TRectF rect = GetBackgroundRect()->GetRect();
+      field(FEnableBackground, ParseEnableBackground(v, FEnableBackground, rect, i, factors()));
+      GetBackgroundRect()->SetRect(rect);
+    });
+    step(P::ipFilter, [&](const String& v, bool& i) {
+      const String uri = ParseURI(v, GetFilterURI(), i);
+      if (uri != GetFilterURI()) References().Filter = uri, changed = true;
+    });
+    step(P::ipColorInterpolation, [&](const String& v, bool& i) {
+      field(FColorInterpolation,
+            TSVGPackedEnum<TSVGColorInterpolation>(ParseColorInterpolation(v, FColorInterpolation, i)));
+    });
+    step(P::ipColorRendering, [&](const String& v, bool& i) {
+      field(FColorRendering, TSVGPackedEnum<TSVGColorRendering>(ParseColorRendering(v, FColorRendering, i)));
+    });
+    step(P::ipShapeRendering, [&](const String& v, bool& i) {
+      field(FShapeRendering, TSVGPackedEnum<TSVGShapeRendering>(ParseShapeRendering(v, FShapeRendering, i)));
+    });
+    step(P::ipTextRendering, [&](const String& v, bool& i) {
+      field(FTextRendering, TSVGPackedEnum<TSVGTextRendering>(ParseTextRendering(v, FTextRendering, i)));
+    });
+    step(P::ipColor, [&](const String& v, bool& i) {
+      bool isNone = false;
+      const TSVGColor c = ParseColor(v, FColor, isNone, i, GetColor());
+      field(FColor, isNone ? TSVGColor{} : c);
+    });
+  }
   // fill and stroke: the colour and the kind (a paint server's kind is the
   // resolution's); the reference was settled above.
   // The current colour is asked for (up the inheritance) only when a paint
@@ -1162,102 +1178,140 @@ void TSVGGraphicElement::ApplyStyle(TSVGStyle* aStyle) {
     bool isNone = brush()->GetKind() == SVGBrushKindNone;
     brush()->SetColor(paint(fillMemo, v, brush()->GetColor(), isNone, i));
     // A change of kind clears the reference: it is kept across it.
-    const String uri = brush()->GetURI();
-    brush()->SetKind(isNone ? SVGBrushKindNone : SVGBrushKindSolid);
-    brush()->SetURI(uri);
+    const TSVGBrushKind kind = isNone ? SVGBrushKindNone : SVGBrushKindSolid;
+    if (brush()->GetURI().empty()) {
+      brush()->SetKind(kind);
+    } else {
+      const String uri = brush()->GetURI();
+      brush()->SetKind(kind);
+      brush()->SetURI(uri);
+    }
   });
   step(P::ipStroke, [&](const String& v, bool& i) {
     bool isNone = pen()->GetKind() == SVGBrushKindNone;
     pen()->SetColor(paint(strokeMemo, v, pen()->GetColor(), isNone, i));
     // A change of kind clears the reference: it is kept across it.
-    const String uri = pen()->GetURI();
-    pen()->SetKind(isNone ? SVGBrushKindNone : SVGBrushKindSolid);
-    pen()->SetURI(uri);
+    const TSVGBrushKind kind = isNone ? SVGBrushKindNone : SVGBrushKindSolid;
+    if (pen()->GetURI().empty()) {
+      pen()->SetKind(kind);
+    } else {
+      const String uri = pen()->GetURI();
+      pen()->SetKind(kind);
+      pen()->SetURI(uri);
+    }
   });
-  step(P::ipFillOpacity,
-       [&](const String& v, bool& i) { brush()->SetOpacity(ParseNumber(v, brush()->GetOpacity(), i)); });
-  step(P::ipFillRule, [&](const String& v, bool& i) {
-    field(FFillRule, TSVGPackedEnum<TSVGFillRule>(ParseFillRule(v, FFillRule, i)));
-  });
-  step(P::ipStrokeLinecap,
-       [&](const String& v, bool& i) { SVGSetPenCap(pen(), ParseLineCap(v, SVGPenCap(pen()), i)); });
-  step(P::ipStrokeMiterLimit,
-       [&](const String& v, bool& i) { pen()->SetMiterLimit(ParseMiterLimit(v, pen()->GetMiterLimit(), i)); });
-  step(P::ipStrokeLineJoin, [&](const String& v, bool& i) { pen()->SetJoin(ParseLineJoin(v, pen()->GetJoin(), i)); });
-  step(P::ipStrokeWidth, [&](const String& v, bool& i) {
-    TSVGUnit unit = pen()->GetThicknessPreferredUnit();
-    pen()->SetThickness(ParsePercent(v, pen()->GetThickness(), i, unit, factors(), 0, 1));
-    pen()->SetThicknessPreferredUnit(unit);
-    pen()->SetThicknessIsPercent(unit == TSVGUnit::suPercent);
-  });
-  {
-    const String& dashes = given(P::ipStrokeDasharray);
-    const String& offset = given(P::ipStrokeDashOffset);
-    if (!dashes.empty() || !offset.empty()) ParseDashArray(dashes, offset, pen(), GetInherits(), factors());
+  constexpr uint64_t kStrokeAndOpacity =
+      Bits({P::ipFillOpacity, P::ipFillRule, P::ipStrokeLinecap, P::ipStrokeMiterLimit, P::ipStrokeLineJoin,
+            P::ipStrokeWidth, P::ipStrokeDasharray, P::ipStrokeDashOffset, P::ipStrokeOpacity, P::ipVectorEffect,
+            P::ipOpacity});
+  if (declarations.GivesAny(kStrokeAndOpacity)) {
+    step(P::ipFillOpacity,
+         [&](const String& v, bool& i) { brush()->SetOpacity(ParseNumber(v, brush()->GetOpacity(), i)); });
+    step(P::ipFillRule, [&](const String& v, bool& i) {
+      field(FFillRule, TSVGPackedEnum<TSVGFillRule>(ParseFillRule(v, FFillRule, i)));
+    });
+    step(P::ipStrokeLinecap,
+         [&](const String& v, bool& i) { SVGSetPenCap(pen(), ParseLineCap(v, SVGPenCap(pen()), i)); });
+    step(P::ipStrokeMiterLimit,
+         [&](const String& v, bool& i) { pen()->SetMiterLimit(ParseMiterLimit(v, pen()->GetMiterLimit(), i)); });
+    step(P::ipStrokeLineJoin, [&](const String& v, bool& i) { pen()->SetJoin(ParseLineJoin(v, pen()->GetJoin(), i)); });
+    step(P::ipStrokeWidth, [&](const String& v, bool& i) {
+      TSVGUnit unit = pen()->GetThicknessPreferredUnit();
+      pen()->SetThickness(ParsePercent(v, pen()->GetThickness(), i, unit, factors(), 0, 1));
+      pen()->SetThicknessPreferredUnit(unit);
+      pen()->SetThicknessIsPercent(unit == TSVGUnit::suPercent);
+    });
+    {
+      const String& dashes = given(P::ipStrokeDasharray);
+      const String& offset = given(P::ipStrokeDashOffset);
+      if (!dashes.empty() || !offset.empty()) ParseDashArray(dashes, offset, pen(), GetInherits(), factors());
+    }
+    step(P::ipStrokeOpacity,
+         [&](const String& v, bool& i) { pen()->SetOpacity(ParseNumber(v, pen()->GetOpacity(), i)); });
+    step(P::ipVectorEffect, [&](const String& v, bool& i) {
+      field(FVectorEffect, TSVGPackedEnum<TSVGVectorEffect>(ParseVectorEffect(v, FVectorEffect, i)));
+    });
+    step(P::ipOpacity, [&](const String& v, bool& i) {
+      const float o = ParseNumber(v, FOpacity, i);
+      field(FOpacity, o >= 0 ? (o > 1 ? 1.0f : o) : 0.0f);
+    });
   }
-  step(P::ipStrokeOpacity,
-       [&](const String& v, bool& i) { pen()->SetOpacity(ParseNumber(v, pen()->GetOpacity(), i)); });
-  step(P::ipVectorEffect, [&](const String& v, bool& i) {
-    field(FVectorEffect, TSVGPackedEnum<TSVGVectorEffect>(ParseVectorEffect(v, FVectorEffect, i)));
-  });
-  step(P::ipOpacity, [&](const String& v, bool& i) {
-    const float o = ParseNumber(v, FOpacity, i);
-    field(FOpacity, o >= 0 ? (o > 1 ? 1.0f : o) : 0.0f);
-  });
-  TSVGFont* font = nullptr;
-  auto ownFont = [&] { return font ? font : (font = GetOwnFont()); };
-  step(P::ipFontFamily, [&](const String& v, bool& i) {
-    System::TObjectPtr<System::TStringList> families = System::NewOwned<System::TStringList>();
-    families->Assign(ownFont()->GetFamilies());
-    ParseFontFamily(v, families.get(), i);
-    ownFont()->SetFamilies(families.get());
-  });
-  step(P::ipFontSize, [&](const String& v, bool& i) {
-    TSVGGraphicElement* parent = GetGraphicParent();
-    const float parentSize = parent ? parent->GetFontSize() : ownFont()->GetSize();
-    ownFont()->SetSize(ParseFontSize(v, ownFont()->GetSize(), parentSize, i, factors()));
-  });
-  step(P::ipFontStyle,
-       [&](const String& v, bool& i) { ownFont()->SetStyle(ParseFontStyle(v, ownFont()->GetStyle(), i)); });
-  step(P::ipFontVariant, [&](const String& v, bool& i) {
-    ownFont()->SetFontVariant(ParseFontVariant(v, ownFont()->GetFontVariant(), i));
-  });
-  step(P::ipFontWeight,
-       [&](const String& v, bool& i) { ownFont()->SetWeight(ParseFontWeight(v, ownFont()->GetWeight(), i)); });
-  step(P::ipTextAnchor, [&](const String& v, bool& i) {
-    field(FTextAlign, TSVGPackedEnum<TSVGTextAlign>(ParseTextAnchor(v, FTextAlign, i)));
-  });
-  step(P::ipTextDecoration, [&](const String& v, bool& i) { ParseTextDecoration(v, ownFont(), i); });
-  if (const String& v = given(P::ipLetterSpacing); !v.empty()) ParseSpacing(v, GetLetterSpacing(), factors());
-  if (const String& v = given(P::ipKerning); !v.empty()) ParseKerning(v, GetKerning(), factors());
-  if (const String& v = given(P::ipWordSpacing); !v.empty()) ParseSpacing(v, GetWordSpacing(), factors());
-  step(P::ipDirection, [&](const String& v, bool& i) {
-    field(FDirection, TSVGPackedEnum<TSVGDirection>(ParseDirection(v, FDirection, i)));
-  });
-  step(P::ipGlyphOrientationHorizontal, [&](const String& v, bool& i) {
-    field(FGlyphOrientationHorizontal, TSVGPackedEnum<TSVGGlyphOrientationHorizontal>(
-                                           ParseGlyphOrientationHorizontal(v, FGlyphOrientationHorizontal, i)));
-  });
-  step(P::ipGlyphOrientationVertical, [&](const String& v, bool& i) {
-    field(FGlyphOrientationVertical,
-          TSVGPackedEnum<TSVGGlyphOrientationVertical>(ParseGlyphOrientationVertical(v, FGlyphOrientationVertical, i)));
-  });
-  step(P::ipWritingMode, [&](const String& v, bool& i) {
-    field(FWritingMode, TSVGPackedEnum<TSVGWritingMode>(ParseWritingMode(v, FWritingMode, i)));
-  });
-  step(P::ipCursor, [&](const String& v, bool& i) { field(FCursor, ParseCursor(v, FCursor, i)); });
-  step(P::ipPointerEvents, [&](const String& v, bool& i) {
-    field(FPointerEvents, TSVGPackedEnum<TSVGPointerEvents>(ParsePointerEvents(v, FPointerEvents, i)));
-  });
-  step(P::ipClipPath, [&](const String& v, bool& i) {
-    const String uri = ParseURI(v, GetClipURI(), i);
-    if (uri != GetClipURI()) References().Clip = uri, changed = true, FClippingChanged = true;
-  });
-  step(P::ipClipRule, [&](const String& v, bool& i) {
-    field(FClipRule, TSVGPackedEnum<TSVGFillRule>(ParseFillRule(v, FClipRule, i)));
-  });
-  step(P::ipClip, [&](const String& v, bool& i) { field(FClipRect, ParseClipRect(v, FClipRect, i, factors())); });
-  step(P::ipOverflow, [&](const String& v, bool& i) { field(FOverflow, ParseOverflow(v, FOverflow, i)); });
+  constexpr uint64_t kTextAndClip = Bits({P::ipFontFamily,
+                                          P::ipFontSize,
+                                          P::ipFontStyle,
+                                          P::ipFontVariant,
+                                          P::ipFontWeight,
+                                          P::ipTextAnchor,
+                                          P::ipTextDecoration,
+                                          P::ipLetterSpacing,
+                                          P::ipKerning,
+                                          P::ipWordSpacing,
+                                          P::ipDirection,
+                                          P::ipGlyphOrientationHorizontal,
+                                          P::ipGlyphOrientationVertical,
+                                          P::ipWritingMode,
+                                          P::ipCursor,
+                                          P::ipPointerEvents,
+                                          P::ipClipPath,
+                                          P::ipClipRule,
+                                          P::ipClip,
+                                          P::ipOverflow});
+  if (declarations.GivesAny(kTextAndClip)) {
+    TSVGFont* font = nullptr;
+    auto ownFont = [&] { return font ? font : (font = GetOwnFont()); };
+    step(P::ipFontFamily, [&](const String& v, bool& i) {
+      System::TObjectPtr<System::TStringList> families = System::NewOwned<System::TStringList>();
+      families->Assign(ownFont()->GetFamilies());
+      ParseFontFamily(v, families.get(), i);
+      ownFont()->SetFamilies(families.get());
+    });
+    step(P::ipFontSize, [&](const String& v, bool& i) {
+      TSVGGraphicElement* parent = GetGraphicParent();
+      const float parentSize = parent ? parent->GetFontSize() : ownFont()->GetSize();
+      ownFont()->SetSize(ParseFontSize(v, ownFont()->GetSize(), parentSize, i, factors()));
+    });
+    step(P::ipFontStyle,
+         [&](const String& v, bool& i) { ownFont()->SetStyle(ParseFontStyle(v, ownFont()->GetStyle(), i)); });
+    step(P::ipFontVariant, [&](const String& v, bool& i) {
+      ownFont()->SetFontVariant(ParseFontVariant(v, ownFont()->GetFontVariant(), i));
+    });
+    step(P::ipFontWeight,
+         [&](const String& v, bool& i) { ownFont()->SetWeight(ParseFontWeight(v, ownFont()->GetWeight(), i)); });
+    step(P::ipTextAnchor, [&](const String& v, bool& i) {
+      field(FTextAlign, TSVGPackedEnum<TSVGTextAlign>(ParseTextAnchor(v, FTextAlign, i)));
+    });
+    step(P::ipTextDecoration, [&](const String& v, bool& i) { ParseTextDecoration(v, ownFont(), i); });
+    if (const String& v = given(P::ipLetterSpacing); !v.empty()) ParseSpacing(v, GetLetterSpacing(), factors());
+    if (const String& v = given(P::ipKerning); !v.empty()) ParseKerning(v, GetKerning(), factors());
+    if (const String& v = given(P::ipWordSpacing); !v.empty()) ParseSpacing(v, GetWordSpacing(), factors());
+    step(P::ipDirection, [&](const String& v, bool& i) {
+      field(FDirection, TSVGPackedEnum<TSVGDirection>(ParseDirection(v, FDirection, i)));
+    });
+    step(P::ipGlyphOrientationHorizontal, [&](const String& v, bool& i) {
+      field(FGlyphOrientationHorizontal, TSVGPackedEnum<TSVGGlyphOrientationHorizontal>(
+                                             ParseGlyphOrientationHorizontal(v, FGlyphOrientationHorizontal, i)));
+    });
+    step(P::ipGlyphOrientationVertical, [&](const String& v, bool& i) {
+      field(FGlyphOrientationVertical, TSVGPackedEnum<TSVGGlyphOrientationVertical>(
+                                           ParseGlyphOrientationVertical(v, FGlyphOrientationVertical, i)));
+    });
+    step(P::ipWritingMode, [&](const String& v, bool& i) {
+      field(FWritingMode, TSVGPackedEnum<TSVGWritingMode>(ParseWritingMode(v, FWritingMode, i)));
+    });
+    step(P::ipCursor, [&](const String& v, bool& i) { field(FCursor, ParseCursor(v, FCursor, i)); });
+    step(P::ipPointerEvents, [&](const String& v, bool& i) {
+      field(FPointerEvents, TSVGPackedEnum<TSVGPointerEvents>(ParsePointerEvents(v, FPointerEvents, i)));
+    });
+    step(P::ipClipPath, [&](const String& v, bool& i) {
+      const String uri = ParseURI(v, GetClipURI(), i);
+      if (uri != GetClipURI()) References().Clip = uri, changed = true, FClippingChanged = true;
+    });
+    step(P::ipClipRule, [&](const String& v, bool& i) {
+      field(FClipRule, TSVGPackedEnum<TSVGFillRule>(ParseFillRule(v, FClipRule, i)));
+    });
+    step(P::ipClip, [&](const String& v, bool& i) { field(FClipRect, ParseClipRect(v, FClipRect, i, factors())); });
+    step(P::ipOverflow, [&](const String& v, bool& i) { field(FOverflow, ParseOverflow(v, FOverflow, i)); });
+  }
   // The "marker" shorthand (only declarations give it) sets all three.
   auto markerStep = [&](P Property, String TReferences::*Field) {
     const String& text = marker.empty() ? given(Property) : marker;
@@ -1268,9 +1322,11 @@ void TSVGGraphicElement::ApplyStyle(TSVGStyle* aStyle) {
     if (uri != current) References().*Field = uri, changed = true;
     SetInherited(Property, isInherit);
   };
-  markerStep(P::ipMarkerStart, &TReferences::MarkerStart);
-  markerStep(P::ipMarkerMid, &TReferences::MarkerMid);
-  markerStep(P::ipMarkerEnd, &TReferences::MarkerEnd);
+  if (!marker.empty() || declarations.GivesAny(Bits({P::ipMarkerStart, P::ipMarkerMid, P::ipMarkerEnd}))) {
+    markerStep(P::ipMarkerStart, &TReferences::MarkerStart);
+    markerStep(P::ipMarkerMid, &TReferences::MarkerMid);
+    markerStep(P::ipMarkerEnd, &TReferences::MarkerEnd);
+  }
   if (hold.Holding) hold.Release();
   if (changed) Change(this);
 }

@@ -226,6 +226,10 @@ public:
   // id, class, lang and systemLanguage here (graphic elements add the
   // other attributes of their node); false when absent.
   virtual bool GetSelectorAttribute(const System::String& Name, System::String& Value);
+  // The class list as GetSelectorAttribute gives it, seen in place when the
+  // text read needs no join (View then lasts until the classes change),
+  // else joined into Room; false when there is none.
+  bool GetSelectorClasses(System::StringView& View, System::String& Room);
 
   // --- Dynamic methods, in declaration order ------------------------------
   // A new length whose change event is ObjectPropChange; the caller owns it.
@@ -403,6 +407,9 @@ private:
   // The pending class text's classes joined by blanks (the list's form);
   // false when it gives none.
   bool JoinPendingClasses(System::String& Value) const;
+  // Whether Text is already in the joined form: its words with one blank
+  // between each two.
+  static bool IsJoinedClassText(const System::String& Text);
 
   System::String FID;
   TSVGDocument* FOwner;

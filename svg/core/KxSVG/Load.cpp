@@ -253,18 +253,21 @@ System::TStringList* TSVGElement::ClassList() {
   return FClasses.get();
 }
 
+bool TSVGElement::IsJoinedClassText(const String& Text) {
+  if (Text.empty() || Text.front() == u' ' || Text.back() == u' ') return false;
+  for (std::size_t i = 0; i < Text.size(); ++i) {
+    const char16_t c = Text[i];
+    // Most characters are letters or digits, told apart by one comparison.
+    if (c > u',') continue;
+    if (c == u' ' ? Text[i + 1] == u' ' : std::u16string_view(kListSeparators).find(c) != String::npos) return false;
+  }
+  return true;
+}
+
 bool TSVGElement::JoinPendingClasses(String& Value) const {
   // Mostly the text is its words with one blank between each two, as the
   // join would write them: it is taken as it stands.
-  const auto plain = [](const String& Text) {
-    if (Text.empty() || Text.front() == u' ' || Text.back() == u' ') return false;
-    for (std::size_t i = 0; i < Text.size(); ++i) {
-      const char16_t c = Text[i];
-      if (c == u' ' ? Text[i + 1] == u' ' : std::u16string_view(kListSeparators).find(c) != String::npos) return false;
-    }
-    return true;
-  };
-  if (plain(FClassText)) {
+  if (IsJoinedClassText(FClassText)) {
     Value = FClassText;
     return true;
   }

@@ -2,6 +2,7 @@
 // as a table of style sheet x document x element x property.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -528,7 +529,7 @@ TEST(SVGCascadeTest, OwnDeclarationsGivenAfterLoadingTakePart) {
 // tabs, blanks at the ends), the selectors see the same words, and an
 // attribute test sees them joined by single blanks.
 TEST(SVGCascadeTest, ClassWordsHoweverTheyAreSeparated) {
-  const char16_t* texts[] = {u"a b", u"a,b", u"a, b", u"a  b", u" a b", u"a b ", u"a\tb", u"a\nb", u",a,,b,"};
+  const char16_t* texts[] = {u"a b", u"a,b", u"a, b", u"a  b", u" a b", u"a b ", u"a\tb", u"a\nb", u"a\rb", u",a,,b,"};
   for (const char16_t* text : texts) {
     SCOPED_TRACE(Utf8(text));
     TCascadeFixture f(Svg(u".b{fill:red} [class='a b']{stroke:blue} [class='a']{opacity:0.5}",
@@ -538,6 +539,44 @@ TEST(SVGCascadeTest, ClassWordsHoweverTheyAreSeparated) {
     EXPECT_EQ(Utf8(f.Winner(u"t", u"opacity")), "");
     auto* t = static_cast<TSVGGraphicElement*>(f.Element(u"t"));
     EXPECT_EQ(uint32_t(t->GetPen()->GetColor()), 0xFF0000FFu);
+  }
+}
+
+// A rule that gives one property, of whatever kind, sets it as the same
+// declaration in a style attribute does; the rule gives it to every
+// element of its class.
+TEST(SVGCascadeTest, ARuleGivingOnePropertySetsIt) {
+  using G = TSVGGraphicElement;
+  struct TCase {
+    const char16_t* Declaration;
+    std::function<std::string(G*)> Read;
+  };
+  const TCase cases[] = {
+      {u"visibility:hidden", [](G* e) { return std::to_string(e->GetVisible()); }},
+      {u"filter:url(#f)", [](G* e) { return Utf8(e->GetFilterURI()); }},
+      {u"fill:#123456", [](G* e) { return std::to_string(uint32_t(e->GetBrush()->GetColor())); }},
+      {u"stroke:#654321", [](G* e) { return std::to_string(uint32_t(e->GetPen()->GetColor())); }},
+      {u"stroke-width:3", [](G* e) { return std::to_string(e->GetPen()->GetThickness()); }},
+      {u"opacity:0.25", [](G* e) { return std::to_string(e->GetOpacity()); }},
+      {u"font-size:20px", [](G* e) { return std::to_string(e->GetFont()->GetSize()); }},
+      {u"text-anchor:end", [](G* e) { return std::to_string(int(e->GetTextAlign())); }},
+      {u"clip-path:url(#c)", [](G* e) { return Utf8(e->GetClipURI()); }},
+      {u"marker-end:url(#m)", [](G* e) { return Utf8(e->GetMarkerEndURI()); }},
+      {u"marker:url(#m)", [](G* e) { return Utf8(e->GetMarkerStartURI() + e->GetMarkerMidURI()); }},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(Utf8(c.Declaration));
+    const String body = String(u"<rect id='r1' class='r'/><rect id='r2' class='r'/><rect id='s' style='") +
+                        c.Declaration + u"'/><rect id='plain'/>";
+    TCascadeFixture f(Svg((String(u".r{") + c.Declaration + u"}").c_str(), body.c_str()));
+    auto* r1 = static_cast<G*>(f.Element(u"r1"));
+    auto* r2 = static_cast<G*>(f.Element(u"r2"));
+    auto* s = static_cast<G*>(f.Element(u"s"));
+    auto* plain = static_cast<G*>(f.Element(u"plain"));
+    ASSERT_TRUE(r1 && r2 && s && plain);
+    EXPECT_EQ(c.Read(r1), c.Read(s));
+    EXPECT_EQ(c.Read(r2), c.Read(s));
+    EXPECT_NE(c.Read(plain), c.Read(s));
   }
 }
 
