@@ -55,6 +55,12 @@ inline const TDispatchTable& Table() {
   return LoadTableOnce();
 }
 
+// Counts the calls that may move the clip of a graphics on the device (those
+// that set or reset the clip, the world transform or the page mapping), on
+// every graphics. A saved state whose count still stands has its clip in place.
+void NoteClipMayMove();
+unsigned long long ClipMoves();
+
 // Loads fontconfig's configuration if DeferFontConfiguration put it off; every
 // function that makes a font family from nothing, or lists the installed
 // ones, calls it first.

@@ -68,42 +68,49 @@ KX_GDIP(GpStatus, GdipSetInterpolationMode, (GpGraphics * graphics, INT interpol
         (graphics, interpolationMode))
 KX_GDIP(GpStatus, GdipGetInterpolationMode, (GpGraphics * graphics, INT* interpolationMode),
         (graphics, interpolationMode))
-KX_GDIP(GpStatus, GdipSetPageScale, (GpGraphics * graphics, REAL scale), (graphics, scale))
+KX_GDIP_ADAPTED(GpStatus, GdipSetPageScale, (GpGraphics * graphics, REAL scale), (graphics, scale))
 KX_GDIP(GpStatus, GdipGetPageScale, (GpGraphics * graphics, REAL* scale), (graphics, scale))
-KX_GDIP(GpStatus, GdipSetPageUnit, (GpGraphics * graphics, INT unit), (graphics, unit))
+KX_GDIP_ADAPTED(GpStatus, GdipSetPageUnit, (GpGraphics * graphics, INT unit), (graphics, unit))
 KX_GDIP(GpStatus, GdipGetPageUnit, (GpGraphics * graphics, INT* unit), (graphics, unit))
 KX_GDIP(GpStatus, GdipSetRenderingOrigin, (GpGraphics * graphics, INT x, INT y), (graphics, x, y))
 KX_GDIP(GpStatus, GdipGetRenderingOrigin, (GpGraphics * graphics, INT* x, INT* y), (graphics, x, y))
 KX_GDIP_ADAPTED(GpStatus, GdipSetWorldTransform, (GpGraphics * graphics, GpMatrix* matrix), (graphics, matrix))
 KX_GDIP(GpStatus, GdipGetWorldTransform, (GpGraphics * graphics, GpMatrix* matrix), (graphics, matrix))
-KX_GDIP(GpStatus, GdipResetWorldTransform, (GpGraphics * graphics), (graphics))
-KX_GDIP(GpStatus, GdipMultiplyWorldTransform, (GpGraphics * graphics, const GpMatrix* matrix, INT order),
-        (graphics, matrix, order))
-KX_GDIP(GpStatus, GdipTranslateWorldTransform, (GpGraphics * graphics, REAL dx, REAL dy, INT order),
-        (graphics, dx, dy, order))
-KX_GDIP(GpStatus, GdipScaleWorldTransform, (GpGraphics * graphics, REAL sx, REAL sy, INT order),
-        (graphics, sx, sy, order))
-KX_GDIP(GpStatus, GdipRotateWorldTransform, (GpGraphics * graphics, REAL angle, INT order), (graphics, angle, order))
+KX_GDIP_ADAPTED(GpStatus, GdipResetWorldTransform, (GpGraphics * graphics), (graphics))
+KX_GDIP_ADAPTED(GpStatus, GdipMultiplyWorldTransform, (GpGraphics * graphics, const GpMatrix* matrix, INT order),
+                (graphics, matrix, order))
+KX_GDIP_ADAPTED(GpStatus, GdipTranslateWorldTransform, (GpGraphics * graphics, REAL dx, REAL dy, INT order),
+                (graphics, dx, dy, order))
+KX_GDIP_ADAPTED(GpStatus, GdipScaleWorldTransform, (GpGraphics * graphics, REAL sx, REAL sy, INT order),
+                (graphics, sx, sy, order))
+KX_GDIP_ADAPTED(GpStatus, GdipRotateWorldTransform, (GpGraphics * graphics, REAL angle, INT order),
+                (graphics, angle, order))
 KX_GDIP(GpStatus, GdipGetNearestColor, (GpGraphics * graphics, ARGB* argb), (graphics, argb))
 KX_GDIP(GpStatus, GdipCreateBitmapFromGraphics, (INT width, INT height, GpGraphics* target, GpBitmap** bitmap),
         (width, height, target, bitmap))
 KX_GDIP_ADAPTED(GpStatus, GdipGetImageGraphicsContext, (GpImage * image, GpGraphics** graphics), (image, graphics))
 
 // Clipping
-KX_GDIP(GpStatus, GdipSetClipGraphics, (GpGraphics * graphics, GpGraphics* srcgraphics, INT combineMode),
-        (graphics, srcgraphics, combineMode))
-KX_GDIP(GpStatus, GdipSetClipRect, (GpGraphics * graphics, REAL x, REAL y, REAL width, REAL height, INT combineMode),
-        (graphics, x, y, width, height, combineMode))
-KX_GDIP(GpStatus, GdipSetClipRectI, (GpGraphics * graphics, INT x, INT y, INT width, INT height, INT combineMode),
-        (graphics, x, y, width, height, combineMode))
-KX_GDIP(GpStatus, GdipSetClipPath, (GpGraphics * graphics, GpPath* path, INT combineMode),
-        (graphics, path, combineMode))
-KX_GDIP(GpStatus, GdipSetClipRegion, (GpGraphics * graphics, GpRegion* region, INT combineMode),
-        (graphics, region, combineMode))
-KX_GDIP(GpStatus, GdipSetClipHrgn, (GpGraphics * graphics, HRGN hRgn, INT combineMode), (graphics, hRgn, combineMode))
-KX_GDIP(GpStatus, GdipResetClip, (GpGraphics * graphics), (graphics))
-KX_GDIP(GpStatus, GdipTranslateClip, (GpGraphics * graphics, REAL dx, REAL dy), (graphics, dx, dy))
-KX_GDIP(GpStatus, GdipTranslateClipI, (GpGraphics * graphics, INT dx, INT dy), (graphics, dx, dy))
+// The calls that change the clip or the transform tell the saved states
+// (GdiPlusGraphicsStates.cpp), so that a restore after none of them leaves
+// the clip as it is.
+KX_GDIP_ADAPTED(GpStatus, GdipSetClipGraphics, (GpGraphics * graphics, GpGraphics* srcgraphics, INT combineMode),
+                (graphics, srcgraphics, combineMode))
+KX_GDIP_ADAPTED(GpStatus, GdipSetClipRect,
+                (GpGraphics * graphics, REAL x, REAL y, REAL width, REAL height, INT combineMode),
+                (graphics, x, y, width, height, combineMode))
+KX_GDIP_ADAPTED(GpStatus, GdipSetClipRectI,
+                (GpGraphics * graphics, INT x, INT y, INT width, INT height, INT combineMode),
+                (graphics, x, y, width, height, combineMode))
+KX_GDIP_ADAPTED(GpStatus, GdipSetClipPath, (GpGraphics * graphics, GpPath* path, INT combineMode),
+                (graphics, path, combineMode))
+KX_GDIP_ADAPTED(GpStatus, GdipSetClipRegion, (GpGraphics * graphics, GpRegion* region, INT combineMode),
+                (graphics, region, combineMode))
+KX_GDIP_ADAPTED(GpStatus, GdipSetClipHrgn, (GpGraphics * graphics, HRGN hRgn, INT combineMode),
+                (graphics, hRgn, combineMode))
+KX_GDIP_ADAPTED(GpStatus, GdipResetClip, (GpGraphics * graphics), (graphics))
+KX_GDIP_ADAPTED(GpStatus, GdipTranslateClip, (GpGraphics * graphics, REAL dx, REAL dy), (graphics, dx, dy))
+KX_GDIP_ADAPTED(GpStatus, GdipTranslateClipI, (GpGraphics * graphics, INT dx, INT dy), (graphics, dx, dy))
 KX_GDIP(GpStatus, GdipGetClip, (GpGraphics * graphics, GpRegion* region), (graphics, region))
 KX_GDIP(GpStatus, GdipGetClipBounds, (GpGraphics * graphics, GpRectF* rect), (graphics, rect))
 KX_GDIP(GpStatus, GdipGetVisibleClipBounds, (GpGraphics * graphics, GpRectF* rect), (graphics, rect))

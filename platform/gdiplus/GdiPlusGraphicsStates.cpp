@@ -21,6 +21,11 @@
 // was on the device; an infinite clip is kept as nothing and comes back by
 // resetting the clip.
 //
+// Nothing of the clip is touched by a restore when no call that may move the
+// clip (setting or resetting it, the world transform or the page mapping, on
+// any graphics) was made since the save and the transform is the saved one:
+// the clip is then where it was saved.
+//
 // A graphics holds at most 512 saved states, as in libgdiplus: the save after
 // them answers OutOfMemory. The table is guarded for use from several
 // threads; a graphics itself, as in GDI+, is used by one thread at a time.
@@ -28,6 +33,7 @@
 // take its address.
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <memory>
 #include <mutex>
@@ -36,6 +42,20 @@
 #include <vector>
 
 #include "platform/gdiplus/GdiPlusDispatch.h"
+
+namespace GdiPlus {
+
+namespace {
+// Counted over every graphics: a per-graphics count would need the table's
+// lock on every call that moves a clip.
+std::atomic<unsigned long long> gClipMoves{0};
+}  // namespace
+
+void Detail::NoteClipMayMove() { gClipMoves.fetch_add(1, std::memory_order_relaxed); }
+
+unsigned long long Detail::ClipMoves() { return gClipMoves.load(std::memory_order_relaxed); }
+
+}  // namespace GdiPlus
 
 namespace GdiPlus::Adapted {
 
@@ -57,6 +77,7 @@ using TMatrixPtr = std::unique_ptr<GpMatrix, TDeleteMatrix>;
 
 struct TSavedState {
   GraphicsState Token = 0;
+  unsigned long long ClipMoves = 0;  // Detail::ClipMoves() when saved
   REAL Transform[6] = {};
   TRegionPtr Clip;  // null: the clip was infinite
   INT Smoothing = 0;
@@ -129,6 +150,7 @@ GpStatus TGraphicsStates::Capture(GpGraphics* graphics, TSavedState& state) {
   if (status == Ok) status = CallChecked(t.GdipGetMatrixElements, matrix, state.Transform);
   if (status != Ok) return status;
 
+  state.ClipMoves = Detail::ClipMoves();
   TRegionPtr clip = std::move(FSpareClip);
   if (!clip) {
     GpRegion* created = nullptr;
@@ -190,9 +212,6 @@ GpStatus TGraphicsStates::Apply(GpGraphics* graphics, const TSavedState& state) 
   if (CallChecked(t.GdipGetRenderingOrigin, graphics, &originX, &originY) != Ok || originX != state.OriginX ||
       originY != state.OriginY)
     note(CallChecked(t.GdipSetRenderingOrigin, graphics, state.OriginX, state.OriginY));
-  // The clip goes first, so that the transform does not place the old clip
-  // again only for it to be replaced.
-  note(CallChecked(t.GdipResetClip, graphics));
   GpMatrix* matrix = nullptr;
   GpStatus status = Scratch(matrix);
   const REAL* m = state.Transform;
@@ -202,6 +221,12 @@ GpStatus TGraphicsStates::Apply(GpGraphics* graphics, const TSavedState& state) 
   const bool unchanged = status == Ok && CallChecked(t.GdipGetWorldTransform, graphics, matrix) == Ok &&
                          CallChecked(t.GdipGetMatrixElements, matrix, current) == Ok &&
                          std::equal(current, current + 6, m);
+  // Nothing moved the clip since the save: it stands where it was saved.
+  if (unchanged && state.ClipMoves == Detail::ClipMoves()) return result;
+  // The clip goes first, so that the transform does not place the old clip
+  // again only for it to be replaced.
+  note(CallChecked(t.GdipResetClip, graphics));
+  Detail::NoteClipMayMove();
   if (!unchanged) {
     if (status == Ok) status = CallChecked(t.GdipSetMatrixElements, matrix, m[0], m[1], m[2], m[3], m[4], m[5]);
     // Every saved transform was accepted by libgdiplus once, so it is set as it is.
@@ -215,6 +240,9 @@ GpStatus TGraphicsStates::Apply(GpGraphics* graphics, const TSavedState& state) 
     note(CallChecked(t.GdipResetClip, graphics));
     note(CallChecked(t.GdipSetClipRegion, graphics, state.Clip.get(), CombineModeReplace));
   }
+  // Counted once more when done, so that a state saved while this restore
+  // moved the clip is not taken for unmoved.
+  Detail::NoteClipMayMove();
   return result;
 }
 
@@ -278,6 +306,38 @@ TStatesTable& States() {
 }
 
 }  // namespace
+
+// The calls that may move a clip, passed through once counted.
+#define KX_MOVES_CLIP(Name, Params, Args)                      \
+  GpStatus Name Params {                                       \
+    Detail::NoteClipMayMove();                                 \
+    return CallChecked(Table().Name, KX_MOVES_CLIP_ARGS Args); \
+  }
+#define KX_MOVES_CLIP_ARGS(...) __VA_ARGS__
+KX_MOVES_CLIP(GdipSetPageScale, (GpGraphics * graphics, REAL scale), (graphics, scale))
+KX_MOVES_CLIP(GdipSetPageUnit, (GpGraphics * graphics, INT unit), (graphics, unit))
+KX_MOVES_CLIP(GdipResetWorldTransform, (GpGraphics * graphics), (graphics))
+KX_MOVES_CLIP(GdipMultiplyWorldTransform, (GpGraphics * graphics, const GpMatrix* matrix, INT order),
+              (graphics, matrix, order))
+KX_MOVES_CLIP(GdipTranslateWorldTransform, (GpGraphics * graphics, REAL dx, REAL dy, INT order),
+              (graphics, dx, dy, order))
+KX_MOVES_CLIP(GdipScaleWorldTransform, (GpGraphics * graphics, REAL sx, REAL sy, INT order), (graphics, sx, sy, order))
+KX_MOVES_CLIP(GdipRotateWorldTransform, (GpGraphics * graphics, REAL angle, INT order), (graphics, angle, order))
+KX_MOVES_CLIP(GdipSetClipGraphics, (GpGraphics * graphics, GpGraphics* srcgraphics, INT combineMode),
+              (graphics, srcgraphics, combineMode))
+KX_MOVES_CLIP(GdipSetClipRect, (GpGraphics * graphics, REAL x, REAL y, REAL width, REAL height, INT combineMode),
+              (graphics, x, y, width, height, combineMode))
+KX_MOVES_CLIP(GdipSetClipRectI, (GpGraphics * graphics, INT x, INT y, INT width, INT height, INT combineMode),
+              (graphics, x, y, width, height, combineMode))
+KX_MOVES_CLIP(GdipSetClipPath, (GpGraphics * graphics, GpPath* path, INT combineMode), (graphics, path, combineMode))
+KX_MOVES_CLIP(GdipSetClipRegion, (GpGraphics * graphics, GpRegion* region, INT combineMode),
+              (graphics, region, combineMode))
+KX_MOVES_CLIP(GdipSetClipHrgn, (GpGraphics * graphics, HRGN hRgn, INT combineMode), (graphics, hRgn, combineMode))
+KX_MOVES_CLIP(GdipResetClip, (GpGraphics * graphics), (graphics))
+KX_MOVES_CLIP(GdipTranslateClip, (GpGraphics * graphics, REAL dx, REAL dy), (graphics, dx, dy))
+KX_MOVES_CLIP(GdipTranslateClipI, (GpGraphics * graphics, INT dx, INT dy), (graphics, dx, dy))
+#undef KX_MOVES_CLIP
+#undef KX_MOVES_CLIP_ARGS
 
 GpStatus GdipSaveGraphics(GpGraphics* graphics, GraphicsState* state) {
   if (!graphics || !state) return InvalidParameter;

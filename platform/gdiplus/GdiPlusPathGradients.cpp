@@ -142,6 +142,7 @@ GpStatus FillWithin(GpGraphics* graphics, GpBrush* brush, F fill) {
   // No saved state left (see the top of this file), or no graphics: the fill
   // runs unclipped and answers for itself.
   if (Adapted::GdipSaveGraphics(graphics, &state) != Ok) return fill();
+  Detail::NoteClipMayMove();
   status = CallChecked(Table().GdipSetClipPath, graphics, boundary.get(), CombineModeIntersect);
   if (status == Ok) status = fill();
   const GpStatus restored = Adapted::GdipRestoreGraphics(graphics, state);

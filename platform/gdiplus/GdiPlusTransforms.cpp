@@ -64,6 +64,7 @@ GpStatus SetRegularLineTransform(GpLineGradient* brush, const GpMatrix* matrix) 
 }
 
 GpStatus GdipSetWorldTransform(GpGraphics* graphics, GpMatrix* matrix) {
+  Detail::NoteClipMayMove();
   return SetRegular(matrix, [&](GpMatrix* m) { return CallChecked(Table().GdipSetWorldTransform, graphics, m); });
 }
 

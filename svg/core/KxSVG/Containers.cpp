@@ -27,14 +27,18 @@ TRectF UnionRect(const TRectF& a, const TRectF& b) {
 }  // namespace
 
 bool SVGDrawsInPlace(TSVGElement* Element) {
-  auto* graphic = dynamic_cast<TSVGGraphicElement*>(Element);
-  if (!graphic) return false;
-  // Drawn only through a reference, whatever their own flags say.
-  if (dynamic_cast<TSVGDefs*>(graphic) || dynamic_cast<TSVGCustomGradient*>(graphic) ||
-      dynamic_cast<TSVGGradientStop*>(graphic) || dynamic_cast<TSVGPattern*>(graphic) ||
-      dynamic_cast<TSVGMarker*>(graphic) || dynamic_cast<TSVGClipPath*>(graphic) || dynamic_cast<TSVGSymbol*>(graphic))
-    return false;
-  return graphic->DoShouldDraw();
+  if (!Element) return false;
+  // One walk up the class chain answers every class test (a group's bounds
+  // ask this of each child).
+  for (const System::TMetaClass* c = Element->ClassType(); c; c = c->Parent) {
+    // Drawn only through a reference, whatever their own flags say.
+    if (c == TSVGDefs::StaticClass() || c == TSVGCustomGradient::StaticClass() ||
+        c == TSVGGradientStop::StaticClass() || c == TSVGPattern::StaticClass() || c == TSVGMarker::StaticClass() ||
+        c == TSVGClipPath::StaticClass() || c == TSVGSymbol::StaticClass())
+      return false;
+    if (c == TSVGGraphicElement::StaticClass()) return static_cast<TSVGGraphicElement*>(Element)->DoShouldDraw();
+  }
+  return false;
 }
 
 // ---------------------------------------------------------------------------

@@ -226,6 +226,97 @@ TEST_P(GdiPlusGraphicsStateClip, AClipChangedUnderTheSavedTransformComesBack) {
   ExpectRestoredStatePaintsAsSaved(GetParam(), [](GpGraphics*) {});
 }
 
+// Changes made after a save that leaves the clip alone (a restore then has
+// nothing of the clip to set back) or moves it only to put it back; with
+// every clip case, the restored picture is the saved one.
+void SettingsOnly(GpGraphics* g) { SetAll(g, true); }
+void TransformThereAndBack(GpGraphics* g) {
+  ASSERT_EQ(GdipTranslateWorldTransform(g, 5, -2, MatrixOrderAppend), Ok);
+  ASSERT_EQ(GdipTranslateWorldTransform(g, -5, 2, MatrixOrderAppend), Ok);
+}
+void PageScaleThereAndBack(GpGraphics* g) {
+  REAL scale = 0;
+  ASSERT_EQ(GdipGetPageScale(g, &scale), Ok);
+  ASSERT_EQ(GdipSetPageScale(g, scale * 2), Ok);
+  ASSERT_EQ(GdipSetPageScale(g, scale), Ok);
+}
+void InnerStateClipped(GpGraphics* g) {
+  GraphicsState inner = 0;
+  ASSERT_EQ(GdipSaveGraphics(g, &inner), Ok);
+  // Reset first: libgdiplus loses memory combining with some clips.
+  ASSERT_EQ(GdipResetClip(g), Ok);
+  ASSERT_EQ(GdipSetClipRect(g, 40, 0, 10, 10, CombineModeReplace), Ok);
+  ASSERT_EQ(GdipRestoreGraphics(g, inner), Ok);
+}
+void InnerStateUnclipped(GpGraphics* g) {
+  GraphicsState inner = 0;
+  ASSERT_EQ(GdipSaveGraphics(g, &inner), Ok);
+  SetAll(g, true);
+  ASSERT_EQ(GdipRestoreGraphics(g, inner), Ok);
+}
+void ClipTranslated(GpGraphics* g) { ASSERT_EQ(GdipTranslateClip(g, 3, 1), Ok); }
+
+struct TStateChange {
+  const char* Name;
+  void (*Change)(GpGraphics*);
+};
+
+void ExpectRestoredAfterEach(const TClipCase& c, const std::vector<TStateChange>& changes) {
+  for (const auto& change : changes) {
+    SCOPED_TRACE(change.Name);
+    TSurface direct;
+    Prepare(direct.Graphics, c);
+    PaintScene(direct.Graphics);
+
+    TSurface restored;
+    Prepare(restored.Graphics, c);
+    GraphicsState state = 0;
+    ASSERT_EQ(GdipSaveGraphics(restored.Graphics, &state), Ok);
+    change.Change(restored.Graphics);
+    ASSERT_EQ(GdipRestoreGraphics(restored.Graphics, state), Ok);
+    PaintScene(restored.Graphics);
+    EXPECT_EQ(restored.Pixels(), direct.Pixels());
+  }
+}
+
+TEST_P(GdiPlusGraphicsStateClip, ARestoreAfterChangesThatLeaveTheClipAloneKeepsIt) {
+  ExpectRestoredAfterEach(GetParam(), {{"nothing", [](GpGraphics*) {}},
+                                       {"settings only", SettingsOnly},
+                                       {"an inner state clipped and restored", InnerStateClipped},
+                                       {"an inner state restored without clip", InnerStateUnclipped}});
+}
+
+// Moving the transform, the page mapping or the clip itself counts as moving
+// the clip, even when put back. Under a scale and a rectangle clip only:
+// libgdiplus loses memory moving a clip under a turn or an ellipse.
+TEST(GdiPlusGraphicsState, ARestoreAfterTheClipMovedAndCameBackGivesTheSavedClip) {
+  const TClipCase scaledRect{"scaled_rect", {2.5f, 0, 0, 2.5f, 1.25f, 3}, [](GpGraphics* g) {
+                               ASSERT_EQ(GdipSetClipRect(g, 3, 2, 17, 11, CombineModeReplace), Ok);
+                             }};
+  ExpectRestoredAfterEach(scaledRect, {{"transform moved and put back", TransformThereAndBack},
+                                       {"page scale moved and put back", PageScaleThereAndBack},
+                                       {"clip translated", ClipTranslated}});
+}
+
+// A clip set on one graphics while another holds a saved state: the other's
+// restore gives its own clip back.
+TEST(GdiPlusGraphicsState, AClipSetOnAnotherGraphicsLeavesASavedStateWhole) {
+  auto clip = [](GpGraphics* g) { ASSERT_EQ(GdipSetClipRect(g, 3, 2, 17, 11, CombineModeReplace), Ok); };
+  TSurface direct;
+  clip(direct.Graphics);
+  PaintScene(direct.Graphics);
+
+  TSurface restored;
+  TSurface other;
+  clip(restored.Graphics);
+  GraphicsState state = 0;
+  ASSERT_EQ(GdipSaveGraphics(restored.Graphics, &state), Ok);
+  ASSERT_EQ(GdipSetClipRect(other.Graphics, 40, 0, 10, 10, CombineModeReplace), Ok);
+  ASSERT_EQ(GdipRestoreGraphics(restored.Graphics, state), Ok);
+  PaintScene(restored.Graphics);
+  EXPECT_EQ(restored.Pixels(), direct.Pixels());
+}
+
 void NoClip(GpGraphics*) {}
 void RectClip(GpGraphics* g) { ASSERT_EQ(GdipSetClipRect(g, 3, 2, 17, 11, CombineModeReplace), Ok); }
 void EllipseClip(GpGraphics* g) { ClipToEllipse(g, 2, 1, 25, 18, CombineModeReplace); }
