@@ -196,9 +196,8 @@ void Prepare(GpGraphics* g, const TClipCase& c) {
 
 // Paints the scene once straight under the case's state, and once after the
 // state was saved, changed by change and restored; the two must be the same
-// pixel for pixel. The clip is always reset first: libgdiplus loses memory
-// moving some combined clips to a new transform.
-void ExpectRestoredStatePaintsAsSaved(const TClipCase& c, void (*change)(GpGraphics*)) {
+// pixel for pixel.
+void ExpectRestoredPaintsAsSaved(const TClipCase& c, const std::function<void(GpGraphics*)>& change) {
   TSurface direct;
   Prepare(direct.Graphics, c);
   PaintScene(direct.Graphics);
@@ -207,12 +206,20 @@ void ExpectRestoredStatePaintsAsSaved(const TClipCase& c, void (*change)(GpGraph
   Prepare(restored.Graphics, c);
   GraphicsState state = 0;
   ASSERT_EQ(GdipSaveGraphics(restored.Graphics, &state), Ok);
-  ASSERT_EQ(GdipResetClip(restored.Graphics), Ok);
   change(restored.Graphics);
   ASSERT_EQ(GdipRestoreGraphics(restored.Graphics, state), Ok);
   PaintScene(restored.Graphics);
 
   EXPECT_EQ(restored.Pixels(), direct.Pixels());
+}
+
+// The same, with the clip reset before the change: libgdiplus loses memory
+// moving some combined clips to a new transform.
+void ExpectRestoredStatePaintsAsSaved(const TClipCase& c, void (*change)(GpGraphics*)) {
+  ExpectRestoredPaintsAsSaved(c, [change](GpGraphics* graphics) {
+    ASSERT_EQ(GdipResetClip(graphics), Ok);
+    change(graphics);
+  });
 }
 
 TEST_P(GdiPlusGraphicsStateClip, ARestoredStatePaintsAsTheSavedOne) {
@@ -264,18 +271,7 @@ struct TStateChange {
 void ExpectRestoredAfterEach(const TClipCase& c, const std::vector<TStateChange>& changes) {
   for (const auto& change : changes) {
     SCOPED_TRACE(change.Name);
-    TSurface direct;
-    Prepare(direct.Graphics, c);
-    PaintScene(direct.Graphics);
-
-    TSurface restored;
-    Prepare(restored.Graphics, c);
-    GraphicsState state = 0;
-    ASSERT_EQ(GdipSaveGraphics(restored.Graphics, &state), Ok);
-    change.Change(restored.Graphics);
-    ASSERT_EQ(GdipRestoreGraphics(restored.Graphics, state), Ok);
-    PaintScene(restored.Graphics);
-    EXPECT_EQ(restored.Pixels(), direct.Pixels());
+    ExpectRestoredPaintsAsSaved(c, change.Change);
   }
 }
 
