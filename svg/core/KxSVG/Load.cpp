@@ -151,9 +151,15 @@ void FindAttributes(Xml::TXMLNode* Node, const System::StringView (&Names)[N], c
   }
 }
 
-// The attribute's text, or '' when it is absent.
-void AppendAttributeText(const Xml::TXMLNode* Attribute, String& Text) {
-  if (Attribute) Xml::AppendStoredBytesTo(Text, Attribute->Value());
+// The attribute's text into the empty Text, or '' when it is absent: from
+// what FindAttributes found where the XML layer's own node (Stored) holds
+// the attributes, else asked of the node by name.
+void ReadAttributeText(const Xml::IXMLNodePtr& Node, const Xml::TXMLNode* Stored, const Xml::TXMLNode* Found,
+                       const String& Name, String& Text) {
+  if (!Stored)
+    Text = ParseAttrString(Node, Name);
+  else if (Found)
+    Xml::AppendStoredBytesTo(Text, Found->Value());
 }
 
 }  // namespace
@@ -178,10 +184,7 @@ void TSVGElement::DoLoadFromXML(const Xml::IXMLNodePtr& Node) {
     SetID(Node->GetAttribute(idName));
   }
   String language;
-  if (node)
-    AppendAttributeText(found[kLang], language);
-  else
-    language = ParseAttrString(Node, langName);
+  ReadAttributeText(Node, node, found[kLang], langName, language);
   if (FRare || !language.empty()) Rare().Language = std::move(language);
   // The first title and desc children, found in one pass over the children
   // where the XML layer's own node holds them.
@@ -201,7 +204,7 @@ void TSVGElement::DoLoadFromXML(const Xml::IXMLNodePtr& Node) {
     if (title)
       AppendNodeText(title, FTitle);
     else
-      AppendAttributeText(found[kTitle], FTitle);
+      ReadAttributeText(Node, node, found[kTitle], titleName, FTitle);
     if (desc) AppendNodeText(desc, description);
   } else {
     FTitle = ParseString(Node, titleName, ParseAttrString(Node, titleName));
@@ -211,10 +214,7 @@ void TSVGElement::DoLoadFromXML(const Xml::IXMLNodePtr& Node) {
   // The classes are replaced, not appended to: loading an element again
   // keeps one copy of each.
   String classes;
-  if (node)
-    AppendAttributeText(found[kClass], classes);
-  else
-    classes = ParseAttrString(Node, className);
+  ReadAttributeText(Node, node, found[kClass], className, classes);
   const bool blank = std::all_of(classes.begin(), classes.end(), [](char16_t c) { return c <= u' '; });
   if (FClasses) {
     System::TStringList* list = FClasses.get();
@@ -587,10 +587,7 @@ void TSVGGraphicElement::DoLoadFromXML(const Xml::IXMLNodePtr& Node) {
     length(widthName, kWidth, &TSVGGraphicElement::GetWidthU);
     length(heightName, kHeight, &TSVGGraphicElement::GetHeightU);
     text.Text().clear();
-    if (node)
-      AppendAttributeText(found[kTransform], text.Text());
-    else
-      text.Text() = ParseAttrString(Node, transformName);
+    ReadAttributeText(Node, node, found[kTransform], transformName, text.Text());
     const System::StringView transform = text.Text();
     const bool none = std::all_of(transform.begin(), transform.end(), [](char16_t c) { return c <= u' '; });
     SetMatrix(none ? System::TMatrix::Identity() : ParseTransformation(transform));
