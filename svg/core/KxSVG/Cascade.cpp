@@ -1174,31 +1174,27 @@ void TSVGGraphicElement::ApplyStyle(TSVGStyle* aStyle) {
     i = Memo->IsInherit;
     return Memo->Color;
   };
+  // A solid or no paint; a change of kind clears the reference, so it is
+  // kept across it.
+  const auto setKind = [](auto* Paint, bool isNone) {
+    const TSVGBrushKind kind = isNone ? SVGBrushKindNone : SVGBrushKindSolid;
+    if (Paint->GetURI().empty()) {
+      Paint->SetKind(kind);
+      return;
+    }
+    const String uri = Paint->GetURI();
+    Paint->SetKind(kind);
+    Paint->SetURI(uri);
+  };
   step(P::ipFill, [&](const String& v, bool& i) {
     bool isNone = brush()->GetKind() == SVGBrushKindNone;
     brush()->SetColor(paint(fillMemo, v, brush()->GetColor(), isNone, i));
-    // A change of kind clears the reference: it is kept across it.
-    const TSVGBrushKind kind = isNone ? SVGBrushKindNone : SVGBrushKindSolid;
-    if (brush()->GetURI().empty()) {
-      brush()->SetKind(kind);
-    } else {
-      const String uri = brush()->GetURI();
-      brush()->SetKind(kind);
-      brush()->SetURI(uri);
-    }
+    setKind(brush(), isNone);
   });
   step(P::ipStroke, [&](const String& v, bool& i) {
     bool isNone = pen()->GetKind() == SVGBrushKindNone;
     pen()->SetColor(paint(strokeMemo, v, pen()->GetColor(), isNone, i));
-    // A change of kind clears the reference: it is kept across it.
-    const TSVGBrushKind kind = isNone ? SVGBrushKindNone : SVGBrushKindSolid;
-    if (pen()->GetURI().empty()) {
-      pen()->SetKind(kind);
-    } else {
-      const String uri = pen()->GetURI();
-      pen()->SetKind(kind);
-      pen()->SetURI(uri);
-    }
+    setKind(pen(), isNone);
   });
   constexpr uint64_t kStrokeAndOpacity =
       Bits({P::ipFillOpacity, P::ipFillRule, P::ipStrokeLinecap, P::ipStrokeMiterLimit, P::ipStrokeLineJoin,
