@@ -70,6 +70,24 @@ void BM_DocumentLoad(benchmark::State& state) {
 }
 BENCHMARK(BM_DocumentLoad)->Unit(benchmark::kMillisecond);
 
+// The load alone (LoadFromStream, which parses and lets the XML document go),
+// with the freeing of the loaded document left out of the time.
+void BM_DocumentLoadOnly(benchmark::State& state) {
+  const std::string& text = MapText();
+  for (auto _ : state) {
+    auto doc = System::NewOwned<TSVGDocument>(nullptr);
+    auto stream = System::NewOwned<System::TPointerStream>(text.data(), int64_t(text.size()));
+    doc->LoadFromStream(stream.get());
+    benchmark::DoNotOptimize(doc->Count());
+    state.PauseTiming();
+    doc.reset();
+    state.ResumeTiming();
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
+  ReportMemory(state);
+}
+BENCHMARK(BM_DocumentLoadOnly)->Unit(benchmark::kMillisecond);
+
 // A small icon read again and again: what a load costs apart from the size
 // of the document (parser set-up, names, the first blocks of each store).
 void BM_IconLoad(benchmark::State& state) {
