@@ -48,6 +48,10 @@ struct TRefillBlock {
 };
 thread_local TRefillBlock RefillBlock;
 
+// The thread's block, reached once per use: every mention of a thread-local
+// variable in a shared library may cost a call.
+[[gnu::noinline]] TRefillBlock& ThreadRefillBlock() { return RefillBlock; }
+
 }  // namespace
 
 TKxCustomPathData::~TKxCustomPathData() { FreeBlock(FPoints); }
@@ -74,7 +78,7 @@ void TKxCustomPathData::Reallocate(int32_t Capacity) {
 // to go on with.
 void TKxCustomPathData::StoreBeginRefill() {
   StoreClear();
-  TRefillBlock& refill = RefillBlock;
+  TRefillBlock& refill = ThreadRefillBlock();
   if (refill.Capacity <= FCapacity) return;
   std::swap(FPoints, refill.Points);
   std::swap(FCapacity, refill.Capacity);
@@ -82,7 +86,7 @@ void TKxCustomPathData::StoreBeginRefill() {
 
 void TKxCustomPathData::StoreEndRefill() {
   if (FCount == FCapacity) return;  // filled exactly, as when the same data is read again
-  TRefillBlock& refill = RefillBlock;
+  TRefillBlock& refill = ThreadRefillBlock();
   TPointF* exact = nullptr;
   if (FCount > 0) {
     if (refill.Capacity == FCount) {  // the path's old block fits exactly

@@ -44,7 +44,7 @@ protected:
   }
   void StoreLineTo(const System::TPointF& P) { Append(P, TKxPathPointKind::kpkLineTo); }
   void StoreCurveTo(const System::TPointF& C1, const System::TPointF& C2, const System::TPointF& P) {
-    if (FCapacity - FCount < 3) Grow(FCount + 3);
+    if (FCapacity - FCount < 3) Grow(int64_t(FCount) + 3);
     Put(C1, TKxPathPointKind::kpkCurveTo);
     Put(C2, TKxPathPointKind::kpkCurveTo);
     Put(P, TKxPathPointKind::kpkCurveTo);
@@ -56,7 +56,7 @@ protected:
     FFigureStart = System::TPointF();
   }
   void StoreReserve(int32_t Count) {
-    if (Count > FCapacity) Grow(Count);
+    if (Count > FCapacity) Reallocate(Count);
   }
   // A refill gathers its points in a block the thread keeps for the
   // purpose, which has grown to the largest refill it served, and ends
@@ -78,7 +78,7 @@ private:
     ++FCount;
   }
   void Append(const System::TPointF& P, TKxPathPointKind Kind) {
-    if (FCount == FCapacity) Grow(FCount + 1);
+    if (FCount == FCapacity) Grow(int64_t(FCount) + 1);
     Put(P, Kind);
   }
   // Room for at least Count points, the points kept.
