@@ -89,7 +89,7 @@ void TKxCustomPathData::StoreEndRefill() {
   TRefillBlock& refill = ThreadRefillBlock();
   TPointF* exact = nullptr;
   if (FCount > 0) {
-    if (refill.Capacity == FCount) {  // the path's old block fits exactly
+    if (refill.Capacity == FCount) {  // the block the refill left unused fits exactly
       exact = std::exchange(refill.Points, nullptr);
       refill.Capacity = 0;
     } else {

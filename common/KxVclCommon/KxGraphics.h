@@ -6,7 +6,7 @@
 //
 // Everything but those last helpers is the unit KxGraphics that KxFMXCommon
 // builds from the same sources (common/KxGraphics/); here the path model
-// keeps its points in a list of its own.
+// keeps its points in a block of its own.
 #pragma once
 
 #include <cstdint>
