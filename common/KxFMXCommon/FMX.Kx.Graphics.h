@@ -50,6 +50,8 @@ protected:
   void StoreClear();
   // The FMX path data grows as it goes; it takes no room in advance.
   void StoreReserve(int32_t) {}
+  void StoreBeginRefill() {}
+  void StoreEndRefill() {}
   TKxFillMode StoredFillMode() const;
   void StoreFillMode(TKxFillMode Value);
   // Fires the FMX path data's OnChanged.

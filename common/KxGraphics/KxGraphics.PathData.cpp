@@ -175,6 +175,7 @@ std::vector<TKxPathPoint> TKxPathData::StoredPoints() const {
 
 void TKxPathData::StorePoints(const std::vector<TKxPathPoint>& Points) {
   StoreClear();
+  StoreReserve(int32_t(Points.size()));
   for (std::size_t i = 0; i < Points.size(); ++i) {
     const TKxPathPoint& p = Points[i];
     switch (p.Kind) {

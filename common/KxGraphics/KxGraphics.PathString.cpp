@@ -1,9 +1,11 @@
 // SVG 1.1 path data: the reader (SetPathString) and the writer
 // (GetPathString) of TKxPathData.
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <string_view>
 
@@ -54,6 +56,41 @@ bool Fits(T... values) {
 // so does this one.
 constexpr bool QuickNumbers = DecimalArithmeticExact;
 constexpr std::size_t QuickDigits = 15;  // 10^15 < 2^53
+
+// Bytes of UTF-8 text are also scanned eight at a time: a load of eight
+// bytes tells how many digits open it and gives their value in a few
+// arithmetic steps, with no branch per digit.
+template <class TChar>
+constexpr bool WordNumbers = QuickNumbers && sizeof(TChar) == 1 && std::endian::native == std::endian::little;
+
+uint64_t LoadWord(const char* p) {
+  uint64_t word;
+  std::memcpy(&word, p, sizeof(word));
+  return word;
+}
+
+// How many of the eight bytes of Word, in the order of the text, are ASCII
+// digits before the first other byte. A byte below '0' borrows from the
+// bytes after it and one above '9' may carry into them, which disturbs only
+// bytes after the first other one.
+int LeadingDigits(uint64_t Word) {
+  const uint64_t other = ((Word + 0x4646464646464646) | (Word - 0x3030303030303030)) & 0x8080808080808080;
+  return other == 0 ? 8 : std::countr_zero(other) >> 3;
+}
+
+// The value of the first Count (1 to 8) digits of Word: they are moved to
+// the end of the word, behind zeros, and the eight digits are joined in
+// pairs, then fours, then all.
+uint32_t DigitsValue(uint64_t Word, int Count) {
+  uint64_t v = (Word - 0x3030303030303030) << (64 - 8 * Count);
+  v = v * 10 + (v >> 8);
+  v = ((v & 0x000000FF000000FF) * (100 + (1000000ull << 32)) +
+       ((v >> 16) & 0x000000FF000000FF) * (1 + (10000ull << 32))) >>
+      32;
+  return uint32_t(v);
+}
+
+constexpr uint32_t IntegerPowers[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000};
 
 // Reads path data into a sink that stores the points: Move(P), Line(P),
 // Curve(C1, C2, P), Close(), and Arc() for the path that SVG arcs append to
@@ -168,7 +205,8 @@ private:
   // is neither digit nor point, and so stops at or before it. Every other
   // number takes ReadNumber.
   bool Number(double& value) {
-    if (!QuickNumbers || FPos >= FQuickEnd || !QuickNumber<false>(value)) return ReadNumber(value);
+    if (!QuickNumbers || FPos >= FQuickEnd || !(WordNumber(value) || QuickNumber<false>(value)))
+      return ReadNumber(value);
     // A single blank or comma before the next token is all the separator.
     const TChar* const p = FPos;
     if ((*p == u' ' || *p == u',') && p + 1 < FEnd && p[1] > u' ' && p[1] != u',')
@@ -218,6 +256,43 @@ private:
     value = negative ? -v : v;
     FPos = p;
     return true;
+  }
+  // QuickNumber's work eight bytes at a time, for numbers of 1 to 7 digits
+  // before the point and at most 7 after it whose eight bytes from the
+  // start of each part lie within the text; false, leaving the position
+  // alone, for any other (or where the text is not bytes).
+  bool WordNumber(double& value) {
+    if constexpr (!WordNumbers<TChar>) {
+      return false;
+    } else {
+      const TChar* p = FPos;
+      const bool negative = *p == u'-';
+      if (negative || *p == u'+') ++p;
+      if (FEnd - p < 8) return false;
+      const uint64_t whole = LoadWord(p);
+      const int digits = LeadingDigits(whole);
+      if (digits == 0 || digits == 8) return false;
+      p += digits;
+      uint64_t mantissa = DigitsValue(whole, digits);
+      int fraction = 0;
+      if (*p == u'.') {  // p lies within the eight bytes loaded, and so in the text
+        ++p;
+        if (FEnd - p < 8) return false;
+        const uint64_t decimals = LoadWord(p);
+        fraction = LeadingDigits(decimals);
+        if (fraction == 8) return false;
+        if (fraction > 0) {
+          mantissa = mantissa * IntegerPowers[fraction] + DigitsValue(decimals, fraction);
+          p += fraction;
+        }
+      }
+      if (*p == u'e' || *p == u'E') return false;
+      double v = double(int64_t(mantissa));  // at most 14 digits: exact
+      if (fraction > 0) v /= DecimalPowers<double>[fraction];
+      value = negative ? -v : v;
+      FPos = p;
+      return true;
+    }
   }
   bool Pair(double& x, double& y) { return Number(x) && Number(y); }
   // Arc flags are single characters and need no separator after them.
@@ -411,17 +486,6 @@ private:
   TPrevious FPrevious = TPrevious::None;
 };
 
-// Room for the points that path data of this length usually makes, so that
-// reading it seldom grows the list: a point takes two numbers with their
-// separators, eight characters or more, unless numbers are very short. Data
-// with fewer points leaves at most 12 bytes of room per 8 characters; data
-// with more grows the list as it goes, and so does very long data.
-template <class TChar>
-int32_t EstimatedPointCount(std::basic_string_view<TChar> S) {
-  constexpr std::size_t charactersPerPoint = 8, mostPoints = 65536;
-  return int32_t(std::min(S.size() / charactersPerPoint + 2, mostPoints));
-}
-
 }  // namespace
 
 void TKxPathData::SetPathString(StringView S) { ReadPathString(S); }
@@ -432,7 +496,6 @@ template <class TChar>
 void TKxPathData::ReadPathString(std::basic_string_view<TChar> S) {
   Detail::TUpdateScope update(*this);
   Clear();
-  StoreReserve(EstimatedPointCount(S));
   // Appends as MoveTo, LineTo, CurveTo and ClosePath do, straight to the
   // storage: the sink knows whether a figure is open, and the reading is one
   // change, reported when the sink goes (also when the reading fails).
@@ -474,8 +537,13 @@ void TKxPathData::ReadPathString(std::basic_string_view<TChar> S) {
     TKxPathData& FPath;
     bool FOpen = false;  // the path is empty after Clear
   };
-  TSink sink(*this);
-  TPathStringReader<TChar, TSink>(S, sink).Read();
+  StoreBeginRefill();
+  {
+    TSink sink(*this);
+    TPathStringReader<TChar, TSink>(S, sink).Read();
+  }
+  // Not on an exception: the storage then keeps what was appended as it is.
+  StoreEndRefill();
 }
 
 String TKxPathData::GetPathString() const {

@@ -6,7 +6,7 @@
 //
 // Everything but those last helpers is the unit KxGraphics that KxFMXCommon
 // builds from the same sources (common/KxGraphics/); here the path model
-// keeps its points in a list of its own.
+// keeps its points in a block of its own.
 #pragma once
 
 #include <cstdint>
@@ -25,30 +25,45 @@
 
 namespace Kx {
 
-// The storage of this library's path model: a list of points and kinds, and
-// the fill mode. TKxPathData reaches the points only through the protected
-// members below (see KxGraphics.Classes.inc).
+// The storage of this library's path model: the points and their kinds in
+// one block (all points, then all kinds, so that no kind is padded to the
+// size of a point), and the fill mode. TKxPathData reaches the points only
+// through the protected members below (see KxGraphics.Classes.inc).
 class KX_VCLCOMMON_API TKxCustomPathData : public System::TPersistent {
   KX_CLASS(TKxCustomPathData, System::TPersistent)
+public:
+  TKxCustomPathData() = default;
+  ~TKxCustomPathData() override;
+
 protected:
-  int32_t StoredCount() const { return int32_t(FPoints.size()); }
-  const TKxPathPoint& StoredPoint(int32_t Index) const { return FPoints[std::size_t(Index)]; }
+  int32_t StoredCount() const { return FCount; }
+  TKxPathPoint StoredPoint(int32_t Index) const { return {FPoints[Index], Kinds()[Index]}; }
   void StoreMoveTo(const System::TPointF& P) {
-    FPoints.push_back({P, TKxPathPointKind::kpkMoveTo});
+    Append(P, TKxPathPointKind::kpkMoveTo);
     FFigureStart = P;
   }
-  void StoreLineTo(const System::TPointF& P) { FPoints.push_back({P, TKxPathPointKind::kpkLineTo}); }
+  void StoreLineTo(const System::TPointF& P) { Append(P, TKxPathPointKind::kpkLineTo); }
   void StoreCurveTo(const System::TPointF& C1, const System::TPointF& C2, const System::TPointF& P) {
-    FPoints.push_back({C1, TKxPathPointKind::kpkCurveTo});
-    FPoints.push_back({C2, TKxPathPointKind::kpkCurveTo});
-    FPoints.push_back({P, TKxPathPointKind::kpkCurveTo});
+    if (FCapacity - FCount < 3) Grow(int64_t(FCount) + 3);
+    Put(C1, TKxPathPointKind::kpkCurveTo);
+    Put(C2, TKxPathPointKind::kpkCurveTo);
+    Put(P, TKxPathPointKind::kpkCurveTo);
   }
-  void StoreClose() { FPoints.push_back({FFigureStart, TKxPathPointKind::kpkClose}); }
+  void StoreClose() { Append(FFigureStart, TKxPathPointKind::kpkClose); }
+  // Keeps the block for the points that follow.
   void StoreClear() {
-    FPoints.clear();
+    FCount = 0;
     FFigureStart = System::TPointF();
   }
-  void StoreReserve(int32_t Count) { FPoints.reserve(std::size_t(Count)); }
+  void StoreReserve(int32_t Count) {
+    if (Count > FCapacity) Reallocate(Count);
+  }
+  // A refill gathers its points in a block the thread keeps for the
+  // purpose, which has grown to the largest refill it served, and ends
+  // with a block of exactly their size: reading path data neither grows
+  // the block step by step nor leaves room unused behind.
+  void StoreBeginRefill();
+  void StoreEndRefill();
   TKxFillMode StoredFillMode() const { return FFillMode; }
   void StoreFillMode(TKxFillMode Value) { FFillMode = Value; }
   // The list has no events of its own.
@@ -56,7 +71,24 @@ protected:
   virtual void DoChange() = 0;
 
 private:
-  std::vector<TKxPathPoint> FPoints;
+  TKxPathPointKind* Kinds() const { return reinterpret_cast<TKxPathPointKind*>(FPoints + FCapacity); }
+  void Put(const System::TPointF& P, TKxPathPointKind Kind) {
+    FPoints[FCount] = P;
+    Kinds()[FCount] = Kind;
+    ++FCount;
+  }
+  void Append(const System::TPointF& P, TKxPathPointKind Kind) {
+    if (FCount == FCapacity) Grow(int64_t(FCount) + 1);
+    Put(P, Kind);
+  }
+  // Room for at least Count points, the points kept.
+  void Grow(int64_t Count);
+  // Moves the points into a new block of Capacity (at least the count).
+  void Reallocate(int32_t Capacity);
+
+  System::TPointF* FPoints = nullptr;  // FCapacity points, then FCapacity kinds
+  int32_t FCount = 0;
+  int32_t FCapacity = 0;
   TKxFillMode FFillMode = TKxFillMode::kfmEvenOdd;
   System::TPointF FFigureStart;  // start of the last figure
 };

@@ -11,6 +11,7 @@
 #include <random>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "platform/rtl/System.Decimal.h"
@@ -812,4 +813,130 @@ TEST(KxPathString, AReadingIsOneChangeWhenItChangesThePath) {
         path->SetPathString(c.text);
       EXPECT_EQ(changes, c.changes);
     }
+}
+
+// Numbers of every length of whole part and fraction, with and without a
+// sign, before every kind of end and at every distance from the end of the
+// data, compared bit for bit with the plain reading in both forms.
+TEST(KxPathString, NumbersOfEveryLengthReadAlikeWhereverTheDataEnds) {
+  const std::u16string digits = u"9876543210";
+  const std::u16string tails[] = {u"", u" ", u",", u" 7", u"e", u"e2", u"Z", u".5", u"-1", u"\u00E9"};
+  for (std::size_t whole = 0; whole <= digits.size(); ++whole)
+    for (int fraction = -1; fraction <= int(digits.size()); ++fraction) {  // -1: no point
+      if (whole == 0 && fraction <= 0) continue;
+      std::u16string number = digits.substr(0, whole);
+      if (fraction >= 0) number += u"." + digits.substr(digits.size() - std::size_t(fraction));
+      for (const std::u16string sign : {u"", u"-"})
+        for (const std::u16string& tail : tails)
+          for (std::size_t blanks = 0; blanks <= 8; ++blanks) {
+            const std::u16string text =
+                u"M" + sign + number + u"," + sign + number + tail + std::u16string(blanks, u' ');
+            SCOPED_TRACE(StringToUTF8(text));
+            ExpectBothFormsRead(text, TReferenceReader(text).Read());
+            if (HasFatalFailure()) return;
+          }
+    }
+}
+
+namespace {
+
+// "M0 0" and Count - 1 lines, as many points as Count.
+std::u16string ManyLines(int Count) {
+  std::u16string text = u"M0 0";
+  for (int i = 1; i < Count; ++i) {
+    const std::string n = std::to_string(i);
+    text += u" ";
+    text.append(n.begin(), n.end());
+    text += u",1";
+  }
+  return text;
+}
+
+Points PointsOf(const TKxPathData& Path) {
+  Points points;
+  for (int i = 0; i < Path.GetCount(); ++i) points.push_back(Path.GetPoint(i));
+  return points;
+}
+
+}  // namespace
+
+// Readings one after another on one path, with more, fewer and as many
+// points as before, each followed by drawing: a reading replaces the points
+// whole, and drawing goes on from what it left.
+TEST(KxPathString, ReadingsReplaceThePointsAndDrawingGoesOn) {
+  const std::u16string texts[] = {u"M1 2 L3 4 Z",
+                                  ManyLines(20000),
+                                  u"M5 6 7 8 9 10",
+                                  u"M5 6 7 8 9 10",
+                                  u"M1 1 2 2",
+                                  u"",
+                                  u"M1 2 L3 x",
+                                  ManyLines(300),
+                                  u"M0 0 A5 5 0 1 0 10 0",
+                                  u"x",
+                                  u"M1 2 L3 4 Z"};
+  auto path = NewPath();
+  for (const std::u16string& text : texts)
+    for (const bool utf8 : {false, true}) {
+      SCOPED_TRACE(StringToUTF8(text.substr(0, 40)));
+      SCOPED_TRACE(utf8 ? "UTF-8 bytes" : "UTF-16 text");
+      if (utf8)
+        path->SetPathString(StringToUTF8(text));
+      else
+        path->SetPathString(text);
+      const Points expected = TReferenceReader(text).Read();
+      ASSERT_EQ(PointsOf(*path), expected);
+      const TPointF last = expected.empty() ? TPointF() : expected.back().Point;
+      path->CurveTo({1, 1}, {2, 2}, {3, 3});
+      path->LineTo({4, 4});
+      path->ClosePath();
+      const Points drawn = PointsOf(*path);
+      ASSERT_EQ(drawn.size(), expected.size() + (path->GetPoint(int(expected.size())).Kind == Kind::kpkMoveTo) + 5);
+      EXPECT_TRUE(std::equal(expected.begin(), expected.end(), drawn.begin()));
+      EXPECT_EQ(drawn.back().Kind, Kind::kpkClose);
+      if (drawn.size() == expected.size() + 6) {  // a figure started where the reading left off
+        EXPECT_EQ(drawn[expected.size()], M(last.X, last.Y)[0]);
+      }
+    }
+}
+
+// Paths read on this thread and on others that have ended, with few and
+// with many points, freed in every order: each path owns its points,
+// whichever thread read them.
+TEST(KxPathString, PathsReadOnAnyThreadAreFreedInAnyOrder) {
+  const std::u16string texts[] = {u"M1 2 L3 4 Z", ManyLines(9000),    u"M0 0 A5 5 0 1 0 10 0", u"",
+                                  u"x",           u"M1 2 3 4 5 6 7 8"};
+  enum class Order { Forward, Backward, OddThenEven };
+  for (const Order order : {Order::Forward, Order::Backward, Order::OddThenEven}) {
+    std::vector<PathPtr> paths;
+    std::vector<Points> expected;
+    auto read = [&] {
+      for (const std::u16string& text : texts) {
+        paths.push_back(NewPath());
+        paths.back()->SetPathString(StringToUTF8(text));
+        expected.push_back(TReferenceReader(text).Read());
+      }
+    };
+    read();
+    std::thread(read).join();
+    std::thread([&] {  // and reads again into paths made here
+      for (std::size_t i = 0; i < std::size(texts); ++i) paths[i]->SetPathString(texts[std::size(texts) - 1 - i]);
+    })
+        .join();
+    for (std::size_t i = 0; i < std::size(texts); ++i)
+      expected[i] = TReferenceReader(texts[std::size(texts) - 1 - i]).Read();
+    for (std::size_t i = 0; i < paths.size(); ++i) ASSERT_EQ(PointsOf(*paths[i]), expected[i]) << i;
+    switch (order) {
+      case Order::Forward:
+        for (PathPtr& path : paths) path.reset();
+        break;
+      case Order::Backward:
+        for (std::size_t i = paths.size(); i-- > 0;) paths[i].reset();
+        break;
+      case Order::OddThenEven:
+        for (std::size_t i = 1; i < paths.size(); i += 2) paths[i].reset();
+        for (std::size_t i = 0; i < paths.size(); i += 2) paths[i].reset();
+        break;
+    }
+  }
 }
