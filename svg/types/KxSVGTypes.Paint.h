@@ -2,7 +2,8 @@
 // what SVG adds to them (opacity apart from the colour, a paint-server
 // reference, dash arrays with units, font family lists, weights and
 // decorations) and with the question whether each property is inherited,
-// which the owning element answers through OnIsInherited.
+// which the owning element answers through OnIsInherited (the fill and the
+// stroke also through a TSVGPaintOwner link).
 //
 // The VCL build derives from the graphics layer's TKxGPBrush, TKxGPPen and
 // TKxGPFont; the FMX build from the FMX substitute's TBrush, TStrokeBrush and

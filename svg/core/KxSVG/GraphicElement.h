@@ -559,8 +559,6 @@ private:
 
   // The ids the element names, made when it names one.
   std::unique_ptr<TReferences> FReferences;
-  // The objects the element owns, made on first use: a plain element holds
-  // none of them.
   // The fill and the stroke share one block: drawing makes both for every
   // element it reaches, and a style that gives one mostly gives the other.
   // Each is made on first use inside it. The block answers their questions
@@ -574,6 +572,8 @@ private:
     TSVGInPlaceObject<TSVGBrush> Brush;
     TSVGInPlaceObject<TSVGPen> Pen;
   };
+  // The objects the element owns, made on first use: a plain element holds
+  // none of them.
   struct TParts {
     System::TObjectPtr<TSVGStylePropertiesSet> Inherits;
     System::TObjectPtr<TSVGStylePropertiesSet> PreferredStyles;
