@@ -1,3 +1,5 @@
+#include <cstring>
+
 #include "graphics/KxGdiPlusGraphics.h"
 
 #include "platform/gdiplus/GdiPlusFlat.h"
@@ -211,11 +213,13 @@ void TKxGPBrush::AssignBrush(TKxGPBrush* Source) {
   // The native brush holds the colour as it stands here.
   const TKxGPColor nativeColor = FColor;
   FColor = Source->FColor;
-  FMatrix = Source->FMatrix;
+  if (Source->FPlacement)
+    Placement() = *Source->FPlacement;
+  else
+    FPlacement.reset();
   FHatchStyle = Source->FHatchStyle;
   FBackColor = Source->FBackColor;
   FBitmap = Source->FBitmap;
-  FBitmapSrcRect = Source->FBitmapSrcRect;
   FDefaultKind = Source->FDefaultKind;
   // The kind first: becoming a gradient brush resets the wrap mode, and the
   // copy must paint with the source's.
@@ -279,8 +283,26 @@ void TKxGPBrush::SetBitmap(TIntfPtr<IKxGPImage> Value) {
   Changed();
 }
 
+TKxGPBrush::TPlacement& TKxGPBrush::Placement() {
+  if (!FPlacement) FPlacement = std::make_unique<TPlacement>();
+  return *FPlacement;
+}
+
+const TRectF& TKxGPBrush::GetBitmapSrcRect() const {
+  static constexpr TRectF whole;
+  return FPlacement ? FPlacement->BitmapSrcRect : whole;
+}
+
+const TMatrix& TKxGPBrush::GetMatrix() const {
+  static constexpr TMatrix identity = TMatrix::Identity();
+  return FPlacement ? FPlacement->Matrix : identity;
+}
+
+// Defaults are compared bit for bit: a value that only looks like the
+// default is kept.
 void TKxGPBrush::SetBitmapSrcRect(const TRectF& Value) {
-  FBitmapSrcRect = Value;
+  static constexpr TRectF whole;
+  if (FPlacement || std::memcmp(&Value, &whole, sizeof(TRectF)) != 0) Placement().BitmapSrcRect = Value;
   ReleaseHandle();
   Changed();
 }
@@ -288,16 +310,17 @@ void TKxGPBrush::SetBitmapSrcRect(const TRectF& Value) {
 void TKxGPBrush::SetGradient(TKxGPGradient* Value) { GetGradient()->Assign(Value); }
 
 void TKxGPBrush::SetMatrix(const TMatrix& Value) {
-  FMatrix = Value;
+  static constexpr TMatrix identity = TMatrix::Identity();
+  if (FPlacement || std::memcmp(&Value, &identity, sizeof(TMatrix)) != 0) Placement().Matrix = Value;
   if (!FHandle) return;
   if (FKind == TKxGPBrushKind::bkGradient) {
-    TKxGPNativeMatrix matrix(FMatrix);
+    TKxGPNativeMatrix matrix(GetMatrix());
     if (IsRadial())
       GDIPCheck(GdiPlus::GdipSetPathGradientTransform(static_cast<GdiPlus::GpPathGradient*>(FHandle), matrix.Get()));
     else
       GDIPCheck(GdiPlus::GdipSetLineTransform(static_cast<GdiPlus::GpLineGradient*>(FHandle), matrix.Get()));
   } else if (IsTexture()) {
-    TKxGPNativeMatrix matrix(FMatrix);
+    TKxGPNativeMatrix matrix(GetMatrix());
     GDIPCheck(GdiPlus::GdipSetTextureTransform(static_cast<GdiPlus::GpTexture*>(FHandle), matrix.Get()));
   }
 }
@@ -396,7 +419,7 @@ void* TKxGPBrush::CreateLineGradient(GdiPlus::INT WrapMode) {
 void* TKxGPBrush::CreateTexture() {
   auto* image = static_cast<GdiPlus::GpImage*>(FBitmap->GetHandle());
   GdiPlus::GpTexture* texture = nullptr;
-  const TRectF& r = FBitmapSrcRect;
+  const TRectF& r = GetBitmapSrcRect();
   if (r.Width() == 0 && r.Height() == 0)
     GDIPCheck(GdiPlus::GdipCreateTexture(image, GPWrapMode(FWrapMode), &texture));
   else
@@ -486,13 +509,13 @@ void TKxGPBrush::Update() {
   if (IsSolidFill()) {
     GDIPCheck(GdiPlus::GdipSetSolidFillColor(static_cast<GdiPlus::GpSolidFill*>(FHandle), FColor));
   } else if (FKind == TKxGPBrushKind::bkGradient) {
-    TKxGPNativeMatrix matrix(FMatrix);
+    TKxGPNativeMatrix matrix(GetMatrix());
     if (IsRadial())
       UpdatePathGradient(matrix.Get());
     else
       UpdateLineGradient(matrix.Get());
   } else if (IsTexture()) {
-    TKxGPNativeMatrix matrix(FMatrix);
+    TKxGPNativeMatrix matrix(GetMatrix());
     auto* texture = static_cast<GdiPlus::GpTexture*>(FHandle);
     GDIPCheck(GdiPlus::GdipSetTextureWrapMode(texture, GPWrapMode(FWrapMode)));
     GDIPCheck(GdiPlus::GdipSetTextureTransform(texture, matrix.Get()));

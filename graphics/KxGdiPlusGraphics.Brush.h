@@ -1,6 +1,7 @@
 // Brushes: the fills of the graphics layer.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "graphics/KxGdiPlusGraphics.Object.h"
@@ -88,10 +89,10 @@ public:
   const System::TIntfPtr<IKxGPImage>& GetBitmap() const { return FBitmap; }
   void SetBitmap(System::TIntfPtr<IKxGPImage> Value);
   // The part of the image used; an empty rectangle means the whole image.
-  const System::TRectF& GetBitmapSrcRect() const { return FBitmapSrcRect; }
+  const System::TRectF& GetBitmapSrcRect() const;
   void SetBitmapSrcRect(const System::TRectF& Value);
   // The transform of gradient and texture brushes; setting it fires no change.
-  const System::TMatrix& GetMatrix() const { return FMatrix; }
+  const System::TMatrix& GetMatrix() const;
   void SetMatrix(const System::TMatrix& Value);
 
   TKxGPBrushKind GetDefaultKind() const { return FDefaultKind; }
@@ -133,6 +134,14 @@ private:
   TKxGPColor StopColorAt(int Index) const;
   void UpdatePathGradient(GdiPlus::GpMatrix* Matrix);
   void UpdateLineGradient(GdiPlus::GpMatrix* Matrix);
+  // The settings of gradient and texture brushes (the transform and the
+  // part of the image), made when one is given other than its default:
+  // most brushes are plain colours.
+  struct TPlacement {
+    System::TMatrix Matrix;
+    System::TRectF BitmapSrcRect;
+  };
+  TPlacement& Placement();
 
   System::TIntfPtr<IKxGPImage> FBitmap;
   TKxGPColor FColor = 0xFFFFFFFFu;
@@ -144,8 +153,7 @@ private:
   // The colours of stops 0 and 1 while the gradient is not made: those of a
   // new gradient until written.
   TKxGPColor FStops[2] = {0xFF000000u, 0xFFFFFFFFu};
-  System::TMatrix FMatrix;
-  System::TRectF FBitmapSrcRect;
+  std::unique_ptr<TPlacement> FPlacement;
   TKxGPBrushKind FDefaultKind = TKxGPBrushKind::bkSolid;
   TKxGPColor FDefaultColor = 0xFFFFFFFFu;
   bool FWritingStop = false;

@@ -1,3 +1,4 @@
+#include <cstring>
 #include <memory>
 
 #include "graphics/KxGdiPlusGraphics.h"
@@ -23,6 +24,11 @@ bool IsValidCompoundArray(const TKxGPDashArray& Value) {
   return true;
 }
 
+bool IsIdentity(const TMatrix& Value) {
+  static constexpr TMatrix identity = TMatrix::Identity();
+  return std::memcmp(&Value, &identity, sizeof(TMatrix)) == 0;
+}
+
 }  // namespace
 
 TKxGPPen::TKxGPPen(TKxGPCanvas* AOwner) : TKxGPGraphicsObject(AOwner) {}
@@ -42,6 +48,26 @@ TKxGPPen::~TKxGPPen() {
 
 // ---------------------------------------------------------------------------
 // Owned objects
+
+TKxGPPen::TExtras& TKxGPPen::Extras() {
+  if (!FExtras) FExtras = std::make_unique<TExtras>();
+  return *FExtras;
+}
+
+const TMatrix& TKxGPPen::GetMatrix() const {
+  static constexpr TMatrix identity = TMatrix::Identity();
+  return FExtras ? FExtras->Matrix : identity;
+}
+
+const TKxGPDashArray& TKxGPPen::GetCompoundArray() const {
+  static const TKxGPDashArray none;
+  return FExtras ? FExtras->CompoundArray : none;
+}
+
+// Bit for bit: a transform that only looks like the identity is kept.
+void TKxGPPen::StoreMatrix(const TMatrix& Value) {
+  if (FExtras || !IsIdentity(Value)) Extras().Matrix = Value;
+}
 
 TKxGPBrush* TKxGPPen::GetBrush() {
   if (!FBrush) {
@@ -125,8 +151,8 @@ void TKxGPPen::Assign(TPersistent* Source) {
 // lines, and dashed alike (libgdiplus keeps dash arrays of its own).
 bool TKxGPPen::CanTakeInPlace(const TKxGPPen* Source) const {
   return FKind == TKxGPBrushKind::bkSolid && Source->FKind == FKind && !FCustomStartCap && !FCustomEndCap &&
-         !Source->FCustomStartCap && !Source->FCustomEndCap && FCompoundArray.empty() &&
-         Source->FCompoundArray.empty() && FDash == Source->FDash && FDashArray == Source->FDashArray &&
+         !Source->FCustomStartCap && !Source->FCustomEndCap && GetCompoundArray().empty() &&
+         Source->GetCompoundArray().empty() && FDash == Source->FDash && FDashArray == Source->FDashArray &&
          FDashOffset == Source->FDashOffset;
 }
 
@@ -142,9 +168,9 @@ void TKxGPPen::AssignPen(TKxGPPen* Source) {
       FThickness = Source->FThickness;
       GDIPCheck(GdiPlus::GdipSetPenWidth(pen, FThickness));
     }
-    if (!(FMatrix == Source->FMatrix)) {
-      FMatrix = Source->FMatrix;
-      TKxGPNativeMatrix matrix(FMatrix);
+    if (!(GetMatrix() == Source->GetMatrix())) {
+      StoreMatrix(Source->GetMatrix());
+      TKxGPNativeMatrix matrix(GetMatrix());
       GDIPCheck(GdiPlus::GdipSetPenTransform(pen, matrix.Get()));
     }
     if (FStartCap != Source->FStartCap) {
@@ -179,7 +205,10 @@ void TKxGPPen::AssignPen(TKxGPPen* Source) {
   FColor = Source->FColor;
   FDefaultColor = Source->FDefaultColor;
   FThickness = Source->FThickness;
-  FMatrix = Source->FMatrix;
+  if (Source->FExtras)
+    Extras() = *Source->FExtras;
+  else
+    FExtras.reset();
   FStartCap = Source->FStartCap;
   FJoin = Source->FJoin;
   FDashCap = Source->FDashCap;
@@ -189,7 +218,6 @@ void TKxGPPen::AssignPen(TKxGPPen* Source) {
   FMiterLimit = Source->FMiterLimit;
   FDashArray = Source->FDashArray;
   FDashOffset = Source->FDashOffset;
-  FCompoundArray = Source->FCompoundArray;
   if (Source->FCustomStartCap) SetCustomStartCap(Source->FCustomStartCap);
   if (Source->FCustomEndCap) SetCustomEndCap(Source->FCustomEndCap);
   if (Source->FBrush) SetBrush(Source->FBrush);
@@ -236,9 +264,9 @@ void TKxGPPen::SetKind(TKxGPBrushKind Value) {
 }
 
 void TKxGPPen::SetMatrix(const TMatrix& Value) {
-  FMatrix = Value;
+  StoreMatrix(Value);
   if (!FHandle) return;
-  TKxGPNativeMatrix matrix(FMatrix);
+  TKxGPNativeMatrix matrix(GetMatrix());
   GDIPCheck(GdiPlus::GdipSetPenTransform(Native(), matrix.Get()));
 }
 
@@ -330,11 +358,12 @@ void TKxGPPen::PushDashArray() {
 
 void TKxGPPen::SetCompoundArray(const TKxGPDashArray& Value) {
   if (!IsValidCompoundArray(Value)) throw EGDIPException(String(SInvalidCompoundArrayElements));
-  FCompoundArray = Value;
+  TKxGPDashArray& compound = Extras().CompoundArray;
+  compound = Value;
   // A pen of kind none has no native pen; the array waits for the one it
   // makes when its kind changes.
   if (GetHandle())
-    GDIPCheck(GdiPlus::GdipSetPenCompoundArray(Native(), FCompoundArray.data(), GdiPlus::INT(FCompoundArray.size())));
+    GDIPCheck(GdiPlus::GdipSetPenCompoundArray(Native(), compound.data(), GdiPlus::INT(compound.size())));
   Changed();
 }
 
@@ -397,7 +426,7 @@ void TKxGPPen::Update() {
   if (!FHandle) return;
   GdiPlus::GpPen* pen = Native();
   {
-    TKxGPNativeMatrix matrix(FMatrix);
+    TKxGPNativeMatrix matrix(GetMatrix());
     GDIPCheck(GdiPlus::GdipSetPenTransform(pen, matrix.Get()));
   }
   GDIPCheck(GdiPlus::GdipSetPenMode(pen, GPCode(FAlignment)));
@@ -407,8 +436,8 @@ void TKxGPPen::Update() {
   PushStartCap();
   PushEndCap();
   GDIPCheck(GdiPlus::GdipSetPenMiterLimit(pen, FMiterLimit));
-  if (!FCompoundArray.empty())
-    GDIPCheck(GdiPlus::GdipSetPenCompoundArray(pen, FCompoundArray.data(), GdiPlus::INT(FCompoundArray.size())));
+  if (const TKxGPDashArray& compound = GetCompoundArray(); !compound.empty())
+    GDIPCheck(GdiPlus::GdipSetPenCompoundArray(pen, compound.data(), GdiPlus::INT(compound.size())));
   PushDashArray();
   GDIPCheck(GdiPlus::GdipSetPenDashOffset(pen, FDashOffset));
   if (FKind == TKxGPBrushKind::bkSolid) GDIPCheck(GdiPlus::GdipSetPenColor(pen, FColor));

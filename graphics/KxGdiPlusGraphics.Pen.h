@@ -1,6 +1,8 @@
 // Pens: the strokes of the graphics layer.
 #pragma once
 
+#include <memory>
+
 #include "graphics/KxGdiPlusGraphics.Object.h"
 #include "graphics/KxGrafixExport.h"
 
@@ -39,7 +41,7 @@ public:
   TKxGPColor GetColor() const { return FColor; }
   void SetColor(TKxGPColor Value);
   // Always pushed; fires no change.
-  const System::TMatrix& GetMatrix() const { return FMatrix; }
+  const System::TMatrix& GetMatrix() const;
   void SetMatrix(const System::TMatrix& Value);
   TKxGPLineCap GetStartCap() const { return FStartCap; }
   void SetStartCap(TKxGPLineCap Value);
@@ -66,7 +68,7 @@ public:
   // A sorted, even number of values in [0, 1]; anything else raises
   // EGDIPException and changes nothing. The GDI+ pen is made if there is
   // none; a pen of kind none keeps the array for the pen it makes later.
-  const TKxGPDashArray& GetCompoundArray() const { return FCompoundArray; }
+  const TKxGPDashArray& GetCompoundArray() const;
   void SetCompoundArray(const TKxGPDashArray& Value);
   // Custom dashes with an offset; an element that is not positive raises
   // EGDIPException and changes nothing.
@@ -113,11 +115,19 @@ private:
   void PushStartCap();
   void PushEndCap();
   void PushDashArray();
+  // The settings most pens keep at their defaults (the identity transform,
+  // no compound lines), made when one is given another value.
+  struct TExtras {
+    System::TMatrix Matrix;
+    TKxGPDashArray CompoundArray;
+  };
+  TExtras& Extras();
+  void StoreMatrix(const System::TMatrix& Value);
 
   float FThickness = 1.0f;
   TKxGPBrushKind FKind = TKxGPBrushKind::bkSolid;
   TKxGPColor FColor = 0xFF000000u;
-  System::TMatrix FMatrix;
+  std::unique_ptr<TExtras> FExtras;
   TKxGPLineCap FStartCap = TKxGPLineCap::lcFlat;
   TKxGPStrokeJoin FJoin = TKxGPStrokeJoin::sjMiter;
   TKxGPDashCap FDashCap = TKxGPDashCap::dcFlat;
@@ -127,7 +137,6 @@ private:
   float FMiterLimit = 10.0f;
   TKxGPDashArray FDashArray;
   float FDashOffset = 0;
-  TKxGPDashArray FCompoundArray;
   TKxGPBrushKind FDefaultKind = TKxGPBrushKind::bkSolid;
   TKxGPColor FDefaultColor = 0xFF000000u;
 };

@@ -98,9 +98,26 @@ void TSVGBrush::SetURI(const String& Value) {
   Changed();
 }
 
+const TSVGIsInheritedEvent& TSVGBrush::GetOnIsInherited() const {
+  static const TSVGIsInheritedEvent none;
+  return FOnIsInherited ? *FOnIsInherited : none;
+}
+
+void TSVGBrush::SetOnIsInherited(TSVGIsInheritedEvent Value) {
+  if (!Value)
+    FOnIsInherited.reset();
+  else if (FOnIsInherited)
+    *FOnIsInherited = std::move(Value);
+  else
+    FOnIsInherited = std::make_unique<TSVGIsInheritedEvent>(std::move(Value));
+}
+
 bool TSVGBrush::GetIsInherited(TSVGStyleProperty aProperty) const {
   bool result = false;
-  if (FOnIsInherited) FOnIsInherited(const_cast<TSVGBrush*>(this), aProperty, result);
+  if (FOnIsInherited)
+    (*FOnIsInherited)(const_cast<TSVGBrush*>(this), aProperty, result);
+  else if (FPaintOwner)
+    result = FPaintOwner->PaintIsInherited(aProperty);
   return result;
 }
 
@@ -161,9 +178,37 @@ void TSVGPen::SetKind(TSVGBrushKind Value) {
   inherited::SetKind(Value);
 }
 
+TSVGPen::THandlers& TSVGPen::Handlers() {
+  if (!FHandlers) FHandlers = std::make_unique<THandlers>();
+  return *FHandlers;
+}
+
+const TSVGUnitFactorsEvent& TSVGPen::GetOnUnitFactors() const {
+  static const TSVGUnitFactorsEvent none;
+  return FHandlers ? FHandlers->OnUnitFactors : none;
+}
+
+void TSVGPen::SetOnUnitFactors(TSVGUnitFactorsEvent Value) {
+  if (!Value && !FHandlers) return;
+  Handlers().OnUnitFactors = std::move(Value);
+}
+
+const TSVGIsInheritedEvent& TSVGPen::GetOnIsInherited() const {
+  static const TSVGIsInheritedEvent none;
+  return FHandlers ? FHandlers->OnIsInherited : none;
+}
+
+void TSVGPen::SetOnIsInherited(TSVGIsInheritedEvent Value) {
+  if (!Value && !FHandlers) return;
+  Handlers().OnIsInherited = std::move(Value);
+}
+
 TSVGUnitFactors TSVGPen::GetUnitFactors() {
   TSVGUnitFactors factors = SVGUnitFactors;
-  if (FOnUnitFactors) FOnUnitFactors(this, factors);
+  if (FHandlers && FHandlers->OnUnitFactors)
+    FHandlers->OnUnitFactors(this, factors);
+  else if (FPaintOwner)
+    FPaintOwner->PaintUnitFactors(factors);
   return factors;
 }
 
@@ -275,7 +320,10 @@ bool TSVGPen::IsCustomDashArrayStored() {
 
 bool TSVGPen::GetIsInherited(TSVGStyleProperty aProperty) const {
   bool result = false;
-  if (FOnIsInherited) FOnIsInherited(const_cast<TSVGPen*>(this), aProperty, result);
+  if (FHandlers && FHandlers->OnIsInherited)
+    FHandlers->OnIsInherited(const_cast<TSVGPen*>(this), aProperty, result);
+  else if (FPaintOwner)
+    result = FPaintOwner->PaintIsInherited(aProperty);
   return result;
 }
 

@@ -2,7 +2,8 @@
 // what SVG adds to them (opacity apart from the colour, a paint-server
 // reference, dash arrays with units, font family lists, weights and
 // decorations) and with the question whether each property is inherited,
-// which the owning element answers through OnIsInherited.
+// which the owning element answers through OnIsInherited (the fill and the
+// stroke also through a TSVGPaintOwner link).
 //
 // The VCL build derives from the graphics layer's TKxGPBrush, TKxGPPen and
 // TKxGPFont; the FMX build from the FMX substitute's TBrush, TStrokeBrush and
@@ -30,6 +31,22 @@ namespace KX_SVG_NAMESPACE {
 
 KX_ENUM(TExtendedFontStyle, fsOverline, fsBlink)
 using TExtendedFontStyles = System::TSet<TExtendedFontStyle, 2>;
+
+// ---------------------------------------------------------------------------
+// The owner of a fill or a stroke
+
+// What the owner of a fill or a stroke answers for it: whether a property is
+// inherited and the unit factors. One link serves all the values an owner
+// has where a handler on each would hold a closure of its own; a handler set
+// on a value is asked before the link.
+class KX_SVG_API TSVGPaintOwner {
+public:
+  virtual bool PaintIsInherited(TSVGStyleProperty aProperty) = 0;
+  virtual void PaintUnitFactors(TSVGUnitFactors& Factors) = 0;
+
+protected:
+  ~TSVGPaintOwner() = default;
+};
 
 // ---------------------------------------------------------------------------
 // TSVGBrush
@@ -72,16 +89,21 @@ public:
   // The kinds none and solid clear URI.
   void SetKind(TSVGBrushKind Value);
 
-  const TSVGIsInheritedEvent& GetOnIsInherited() const { return FOnIsInherited; }
-  void SetOnIsInherited(TSVGIsInheritedEvent Value) { FOnIsInherited = std::move(Value); }
-  // The owner's answer through OnIsInherited; False without a handler.
+  const TSVGIsInheritedEvent& GetOnIsInherited() const;
+  void SetOnIsInherited(TSVGIsInheritedEvent Value);
+  // The owner that answers while no handler is set (not copied by Assign).
+  TSVGPaintOwner* GetPaintOwner() const { return FPaintOwner; }
+  void SetPaintOwner(TSVGPaintOwner* Value) { FPaintOwner = Value; }
+  // The answer of OnIsInherited, else of the owner; False without either.
   bool GetIsInherited(TSVGStyleProperty aProperty) const;
   bool GetParentColor() const { return GetIsInherited(TSVGStyleProperty::ipFill); }
   bool GetParentOpacity() const { return GetIsInherited(TSVGStyleProperty::ipFillOpacity); }
 
 private:
   TSVGSparseText FURI;
-  TSVGIsInheritedEvent FOnIsInherited;
+  TSVGPaintOwner* FPaintOwner = nullptr;
+  // Made when a handler is set: the owner answers for most brushes.
+  std::unique_ptr<TSVGIsInheritedEvent> FOnIsInherited;
   float FOpacity = 1;
   float FDefaultOpacity = 1;
 };
@@ -123,7 +145,7 @@ public:
   // CustomDashArray. This hides the base pen's numeric dash array, which
   // stays reachable as the base class's GetDashArray.
   virtual System::String GetDashArray();
-  // The owner's factors through OnUnitFactors, else SVGUnitFactors.
+  // The factors of OnUnitFactors, else of the owner, else SVGUnitFactors.
   virtual TSVGUnitFactors GetUnitFactors();
   // Puts Opacity into the colour's alpha byte: Round(Opacity * 255).
   void UpdateColorOpacity();
@@ -164,11 +186,14 @@ public:
   System::String GetCustomDashArray();
   void SetCustomDashArray(const System::String& Value);
 
-  const TSVGUnitFactorsEvent& GetOnUnitFactors() const { return FOnUnitFactors; }
-  void SetOnUnitFactors(TSVGUnitFactorsEvent Value) { FOnUnitFactors = std::move(Value); }
-  const TSVGIsInheritedEvent& GetOnIsInherited() const { return FOnIsInherited; }
-  void SetOnIsInherited(TSVGIsInheritedEvent Value) { FOnIsInherited = std::move(Value); }
-  // The owner's answer through OnIsInherited; False without a handler.
+  const TSVGUnitFactorsEvent& GetOnUnitFactors() const;
+  void SetOnUnitFactors(TSVGUnitFactorsEvent Value);
+  const TSVGIsInheritedEvent& GetOnIsInherited() const;
+  void SetOnIsInherited(TSVGIsInheritedEvent Value);
+  // The owner that answers while no handler is set (not copied by Assign).
+  TSVGPaintOwner* GetPaintOwner() const { return FPaintOwner; }
+  void SetPaintOwner(TSVGPaintOwner* Value) { FPaintOwner = Value; }
+  // The answer of OnIsInherited, else of the owner; False without either.
   bool GetIsInherited(TSVGStyleProperty aProperty) const;
   bool GetParentColor() const { return GetIsInherited(TSVGStyleProperty::ipStroke); }
   bool GetParentOpacity() const { return GetIsInherited(TSVGStyleProperty::ipStrokeOpacity); }
@@ -208,9 +233,16 @@ private:
   // Drops both unit arrays.
   void ClearDashUnits() { FDashUnits.reset(); }
 
+  // The handlers, made when one is set: the owner answers for most pens.
+  struct THandlers {
+    TSVGUnitFactorsEvent OnUnitFactors;
+    TSVGIsInheritedEvent OnIsInherited;
+  };
+  THandlers& Handlers();
+
   TSVGSparseText FURI;
-  TSVGUnitFactorsEvent FOnUnitFactors;
-  TSVGIsInheritedEvent FOnIsInherited;
+  TSVGPaintOwner* FPaintOwner = nullptr;
+  std::unique_ptr<THandlers> FHandlers;
   mutable TSVGLength* FSVGDashOffset = nullptr;
   std::unique_ptr<TDashUnits> FDashUnits;
   float FOpacity = 1;

@@ -375,6 +375,38 @@ TEST(BrushTest, TextureFillsWithItsImageAndWithoutOneWithTheColour) {
   EXPECT_TRUE(brush->HandleAllocated());
 }
 
+TEST(BrushTest, TransformAndImageRectangleGoBothWaysThroughAssign) {
+  // A brush with a transform and an image rectangle and one without, copied
+  // into each other, and back to the defaults by their setters.
+  const TMatrix scaled = TMatrix::CreateScaling(2, 3);
+  const TRectF part(1, 2, 5, 6);
+  auto plain = NewBrush();
+  auto rich = NewBrush();
+  rich->SetMatrix(scaled);
+  rich->SetBitmapSrcRect(part);
+  EXPECT_EQ(plain->GetMatrix(), TMatrix::Identity());
+  EXPECT_EQ(plain->GetBitmapSrcRect(), TRectF());
+  auto copy = NewBrush();
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    copy->Assign(rich.get());
+    EXPECT_EQ(copy->GetMatrix(), scaled);
+    EXPECT_EQ(copy->GetBitmapSrcRect(), part);
+    copy->Assign(plain.get());
+    EXPECT_EQ(copy->GetMatrix(), TMatrix::Identity());
+    EXPECT_EQ(copy->GetBitmapSrcRect(), TRectF());
+  }
+  rich->SetMatrix(TMatrix::Identity());
+  EXPECT_EQ(rich->GetMatrix(), TMatrix::Identity());
+  EXPECT_EQ(rich->GetBitmapSrcRect(), part);
+  // Setting the whole image still drops a live texture.
+  auto texture = System::NewOwned<TKxGPBrush>(nullptr, TKxGPBrushKind::bkBitmap, Red);
+  texture->SetBitmap(NewImage(Green));
+  ASSERT_NE(texture->GetHandle(), nullptr);
+  texture->SetBitmapSrcRect(TRectF());
+  EXPECT_FALSE(texture->HandleAllocated());
+}
+
 // The canvas's path at opacity below 1: a prepared copy, the caller's brush
 // left as it was.
 TEST(BrushTest, PreparedCopyPaintsHalfTransparentAndLeavesTheOriginal) {

@@ -465,6 +465,9 @@ protected:
   TSVGBrush* GetOwnBrush();
   TSVGPen* GetOwnPen();
   TSVGFont* GetOwnFont();
+  // The own fill and stroke, or null while they are not made.
+  TSVGBrush* PeekOwnBrush() const;
+  TSVGPen* PeekOwnPen() const;
   // The resolved font size without making a font: the parent's while
   // font-size is inherited, else the own font's, else a new font's.
   float GetFontSize();
@@ -556,14 +559,26 @@ private:
 
   // The ids the element names, made when it names one.
   std::unique_ptr<TReferences> FReferences;
+  // The fill and the stroke share one block: drawing makes both for every
+  // element it reaches, and a style that gives one mostly gives the other.
+  // Each is made on first use inside it. The block answers their questions
+  // for the element (inherit flags, unit factors).
+  struct TPaints final : TSVGPaintOwner {
+    explicit TPaints(TSVGGraphicElement* AElement) : Element(AElement) {}
+    bool PaintIsInherited(TSVGStyleProperty aProperty) override;
+    void PaintUnitFactors(TSVGUnitFactors& Factors) override;
+
+    TSVGGraphicElement* const Element;
+    TSVGInPlaceObject<TSVGBrush> Brush;
+    TSVGInPlaceObject<TSVGPen> Pen;
+  };
   // The objects the element owns, made on first use: a plain element holds
   // none of them.
   struct TParts {
     System::TObjectPtr<TSVGStylePropertiesSet> Inherits;
     System::TObjectPtr<TSVGStylePropertiesSet> PreferredStyles;
     System::TObjectPtr<TSVGFont> Font;
-    System::TObjectPtr<TSVGPen> Pen;
-    System::TObjectPtr<TSVGBrush> Brush;
+    std::unique_ptr<TPaints> Paints;
     // Nearly every element has an inline style (loading makes one for each),
     // so it shares the holder's block.
     TSVGInPlaceObject<TSVGStyle> Style;
@@ -575,6 +590,8 @@ private:
     System::TObjectPtr<KxGraphics::TKxObjectKxRect> BackgroundRect;
   };
   std::unique_ptr<TParts> FParts;
+  // The block of the fill and the stroke, made on first use.
+  TPaints& Paints();
   // The holder of the parts, made on first use.
   TParts& Parts();
   // One part, or null while it is not made.

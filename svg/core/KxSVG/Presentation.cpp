@@ -334,26 +334,46 @@ void TSVGGraphicElement::SetMatrix(const System::TMatrix& Value) {
 // ---------------------------------------------------------------------------
 // Owned objects, made on first use
 
+TSVGBrush* TSVGGraphicElement::PeekOwnBrush() const {
+  const TPaints* paints = Part(&TParts::Paints);
+  return paints ? paints->Brush.get() : nullptr;
+}
+
+TSVGPen* TSVGGraphicElement::PeekOwnPen() const {
+  const TPaints* paints = Part(&TParts::Paints);
+  return paints ? paints->Pen.get() : nullptr;
+}
+
+bool TSVGGraphicElement::TPaints::PaintIsInherited(TSVGStyleProperty aProperty) {
+  bool isInherited = false;
+  Element->ResourceGetInherited(nullptr, aProperty, isInherited);
+  return isInherited;
+}
+
+void TSVGGraphicElement::TPaints::PaintUnitFactors(TSVGUnitFactors& Factors) {
+  Element->UnitFactorsHandler(nullptr, Factors);
+}
+
+TSVGGraphicElement::TPaints& TSVGGraphicElement::Paints() {
+  std::unique_ptr<TPaints>& paints = Parts().Paints;
+  if (!paints) paints = std::make_unique<TPaints>(this);
+  return *paints;
+}
+
 TSVGBrush* TSVGGraphicElement::GetOwnBrush() {
-  if (TSVGBrush* brush = Part(&TParts::Brush)) return brush;
-  auto* brush = System::New<TSVGBrush>(SVGBrushKindSolid, TSVGColor(0xFF000000));
-  Parts().Brush.reset(brush);
-  brush->SetOnIsInherited([this](System::TObject* Sender, TSVGStyleProperty Property, bool& IsInherited) {
-    ResourceGetInherited(Sender, Property, IsInherited);
-  });
+  if (TSVGBrush* brush = PeekOwnBrush()) return brush;
+  TPaints& paints = Paints();
+  TSVGBrush* brush = paints.Brush.Make(SVGBrushKindSolid, TSVGColor(0xFF000000));
+  brush->SetPaintOwner(&paints);
   brush->SetOnChanged([this](System::TObject* Sender) { PropagateObjectPropChange(Sender); });
   return brush;
 }
 
 TSVGPen* TSVGGraphicElement::GetOwnPen() {
-  if (TSVGPen* pen = Part(&TParts::Pen)) return pen;
-  auto* pen = System::New<TSVGPen>(SVGBrushKindNone, TSVGColor(0xFF000000));
-  Parts().Pen.reset(pen);
-  pen->SetOnIsInherited([this](System::TObject* Sender, TSVGStyleProperty Property, bool& IsInherited) {
-    ResourceGetInherited(Sender, Property, IsInherited);
-  });
-  pen->SetOnUnitFactors(
-      [this](System::TObject* Sender, TSVGUnitFactors& Factors) { UnitFactorsHandler(Sender, Factors); });
+  if (TSVGPen* pen = PeekOwnPen()) return pen;
+  TPaints& paints = Paints();
+  TSVGPen* pen = paints.Pen.Make(SVGBrushKindNone, TSVGColor(0xFF000000));
+  pen->SetPaintOwner(&paints);
   pen->SetOnChanged([this](System::TObject* Sender) { PropagateObjectPropChange(Sender); });
   return pen;
 }

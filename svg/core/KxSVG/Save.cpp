@@ -320,8 +320,8 @@ void TSVGGraphicElement::DoSaveToXML(const Xml::IXMLNodePtr& Node) {
   put(P::ipGlyphOrientationVertical, [&] { return String(SVGGlyphOrientationVerticals[FGlyphOrientationVertical]); });
   put(P::ipDirection, [&] { return String(SVGDirections[FDirection]); });
 
-  TSVGBrush* brush = Part(&TParts::Brush);
-  TSVGPen* pen = Part(&TParts::Pen);
+  TSVGBrush* brush = PeekOwnBrush();
+  TSVGPen* pen = PeekOwnPen();
   if (brush)
     paint(P::ipFill, brush->GetKind(), brush->GetColor(), brush->GetURI());
   else if (IsInherited(P::ipFill))

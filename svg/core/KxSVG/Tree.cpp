@@ -848,9 +848,9 @@ void TSVGGraphicElement::AssignProperties(System::TPersistent* Source) {
     else if (!from && Part(&TParts::PreferredStyles))
       Part(&TParts::PreferredStyles)->SetValue({});
     FParentPreferredStyles = source->FParentPreferredStyles;
-    if (source->Part(&TParts::Pen)) GetOwnPen()->Assign(source->GetPen());
+    if (source->PeekOwnPen()) GetOwnPen()->Assign(source->GetPen());
     if (source->Part(&TParts::Font)) GetOwnFont()->Assign(source->GetFont());
-    if (source->Part(&TParts::Brush)) GetOwnBrush()->Assign(source->GetBrush());
+    if (source->PeekOwnBrush()) GetOwnBrush()->Assign(source->GetBrush());
     if (TSVGPath* shape = Part(&TParts::Shape)) shape->Clear();
     MarkCachesStale();
   }
@@ -866,8 +866,8 @@ void TSVGGraphicElement::Clear() {
     ResetPresentation();
     if (TParts* parts = FParts.get()) {
       if (parts->Style) parts->Style->SetStyle(String());
-      if (parts->Brush) parts->Brush->Clear();
-      if (parts->Pen) parts->Pen->Clear();
+      if (TSVGBrush* brush = PeekOwnBrush()) brush->Clear();
+      if (TSVGPen* pen = PeekOwnPen()) pen->Clear();
       if (parts->Font) parts->Font->Clear();
       if (parts->BaselineShift) parts->BaselineShift->Clear();
       if (parts->LetterSpacing) parts->LetterSpacing->Clear();

@@ -549,3 +549,98 @@ TEST(SVGGraphicElementTest, TheResolvedFontTakesEveryInheritedPartFromTheParent)
   EXPECT_FLOAT_EQ(font(u"inner")->GetSize(), 20);
   EXPECT_FLOAT_EQ(font(u"own")->GetSize(), 10);
 }
+
+TEST(SVGGraphicElementTest, TheOwnFillAndStrokeAfterLoading) {
+  // Fill and stroke given by attribute, rule, style, inherit, none and a
+  // paint-server reference, or not given at all; the inherit questions of
+  // the element's own fill and stroke are the element's.
+  auto doc = NewDocument();
+  doc->LoadFromText(
+      uR"svg(<svg xmlns="http://www.w3.org/2000/svg"><style>.r{fill:#00ff00;stroke:inherit}</style>
+      <linearGradient id="g1"/>
+      <g id="g" fill="red" stroke="blue" font-size="20">
+        <rect id="attr" fill="#0000ff" stroke="none"/>
+        <rect id="rule" class="r"/>
+        <rect id="style" style="fill:none;stroke:#ff0000"/>
+        <rect id="inherit" fill="inherit" stroke="inherit"/>
+        <rect id="url" fill="url(#g1) #00ff00" stroke="url(#g1)"/>
+        <rect id="bare"/>
+      </g></svg>)svg");
+  struct Case {
+    const char16_t* Id;
+    TSVGBrushKind FillKind;
+    uint32_t FillColor;
+    String FillURI;
+    bool FillInherited;
+    TSVGBrushKind StrokeKind;
+    uint32_t StrokeColor;
+    String StrokeURI;
+    bool StrokeInherited;
+    // Resolved against the group (red fill, blue stroke).
+    uint32_t ResolvedFill, ResolvedStroke;
+  };
+  const TSVGBrushKind none = SVGBrushKindNone, solid = SVGBrushKindSolid;
+  const Case cases[] = {
+      {u"attr", solid, 0xFF0000FF, u"", false, none, 0xFF000000, u"", false, 0xFF0000FF, 0xFF000000},
+      {u"rule", solid, 0xFF00FF00, u"", false, none, 0xFF000000, u"", true, 0xFF00FF00, 0xFF0000FF},
+      {u"style", none, 0xFF000000, u"", false, solid, 0xFFFF0000, u"", false, 0xFF000000, 0xFFFF0000},
+      {u"inherit", solid, 0xFF000000, u"", true, none, 0xFF000000, u"", true, 0xFFFF0000, 0xFF0000FF},
+      {u"url", solid, 0xFF00FF00, u"g1", false, solid, 0x00000000, u"g1", false, 0xFF00FF00, 0x00000000},
+      {u"bare", solid, 0xFF000000, u"", true, none, 0xFF000000, u"", true, 0xFFFF0000, 0xFF0000FF},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(KxTest::Utf8(c.Id));
+    TSVGGraphicElement* e = nullptr;
+    ASSERT_TRUE(doc->GetAllItems()->TryGetGraphicElement(c.Id, e));
+    TSVGBrush* brush = e->GetBrush();
+    TSVGPen* pen = e->GetPen();
+    EXPECT_EQ(brush->GetKind(), c.FillKind);
+    EXPECT_EQ(uint32_t(brush->GetColor()), c.FillColor);
+    EXPECT_EQ(brush->GetURI(), c.FillURI);
+    EXPECT_EQ(brush->GetParentColor(), c.FillInherited);
+    EXPECT_EQ(pen->GetKind(), c.StrokeKind);
+    EXPECT_EQ(uint32_t(pen->GetColor()), c.StrokeColor);
+    EXPECT_EQ(pen->GetURI(), c.StrokeURI);
+    EXPECT_EQ(pen->GetParentColor(), c.StrokeInherited);
+    // The pen measures em with its element's font size (20, inherited).
+    EXPECT_FLOAT_EQ(pen->GetUnitFactors()[std::size_t(TSVGUnit::suFontSize)], 20);
+    const TRectF bounds = e->GetBoundsRect();
+    EXPECT_EQ(uint32_t(e->GetBrush(TMatrix::Identity(), bounds, bounds)->GetColor()), c.ResolvedFill);
+    EXPECT_EQ(uint32_t(e->GetPen(TMatrix::Identity(), bounds)->GetColor()), c.ResolvedStroke);
+  }
+}
+
+TEST(SVGGraphicElementTest, AHandlerSetOnTheOwnFillOrStrokeAnswersBeforeTheElement) {
+  auto doc = NewDocument();
+  doc->LoadFromText(uR"(<svg xmlns="http://www.w3.org/2000/svg"><rect id="r" fill="red" stroke="blue"/></svg>)");
+  TSVGGraphicElement* r = nullptr;
+  ASSERT_TRUE(doc->GetAllItems()->TryGetGraphicElement(u"r", r));
+  TSVGBrush* brush = r->GetBrush();
+  TSVGPen* pen = r->GetPen();
+  EXPECT_FALSE(brush->GetParentColor());
+  EXPECT_FALSE(pen->GetParentColor());
+  EXPECT_TRUE(pen->GetParentThickness());  // stroke-width inherits by default
+  int asked = 0;
+  const TSVGIsInheritedEvent always = [&](System::TObject*, TSVGStyleProperty, bool& IsInherited) {
+    ++asked;
+    IsInherited = true;
+  };
+  brush->SetOnIsInherited(always);
+  pen->SetOnIsInherited(always);
+  pen->SetOnUnitFactors([](System::TObject*, TSVGUnitFactors& Factors) { Factors.fill(2); });
+  // Clearing the element keeps the handlers: they are the user's.
+  r->Clear();
+  EXPECT_TRUE(brush->GetParentColor());
+  EXPECT_TRUE(pen->GetParentColor());
+  EXPECT_EQ(asked, 2);
+  EXPECT_FLOAT_EQ(pen->GetUnitFactors()[std::size_t(TSVGUnit::suFontSize)], 2);
+  // Without them the element answers again.
+  brush->SetOnIsInherited(nullptr);
+  pen->SetOnIsInherited(nullptr);
+  pen->SetOnUnitFactors(nullptr);
+  r->SetInherited(P::ipFill, false);
+  EXPECT_FALSE(brush->GetParentColor());
+  EXPECT_TRUE(pen->GetParentColor());  // Clear gave back the default inherit set
+  EXPECT_FLOAT_EQ(pen->GetUnitFactors()[std::size_t(TSVGUnit::suFontSize)],
+                  r->GetUnitFactors()[std::size_t(TSVGUnit::suFontSize)]);
+}

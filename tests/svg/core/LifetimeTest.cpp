@@ -543,6 +543,66 @@ TEST(SVGLifetimeTest, PaintAndStylePartsGoWithTheirElementInEveryOrder) {
   }
 }
 
+TEST(SVGLifetimeTest, OwnFillAndStrokeMadeOrNotInEveryOrder) {
+  // Each element has made none, its fill, its stroke or both; one is copied
+  // into the other and cloned, and all go in three orders. The copies answer
+  // for their own element whoever made the values they copied.
+  enum { kFill = 1, kStroke = 2 };
+  auto make = [](TSVGGraphicElement* e, int made) {
+    if (made & kFill) e->GetBrush()->SetColor(0xFF112233u);
+    if (made & kStroke) e->GetPen()->SetThickness(3);
+  };
+  using P = TSVGStyleProperty;
+  for (int sourceMade = 0; sourceMade < 4; ++sourceMade)
+    for (int destMade = 0; destMade < 4; ++destMade)
+      for (int order = 0; order < 3; ++order) {
+        SCOPED_TRACE(testing::Message() << "source " << sourceMade << " dest " << destMade << " order " << order);
+        TSVGDocument* doc = New<TSVGDocument>(nullptr);
+        TSVGElement* g = doc->GetItem(doc->Add(New<TSVGGroup>(doc)));
+        auto* source = New<KxTest::TTestRect>(doc);
+        g->Add(source);
+        auto* dest = New<KxTest::TTestRect>(doc);
+        doc->Add(dest);
+        make(source, sourceMade);
+        make(dest, destMade);
+        dest->AssignProperties(source);
+        if (sourceMade & kFill) {
+          EXPECT_EQ(uint32_t(dest->GetBrush()->GetColor()), 0xFF112233u);
+        }
+        if (sourceMade & kStroke) {
+          EXPECT_FLOAT_EQ(dest->GetPen()->GetThickness(), 3);
+        }
+        auto* clone = static_cast<TSVGGraphicElement*>(source->Clone(doc));
+        source->SetInherited(P::ipFill, true);
+        source->SetInherited(P::ipStroke, true);
+        for (TSVGGraphicElement* e : std::array<TSVGGraphicElement*, 2>{dest, clone}) {
+          e->SetInherited(P::ipFill, false);
+          e->SetInherited(P::ipStroke, false);
+          EXPECT_FALSE(e->GetBrush()->GetParentColor());
+          EXPECT_FALSE(e->GetPen()->GetParentColor());
+        }
+        switch (order) {
+          case 0:  // the source, then the clone, then the document
+            System::Free(source);
+            EXPECT_FALSE(dest->GetPen()->GetParentColor());
+            System::Free(clone);
+            System::Free(doc);
+            break;
+          case 1:  // the document with source and copy, then the clone
+            System::Free(doc);
+            EXPECT_FALSE(clone->GetBrush()->GetParentColor());
+            System::Free(clone);
+            break;
+          case 2:  // the clone, the source's group, the document
+            System::Free(clone);
+            System::Free(g);
+            EXPECT_EQ(doc->Count(), 1);
+            System::Free(doc);
+            break;
+        }
+      }
+}
+
 TEST(SVGLifetimeTest, NestedDocumentsInEveryOrder) {
   for (int variant = 0; variant < 3; ++variant) {
     TSVGDocument* outer = New<TSVGDocument>(nullptr);

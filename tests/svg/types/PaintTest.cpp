@@ -624,6 +624,83 @@ TEST(SVGPaintTest, ServerReferencesCopyClearAndChangeOnce) {
   EXPECT_EQ(brush->GetURI(), u"g3");
 }
 
+// An owner link of a test: inherits what its set holds and measures em
+// with its own size.
+struct TLinkOwner final : TSVGPaintOwner {
+  TSVGStyleProperties Inherited;
+  float Em = 1;
+  bool PaintIsInherited(TSVGStyleProperty aProperty) override { return Inherited.Contains(aProperty); }
+  void PaintUnitFactors(TSVGUnitFactors& Factors) override { Factors[std::size_t(TSVGUnit::suFontSize)] = Em; }
+};
+
+float EmOf(TSVGPen* Pen) { return Pen->GetUnitFactors()[std::size_t(TSVGUnit::suFontSize)]; }
+
+TEST(SVGPaintTest, TheOwnerLinkAnswersWhileNoHandlerIsSet) {
+  using P = TSVGStyleProperty;
+  TLinkOwner owner;
+  owner.Inherited = {P::ipFill, P::ipStroke};
+  owner.Em = 10;
+  TObjectPtr<TSVGBrush> brush(NewBrush());
+  TObjectPtr<TSVGPen> pen(NewPen());
+  brush->SetPaintOwner(&owner);
+  pen->SetPaintOwner(&owner);
+  EXPECT_TRUE(brush->GetParentColor());
+  EXPECT_FALSE(brush->GetParentOpacity());
+  EXPECT_TRUE(pen->GetParentColor());
+  EXPECT_FALSE(pen->GetParentThickness());
+  EXPECT_EQ(EmOf(pen.get()), 10.0f);
+  pen->SetCustomDashArray(u"1em 2em");
+  EXPECT_EQ(Dashes(pen.get()), (std::vector<float>{10, 20}));
+  // The link is no handler.
+  EXPECT_FALSE(brush->GetOnIsInherited());
+  EXPECT_FALSE(pen->GetOnIsInherited());
+  EXPECT_FALSE(pen->GetOnUnitFactors());
+
+  // A handler answers before the link, each question on its own: the pen's
+  // factors still come from the link while only its inherit handler is set.
+  TInheritAnswer handler;
+  handler.Inherited = {P::ipFillOpacity, P::ipStrokeOpacity};
+  brush->SetOnIsInherited(handler.Handler());
+  pen->SetOnIsInherited(handler.Handler());
+  EXPECT_FALSE(brush->GetParentColor());
+  EXPECT_TRUE(brush->GetParentOpacity());
+  EXPECT_FALSE(pen->GetParentColor());
+  EXPECT_TRUE(pen->GetParentOpacity());
+  EXPECT_EQ(handler.LastSender, pen.get());
+  EXPECT_EQ(EmOf(pen.get()), 10.0f);
+  pen->SetOnUnitFactors(
+      [](System::TObject*, TSVGUnitFactors& Factors) { Factors[std::size_t(TSVGUnit::suFontSize)] = 3; });
+  EXPECT_EQ(EmOf(pen.get()), 3.0f);
+  EXPECT_TRUE(brush->GetOnIsInherited());
+  EXPECT_TRUE(pen->GetOnUnitFactors());
+
+  // Taking the handlers away gives the questions back to the link.
+  brush->SetOnIsInherited(nullptr);
+  pen->SetOnIsInherited(nullptr);
+  pen->SetOnUnitFactors(nullptr);
+  EXPECT_TRUE(brush->GetParentColor());
+  EXPECT_TRUE(pen->GetParentColor());
+  EXPECT_EQ(EmOf(pen.get()), 10.0f);
+
+  // Copies keep their own owner: the link and the handlers are not copied.
+  TObjectPtr<TSVGBrush> brushCopy(NewBrush());
+  TObjectPtr<TSVGPen> penCopy(NewPen());
+  brush->SetOnIsInherited(handler.Handler());
+  pen->SetOnIsInherited(handler.Handler());
+  brushCopy->Assign(brush.get());
+  penCopy->Assign(pen.get());
+  EXPECT_EQ(brushCopy->GetPaintOwner(), nullptr);
+  EXPECT_EQ(penCopy->GetPaintOwner(), nullptr);
+  EXPECT_FALSE(brushCopy->GetOnIsInherited());
+  EXPECT_FALSE(penCopy->GetOnIsInherited());
+  EXPECT_FALSE(brushCopy->GetParentOpacity());
+  EXPECT_FALSE(penCopy->GetParentColor());
+  EXPECT_EQ(EmOf(penCopy.get()), SVGUnitFactors[std::size_t(TSVGUnit::suFontSize)]);
+  // The same pixels, written back with the copy's own factors (em 1).
+  EXPECT_EQ(Dashes(penCopy.get()), (std::vector<float>{10, 20}));
+  EXPECT_EQ(penCopy->GetCustomDashArray(), u"10em 20em");
+}
+
 TEST(SVGPenTest, DashUnitsFollowEveryAssignmentAndClear) {
   // A solid pen keeps no units; a pen with dashes keeps them until it is
   // cleared, made solid or given another pen's (none included).
