@@ -2,6 +2,7 @@
 // as a table of style sheet x document x element x property.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -758,4 +759,36 @@ TEST(SVGCascadeTest, ManyDistinctClassLists) {
     ASSERT_EQ(e->GetPen()->GetKind(), stroke ? SVGBrushKindSolid : SVGBrushKindNone) << i;
     if (stroke) EXPECT_EQ(uint32_t(e->GetPen()->GetColor()), stroke) << i;
   }
+}
+
+// An element of a nested document styled on its own while the document
+// above is not in an update: the one above hears of the element's changes
+// as they happen, from the element that changed; inside an update of the
+// document above, it hears once, at the end.
+TEST(SVGCascadeTest, APassInANestedDocumentTellsTheDocumentAbove) {
+  auto doc = NewDocument();
+  doc->LoadFromText(u"<svg><svg id='n'><style>.a{fill:#000001}</style><rect id='r' class='a'/></svg></svg>");
+  ASSERT_EQ(doc->Count(), 1);
+  auto* nested = dynamic_cast<TSVGDocument*>(doc->GetItem(0));
+  ASSERT_NE(nested, nullptr);
+  auto* r = dynamic_cast<TSVGGraphicElement*>(nested->GetItem(0));
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(uint32_t(r->GetBrush()->GetColor()), 0xFF000001u);
+  TSVGStyle* rule = nullptr;
+  ASSERT_TRUE(nested->GetStyles()->TryGetValue(u".a", rule));
+  std::vector<System::TObject*> senders;
+  doc->SetOnChange([&](System::TObject* Sender) { senders.push_back(Sender); });
+  rule->SetStyle(u"fill:#000002");
+  senders.clear();
+  r->ApplyStyles();
+  EXPECT_EQ(uint32_t(r->GetBrush()->GetColor()), 0xFF000002u);
+  EXPECT_NE(std::find(senders.begin(), senders.end(), r), senders.end());
+  rule->SetStyle(u"fill:#000003");
+  senders.clear();
+  doc->BeginUpdate();
+  r->ApplyStyles();
+  EXPECT_TRUE(senders.empty());
+  doc->EndUpdate();
+  EXPECT_EQ(senders.size(), 1u);
+  EXPECT_EQ(uint32_t(r->GetBrush()->GetColor()), 0xFF000003u);
 }
