@@ -457,6 +457,10 @@ struct TSheetRule {
   bool Proven = false;
 };
 
+// The rules in the order they apply, first applied first: by specificity,
+// then in the order they were made (the later wins a tie). A cascade takes
+// the rules that match an element in this order, with no sorting of its
+// own.
 std::vector<TSheetRule> TakeRules(TSVGDocument* Sheets) {
   std::vector<TSheetRule> rules;
   for (const auto& entry : Sheets->GetStyles()->ToArray()) {
@@ -464,6 +468,10 @@ std::vector<TSheetRule> TakeRules(TSVGDocument* Sheets) {
     rules.push_back({entry.Value, compounds ? std::move(*compounds) : std::vector<TCompound>()});
     if (!rules.back().Compounds.empty()) rules.back().Specificity = SpecificityOf(rules.back().Compounds);
   }
+  std::stable_sort(rules.begin(), rules.end(), [](const TSheetRule& a, const TSheetRule& b) {
+    return a.Specificity != b.Specificity ? a.Specificity < b.Specificity
+                                          : a.Style->GetSequence() < b.Style->GetSequence();
+  });
   return rules;
 }
 
@@ -500,34 +508,27 @@ public:
     }
   }
 
-  // The rules that may match Element, in the order of the snapshot; Classes
-  // is its class list as the selector tests read it.
-  void Candidates(TSVGElement* Element, const StringView* Classes, std::vector<uint32_t>& Result) const {
-    Result.clear();
-    Result.insert(Result.end(), FUniversal.begin(), FUniversal.end());
-    auto add = [&](const TBuckets& Buckets, StringView Key) {
-      if (Buckets.empty()) return;
-      if (auto found = Buckets.find(Key); found != Buckets.end())
-        Result.insert(Result.end(), found->second.begin(), found->second.end());
+  // The rules that may match Element, in the order of the snapshot (the
+  // order they apply); Classes is its class list as the selector tests read
+  // it. The answer is Room or a list of the index, lasting until the next
+  // call.
+  const std::vector<uint32_t>& Candidates(TSVGElement* Element, const StringView* Classes,
+                                          std::vector<uint32_t>& Room) {
+    // Up to four lists, each in ascending order.
+    std::array<const std::vector<uint32_t>*, 4> lists;
+    std::size_t count = 0;
+    auto take = [&](const std::vector<uint32_t>* List) {
+      if (List && !List->empty()) lists[count++] = List;
     };
-    if (!Element->GetID().empty()) add(FById, Element->GetID());
-    if (Classes && !FByClass.empty()) {
-      // The words of the list, split as the class test splits them.
-      const StringView list = *Classes;
-      std::size_t i = 0;
-      while (i < list.size()) {
-        while (i < list.size() && IsBlank(list[i])) ++i;
-        std::size_t end = i;
-        while (end < list.size() && !IsBlank(list[end])) ++end;
-        if (end > i) add(FByClass, list.substr(i, end - i));
-        i = end;
-      }
-    }
-    if (!FByType.empty()) add(FByType, Element->GetSVGTypeName());
-    // A class given twice finds its rules twice.
-    if (Result.size() < 2) return;
-    std::sort(Result.begin(), Result.end());
-    Result.erase(std::unique(Result.begin(), Result.end()), Result.end());
+    take(&FUniversal);
+    if (!FById.empty() && !Element->GetID().empty()) take(Find(FById, Element->GetID()));
+    if (Classes && !FByClass.empty()) take(&ClassRules(*Classes));
+    if (!FByType.empty()) take(Find(FByType, Element->GetSVGTypeName()));
+    if (count == 1) return *lists[0];
+    Room.clear();
+    for (std::size_t i = 0; i < count; ++i) Room.insert(Room.end(), lists[i]->begin(), lists[i]->end());
+    if (count > 1) Merge(Room);
+    return Room;
   }
 
 private:
@@ -542,8 +543,49 @@ private:
     }
   };
   using TBuckets = std::unordered_map<String, std::vector<uint32_t>, THash, std::equal_to<>>;
+
+  static const std::vector<uint32_t>* Find(const TBuckets& Buckets, StringView Key) {
+    auto found = Buckets.find(Key);
+    return found == Buckets.end() ? nullptr : &found->second;
+  }
+
+  // Sorted, each rule once (a class given twice finds its rules twice).
+  static void Merge(std::vector<uint32_t>& List) {
+    std::sort(List.begin(), List.end());
+    List.erase(std::unique(List.begin(), List.end()), List.end());
+  }
+
+  // The rules filed under the words of the class list List, in ascending
+  // order. Many elements share a class list: the answer is kept for the
+  // list's text (a class rule tests nothing but the words), up to a limit
+  // of lists, past which it is worked out again each time.
+  const std::vector<uint32_t>& ClassRules(StringView List) {
+    if (auto found = FClassLists.find(List); found != FClassLists.end()) return found->second;
+    std::vector<uint32_t>& room = FClassRoom;
+    room.clear();
+    // The words of the list, split as the class test splits them.
+    std::size_t i = 0;
+    while (i < List.size()) {
+      while (i < List.size() && IsBlank(List[i])) ++i;
+      std::size_t end = i;
+      while (end < List.size() && !IsBlank(List[end])) ++end;
+      if (end > i)
+        if (const std::vector<uint32_t>* rules = Find(FByClass, List.substr(i, end - i)))
+          room.insert(room.end(), rules->begin(), rules->end());
+      i = end;
+    }
+    Merge(room);
+    if (FClassLists.size() >= kClassListLimit) return room;
+    return FClassLists.emplace(String(List), room).first->second;
+  }
+
+  static constexpr std::size_t kClassListLimit = 1024;
+
   TBuckets FById, FByClass, FByType;
   std::vector<uint32_t> FUniversal;
+  // The rules of the class lists seen in the pass, by the list's text.
+  TBuckets FClassLists;
+  std::vector<uint32_t> FClassRoom;
 };
 
 static_assert(SVGEnumCount<P> <= 64, "a property set fits one word");
@@ -643,6 +685,14 @@ struct TRuleSnapshot {
   // meanwhile (from a handler) reads its own elsewhere.
   bool OwnInUse = false;
 
+  // Whether a change told during the pass reaches no handler: the document
+  // of the rules and every document above it are in an update.
+  bool Quiet = false;
+  // In a quiet pass, the element whose declarations are being applied when
+  // the end of its update, which follows, tells its change: what its own
+  // objects tell meanwhile need not be told again.
+  TSVGGraphicElement* Styling = nullptr;
+
   // The own declarations read for Style, once; null when none are. The
   // taker clears OwnInUse when done with them.
   TDeclarations* TakeOwn(const TSVGStyle* Style) {
@@ -681,6 +731,12 @@ public:
     if (!Sheets || (ActiveRules && ActiveRules->Sheets == Sheets)) return;
     FSnapshot.emplace(TakeSnapshot(Sheets));
     ActiveRules = &*FSnapshot;
+    FSnapshot->Quiet = true;
+    for (TSVGElement* document = Sheets; document;) {
+      if (document->GetUpdateCount() <= 0) FSnapshot->Quiet = false;
+      TSVGElement* above = document->GetOwner();
+      document = above == document ? nullptr : above;
+    }
   }
   ~TRuleSnapshotScope() { ActiveRules = FPrevious; }
   TRuleSnapshotScope(const TRuleSnapshotScope&) = delete;
@@ -698,11 +754,7 @@ namespace {
 // Scratch lists kept for the thread: nothing between their filling and the
 // building of a cascade's result runs code of the application.
 struct TCascadeRoom {
-  struct TMatch {
-    TSVGStyle* Rule;
-    int Specificity;
-  };
-  std::vector<TMatch> Normal, Important;
+  std::vector<TSVGStyle*> Normal, Important;
   std::vector<uint32_t> Candidates;
   // The room of a joined class list (no code of the application runs
   // while a cascade reads it), and that of the declaration sets that reach
@@ -719,13 +771,13 @@ struct TCascadeRoom {
   return room;
 }
 
-// SVGCascade into Result (emptied first).
+// SVGCascade into Result (emptied first), with the thread's Room and the
+// rules of its pass under way, Active (null when none is).
 void CascadeInto(TSVGElement* Element, TSVGStyle* PresentationAttributes, TSVGStyle* StyleAttribute,
-                 std::vector<TSVGStyle*>& Result) {
-  using TMatch = TCascadeRoom::TMatch;
-  TCascadeRoom& room = CascadeRoom();
-  std::vector<TMatch>& normal = room.Normal;
-  std::vector<TMatch>& important = room.Important;
+                 std::vector<TSVGStyle*>& Result, TCascadeRoom& Room, TRuleSnapshot* Active) {
+  TCascadeRoom& room = Room;
+  std::vector<TSVGStyle*>& normal = room.Normal;
+  std::vector<TSVGStyle*>& important = room.Important;
   std::vector<uint32_t>& candidates = room.Candidates;
   normal.clear();
   important.clear();
@@ -741,32 +793,26 @@ void CascadeInto(TSVGElement* Element, TSVGStyle* PresentationAttributes, TSVGSt
   // on the heap: the room for a snapshot on the stack would be cleared for
   // every element of a pass).
   std::unique_ptr<TRuleSnapshot> taken;
-  TRuleSnapshot* const active = ActiveRules;
-  const TRuleSnapshot* rules = active && active->Sheets == sheets ? active : nullptr;
+  TRuleSnapshot* rules = Active && Active->Sheets == sheets ? Active : nullptr;
   if (sheets && !rules) rules = (taken = std::make_unique<TRuleSnapshot>(TakeSnapshot(sheets))).get();
-  candidates.clear();
-  if (rules) rules->Index.Candidates(Element, memo.Has ? &memo.Value : nullptr, candidates);
-  for (uint32_t i : candidates) {
+  static const std::vector<uint32_t> none;
+  const std::vector<uint32_t>& found =
+      rules ? rules->Index.Candidates(Element, memo.Has ? &memo.Value : nullptr, candidates) : none;
+  // In the order the rules apply.
+  for (uint32_t i : found) {
     const TSheetRule& sheetRule = rules->Rules[i];
     TSVGStyle* rule = sheetRule.Style;
     if (!rule->GetEnabled()) continue;
     if (!sheetRule.Proven && !CompoundsMatch(Element, sheetRule.Compounds, &memo)) continue;
-    (rule->GetImportant() ? important : normal).push_back({rule, sheetRule.Specificity});
+    (rule->GetImportant() ? important : normal).push_back(rule);
   }
-  // Equal specificity: the rule made first applies first, so the later wins.
-  const auto order = [](const TMatch& a, const TMatch& b) {
-    return a.Specificity != b.Specificity ? a.Specificity < b.Specificity
-                                          : a.Rule->GetSequence() < b.Rule->GetSequence();
-  };
-  std::sort(normal.begin(), normal.end(), order);
-  std::sort(important.begin(), important.end(), order);
   std::vector<TSVGStyle*>& result = Result;
   result.clear();
   result.reserve(normal.size() + important.size() + 2);
   if (PresentationAttributes) result.push_back(PresentationAttributes);
-  for (const TMatch& m : normal) result.push_back(m.Rule);
+  result.insert(result.end(), normal.begin(), normal.end());
   if (StyleAttribute && !StyleAttribute->GetImportant()) result.push_back(StyleAttribute);
-  for (const TMatch& m : important) result.push_back(m.Rule);
+  result.insert(result.end(), important.begin(), important.end());
   if (StyleAttribute && StyleAttribute->GetImportant()) result.push_back(StyleAttribute);
 }
 
@@ -774,7 +820,7 @@ void CascadeInto(TSVGElement* Element, TSVGStyle* PresentationAttributes, TSVGSt
 
 std::vector<TSVGStyle*> SVGCascade(TSVGElement* Element, TSVGStyle* PresentationAttributes, TSVGStyle* StyleAttribute) {
   std::vector<TSVGStyle*> result;
-  CascadeInto(Element, PresentationAttributes, StyleAttribute, result);
+  CascadeInto(Element, PresentationAttributes, StyleAttribute, result, CascadeRoom(), ActiveRules);
   return result;
 }
 
@@ -972,6 +1018,16 @@ void TSVGGraphicElement::ApplyStyles() {
   }
   BeginUpdate();
   try {
+    // In a quiet pass, when the end of this update tells the element's
+    // change, the changes of its own objects are left to it.
+    struct TStyling {
+      TRuleSnapshot* Pass;
+      TSVGGraphicElement* Before;
+      ~TStyling() {
+        if (Pass) Pass->Styling = Before;
+      }
+    } styling{pass && pass->Sheets == sheets && pass->Quiet && GetUpdateCount() == 1 ? pass : nullptr, nullptr};
+    if (styling.Pass) styling.Before = std::exchange(styling.Pass->Styling, this);
     // The inline style holds the attributes with the style attribute's
     // declarations on top; the style attribute is read again on its own so
     // that it comes after the rules. A style known to give nothing is not
@@ -1000,7 +1056,7 @@ void TSVGGraphicElement::ApplyStyles() {
     // behind (a nested pass, from a handler, starts a list of its own).
     TCascadeRoom& room = CascadeRoom();
     std::vector<TSVGStyle*> declarations = std::move(room.StyleList);
-    CascadeInto(this, attributes ? attributes.get() : own, styleAttribute.get(), declarations);
+    CascadeInto(this, attributes ? attributes.get() : own, styleAttribute.get(), declarations, room, pass);
     for (TSVGStyle* declaration : declarations) ApplyStyle(declaration);
     room.StyleList = std::move(declarations);
   } catch (...) {
@@ -1054,15 +1110,21 @@ void TSVGGraphicElement::ApplyStyle(TSVGStyle* aStyle) {
   // In a pass over the element's document, which waits for the end of the
   // pass, the changes of the owned objects are told once, after the set.
   TSVGElement* sheets = GetOwner() ? static_cast<TSVGElement*>(GetOwner()) : this;
+  // The element's own change is told by the end of its update, which
+  // follows (see ApplyStyles).
+  const bool endTells = active && active->Styling == this;
   struct THold {
     TSVGGraphicElement* Element;
     bool Holding;
-    // Lets the changes go; the ones held are told.
+    bool EndTells;
+    // Lets the changes go; the ones held are told (to the children alone
+    // when the end of the update tells the element's own).
     void Release() {
       Holding = false;
       Element->FHoldChanges = false;
       if (!Element->FChangeHeld) return;
       Element->FChangeHeld = false;
+      if (EndTells && Element->Count() == 0) return;
       Element->PropagateObjectPropChange(Element);
     }
     // When a step fails.
@@ -1073,7 +1135,7 @@ void TSVGGraphicElement::ApplyStyle(TSVGStyle* aStyle) {
       } catch (...) {
       }
     }
-  } hold{this, active && active->Sheets == sheets && !FHoldChanges};
+  } hold{this, active && active->Sheets == sheets && !FHoldChanges, endTells};
   if (hold.Holding) FHoldChanges = true;
   // Each step runs only for a property the declarations give; Parse takes
   // the value and the property's inherit flag, which is stored afterwards.
@@ -1109,11 +1171,16 @@ void TSVGGraphicElement::ApplyStyle(TSVGStyle* aStyle) {
     if (!stroke.empty()) SettlePaint(declarations.Stroke, stroke), strokeMemo = &declarations.Stroke;
   }
   const auto fixed = [](const TPaintMemo* Memo) { return Memo && Memo->State == TPaintMemo::TState::Fixed; };
-  // A value that names no paint server leaves no reference.
-  if (!fill.empty())
-    brush()->SetURI(fillMemo && !fillMemo->Reference ? String() : SVGPaintURIAfter(fill, brush()->GetURI()));
-  if (!stroke.empty())
-    pen()->SetURI(strokeMemo && !strokeMemo->Reference ? String() : SVGPaintURIAfter(stroke, pen()->GetURI()));
+  // A value that names no paint server leaves no reference (mostly there
+  // is none to remove).
+  const auto settleURI = [](auto* Paint, const TPaintMemo* Memo, const String& Value) {
+    if (!Memo || Memo->Reference)
+      Paint->SetURI(SVGPaintURIAfter(Value, Paint->GetURI()));
+    else if (!Paint->GetURI().empty())
+      Paint->SetURI(String());
+  };
+  if (!fill.empty()) settleURI(brush(), fillMemo, fill);
+  if (!stroke.empty()) settleURI(pen(), strokeMemo, stroke);
 
   // The steps come in groups, each passed over as a whole when the set
   // gives none of its properties (a rule mostly gives a few paints).
@@ -1324,7 +1391,7 @@ void TSVGGraphicElement::ApplyStyle(TSVGStyle* aStyle) {
     markerStep(P::ipMarkerEnd, &TReferences::MarkerEnd);
   }
   if (hold.Holding) hold.Release();
-  if (changed) Change(this);
+  if (changed && !endTells) Change(this);
 }
 
 }  // namespace KX_SVG_NAMESPACE

@@ -2,6 +2,7 @@
 // as a table of style sheet x document x element x property.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -676,4 +677,118 @@ TEST(SVGCascadeTest, StylingFromAHandlerInTheMiddleOfAPass) {
   // The rule wins over the presentation attribute.
   EXPECT_EQ(uint32_t(other->GetPen()->GetColor()), 0xFF010101u);
   EXPECT_EQ(other->GetFillRule(), TSVGFillRule::frEvenOdd);
+}
+
+// Elements that share a class list, or sit in the same place, still get
+// what their own parents, siblings, ids, element names and attributes
+// give; a rule added after loading (tying with an older one) takes part in
+// the next pass, and a class changed by the application too.
+TEST(SVGCascadeTest, ElementsSharingClassesInUnlikePlaces) {
+  TCascadeFixture f(
+      Svg(u".a{fill:#000001} g.p > .a{fill:#000002} .x + .a{stroke:#000003} .a[id^=q]{opacity:0.5} "
+          u".a:first-child{stroke-width:7} rect.a{fill-opacity:0.25} #special{fill:#000009} g .a ~ .b{stroke:#000004}",
+          u"<g class='p'><rect id='r1' class='a'/><rect id='x1' class='x'/><rect id='r2' class='a'/></g>"
+          u"<g class='o'><rect id='q1' class='a'/><circle id='c1' class='a'/><rect id='special' class='a'/></g>"
+          u"<g class='p'><circle id='c2' class='a b'/><circle id='c3' class='b'/></g>"));
+  struct TExpected {
+    const char16_t* ID;
+    uint32_t Fill;
+    uint32_t Stroke;  // 0: no stroke
+    float Opacity, StrokeWidth, FillOpacity;
+  };
+  auto check = [&](std::initializer_list<TExpected> Expected) {
+    for (const TExpected& e : Expected) {
+      SCOPED_TRACE(Utf8(e.ID));
+      auto* element = static_cast<TSVGGraphicElement*>(f.Element(e.ID));
+      ASSERT_NE(element, nullptr);
+      EXPECT_EQ(uint32_t(element->GetBrush()->GetColor()), e.Fill);
+      if (e.Stroke) {
+        EXPECT_EQ(uint32_t(element->GetPen()->GetColor()), e.Stroke);
+        EXPECT_EQ(element->GetPen()->GetKind(), SVGBrushKindSolid);
+      } else {
+        EXPECT_EQ(element->GetPen()->GetKind(), SVGBrushKindNone);
+      }
+      EXPECT_FLOAT_EQ(element->GetOpacity(), e.Opacity);
+      EXPECT_FLOAT_EQ(element->GetPen()->GetThickness(), e.StrokeWidth);
+      EXPECT_FLOAT_EQ(element->GetBrush()->GetOpacity(), e.FillOpacity);
+    }
+  };
+  check({
+      {u"r1", 0xFF000002u, 0, 1, 7, 0.25f},
+      {u"r2", 0xFF000002u, 0xFF000003u, 1, 1, 0.25f},
+      {u"q1", 0xFF000001u, 0, 0.5f, 7, 0.25f},
+      {u"c1", 0xFF000001u, 0, 1, 1, 1},
+      {u"special", 0xFF000009u, 0, 1, 1, 0.25f},
+      {u"c2", 0xFF000002u, 0, 1, 7, 1},
+      {u"c3", 0xFF000000u, 0xFF000004u, 1, 1, 1},
+  });
+  // Same specificity as g.p > .a, made later: it wins where both match.
+  f.Doc()->GetStyles()->Add(u"g > .a.b", System::New<TSVGStyle>(u"g > .a.b", u"fill:#00000a"));
+  // r1 loses its class; q1 gains one that a rule names.
+  f.Element(u"r1")->GetClasses()->Clear();
+  f.Element(u"q1")->GetClasses()->Add(u"x");
+  f.Doc()->ApplyStyles();
+  check({
+      {u"c2", 0xFF00000Au, 0, 1, 7, 1},
+      {u"c1", 0xFF000001u, 0xFF000003u, 1, 1, 1},
+      {u"q1", 0xFF000001u, 0, 0.5f, 7, 0.25f},
+      {u"r2", 0xFF000002u, 0xFF000003u, 1, 1, 0.25f},
+  });
+  // Values a rule set before stay where no rule gives them any more.
+  auto* r1 = static_cast<TSVGGraphicElement*>(f.Element(u"r1"));
+  EXPECT_EQ(uint32_t(r1->GetBrush()->GetColor()), 0xFF000002u);
+  EXPECT_FLOAT_EQ(r1->GetPen()->GetThickness(), 7);
+}
+
+// Each element's class list counts, however many unlike lists a document
+// holds, and whatever order their words come in.
+TEST(SVGCascadeTest, ManyDistinctClassLists) {
+  String body;
+  const int count = 3000;
+  for (int i = 0; i < count; ++i) {
+    const String n = System::IntToStr(i);
+    body += u"<rect id='r" + n + (i % 2 ? u"' class='a k" + n + u"'/>" : u"' class='k" + n + u" a'/>");
+  }
+  TCascadeFixture f(
+      Svg(u".a{fill:#000001} .k0{stroke:#000002} .k1500{stroke:#000003} .k2999{stroke:#000004}", body.c_str()));
+  for (int i = 0; i < count; ++i) {
+    auto* e = static_cast<TSVGGraphicElement*>(f.Element(u"r" + System::IntToStr(i)));
+    ASSERT_NE(e, nullptr);
+    ASSERT_EQ(uint32_t(e->GetBrush()->GetColor()), 0xFF000001u) << i;
+    const uint32_t stroke = i == 0 ? 0xFF000002u : i == 1500 ? 0xFF000003u : i == 2999 ? 0xFF000004u : 0;
+    ASSERT_EQ(e->GetPen()->GetKind(), stroke ? SVGBrushKindSolid : SVGBrushKindNone) << i;
+    if (stroke) EXPECT_EQ(uint32_t(e->GetPen()->GetColor()), stroke) << i;
+  }
+}
+
+// An element of a nested document styled on its own while the document
+// above is not in an update: the one above hears of the element's changes
+// as they happen, from the element that changed; inside an update of the
+// document above, it hears once, at the end.
+TEST(SVGCascadeTest, APassInANestedDocumentTellsTheDocumentAbove) {
+  auto doc = NewDocument();
+  doc->LoadFromText(u"<svg><svg id='n'><style>.a{fill:#000001}</style><rect id='r' class='a'/></svg></svg>");
+  ASSERT_EQ(doc->Count(), 1);
+  auto* nested = dynamic_cast<TSVGDocument*>(doc->GetItem(0));
+  ASSERT_NE(nested, nullptr);
+  auto* r = dynamic_cast<TSVGGraphicElement*>(nested->GetItem(0));
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(uint32_t(r->GetBrush()->GetColor()), 0xFF000001u);
+  TSVGStyle* rule = nullptr;
+  ASSERT_TRUE(nested->GetStyles()->TryGetValue(u".a", rule));
+  std::vector<System::TObject*> senders;
+  doc->SetOnChange([&](System::TObject* Sender) { senders.push_back(Sender); });
+  rule->SetStyle(u"fill:#000002");
+  senders.clear();
+  r->ApplyStyles();
+  EXPECT_EQ(uint32_t(r->GetBrush()->GetColor()), 0xFF000002u);
+  EXPECT_NE(std::find(senders.begin(), senders.end(), r), senders.end());
+  rule->SetStyle(u"fill:#000003");
+  senders.clear();
+  doc->BeginUpdate();
+  r->ApplyStyles();
+  EXPECT_TRUE(senders.empty());
+  doc->EndUpdate();
+  EXPECT_EQ(senders.size(), 1u);
+  EXPECT_EQ(uint32_t(r->GetBrush()->GetColor()), 0xFF000003u);
 }
