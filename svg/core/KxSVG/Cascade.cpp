@@ -1305,7 +1305,9 @@ void TSVGGraphicElement::ApplyStyle(TSVGStyle* aStyle) {
     step(P::ipClipRule, [&](const String& v, bool& i) {
       field(FClipRule, TSVGPackedEnum<TSVGFillRule>(ParseFillRule(v, FClipRule, i)));
     });
-    step(P::ipClip, [&](const String& v, bool& i) { field(FClipRect, ParseClipRect(v, FClipRect, i, factors())); });
+    step(P::ipClip, [&](const String& v, bool& i) {
+      changed |= SetClipOffsets(ParseClipRect(v, GetClipOffsets(), i, factors()));
+    });
     step(P::ipOverflow, [&](const String& v, bool& i) { field(FOverflow, ParseOverflow(v, FOverflow, i)); });
   }
   // The "marker" shorthand (only declarations give it) sets all three.

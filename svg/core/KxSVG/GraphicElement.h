@@ -476,8 +476,31 @@ protected:
   // signalled.
   void SetOwnOverflow(bool Value) { FOverflow = Value; }
 
-  // The clip property's Top, Right, Bottom and Left offsets as parsed.
-  System::TRectF FClipRect{};
+  // The clip property's Top, Right, Bottom and Left offsets as parsed
+  // (all 0 while the element never had a clip).
+  const System::TRectF& GetClipOffsets() const;
+  // Stores the clip offsets; false when they were the same already.
+  bool SetClipOffsets(const System::TRectF& Value);
+
+  // The canvas state saved by BeginDraw and restored by EndDraw (the
+  // canvas's own save-state entry in the VCL build; a copy of the canvas's
+  // fill, stroke and font in the FMX build, owned here until restored).
+  System::TObject* FCanvasState = nullptr;
+  // The bounds BeginDraw read, lent to SetCanvasPen while BeginDraw calls
+  // it (nil otherwise): the geometry is measured once per drawing.
+  const System::TRectF* FDrawBounds = nullptr;
+
+private:
+  // The small fields share the words they fill, one after another (the
+  // element is made for every node read, so each hole would be paid
+  // thousands of times).
+  System::TMatrix FMatrix;
+  float FOpacity = 1;
+  TSVGStyleProperties FInheritsValue;
+  TSVGColor FColor{};
+  System::TCursor FCursor = 0;
+
+protected:
   bool FPenChanged = true;
   bool FFontChanged = true;
   bool FBrushChanged = true;
@@ -495,13 +518,6 @@ protected:
   // The drawing under way has the disabled look (set by DisableAppearance):
   // gradient paint turns grey as solid paint does.
   bool FGrayPaint = false;
-  // The canvas state saved by BeginDraw and restored by EndDraw (the
-  // canvas's own save-state entry in the VCL build; a copy of the canvas's
-  // fill, stroke and font in the FMX build, owned here until restored).
-  System::TObject* FCanvasState = nullptr;
-  // The bounds BeginDraw read, lent to SetCanvasPen while BeginDraw calls
-  // it (nil otherwise): the geometry is measured once per drawing.
-  const System::TRectF* FDrawBounds = nullptr;
 
 private:
   // Whether anything may read the canvas font while this element draws:
@@ -528,11 +544,6 @@ private:
   // Sets the presentation fields to their defaults (construction, Clear).
   void ResetPresentation();
 
-  System::TMatrix FMatrix;
-  TSVGStyleProperties FInheritsValue;
-  float FOpacity = 1;
-  TSVGColor FColor{};
-  System::TCursor FCursor = 0;
   bool FVisible = true;
   bool FOverflow = true;
   bool FEnableBackground = false;
@@ -556,11 +567,25 @@ private:
 
   // The ids the element names, made when it names one.
   std::unique_ptr<TReferences> FReferences;
+  // What few elements have: the inherit and preferred-style set objects,
+  // the text spacing and baseline lengths, the background rectangle and the
+  // clip offsets. Made on first use, in a block of its own, so that the
+  // parts every element read gets stay small.
+  struct TRareParts {
+    System::TObjectPtr<TSVGStylePropertiesSet> Inherits;
+    System::TObjectPtr<TSVGStylePropertiesSet> PreferredStyles;
+    System::TObjectPtr<TSVGStylePropertyAutoLength> LetterSpacing;
+    System::TObjectPtr<TSVGStylePropertyAutoLength> Kerning;
+    System::TObjectPtr<TSVGStylePropertyAutoLength> WordSpacing;
+    System::TObjectPtr<TSVGBaselineShiftLength> BaselineShift;
+    System::TObjectPtr<KxGraphics::TKxObjectKxRect> BackgroundRect;
+    System::TRectF ClipOffsets{};
+  };
   // The objects the element owns, made on first use: a plain element holds
   // none of them.
   struct TParts {
-    System::TObjectPtr<TSVGStylePropertiesSet> Inherits;
-    System::TObjectPtr<TSVGStylePropertiesSet> PreferredStyles;
+    // Declared first, so freed after the objects below.
+    std::unique_ptr<TRareParts> Rare;
     System::TObjectPtr<TSVGFont> Font;
     System::TObjectPtr<TSVGPen> Pen;
     System::TObjectPtr<TSVGBrush> Brush;
@@ -568,19 +593,20 @@ private:
     // so it shares the holder's block.
     TSVGInPlaceObject<TSVGStyle> Style;
     System::TObjectPtr<TSVGPath> Shape;
-    System::TObjectPtr<TSVGStylePropertyAutoLength> LetterSpacing;
-    System::TObjectPtr<TSVGStylePropertyAutoLength> Kerning;
-    System::TObjectPtr<TSVGStylePropertyAutoLength> WordSpacing;
-    System::TObjectPtr<TSVGBaselineShiftLength> BaselineShift;
-    System::TObjectPtr<KxGraphics::TKxObjectKxRect> BackgroundRect;
   };
   std::unique_ptr<TParts> FParts;
   // The holder of the parts, made on first use.
   TParts& Parts();
+  // The holder of the rare parts (and of the parts), made on first use.
+  TRareParts& RareParts();
   // One part, or null while it is not made.
   template <class M>
   auto Part(M TParts::*Member) const -> decltype((FParts.get()->*Member).get()) {
     return FParts ? (FParts.get()->*Member).get() : nullptr;
+  }
+  template <class M>
+  auto Part(M TRareParts::*Member) const -> decltype((FParts->Rare.get()->*Member).get()) {
+    return FParts && FParts->Rare ? (FParts->Rare.get()->*Member).get() : nullptr;
   }
   System::TObjectPtr<TSVGLength> FWidth;
   System::TObjectPtr<TSVGLength> FHeight;
