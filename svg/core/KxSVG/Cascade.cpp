@@ -966,10 +966,8 @@ void TSVGGraphicElement::ApplyStyles() {
   }
   // The owned objects are asked for now, to be at hand when the cascade
   // reaches them.
-  if (FParts) {
-    __builtin_prefetch(FParts.get());
-    __builtin_prefetch(reinterpret_cast<const char*>(FParts.get()) + sizeof(TParts) - 1);
-  }
+  __builtin_prefetch(&FParts);
+  __builtin_prefetch(reinterpret_cast<const char*>(&FParts) + sizeof(TParts) - 1);
   BeginUpdate();
   try {
     // The inline style holds the attributes with the style attribute's

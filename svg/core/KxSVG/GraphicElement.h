@@ -7,8 +7,8 @@
 // first one that does not inherit), and a setter stores the own value and
 // clears the flag. The objects an element may own (fill, stroke, font,
 // inline style, the geometry and spacing lengths, the preferred-style set,
-// the background rectangle, the shape cache) are made on first use, so a
-// plain element costs no more than its scalar fields.
+// the background rectangle, the shape cache) are made on first use; the
+// inline style, which reading makes for every element, is made in place.
 //
 // Drawing, hit testing and the resolution of fill, stroke and font are the
 // drawing sections' (their slots answer "nothing" until then).
@@ -570,7 +570,7 @@ private:
   // What few elements have: the inherit and preferred-style set objects,
   // the text spacing and baseline lengths, the background rectangle and the
   // clip offsets. Made on first use, in a block of its own, so that the
-  // parts every element read gets stay small.
+  // parts every element gets stay small.
   struct TRareParts {
     System::TObjectPtr<TSVGStylePropertiesSet> Inherits;
     System::TObjectPtr<TSVGStylePropertiesSet> PreferredStyles;
@@ -581,32 +581,30 @@ private:
     System::TObjectPtr<KxGraphics::TKxObjectKxRect> BackgroundRect;
     System::TRectF ClipOffsets{};
   };
-  // The objects the element owns, made on first use: a plain element holds
-  // none of them.
+  // The objects the element owns, each made on first use. They are held in
+  // the element's own block: reading gives every element an inline style,
+  // so a block of their own would be made (and freed) for each element.
   struct TParts {
     // Declared first, so freed after the objects below.
     std::unique_ptr<TRareParts> Rare;
     System::TObjectPtr<TSVGFont> Font;
     System::TObjectPtr<TSVGPen> Pen;
     System::TObjectPtr<TSVGBrush> Brush;
-    // Nearly every element has an inline style (loading makes one for each),
-    // so it shares the holder's block.
     TSVGInPlaceObject<TSVGStyle> Style;
     System::TObjectPtr<TSVGPath> Shape;
   };
-  std::unique_ptr<TParts> FParts;
-  // The holder of the parts, made on first use.
-  TParts& Parts();
-  // The holder of the rare parts (and of the parts), made on first use.
+  TParts FParts;
+  TParts& Parts() { return FParts; }
+  // The holder of the rare parts, made on first use.
   TRareParts& RareParts();
   // One part, or null while it is not made.
   template <class M>
-  auto Part(M TParts::*Member) const -> decltype((FParts.get()->*Member).get()) {
-    return FParts ? (FParts.get()->*Member).get() : nullptr;
+  auto Part(M TParts::*Member) const -> decltype((FParts.*Member).get()) {
+    return (FParts.*Member).get();
   }
   template <class M>
-  auto Part(M TRareParts::*Member) const -> decltype((FParts->Rare.get()->*Member).get()) {
-    return FParts && FParts->Rare ? (FParts->Rare.get()->*Member).get() : nullptr;
+  auto Part(M TRareParts::*Member) const -> decltype((FParts.Rare.get()->*Member).get()) {
+    return FParts.Rare ? (FParts.Rare.get()->*Member).get() : nullptr;
   }
   System::TObjectPtr<TSVGLength> FWidth;
   System::TObjectPtr<TSVGLength> FHeight;

@@ -65,20 +65,14 @@ void TSVGGraphicElement::ResetPresentation() {
   FAttributes = SVGAllStyleProperties();
 }
 
-TSVGGraphicElement::TParts& TSVGGraphicElement::Parts() {
-  if (!FParts) FParts = std::make_unique<TParts>();
-  return *FParts;
-}
-
 TSVGGraphicElement::TRareParts& TSVGGraphicElement::RareParts() {
-  TParts& parts = Parts();
-  if (!parts.Rare) parts.Rare = std::make_unique<TRareParts>();
-  return *parts.Rare;
+  if (!FParts.Rare) FParts.Rare = std::make_unique<TRareParts>();
+  return *FParts.Rare;
 }
 
 const System::TRectF& TSVGGraphicElement::GetClipOffsets() const {
   static const System::TRectF none{};
-  return FParts && FParts->Rare ? FParts->Rare->ClipOffsets : none;
+  return FParts.Rare ? FParts.Rare->ClipOffsets : none;
 }
 
 bool TSVGGraphicElement::SetClipOffsets(const System::TRectF& Value) {

@@ -873,18 +873,16 @@ void TSVGGraphicElement::Clear() {
     for (TSVGLength* length : {FX.get(), FY.get(), FWidth.get(), FHeight.get()})
       if (length) length->Clear();
     ResetPresentation();
-    if (TParts* parts = FParts.get()) {
-      if (parts->Style) parts->Style->SetStyle(String());
-      if (parts->Brush) parts->Brush->Clear();
-      if (parts->Pen) parts->Pen->Clear();
-      if (parts->Font) parts->Font->Clear();
-      if (TRareParts* rare = parts->Rare.get()) {
-        if (rare->BaselineShift) rare->BaselineShift->Clear();
-        if (rare->LetterSpacing) rare->LetterSpacing->Clear();
-        if (rare->Kerning) rare->Kerning->Clear();
-        if (rare->WordSpacing) rare->WordSpacing->Clear();
-        if (rare->BackgroundRect) rare->BackgroundRect->SetRect({});
-      }
+    if (FParts.Style) FParts.Style->SetStyle(String());
+    if (FParts.Brush) FParts.Brush->Clear();
+    if (FParts.Pen) FParts.Pen->Clear();
+    if (FParts.Font) FParts.Font->Clear();
+    if (TRareParts* rare = FParts.Rare.get()) {
+      if (rare->BaselineShift) rare->BaselineShift->Clear();
+      if (rare->LetterSpacing) rare->LetterSpacing->Clear();
+      if (rare->Kerning) rare->Kerning->Clear();
+      if (rare->WordSpacing) rare->WordSpacing->Clear();
+      if (rare->BackgroundRect) rare->BackgroundRect->SetRect({});
     }
     // The lengths cleared above took themselves out of the inherit set.
     FInheritsValue = SVGDefaultInherits();
