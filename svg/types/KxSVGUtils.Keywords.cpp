@@ -77,18 +77,20 @@ auto Lookup(StringView text) {
 }
 
 // An exact lookup that compares a text with one name at most, for the
-// tables read most often. Each name goes to a slot by its length and its
-// first and last two code units, mixed by a multiplier that is searched for
-// at compile time until no two names of the table share a slot; a table for
-// which none is found, or with a name shorter than two code units, does not
-// compile. A text then only needs comparing with the name of its slot.
-template <const auto& Table>
+// tables read most often. Each name goes to a slot by its length, its first,
+// middle and last two code units (the one code unit twice for a name of one),
+// mixed by a multiplier that is searched for at compile time until no two
+// names of the table share a slot; a table for which none is found, or with
+// an empty name past the first, does not compile. A text then only needs
+// comparing with the name of its slot. A table of many names takes more
+// slots (SlotBits), so that a multiplier is found soon.
+template <const auto& Table, int SlotBits = 8>
 class TPerfectIndex {
 public:
   using E = typename std::remove_cvref_t<decltype(Table)>::Enum;
 
   static E Find(StringView text) {
-    if (text.size() < 2) return E(0);
+    if (text.empty()) return E(0);
     const uint8_t ordinal = Layout.Ordinals[Slot(Key(text.data(), text.size()), Layout.Multiplier)];
     return text.size() == Layout.Lengths[ordinal] &&
                    std::char_traits<char16_t>::compare(text.data(), Table.Items[ordinal], text.size()) == 0
@@ -97,7 +99,6 @@ public:
   }
 
 private:
-  static constexpr int SlotBits = 8;
   static constexpr std::size_t Slots = std::size_t(1) << SlotBits;
   static constexpr std::size_t Count = Table.size();
   static_assert(Count <= 256, "ordinals are stored in a byte");
@@ -109,8 +110,8 @@ private:
   };
 
   static constexpr uint32_t Key(const char16_t* text, std::size_t length) {
-    return uint32_t(length) ^ uint32_t(text[0]) << 5 ^ uint32_t(text[length - 2]) << 12 ^
-           uint32_t(text[length - 1]) << 19;
+    return uint32_t(length) ^ uint32_t(text[0]) << 5 ^ uint32_t(text[length < 2 ? 0 : length - 2]) << 12 ^
+           uint32_t(text[length - 1]) << 19 ^ uint32_t(text[length / 2]) << 26;
   }
   static constexpr std::size_t Slot(uint32_t key, uint32_t multiplier) {
     return std::size_t(uint32_t(key * multiplier) >> (32 - SlotBits));
@@ -120,7 +121,7 @@ private:
     TLayout layout;
     for (std::size_t i = 1; i < Count; ++i) {
       layout.Lengths[i] = std::char_traits<char16_t>::length(Table.Items[i]);
-      if (layout.Lengths[i] < 2) throw "names are two code units long or longer";
+      if (layout.Lengths[i] < 1) throw "names are one code unit long or longer";
     }
     uint64_t state = 1;
     for (int attempt = 0; attempt < 4096; ++attempt) {
@@ -159,7 +160,8 @@ int QuarterTurn(StringView text) {
 
 }  // namespace
 
-TSVGElementType GetSVGElementType(StringView Value) { return Lookup<SVGElementTypeNames>(Value); }
+// Called for every node the element factory reads.
+TSVGElementType GetSVGElementType(StringView Value) { return TPerfectIndex<SVGElementTypeNames, 10>::Find(Value); }
 // "Unknown", the text of sfUnknown, gives sfUnknown like any other text that
 // is no feature string.
 TSVGFeature GetSVGFeatureSupport(StringView Value) { return Lookup<SVGFeatures>(Value); }

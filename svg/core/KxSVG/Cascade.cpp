@@ -1012,10 +1012,8 @@ void TSVGGraphicElement::ApplyStyles() {
   }
   // The owned objects are asked for now, to be at hand when the cascade
   // reaches them.
-  if (FParts) {
-    __builtin_prefetch(FParts.get());
-    __builtin_prefetch(reinterpret_cast<const char*>(FParts.get()) + sizeof(TParts) - 1);
-  }
+  __builtin_prefetch(&FParts);
+  __builtin_prefetch(reinterpret_cast<const char*>(&FParts) + sizeof(TParts) - 1);
   BeginUpdate();
   try {
     // In a quiet pass, when the end of this update tells the element's
@@ -1372,7 +1370,9 @@ void TSVGGraphicElement::ApplyStyle(TSVGStyle* aStyle) {
     step(P::ipClipRule, [&](const String& v, bool& i) {
       field(FClipRule, TSVGPackedEnum<TSVGFillRule>(ParseFillRule(v, FClipRule, i)));
     });
-    step(P::ipClip, [&](const String& v, bool& i) { field(FClipRect, ParseClipRect(v, FClipRect, i, factors())); });
+    step(P::ipClip, [&](const String& v, bool& i) {
+      changed |= SetClipOffsets(ParseClipRect(v, GetClipOffsets(), i, factors()));
+    });
     step(P::ipOverflow, [&](const String& v, bool& i) { field(FOverflow, ParseOverflow(v, FOverflow, i)); });
   }
   // The "marker" shorthand (only declarations give it) sets all three.

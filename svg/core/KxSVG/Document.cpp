@@ -244,7 +244,7 @@ void TSVGDocument::ElementNotification(System::TObject* Sender, TSVGElement* Ite
   const bool ownList = !source;
   if (ownList) {
     // The document's own child list: the element's handling first.
-    if (Item == FRefused || Item == FUnheard) return;
+    if (Item == FUnheard) return;
     HandleChildNotification(Item, Action);
     if (FOwner && FOwner != this) FOwner->ElementNotification(this, Item, Action);
     source = this;

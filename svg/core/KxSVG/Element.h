@@ -432,8 +432,8 @@ private:
   // change below it.
   bool FCachesBounds = false;
   std::unique_ptr<TRare> FRare;
-  TSVGElement* FRefused = nullptr;
-  // The child FreeChildrenUnheard is taking out of the list.
+  // The child whose leaving the own list goes unheard: a refused child
+  // being taken out again, or the child FreeChildrenUnheard is taking out.
   TSVGElement* FUnheard = nullptr;
 };
 

@@ -7,8 +7,8 @@
 // first one that does not inherit), and a setter stores the own value and
 // clears the flag. The objects an element may own (fill, stroke, font,
 // inline style, the geometry and spacing lengths, the preferred-style set,
-// the background rectangle, the shape cache) are made on first use, so a
-// plain element costs no more than its scalar fields.
+// the background rectangle, the shape cache) are made on first use; the
+// inline style, which reading makes for every element, is made in place.
 //
 // Drawing, hit testing and the resolution of fill, stroke and font are the
 // drawing sections' (their slots answer "nothing" until then).
@@ -479,8 +479,31 @@ protected:
   // signalled.
   void SetOwnOverflow(bool Value) { FOverflow = Value; }
 
-  // The clip property's Top, Right, Bottom and Left offsets as parsed.
-  System::TRectF FClipRect{};
+  // The clip property's Top, Right, Bottom and Left offsets as parsed
+  // (all 0 while the element never had a clip).
+  const System::TRectF& GetClipOffsets() const;
+  // Stores the clip offsets; false when they were the same already.
+  bool SetClipOffsets(const System::TRectF& Value);
+
+  // The canvas state saved by BeginDraw and restored by EndDraw (the
+  // canvas's own save-state entry in the VCL build; a copy of the canvas's
+  // fill, stroke and font in the FMX build, owned here until restored).
+  System::TObject* FCanvasState = nullptr;
+  // The bounds BeginDraw read, lent to SetCanvasPen while BeginDraw calls
+  // it (nil otherwise): the geometry is measured once per drawing.
+  const System::TRectF* FDrawBounds = nullptr;
+
+private:
+  // The small fields share the words they fill, one after another (the
+  // element is made for every node read, so each hole would be paid
+  // thousands of times).
+  System::TMatrix FMatrix;
+  float FOpacity = 1;
+  TSVGStyleProperties FInheritsValue;
+  TSVGColor FColor{};
+  System::TCursor FCursor = 0;
+
+protected:
   bool FPenChanged = true;
   bool FFontChanged = true;
   bool FBrushChanged = true;
@@ -498,13 +521,6 @@ protected:
   // The drawing under way has the disabled look (set by DisableAppearance):
   // gradient paint turns grey as solid paint does.
   bool FGrayPaint = false;
-  // The canvas state saved by BeginDraw and restored by EndDraw (the
-  // canvas's own save-state entry in the VCL build; a copy of the canvas's
-  // fill, stroke and font in the FMX build, owned here until restored).
-  System::TObject* FCanvasState = nullptr;
-  // The bounds BeginDraw read, lent to SetCanvasPen while BeginDraw calls
-  // it (nil otherwise): the geometry is measured once per drawing.
-  const System::TRectF* FDrawBounds = nullptr;
 
 private:
   // Whether anything may read the canvas font while this element draws:
@@ -531,11 +547,6 @@ private:
   // Sets the presentation fields to their defaults (construction, Clear).
   void ResetPresentation();
 
-  System::TMatrix FMatrix;
-  TSVGStyleProperties FInheritsValue;
-  float FOpacity = 1;
-  TSVGColor FColor{};
-  System::TCursor FCursor = 0;
   bool FVisible = true;
   bool FOverflow = true;
   bool FEnableBackground = false;
@@ -572,32 +583,45 @@ private:
     TSVGInPlaceObject<TSVGBrush> Brush;
     TSVGInPlaceObject<TSVGPen> Pen;
   };
-  // The objects the element owns, made on first use: a plain element holds
-  // none of them.
-  struct TParts {
+  // What few elements have: the inherit and preferred-style set objects,
+  // the text spacing and baseline lengths, the background rectangle and the
+  // clip offsets. Made on first use, in a block of its own, so that the
+  // parts every element gets stay small.
+  struct TRareParts {
     System::TObjectPtr<TSVGStylePropertiesSet> Inherits;
     System::TObjectPtr<TSVGStylePropertiesSet> PreferredStyles;
-    System::TObjectPtr<TSVGFont> Font;
-    std::unique_ptr<TPaints> Paints;
-    // Nearly every element has an inline style (loading makes one for each),
-    // so it shares the holder's block.
-    TSVGInPlaceObject<TSVGStyle> Style;
-    System::TObjectPtr<TSVGPath> Shape;
     System::TObjectPtr<TSVGStylePropertyAutoLength> LetterSpacing;
     System::TObjectPtr<TSVGStylePropertyAutoLength> Kerning;
     System::TObjectPtr<TSVGStylePropertyAutoLength> WordSpacing;
     System::TObjectPtr<TSVGBaselineShiftLength> BaselineShift;
     System::TObjectPtr<KxGraphics::TKxObjectKxRect> BackgroundRect;
+    System::TRectF ClipOffsets{};
   };
-  std::unique_ptr<TParts> FParts;
+  // The objects the element owns, each made on first use. They are held in
+  // the element's own block: reading gives every element an inline style,
+  // so a block of their own would be made (and freed) for each element.
+  struct TParts {
+    // Declared first, so freed after the objects below.
+    std::unique_ptr<TRareParts> Rare;
+    System::TObjectPtr<TSVGFont> Font;
+    std::unique_ptr<TPaints> Paints;
+    TSVGInPlaceObject<TSVGStyle> Style;
+    System::TObjectPtr<TSVGPath> Shape;
+  };
+  TParts FParts;
+  TParts& Parts() { return FParts; }
+  // The holder of the rare parts, made on first use.
+  TRareParts& RareParts();
   // The block of the fill and the stroke, made on first use.
   TPaints& Paints();
-  // The holder of the parts, made on first use.
-  TParts& Parts();
   // One part, or null while it is not made.
   template <class M>
-  auto Part(M TParts::*Member) const -> decltype((FParts.get()->*Member).get()) {
-    return FParts ? (FParts.get()->*Member).get() : nullptr;
+  auto Part(M TParts::*Member) const -> decltype((FParts.*Member).get()) {
+    return (FParts.*Member).get();
+  }
+  template <class M>
+  auto Part(M TRareParts::*Member) const -> decltype((FParts.Rare.get()->*Member).get()) {
+    return FParts.Rare ? (FParts.Rare.get()->*Member).get() : nullptr;
   }
   System::TObjectPtr<TSVGLength> FWidth;
   System::TObjectPtr<TSVGLength> FHeight;

@@ -39,7 +39,7 @@ const String& EmptyString() {
 void TSVGGraphicElement::ResetPresentation() {
   FMatrix = System::TMatrix::Identity();
   FInheritsValue = SVGDefaultInherits();
-  if (TSVGStylePropertiesSet* inherits = Part(&TParts::Inherits)) inherits->SetValue(FInheritsValue);
+  if (TSVGStylePropertiesSet* inherits = Part(&TRareParts::Inherits)) inherits->SetValue(FInheritsValue);
   FOpacity = 1;
   FColor = TSVGColor{};
   FCursor = 0;
@@ -65,28 +65,39 @@ void TSVGGraphicElement::ResetPresentation() {
   FAttributes = SVGAllStyleProperties();
 }
 
-TSVGGraphicElement::TParts& TSVGGraphicElement::Parts() {
-  if (!FParts) FParts = std::make_unique<TParts>();
-  return *FParts;
+TSVGGraphicElement::TRareParts& TSVGGraphicElement::RareParts() {
+  if (!FParts.Rare) FParts.Rare = std::make_unique<TRareParts>();
+  return *FParts.Rare;
+}
+
+const System::TRectF& TSVGGraphicElement::GetClipOffsets() const {
+  static const System::TRectF none{};
+  return FParts.Rare ? FParts.Rare->ClipOffsets : none;
+}
+
+bool TSVGGraphicElement::SetClipOffsets(const System::TRectF& Value) {
+  if (GetClipOffsets() == Value) return false;
+  RareParts().ClipOffsets = Value;
+  return true;
 }
 
 TSVGStylePropertiesSet* TSVGGraphicElement::GetInherits() {
-  if (TSVGStylePropertiesSet* inherits = Part(&TParts::Inherits)) return inherits;
+  if (TSVGStylePropertiesSet* inherits = Part(&TRareParts::Inherits)) return inherits;
   auto* inherits = System::New<TSVGStylePropertiesSet>();
-  Parts().Inherits.reset(inherits);
+  RareParts().Inherits.reset(inherits);
   inherits->SetValue(FInheritsValue);
   inherits->SetOnChange([this](System::TObject* Sender) { InheritsChanged(Sender); });
   return inherits;
 }
 
 void TSVGGraphicElement::InheritsChanged(System::TObject* Sender) {
-  if (TSVGStylePropertiesSet* inherits = Part(&TParts::Inherits)) FInheritsValue = inherits->GetValue();
+  if (TSVGStylePropertiesSet* inherits = Part(&TRareParts::Inherits)) FInheritsValue = inherits->GetValue();
   PropagateObjectPropChange(Sender);
 }
 
 void TSVGGraphicElement::SetInherited(TSVGStyleProperty aProperty, bool Value) {
   if (FInheritsValue.Contains(aProperty) == Value) return;
-  if (TSVGStylePropertiesSet* inherits = Part(&TParts::Inherits)) {
+  if (TSVGStylePropertiesSet* inherits = Part(&TRareParts::Inherits)) {
     inherits->SetSet(aProperty, Value);
     return;
   }
@@ -104,9 +115,9 @@ void TSVGGraphicElement::ResourceGetInherited(System::TObject*, TSVGStylePropert
 TSVGStylePropertiesSet* TSVGGraphicElement::GetPreferredStyles() {
   if (FParentPreferredStyles)
     if (TSVGGraphicElement* parent = GetGraphicParent()) return parent->GetPreferredStyles();
-  if (TSVGStylePropertiesSet* preferred = Part(&TParts::PreferredStyles)) return preferred;
+  if (TSVGStylePropertiesSet* preferred = Part(&TRareParts::PreferredStyles)) return preferred;
   auto* preferred = System::New<TSVGStylePropertiesSet>();
-  Parts().PreferredStyles.reset(preferred);
+  RareParts().PreferredStyles.reset(preferred);
   preferred->SetOnChange([this](System::TObject* Sender) { ObjectPropChange(Sender); });
   return preferred;
 }
@@ -114,7 +125,7 @@ TSVGStylePropertiesSet* TSVGGraphicElement::GetPreferredStyles() {
 TSVGStylePropertiesSet* TSVGGraphicElement::PeekPreferredStyles() {
   if (FParentPreferredStyles)
     if (TSVGGraphicElement* parent = GetGraphicParent()) return parent->PeekPreferredStyles();
-  return Part(&TParts::PreferredStyles);
+  return Part(&TRareParts::PreferredStyles);
 }
 
 void TSVGGraphicElement::SetPreferredStyles(TSVGStylePropertiesSet* Value) {
@@ -202,7 +213,7 @@ void TSVGGraphicElement::SetCursor(System::TCursor Value) {
 void TSVGGraphicElement::SetOwnCursor(System::TCursor Value) {
   FCursor = Value;
   FInheritsValue.Exclude(P::ipCursor);
-  if (TSVGStylePropertiesSet* inherits = Part(&TParts::Inherits)) {
+  if (TSVGStylePropertiesSet* inherits = Part(&TRareParts::Inherits)) {
     System::TNotifyEvent onChange = inherits->GetOnChange();
     inherits->SetOnChange(nullptr);
     inherits->SetValue(FInheritsValue);
@@ -429,8 +440,8 @@ TSVGStyle* TSVGGraphicElement::GetStyle() {
 void TSVGGraphicElement::SetStyle(TSVGStyle* Value) { GetStyle()->Assign(Value); }
 
 KxGraphics::TKxObjectKxRect* TSVGGraphicElement::GetBackgroundRect() {
-  if (!Part(&TParts::BackgroundRect)) Parts().BackgroundRect.reset(System::New<KxGraphics::TKxObjectKxRect>());
-  return Part(&TParts::BackgroundRect);
+  if (!Part(&TRareParts::BackgroundRect)) RareParts().BackgroundRect.reset(System::New<KxGraphics::TKxObjectKxRect>());
+  return Part(&TRareParts::BackgroundRect);
 }
 
 TSVGPath* TSVGGraphicElement::GetShape() {
@@ -496,26 +507,26 @@ TSVGStylePropertyAutoLength* TSVGGraphicElement::MakeSpacing(TSVGStyleProperty a
 }
 
 TSVGStylePropertyAutoLength* TSVGGraphicElement::GetLetterSpacing() {
-  if (!Part(&TParts::LetterSpacing)) Parts().LetterSpacing.reset(MakeSpacing(P::ipLetterSpacing));
-  return Part(&TParts::LetterSpacing);
+  if (!Part(&TRareParts::LetterSpacing)) RareParts().LetterSpacing.reset(MakeSpacing(P::ipLetterSpacing));
+  return Part(&TRareParts::LetterSpacing);
 }
 
 TSVGStylePropertyAutoLength* TSVGGraphicElement::GetKerning() {
-  if (!Part(&TParts::Kerning)) Parts().Kerning.reset(MakeSpacing(P::ipKerning));
-  return Part(&TParts::Kerning);
+  if (!Part(&TRareParts::Kerning)) RareParts().Kerning.reset(MakeSpacing(P::ipKerning));
+  return Part(&TRareParts::Kerning);
 }
 
 TSVGStylePropertyAutoLength* TSVGGraphicElement::GetWordSpacing() {
-  if (!Part(&TParts::WordSpacing)) Parts().WordSpacing.reset(MakeSpacing(P::ipWordSpacing));
-  return Part(&TParts::WordSpacing);
+  if (!Part(&TRareParts::WordSpacing)) RareParts().WordSpacing.reset(MakeSpacing(P::ipWordSpacing));
+  return Part(&TRareParts::WordSpacing);
 }
 
 TSVGBaselineShiftLength* TSVGGraphicElement::GetBaselineShift() {
-  if (!Part(&TParts::BaselineShift))
-    Parts().BaselineShift.reset(static_cast<TSVGBaselineShiftLength*>(CreateStylePropertyLength(
+  if (!Part(&TRareParts::BaselineShift))
+    RareParts().BaselineShift.reset(static_cast<TSVGBaselineShiftLength*>(CreateStylePropertyLength(
         TSVGBaselineShiftLength::StaticClass(), P::ipBaselineShift, nullptr,
         [this](System::TObject* Sender, TSVGUnitFactors& Factors) { UnitFactorsHandler(Sender, Factors); })));
-  return Part(&TParts::BaselineShift);
+  return Part(&TRareParts::BaselineShift);
 }
 
 TSVGLength* TSVGGraphicElement::MakeGeometryLength(bool Horizontal) {

@@ -293,7 +293,7 @@ void TSVGGraphicElement::DoSaveToXML(const Xml::IXMLNodePtr& Node) {
   put(P::ipVisibility, [&] { return String(SVGVisibility[FVisible]); });
   if (!FVisible && !IsInherited(P::ipDisplay)) write(P::ipDisplay, u"none");
   put(P::ipAlignmentBaseline, [&] { return String(SVGAlignmentBaselines[FAlignmentBaseline]); });
-  if (TSVGBaselineShiftLength* shift = Part(&TParts::BaselineShift)) {
+  if (TSVGBaselineShiftLength* shift = Part(&TRareParts::BaselineShift)) {
     const TSVGBaselineShift kind = shift->GetShift();
     if (kind == TSVGBaselineShift::bsPercentage || kind == TSVGBaselineShift::bsLength)
       // A percentage is held as a fraction of the line height.
@@ -311,9 +311,9 @@ void TSVGGraphicElement::DoSaveToXML(const Xml::IXMLNodePtr& Node) {
   auto spacing = [&](P Property, TSVGStylePropertyAutoLength* Length) {
     if (Length && !Length->GetAutomatic()) put(Property, [&] { return SVGLengthToString(Length, format, 0, 1); });
   };
-  spacing(P::ipKerning, Part(&TParts::Kerning));
-  spacing(P::ipLetterSpacing, Part(&TParts::LetterSpacing));
-  spacing(P::ipWordSpacing, Part(&TParts::WordSpacing));
+  spacing(P::ipKerning, Part(&TRareParts::Kerning));
+  spacing(P::ipLetterSpacing, Part(&TRareParts::LetterSpacing));
+  spacing(P::ipWordSpacing, Part(&TRareParts::WordSpacing));
   put(P::ipWritingMode, [&] { return String(SVGWritingModes[FWritingMode]); });
   put(P::ipGlyphOrientationHorizontal,
       [&] { return String(SVGGlyphOrientationHorizontals[FGlyphOrientationHorizontal]); });
@@ -393,11 +393,9 @@ void TSVGGraphicElement::DoSaveToXML(const Xml::IXMLNodePtr& Node) {
     write(P::ipClipPath, DefaultStyleValue(P::ipClipPath));
   }
   put(P::ipClipRule, [&] { return String(SVGFillRules[FClipRule]); });
-  if (!(FClipRect == System::TRectF()))
+  if (const System::TRectF& clip = GetClipOffsets(); !(clip == System::TRectF()))
     put(P::ipClip, [&] {
-      return u"rect(" +
-             SVGNumbersToString({FClipRect.Top, FClipRect.Right, FClipRect.Bottom, FClipRect.Left}, format, u" ") +
-             u")";
+      return u"rect(" + SVGNumbersToString({clip.Top, clip.Right, clip.Bottom, clip.Left}, format, u" ") + u")";
     });
   put(P::ipOverflow, [&] { return String(SVGVisibility[FOverflow]); });
   if (FReferences) {

@@ -186,7 +186,7 @@ void TSVGGraphicElement::DefineProperties(System::TFiler* Filer) {
       !(FInheritsValue == SVGDefaultInherits()));
   // The own set is written whenever the element uses it apart from its
   // parent's, empty or not (the top element's only when not empty).
-  TSVGStylePropertiesSet* own = Part(&TParts::PreferredStyles);
+  TSVGStylePropertiesSet* own = Part(&TRareParts::PreferredStyles);
   Filer->DefineProperty(
       u"PreferredStyleProperties",
       [this](System::TReader* Reader) {

@@ -54,7 +54,7 @@ void TSVGGraphicElement::AssignTo(System::TPersistent* Dest) {
     if (!IsInherited(Property) && !Id.empty()) style->SetStyleProp(Property, Url(Id));
   };
   put(P::ipAlignmentBaseline, SVGAlignmentBaselines[GetAlignmentBaseline()]);
-  if (TSVGBaselineShiftLength* shift = Part(&TParts::BaselineShift)) {
+  if (TSVGBaselineShiftLength* shift = Part(&TRareParts::BaselineShift)) {
     if (shift->GetIsPercent())
       put(P::ipBaselineShift, Number(shift->GetRaw() * 100.0f) + u"%");
     else if (shift->GetShift() == TSVGBaselineShift::bsLength)
@@ -65,8 +65,8 @@ void TSVGGraphicElement::AssignTo(System::TPersistent* Dest) {
   put(P::ipDominantBaseline, SVGDominantBaselines[GetDominantBaseline()]);
   // The clip offsets as "rect(top right bottom left)", which the clip
   // reader takes back; nothing for auto.
-  if (FClipRect != System::TRectF())
-    put(P::ipClip, u"rect(" + Numbers({FClipRect.Top, FClipRect.Right, FClipRect.Bottom, FClipRect.Left}, u" ") + u")");
+  if (const System::TRectF& clip = GetClipOffsets(); clip != System::TRectF())
+    put(P::ipClip, u"rect(" + Numbers({clip.Top, clip.Right, clip.Bottom, clip.Left}, u" ") + u")");
   putUrl(P::ipClipPath, GetClipURI());
   put(P::ipClipRule, SVGFillRules[GetClipRule()]);
   put(P::ipColor, SVGColorToString(GetColor()));
@@ -102,8 +102,8 @@ void TSVGGraphicElement::AssignTo(System::TPersistent* Dest) {
   auto spacing = [&](P Property, TSVGStylePropertyAutoLength* Length, const char16_t* Automatic) {
     if (Length) put(Property, Length->GetAutomatic() ? String(Automatic) : Number(Length->GetValue()));
   };
-  spacing(P::ipLetterSpacing, Part(&TParts::LetterSpacing), u"normal");
-  spacing(P::ipKerning, Part(&TParts::Kerning), u"auto");
+  spacing(P::ipLetterSpacing, Part(&TRareParts::LetterSpacing), u"normal");
+  spacing(P::ipKerning, Part(&TRareParts::Kerning), u"auto");
   if (FReferences) {
     putUrl(P::ipMarkerStart, FReferences->MarkerStart);
     putUrl(P::ipMarkerMid, FReferences->MarkerMid);
@@ -140,7 +140,7 @@ void TSVGGraphicElement::AssignTo(System::TPersistent* Dest) {
     put(P::ipTextDecoration, u"underline");
   else if (fontStyles.Contains(TSVGFrameworkFontStyle::fsStrikeOut))
     put(P::ipTextDecoration, u"line-through");
-  spacing(P::ipWordSpacing, Part(&TParts::WordSpacing), u"normal");
+  spacing(P::ipWordSpacing, Part(&TRareParts::WordSpacing), u"normal");
   put(P::ipWritingMode, SVGWritingModes[GetWritingMode()]);
   style->Change();
 }

@@ -2,6 +2,7 @@
 // listeners, conditions, copying and clearing; the tree hooks of graphic
 // elements and containers.
 #include <algorithm>
+#include <utility>
 
 #include "svg/core/KxSVG.h"
 #include "svg/core/KxSVG/Containers.Internal.h"
@@ -367,18 +368,18 @@ void TSVGElement::HandleChildNotification(TSVGElement* Item, TNotification Actio
 }
 
 void TSVGElement::Refuse(TSVGElement* Item) {
-  FRefused = Item;
+  TSVGElement* const previous = std::exchange(FUnheard, Item);
   try {
     FItems->Extract(Item);
   } catch (...) {
-    FRefused = nullptr;
+    FUnheard = previous;
     throw;
   }
-  FRefused = nullptr;
+  FUnheard = previous;
 }
 
 void TSVGElement::ElementNotification(System::TObject*, TSVGElement* Item, TNotification Action) {
-  if (Item == FRefused || Item == FUnheard) return;
+  if (Item == FUnheard) return;
   HandleChildNotification(Item, Action);
   if (FOwner && FOwner != this && !FOwner->FTearingDown) FOwner->ElementNotification(this, Item, Action);
   // Passed on first, so that the document's handlers see a live element.
@@ -720,7 +721,13 @@ void TSVGElement::GenerateChildControls(TSVGControl* Control, const System::TMat
 // ---------------------------------------------------------------------------
 // TSVGGraphicElement: the tree hooks
 
-TSVGGraphicElement::TSVGGraphicElement(TSVGDocument* AOwner) : TSVGElement(AOwner) { ResetPresentation(); }
+// The fields start at the defaults ResetPresentation restores: the scalar
+// ones by their initializers, the rest here (nothing is made yet that it
+// would reset).
+TSVGGraphicElement::TSVGGraphicElement(TSVGDocument* AOwner)
+    : TSVGElement(AOwner), FMatrix(System::TMatrix::Identity()), FInheritsValue(SVGDefaultInherits()) {
+  FAttributes = SVGAllStyleProperties();
+}
 
 TSVGGraphicElement::~TSVGGraphicElement() = default;
 
@@ -784,7 +791,7 @@ void TSVGGraphicElement::AssignProperties(System::TPersistent* Source) {
     // Effective values: what the source inherits arrives resolved.
     FVisible = source->GetVisible();
     FInheritsValue = source->FInheritsValue;
-    if (TSVGStylePropertiesSet* inherits = Part(&TParts::Inherits)) inherits->SetValue(FInheritsValue);
+    if (TSVGStylePropertiesSet* inherits = Part(&TRareParts::Inherits)) inherits->SetValue(FInheritsValue);
     FColor = source->GetColor();
     FCursor = source->GetCursor();
     if (TSVGStyle* style = source->Part(&TParts::Style))
@@ -799,13 +806,13 @@ void TSVGGraphicElement::AssignProperties(System::TPersistent* Source) {
     FTextRendering = source->GetTextRendering();
     FClipRule = source->GetClipRule();
     FFillRule = source->GetFillRule();
-    FClipRect = source->FClipRect;
+    SetClipOffsets(source->GetClipOffsets());
     FOpacity = source->GetOpacity();
     FOverflow = source->IsOverflow();
     FEnableBackground = source->IsEnableBackground();
-    if (KxGraphics::TKxObjectKxRect* rect = source->Part(&TParts::BackgroundRect))
+    if (KxGraphics::TKxObjectKxRect* rect = source->Part(&TRareParts::BackgroundRect))
       GetBackgroundRect()->Assign(rect);
-    else if (KxGraphics::TKxObjectKxRect* own = Part(&TParts::BackgroundRect))
+    else if (KxGraphics::TKxObjectKxRect* own = Part(&TRareParts::BackgroundRect))
       own->SetRect({});
     // Lengths that neither side has made stay unmade.
     auto copy = [](auto* Own, auto* From, auto Make) {
@@ -818,10 +825,12 @@ void TSVGGraphicElement::AssignProperties(System::TPersistent* Source) {
     copy(FY.get(), source->FY.get(), [this] { return GetYu(); });
     copy(FWidth.get(), source->FWidth.get(), [this] { return GetWidthU(); });
     copy(FHeight.get(), source->FHeight.get(), [this] { return GetHeightU(); });
-    copy(Part(&TParts::BaselineShift), source->Part(&TParts::BaselineShift), [this] { return GetBaselineShift(); });
-    copy(Part(&TParts::LetterSpacing), source->Part(&TParts::LetterSpacing), [this] { return GetLetterSpacing(); });
-    copy(Part(&TParts::Kerning), source->Part(&TParts::Kerning), [this] { return GetKerning(); });
-    copy(Part(&TParts::WordSpacing), source->Part(&TParts::WordSpacing), [this] { return GetWordSpacing(); });
+    copy(Part(&TRareParts::BaselineShift), source->Part(&TRareParts::BaselineShift),
+         [this] { return GetBaselineShift(); });
+    copy(Part(&TRareParts::LetterSpacing), source->Part(&TRareParts::LetterSpacing),
+         [this] { return GetLetterSpacing(); });
+    copy(Part(&TRareParts::Kerning), source->Part(&TRareParts::Kerning), [this] { return GetKerning(); });
+    copy(Part(&TRareParts::WordSpacing), source->Part(&TRareParts::WordSpacing), [this] { return GetWordSpacing(); });
     FAlignmentBaseline = source->GetAlignmentBaseline();
     FDominantBaseline = source->GetDominantBaseline();
     FDirection = source->GetDirection();
@@ -843,10 +852,10 @@ void TSVGGraphicElement::AssignProperties(System::TPersistent* Source) {
     // empty set needs no object).
     TSVGStylePropertiesSet* from = source->PeekPreferredStyles();
     FParentPreferredStyles = false;
-    if (from && from != Part(&TParts::PreferredStyles))
+    if (from && from != Part(&TRareParts::PreferredStyles))
       GetPreferredStyles()->Assign(from);
-    else if (!from && Part(&TParts::PreferredStyles))
-      Part(&TParts::PreferredStyles)->SetValue({});
+    else if (!from && Part(&TRareParts::PreferredStyles))
+      Part(&TRareParts::PreferredStyles)->SetValue({});
     FParentPreferredStyles = source->FParentPreferredStyles;
     if (source->PeekOwnPen()) GetOwnPen()->Assign(source->GetPen());
     if (source->Part(&TParts::Font)) GetOwnFont()->Assign(source->GetFont());
@@ -864,20 +873,20 @@ void TSVGGraphicElement::Clear() {
     for (TSVGLength* length : {FX.get(), FY.get(), FWidth.get(), FHeight.get()})
       if (length) length->Clear();
     ResetPresentation();
-    if (TParts* parts = FParts.get()) {
-      if (parts->Style) parts->Style->SetStyle(String());
-      if (TSVGBrush* brush = PeekOwnBrush()) brush->Clear();
-      if (TSVGPen* pen = PeekOwnPen()) pen->Clear();
-      if (parts->Font) parts->Font->Clear();
-      if (parts->BaselineShift) parts->BaselineShift->Clear();
-      if (parts->LetterSpacing) parts->LetterSpacing->Clear();
-      if (parts->Kerning) parts->Kerning->Clear();
-      if (parts->WordSpacing) parts->WordSpacing->Clear();
-      if (parts->BackgroundRect) parts->BackgroundRect->SetRect({});
+    if (FParts.Style) FParts.Style->SetStyle(String());
+    if (TSVGBrush* brush = PeekOwnBrush()) brush->Clear();
+    if (TSVGPen* pen = PeekOwnPen()) pen->Clear();
+    if (FParts.Font) FParts.Font->Clear();
+    if (TRareParts* rare = FParts.Rare.get()) {
+      if (rare->BaselineShift) rare->BaselineShift->Clear();
+      if (rare->LetterSpacing) rare->LetterSpacing->Clear();
+      if (rare->Kerning) rare->Kerning->Clear();
+      if (rare->WordSpacing) rare->WordSpacing->Clear();
+      if (rare->BackgroundRect) rare->BackgroundRect->SetRect({});
     }
     // The lengths cleared above took themselves out of the inherit set.
     FInheritsValue = SVGDefaultInherits();
-    if (TSVGStylePropertiesSet* inherits = Part(&TParts::Inherits)) inherits->SetValue(FInheritsValue);
+    if (TSVGStylePropertiesSet* inherits = Part(&TRareParts::Inherits)) inherits->SetValue(FInheritsValue);
     MarkCachesStale();
   } catch (...) {
     EndUpdate();
@@ -933,8 +942,9 @@ System::TRectF TSVGGraphicElement::GetClipRect() {
   if (IsInherited(TSVGStyleProperty::ipClip))
     if (TSVGGraphicElement* parent = GetGraphicParent()) return parent->GetClipRect();
   const System::TRectF b = GetBoundsRect();
-  return {b.Left - FClipRect.Left - 1, b.Top - FClipRect.Top - 1, b.Right - FClipRect.Right + 1,
-          b.Bottom - FClipRect.Bottom + 1};
+  const System::TRectF& offsets = GetClipOffsets();
+  return {b.Left - offsets.Left - 1, b.Top - offsets.Top - 1, b.Right - offsets.Right + 1,
+          b.Bottom - offsets.Bottom + 1};
 }
 
 TSVGClipRegion* TSVGGraphicElement::GetClipPath(TSVGCanvas* Canvas) {

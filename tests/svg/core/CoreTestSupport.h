@@ -83,7 +83,7 @@ public:
     LastMatrix = aMatrix;
   }
   // The clip offsets (top, right, bottom, left) as the cascade sets them.
-  void SetClipOffsets(const System::TRectF& Value) { FClipRect = Value; }
+  void SetClipOffsets(const System::TRectF& Value) { TSVGGraphicElement::SetClipOffsets(Value); }
   int Draws = 0;
   System::TMatrix LastMatrix;
 };

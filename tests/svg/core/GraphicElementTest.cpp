@@ -372,7 +372,7 @@ namespace {
 class TClipGroup : public TSVGGroup {
 public:
   using TSVGGroup::TSVGGroup;
-  void SetClipOffsets(const TRectF& Value) { FClipRect = Value; }
+  void SetClipOffsets(const TRectF& Value) { TSVGGraphicElement::SetClipOffsets(Value); }
 };
 
 }  // namespace
@@ -408,6 +408,63 @@ TEST(SVGGraphicElementTest, ClearRestoresDefaultsButKeepsPreferredStylesAndClip)
   EXPECT_TRUE(g->GetPreferredStyles()->GetSet(P::ipFill));
   g->SetBoundsRect({0, 0, 10, 10});
   EXPECT_EQ(g->GetClipRect(), (TRectF{-2, -3, 8, 7}));
+}
+
+// The seldom used objects and values (inherit set object, spacing and
+// baseline lengths, background rectangle, clip offsets) are copied by a
+// clone and freed with their element, whichever of the element, its clone
+// and the documents goes first.
+TEST(SVGGraphicElementTest, SeldomUsedPartsAreClonedAndFreedInEveryOrder) {
+  enum class First { Source, Clone, SourceDocument, CloneDocument };
+  for (const First first : {First::Source, First::Clone, First::SourceDocument, First::CloneDocument}) {
+    for (const bool sameDocument : {true, false}) {
+      SCOPED_TRACE(int(first) * 2 + sameDocument);
+      auto doc = NewDocument();
+      auto other = NewDocument();
+      TSVGDocument* target = sameDocument ? doc.get() : other.get();
+      auto* g = New<TClipGroup>(doc.get());
+      doc->Add(g);
+      g->SetClipOffsets({1, 2, 3, 4});
+      g->GetLetterSpacing()->SetValue(4);
+      g->GetBaselineShift()->SetValue(3);
+      g->GetBackgroundRect()->SetRect({1, 1, 2, 2});
+      g->GetInherits()->SetSet(P::ipFillRule, false);
+      g->SetBoundsRect({0, 0, 10, 10});
+      auto* clone = static_cast<TSVGGraphicElement*>(g->Clone(target));
+      target->Add(clone);
+      EXPECT_EQ(clone->GetClipRect(), (TRectF{-2, -3, 8, 7}));
+      EXPECT_FLOAT_EQ(clone->GetLetterSpacing()->GetValue(), 4);
+      EXPECT_FLOAT_EQ(clone->GetBaselineShift()->GetValue(), 3);
+      EXPECT_EQ(clone->GetBackgroundRect()->GetRect(), (TRectF{1, 1, 2, 2}));
+      EXPECT_FALSE(clone->IsInherited(P::ipFillRule));
+      // A clone of an element without them has none: its clip offsets are
+      // 0 and its parts are made only when asked for.
+      auto* plain = New<TSVGGroup>(doc.get());
+      doc->Add(plain);
+      plain->SetBoundsRect({0, 0, 10, 10});
+      auto* plainClone = static_cast<TSVGGraphicElement*>(plain->Clone(target));
+      target->Add(plainClone);
+      EXPECT_EQ(plainClone->GetClipRect(), (TRectF{-1, -1, 11, 11}));
+      switch (first) {
+        case First::Source:
+          System::Free(g);
+          EXPECT_FLOAT_EQ(clone->GetLetterSpacing()->GetValue(), 4);
+          break;
+        case First::Clone:
+          System::Free(clone);
+          EXPECT_EQ(g->GetClipRect(), (TRectF{-2, -3, 8, 7}));
+          break;
+        case First::SourceDocument:
+          doc.reset();
+          if (!sameDocument) EXPECT_EQ(clone->GetBackgroundRect()->GetRect(), (TRectF{1, 1, 2, 2}));
+          break;
+        case First::CloneDocument:
+          other.reset();
+          EXPECT_FLOAT_EQ(g->GetBaselineShift()->GetValue(), 3);
+          break;
+      }
+    }
+  }
 }
 
 TEST(SVGGraphicElementTest, PreferredStylesComeFromTheParentUntilSet) {

@@ -247,6 +247,105 @@ TEST(SVGLoadTest, EntityReferencesBecomeGroups) {
 // ---------------------------------------------------------------------------
 // Events
 
+// Every kind of container reads its children into its own list, owned by
+// the document that reads them; the tree then goes in any order: the
+// document whole, a child first, the container first, or the container
+// taken out of the tree and freed after its document.
+TEST(SVGLoadTest, EveryContainerKindTakesItsChildrenAndGoesInAnyOrder) {
+  struct Case {
+    const char16_t* Markup;  // the container, id "k", with two children
+    const char16_t* Shape;
+  };
+  const Case cases[] = {
+      {u"<g id='k'><rect id='r'/><g id='s'/></g>", u"TSVGGroup#k[TSVGRectangle#r TSVGGroup#s]"},
+      {u"<defs id='k'><rect id='r'/><g id='s'/></defs>", u"TSVGDefs#k[TSVGRectangle#r TSVGGroup#s]"},
+      {u"<a id='k'><rect id='r'/><g id='s'/></a>", u"TSVGALinkElement#k[TSVGRectangle#r TSVGGroup#s]"},
+      {u"<switch id='k'><rect id='r'/><g id='s'/></switch>", u"TSVGSwitch#k[TSVGRectangle#r TSVGGroup#s]"},
+      {u"<symbol id='k'><rect id='r'/><g id='s'/></symbol>", u"TSVGSymbol#k[TSVGRectangle#r TSVGGroup#s]"},
+      {u"<marker id='k'><rect id='r'/><g id='s'/></marker>", u"TSVGMarker#k[TSVGRectangle#r TSVGGroup#s]"},
+      {u"<pattern id='k'><rect id='r'/><g id='s'/></pattern>", u"TSVGPattern#k[TSVGRectangle#r TSVGGroup#s]"},
+      {u"<clipPath id='k'><rect id='r'/><circle id='s'/></clipPath>", u"TSVGClipPath#k[TSVGRectangle#r TSVGCircle#s]"},
+      {u"<svg id='k'><rect id='r'/><g id='s'/></svg>", u"TSVGDocument#k[TSVGRectangle#r TSVGGroup#s]"},
+      {u"<linearGradient id='k'><stop id='r'/><stop id='s'/></linearGradient>",
+       u"TSVGLinearGradient#k[TSVGGradientStop#r TSVGGradientStop#s]"},
+      {u"<radialGradient id='k'><stop id='r'/><stop id='s'/></radialGradient>",
+       u"TSVGRadialGradient#k[TSVGGradientStop#r TSVGGradientStop#s]"},
+  };
+  enum class First { Document, Child, Container, ContainerOutlivesDocument };
+  for (const Case& c : cases) {
+    for (const First first : {First::Document, First::Child, First::Container, First::ContainerOutlivesDocument}) {
+      SCOPED_TRACE(Utf8(c.Markup) + " " + std::to_string(int(first)));
+      auto doc = NewDocument();
+      doc->LoadFromText(String(u"<svg>") + c.Markup + u"<rect id='after'/></svg>");
+      ASSERT_EQ(doc->Count(), 2);
+      TSVGElement* k = doc->GetItem(0);
+      EXPECT_EQ(Shape(k), c.Shape);
+      EXPECT_EQ(k->GetParent(), doc.get());
+      // A nested svg owns what it reads.
+      TSVGDocument* owner = k->Is<TSVGDocument>() ? static_cast<TSVGDocument*>(k) : doc.get();
+      for (int i = 0; i < k->Count(); ++i) {
+        EXPECT_EQ(k->GetItem(i)->GetParent(), k);
+        EXPECT_EQ(k->GetItem(i)->GetOwner(), owner);
+      }
+      TSVGElement* child = k->GetItem(0);
+      switch (first) {
+        case First::Document:
+          doc.reset();
+          break;
+        case First::Child:
+          System::Free(child);
+          EXPECT_EQ(k->Count(), 1);
+          EXPECT_EQ(Utf8(k->GetItem(0)->GetID()), "s");
+          doc.reset();
+          break;
+        case First::Container:
+          System::Free(k);
+          EXPECT_EQ(doc->Count(), 1);
+          EXPECT_EQ(Utf8(doc->GetItem(0)->GetID()), "after");
+          doc.reset();
+          break;
+        case First::ContainerOutlivesDocument:
+          doc->GetItems()->Extract(k);
+          EXPECT_EQ(k->GetParent(), nullptr);
+          doc.reset();
+          EXPECT_EQ(k->Count(), 2);
+          System::Free(k);
+          break;
+      }
+    }
+  }
+}
+
+// A child its parent refuses ends the load with the tree read so far; the
+// refused element is freed and the rest goes with the document, also when
+// a handler had added an element of its own to the parent while it was
+// being read.
+TEST(SVGLoadTest, ARefusedChildLeavesWhatWasReadAndAHandlersElementInPlace) {
+  for (const bool handlerAdds : {false, true}) {
+    SCOPED_TRACE(handlerAdds);
+    auto doc = NewDocument();
+    TSVGElement* added = nullptr;
+    if (handlerAdds)
+      doc->SetOnParsingNode([&](System::TObject* Sender, const Xml::IXMLNodePtr& Node) {
+        if (Node->GetLocalName() != u"g" || added) return;
+        added = System::New<TSVGGroup>(doc.get());
+        static_cast<TSVGElement*>(Sender)->Add(added);
+      });
+    KxTest::ExpectRaises<ESVGException>(
+        [&] { doc->LoadFromText(u"<svg><g id='g'><rect id='r'/><stop id='bad'/><rect id='never'/></g></svg>"); },
+        u"SVG element <g> does not allow children of <stop> element type");
+    ASSERT_EQ(doc->Count(), 1);
+    TSVGElement* g = doc->GetItem(0);
+    ASSERT_EQ(g->Count(), handlerAdds ? 2 : 1);
+    if (handlerAdds) EXPECT_EQ(g->GetItem(0), added);
+    EXPECT_EQ(Utf8(g->GetItem(g->Count() - 1)->GetID()), "r");
+    EXPECT_EQ(doc->GetUpdateCount(), 0);
+    TSVGElement* found = nullptr;
+    EXPECT_FALSE(doc->GetAllItems()->TryGetValue(u"bad", found));
+    EXPECT_FALSE(doc->GetAllItems()->TryGetValue(u"never", found));
+  }
+}
+
 TEST(SVGLoadTest, TheEventOrder) {
   auto doc = NewDocument();
   std::vector<std::string> log;

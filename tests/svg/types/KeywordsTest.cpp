@@ -96,22 +96,22 @@ TEST(SVGKeywordsTest, LookupsAreCaseSensitiveAndExact) {
   EXPECT_EQ(GetSVGSelectorTokenType(u"lang"), TSVGSelectorTokenType::sttLanguage);
 }
 
-// Property names are looked up for every attribute: every name reads back,
-// and so does nothing else, however near a name it comes. Each near miss is
-// checked against a plain scan of the table, since one name may be a near
-// miss of another.
-TEST(SVGKeywordsTest, StylePropertyNamesAndTheirNearMissesReadExactly) {
-  auto scan = [](StringView text) {
-    for (std::size_t i = 1; i < SVGStylePropertyNames.size(); ++i)
-      if (StringView(SVGStylePropertyNames.Items[i]) == text) return static_cast<TSVGStyleProperty>(i);
-    return TSVGStyleProperty::ipNone;
+namespace {
+
+// Every name of the table reads back through lookup, and so does nothing
+// else, however near a name it comes. Each near miss is checked against a
+// plain scan of the table, since one name may be a near miss of another.
+template <class E>
+void ExpectNearMissesReadExactly(const TSVGNameTable<E>& table, E (*lookup)(StringView),
+                                 std::vector<std::u16string> texts) {
+  auto scan = [&table](StringView text) {
+    for (std::size_t i = 1; i < table.size(); ++i)
+      if (StringView(table.Items[i]) == text) return static_cast<E>(i);
+    return E(0);
   };
-  std::vector<std::u16string> texts = {
-      u"",      u"f",         u"-",         std::u16string(1, u'\0'), std::u16string(2, u'\0'), u"style", u"d", u"id",
-      u"class", u"transform", u"xlink:href"};
-  for (std::size_t i = 1; i < SVGStylePropertyNames.size(); ++i) {
-    const std::u16string name = SVGStylePropertyNames.Items[i];
-    ASSERT_EQ(GetSVGStyleProperty(name), static_cast<TSVGStyleProperty>(i)) << System::StringToUTF8(name);
+  for (std::size_t i = 1; i < table.size(); ++i) {
+    const std::u16string name = table.Items[i];
+    ASSERT_EQ(lookup(name), static_cast<E>(i)) << System::StringToUTF8(name);
     texts.push_back(name.substr(0, name.size() - 1));  // one short
     texts.push_back(name.substr(1));                   // the first left out
     texts.push_back(name + u"-");                      // one long
@@ -128,8 +128,25 @@ TEST(SVGKeywordsTest, StylePropertyNamesAndTheirNearMissesReadExactly) {
       }
     }
   }
-  for (const std::u16string& text : texts)
-    EXPECT_EQ(GetSVGStyleProperty(text), scan(text)) << System::StringToUTF8(text);
+  for (const std::u16string& text : texts) EXPECT_EQ(lookup(text), scan(text)) << System::StringToUTF8(text);
+}
+
+}  // namespace
+
+// Property names are looked up for every attribute.
+TEST(SVGKeywordsTest, StylePropertyNamesAndTheirNearMissesReadExactly) {
+  ExpectNearMissesReadExactly<TSVGStyleProperty>(SVGStylePropertyNames, GetSVGStyleProperty,
+                                                 {u"", u"f", u"-", std::u16string(1, u'\0'), std::u16string(2, u'\0'),
+                                                  u"style", u"d", u"id", u"class", u"transform", u"xlink:href"});
+}
+
+// Element names are looked up for every node read; among them are names of
+// one code unit (g, a) and names that differ only inside (feMerge, feImage).
+TEST(SVGKeywordsTest, ElementNamesAndTheirNearMissesReadExactly) {
+  ExpectNearMissesReadExactly<TSVGElementType>(
+      SVGElementTypeNames, GetSVGElementType,
+      {u"", u"G", u"b", u"-", std::u16string(1, u'\0'), std::u16string(2, u'\0'), u"gg", u"feMergeNod", u"feImag",
+       u"feMirge", u"feImege", u"title", u"desc", u"namedview", u"style"});
 }
 
 TEST(SVGKeywordsTest, IdentifiersMatchTheEnumerationsAndTheirCounts) {
