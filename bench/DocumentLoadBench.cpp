@@ -57,15 +57,18 @@ void BM_XmlParse(benchmark::State& state) {
 }
 BENCHMARK(BM_XmlParse)->Unit(benchmark::kMillisecond);
 
+// One load of the map into a new document.
+auto LoadMap() {
+  auto doc = System::NewOwned<TSVGDocument>(nullptr);
+  auto stream = System::NewOwned<System::TPointerStream>(MapText().data(), int64_t(MapText().size()));
+  doc->LoadFromStream(stream.get());
+  return doc;
+}
+
+// The load and the freeing of the document it made.
 void BM_DocumentLoad(benchmark::State& state) {
-  const std::string& text = MapText();
-  for (auto _ : state) {
-    auto doc = System::NewOwned<TSVGDocument>(nullptr);
-    auto stream = System::NewOwned<System::TPointerStream>(text.data(), int64_t(text.size()));
-    doc->LoadFromStream(stream.get());
-    benchmark::DoNotOptimize(doc->Count());
-  }
-  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
+  for (auto _ : state) benchmark::DoNotOptimize(LoadMap()->Count());
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(MapText().size()));
   ReportMemory(state);
 }
 BENCHMARK(BM_DocumentLoad)->Unit(benchmark::kMillisecond);
@@ -73,17 +76,14 @@ BENCHMARK(BM_DocumentLoad)->Unit(benchmark::kMillisecond);
 // The load alone (LoadFromStream, which parses and lets the XML document go),
 // with the freeing of the loaded document left out of the time.
 void BM_DocumentLoadOnly(benchmark::State& state) {
-  const std::string& text = MapText();
   for (auto _ : state) {
-    auto doc = System::NewOwned<TSVGDocument>(nullptr);
-    auto stream = System::NewOwned<System::TPointerStream>(text.data(), int64_t(text.size()));
-    doc->LoadFromStream(stream.get());
+    auto doc = LoadMap();
     benchmark::DoNotOptimize(doc->Count());
     state.PauseTiming();
     doc.reset();
     state.ResumeTiming();
   }
-  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(MapText().size()));
   ReportMemory(state);
 }
 BENCHMARK(BM_DocumentLoadOnly)->Unit(benchmark::kMillisecond);
@@ -108,18 +108,14 @@ BENCHMARK(BM_IconLoad);
 // The style pass alone, run again over the loaded map: its tree has left
 // the caches between two passes, as it has after loading.
 void BM_StylePass(benchmark::State& state) {
-  auto doc = System::NewOwned<TSVGDocument>(nullptr);
-  auto source = System::NewOwned<System::TPointerStream>(MapText().data(), int64_t(MapText().size()));
-  doc->LoadFromStream(source.get());
+  auto doc = LoadMap();
   for (auto _ : state) doc->ApplyStyles();
   ReportMemory(state);
 }
 BENCHMARK(BM_StylePass)->Unit(benchmark::kMillisecond);
 
 void BM_DocumentSave(benchmark::State& state) {
-  auto doc = System::NewOwned<TSVGDocument>(nullptr);
-  auto source = System::NewOwned<System::TPointerStream>(MapText().data(), int64_t(MapText().size()));
-  doc->LoadFromStream(source.get());
+  auto doc = LoadMap();
   int64_t bytes = 0;
   for (auto _ : state) {
     System::TMemoryStream out;
