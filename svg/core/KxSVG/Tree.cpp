@@ -92,11 +92,17 @@ void TSVGElement::FreeChildrenUnheard() {
   // may still take its siblings out of the list, and that is heard.
   for (int n = FItems->Count(); n > 0; n = FItems->Count()) {
     TSVGElement* item = FItems->GetItem(n - 1);
-    // The next to go is asked for while this one is freed.
+    // The one after next is asked for whole while this one is freed, and
+    // the text blocks of the next (whose object came a step before).
+    if (n > 2) {
+      const char* after = reinterpret_cast<const char*>(FItems->GetItem(n - 3));
+      for (std::size_t offset = 0; offset < sizeof(TSVGGraphicElement); offset += 64)
+        __builtin_prefetch(after + offset);
+    }
     if (n > 1) {
       TSVGElement* next = FItems->GetItem(n - 2);
-      __builtin_prefetch(next);
-      __builtin_prefetch(&next->FParent);
+      __builtin_prefetch(next->FClassText.data());
+      __builtin_prefetch(next->FTitle.data());
     }
     FUnheard = item;
     FItems->Delete(n - 1);

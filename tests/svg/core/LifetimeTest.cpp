@@ -634,6 +634,85 @@ TEST(SVGLifetimeTest, NestedDocumentsInEveryOrder) {
   }
 }
 
+TEST(SVGLifetimeTest, AWideMixedChildListGoesInEveryOrder) {
+  // A long child list of elements of every size (gradients with their stops,
+  // unknown elements read as placeholders, a nested document, text, a use
+  // that listens to a sibling path) goes with its document, or after parts
+  // of it went, or outlives it.
+  String text = u"<svg xmlns:xlink='http://www.w3.org/1999/xlink'><style>.c{fill:red}</style><g id='wide'>";
+  for (int i = 0; i < 12; ++i) {
+    const String n = System::IntToStr(i);
+    text += u"<path id='p" + n + u"' class='c long-class-name' d='M0 0L" + n + u" 9Z'><title>Area " + n +
+            u"</title></path>";
+    text +=
+        u"<linearGradient id='lg" + n + u"'><stop offset='0'/><stop offset='1' stop-color='blue'/></linearGradient>";
+    text += u"<unknown" + n + u" a='1'/>";
+    if (i % 4 == 0) text += u"<svg id='n" + n + u"' width='5' height='5'><rect width='1' height='1'/></svg>";
+    if (i % 3 == 0) text += u"<text id='t" + n + u"'>x<tspan>y</tspan></text>";
+    if (i > 0) text += u"<use id='u" + n + u"' xlink:href='#p" + System::IntToStr(i - 1) + u"'/>";
+  }
+  text += u"</g><rect id='after' width='1' height='1'/></svg>";
+  enum class TOrder { kWhole, kMiddleFirst, kTargetsFirst, kGroupOutlives, kGroupFirst, kCleared };
+  const std::pair<const char*, TOrder> orders[] = {
+      {"the document whole", TOrder::kWhole},
+      {"children from the middle of the list first", TOrder::kMiddleFirst},
+      {"the paths that uses refer to first", TOrder::kTargetsFirst},
+      {"the group taken out outlives the document", TOrder::kGroupOutlives},
+      {"the group taken out and freed first", TOrder::kGroupFirst},
+      {"the document cleared, then freed", TOrder::kCleared},
+  };
+  for (const auto& [name, order] : orders) {
+    SCOPED_TRACE(name);
+    TSVGDocument* doc = New<TSVGDocument>(nullptr);
+    doc->LoadFromText(text);
+    TSVGElement* g = nullptr;
+    ASSERT_TRUE(doc->GetAllItems()->TryGetValue(u"wide", g));
+    const int count = g->Count();
+    EXPECT_GE(count, 40);
+    TSVGElement* found = nullptr;
+    switch (order) {
+      case TOrder::kWhole:
+        System::Free(doc);
+        break;
+      case TOrder::kMiddleFirst:
+        for (int i = 0; i < 5; ++i) System::Free(g->GetItem(g->Count() / 2));
+        EXPECT_EQ(g->Count(), count - 5);
+        System::Free(doc);
+        break;
+      case TOrder::kTargetsFirst:
+        for (int i = 0; i < 11; i += 2) {
+          ASSERT_TRUE(doc->GetAllItems()->TryGetValue(u"p" + System::IntToStr(i), found));
+          System::Free(found);
+        }
+        EXPECT_FALSE(doc->GetAllItems()->TryGetValue(u"p0", found));
+        EXPECT_TRUE(doc->GetAllItems()->TryGetValue(u"u1", found));
+        System::Free(doc);
+        break;
+      case TOrder::kGroupOutlives:
+        doc->GetItems()->Extract(g);
+        System::Free(doc);
+        EXPECT_EQ(g->GetOwner(), nullptr);
+        EXPECT_EQ(g->Count(), count);
+        EXPECT_EQ(g->GetItem(count - 1)->GetOwner(), nullptr);
+        System::Free(g);
+        break;
+      case TOrder::kGroupFirst:
+        doc->GetItems()->Extract(g);
+        System::Free(g);
+        EXPECT_FALSE(doc->GetAllItems()->TryGetValue(u"p3", found));
+        EXPECT_TRUE(doc->GetAllItems()->TryGetValue(u"after", found));
+        System::Free(doc);
+        break;
+      case TOrder::kCleared:
+        doc->Clear();
+        EXPECT_EQ(doc->Count(), 0);
+        EXPECT_EQ(doc->GetAllItems()->Count(), 0);
+        System::Free(doc);
+        break;
+    }
+  }
+}
+
 TEST(SVGLifetimeTest, AChildFreedDirectlyLeavesItsParent) {
   auto doc = NewDocument();
   auto* g = doc->GetItem(doc->Add(New<TSVGGroup>(doc.get())));
