@@ -337,7 +337,9 @@ TEST(SVGLoadTest, ARefusedChildLeavesWhatWasReadAndAHandlersElementInPlace) {
     ASSERT_EQ(doc->Count(), 1);
     TSVGElement* g = doc->GetItem(0);
     ASSERT_EQ(g->Count(), handlerAdds ? 2 : 1);
-    if (handlerAdds) EXPECT_EQ(g->GetItem(0), added);
+    if (handlerAdds) {
+      EXPECT_EQ(g->GetItem(0), added);
+    }
     EXPECT_EQ(Utf8(g->GetItem(g->Count() - 1)->GetID()), "r");
     EXPECT_EQ(doc->GetUpdateCount(), 0);
     TSVGElement* found = nullptr;
