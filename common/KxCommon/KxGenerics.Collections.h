@@ -510,6 +510,43 @@ private:
   }
 
 protected:
+  // AddOrSetValueInPlace without DoAdd and DoSetValue, for a derived table
+  // whose add and replace would do no more than store (nobody is told and no
+  // change event fires): true when the key was new. The caller sees that no
+  // notification handler is set; a table with a comparer of its own takes
+  // the ordinary road.
+  template <class F>
+  bool StoreInPlaceUntold(TKey&& Key, int32_t KeyHashCode, F&& Fill) {
+    if (FComparer) {
+      const int count = FCount;
+      AddOrSetValueInPlace(std::move(Key), KeyHashCode, std::forward<F>(Fill));
+      return FCount != count;
+    }
+    if (FCount >= FGrowThreshold) Grow();
+    const int32_t hc = HashOfCode(KeyHashCode);
+    const int index = GetBucketIndex(Key, hc);
+    if (index >= 0) {
+      TValue value{};
+      Fill(value);
+      FItems[std::size_t(index)].Value = std::move(value);
+      return false;
+    }
+    TItem& item = FItems[std::size_t(~index)];
+    try {
+      Fill(item.Value);
+    } catch (...) {
+      item.Value = TValue();
+      throw;
+    }
+    // A free slot's key is empty: made anew rather than assigned to.
+    std::destroy_at(&item.Key);
+    std::construct_at(&item.Key, std::move(Key));
+    item.HashCode = hc;
+    ++FCount;
+    return true;
+  }
+
+protected:
   // The slot array, for walks in slot order.
   int SlotCount() const { return int(FItems.size()); }
   bool SlotUsed(int Index) const { return FItems[std::size_t(Index)].HashCode != kEmpty; }
@@ -624,6 +661,20 @@ public:
     BeginUpdate();
     inherited::Clear();
     EndUpdate();
+  }
+
+  // AddOrSetValueInPlace for a table filled inside an update of its own:
+  // with no notification handlers set, every step of the add but the store
+  // would be held back or dropped, so the pair is only stored (the index
+  // cursor forgets its place). Not for a table whose class changes DoAdd,
+  // DoSetValue or the notifications: those are passed over here.
+  template <class F>
+  void AddOrSetValueInPlaceUpdating(TKey&& Key, int32_t KeyHashCode, F&& Fill) {
+    if (FUpdating <= 0 || this->HasNotifyHandlers()) {
+      this->AddOrSetValueInPlace(std::move(Key), KeyHashCode, std::forward<F>(Fill));
+      return;
+    }
+    if (this->StoreInPlaceUntold(std::move(Key), KeyHashCode, std::forward<F>(Fill))) FCachedIndex = -1;
   }
 
   bool Empty() const { return this->Count() == 0; }

@@ -162,8 +162,9 @@ TSVGStyleProperties TSVGStyle::AddStyle(const Xml::IXMLNodePtr& Node) {
         String name = qualified ? String(qualified->LocalName()) : String();
         if (IsShorthandProperty(name)) continue;
         result.Include(GetSVGStyleProperty(name));
-        values->AddOrSetValueInPlace(std::move(name), qualified ? qualified->LocalHash : System::HashString(name),
-                                     [&](String& value) { Xml::AppendStoredBytesTo(value, attribute->Value()); });
+        values->AddOrSetValueInPlaceUpdating(
+            std::move(name), qualified ? qualified->LocalHash : System::HashString(name),
+            [&](String& value) { Xml::AppendStoredBytesTo(value, attribute->Value()); });
       }
     }
     for (int i = 0; !node && i < count; ++i) {

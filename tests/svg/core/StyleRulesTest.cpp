@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -187,6 +188,31 @@ TEST(SVGStyleTest, LoadingIsOneChangeWhateverTheTableObserves) {
   style->LoadFromXML(empty.Node);
   EXPECT_EQ(style->Count(), 0);
   EXPECT_EQ(told, 2);
+}
+
+// Loading again replaces what an earlier load stored, and a walk by index
+// (whose cursor the earlier walk left at its end) finds the new pairs.
+TEST(SVGStyleTest, ANodeLoadedAgainIsWalkedByIndexAfresh) {
+  auto big = ParseXml(u"<rect x='1' y='2' width='3' height='4' fill='red' id='r'/>");
+  auto small = ParseXml(u"<rect xmlns:a='urn:a' a:y='7' stroke='blue'/>");
+  auto style = NewOwned<TSVGStyle>();
+  TSVGStyleValues* values = style->GetStyleValues();
+  auto keys = [&] {
+    std::vector<String> result;
+    for (int i = 0; i < values->Count(); ++i) result.push_back(values->GetKeyByIndex(i));
+    std::sort(result.begin(), result.end());
+    return result;
+  };
+  for (int round = 0; round < 2; ++round) {
+    style->LoadFromXML(big.Node);
+    EXPECT_EQ(keys(), (std::vector<String>{u"fill", u"height", u"id", u"width", u"x", u"y"}));
+    style->LoadFromXML(small.Node);
+    EXPECT_EQ(keys(), (std::vector<String>{u"a", u"stroke", u"y"}));
+    EXPECT_EQ(style->GetValue(u"y"), u"7");
+    EXPECT_EQ(style->GetValue(u"a"), u"urn:a");
+  }
+  style->LoadFromXML(small.Node);
+  EXPECT_EQ(style->Count(), 3);
 }
 
 // A style class that treats more names as shorthands leaves them out of
