@@ -401,7 +401,7 @@ TEST(KxHashTable, PairsStoredInPlaceWhileUpdating) {
         EXPECT_TRUE(table.ProbeChainsIntact());
         // A pair stored without growing moves the cursor's ordinals: asking
         // next for the neighbour of its place finds the right slot.
-        for (const String& key : {u"a", u"zz", u"k40"}) {
+        for (const String key : {u"a", u"zz", u"k40"}) {
           SCOPED_TRACE(StringToUTF8(key));
           const int last = table.Count() - 1;
           table.GetKeyByIndex(last);

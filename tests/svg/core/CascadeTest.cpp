@@ -757,7 +757,9 @@ TEST(SVGCascadeTest, ManyDistinctClassLists) {
     ASSERT_EQ(uint32_t(e->GetBrush()->GetColor()), 0xFF000001u) << i;
     const uint32_t stroke = i == 0 ? 0xFF000002u : i == 1500 ? 0xFF000003u : i == 2999 ? 0xFF000004u : 0;
     ASSERT_EQ(e->GetPen()->GetKind(), stroke ? SVGBrushKindSolid : SVGBrushKindNone) << i;
-    if (stroke) EXPECT_EQ(uint32_t(e->GetPen()->GetColor()), stroke) << i;
+    if (stroke) {
+      EXPECT_EQ(uint32_t(e->GetPen()->GetColor()), stroke) << i;
+    }
   }
 }
 

@@ -456,7 +456,9 @@ TEST(SVGGraphicElementTest, SeldomUsedPartsAreClonedAndFreedInEveryOrder) {
           break;
         case First::SourceDocument:
           doc.reset();
-          if (!sameDocument) EXPECT_EQ(clone->GetBackgroundRect()->GetRect(), (TRectF{1, 1, 2, 2}));
+          if (!sameDocument) {
+            EXPECT_EQ(clone->GetBackgroundRect()->GetRect(), (TRectF{1, 1, 2, 2}));
+          }
           break;
         case First::CloneDocument:
           other.reset();
