@@ -161,9 +161,8 @@ public:
       StoreValue(std::move(Key), std::move(value));
       return;
     }
-    if (FCount >= FGrowThreshold) Grow();
     const int32_t hc = HashOfCode(KeyHashCode);
-    const int index = GetBucketIndex(Key, hc);
+    const int index = FillFreeSlot(Key, hc, Fill);
     if (index >= 0) {
       TValue value{};
       Fill(value);
@@ -171,23 +170,39 @@ public:
       return;
     }
     TItem& item = FItems[std::size_t(~index)];
+    if (HasNotifyHandlers()) {  // handlers see copies, as with any other add
+      DoAdd(hc, ~index, std::move(Key), TValue(item.Value));
+      return;
+    }
+    PlaceKey(item, std::move(Key));
+    DoAdd(hc, ~index, std::move(item.Key), std::move(item.Value));
+  }
+
+private:
+  // The common start of the in-place stores: the table grows when full and
+  // Key is looked for. A present key's slot is returned untouched; for an
+  // absent one Fill writes the value into the free slot (left empty should
+  // it raise) and the slot's complement (~slot) is returned.
+  template <class F>
+  int FillFreeSlot(const TKey& Key, int32_t HashCode, F& Fill) {
+    if (FCount >= FGrowThreshold) Grow();
+    const int index = GetBucketIndex(Key, HashCode);
+    if (index >= 0) return index;
+    TItem& item = FItems[std::size_t(~index)];
     try {
       Fill(item.Value);
     } catch (...) {
       item.Value = TValue();
       throw;
     }
-    if (HasNotifyHandlers()) {  // handlers see copies, as with any other add
-      DoAdd(hc, ~index, std::move(Key), TValue(item.Value));
-      return;
-    }
-    // A free slot's key is empty: made anew rather than assigned to.
-    std::destroy_at(&item.Key);
-    std::construct_at(&item.Key, std::move(Key));
-    DoAdd(hc, ~index, std::move(item.Key), std::move(item.Value));
+    return index;
+  }
+  // A free slot's key is empty: made anew rather than assigned to.
+  static void PlaceKey(TItem& Item, TKey&& Key) {
+    std::destroy_at(&Item.Key);
+    std::construct_at(&Item.Key, std::move(Key));
   }
 
-private:
   // The argument itself when it is a temporary of type T the caller gave
   // up, else a copy of it as T.
   template <class T, class U>
@@ -522,9 +537,8 @@ protected:
       AddOrSetValueInPlace(std::move(Key), KeyHashCode, std::forward<F>(Fill));
       return FCount != count;
     }
-    if (FCount >= FGrowThreshold) Grow();
     const int32_t hc = HashOfCode(KeyHashCode);
-    const int index = GetBucketIndex(Key, hc);
+    const int index = FillFreeSlot(Key, hc, Fill);
     if (index >= 0) {
       TValue value{};
       Fill(value);
@@ -532,15 +546,7 @@ protected:
       return false;
     }
     TItem& item = FItems[std::size_t(~index)];
-    try {
-      Fill(item.Value);
-    } catch (...) {
-      item.Value = TValue();
-      throw;
-    }
-    // A free slot's key is empty: made anew rather than assigned to.
-    std::destroy_at(&item.Key);
-    std::construct_at(&item.Key, std::move(Key));
+    PlaceKey(item, std::move(Key));
     item.HashCode = hc;
     ++FCount;
     return true;
