@@ -552,7 +552,6 @@ protected:
     return true;
   }
 
-protected:
   // The slot array, for walks in slot order.
   int SlotCount() const { return int(FItems.size()); }
   bool SlotUsed(int Index) const { return FItems[std::size_t(Index)].HashCode != kEmpty; }
