@@ -552,6 +552,46 @@ protected:
     return true;
   }
 
+  // StoreInPlaceUntold for a key given as a view of it (a text the key
+  // compares equal with and is made from): the key itself is made only in
+  // a new pair's slot, and a present key keeps its own.
+  template <class K, class F>
+  bool StoreViewInPlaceUntold(const K& KeyView, int32_t KeyHashCode, F&& Fill) {
+    if (FComparer) return StoreInPlaceUntold(TKey(KeyView), KeyHashCode, std::forward<F>(Fill));
+    const int32_t hc = HashOfCode(KeyHashCode);
+    if (FCount >= FGrowThreshold) Grow();
+    TItem* const items = FItems.data();
+    const std::size_t mask = FItems.size() - 1;
+    std::size_t index = std::size_t(hc) & mask;
+    for (; items[index].HashCode != kEmpty; index = (index + 1) & mask) {
+      TItem& item = items[index];
+      if (item.HashCode == hc && item.Key == KeyView) {
+        TValue value{};
+        Fill(value);
+        item.Value = std::move(value);
+        return false;
+      }
+    }
+    TItem& item = items[index];
+    try {
+      Fill(item.Value);
+    } catch (...) {
+      item.Value = TValue();
+      throw;
+    }
+    std::destroy_at(&item.Key);
+    try {
+      std::construct_at(&item.Key, KeyView);
+    } catch (...) {  // the slot stays free
+      std::construct_at(&item.Key);
+      item.Value = TValue();
+      throw;
+    }
+    item.HashCode = hc;
+    ++FCount;
+    return true;
+  }
+
   // The slot array, for walks in slot order.
   int SlotCount() const { return int(FItems.size()); }
   bool SlotUsed(int Index) const { return FItems[std::size_t(Index)].HashCode != kEmpty; }
@@ -680,6 +720,17 @@ public:
       return;
     }
     if (this->StoreInPlaceUntold(std::move(Key), KeyHashCode, std::forward<F>(Fill))) FCachedIndex = -1;
+  }
+
+  // The same for a key given as a view of it (see StoreViewInPlaceUntold):
+  // the key is made once, in its slot, when it is new.
+  template <class K, class F>
+  void AddOrSetViewInPlaceUpdating(const K& KeyView, int32_t KeyHashCode, F&& Fill) {
+    if (FUpdating <= 0 || this->HasNotifyHandlers()) {
+      this->AddOrSetValueInPlace(TKey(KeyView), KeyHashCode, std::forward<F>(Fill));
+      return;
+    }
+    if (this->StoreViewInPlaceUntold(KeyView, KeyHashCode, std::forward<F>(Fill))) FCachedIndex = -1;
   }
 
   bool Empty() const { return this->Count() == 0; }

@@ -83,6 +83,16 @@ void AppendStoredBytesTo(String& out, std::string_view bytes) {
       _mm_storeu_si128(reinterpret_cast<__m128i*>(p + n - 8), _mm_unpacklo_epi8(last, zero));
       i = n;
     }
+  } else if (n >= 4) {
+    // Four to seven bytes (most ids) as two words that may overlap.
+    uint32_t first, last;
+    std::memcpy(&first, s, 4);
+    std::memcpy(&last, s + n - 4, 4);
+    if (((first | last) & 0x80808080u) == 0) {
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(p), _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(first)), zero));
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(p + n - 4), _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(last)), zero));
+      i = n;
+    }
   }
 #endif
   for (; i < n && s[i] < 0x80; ++i) p[i] = s[i];

@@ -2,6 +2,7 @@
 // the document's style sheets cut into rules.
 #include <array>
 #include <atomic>
+#include <typeinfo>
 
 #include "platform/xml/Xml.XMLNode.h"
 #include "svg/core/KxSVG.h"
@@ -24,6 +25,9 @@ std::size_t ImportantMark(const String& Value) {
   }
   return String::npos;
 }
+
+// The one shorthand an inline style leaves out, its length known here.
+constexpr System::StringView ShorthandName = u"marker";
 
 // The property names as strings made once, so a lookup by property builds
 // no key.
@@ -100,7 +104,7 @@ void TSVGStyle::Change() {
   if (FOnChange) FOnChange(this);
 }
 
-bool TSVGStyle::IsShorthandProperty(const String& Name) { return Name == u"marker"; }
+bool TSVGStyle::IsShorthandProperty(const String& Name) { return Name == ShorthandName; }
 
 TSVGStyleProperties TSVGStyle::AddStyle(const String& aStyles) {
   TSVGStyleProperties result;
@@ -153,10 +157,22 @@ TSVGStyleProperties TSVGStyle::AddStyle(const Xml::IXMLNodePtr& Node) {
   values->Reserve(values->Count() + count);
   values->BeginUpdate();
   try {
-    if (node) {
+    if (node && typeid(*this) == typeid(TSVGStyle)) {
       // The XML layer keeps the hash of each local name, so no name is
-      // hashed here, and the value is written straight into its slot. One
-      // local name twice (a prefixed and a plain "x") keeps the last value.
+      // hashed here; the value is written straight into its slot, and the
+      // key is made there from the name when it is new. One local name
+      // twice (a prefixed and a plain "x") keeps the last value. The
+      // shorthand test is this class's own.
+      for (const Xml::TXMLNode* attribute : node->Attributes()) {
+        const Xml::TXMLName* qualified = attribute->Name();
+        const System::StringView name = qualified ? qualified->LocalName() : System::StringView();
+        if (name == ShorthandName) continue;
+        result.Include(GetSVGStyleProperty(name));
+        values->AddOrSetViewInPlaceUpdating(
+            name, qualified ? qualified->LocalHash : System::HashString(name),
+            [&](String& value) { Xml::AppendStoredBytesTo(value, attribute->Value()); });
+      }
+    } else if (node) {
       for (const Xml::TXMLNode* attribute : node->Attributes()) {
         const Xml::TXMLName* qualified = attribute->Name();
         String name = qualified ? String(qualified->LocalName()) : String();

@@ -345,75 +345,82 @@ TEST(KxDictionary, TextWrittenInPlaceSurvivesHandlersAndFailures) {
   }
 }
 
-// Pairs stored in place while the table is in an update: with handlers set
-// or outside an update they take the ordinary road. Either way a key given
-// twice keeps the later value, a value that fails leaves the table as it
-// was, the index cursor set before finds every pair after, the handlers hear
-// nothing while updating and the change event fires once at the end.
+// Pairs stored in place while the table is in an update, the key given as
+// a string or as a view of one: with handlers set or outside an update they
+// take the ordinary road. Either way a key given twice keeps the later
+// value, a value that fails leaves the table as it was, the index cursor set
+// before finds every pair after, the handlers hear nothing while updating
+// and the change event fires once at the end.
 TEST(KxHashTable, PairsStoredInPlaceWhileUpdating) {
   for (const bool updating : {true, false})
     for (const bool handlers : {false, true})
-      for (const bool ownComparer : {false, true}) {
-        SCOPED_TRACE(std::string(updating ? "updating" : "not updating") + (handlers ? ", handlers" : "") +
-                     (ownComparer ? ", own comparer" : ""));
-        TProbeTable table(0, ownComparer ? HomeComparer() : nullptr);
-        TEventLog log;
-        if (handlers) log.Attach(table);
-        int changes = 0;
-        table.SetOnChange([&](TObject*) { ++changes; });
-        auto put = [&](const String& key, int value, bool fail = false) {
-          table.AddOrSetValueInPlaceUpdating(String(key), ownComparer ? 12345 : HashString(key), [&](int& slot) {
-            slot = value;
-            if (fail) throw EConvertError(u"bad value");
-          });
-        };
-        table.Add(u"z", -1);
-        EXPECT_EQ(table.GetKeyByIndex(0), u"z");  // the cursor has a place
-        const std::size_t heard = log.Events.size();
-        changes = 0;
-        if (updating) table.BeginUpdate();
-        for (int i = 0; i <= 40; ++i) put(u"k" + IntToStr(i), i);
-        put(u"k3", 300);
-        put(u"z", 26);
-        ExpectRaises<EConvertError>([&] { put(u"new", 1, true); }, u"bad value");
-        ExpectRaises<EConvertError>([&] { put(u"k4", 1, true); }, u"bad value");
-        if (updating) {
-          EXPECT_EQ(log.Events.size(), heard);
-          EXPECT_EQ(changes, 0);
-          table.EndUpdate();
-          EXPECT_EQ(changes, 1);
-        } else {
-          EXPECT_EQ(changes, 43);
-          EXPECT_EQ(log.Events.size(), handlers ? heard + 2 * 41 + 4 : heard);
-        }
-        EXPECT_EQ(table.Count(), 42);
-        EXPECT_FALSE(table.ContainsKey(u"new"));
-        EXPECT_TRUE(table.ProbeChainsIntact());
-        EXPECT_EQ(table.GetItem(u"k3"), 300);
-        EXPECT_EQ(table.GetItem(u"k4"), 4);
-        EXPECT_EQ(table.GetItem(u"z"), 26);
-        std::vector<String> keys;
-        for (int i = 0; i < table.Count(); ++i) keys.push_back(table.GetKeyByIndex(i));
-        std::sort(keys.begin(), keys.end());
-        EXPECT_EQ(std::unique(keys.begin(), keys.end()), keys.end());
-        EXPECT_EQ(keys.back(), u"z");
-        EXPECT_EQ(table.Remove(u"k40"), 40);
-        EXPECT_TRUE(table.ProbeChainsIntact());
-        // A pair stored without growing moves the cursor's ordinals: asking
-        // next for the neighbour of its place finds the right slot.
-        for (const String key : {u"a", u"zz", u"k40"}) {
-          SCOPED_TRACE(StringToUTF8(key));
-          const int last = table.Count() - 1;
-          table.GetKeyByIndex(last);
+      for (const bool ownComparer : {false, true})
+        for (const bool byView : {false, true}) {
+          SCOPED_TRACE(std::string(updating ? "updating" : "not updating") + (handlers ? ", handlers" : "") +
+                       (ownComparer ? ", own comparer" : "") + (byView ? ", key viewed" : ""));
+          TProbeTable table(0, ownComparer ? HomeComparer() : nullptr);
+          TEventLog log;
+          if (handlers) log.Attach(table);
+          int changes = 0;
+          table.SetOnChange([&](TObject*) { ++changes; });
+          auto put = [&](const String& key, int value, bool fail = false) {
+            auto fill = [&](int& slot) {
+              slot = value;
+              if (fail) throw EConvertError(u"bad value");
+            };
+            const int32_t code = ownComparer ? 12345 : HashString(key);
+            if (byView)
+              table.AddOrSetViewInPlaceUpdating(StringView(key), code, fill);
+            else
+              table.AddOrSetValueInPlaceUpdating(String(key), code, fill);
+          };
+          table.Add(u"z", -1);
+          EXPECT_EQ(table.GetKeyByIndex(0), u"z");  // the cursor has a place
+          const std::size_t heard = log.Events.size();
+          changes = 0;
           if (updating) table.BeginUpdate();
-          put(key, 1);
-          if (updating) table.EndUpdate();
-          std::vector<String> bySlot = table.SlotKeys();
-          bySlot.erase(std::remove(bySlot.begin(), bySlot.end(), String()), bySlot.end());
-          EXPECT_EQ(table.GetKeyByIndex(last + 1), bySlot.back());
-          EXPECT_EQ(table.GetKeyByIndex(last), bySlot[std::size_t(last)]);
+          for (int i = 0; i <= 40; ++i) put(u"k" + IntToStr(i), i);
+          put(u"k3", 300);
+          put(u"z", 26);
+          ExpectRaises<EConvertError>([&] { put(u"new", 1, true); }, u"bad value");
+          ExpectRaises<EConvertError>([&] { put(u"k4", 1, true); }, u"bad value");
+          if (updating) {
+            EXPECT_EQ(log.Events.size(), heard);
+            EXPECT_EQ(changes, 0);
+            table.EndUpdate();
+            EXPECT_EQ(changes, 1);
+          } else {
+            EXPECT_EQ(changes, 43);
+            EXPECT_EQ(log.Events.size(), handlers ? heard + 2 * 41 + 4 : heard);
+          }
+          EXPECT_EQ(table.Count(), 42);
+          EXPECT_FALSE(table.ContainsKey(u"new"));
+          EXPECT_TRUE(table.ProbeChainsIntact());
+          EXPECT_EQ(table.GetItem(u"k3"), 300);
+          EXPECT_EQ(table.GetItem(u"k4"), 4);
+          EXPECT_EQ(table.GetItem(u"z"), 26);
+          std::vector<String> keys;
+          for (int i = 0; i < table.Count(); ++i) keys.push_back(table.GetKeyByIndex(i));
+          std::sort(keys.begin(), keys.end());
+          EXPECT_EQ(std::unique(keys.begin(), keys.end()), keys.end());
+          EXPECT_EQ(keys.back(), u"z");
+          EXPECT_EQ(table.Remove(u"k40"), 40);
+          EXPECT_TRUE(table.ProbeChainsIntact());
+          // A pair stored without growing moves the cursor's ordinals: asking
+          // next for the neighbour of its place finds the right slot.
+          for (const String key : {u"a", u"zz", u"k40"}) {
+            SCOPED_TRACE(StringToUTF8(key));
+            const int last = table.Count() - 1;
+            table.GetKeyByIndex(last);
+            if (updating) table.BeginUpdate();
+            put(key, 1);
+            if (updating) table.EndUpdate();
+            std::vector<String> bySlot = table.SlotKeys();
+            bySlot.erase(std::remove(bySlot.begin(), bySlot.end(), String()), bySlot.end());
+            EXPECT_EQ(table.GetKeyByIndex(last + 1), bySlot.back());
+            EXPECT_EQ(table.GetKeyByIndex(last), bySlot[std::size_t(last)]);
+          }
         }
-      }
 }
 
 TEST(KxDictionary, DestructionNotifiesButTheHashTableStaysSilent) {

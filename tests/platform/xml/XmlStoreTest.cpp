@@ -18,7 +18,7 @@ TEST(XmlStoredBytes, ReadBackExactlyAtEveryLengthAndPosition) {
       u"\u00e9", u"\u4e2d", u"\U0001F600", String(1, char16_t(0xD800)), String(1, char16_t(0xDFFF)),
       u"\u007f", u"\u0080", u"\uffff"};
   std::vector<String> texts;
-  for (size_t length : {0, 1, 7, 8, 9, 12, 15, 16, 17, 23, 31, 32, 33, 100}) {
+  for (size_t length : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 12, 15, 16, 17, 23, 31, 32, 33, 100}) {
     String ascii;  // no two neighbours alike, so a unit out of place shows
     for (size_t i = 0; i < length; ++i) ascii += char16_t(u' ' + (i * 7) % 95);
     texts.push_back(ascii);
@@ -47,13 +47,21 @@ TEST(XmlStoredBytes, ReadBackExactlyAtEveryLengthAndPosition) {
 // Bytes that were never stored (cut or malformed) read no further than
 // themselves and give no more units than there are bytes.
 TEST(XmlStoredBytes, MalformedBytesStayWithinThemselves) {
-  const std::vector<std::string> cases = {"\xc3",         "abc\xe4\xb8",           "\xf0\x9f\x98",
-                                          "\x80\x80\x80", std::string(20, '\xbf'), std::string(16, 'a') + "\xf0"};
+  const std::vector<std::string> cases = {"\xc3",
+                                          "abc\xe4\xb8",
+                                          "\xf0\x9f\x98",
+                                          "\x80\x80\x80",
+                                          std::string(20, '\xbf'),
+                                          std::string(16, 'a') + "\xf0",
+                                          "ab\xe4\xb8",
+                                          "abcd\xc3",
+                                          "\xc3\xa9xyz\xf0\x9f"};
   for (const std::string& bytes : cases) {
     const String text = StoredBytesToString(bytes);
     EXPECT_LE(text.size(), bytes.size()) << bytes;
   }
   EXPECT_EQ(StoredBytesToString("abc\xe4\xb8"), u"abc");
+  EXPECT_EQ(StoredBytesToString("abcd\xc3"), u"abcd");
 }
 
 // One name, one object: found again by its text or by its bytes, across the

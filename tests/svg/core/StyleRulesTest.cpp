@@ -234,6 +234,49 @@ TEST(SVGStyleTest, AStyleClassDecidesWhichNamesAreShorthands) {
   EXPECT_FALSE(style->GetStyleValues()->ContainsKey(u"stroke-width"));
 }
 
+// A style class of its own that changes nothing reads a node the way the
+// base class does: the same pairs and the same named properties, for long
+// and non-ASCII names under prefixes, long and empty values, and a node
+// read over the pairs of another.
+TEST(SVGStyleTest, AStyleClassOfItsOwnReadsNodesAlike) {
+  class TPlainStyle : public TSVGStyle {};
+  const String longValue(300, u'7');
+  const String nodes[] = {
+      u"<path xmlns:a='urn:a' a:stroke-dasharray='1' stroke-dasharray='2 3' d='" + longValue + u"' fill='' été='à'/>",
+      u"<rect xmlns:a='urn:a' stroke-dasharray='4' a:stroke-dasharray='5' marker='m' "
+      u"a:été='è' y='2'/>",
+      u"<g/>",
+  };
+  auto pairs = [](TSVGStyle* style) {
+    std::vector<std::pair<String, String>> result;
+    for (const auto& pair : style->GetStyleValues()->ToArray()) result.emplace_back(pair.Key, pair.Value);
+    std::sort(result.begin(), result.end());
+    return result;
+  };
+  auto base = NewOwned<TSVGStyle>();
+  auto own = NewOwned<TPlainStyle>();
+  for (int round = 0; round < 2; ++round)
+    for (const String& text : nodes) {
+      SCOPED_TRACE(System::StringToUTF8(text));
+      auto xml = ParseXml(text.c_str());
+      const TSVGStyleProperties named = base->LoadFromXML(xml.Node);
+      EXPECT_EQ(own->LoadFromXML(xml.Node), named);
+      EXPECT_EQ(pairs(own.get()), pairs(base.get()));
+    }
+  auto first = ParseXml(nodes[0].c_str());
+  base->LoadFromXML(first.Node);
+  EXPECT_EQ(base->GetValue(u"stroke-dasharray"), u"2 3");
+  EXPECT_EQ(base->GetValue(u"d"), longValue);
+  EXPECT_TRUE(base->GetStyleValues()->ContainsKey(u"fill"));
+  EXPECT_EQ(base->GetValue(u"\u00e9t\u00e9"), u"\u00e0");
+  auto second = ParseXml(nodes[1].c_str());
+  base->AddStyle(second.Node);  // over the first node's pairs
+  EXPECT_EQ(base->GetValue(u"stroke-dasharray"), u"5");
+  EXPECT_EQ(base->GetValue(u"\u00e9t\u00e9"), u"\u00e8");
+  EXPECT_EQ(base->GetValue(u"d"), longValue);
+  EXPECT_EQ(base->Count(), 6);  // stroke-dasharray, d, fill, \u00e9t\u00e9, a, y
+}
+
 // An element read twice holds the second node's attributes only, with the
 // declarations of its style attribute on top; the document then frees it.
 TEST(SVGStyleTest, AnElementReadTwiceHoldsTheLastNode) {
