@@ -21,10 +21,10 @@ int SVGAddNewChild(TSVGElement* Parent, TSVGElementClass Class, TSVGDocument* Ow
 // that the id read would replace at once.
 int SVGAddNewChild(TSVGElement* Parent, TSVGElementClass Class, TSVGDocument* Owner, const Xml::IXMLNodePtr& Node);
 
-// While it lives, the next element made for Owner on this thread takes no
-// automatic id.
+// While it lives, the next element made for Owner takes no automatic id.
 class TSVGNoAutomaticIDScope {
 public:
+  // Owner is not null.
   explicit TSVGNoAutomaticIDScope(TSVGDocument* Owner);
   ~TSVGNoAutomaticIDScope();
   TSVGNoAutomaticIDScope(const TSVGNoAutomaticIDScope&) = delete;
@@ -33,7 +33,8 @@ public:
   static bool Take(TSVGDocument* Owner);
 
 private:
-  TSVGDocument* FPrevious;
+  TSVGDocument* FOwner;
+  bool FPrevious;
 };
 
 // Writes x, y, width and height from the element's lengths (percentages

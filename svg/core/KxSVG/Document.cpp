@@ -238,9 +238,14 @@ void TSVGDocument::Change(TSVGElement* Sender) {
 }
 
 void TSVGDocument::ElementNotification(System::TObject* Sender, TSVGElement* Item, TNotification Action) {
-  // The class reference answers as dynamic_cast would, without its walk
-  // through the type information (the sender is mostly a child list).
-  auto* source = Sender && Sender->Is<TSVGElement>() ? static_cast<TSVGElement*>(Sender) : nullptr;
+  // An element reporting a child it has just linked is known without a
+  // class test; otherwise the class reference answers as dynamic_cast
+  // would, without its walk through the type information.
+  TSVGElement* source = nullptr;
+  if (Sender && Item && Sender == Item->FParent)
+    source = Item->FParent;
+  else if (Sender && Sender->Is<TSVGElement>())
+    source = static_cast<TSVGElement*>(Sender);
   const bool ownList = !source;
   if (ownList) {
     // The document's own child list: the element's handling first.
@@ -255,7 +260,9 @@ void TSVGDocument::ElementNotification(System::TObject* Sender, TSVGElement* Ite
     else if (Action == TNotification::cnAdded && FOnAddElement)
       FOnAddElement(source, Item);
   }
-  Change(source);
+  // An announced addition is signalled by its report while changes are
+  // batched (see TSVGElement::ElementNotification).
+  if (Action != TNotification::cnAdding || !BatchesChanges()) Change(source);
   if (ownList && Action == TNotification::cnRemoved) FreeRemoved(Item);
 }
 

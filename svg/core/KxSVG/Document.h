@@ -339,8 +339,16 @@ protected:
 
 private:
   friend class TSVGElement;
+  friend class TSVGNoAutomaticIDScope;
 
   void CalcUnitFactors();
+  // Whether the document and every document above it are between
+  // BeginUpdate and EndUpdate, so that a change fires no OnChange.
+  bool BatchesChanges() const {
+    for (const TSVGElement* d = this; d; d = d->FOwner != d ? d->FOwner : nullptr)
+      if (d->FUpdateCount <= 0) return false;
+    return true;
+  }
   // Frees every rule and empties the style table.
   void FreeStyles();
 
@@ -378,6 +386,9 @@ private:
   // tree goes as a whole, so freed elements skip the id table (emptied
   // first) and the notifications no one can receive any more.
   bool FTearingDown = false;
+  // The next element made for the document takes no automatic id (an
+  // element about to read an id of its own).
+  bool FNoAutomaticIDNext = false;
   System::String FFileName;
   // LoadFromFile is reading through LoadFromStream.
   bool FLoadingFile = false;

@@ -1,6 +1,7 @@
 // The load road of the element base: one element's core attributes (id,
 // language, title, description, classes and the conditional lists).
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 #include <typeinfo>
@@ -323,6 +324,13 @@ bool StoredTextIs(const Xml::IXMLNodePtr& Node, System::StringView Text) {
   return at == Text.size();
 }
 
+// Whether Name is the literal Text: a comparison of known length, with
+// neither text measured nor walked unit by unit.
+template <std::size_t N>
+bool NameIs(System::StringView Name, const char16_t (&Text)[N]) {
+  return Name.size() == N - 1 && std::memcmp(Name.data(), Text, (N - 1) * sizeof(char16_t)) == 0;
+}
+
 // The rule shared by documents and groups. Style sheets go to aStyleSheets
 // (nothing when null); the base rule of the graphic element takes what the
 // registry does not name.
@@ -354,11 +362,11 @@ int TSVGGraphicElement::ReadChild(const Xml::IXMLNodePtr& Node) {
   String keep;
   const System::StringView name = LocalNameOf(Node, keep);
   if (name.empty()) return -1;
-  if (name == u"desc") {
+  if (NameIs(name, u"desc")) {
     GetDescription()->SetText(Node->GetText());
     return -1;
   }
-  if (name == u"title") {
+  if (NameIs(name, u"title")) {
     // Mostly the title read with the element's attributes: compared in
     // place, made and copied only when it may differ.
     if (StoredTextIs(Node, FTitle)) return -1;
@@ -368,7 +376,7 @@ int TSVGGraphicElement::ReadChild(const Xml::IXMLNodePtr& Node) {
     return -1;
   }
   // Elements of drawing editors carry nothing to draw.
-  if (name == u"namedview" || name == u"perspective") return -1;
+  if (NameIs(name, u"namedview") || NameIs(name, u"perspective")) return -1;
   if (GetOptions().Contains(TSVGOption::soSkipUnknownXML)) return -1;
   RaiseUnknownElement(Node);
 }

@@ -28,19 +28,19 @@ TSVGElement::TSVGElement(TSVGDocument* AOwner) : FOwner(AOwner) {}
 
 TSVGElement::~TSVGElement() { Detach(); }
 
-namespace {
-thread_local TSVGDocument* NoAutomaticIDFor = nullptr;
-}  // namespace
-
-TSVGNoAutomaticIDScope::TSVGNoAutomaticIDScope(TSVGDocument* Owner) : FPrevious(NoAutomaticIDFor) {
-  NoAutomaticIDFor = Owner;
+// A flag of the document rather than of the thread: an element is made
+// for a document only where its id table may change, on one thread at a
+// time.
+TSVGNoAutomaticIDScope::TSVGNoAutomaticIDScope(TSVGDocument* Owner)
+    : FOwner(Owner), FPrevious(Owner->FNoAutomaticIDNext) {
+  Owner->FNoAutomaticIDNext = true;
 }
 
-TSVGNoAutomaticIDScope::~TSVGNoAutomaticIDScope() { NoAutomaticIDFor = FPrevious; }
+TSVGNoAutomaticIDScope::~TSVGNoAutomaticIDScope() { FOwner->FNoAutomaticIDNext = FPrevious; }
 
 bool TSVGNoAutomaticIDScope::Take(TSVGDocument* Owner) {
-  if (!Owner || NoAutomaticIDFor != Owner) return false;
-  NoAutomaticIDFor = nullptr;
+  if (!Owner || !Owner->FNoAutomaticIDNext) return false;
+  Owner->FNoAutomaticIDNext = false;
   return true;
 }
 
@@ -387,7 +387,12 @@ void TSVGElement::Refuse(TSVGElement* Item) {
 void TSVGElement::ElementNotification(System::TObject*, TSVGElement* Item, TNotification Action) {
   if (Item == FUnheard) return;
   HandleChildNotification(Item, Action);
-  if (FOwner && FOwner != this && !FOwner->FTearingDown) FOwner->ElementNotification(this, Item, Action);
+  // While the document (and every one above it) batches its changes, the
+  // announcement of an addition gives it nothing to do: it fires no event
+  // then, and the report of the addition that follows signals the change.
+  if (FOwner && FOwner != this && !FOwner->FTearingDown &&
+      (Action != TNotification::cnAdding || !FOwner->BatchesChanges()))
+    FOwner->ElementNotification(this, Item, Action);
   // Passed on first, so that the document's handlers see a live element.
   if (Action == TNotification::cnRemoved) FreeRemoved(Item);
 }

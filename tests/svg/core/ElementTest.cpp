@@ -303,6 +303,139 @@ TEST(SVGElementChildrenTest, DocumentEventsComeInTheOrderOfTheChange) {
   EXPECT_EQ(events, (std::vector<std::string>{"change"}));  // one change, no element events
 }
 
+// An addition reaches the document once it is made, whoever batches: the
+// outer document hears each step while only the nested one batches, and one
+// change at the end when it batches too.
+TEST(SVGElementChildrenTest, AdditionsUnderANestedDocumentReachTheOuterOneAsItBatches) {
+  struct Case {
+    bool OuterBatches;
+    bool NestedBatches;
+    int StepChanges;  // OnChange calls of the outer document per addition, before EndUpdate
+  };
+  const Case cases[] = {{false, false, 2}, {false, true, 2}, {true, false, 0}, {true, true, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.OuterBatches << c.NestedBatches);
+    auto outer = NewDocument();
+    auto* nested = static_cast<TSVGDocument*>(outer->GetItem(outer->Add(New<TSVGDocument>(outer.get()))));
+    auto* g = nested->GetItem(nested->Add(New<TSVGGroup>(nested)));
+    std::vector<System::TObject*> changes;
+    int added = 0, nestedAdded = 0;
+    outer->SetOnChange([&](System::TObject* Sender) { changes.push_back(Sender); });
+    outer->SetOnAddElement([&](System::TObject*, TSVGElement*) { ++added; });
+    nested->SetOnAddElement([&](System::TObject*, TSVGElement*) { ++nestedAdded; });
+    if (c.OuterBatches) outer->BeginUpdate();
+    if (c.NestedBatches) nested->BeginUpdate();
+    auto* child = g->GetItem(g->Add(New<TSVGGroup>(nested)));
+    auto* grandchild = child->GetItem(child->Add(New<TSVGPathElement>(nested)));
+    EXPECT_EQ(changes.size(), std::size_t(2 * c.StepChanges));
+    for (System::TObject* sender : changes) EXPECT_TRUE(sender == g || sender == child);
+    EXPECT_EQ(grandchild->GetParent(), child);
+    EXPECT_EQ(child->GetParent(), g);
+    changes.clear();
+    if (c.NestedBatches) nested->EndUpdate();
+    if (c.OuterBatches) outer->EndUpdate();
+    EXPECT_EQ(changes, std::vector<System::TObject*>(c.OuterBatches || c.NestedBatches ? 1 : 0, nullptr));
+    // Additions below a nested document are its own events, held back by
+    // its own batch only.
+    EXPECT_EQ(added, 0);
+    EXPECT_EQ(nestedAdded, c.NestedBatches ? 0 : 2);
+  }
+}
+
+// The child list's handler is the element's, and an application may take
+// it over: its own handler then hears every change of the list and may
+// pass each on to the element's.
+TEST(SVGElementChildrenTest, AnApplicationHandlerOnAChildListPassesOnOrNot) {
+  for (const bool passOn : {true, false}) {
+    SCOPED_TRACE(passOn);
+    auto doc = NewDocument();
+    auto* g = doc->GetItem(doc->Add(New<TSVGGroup>(doc.get())));
+    TSVGElementList* items = g->GetItems();
+    auto elements = items->GetOnNotify();
+    ASSERT_TRUE(elements);
+    std::vector<TSVGElementNotification> heard;
+    items->SetOnNotify(
+        [&, elements](System::TObject* Sender, TSVGElement* const& Item, TSVGElementNotification Action) {
+          EXPECT_EQ(Sender, items);
+          heard.push_back(Action);
+          if (passOn) elements(Sender, Item, Action);
+        });
+    int added = 0;
+    doc->SetOnAddElement([&](System::TObject*, TSVGElement*) { ++added; });
+    TObjectPtr<TSVGElement> kept;
+    auto* rect = New<TSVGPathElement>(doc.get());
+    g->Add(rect);
+    EXPECT_EQ(rect->GetParent(), passOn ? g : nullptr);
+    EXPECT_EQ(added, passOn ? 1 : 0);
+    if (passOn) {
+      // A refused child is still refused, and leaves the list.
+      TObjectPtr<TSVGGradientStop> stop(New<TSVGGradientStop>(doc.get()));
+      EXPECT_THROW(g->Add(stop.get()), ESVGException);
+      EXPECT_EQ(g->Count(), 1);
+      EXPECT_EQ(stop->GetParent(), nullptr);
+      kept.reset(items->Extract(rect));
+      EXPECT_EQ(rect->GetParent(), nullptr);
+    } else {
+      // Nothing linked the rectangle: take it out unheard by the element,
+      // and free it as its creator.
+      items->Extract(rect);
+      kept.reset(rect);
+    }
+    EXPECT_EQ(g->Count(), 0);
+    EXPECT_GE(heard.size(), 4u);
+    items->SetOnNotify(elements);
+    g->Add(kept.release());
+    EXPECT_EQ(g->GetItem(0)->GetParent(), g);
+  }
+}
+
+// Elements made for one document and moved into the tree of another, inside
+// and outside updates of either, then everything freed in every order.
+TEST(SVGElementChildrenTest, ElementsMovedBetweenDocumentsGoInEveryOrder) {
+  for (int batches = 0; batches < 4; ++batches)
+    for (int order = 0; order < 3; ++order) {
+      SCOPED_TRACE(testing::Message() << batches << " " << order);
+      TObjectPtr<TSVGDocument> a(New<TSVGDocument>(nullptr));
+      TObjectPtr<TSVGDocument> b(New<TSVGDocument>(nullptr));
+      auto* ga = a->GetItem(a->Add(New<TSVGGroup>(a.get())));
+      auto* gb = b->GetItem(b->Add(New<TSVGGroup>(b.get())));
+      if (batches & 1) a->BeginUpdate();
+      if (batches & 2) b->BeginUpdate();
+      auto* moved = ga->GetItem(ga->Add(New<TSVGGroup>(a.get())));
+      moved->Add(New<TSVGPathElement>(a.get()));
+      gb->Add(moved);  // still owned by a, now in b's tree
+      EXPECT_EQ(ga->Count(), 0);
+      EXPECT_EQ(moved->GetParent(), gb);
+      EXPECT_EQ(moved->GetOwner(), a.get());
+      b->Add(New<TSVGPathElement>(a.get()));
+      a->Add(New<TSVGPathElement>(b.get()));
+      if (batches & 2) b->EndUpdate();
+      if (batches & 1) a->EndUpdate();
+      EXPECT_EQ(a->GetUpdateCount(), 0);
+      EXPECT_EQ(b->GetUpdateCount(), 0);
+      const String movedID = moved->GetID();
+      TSVGElement* found = nullptr;
+      EXPECT_TRUE(a->GetAllItems()->TryGetValue(movedID, found));
+      EXPECT_EQ(found, moved);
+      switch (order) {
+        case 0:
+          a.reset();
+          b.reset();
+          break;
+        case 1:
+          b.reset();
+          a.reset();
+          break;
+        default:
+          System::Free(gb);  // the moved group goes with the tree it is in
+          EXPECT_FALSE(a->GetAllItems()->TryGetValue(movedID, found));
+          a.reset();
+          b.reset();
+          break;
+      }
+    }
+}
+
 TEST(SVGElementChildrenTest, SettingTheChildListKeepsTheChildrenThatStay) {
   auto doc = NewDocument();
   auto* g = doc->GetItem(doc->Add(New<TSVGGroup>(doc.get())));
