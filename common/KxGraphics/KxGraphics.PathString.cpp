@@ -1,12 +1,14 @@
 // SVG 1.1 path data: the reader (SetPathString) and the writer
 // (GetPathString) of TKxPathData.
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <new>
 #include <string_view>
 
 #include "common/KxGraphics/KxGraphics.Internal.h"
@@ -93,8 +95,9 @@ uint32_t DigitsValue(uint64_t Word, int Count) {
 constexpr uint32_t IntegerPowers[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000};
 
 // Reads path data into a sink that stores the points: Move(P), Line(P),
-// Curve(C1, C2, P), Close(), and Arc() for the path that SVG arcs append to
-// through Detail::AppendArcCurves, followed by ArcAppended(). Every command
+// Lines(Points, Count) (Count lines, at least one), Curve(C1, C2, P),
+// Close(), and Arc() for the path that SVG arcs append to through
+// Detail::AppendArcCurves, followed by ArcAppended(). Every command
 // is read whole before anything is appended, so an error keeps exactly the
 // commands before it.
 template <class TChar, class TSink>
@@ -303,6 +306,98 @@ private:
     return true;
   }
 
+  // ---- runs of whole-number lines
+  //
+  // Lines whose coordinates are whole numbers of at most seven digits, with
+  // an optional minus, each followed by one blank or comma or by the minus
+  // of the next ("x,y x,y …", as maps and traced outlines hold them), are
+  // read by WordLines in one loop that keeps its place and the current
+  // point in registers and stores the points a batch at a time. It takes
+  // exactly what Number and Segment would take and stops before the first
+  // group it cannot take whole.
+
+  // The most characters a group of WordLines reads from its start: two
+  // numbers of a minus and seven digits, each with the character after it.
+  static constexpr std::ptrdiff_t WordGroupReach = 2 * 9;
+
+  // A whole number of 1 to 7 digits at s, followed by a blank, a comma or a
+  // minus; s moves to that character and next to the start of the number
+  // that may follow. WordGroupReach characters from the group's start lie
+  // within the text.
+  static bool WordInteger(const TChar*& s, const TChar*& next, double& value) {
+    const TChar* p = s;
+    const bool negative = *p == u'-';
+    p += negative;
+    const uint64_t word = LoadWord(p);
+    const int digits = LeadingDigits(word);
+    if (unsigned(digits - 1) >= 7) return false;
+    p += digits;
+    const unsigned step = WordIntegerEnds[uint8_t(*p)];
+    if (step > 1) return false;  // a point or an exponent among others
+    // Negated as an integer: "-0" gives 0, as the sum with the origin that
+    // Segment makes of every coordinate does.
+    const int64_t magnitude = DigitsValue(word, digits);
+    value = double(negative ? -magnitude : magnitude);
+    s = p;
+    next = p + step;
+    return true;
+  }
+  // For each byte after a whole number of WordLines, how far the number
+  // that may follow starts from it: 1 for a blank or a comma, 0 for a minus
+  // (the sign of that number), and 2 for every byte that ends the run.
+  static constexpr auto WordIntegerEnds = [] {
+    std::array<uint8_t, 256> ends{};
+    ends.fill(2);
+    ends[' '] = ends[','] = 1;
+    ends['-'] = 0;
+    return ends;
+  }();
+
+  // Reads as many line groups as it can take whole; false when it took
+  // none (the text is not bytes, or the first group is of another form).
+  template <bool Relative>
+  bool WordLines() {
+    if constexpr (!WordNumbers<TChar>) {
+      return false;
+    } else {
+      const TChar* p = FPos;
+      const TChar* const end = FEnd;
+      const TChar* last = nullptr;  // the character after the last number taken
+      double cx = FX, cy = FY;
+      constexpr int32_t BatchSize = 32;
+      alignas(TPointF) unsigned char storage[BatchSize * sizeof(TPointF)];
+      TPointF* const batch = reinterpret_cast<TPointF*>(storage);
+      int32_t batched = 0;
+      while (end - p >= WordGroupReach) {
+        const TChar* s = p;
+        const TChar* next;
+        double x, y;
+        if (!WordInteger(s, next, x)) break;
+        s = next;
+        if (!WordInteger(s, next, y)) break;
+        const double px = Relative ? cx + x : x, py = Relative ? cy + y : y;
+        if (Relative && !Fits(px, py)) break;  // left for Segment to fail on
+        if (batched == BatchSize) {
+          FSink.Lines(batch, batched);
+          batched = 0;
+        }
+        new (batch + batched++) TPointF(ToPoint(px, py));
+        cx = px;
+        cy = py;
+        last = s;
+        p = next;
+      }
+      if (last == nullptr) return false;
+      FSink.Lines(batch, batched);
+      // The separator after the last number taken, as Number skips it: the
+      // next group may start after more than one character.
+      FPos = last;
+      SkipSeparator();
+      SetCurrent(cx, cy, TPrevious::None);
+      return true;
+    }
+  }
+
   // ---- commands
 
   // A move and the lines that further coordinate pairs after it draw.
@@ -325,6 +420,9 @@ private:
   template <Char Command>
   bool Groups() {
     do {
+      if constexpr (Command == u'L' || Command == u'l') {
+        if (WordLines<Command == u'l'>()) continue;
+      }
       if (!Segment<Command>()) return false;
     } while (AtNumber());
     return true;
@@ -515,6 +613,10 @@ void TKxPathData::ReadPathString(std::basic_string_view<TChar> S) {
     void Line(const TPointF& P) {
       Open();
       FPath.StoreLineTo(P);
+    }
+    void Lines(const TPointF* P, int32_t Count) {
+      Open();
+      FPath.StoreLinesTo(P, Count);
     }
     void Curve(const TPointF& C1, const TPointF& C2, const TPointF& P) {
       Open();
