@@ -92,6 +92,14 @@ uint32_t DigitsValue(uint64_t Word, int Count) {
   return uint32_t(v);
 }
 
+// DigitsValue for 1 to 4 digits, in the low half of the word: the same
+// steps on four bytes.
+uint32_t ShortDigitsValue(uint32_t Word, int Count) {
+  uint32_t v = (Word - 0x30303030) << (32 - 8 * Count);
+  v = v * 10 + (v >> 8);
+  return ((v & 0x00FF00FF) * (1 + (100 << 16))) >> 16;
+}
+
 constexpr uint32_t IntegerPowers[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000};
 
 // Reads path data into a sink that stores the points: Move(P), Line(P),
@@ -324,7 +332,7 @@ private:
   // minus; s moves to that character and next to the start of the number
   // that may follow. WordGroupReach characters from the group's start lie
   // within the text.
-  static bool WordInteger(const TChar*& s, const TChar*& next, double& value) {
+  [[gnu::always_inline]] static bool WordInteger(const TChar*& s, const TChar*& next, double& value) {
     const TChar* p = s;
     const bool negative = *p == u'-';
     p += negative;
@@ -336,7 +344,7 @@ private:
     if (step > 1) return false;  // a point or an exponent among others
     // Negated as an integer: "-0" gives 0, as the sum with the origin that
     // Segment makes of every coordinate does.
-    const int64_t magnitude = DigitsValue(word, digits);
+    const int64_t magnitude = digits <= 4 ? ShortDigitsValue(uint32_t(word), digits) : DigitsValue(word, digits);
     value = double(negative ? -magnitude : magnitude);
     s = p;
     next = p + step;
@@ -352,6 +360,24 @@ private:
     ends['-'] = 0;
     return ends;
   }();
+
+  // One group of two numbers as WordLines takes them, with the separator
+  // after it; false, leaving the position alone, for any other.
+  bool WordPair(double& x, double& y) {
+    if constexpr (!WordNumbers<TChar>) {
+      return false;
+    } else {
+      if (FEnd - FPos < WordGroupReach) return false;
+      const TChar* s = FPos;
+      const TChar* next;
+      if (!WordInteger(s, next, x)) return false;
+      s = next;
+      if (!WordInteger(s, next, y)) return false;
+      FPos = s;
+      SkipSeparator();
+      return true;
+    }
+  }
 
   // Reads as many line groups as it can take whole; false when it took
   // none (the text is not bytes, or the first group is of another form).
@@ -405,7 +431,7 @@ private:
   bool Move() {
     const double ox = Relative ? FX : 0, oy = Relative ? FY : 0;
     double x, y;
-    if (!Pair(x, y)) return false;
+    if (!WordPair(x, y) && !Pair(x, y)) return false;
     const double px = ox + x, py = oy + y;
     if (Relative && !Fits(px, py)) return false;
     FSink.Move(ToPoint(px, py));
