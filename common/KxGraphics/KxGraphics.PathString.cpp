@@ -330,8 +330,8 @@ private:
 
   // A whole number of 1 to 7 digits at s, followed by a blank, a comma or a
   // minus; s moves to that character and next to the start of the number
-  // that may follow. WordGroupReach characters from the group's start lie
-  // within the text.
+  // that may follow. WordGroupReach characters from the group's start are
+  // at hand (in the text, or in a padded copy of its end).
   [[gnu::always_inline]] static bool WordInteger(const TChar*& s, const TChar*& next, double& value) {
     const TChar* p = s;
     const bool negative = *p == u'-';
@@ -394,15 +394,17 @@ private:
       alignas(TPointF) unsigned char storage[BatchSize * sizeof(TPointF)];
       TPointF* const batch = reinterpret_cast<TPointF*>(storage);
       int32_t batched = 0;
-      while (end - p >= WordGroupReach) {
-        const TChar* s = p;
+      // Takes the group at q, whose WordGroupReach characters are at hand,
+      // and moves q to the next; after is the character after its numbers.
+      auto group = [&](const TChar*& q, const TChar*& after) __attribute__((always_inline)) {
+        const TChar* s = q;
         const TChar* next;
         double x, y;
-        if (!WordInteger(s, next, x)) break;
+        if (!WordInteger(s, next, x)) return false;
         s = next;
-        if (!WordInteger(s, next, y)) break;
+        if (!WordInteger(s, next, y)) return false;
         const double px = Relative ? cx + x : x, py = Relative ? cy + y : y;
-        if (Relative && !Fits(px, py)) break;  // left for Segment to fail on
+        if (Relative && !Fits(px, py)) return false;  // left for Segment to fail on
         if (batched == BatchSize) {
           FSink.Lines(batch, batched);
           batched = 0;
@@ -410,8 +412,24 @@ private:
         new (batch + batched++) TPointF(ToPoint(px, py));
         cx = px;
         cy = py;
-        last = s;
-        p = next;
+        after = s;
+        q = next;
+        return true;
+      };
+      while (end - p >= WordGroupReach && group(p, last)) {
+      }
+      if (end - p < WordGroupReach && p < end) {
+        // The groups nearer the end are read from a copy padded with zeros,
+        // which end no number: a number that the text ends in is left to
+        // Segment.
+        TChar tail[2 * WordGroupReach] = {};
+        const std::ptrdiff_t size = end - p;
+        std::memcpy(tail, p, std::size_t(size) * sizeof(TChar));
+        const TChar* q = tail;
+        const TChar* after = nullptr;
+        while (q - tail < size && group(q, after)) {
+        }
+        if (after != nullptr) last = p + (after - tail);
       }
       if (last == nullptr) return false;
       FSink.Lines(batch, batched);
