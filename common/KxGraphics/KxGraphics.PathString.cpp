@@ -361,6 +361,20 @@ private:
     return ends;
   }();
 
+  // False where the number at the position is surely not one that
+  // WordLines takes, so that other numbers do not pay for a try.
+  bool AtWordInteger() const {
+    if constexpr (!WordNumbers<TChar>) {
+      return false;
+    } else {
+      const TChar* p = FPos;
+      if (FEnd - p < WordGroupReach) return true;  // left to the copy of the end
+      p += *p == u'-';
+      const int digits = LeadingDigits(LoadWord(p));
+      return unsigned(digits - 1) < 7 && WordIntegerEnds[uint8_t(p[digits])] <= 1;
+    }
+  }
+
   // One group of two numbers as WordLines takes them, with the separator
   // after it; false, leaving the position alone, for any other.
   bool WordPair(double& x, double& y) {
@@ -449,7 +463,7 @@ private:
   bool Move() {
     const double ox = Relative ? FX : 0, oy = Relative ? FY : 0;
     double x, y;
-    if (!WordPair(x, y) && !Pair(x, y)) return false;
+    if (!(AtWordInteger() && WordPair(x, y)) && !Pair(x, y)) return false;
     const double px = ox + x, py = oy + y;
     if (Relative && !Fits(px, py)) return false;
     FSink.Move(ToPoint(px, py));
@@ -463,9 +477,12 @@ private:
   // The command's coordinate groups, as long as numbers follow.
   template <Char Command>
   bool Groups() {
+    // Lines are tried as a run of whole numbers until a group is not one.
+    bool words = Command == u'L' || Command == u'l';
     do {
-      if constexpr (Command == u'L' || Command == u'l') {
-        if (WordLines<Command == u'l'>()) continue;
+      if (words) {
+        if (AtWordInteger() && WordLines<Command == u'l'>()) continue;
+        words = false;
       }
       if (!Segment<Command>()) return false;
     } while (AtNumber());
