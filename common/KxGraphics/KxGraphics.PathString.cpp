@@ -463,7 +463,8 @@ private:
   bool Move() {
     const double ox = Relative ? FX : 0, oy = Relative ? FY : 0;
     double x, y;
-    if (!(AtWordInteger() && WordPair(x, y)) && !Pair(x, y)) return false;
+    const bool words = AtWordInteger() && WordPair(x, y);
+    if (!words && !Pair(x, y)) return false;
     const double px = ox + x, py = oy + y;
     if (Relative && !Fits(px, py)) return false;
     FSink.Move(ToPoint(px, py));
@@ -471,17 +472,18 @@ private:
     FStartX = px;
     FStartY = py;
     constexpr Char lines = Relative ? u'l' : u'L';
-    return !AtNumber() || Groups<lines>();
+    return !AtNumber() || Groups<lines>(words);
   }
 
-  // The command's coordinate groups, as long as numbers follow.
+  // The command's coordinate groups, as long as numbers follow. Lines are
+  // tried as a run of whole numbers until a group is not one; Words tells
+  // that the group before was one (no quick look needed).
   template <Char Command>
-  bool Groups() {
-    // Lines are tried as a run of whole numbers until a group is not one.
+  bool Groups(bool Words = false) {
     bool words = Command == u'L' || Command == u'l';
     do {
       if (words) {
-        if (AtWordInteger() && WordLines<Command == u'l'>()) continue;
+        if ((Words || AtWordInteger()) && WordLines<Command == u'l'>()) continue;
         words = false;
       }
       if (!Segment<Command>()) return false;
