@@ -46,6 +46,11 @@ void TKxCustomPathData::StoreLineTo(const TPointF& P) {
   Fmx::TPathData::LineTo(P);
 }
 
+void TKxCustomPathData::StoreLinesTo(const TPointF* P, int32_t Count) {
+  TStoreScope store(*this);
+  for (int32_t i = 0; i < Count; ++i) Fmx::TPathData::LineTo(P[i]);
+}
+
 void TKxCustomPathData::StoreCurveTo(const TPointF& C1, const TPointF& C2, const TPointF& P) {
   TStoreScope store(*this);
   Fmx::TPathData::CurveTo(C1, C2, P);

@@ -45,6 +45,7 @@ protected:
   TKxPathPoint StoredPoint(int32_t Index) const;
   void StoreMoveTo(const System::TPointF& P);
   void StoreLineTo(const System::TPointF& P);
+  void StoreLinesTo(const System::TPointF* P, int32_t Count);
   void StoreCurveTo(const System::TPointF& C1, const System::TPointF& C2, const System::TPointF& P);
   void StoreClose();
   void StoreClear();

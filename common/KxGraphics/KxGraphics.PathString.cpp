@@ -1,12 +1,14 @@
 // SVG 1.1 path data: the reader (SetPathString) and the writer
 // (GetPathString) of TKxPathData.
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <new>
 #include <string_view>
 
 #include "common/KxGraphics/KxGraphics.Internal.h"
@@ -90,11 +92,20 @@ uint32_t DigitsValue(uint64_t Word, int Count) {
   return uint32_t(v);
 }
 
+// DigitsValue for 1 to 4 digits, in the low half of the word: the same
+// steps on four bytes.
+uint32_t ShortDigitsValue(uint32_t Word, int Count) {
+  uint32_t v = (Word - 0x30303030) << (32 - 8 * Count);
+  v = v * 10 + (v >> 8);
+  return ((v & 0x00FF00FF) * (1 + (100 << 16))) >> 16;
+}
+
 constexpr uint32_t IntegerPowers[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000};
 
 // Reads path data into a sink that stores the points: Move(P), Line(P),
-// Curve(C1, C2, P), Close(), and Arc() for the path that SVG arcs append to
-// through Detail::AppendArcCurves, followed by ArcAppended(). Every command
+// Lines(Points, Count) (Count lines, at least one), Curve(C1, C2, P),
+// Close(), and Arc() for the path that SVG arcs append to through
+// Detail::AppendArcCurves, followed by ArcAppended(). Every command
 // is read whole before anything is appended, so an error keeps exactly the
 // commands before it.
 template <class TChar, class TSink>
@@ -303,6 +314,148 @@ private:
     return true;
   }
 
+  // ---- runs of whole-number lines
+  //
+  // Lines whose coordinates are whole numbers of at most seven digits, with
+  // an optional minus, each followed by one blank or comma or by the minus
+  // of the next ("x,y x,y …", as maps and traced outlines hold them), are
+  // read by WordLines in one loop that keeps its place and the current
+  // point in registers and stores the points a batch at a time. It takes
+  // exactly what Number and Segment would take and stops before the first
+  // group it cannot take whole.
+
+  // The most characters a group of WordLines reads from its start: two
+  // numbers of a minus and seven digits, each with the character after it.
+  static constexpr std::ptrdiff_t WordGroupReach = 2 * 9;
+
+  // A whole number of 1 to 7 digits at s, followed by a blank, a comma or a
+  // minus; s moves to that character and next to the start of the number
+  // that may follow. WordGroupReach characters from the group's start are
+  // at hand (in the text, or in a padded copy of its end).
+  [[gnu::always_inline]] static bool WordInteger(const TChar*& s, const TChar*& next, double& value) {
+    const TChar* p = s;
+    const bool negative = *p == u'-';
+    p += negative;
+    const uint64_t word = LoadWord(p);
+    const int digits = LeadingDigits(word);
+    if (unsigned(digits - 1) >= 7) return false;
+    p += digits;
+    const unsigned step = WordIntegerEnds[uint8_t(*p)];
+    if (step > 1) return false;  // a point or an exponent among others
+    // Negated as an integer: "-0" gives 0, as the sum with the origin that
+    // Segment makes of every coordinate does.
+    const int64_t magnitude = digits <= 4 ? ShortDigitsValue(uint32_t(word), digits) : DigitsValue(word, digits);
+    value = double(negative ? -magnitude : magnitude);
+    s = p;
+    next = p + step;
+    return true;
+  }
+  // For each byte after a whole number of WordLines, how far the number
+  // that may follow starts from it: 1 for a blank or a comma, 0 for a minus
+  // (the sign of that number), and 2 for every byte that ends the run.
+  static constexpr auto WordIntegerEnds = [] {
+    std::array<uint8_t, 256> ends{};
+    ends.fill(2);
+    ends[' '] = ends[','] = 1;
+    ends['-'] = 0;
+    return ends;
+  }();
+
+  // False where the number at the position is surely not one that
+  // WordLines takes, so that other numbers do not pay for a try.
+  bool AtWordInteger() const {
+    if constexpr (!WordNumbers<TChar>) {
+      return false;
+    } else {
+      const TChar* p = FPos;
+      if (FEnd - p < WordGroupReach) return true;  // left to the copy of the end
+      p += *p == u'-';
+      const int digits = LeadingDigits(LoadWord(p));
+      return unsigned(digits - 1) < 7 && WordIntegerEnds[uint8_t(p[digits])] <= 1;
+    }
+  }
+
+  // One group of two numbers as WordLines takes them, with the separator
+  // after it; false, leaving the position alone, for any other.
+  bool WordPair(double& x, double& y) {
+    if constexpr (!WordNumbers<TChar>) {
+      return false;
+    } else {
+      if (FEnd - FPos < WordGroupReach) return false;
+      const TChar* s = FPos;
+      const TChar* next;
+      if (!WordInteger(s, next, x)) return false;
+      s = next;
+      if (!WordInteger(s, next, y)) return false;
+      FPos = s;
+      SkipSeparator();
+      return true;
+    }
+  }
+
+  // Reads as many line groups as it can take whole; false when it took
+  // none (the text is not bytes, or the first group is of another form).
+  template <bool Relative>
+  bool WordLines() {
+    if constexpr (!WordNumbers<TChar>) {
+      return false;
+    } else {
+      const TChar* p = FPos;
+      const TChar* const end = FEnd;
+      const TChar* last = nullptr;  // the character after the last number taken
+      double cx = FX, cy = FY;
+      constexpr int32_t BatchSize = 32;
+      alignas(TPointF) unsigned char storage[BatchSize * sizeof(TPointF)];
+      TPointF* const batch = reinterpret_cast<TPointF*>(storage);
+      int32_t batched = 0;
+      // Takes the group at q, whose WordGroupReach characters are at hand,
+      // and moves q to the next; after is the character after its numbers.
+      auto group = [&](const TChar*& q, const TChar*& after) __attribute__((always_inline)) {
+        const TChar* s = q;
+        const TChar* next;
+        double x, y;
+        if (!WordInteger(s, next, x)) return false;
+        s = next;
+        if (!WordInteger(s, next, y)) return false;
+        const double px = Relative ? cx + x : x, py = Relative ? cy + y : y;
+        if (Relative && !Fits(px, py)) return false;  // left for Segment to fail on
+        if (batched == BatchSize) {
+          FSink.Lines(batch, batched);
+          batched = 0;
+        }
+        new (batch + batched++) TPointF(ToPoint(px, py));
+        cx = px;
+        cy = py;
+        after = s;
+        q = next;
+        return true;
+      };
+      while (end - p >= WordGroupReach && group(p, last)) {
+      }
+      if (end - p < WordGroupReach && p < end) {
+        // The groups nearer the end are read from a copy padded with zeros,
+        // which end no number: a number that the text ends in is left to
+        // Segment.
+        TChar tail[2 * WordGroupReach] = {};
+        const std::ptrdiff_t size = end - p;
+        std::memcpy(tail, p, std::size_t(size) * sizeof(TChar));
+        const TChar* q = tail;
+        const TChar* after = nullptr;
+        while (q - tail < size && group(q, after)) {
+        }
+        if (after != nullptr) last = p + (after - tail);
+      }
+      if (last == nullptr) return false;
+      FSink.Lines(batch, batched);
+      // The separator after the last number taken, as Number skips it: the
+      // next group may start after more than one character.
+      FPos = last;
+      SkipSeparator();
+      SetCurrent(cx, cy, TPrevious::None);
+      return true;
+    }
+  }
+
   // ---- commands
 
   // A move and the lines that further coordinate pairs after it draw.
@@ -310,7 +463,8 @@ private:
   bool Move() {
     const double ox = Relative ? FX : 0, oy = Relative ? FY : 0;
     double x, y;
-    if (!Pair(x, y)) return false;
+    const bool words = AtWordInteger() && WordPair(x, y);
+    if (!words && !Pair(x, y)) return false;
     const double px = ox + x, py = oy + y;
     if (Relative && !Fits(px, py)) return false;
     FSink.Move(ToPoint(px, py));
@@ -318,13 +472,20 @@ private:
     FStartX = px;
     FStartY = py;
     constexpr Char lines = Relative ? u'l' : u'L';
-    return !AtNumber() || Groups<lines>();
+    return !AtNumber() || Groups<lines>(words);
   }
 
-  // The command's coordinate groups, as long as numbers follow.
+  // The command's coordinate groups, as long as numbers follow. Lines are
+  // tried as a run of whole numbers until a group is not one; Words tells
+  // that the group before was one (no quick look needed).
   template <Char Command>
-  bool Groups() {
+  bool Groups(bool Words = false) {
+    bool words = Command == u'L' || Command == u'l';
     do {
+      if (words) {
+        if ((Words || AtWordInteger()) && WordLines<Command == u'l'>()) continue;
+        words = false;
+      }
       if (!Segment<Command>()) return false;
     } while (AtNumber());
     return true;
@@ -515,6 +676,10 @@ void TKxPathData::ReadPathString(std::basic_string_view<TChar> S) {
     void Line(const TPointF& P) {
       Open();
       FPath.StoreLineTo(P);
+    }
+    void Lines(const TPointF* P, int32_t Count) {
+      Open();
+      FPath.StoreLinesTo(P, Count);
     }
     void Curve(const TPointF& C1, const TPointF& C2, const TPointF& P) {
       Open();

@@ -62,6 +62,14 @@ void TKxCustomPathData::Grow(int64_t Count) {
   Reallocate(int32_t(std::min<int64_t>(capacity, INT32_MAX)));
 }
 
+void TKxCustomPathData::StoreLinesTo(const TPointF* P, int32_t Count) {
+  if (Count <= 0) return;
+  if (FCapacity - FCount < Count) Grow(int64_t(FCount) + Count);
+  std::memcpy(FPoints + FCount, P, std::size_t(Count) * sizeof(TPointF));
+  std::memset(Kinds() + FCount, int(TKxPathPointKind::kpkLineTo), std::size_t(Count));
+  FCount += Count;
+}
+
 void TKxCustomPathData::Reallocate(int32_t Capacity) {
   TPointF* block = NewBlock(Capacity);
   CopyBlock(FPoints, FCapacity, block, Capacity, FCount);

@@ -49,6 +49,8 @@ protected:
     Put(C2, TKxPathPointKind::kpkCurveTo);
     Put(P, TKxPathPointKind::kpkCurveTo);
   }
+  // Count lines to the points, in one step.
+  void StoreLinesTo(const System::TPointF* P, int32_t Count);
   void StoreClose() { Append(FFigureStart, TKxPathPointKind::kpkClose); }
   // Keeps the block for the points that follow.
   void StoreClear() {

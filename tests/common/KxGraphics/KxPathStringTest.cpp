@@ -838,6 +838,44 @@ TEST(KxPathString, NumbersOfEveryLengthReadAlikeWhereverTheDataEnds) {
     }
 }
 
+// Runs of lines made of whole numbers, as maps hold them, with every kind
+// of break at the start, the middle and the end of the run and of the
+// batches in which their points are stored, compared bit for bit with the
+// plain reading in both forms.
+TEST(KxPathString, RunsOfWholeNumberLinesReadAlikeWhereverTheyBreak) {
+  const std::u16string starts[] = {u"M", u"m5,5 ", u"M1,1 L", u"M1,1 l", u"M1 1Z L", u"M1 1z l-3-4 "};
+  const std::u16string breaks[] = {u"",  u" ",   u",", u"  ", u" ,", u",,", u"\t",        u".5 ",      u"e1 ",
+                                   u"-", u"-0 ", u"Z", u"L",  u"l",  u"x",  u"12345678 ", u"9999999,", u"\u00E9"};
+  // Pair i: numbers of 1 to 7 digits, some negative, apart by a blank, a
+  // comma or only the minus of the next.
+  auto run = [](int Pairs, int BreakAt, const std::u16string& Break) {
+    std::u16string text;
+    for (int i = 0; i < Pairs; ++i) {
+      if (i == BreakAt) text += Break;
+      for (int k = 0; k < 2; ++k) {
+        const int n = 2 * i + k;
+        if (n % 5 == 3)
+          text += u'-';
+        else if (n > 0 && text.back() != u' ' && text.back() != u',')
+          text += n % 3 == 0 ? u',' : u' ';
+        const std::string digits = std::to_string((n * 7919 + 3) % int(std::pow(10, 1 + n % 7)));
+        text.append(digits.begin(), digits.end());
+      }
+    }
+    if (BreakAt == Pairs) text += Break;
+    return text;
+  };
+  for (const std::u16string& start : starts)
+    for (const int pairs : {1, 2, 31, 32, 33, 65})
+      for (const std::u16string& brk : breaks)
+        for (const int at : {0, pairs / 2, pairs - 1, pairs}) {
+          const std::u16string text = start + run(pairs, at, brk);
+          SCOPED_TRACE(StringToUTF8(text));
+          ExpectBothFormsRead(text, TReferenceReader(text).Read());
+          if (HasFatalFailure()) return;
+        }
+}
+
 namespace {
 
 // "M0 0" and Count - 1 lines, as many points as Count.
@@ -859,6 +897,19 @@ Points PointsOf(const TKxPathData& Path) {
 }
 
 }  // namespace
+
+// Paths of as many points as the block a thread keeps for its readings
+// holds, and one fewer or more, read in both forms after a shorter and
+// after a longer one.
+TEST(KxPathString, PathsAroundTheKeptBlockSizeReadInFull) {
+  for (const int count : {8191, 8192, 8193, 100, 8193, 8192, 20000, 8191})
+    for (const std::u16string& text : {ManyLines(count), ManyLines(count) + u" Z"}) {
+      SCOPED_TRACE(count);
+      const Points expected = TReferenceReader(text).Read();
+      ASSERT_EQ(expected.size(), std::size_t(count) + (text.back() == u'Z'));
+      ExpectBothFormsRead(text, expected);
+    }
+}
 
 // Readings one after another on one path, with more, fewer and as many
 // points as before, each followed by drawing: a reading replaces the points
