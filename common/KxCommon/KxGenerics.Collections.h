@@ -506,9 +506,15 @@ protected:
   // The same, moving Key into the new pair (it is left as it was when the
   // key is there).
   bool TryAdd(TKey&& Key, const TValue& Value, TValue& Found) { return StoreNew(std::move(Key), Value, Found); }
+  // TryAdd without DoAdd, for a derived table whose add would do no more
+  // than store (nobody is told and no change event fires): a new pair is
+  // only stored.
+  bool TryAddUntold(TKey&& Key, const TValue& Value, TValue& Found) {
+    return StoreNew<TKey, false>(std::move(Key), Value, Found);
+  }
 
 private:
-  template <typename K>
+  template <typename K, bool Told = true>
   bool StoreNew(K&& Key, const TValue& Value, TValue& Found) {
     int32_t hc = Hash(Key);
     int index = GetBucketIndex(Key, hc);
@@ -520,7 +526,15 @@ private:
       Grow();
       index = GetBucketIndex(Key, hc);
     }
-    DoAdd(hc, ~index, Handed<TKey>(std::forward<K>(Key)), TValue(Value));
+    if constexpr (Told) {
+      DoAdd(hc, ~index, Handed<TKey>(std::forward<K>(Key)), TValue(Value));
+    } else {
+      TItem& item = FItems[std::size_t(~index)];
+      PlaceKey(item, std::move(Key));
+      item.Value = Value;
+      item.HashCode = hc;
+      ++FCount;
+    }
     return true;
   }
 
@@ -733,6 +747,20 @@ public:
     if (this->StoreViewInPlaceUntold(KeyView, KeyHashCode, std::forward<F>(Fill))) FCachedIndex = -1;
   }
 
+protected:
+  // TryAdd moving Key in: with no key handler and no change event set, a new
+  // pair is stored and only the value's notification runs, which is all an
+  // add does then (the index cursor forgets its place). Not for a table
+  // whose class changes DoAdd or KeyNotify: those are passed over then.
+  bool TryAddQuiet(TKey&& Key, const TValue& Value, TValue& Found) {
+    if (FOnChange || this->GetOnKeyNotify()) return this->TryAdd(std::move(Key), Value, Found);
+    if (!this->TryAddUntold(std::move(Key), Value, Found)) return false;
+    FCachedIndex = -1;
+    ValueNotify(Value, System::Generics::TCollectionNotification::cnAdded);
+    return true;
+  }
+
+public:
   bool Empty() const { return this->Count() == 0; }
   bool ContainsItem(const TValue& Value) const { return this->ContainsValue(Value); }
   using inherited::ContainsKey;

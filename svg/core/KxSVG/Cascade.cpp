@@ -389,8 +389,8 @@ int SVGMatchSelector(TSVGElement* Element, StringView Selector) {
 int TSVGElement::Matches(const String& Selector) { return SVGMatchSelector(this, Selector); }
 
 bool TSVGElement::GetSelectorClasses(StringView& View, String& Room) {
-  if (!FClasses && IsJoinedClassText(FClassText)) {
-    View = FClassText;
+  if (!FClasses && IsJoinedClassText(FClassText.Get())) {
+    View = FClassText.Get();
     return true;
   }
   static const String name = u"class";

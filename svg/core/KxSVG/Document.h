@@ -25,6 +25,7 @@ public:
 private:
   friend class TSVGElement;
   using inherited::TryAdd;
+  using inherited::TryAddQuiet;
 };
 
 // A document's style rules by selector. The rules belong to the document

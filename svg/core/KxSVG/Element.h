@@ -10,9 +10,11 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "common/KxCommon/KxGenerics.Collections.h"
@@ -23,6 +25,10 @@
 #include "svg/KxSVGBinding.h"
 #include "svg/KxSVGExport.h"
 #include "svg/types/KxSVGTypes.h"
+
+namespace Xml {
+class TXMLNode;
+}  // namespace Xml
 
 namespace KX_SVG_NAMESPACE {
 
@@ -99,6 +105,43 @@ inline constexpr char16_t SElementAncestorAsChild[] = u"An svg element cannot co
 // stream is refused with SStreamTooDeep rather than read recursively.
 inline constexpr int SVGMaxStreamDepth = 512;
 inline constexpr char16_t SStreamTooDeep[] = u"Element items nested deeper than %d";
+
+// A text that copies share rather than duplicate: the elements read in one
+// load keep one copy of each class text they read. It never changes; empty
+// when it holds no text.
+class KX_SVG_API TSVGSharedText {
+public:
+  TSVGSharedText() = default;
+  // A new text of its own (none for an empty one).
+  explicit TSVGSharedText(System::StringView Text);
+  TSVGSharedText(const TSVGSharedText& Other) noexcept : FBlock(Other.FBlock) {
+    if (FBlock) FBlock->Refs.fetch_add(1, std::memory_order_relaxed);
+  }
+  TSVGSharedText(TSVGSharedText&& Other) noexcept : FBlock(Other.FBlock) { Other.FBlock = nullptr; }
+  TSVGSharedText& operator=(TSVGSharedText Other) noexcept {
+    std::swap(FBlock, Other.FBlock);
+    return *this;
+  }
+  ~TSVGSharedText() {
+    if (FBlock) Release();
+  }
+  System::StringView Get() const {
+    return FBlock ? System::StringView(FBlock->Chars(), FBlock->Size) : System::StringView();
+  }
+  bool IsEmpty() const { return !FBlock; }
+  // Where the text lives (null when empty), to be asked for ahead of use.
+  const void* Storage() const { return FBlock; }
+
+private:
+  // The count, the length and the characters, in one block.
+  struct TBlock {
+    std::atomic<int32_t> Refs{1};
+    uint32_t Size = 0;
+    char16_t* Chars() { return reinterpret_cast<char16_t*>(this + 1); }
+  };
+  void Release() noexcept;
+  TBlock* FBlock = nullptr;
+};
 
 class KX_SVG_API TSVGElement : public System::TPersistent {
   KX_CLASS_REF(TSVGElement, System::TPersistent, TSVGElementClassRef)
@@ -359,6 +402,13 @@ private:
   void Detach();
   // Removes the entry under the own id when it holds this element.
   void LeaveIDTable(TSVGElementTable* Table);
+  // Reads the core attributes from Node: where the XML layer's own node
+  // (Stored) holds them, from the attributes Found gives by their order in
+  // the reader's list of names, else asked of Node by name.
+  void ReadCoreAttributes(const Xml::IXMLNodePtr& Node, Xml::TXMLNode* Stored, const Xml::TXMLNode* const* Found);
+  // SetID for the id read from the element's node, moved in: an element
+  // without an id of its own yet enters the table with one probe.
+  void SetReadID(System::String&& Value);
   // Takes Item out of the own list without telling anyone (a refused child).
   void Refuse(TSVGElement* Item);
   // The element's own handling of its child list: moves an added element
@@ -409,7 +459,7 @@ private:
   bool JoinPendingClasses(System::String& Value) const;
   // Whether Text is already in the joined form: its words with one blank
   // between each two.
-  static bool IsJoinedClassText(const System::String& Text);
+  static bool IsJoinedClassText(System::StringView Text);
 
   System::String FID;
   TSVGDocument* FOwner;
@@ -420,7 +470,7 @@ private:
   // The class attribute as read, kept (never blank) until something needs
   // the list: most elements are only matched against the style sheets.
   // Never set while FClasses exists.
-  System::String FClassText;
+  TSVGSharedText FClassText;
   int FUpdateCount = 0;
   bool FEnabled = true;
   bool FDetached = false;
@@ -431,6 +481,9 @@ private:
   // container part lives, as the class test would answer, and read by every
   // change below it.
   bool FCachesBounds = false;
+  // Whether this is a graphic element: true while its graphic part lives,
+  // as the class test would answer, and read for every parent asked for.
+  bool FGraphic = false;
   std::unique_ptr<TRare> FRare;
   // The child whose leaving the own list goes unheard: a refused child
   // being taken out again, or the child FreeChildrenUnheard is taking out.

@@ -1,10 +1,16 @@
 // The load road of the element base: one element's core attributes (id,
 // language, title, description, classes and the conditional lists).
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <filesystem>
+#include <functional>
+#include <new>
+#include <string>
+#include <string_view>
 #include <system_error>
 #include <typeinfo>
+#include <unordered_map>
 
 #include "platform/xml/Xml.XMLDoc.h"
 #include "platform/xml/Xml.XMLNode.h"
@@ -136,56 +142,157 @@ void TSVGElement::LoadFromXML(const Xml::IXMLNodePtr& Node) {
 
 namespace {
 
-// The first attribute of each name, as FindAttribute finds them, in one
-// pass over the node's attributes.
+// Names looked for in one pass over a node's attributes, each attribute
+// compared only with the names of its length.
 template <std::size_t N>
-void FindAttributes(Xml::TXMLNode* Node, const System::StringView (&Names)[N], const Xml::TXMLNode* (&Found)[N]) {
-  std::fill(std::begin(Found), std::end(Found), nullptr);
-  for (const Xml::TXMLNode* attribute : Node->Attributes()) {
-    const System::StringView name = attribute->NameText();
-    if (name.empty()) continue;
-    for (std::size_t i = 0; i < N; ++i)
-      if (name.size() == Names[i].size() && name[0] == Names[i][0] && name == Names[i]) {
-        if (!Found[i]) Found[i] = attribute;
-        break;
-      }
+class TAttributeNames {
+public:
+  static_assert(N <= 32, "one bit per name");
+  // The first N of Names.
+  template <std::size_t M>
+  constexpr explicit TAttributeNames(const System::StringView (&Names)[M]) {
+    static_assert(M >= N);
+    for (std::size_t i = 0; i < N; ++i) {
+      FNames[i] = Names[i];
+      FBySize[Names[i].size() % kSizes] |= uint32_t(1) << i;
+    }
   }
+  // The first attribute of each name, as FindAttribute finds them, into
+  // Found, which starts null.
+  void Find(Xml::TXMLNode* Node, const Xml::TXMLNode* (&Found)[N]) const {
+    for (const Xml::TXMLNode* attribute : Node->Attributes()) {
+      const System::StringView name = attribute->NameText();
+      for (uint32_t candidates = FBySize[name.size() % kSizes]; candidates; candidates &= candidates - 1) {
+        const std::size_t i = std::size_t(__builtin_ctz(candidates));
+        if (name[0] == FNames[i][0] && name == FNames[i]) {
+          if (!Found[i]) Found[i] = attribute;
+          break;
+        }
+      }
+    }
+  }
+
+private:
+  // Lengths are told apart modulo this; the names compared settle the rest.
+  static constexpr std::size_t kSizes = 32;
+  System::StringView FNames[N]{};
+  uint32_t FBySize[kSizes]{};
+};
+
+// The core attributes, and after them those a graphic element reads, so
+// that it finds both in one pass.
+enum : std::size_t { kID, kLang, kTitle, kClass, kFeatures, kExtensions, kLanguages, kCoreCount };
+enum : std::size_t { kStyle = kCoreCount, kX, kY, kWidth, kHeight, kTransform, kGraphicCount };
+constexpr System::StringView kGraphicNames[kGraphicCount] = {
+    u"id",    u"lang", u"title", u"class", u"requiredFeatures", u"requiredExtensions", u"systemLanguage",
+    u"style", u"x",    u"y",     u"width", u"height",           u"transform"};
+constexpr TAttributeNames<kCoreCount> kCoreAttributes(kGraphicNames);
+constexpr TAttributeNames<kGraphicCount> kGraphicAttributes(kGraphicNames);
+
+// The name of attribute Index as a string, for a node of another
+// implementation, asked by name.
+const String& AttributeName(std::size_t Index) {
+  static const std::array<String, kGraphicCount> names = [] {
+    std::array<String, kGraphicCount> result;
+    for (std::size_t i = 0; i < kGraphicCount; ++i) result[i] = String(kGraphicNames[i]);
+    return result;
+  }();
+  return names[Index];
 }
 
 // The attribute's text into the empty Text, or '' when it is absent: from
-// what FindAttributes found where the XML layer's own node (Stored) holds
-// the attributes, else asked of the node by name.
-void ReadAttributeText(const Xml::IXMLNodePtr& Node, const Xml::TXMLNode* Stored, const Xml::TXMLNode* Found,
-                       const String& Name, String& Text) {
+// what the pass found where the XML layer's own node (Stored) holds the
+// attributes, else asked of the node by name.
+void ReadAttributeText(const Xml::IXMLNodePtr& Node, const Xml::TXMLNode* Stored, const Xml::TXMLNode* const* Found,
+                       std::size_t Index, String& Text) {
   if (!Stored)
-    Text = ParseAttrString(Node, Name);
-  else if (Found)
-    Xml::AppendStoredBytesTo(Text, Found->Value());
+    Text = ParseAttrString(Node, AttributeName(Index));
+  else if (Found[Index])
+    Xml::AppendStoredBytesTo(Text, Found[Index]->Value());
+}
+
+// The class texts read in one load of a document, by their stored bytes,
+// so that the elements with the same class attribute share one copy of it. A load inside another one
+// (a handler's) has a pool of its own. Past a number of texts no more are
+// kept: a document whose classes hardly repeat gains nothing from them.
+class TClassTextPool {
+public:
+  TClassTextPool() : FPrevious(Current()) { Current() = this; }
+  ~TClassTextPool() { Current() = FPrevious; }
+  TClassTextPool(const TClassTextPool&) = delete;
+  TClassTextPool& operator=(const TClassTextPool&) = delete;
+
+  // The pool of the load running on this thread; null outside loads.
+  static TClassTextPool*& Current() {
+    thread_local TClassTextPool* current = nullptr;
+    return current;
+  }
+  const TSVGSharedText* Find(std::string_view Bytes) const {
+    const auto at = FTexts.find(Bytes);
+    return at == FTexts.end() ? nullptr : &at->second;
+  }
+  void Add(std::string_view Bytes, const TSVGSharedText& Text) {
+    if (FTexts.size() < kMostTexts) FTexts.emplace(std::string(Bytes), Text);
+  }
+
+private:
+  static constexpr std::size_t kMostTexts = 1024;
+  // Looked up by the bytes in place.
+  struct TBytesHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view Bytes) const { return std::hash<std::string_view>()(Bytes); }
+  };
+  std::unordered_map<std::string, TSVGSharedText, TBytesHash, std::equal_to<>> FTexts;
+  TClassTextPool* FPrevious;
+};
+
+// The class attribute's text, none when it is absent or blank: the load's
+// copy when an element read it before.
+TSVGSharedText ReadClassText(const Xml::IXMLNodePtr& Node, const Xml::TXMLNode* Stored, const Xml::TXMLNode* Found) {
+  if (Stored && !Found) return TSVGSharedText();
+  TClassTextPool* pool = Stored ? TClassTextPool::Current() : nullptr;
+  if (pool)
+    if (const TSVGSharedText* known = pool->Find(Found->Value())) return *known;
+  TSVGScratchText text;
+  if (Stored)
+    Xml::AppendStoredBytesTo(text.Text(), Found->Value());
+  else
+    text.Text() = ParseAttrString(Node, AttributeName(kClass));
+  const String& classes = text.Text();
+  if (std::all_of(classes.begin(), classes.end(), [](char16_t c) { return c <= u' '; })) return TSVGSharedText();
+  TSVGSharedText shared(classes);
+  if (pool) pool->Add(Found->Value(), shared);
+  return shared;
+}
+
+// Whether an attribute with a prefix has the local name "style".
+bool HasPrefixedStyle(Xml::TXMLNode* Node) {
+  for (const Xml::TXMLNode* attribute : Node->Attributes()) {
+    const Xml::TXMLName* name = attribute->Name();
+    if (name && name->PrefixEnd && name->LocalName() == u"style") return true;
+  }
+  return false;
 }
 
 }  // namespace
 
 void TSVGElement::DoLoadFromXML(const Xml::IXMLNodePtr& Node) {
-  // Names made once: every element asks for them.
-  static const String idName = u"id", langName = u"lang", titleName = u"title", descName = u"desc",
-                      className = u"class";
-  static const String requiredFeatures = u"requiredFeatures", requiredExtensions = u"requiredExtensions",
-                      systemLanguage = u"systemLanguage";
   Xml::TXMLNode* node = StoredNode(Node);
-  // Where the XML layer's own node holds the attributes, they are found in
-  // one pass and read from their bytes.
-  enum { kID, kLang, kTitle, kClass, kFeatures, kExtensions, kLanguages, kCount };
-  static const System::StringView names[kCount] = {idName,           langName,           titleName,     className,
-                                                   requiredFeatures, requiredExtensions, systemLanguage};
-  const Xml::TXMLNode* found[kCount] = {};
+  const Xml::TXMLNode* found[kCoreCount] = {};
+  if (node) kCoreAttributes.Find(node, found);
+  ReadCoreAttributes(Node, node, found);
+}
+
+void TSVGElement::ReadCoreAttributes(const Xml::IXMLNodePtr& Node, Xml::TXMLNode* Stored,
+                                     const Xml::TXMLNode* const* Found) {
+  Xml::TXMLNode* node = Stored;
   if (node) {
-    FindAttributes(node, names, found);
-    if (found[kID]) SetID(Xml::StoredBytesToString(found[kID]->Value()));
-  } else if (Node->HasAttribute(idName)) {
-    SetID(Node->GetAttribute(idName));
+    if (Found[kID]) SetReadID(Xml::StoredBytesToString(Found[kID]->Value()));
+  } else if (Node->HasAttribute(AttributeName(kID))) {
+    SetID(Node->GetAttribute(AttributeName(kID)));
   }
   String language;
-  ReadAttributeText(Node, node, found[kLang], langName, language);
+  ReadAttributeText(Node, node, Found, kLang, language);
   if (FRare || !language.empty()) Rare().Language = std::move(language);
   // The first title and desc children, found in one pass over the children
   // where the XML layer's own node holds them.
@@ -194,10 +301,15 @@ void TSVGElement::DoLoadFromXML(const Xml::IXMLNodePtr& Node) {
     const Xml::TXMLNode* title = nullptr;
     const Xml::TXMLNode* desc = nullptr;
     for (const Xml::TXMLNode* child : node->Children()) {
-      const System::StringView name = child->NodeNameView();
-      if (!title && name == titleName)
+      // Text and comments go by names beginning with '#'; any other node by
+      // its own name.
+      const Xml::TNodeType type = child->Type();
+      if (type == Xml::TNodeType::ntText || type == Xml::TNodeType::ntCData || type == Xml::TNodeType::ntComment)
+        continue;
+      const System::StringView name = child->NameText();
+      if (!title && name == u"title")
         title = child;
-      else if (!desc && name == descName)
+      else if (!desc && name == u"desc")
         desc = child;
       if (title && desc) break;
     }
@@ -205,19 +317,20 @@ void TSVGElement::DoLoadFromXML(const Xml::IXMLNodePtr& Node) {
     if (title)
       AppendNodeText(title, FTitle);
     else
-      ReadAttributeText(Node, node, found[kTitle], titleName, FTitle);
+      ReadAttributeText(Node, node, Found, kTitle, FTitle);
     if (desc) AppendNodeText(desc, description);
   } else {
+    static const String descName = u"desc";
+    const String& titleName = AttributeName(kTitle);
     FTitle = ParseString(Node, titleName, ParseAttrString(Node, titleName));
     description = ParseString(Node, descName, String());
   }
   if (PeekStrings(&TRare::Description) || !description.empty()) GetDescription()->SetText(description);
   // The classes are replaced, not appended to: loading an element again
   // keeps one copy of each.
-  String classes;
-  ReadAttributeText(Node, node, found[kClass], className, classes);
-  const bool blank = std::all_of(classes.begin(), classes.end(), [](char16_t c) { return c <= u' '; });
   if (FClasses) {
+    String classes;
+    ReadAttributeText(Node, node, Found, kClass, classes);
     System::TStringList* list = FClasses.get();
     list->BeginUpdate();
     list->Clear();
@@ -226,35 +339,49 @@ void TSVGElement::DoLoadFromXML(const Xml::IXMLNodePtr& Node) {
   } else {
     // The list is split when first asked for; the change is the one its
     // filling would have signalled.
-    const bool hadClasses = !FClassText.empty();
-    FClassText = blank ? String() : std::move(classes);
-    if (!blank || hadClasses) Change(this);
+    const bool hadClasses = !FClassText.IsEmpty();
+    FClassText = ReadClassText(Node, node, Found[kClass]);
+    if (!FClassText.IsEmpty() || hadClasses) Change(this);
   }
   // A condition present but blank gives one empty entry, which no test
   // accepts, so the element is not drawn.
-  auto condition = [&](const String& Name, int Found, TRareStrings List) {
-    if (!PeekStrings(List) && !(node ? found[Found] != nullptr : Node->HasAttribute(Name))) return;
-    ParseRequiredStringList(Node, Name, Strings(Rare().*List), kListSeparators);
+  auto condition = [&](std::size_t Index, TRareStrings List) {
+    if (!PeekStrings(List) && !(node ? Found[Index] != nullptr : Node->HasAttribute(AttributeName(Index)))) return;
+    ParseRequiredStringList(Node, AttributeName(Index), Strings(Rare().*List), kListSeparators);
   };
-  condition(requiredFeatures, kFeatures, &TRare::RequiredFeatures);
-  condition(requiredExtensions, kExtensions, &TRare::RequiredExtensions);
-  condition(systemLanguage, kLanguages, &TRare::SystemLanguages);
+  condition(kFeatures, &TRare::RequiredFeatures);
+  condition(kExtensions, &TRare::RequiredExtensions);
+  condition(kLanguages, &TRare::SystemLanguages);
 }
 
 System::TStringList* TSVGElement::ClassList() {
-  if (!FClassText.empty()) {
+  if (!FClassText.IsEmpty()) {
     // Filled before it reports changes: the element has held these classes
     // since it read them.
     System::TObjectPtr<System::TStringList> list(System::New<System::TStringList>());
-    ParseStringList(list.get(), FClassText, kListSeparators);
+    ParseStringList(list.get(), FClassText.Get(), kListSeparators);
     list->SetOnChange([this](System::TObject* Sender) { ObjectPropChange(Sender); });
     FClasses = std::move(list);
-    FClassText = String();
+    FClassText = TSVGSharedText();
   }
   return FClasses.get();
 }
 
-bool TSVGElement::IsJoinedClassText(const String& Text) {
+TSVGSharedText::TSVGSharedText(System::StringView Text) {
+  if (Text.empty()) return;
+  void* room = ::operator new(sizeof(TBlock) + Text.size() * sizeof(char16_t));
+  FBlock = new (room) TBlock();
+  FBlock->Size = uint32_t(Text.size());
+  std::copy(Text.begin(), Text.end(), FBlock->Chars());
+}
+
+void TSVGSharedText::Release() noexcept {
+  if (FBlock->Refs.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
+  FBlock->~TBlock();
+  ::operator delete(FBlock);
+}
+
+bool TSVGElement::IsJoinedClassText(System::StringView Text) {
   if (Text.empty() || Text.front() == u' ' || Text.back() == u' ') return false;
   for (std::size_t i = 0; i < Text.size(); ++i) {
     const char16_t c = Text[i];
@@ -268,11 +395,12 @@ bool TSVGElement::IsJoinedClassText(const String& Text) {
 bool TSVGElement::JoinPendingClasses(String& Value) const {
   // Mostly the text is its words with one blank between each two, as the
   // join would write them: it is taken as it stands.
-  if (IsJoinedClassText(FClassText)) {
-    Value = FClassText;
+  const System::StringView text = FClassText.Get();
+  if (IsJoinedClassText(text)) {
+    Value = String(text);
     return true;
   }
-  return JoinStringListPieces(FClassText, kListSeparators, u' ', Value);
+  return JoinStringListPieces(text, kListSeparators, u' ', Value);
 }
 
 }  // namespace KX_SVG_NAMESPACE
@@ -421,7 +549,10 @@ void TSVGDocument::LoadFromXML(const Xml::IXMLNodePtr& Node) {
     Clear();
     DoLoading();
     try {
-      inherited::LoadFromXML(Node);
+      {
+        TClassTextPool classTexts;
+        inherited::LoadFromXML(Node);
+      }
       ApplyStyles();
     } catch (...) {
       DoLoaded();
@@ -528,30 +659,26 @@ bool TSVGDocument::IsValidSVG(bool StrictVerification, const String& Text) {
 namespace KX_SVG_NAMESPACE {
 
 void TSVGGraphicElement::DoLoadFromXML(const Xml::IXMLNodePtr& Node) {
-  inherited::DoLoadFromXML(Node);
+  // Where the XML layer's own node holds the attributes, the core ones and
+  // those read here are found in one pass and read from their bytes.
+  Xml::TXMLNode* node = StoredNode(Node);
+  const Xml::TXMLNode* found[kGraphicCount] = {};
+  if (node) kGraphicAttributes.Find(node, found);
+  ReadCoreAttributes(Node, node, found);
   // Every attribute, then the style attribute's declarations on top.
   TSVGStyle* style = GetStyle();
   TSVGStyleProperties attributes = style->LoadFromXML(Node);
   attributes.Exclude(TSVGStyleProperty::ipNone);
-  // Names made once: every element asks for them.
-  static const String styleName = u"style", xName = u"x", yName = u"y", widthName = u"width", heightName = u"height",
-                      transformName = u"transform";
-  // Where the XML layer's own node holds the attributes, they are found in
-  // one pass and read from their bytes.
-  enum { kStyle, kX, kY, kWidth, kHeight, kTransform, kCount };
-  static const System::StringView names[kCount] = {styleName, xName, yName, widthName, heightName, transformName};
-  Xml::TXMLNode* node = StoredNode(Node);
-  const Xml::TXMLNode* found[kCount] = {};
-  if (node) FindAttributes(node, names, found);
   // Without a presentation attribute or a style attribute (under any
   // prefix: the style keeps local names) the style gives the cascade
   // nothing to apply.
-  const bool bare = attributes.Empty() && !style->GetStyleValues()->ContainsKey(styleName);
+  const bool bare = attributes.Empty() && !(node ? found[kStyle] || HasPrefixedStyle(node)
+                                                 : style->GetStyleValues()->ContainsKey(AttributeName(kStyle)));
   TSVGStyleProperties named;
   if (node) {
     if (found[kStyle]) named = style->AddStyle(Xml::StoredBytesToString(found[kStyle]->Value()));
-  } else if (Node->HasAttribute(styleName)) {
-    named = style->AddStyle(Node->GetAttribute(styleName));
+  } else if (Node->HasAttribute(AttributeName(kStyle))) {
+    named = style->AddStyle(Node->GetAttribute(AttributeName(kStyle)));
   }
   named.Exclude(TSVGStyleProperty::ipNone);
   // What the style attribute named is written back there. The set is the
@@ -581,21 +708,22 @@ void TSVGGraphicElement::DoLoadFromXML(const Xml::IXMLNodePtr& Node) {
   // taken for their texts then.
   if (!node || found[kX] || found[kY] || found[kWidth] || found[kHeight] || found[kTransform]) {
     TSVGScratchText text;
-    auto length = [&](const String& Name, int Found, TSVGLength* (TSVGGraphicElement::*Get)()) {
+    auto length = [&](std::size_t Found, TSVGLength* (TSVGGraphicElement::*Get)()) {
       if (!node) {
-        if (Node->HasAttribute(Name)) ParsePercent(Node, Name, (this->*Get)(), 0, 1);
+        const String& name = AttributeName(Found);
+        if (Node->HasAttribute(name)) ParsePercent(Node, name, (this->*Get)(), 0, 1);
       } else if (found[Found]) {
         text.Text().clear();
         Xml::AppendStoredBytesTo(text.Text(), found[Found]->Value());
         ParsePercent(System::StringView(text.Text()), (this->*Get)(), 0, 1);
       }
     };
-    length(xName, kX, &TSVGGraphicElement::GetXu);
-    length(yName, kY, &TSVGGraphicElement::GetYu);
-    length(widthName, kWidth, &TSVGGraphicElement::GetWidthU);
-    length(heightName, kHeight, &TSVGGraphicElement::GetHeightU);
+    length(kX, &TSVGGraphicElement::GetXu);
+    length(kY, &TSVGGraphicElement::GetYu);
+    length(kWidth, &TSVGGraphicElement::GetWidthU);
+    length(kHeight, &TSVGGraphicElement::GetHeightU);
     text.Text().clear();
-    ReadAttributeText(Node, node, found[kTransform], transformName, text.Text());
+    ReadAttributeText(Node, node, found, kTransform, text.Text());
     const System::StringView transform = text.Text();
     const bool none = std::all_of(transform.begin(), transform.end(), [](char16_t c) { return c <= u' '; });
     SetMatrix(none ? System::TMatrix::Identity() : ParseTransformation(transform));

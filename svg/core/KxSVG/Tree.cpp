@@ -101,7 +101,7 @@ void TSVGElement::FreeChildrenUnheard() {
     }
     if (n > 1) {
       TSVGElement* next = FItems->GetItem(n - 2);
-      __builtin_prefetch(next->FClassText.data());
+      __builtin_prefetch(next->FClassText.Storage());
       __builtin_prefetch(next->FTitle.data());
     }
     FUnheard = item;
@@ -266,6 +266,21 @@ void TSVGElement::SetID(const String& Value) {
   else
     FID = std::move(unique);
   FEmptyIDEntered = FID.empty();
+}
+
+void TSVGElement::SetReadID(String&& Value) {
+  // Mostly an element made for its node, which holds no id and no entry of
+  // the table yet, with an id that is free: it only goes in. Anything else
+  // takes the rules of SetID.
+  TSVGDocument* owner = GetOwner();
+  TSVGElement* holder = nullptr;
+  if (!FID.empty() || FEmptyIDEntered || Value.empty() || !owner || owner == this ||
+      GetOptions().Contains(TSVGOption::soEnforceUniqueID) ||
+      !owner->GetAllItems()->TryAddQuiet(String(Value), this, holder)) {
+    SetID(Value);
+    return;
+  }
+  FID = std::move(Value);
 }
 
 void TSVGElement::SetTitle(const String& Value) {
@@ -458,10 +473,7 @@ void TSVGElement::ApplyStyles() {
   for (int i = 0; i < 2 && i < FItems->Count(); ++i) ask(FItems->GetItem(i), sizeof(TSVGGraphicElement));
   for (int i = 0; i < FItems->Count(); ++i) {
     if (i + 2 < FItems->Count()) ask(FItems->GetItem(i + 2), sizeof(TSVGGraphicElement));
-    if (i + 1 < FItems->Count()) {
-      const String& classes = FItems->GetItem(i + 1)->FClassText;
-      ask(classes.data(), classes.size() * sizeof(char16_t));
-    }
+    if (i + 1 < FItems->Count()) __builtin_prefetch(FItems->GetItem(i + 1)->FClassText.Storage());
     FItems->GetItem(i)->ApplyStyles();
   }
 }
@@ -738,15 +750,16 @@ void TSVGElement::GenerateChildControls(TSVGControl* Control, const System::TMat
 TSVGGraphicElement::TSVGGraphicElement(TSVGDocument* AOwner)
     : TSVGElement(AOwner), FMatrix(System::TMatrix::Identity()), FInheritsValue(SVGDefaultInherits()) {
   FAttributes = SVGAllStyleProperties();
+  FGraphic = true;
 }
 
-TSVGGraphicElement::~TSVGGraphicElement() = default;
+TSVGGraphicElement::~TSVGGraphicElement() { FGraphic = false; }
 
 TSVGGraphicElement* TSVGGraphicElement::GetGraphicParent() const {
-  // The class reference answers as dynamic_cast would, without its walk
-  // through the type information.
+  // The flag answers as dynamic_cast would, without a walk through the
+  // class references.
   TSVGElement* parent = GetParent();
-  return parent && parent->Is<TSVGGraphicElement>() ? static_cast<TSVGGraphicElement*>(parent) : nullptr;
+  return parent && parent->FGraphic ? static_cast<TSVGGraphicElement*>(parent) : nullptr;
 }
 
 void TSVGGraphicElement::SetParent(TSVGElement* Value) {

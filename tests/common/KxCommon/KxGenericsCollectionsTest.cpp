@@ -38,6 +38,7 @@ TIntfPtr<IEqualityComparer<String>> HomeComparer() { return TIntfPtr<IEqualityCo
 class TProbeTable : public TKxStringHashTable<int> {
 public:
   using TKxStringHashTable<int>::TKxStringHashTable;
+  using TKxStringHashTable<int>::TryAddQuiet;
   int Slots() const { return SlotCount(); }
   // The key in each slot, "" for a free one.
   std::vector<String> SlotKeys() const {
@@ -421,6 +422,61 @@ TEST(KxHashTable, PairsStoredInPlaceWhileUpdating) {
             EXPECT_EQ(table.GetKeyByIndex(last), bySlot[std::size_t(last)]);
           }
         }
+}
+
+// A pair added quietly is stored with only its value's handler told when
+// no key handler and no change event would hear the add; otherwise it takes
+// the ordinary road. Either way the handlers hear what an add tells them, a
+// present key is refused with its value and leaves the table as it was,
+// keys on the heap arrive whole through every growth, and the index cursor
+// set before finds every pair after.
+TEST(KxHashTable, PairsAddedQuietlyAreTheSameAsPairsAddedAloud) {
+  enum THandlers { kNone, kValues, kBoth };
+  for (const THandlers handlers : {kNone, kValues, kBoth})
+    for (const bool onChange : {false, true})
+      for (const bool ownComparer : {false, true}) {
+        SCOPED_TRACE(std::string(handlers == kNone     ? "no handlers"
+                                 : handlers == kValues ? "values heard"
+                                                       : "heard") +
+                     (onChange ? ", change event" : "") + (ownComparer ? ", own comparer" : ""));
+        TProbeTable table(0, ownComparer ? HomeComparer() : nullptr);
+        TEventLog log;
+        if (handlers != kNone) log.Attach(table);
+        if (handlers == kValues) table.SetOnKeyNotify(nullptr);
+        int changes = 0;
+        if (onChange) table.SetOnChange([&](TObject*) { ++changes; });
+        table.Add(u"z", -1);
+        EXPECT_EQ(table.GetKeyByIndex(0), u"z");  // the cursor has a place
+        const std::size_t heard = log.Events.size();
+        changes = 0;
+        // Short keys in place and long ones on the heap.
+        auto key = [](int i) { return (i % 2 ? String(30, u'k') : String(u"k")) + IntToStr(i); };
+        for (int i = 0; i < 40; ++i) {
+          int found = 0;
+          EXPECT_TRUE(table.TryAddQuiet(key(i), i, found));
+          EXPECT_EQ(found, 0);
+        }
+        int found = 0;
+        EXPECT_FALSE(table.TryAddQuiet(key(7), 700, found));
+        EXPECT_EQ(found, 7);
+        EXPECT_FALSE(table.TryAddQuiet(String(u"z"), 26, found));
+        EXPECT_EQ(found, -1);
+        EXPECT_EQ(table.Count(), 41);
+        EXPECT_TRUE(table.ProbeChainsIntact());
+        for (int i = 0; i < 40; ++i) EXPECT_EQ(table.GetItem(key(i)), i) << i;
+        EXPECT_EQ(table.GetItem(u"z"), -1);
+        EXPECT_EQ(changes, onChange ? 40 : 0);
+        EXPECT_EQ(log.Events.size(), heard + (handlers == kBoth ? 2 * 40 : handlers == kValues ? 40 : 0));
+        if (handlers != kNone) EXPECT_EQ(log.Events.back(), "value 39 added");
+        // Added without growing after the cursor took its place: the
+        // neighbours of that place are where the slots say.
+        table.GetKeyByIndex(table.Count() - 1);
+        EXPECT_TRUE(table.TryAddQuiet(String(u"a"), 1, found));
+        std::vector<String> bySlot = table.SlotKeys();
+        bySlot.erase(std::remove(bySlot.begin(), bySlot.end(), String()), bySlot.end());
+        ASSERT_EQ(bySlot.size(), std::size_t(table.Count()));
+        for (int i = 0; i < table.Count(); ++i) EXPECT_EQ(table.GetKeyByIndex(i), bySlot[std::size_t(i)]) << i;
+      }
 }
 
 TEST(KxDictionary, DestructionNotifiesButTheHashTableStaysSilent) {

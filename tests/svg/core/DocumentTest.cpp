@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <string>
@@ -192,6 +193,14 @@ TEST(SVGDocumentTest, ElementListsFollowTheIdTable) {
   EXPECT_EQ(doc->GetPatterns().size(), 1u);
   System::Free(radial);
   EXPECT_EQ(doc->GetGradients().size(), 1u);
+  // Elements read from text enter the table under the ids they read.
+  doc->LoadFromText(u"<svg><defs><linearGradient id='a'/><marker id='m'/><radialGradient id='b'/></defs></svg>");
+  ASSERT_EQ(doc->GetGradients().size(), 2u);
+  std::vector<String> ids{doc->GetGradients()[0]->GetID(), doc->GetGradients()[1]->GetID()};
+  std::sort(ids.begin(), ids.end());
+  EXPECT_EQ(ids, (std::vector<String>{u"a", u"b"}));
+  ASSERT_EQ(doc->GetMarkers().size(), 1u);
+  EXPECT_EQ(doc->GetMarkers()[0]->GetID(), u"m");
 }
 
 TEST(SVGDocumentTest, OnlyGraphicElementsAreGraphicTargets) {

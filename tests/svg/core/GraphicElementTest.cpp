@@ -484,6 +484,37 @@ TEST(SVGGraphicElementTest, PreferredStylesComeFromTheParentUntilSet) {
   EXPECT_FALSE(doc->GetPreferredStyles()->GetSet(P::ipStroke));
 }
 
+// Only a graphic element above is a graphic parent: under a placeholder or
+// metadata an element has none. Each parent is freed with what it holds.
+TEST(SVGGraphicElementTest, TheGraphicParentIsAGraphicElementAbove) {
+  auto doc = NewDocument();
+  struct Case {
+    const char* Name;
+    TSVGElement* Parent;
+    bool Graphic;
+  } cases[] = {
+      {"group", New<TSVGGroup>(doc.get()), true},
+      {"nested svg", New<TSVGDocument>(doc.get()), true},
+      {"placeholder", New<TSVGPlaceholder>(doc.get()), false},
+      {"metadata", New<TSVGMetadata>(doc.get()), false},
+      {"document", doc.get(), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    if (c.Parent != doc.get()) doc->Add(c.Parent);
+    auto* g = New<TSVGGroup>(doc.get());
+    c.Parent->Add(g);
+    EXPECT_EQ(g->GetGraphicParent(), c.Graphic ? static_cast<TSVGGraphicElement*>(c.Parent) : nullptr);
+    auto* inner = New<TSVGGroup>(doc.get());
+    g->Add(inner);
+    EXPECT_EQ(inner->GetGraphicParent(), g);
+    if (c.Parent != doc.get()) {
+      System::Free(c.Parent);
+      EXPECT_EQ(doc->Count(), 0);
+    }
+  }
+}
+
 TEST(SVGGraphicElementTest, AssignPropertiesCopiesEffectiveValues) {
   auto doc = NewDocument();
   auto* g = New<TSVGGroup>(doc.get());

@@ -569,6 +569,67 @@ TEST(SVGLoadTest, AnElementReadAgainTakesEachAttributeFromTheNewNode) {
   EXPECT_EQ(Utf8(g->GetTransformMatrix()), "");
 }
 
+// Elements of one load that read the same class text share it; each still
+// has classes of its own to change, and frees in any order. A load that a
+// parsing handler runs meanwhile keeps its texts apart, and a document whose
+// class texts hardly repeat reads every one of them.
+TEST(SVGLoadTest, RepeatedClassTextsAreSharedButEachElementsOwn) {
+  String text = u"<svg><rect class='a b'/><rect class='a b'/><rect class=' '/><rect class='a,b c'/>";
+  for (int i = 0; i < 1500; ++i) text += u"<circle class='c" + System::IntToStr(i) + u" a b'/>";
+  text += u"<g class='a b'><rect class='a b'/></g></svg>";
+  auto doc = NewDocument();
+  String inner;
+  doc->SetOnParsingNode([&](System::TObject*, const Xml::IXMLNodePtr&) {
+    if (!inner.empty()) return;
+    auto other = NewDocument();
+    other->LoadFromText(u"<svg><rect class='a b'/><rect class='x'/></svg>");
+    inner = other->GetItem(0)->GetClasses()->GetText() + other->GetItem(1)->GetClasses()->GetText();
+  });
+  doc->LoadFromText(text);
+  EXPECT_EQ(Utf8(inner), "a\nb\nx\n");
+  ASSERT_EQ(doc->Count(), 1505);
+  // The classes as the selectors see them, and where they are kept.
+  auto view = [](TSVGElement* e) {
+    System::StringView v;
+    String room;
+    EXPECT_TRUE(e->GetSelectorClasses(v, room));
+    return String(v);
+  };
+  auto place = [](TSVGElement* e) {
+    System::StringView v;
+    String room;
+    e->GetSelectorClasses(v, room);
+    return room.empty() ? v.data() : nullptr;
+  };
+  TSVGElement* first = doc->GetItem(0);
+  TSVGElement* second = doc->GetItem(1);
+  TSVGElement* nested = doc->GetItem(1504)->GetItem(0);
+  EXPECT_NE(place(first), nullptr);
+  EXPECT_EQ(place(first), place(second));
+  EXPECT_EQ(place(first), place(nested));
+  EXPECT_EQ(view(first), u"a b");
+  EXPECT_EQ(doc->GetItem(2)->GetClasses()->Count(), 0);
+  EXPECT_EQ(Utf8(doc->GetItem(3)->GetClasses()->GetText()), "a\nb\nc\n");
+  for (int i : {0, 999, 1499}) {
+    TSVGElement* circle = doc->GetItem(4 + i);
+    EXPECT_EQ(view(circle), u"c" + System::IntToStr(i) + u" a b") << i;
+  }
+  // One element's classes change alone; the others keep the shared text
+  // after the first is freed.
+  first->GetClasses()->Add(u"d");
+  EXPECT_EQ(view(first), u"a b d");
+  EXPECT_EQ(view(second), u"a b");
+  System::Free(first);
+  System::Free(doc->GetItem(0));
+  EXPECT_EQ(view(nested), u"a b");
+  EXPECT_EQ(Utf8(nested->GetClasses()->GetText()), "a\nb\n");
+  // A clone into another document takes the classes, not the share.
+  auto other = NewDocument();
+  TObjectPtr<TSVGElement> clone(doc->GetItem(doc->Count() - 1)->Clone(other.get()));
+  doc.reset();
+  EXPECT_EQ(Utf8(clone->GetItem(0)->GetClasses()->GetText()), "a\nb\n");
+}
+
 TEST(SVGLoadTest, AHandlerMayLoadWhileAPathReadsItsData) {
   // A path read on its own tells the document of its new data; the change
   // handler loads another document, whose paths read their data meanwhile.
@@ -630,6 +691,17 @@ TEST(SVGLoadTest, IdsAreTheSameWhetherOrNotParsingIsWatched) {
     // Loading again over the same document gives the same again.
     plain->LoadFromText(text);
     EXPECT_EQ(IdsAndTables(plain.get()), IdsAndTables(watched.get())) << Utf8(text);
+    // An id table that the application hears gets the same entries, each
+    // one announced as it comes.
+    auto heard = NewDocument();
+    std::vector<String> announced;
+    heard->GetAllItems()->SetOnKeyNotify([&](System::TObject*, const String& Key, TSVGElementNotification Action) {
+      if (Action == TSVGElementNotification::cnAdded) announced.push_back(Key);
+    });
+    heard->LoadFromText(text);
+    EXPECT_EQ(IdsAndTables(heard.get()), IdsAndTables(plain.get())) << Utf8(text);
+    for (const String& id : {heard->GetItem(0)->GetID(), heard->GetItem(heard->Count() - 1)->GetID()})
+      EXPECT_NE(std::find(announced.begin(), announced.end(), id), announced.end()) << Utf8(id);
   }
   // Application elements made after a load number on from the table.
   auto doc = NewDocument();
