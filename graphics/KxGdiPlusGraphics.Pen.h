@@ -95,6 +95,10 @@ public:
   bool IsThicknessStored() const { return FThickness != 1.0f; }
 
 protected:
+  // As above, with the miter limit starting at AMiterLimit (at least 1): for
+  // a descendant whose pens start with another limit.
+  TKxGPPen(TKxGPCanvas* aOwner, TKxGPBrushKind ADefaultKind, TKxGPColor ADefaultColor, float AMiterLimit);
+
   void ReleaseHandle() override;
   // The brush or a custom cap changed.
   void ObjectChanged(System::TObject* Sender);

@@ -85,6 +85,8 @@ public:
   // Clamped as Opacity; no change notification.
   void SetDefaultOpacity(float Value);
   const System::String& GetURI() const { return FURI.Get(); }
+  // Whether URI is not empty.
+  bool HasURI() const { return !FURI.empty(); }
   void SetURI(const System::String& Value);
   // The kinds none and solid clear URI.
   void SetKind(TSVGBrushKind Value);
@@ -157,6 +159,8 @@ public:
   // Clamped as Opacity; no change notification.
   void SetDefaultOpacity(float Value);
   const System::String& GetURI() const { return FURI.Get(); }
+  // Whether URI is not empty.
+  bool HasURI() const { return !FURI.empty(); }
   void SetURI(const System::String& Value);
   // The kinds none and solid clear URI.
   void SetKind(TSVGBrushKind Value);

@@ -668,6 +668,8 @@ struct TDeclarations {
 
 const String TDeclarations::NoValue;
 
+struct TCascadeRoom;
+
 struct TRuleSnapshot {
   TSVGDocument* Sheets;
   std::vector<TSheetRule> Rules;
@@ -692,6 +694,8 @@ struct TRuleSnapshot {
   // the end of its update, which follows, tells its change: what its own
   // objects tell meanwhile need not be told again.
   TSVGGraphicElement* Styling = nullptr;
+  // The scratch room of the thread the pass runs on, found once for it.
+  TCascadeRoom* Room = nullptr;
 
   // The own declarations read for Style, once; null when none are. The
   // taker clears OwnInUse when done with them.
@@ -715,6 +719,8 @@ struct TRuleSnapshot {
 };
 thread_local TRuleSnapshot* ActiveRules = nullptr;
 
+TCascadeRoom& CascadeRoom();
+
 TRuleSnapshot TakeSnapshot(TSVGDocument* Sheets) {
   std::vector<TSheetRule> rules = TakeRules(Sheets);
   TRuleIndex index(rules);
@@ -730,6 +736,7 @@ public:
   explicit TRuleSnapshotScope(TSVGDocument* Sheets) : FPrevious(ActiveRules) {
     if (!Sheets || (ActiveRules && ActiveRules->Sheets == Sheets)) return;
     FSnapshot.emplace(TakeSnapshot(Sheets));
+    FSnapshot->Room = &CascadeRoom();
     ActiveRules = &*FSnapshot;
     FSnapshot->Quiet = true;
     for (TSVGElement* document = Sheets; document;) {
@@ -754,7 +761,7 @@ namespace {
 // Scratch lists kept for the thread: nothing between their filling and the
 // building of a cascade's result runs code of the application.
 struct TCascadeRoom {
-  std::vector<TSVGStyle*> Normal, Important;
+  std::vector<TSVGStyle*> Important;
   std::vector<uint32_t> Candidates;
   // The room of a joined class list (no code of the application runs
   // while a cascade reads it), and that of the declaration sets that reach
@@ -776,11 +783,14 @@ struct TCascadeRoom {
 void CascadeInto(TSVGElement* Element, TSVGStyle* PresentationAttributes, TSVGStyle* StyleAttribute,
                  std::vector<TSVGStyle*>& Result, TCascadeRoom& Room, TRuleSnapshot* Active) {
   TCascadeRoom& room = Room;
-  std::vector<TSVGStyle*>& normal = room.Normal;
   std::vector<TSVGStyle*>& important = room.Important;
   std::vector<uint32_t>& candidates = room.Candidates;
-  normal.clear();
   important.clear();
+  // The presentation attributes, the rules that are not important in the
+  // order they apply, the style attribute, then the important ones.
+  std::vector<TSVGStyle*>& result = Result;
+  result.clear();
+  if (PresentationAttributes) result.push_back(PresentationAttributes);
   TSVGDocument* sheets = Element->GetOwner();
   if (!sheets) sheets = dynamic_cast<TSVGDocument*>(Element);
   TClassMemo memo;
@@ -804,15 +814,10 @@ void CascadeInto(TSVGElement* Element, TSVGStyle* PresentationAttributes, TSVGSt
     TSVGStyle* rule = sheetRule.Style;
     if (!rule->GetEnabled()) continue;
     if (!sheetRule.Proven && !CompoundsMatch(Element, sheetRule.Compounds, &memo)) continue;
-    (rule->GetImportant() ? important : normal).push_back(rule);
+    (rule->GetImportant() ? important : result).push_back(rule);
   }
-  std::vector<TSVGStyle*>& result = Result;
-  result.clear();
-  result.reserve(normal.size() + important.size() + 2);
-  if (PresentationAttributes) result.push_back(PresentationAttributes);
-  result.insert(result.end(), normal.begin(), normal.end());
   if (StyleAttribute && !StyleAttribute->GetImportant()) result.push_back(StyleAttribute);
-  result.insert(result.end(), important.begin(), important.end());
+  if (!important.empty()) result.insert(result.end(), important.begin(), important.end());
   if (StyleAttribute && StyleAttribute->GetImportant()) result.push_back(StyleAttribute);
 }
 
@@ -1052,7 +1057,7 @@ void TSVGGraphicElement::ApplyStyles() {
     }
     // The list goes into the room the last element of this thread left
     // behind (a nested pass, from a handler, starts a list of its own).
-    TCascadeRoom& room = CascadeRoom();
+    TCascadeRoom& room = pass && pass->Room ? *pass->Room : CascadeRoom();
     std::vector<TSVGStyle*> declarations = std::move(room.StyleList);
     CascadeInto(this, attributes ? attributes.get() : own, styleAttribute.get(), declarations, room, pass);
     for (TSVGStyle* declaration : declarations) ApplyStyle(declaration);
@@ -1142,6 +1147,17 @@ void TSVGGraphicElement::ApplyStyle(TSVGStyle* aStyle) {
     if (value.empty()) return;
     bool isInherit = IsInherited(Property);
     Parse(value, isInherit);
+    if (isInherit == IsInherited(Property)) return;
+    // While the changes are held, a flag of the word alone (no set object
+    // made) is stored here, and its change held as SetInherited's would be.
+    if (hold.Holding && !Part(&TRareParts::Inherits)) {
+      if (isInherit)
+        FInheritsValue.Include(Property);
+      else
+        FInheritsValue.Exclude(Property);
+      FChangeHeld = true;
+      return;
+    }
     SetInherited(Property, isInherit);
   };
   bool changed = false;
@@ -1174,7 +1190,7 @@ void TSVGGraphicElement::ApplyStyle(TSVGStyle* aStyle) {
   const auto settleURI = [](auto* Paint, const TPaintMemo* Memo, const String& Value) {
     if (!Memo || Memo->Reference)
       Paint->SetURI(SVGPaintURIAfter(Value, Paint->GetURI()));
-    else if (!Paint->GetURI().empty())
+    else if (Paint->HasURI())
       Paint->SetURI(String());
   };
   if (!fill.empty()) settleURI(brush(), fillMemo, fill);
@@ -1243,7 +1259,7 @@ void TSVGGraphicElement::ApplyStyle(TSVGStyle* aStyle) {
   // kept across it.
   const auto setKind = [](auto* Paint, bool isNone) {
     const TSVGBrushKind kind = isNone ? SVGBrushKindNone : SVGBrushKindSolid;
-    if (Paint->GetURI().empty()) {
+    if (!Paint->HasURI()) {
       Paint->SetKind(kind);
       return;
     }

@@ -578,6 +578,9 @@ private:
     explicit TPaints(TSVGGraphicElement* AElement) : Element(AElement) {}
     bool PaintIsInherited(TSVGStyleProperty aProperty) override;
     void PaintUnitFactors(TSVGUnitFactors& Factors) override;
+    // Each object made in the block, with the element told of its changes.
+    TSVGBrush* MakeBrush();
+    TSVGPen* MakePen();
 
     TSVGGraphicElement* const Element;
     TSVGInPlaceObject<TSVGBrush> Brush;
@@ -612,7 +615,7 @@ private:
   TParts& Parts() { return FParts; }
   // The holder of the rare parts, made on first use.
   TRareParts& RareParts();
-  // The block of the fill and the stroke, made on first use.
+  // The block of the fill and the stroke, made on first use with both.
   TPaints& Paints();
   // One part, or null while it is not made.
   template <class M>
