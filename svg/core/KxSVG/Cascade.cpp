@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
 #include <map>
 #include <memory>
@@ -532,17 +533,32 @@ public:
   }
 
 private:
-  // Keys are short names: a character at a time (FNV-1a) is quicker for
-  // them than the library's hash of the bytes.
+  // Keys are short names: four characters at a time (FNV-1a over words,
+  // the rest one at a time) is quicker for them than the library's hash of
+  // the bytes.
   struct THash {
     using is_transparent = void;
     std::size_t operator()(StringView S) const {
       uint64_t h = 14695981039346656037ull;
-      for (char16_t c : S) h = (h ^ c) * 1099511628211ull;
-      return std::size_t(h);
+      std::size_t i = 0;
+      for (; i + 4 <= S.size(); i += 4) {
+        uint64_t word;
+        std::memcpy(&word, S.data() + i, sizeof(word));
+        h = (h ^ word) * 1099511628211ull;
+        h ^= h >> 29;
+      }
+      for (; i < S.size(); ++i) h = (h ^ S[i]) * 1099511628211ull;
+      return std::size_t(h ^ (h >> 32));
     }
   };
-  using TBuckets = std::unordered_map<String, std::vector<uint32_t>, THash, std::equal_to<>>;
+  // The keys compared as bytes once their lengths agree.
+  struct TEqual {
+    using is_transparent = void;
+    bool operator()(StringView A, StringView B) const {
+      return A.size() == B.size() && std::memcmp(A.data(), B.data(), A.size() * sizeof(char16_t)) == 0;
+    }
+  };
+  using TBuckets = std::unordered_map<String, std::vector<uint32_t>, THash, TEqual>;
 
   static const std::vector<uint32_t>* Find(const TBuckets& Buckets, StringView Key) {
     auto found = Buckets.find(Key);
@@ -1120,10 +1136,17 @@ void TSVGGraphicElement::ApplyStyle(TSVGStyle* aStyle) {
     TSVGGraphicElement* Element;
     bool Holding;
     bool EndTells;
+    // A fill and stroke block made by this set without anyone told of the
+    // changes of its objects (whose making counts as one change).
+    TPaints* Unheard = nullptr;
     // Lets the changes go; the ones held are told (to the children alone
     // when the end of the update tells the element's own).
     void Release() {
       Holding = false;
+      if (Unheard) {
+        std::exchange(Unheard, nullptr)->Hear();
+        Element->FChangeHeld = true;
+      }
       Element->FHoldChanges = false;
       if (!Element->FChangeHeld) return;
       Element->FChangeHeld = false;
@@ -1173,6 +1196,18 @@ void TSVGGraphicElement::ApplyStyle(TSVGStyle* aStyle) {
   // them.
   TSVGBrush* brushObject = nullptr;
   TSVGPen* penObject = nullptr;
+  // When the end of the update tells the element's change, a block made
+  // for the set hears its objects only once the set is applied: what they
+  // would tell meanwhile is told then.
+  constexpr uint64_t kPaints =
+      Bits({P::ipFill, P::ipStroke, P::ipFillOpacity, P::ipStrokeLinecap, P::ipStrokeMiterLimit, P::ipStrokeLineJoin,
+            P::ipStrokeWidth, P::ipStrokeDasharray, P::ipStrokeDashOffset, P::ipStrokeOpacity});
+  if (hold.Holding && endTells && !Part(&TParts::Paints) && declarations.GivesAny(kPaints)) {
+    TPaints& made = Paints(false);
+    hold.Unheard = &made;
+    brushObject = made.Brush.get();
+    penObject = made.Pen.get();
+  }
   auto brush = [&] { return brushObject ? brushObject : (brushObject = GetOwnBrush()); };
   auto pen = [&] { return penObject ? penObject : (penObject = GetOwnPen()); };
   const String& fill = given(P::ipFill);

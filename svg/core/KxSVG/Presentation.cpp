@@ -365,28 +365,44 @@ void TSVGGraphicElement::TPaints::PaintUnitFactors(TSVGUnitFactors& Factors) {
   Element->UnitFactorsHandler(nullptr, Factors);
 }
 
-TSVGBrush* TSVGGraphicElement::TPaints::MakeBrush() {
+template <class T>
+void TSVGGraphicElement::TPaints::HearOf(T* Paint) {
+  Paint->SetOnChanged([element = Element](System::TObject* Sender) { element->PropagateObjectPropChange(Sender); });
+}
+
+TSVGBrush* TSVGGraphicElement::TPaints::MakeBrush(bool Heard) {
   TSVGBrush* brush = Brush.Make(SVGBrushKindSolid, TSVGColor(0xFF000000));
   brush->SetPaintOwner(this);
-  brush->SetOnChanged([element = Element](System::TObject* Sender) { element->PropagateObjectPropChange(Sender); });
+  if (Heard) HearOf(brush);
   return brush;
 }
 
-TSVGPen* TSVGGraphicElement::TPaints::MakePen() {
+TSVGPen* TSVGGraphicElement::TPaints::MakePen(bool Heard) {
   TSVGPen* pen = Pen.Make(SVGBrushKindNone, TSVGColor(0xFF000000));
   pen->SetPaintOwner(this);
-  pen->SetOnChanged([element = Element](System::TObject* Sender) { element->PropagateObjectPropChange(Sender); });
+  if (Heard) HearOf(pen);
   return pen;
 }
 
-TSVGGraphicElement::TPaints& TSVGGraphicElement::Paints() {
+void TSVGGraphicElement::TPaints::Hear() {
+  if (Brush) HearOf(Brush.get());
+  if (Pen) HearOf(Pen.get());
+}
+
+TSVGGraphicElement::TPaints& TSVGGraphicElement::Paints(bool Heard) {
   std::unique_ptr<TPaints>& paints = Parts().Paints;
   if (paints) return *paints;
   // Whoever asks for one of the two asks for the other soon after (the
   // cascade, drawing), so the block is made with both.
   paints = std::make_unique<TPaints>(this);
-  paints->MakeBrush();
-  paints->MakePen();
+  try {
+    paints->MakeBrush(Heard);
+    paints->MakePen(Heard);
+  } catch (...) {
+    // Whatever was made is heard from now on.
+    paints->Hear();
+    throw;
+  }
   return *paints;
 }
 
