@@ -82,7 +82,7 @@ void TSVGPen::Clear() {
   SetKind(TKxGPBrushKind::bkNone);
   SetColor(0xFF000000u);
   SetDash(TKxGPStrokeDash::sdSolid);
-  FThicknessPreferredUnit = TSVGUnit::suNone;
+  FThicknessPreferredUnit = uint8_t(TSVGUnit::suNone);
   FThicknessIsPercent = false;
   SetThickness(1);
   SetDashOffset(0);
