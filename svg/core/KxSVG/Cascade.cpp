@@ -733,7 +733,9 @@ struct TRuleSnapshot {
     return found->second.get();
   }
 };
-thread_local TRuleSnapshot* ActiveRules = nullptr;
+// Read once or twice for every element styled: the initial-exec model
+// reaches it without a call (one word of the static block).
+[[gnu::tls_model("initial-exec")]] thread_local TRuleSnapshot* ActiveRules = nullptr;
 
 TCascadeRoom& CascadeRoom();
 
