@@ -143,17 +143,19 @@ private:
   };
   TPlacement& Placement();
 
+  // The pointers first, then the small fields filling whole words (every
+  // element's fill is one of these).
   System::TIntfPtr<IKxGPImage> FBitmap;
+  mutable TKxGPGradient* FGradient = nullptr;
+  std::unique_ptr<TPlacement> FPlacement;
   TKxGPColor FColor = 0xFFFFFFFFu;
   TKxGPBrushKind FKind = TKxGPBrushKind::bkSolid;
   TKxGPHatchStyle FHatchStyle = TKxGPHatchStyle::hsHorizontal;
   TKxGPColor FBackColor = 0xFF000000u;
   TKxGPWrapMode FWrapMode = TKxGPWrapMode::wmTile;
-  mutable TKxGPGradient* FGradient = nullptr;
   // The colours of stops 0 and 1 while the gradient is not made: those of a
   // new gradient until written.
   TKxGPColor FStops[2] = {0xFF000000u, 0xFFFFFFFFu};
-  std::unique_ptr<TPlacement> FPlacement;
   TKxGPBrushKind FDefaultKind = TKxGPBrushKind::bkSolid;
   TKxGPColor FDefaultColor = 0xFFFFFFFFu;
   bool FWritingStop = false;

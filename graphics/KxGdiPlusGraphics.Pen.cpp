@@ -38,6 +38,11 @@ TKxGPPen::TKxGPPen(TKxGPCanvas* aOwner, TKxGPBrushKind ADefaultKind, TKxGPColor 
   FColor = FDefaultColor = ADefaultColor;
 }
 
+TKxGPPen::TKxGPPen(TKxGPCanvas* aOwner, TKxGPBrushKind ADefaultKind, TKxGPColor ADefaultColor, float AMiterLimit)
+    : TKxGPPen(aOwner, ADefaultKind, ADefaultColor) {
+  FMiterLimit = AMiterLimit < 1 ? 1.0f : AMiterLimit;
+}
+
 TKxGPPen::~TKxGPPen() {
   // The native pen goes first: it was made from the brush.
   ReleaseHandle();

@@ -95,6 +95,10 @@ public:
   bool IsThicknessStored() const { return FThickness != 1.0f; }
 
 protected:
+  // As above, with the miter limit starting at AMiterLimit (at least 1): for
+  // a descendant whose pens start with another limit.
+  TKxGPPen(TKxGPCanvas* aOwner, TKxGPBrushKind ADefaultKind, TKxGPColor ADefaultColor, float AMiterLimit);
+
   void ReleaseHandle() override;
   // The brush or a custom cap changed.
   void ObjectChanged(System::TObject* Sender);
@@ -124,9 +128,12 @@ private:
   TExtras& Extras();
   void StoreMatrix(const System::TMatrix& Value);
 
+  // The small fields fill whole words between the pointers and the dash
+  // array (every element's stroke is one of these).
   float FThickness = 1.0f;
   TKxGPBrushKind FKind = TKxGPBrushKind::bkSolid;
   TKxGPColor FColor = 0xFF000000u;
+  float FMiterLimit = 10.0f;
   std::unique_ptr<TExtras> FExtras;
   TKxGPLineCap FStartCap = TKxGPLineCap::lcFlat;
   TKxGPStrokeJoin FJoin = TKxGPStrokeJoin::sjMiter;
@@ -134,7 +141,6 @@ private:
   TKxGPStrokeDash FDash = TKxGPStrokeDash::sdSolid;
   TKxGPPenAlignment FAlignment = TKxGPPenAlignment::paCenter;
   TKxGPLineCap FEndCap = TKxGPLineCap::lcFlat;
-  float FMiterLimit = 10.0f;
   TKxGPDashArray FDashArray;
   float FDashOffset = 0;
   TKxGPBrushKind FDefaultKind = TKxGPBrushKind::bkSolid;

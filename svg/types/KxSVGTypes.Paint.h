@@ -85,6 +85,8 @@ public:
   // Clamped as Opacity; no change notification.
   void SetDefaultOpacity(float Value);
   const System::String& GetURI() const { return FURI.Get(); }
+  // Whether URI is not empty.
+  bool HasURI() const { return !FURI.empty(); }
   void SetURI(const System::String& Value);
   // The kinds none and solid clear URI.
   void SetKind(TSVGBrushKind Value);
@@ -157,14 +159,16 @@ public:
   // Clamped as Opacity; no change notification.
   void SetDefaultOpacity(float Value);
   const System::String& GetURI() const { return FURI.Get(); }
+  // Whether URI is not empty.
+  bool HasURI() const { return !FURI.empty(); }
   void SetURI(const System::String& Value);
   // The kinds none and solid clear URI.
   void SetKind(TSVGBrushKind Value);
 
   bool GetThicknessIsPercent() const { return FThicknessIsPercent; }
   void SetThicknessIsPercent(bool Value) { FThicknessIsPercent = Value; }
-  TSVGUnit GetThicknessPreferredUnit() const { return FThicknessPreferredUnit; }
-  void SetThicknessPreferredUnit(TSVGUnit Value) { FThicknessPreferredUnit = Value; }
+  TSVGUnit GetThicknessPreferredUnit() const { return TSVGUnit(FThicknessPreferredUnit); }
+  void SetThicknessPreferredUnit(TSVGUnit Value) { FThicknessPreferredUnit = uint8_t(Value); }
   // Per dash entry: whether it was a percentage, and the unit it was written
   // in. The setters copy.
   const std::vector<bool>& GetDashArrayIsPercent() const;
@@ -240,15 +244,16 @@ private:
   };
   THandlers& Handlers();
 
+  // The small fields first: they fill what the pen leaves of its last word.
+  float FOpacity = 1;
+  float FDefaultOpacity = 1;
+  uint8_t FThicknessPreferredUnit = uint8_t(TSVGUnit::suNone);
+  bool FThicknessIsPercent = false;
   TSVGSparseText FURI;
   TSVGPaintOwner* FPaintOwner = nullptr;
   std::unique_ptr<THandlers> FHandlers;
   mutable TSVGLength* FSVGDashOffset = nullptr;
   std::unique_ptr<TDashUnits> FDashUnits;
-  float FOpacity = 1;
-  float FDefaultOpacity = 1;
-  TSVGUnit FThicknessPreferredUnit = TSVGUnit::suNone;
-  bool FThicknessIsPercent = false;
 };
 
 // ---------------------------------------------------------------------------

@@ -65,7 +65,7 @@ void TSVGPen::Clear() {
   // The stroke brush keeps no dash offset apart from its dashes: becoming
   // solid sets it to 0.
   SetSolidDash();
-  FThicknessPreferredUnit = TSVGUnit::suNone;
+  FThicknessPreferredUnit = uint8_t(TSVGUnit::suNone);
   FThicknessIsPercent = false;
   SetThickness(1);
   SetCap(TStrokeCap::Flat);

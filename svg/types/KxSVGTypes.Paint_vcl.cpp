@@ -31,10 +31,9 @@ TSVGPen::TSVGPen(TKxGPBrushKind ADefaultKind, TKxGPColor ADefaultColor)
 TSVGPen::TSVGPen(TKxGPCanvas* aOwner) : TSVGPen(aOwner, TKxGPBrushKind::bkSolid, TKxGPColor(0xFF000000u)) {}
 
 TSVGPen::TSVGPen(TKxGPCanvas* aOwner, TKxGPBrushKind ADefaultKind, TKxGPColor ADefaultColor)
-    : Kx::TKxGPPen(aOwner, ADefaultKind, ADefaultColor) {
-  SetThickness(1);
-  SetMiterLimit(4);
-}
+    // The graphics pen starts one unit wide; the SVG initial miter limit is
+    // given to it as it is made.
+    : Kx::TKxGPPen(aOwner, ADefaultKind, ADefaultColor, 4) {}
 
 void TSVGPen::DeclarePublished(System::TPublished<TSVGPen>& p) {
   using Kx::TKxGPPen;
@@ -83,7 +82,7 @@ void TSVGPen::Clear() {
   SetKind(TKxGPBrushKind::bkNone);
   SetColor(0xFF000000u);
   SetDash(TKxGPStrokeDash::sdSolid);
-  FThicknessPreferredUnit = TSVGUnit::suNone;
+  FThicknessPreferredUnit = uint8_t(TSVGUnit::suNone);
   FThicknessIsPercent = false;
   SetThickness(1);
   SetDashOffset(0);

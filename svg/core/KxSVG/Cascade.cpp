@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
 #include <map>
 #include <memory>
@@ -532,17 +533,32 @@ public:
   }
 
 private:
-  // Keys are short names: a character at a time (FNV-1a) is quicker for
-  // them than the library's hash of the bytes.
+  // Keys are short names: four characters at a time (FNV-1a over words,
+  // the rest one at a time) is quicker for them than the library's hash of
+  // the bytes.
   struct THash {
     using is_transparent = void;
     std::size_t operator()(StringView S) const {
       uint64_t h = 14695981039346656037ull;
-      for (char16_t c : S) h = (h ^ c) * 1099511628211ull;
-      return std::size_t(h);
+      std::size_t i = 0;
+      for (; i + 4 <= S.size(); i += 4) {
+        uint64_t word;
+        std::memcpy(&word, S.data() + i, sizeof(word));
+        h = (h ^ word) * 1099511628211ull;
+        h ^= h >> 29;
+      }
+      for (; i < S.size(); ++i) h = (h ^ S[i]) * 1099511628211ull;
+      return std::size_t(h ^ (h >> 32));
     }
   };
-  using TBuckets = std::unordered_map<String, std::vector<uint32_t>, THash, std::equal_to<>>;
+  // The keys compared as bytes once their lengths agree.
+  struct TEqual {
+    using is_transparent = void;
+    bool operator()(StringView A, StringView B) const {
+      return A.size() == B.size() && std::memcmp(A.data(), B.data(), A.size() * sizeof(char16_t)) == 0;
+    }
+  };
+  using TBuckets = std::unordered_map<String, std::vector<uint32_t>, THash, TEqual>;
 
   static const std::vector<uint32_t>* Find(const TBuckets& Buckets, StringView Key) {
     auto found = Buckets.find(Key);
@@ -668,6 +684,8 @@ struct TDeclarations {
 
 const String TDeclarations::NoValue;
 
+struct TCascadeRoom;
+
 struct TRuleSnapshot {
   TSVGDocument* Sheets;
   std::vector<TSheetRule> Rules;
@@ -692,6 +710,8 @@ struct TRuleSnapshot {
   // the end of its update, which follows, tells its change: what its own
   // objects tell meanwhile need not be told again.
   TSVGGraphicElement* Styling = nullptr;
+  // The scratch room of the thread the pass runs on, found once for it.
+  TCascadeRoom* Room = nullptr;
 
   // The own declarations read for Style, once; null when none are. The
   // taker clears OwnInUse when done with them.
@@ -713,7 +733,11 @@ struct TRuleSnapshot {
     return found->second.get();
   }
 };
-thread_local TRuleSnapshot* ActiveRules = nullptr;
+// Read once or twice for every element styled: the initial-exec model
+// reaches it without a call (one word of the static block).
+[[gnu::tls_model("initial-exec")]] thread_local TRuleSnapshot* ActiveRules = nullptr;
+
+TCascadeRoom& CascadeRoom();
 
 TRuleSnapshot TakeSnapshot(TSVGDocument* Sheets) {
   std::vector<TSheetRule> rules = TakeRules(Sheets);
@@ -730,6 +754,7 @@ public:
   explicit TRuleSnapshotScope(TSVGDocument* Sheets) : FPrevious(ActiveRules) {
     if (!Sheets || (ActiveRules && ActiveRules->Sheets == Sheets)) return;
     FSnapshot.emplace(TakeSnapshot(Sheets));
+    FSnapshot->Room = &CascadeRoom();
     ActiveRules = &*FSnapshot;
     FSnapshot->Quiet = true;
     for (TSVGElement* document = Sheets; document;) {
@@ -754,7 +779,7 @@ namespace {
 // Scratch lists kept for the thread: nothing between their filling and the
 // building of a cascade's result runs code of the application.
 struct TCascadeRoom {
-  std::vector<TSVGStyle*> Normal, Important;
+  std::vector<TSVGStyle*> Important;
   std::vector<uint32_t> Candidates;
   // The room of a joined class list (no code of the application runs
   // while a cascade reads it), and that of the declaration sets that reach
@@ -776,11 +801,14 @@ struct TCascadeRoom {
 void CascadeInto(TSVGElement* Element, TSVGStyle* PresentationAttributes, TSVGStyle* StyleAttribute,
                  std::vector<TSVGStyle*>& Result, TCascadeRoom& Room, TRuleSnapshot* Active) {
   TCascadeRoom& room = Room;
-  std::vector<TSVGStyle*>& normal = room.Normal;
   std::vector<TSVGStyle*>& important = room.Important;
   std::vector<uint32_t>& candidates = room.Candidates;
-  normal.clear();
   important.clear();
+  // The presentation attributes, the rules that are not important in the
+  // order they apply, the style attribute, then the important ones.
+  std::vector<TSVGStyle*>& result = Result;
+  result.clear();
+  if (PresentationAttributes) result.push_back(PresentationAttributes);
   TSVGDocument* sheets = Element->GetOwner();
   if (!sheets) sheets = dynamic_cast<TSVGDocument*>(Element);
   TClassMemo memo;
@@ -804,15 +832,10 @@ void CascadeInto(TSVGElement* Element, TSVGStyle* PresentationAttributes, TSVGSt
     TSVGStyle* rule = sheetRule.Style;
     if (!rule->GetEnabled()) continue;
     if (!sheetRule.Proven && !CompoundsMatch(Element, sheetRule.Compounds, &memo)) continue;
-    (rule->GetImportant() ? important : normal).push_back(rule);
+    (rule->GetImportant() ? important : result).push_back(rule);
   }
-  std::vector<TSVGStyle*>& result = Result;
-  result.clear();
-  result.reserve(normal.size() + important.size() + 2);
-  if (PresentationAttributes) result.push_back(PresentationAttributes);
-  result.insert(result.end(), normal.begin(), normal.end());
   if (StyleAttribute && !StyleAttribute->GetImportant()) result.push_back(StyleAttribute);
-  result.insert(result.end(), important.begin(), important.end());
+  if (!important.empty()) result.insert(result.end(), important.begin(), important.end());
   if (StyleAttribute && StyleAttribute->GetImportant()) result.push_back(StyleAttribute);
 }
 
@@ -1052,7 +1075,7 @@ void TSVGGraphicElement::ApplyStyles() {
     }
     // The list goes into the room the last element of this thread left
     // behind (a nested pass, from a handler, starts a list of its own).
-    TCascadeRoom& room = CascadeRoom();
+    TCascadeRoom& room = pass && pass->Room ? *pass->Room : CascadeRoom();
     std::vector<TSVGStyle*> declarations = std::move(room.StyleList);
     CascadeInto(this, attributes ? attributes.get() : own, styleAttribute.get(), declarations, room, pass);
     for (TSVGStyle* declaration : declarations) ApplyStyle(declaration);
@@ -1115,10 +1138,17 @@ void TSVGGraphicElement::ApplyStyle(TSVGStyle* aStyle) {
     TSVGGraphicElement* Element;
     bool Holding;
     bool EndTells;
+    // A fill and stroke block made by this set without anyone told of the
+    // changes of its objects (whose making counts as one change).
+    TPaints* Unheard = nullptr;
     // Lets the changes go; the ones held are told (to the children alone
     // when the end of the update tells the element's own).
     void Release() {
       Holding = false;
+      if (Unheard) {
+        std::exchange(Unheard, nullptr)->Hear();
+        Element->FChangeHeld = true;
+      }
       Element->FHoldChanges = false;
       if (!Element->FChangeHeld) return;
       Element->FChangeHeld = false;
@@ -1142,6 +1172,17 @@ void TSVGGraphicElement::ApplyStyle(TSVGStyle* aStyle) {
     if (value.empty()) return;
     bool isInherit = IsInherited(Property);
     Parse(value, isInherit);
+    if (isInherit == IsInherited(Property)) return;
+    // While the changes are held, a flag of the word alone (no set object
+    // made) is stored here, and its change held as SetInherited's would be.
+    if (hold.Holding && !Part(&TRareParts::Inherits)) {
+      if (isInherit)
+        FInheritsValue.Include(Property);
+      else
+        FInheritsValue.Exclude(Property);
+      FChangeHeld = true;
+      return;
+    }
     SetInherited(Property, isInherit);
   };
   bool changed = false;
@@ -1157,6 +1198,18 @@ void TSVGGraphicElement::ApplyStyle(TSVGStyle* aStyle) {
   // them.
   TSVGBrush* brushObject = nullptr;
   TSVGPen* penObject = nullptr;
+  // When the end of the update tells the element's change, a block made
+  // for the set hears its objects only once the set is applied: what they
+  // would tell meanwhile is told then.
+  constexpr uint64_t kPaints =
+      Bits({P::ipFill, P::ipStroke, P::ipFillOpacity, P::ipStrokeLinecap, P::ipStrokeMiterLimit, P::ipStrokeLineJoin,
+            P::ipStrokeWidth, P::ipStrokeDasharray, P::ipStrokeDashOffset, P::ipStrokeOpacity});
+  if (hold.Holding && endTells && !Part(&TParts::Paints) && declarations.GivesAny(kPaints)) {
+    TPaints& made = Paints(false);
+    hold.Unheard = &made;
+    brushObject = made.Brush.get();
+    penObject = made.Pen.get();
+  }
   auto brush = [&] { return brushObject ? brushObject : (brushObject = GetOwnBrush()); };
   auto pen = [&] { return penObject ? penObject : (penObject = GetOwnPen()); };
   const String& fill = given(P::ipFill);
@@ -1174,7 +1227,7 @@ void TSVGGraphicElement::ApplyStyle(TSVGStyle* aStyle) {
   const auto settleURI = [](auto* Paint, const TPaintMemo* Memo, const String& Value) {
     if (!Memo || Memo->Reference)
       Paint->SetURI(SVGPaintURIAfter(Value, Paint->GetURI()));
-    else if (!Paint->GetURI().empty())
+    else if (Paint->HasURI())
       Paint->SetURI(String());
   };
   if (!fill.empty()) settleURI(brush(), fillMemo, fill);
@@ -1243,7 +1296,7 @@ void TSVGGraphicElement::ApplyStyle(TSVGStyle* aStyle) {
   // kept across it.
   const auto setKind = [](auto* Paint, bool isNone) {
     const TSVGBrushKind kind = isNone ? SVGBrushKindNone : SVGBrushKindSolid;
-    if (Paint->GetURI().empty()) {
+    if (!Paint->HasURI()) {
       Paint->SetKind(kind);
       return;
     }

@@ -578,6 +578,15 @@ private:
     explicit TPaints(TSVGGraphicElement* AElement) : Element(AElement) {}
     bool PaintIsInherited(TSVGStyleProperty aProperty) override;
     void PaintUnitFactors(TSVGUnitFactors& Factors) override;
+    // Each object made in the block; Heard: with the element told of its
+    // changes.
+    TSVGBrush* MakeBrush(bool Heard = true);
+    TSVGPen* MakePen(bool Heard = true);
+    // Tells the element the changes of the objects made from now on.
+    void Hear();
+    // The handler by which the element hears the changes of Paint.
+    template <class T>
+    void HearOf(T* Paint);
 
     TSVGGraphicElement* const Element;
     TSVGInPlaceObject<TSVGBrush> Brush;
@@ -612,8 +621,9 @@ private:
   TParts& Parts() { return FParts; }
   // The holder of the rare parts, made on first use.
   TRareParts& RareParts();
-  // The block of the fill and the stroke, made on first use.
-  TPaints& Paints();
+  // The block of the fill and the stroke, made on first use with both
+  // (Heard: see TPaints::MakeBrush).
+  TPaints& Paints(bool Heard = true);
   // One part, or null while it is not made.
   template <class M>
   auto Part(M TParts::*Member) const -> decltype((FParts.*Member).get()) {

@@ -365,28 +365,57 @@ void TSVGGraphicElement::TPaints::PaintUnitFactors(TSVGUnitFactors& Factors) {
   Element->UnitFactorsHandler(nullptr, Factors);
 }
 
-TSVGGraphicElement::TPaints& TSVGGraphicElement::Paints() {
+template <class T>
+void TSVGGraphicElement::TPaints::HearOf(T* Paint) {
+  Paint->SetOnChanged([element = Element](System::TObject* Sender) { element->PropagateObjectPropChange(Sender); });
+}
+
+TSVGBrush* TSVGGraphicElement::TPaints::MakeBrush(bool Heard) {
+  TSVGBrush* brush = Brush.Make(SVGBrushKindSolid, TSVGColor(0xFF000000));
+  brush->SetPaintOwner(this);
+  if (Heard) HearOf(brush);
+  return brush;
+}
+
+TSVGPen* TSVGGraphicElement::TPaints::MakePen(bool Heard) {
+  TSVGPen* pen = Pen.Make(SVGBrushKindNone, TSVGColor(0xFF000000));
+  pen->SetPaintOwner(this);
+  if (Heard) HearOf(pen);
+  return pen;
+}
+
+void TSVGGraphicElement::TPaints::Hear() {
+  if (Brush) HearOf(Brush.get());
+  if (Pen) HearOf(Pen.get());
+}
+
+TSVGGraphicElement::TPaints& TSVGGraphicElement::Paints(bool Heard) {
   std::unique_ptr<TPaints>& paints = Parts().Paints;
-  if (!paints) paints = std::make_unique<TPaints>(this);
+  if (paints) return *paints;
+  // Whoever asks for one of the two asks for the other soon after (the
+  // cascade, drawing), so the block is made with both.
+  paints = std::make_unique<TPaints>(this);
+  try {
+    paints->MakeBrush(Heard);
+    paints->MakePen(Heard);
+  } catch (...) {
+    // Whatever was made is heard from now on.
+    paints->Hear();
+    throw;
+  }
   return *paints;
 }
 
 TSVGBrush* TSVGGraphicElement::GetOwnBrush() {
   if (TSVGBrush* brush = PeekOwnBrush()) return brush;
   TPaints& paints = Paints();
-  TSVGBrush* brush = paints.Brush.Make(SVGBrushKindSolid, TSVGColor(0xFF000000));
-  brush->SetPaintOwner(&paints);
-  brush->SetOnChanged([this](System::TObject* Sender) { PropagateObjectPropChange(Sender); });
-  return brush;
+  return paints.Brush ? paints.Brush.get() : paints.MakeBrush();
 }
 
 TSVGPen* TSVGGraphicElement::GetOwnPen() {
   if (TSVGPen* pen = PeekOwnPen()) return pen;
   TPaints& paints = Paints();
-  TSVGPen* pen = paints.Pen.Make(SVGBrushKindNone, TSVGColor(0xFF000000));
-  pen->SetPaintOwner(&paints);
-  pen->SetOnChanged([this](System::TObject* Sender) { PropagateObjectPropChange(Sender); });
-  return pen;
+  return paints.Pen ? paints.Pen.get() : paints.MakePen();
 }
 
 TSVGFont* TSVGGraphicElement::GetOwnFont() {

@@ -794,3 +794,58 @@ TEST(SVGCascadeTest, APassInANestedDocumentTellsTheDocumentAbove) {
   EXPECT_EQ(senders.size(), 1u);
   EXPECT_EQ(uint32_t(r->GetBrush()->GetColor()), 0xFF000003u);
 }
+
+// Loading makes the fill and stroke of the elements that rules paint while
+// their changes wait for the end of the element's update; afterwards each
+// element hears its own objects again, and one element's change leaves the
+// others sharing the rule as they were.
+TEST(SVGCascadeTest, PaintsMadeWhileLoadingAreHeardAfterwards) {
+  TCascadeFixture f(Svg(u".a{fill:#102030;stroke:#405060} .b{fill:#000000} .g{stroke-width:3}",
+                        u"<g id='g' class='g a'><rect id='r1' class='a'/><rect id='r2' class='a'/>"
+                        u"<rect id='r3' class='b'/></g>"));
+  auto* g = static_cast<TSVGGraphicElement*>(f.Element(u"g"));
+  auto* r1 = static_cast<TSVGGraphicElement*>(f.Element(u"r1"));
+  auto* r2 = static_cast<TSVGGraphicElement*>(f.Element(u"r2"));
+  auto* r3 = static_cast<TSVGGraphicElement*>(f.Element(u"r3"));
+  ASSERT_TRUE(g && r1 && r2 && r3);
+  for (TSVGGraphicElement* e : {g, r1, r2}) {
+    EXPECT_EQ(uint32_t(e->GetBrush()->GetColor()), 0xFF102030u);
+    EXPECT_EQ(uint32_t(e->GetPen()->GetColor()), 0xFF405060u);
+    EXPECT_EQ(e->GetPen()->GetKind(), SVGBrushKindSolid);
+    EXPECT_FALSE(e->IsInherited(TSVGStyleProperty::ipFill));
+    EXPECT_FALSE(e->IsInherited(TSVGStyleProperty::ipStroke));
+  }
+  EXPECT_FLOAT_EQ(g->GetPen()->GetThickness(), 3);
+  // A rule giving the values a new fill has already.
+  EXPECT_EQ(uint32_t(r3->GetBrush()->GetColor()), 0xFF000000u);
+  EXPECT_FALSE(r3->IsInherited(TSVGStyleProperty::ipFill));
+  EXPECT_TRUE(r3->IsInherited(TSVGStyleProperty::ipStroke));
+  int changes = 0;
+  f.Doc()->SetOnChange([&](System::TObject*) { ++changes; });
+  struct TCase {
+    const char* Name;
+    TSVGGraphicElement* Element;
+    std::function<void(TSVGGraphicElement*)> Change;
+  } cases[] = {
+      {"fill of a shape", r1, [](TSVGGraphicElement* e) { e->GetBrush()->SetColor(0xFF0000FFu); }},
+      {"stroke of a shape", r2, [](TSVGGraphicElement* e) { e->GetPen()->SetThickness(5); }},
+      {"fill of a shape that a rule gave its default", r3,
+       [](TSVGGraphicElement* e) { e->GetBrush()->SetOpacity(0.5f); }},
+      {"stroke of a group", g, [](TSVGGraphicElement* e) { e->GetPen()->SetColor(0xFF00FF00u); }},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    changes = 0;
+    c.Element->GetShape();
+    c.Change(c.Element);
+    EXPECT_GT(changes, 0);
+    EXPECT_TRUE(c.Element->GetShapeCacheChanged());
+  }
+  EXPECT_EQ(uint32_t(r1->GetBrush()->GetColor()), 0xFF0000FFu);
+  EXPECT_EQ(uint32_t(r2->GetBrush()->GetColor()), 0xFF102030u);
+  EXPECT_FLOAT_EQ(r1->GetPen()->GetThickness(), 1);
+  // A second pass puts back what the rules give.
+  f.Doc()->ApplyStyles();
+  EXPECT_EQ(uint32_t(r1->GetBrush()->GetColor()), 0xFF102030u);
+  EXPECT_EQ(uint32_t(g->GetPen()->GetColor()), 0xFF405060u);
+}
