@@ -733,9 +733,7 @@ struct TRuleSnapshot {
     return found->second.get();
   }
 };
-// Read once or twice for every element styled: the initial-exec model
-// reaches it without a call (one word of the static block).
-[[gnu::tls_model("initial-exec")]] thread_local TRuleSnapshot* ActiveRules = nullptr;
+thread_local TRuleSnapshot* ActiveRules = nullptr;
 
 TCascadeRoom& CascadeRoom();
 
