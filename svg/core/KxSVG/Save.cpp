@@ -303,7 +303,7 @@ void TSVGGraphicElement::DoSaveToXML(const Xml::IXMLNodePtr& Node) {
   }
   put(P::ipDominantBaseline, [&] { return String(SVGDominantBaselines[FDominantBaseline]); });
   put(P::ipEnableBackground, [&] { return String(SVGEnableBackgrounds[FEnableBackground]); });
-  url(P::ipFilter, FReferences ? FReferences->Filter : String());
+  url(P::ipFilter, PeekReferences() ? PeekReferences()->Filter : String());
   put(P::ipColorInterpolation, [&] { return String(SVGColorInterpolationNames[FColorInterpolation]); });
   put(P::ipColorRendering, [&] { return String(SVGColorRenderingNames[FColorRendering]); });
   put(P::ipShapeRendering, [&] { return String(SVGShapeRenderingNames[FShapeRendering]); });
@@ -398,10 +398,10 @@ void TSVGGraphicElement::DoSaveToXML(const Xml::IXMLNodePtr& Node) {
       return u"rect(" + SVGNumbersToString({clip.Top, clip.Right, clip.Bottom, clip.Left}, format, u" ") + u")";
     });
   put(P::ipOverflow, [&] { return String(SVGVisibility[FOverflow]); });
-  if (FReferences) {
-    url(P::ipMarkerStart, FReferences->MarkerStart);
-    url(P::ipMarkerMid, FReferences->MarkerMid);
-    url(P::ipMarkerEnd, FReferences->MarkerEnd);
+  if (TReferences* references = PeekReferences()) {
+    url(P::ipMarkerStart, references->MarkerStart);
+    url(P::ipMarkerMid, references->MarkerMid);
+    url(P::ipMarkerEnd, references->MarkerEnd);
   }
   const System::TMatrix identity;
   const float* m = &FMatrix.m11;

@@ -845,10 +845,10 @@ void TSVGGraphicElement::AssignProperties(System::TPersistent* Source) {
       else if (Own)
         Own->Clear();
     };
-    copy(FX.get(), source->FX.get(), [this] { return GetXu(); });
-    copy(FY.get(), source->FY.get(), [this] { return GetYu(); });
-    copy(FWidth.get(), source->FWidth.get(), [this] { return GetWidthU(); });
-    copy(FHeight.get(), source->FHeight.get(), [this] { return GetHeightU(); });
+    copy(Geometry(&TGeometry::X), source->Geometry(&TGeometry::X), [this] { return GetXu(); });
+    copy(Geometry(&TGeometry::Y), source->Geometry(&TGeometry::Y), [this] { return GetYu(); });
+    copy(Geometry(&TGeometry::Width), source->Geometry(&TGeometry::Width), [this] { return GetWidthU(); });
+    copy(Geometry(&TGeometry::Height), source->Geometry(&TGeometry::Height), [this] { return GetHeightU(); });
     copy(Part(&TRareParts::BaselineShift), source->Part(&TRareParts::BaselineShift),
          [this] { return GetBaselineShift(); });
     copy(Part(&TRareParts::LetterSpacing), source->Part(&TRareParts::LetterSpacing),
@@ -866,10 +866,11 @@ void TSVGGraphicElement::AssignProperties(System::TPersistent* Source) {
     const String markerStart = source->GetMarkerStartURI();
     const String markerMid = source->GetMarkerMidURI();
     const String markerEnd = source->GetMarkerEndURI();
-    if (clip.empty() && filter.empty() && markerStart.empty() && markerMid.empty() && markerEnd.empty())
-      FReferences.reset();
-    else
-      FReferences.reset(new TReferences{clip, filter, markerStart, markerMid, markerEnd});
+    if (clip.empty() && filter.empty() && markerStart.empty() && markerMid.empty() && markerEnd.empty()) {
+      if (FParts.Rare) FParts.Rare->References.reset();
+    } else {
+      RareParts().References.reset(new TReferences{clip, filter, markerStart, markerMid, markerEnd});
+    }
     FPointerEvents = source->GetPointerEvents();
     FVectorEffect = source->GetVectorEffect();
     // The source's effective preferred-style set becomes the own one (an
@@ -894,7 +895,8 @@ void TSVGGraphicElement::Clear() {
   BeginUpdate();
   try {
     inherited::Clear();
-    for (TSVGLength* length : {FX.get(), FY.get(), FWidth.get(), FHeight.get()})
+    for (TSVGLength* length :
+         {Geometry(&TGeometry::X), Geometry(&TGeometry::Y), Geometry(&TGeometry::Width), Geometry(&TGeometry::Height)})
       if (length) length->Clear();
     ResetPresentation();
     if (FParts.Style) FParts.Style->SetStyle(String());
