@@ -423,7 +423,7 @@ public:
                        const System::TRectF& aRect, const TSVGControlElementEvent& Callback);
   // The parent when it is a graphic element.
   TSVGGraphicElement* GetGraphicParent() const;
-  const System::TMatrix& GetMatrix() const { return FMatrix; }
+  const System::TMatrix& GetMatrix() const { return FTransform ? *FTransform : NoTransform; }
   void SetMatrix(const System::TMatrix& Value);
   // The geometry lengths (made on first use). Percentages resolve against
   // the nearest viewport: its viewBox when it has one, else its own size.
@@ -497,10 +497,9 @@ private:
   // The small fields share the words they fill, one after another (the
   // element is made for every node read, so each hole would be paid
   // thousands of times).
-  System::TMatrix FMatrix;
-  float FOpacity = 1;
   TSVGStyleProperties FInheritsValue;
   TSVGColor FColor{};
+  float FOpacity = 1;
   System::TCursor FCursor = 0;
 
 protected:
@@ -646,6 +645,11 @@ private:
     System::TObjectPtr<TSVGLength> Y;
   };
   std::unique_ptr<TGeometry> FGeometry;
+  // The transform, made when one other than the identity is set (most
+  // elements have none).
+  std::unique_ptr<System::TMatrix> FTransform;
+  static constexpr System::TMatrix NoTransform{};
+  void PutMatrix(const System::TMatrix& Value);
   // One geometry length, or null while it is not made.
   TSVGLength* Geometry(System::TObjectPtr<TSVGLength> TGeometry::*Member) const {
     return FGeometry ? (FGeometry.get()->*Member).get() : nullptr;

@@ -37,7 +37,7 @@ const String& EmptyString() {
 // Inherit flags
 
 void TSVGGraphicElement::ResetPresentation() {
-  FMatrix = System::TMatrix::Identity();
+  FTransform.reset();
   FInheritsValue = SVGDefaultInherits();
   if (TSVGStylePropertiesSet* inherits = Part(&TRareParts::Inherits)) inherits->SetValue(FInheritsValue);
   FOpacity = 1;
@@ -335,15 +335,22 @@ TSVGClipPath* TSVGGraphicElement::GetClipURIElement() {
 // ---------------------------------------------------------------------------
 // Transform
 
-String TSVGGraphicElement::GetTransformMatrix() { return SVGTransformationToString(FMatrix); }
+String TSVGGraphicElement::GetTransformMatrix() { return SVGTransformationToString(GetMatrix()); }
+
+void TSVGGraphicElement::PutMatrix(const System::TMatrix& Value) {
+  if (FTransform)
+    *FTransform = Value;
+  else if (!(Value == NoTransform))
+    FTransform = std::make_unique<System::TMatrix>(Value);
+}
 
 void TSVGGraphicElement::SetTransformMatrix(const String& Value) {
-  FMatrix = ParseTransformation(Value);
+  PutMatrix(ParseTransformation(Value));
   Change(this);
 }
 
 void TSVGGraphicElement::SetMatrix(const System::TMatrix& Value) {
-  FMatrix = Value;
+  PutMatrix(Value);
   Change(this);
 }
 

@@ -404,12 +404,12 @@ void TSVGGraphicElement::DoSaveToXML(const Xml::IXMLNodePtr& Node) {
     url(P::ipMarkerEnd, references->MarkerEnd);
   }
   const System::TMatrix identity;
-  const float* m = &FMatrix.m11;
+  const float* m = &GetMatrix().m11;
   const float* i = &identity.m11;
   bool isIdentity = true;
   for (int k = 0; k < 9; ++k)
     if (std::abs(m[k] - i[k]) > 0.00001f) isIdentity = false;
-  SaveAttrString(Node, u"transform", isIdentity ? String() : SVGTransformationToString(FMatrix), isIdentity, true);
+  SaveAttrString(Node, u"transform", isIdentity ? String() : SVGTransformationToString(GetMatrix()), isIdentity, true);
 }
 
 }  // namespace KX_SVG_NAMESPACE

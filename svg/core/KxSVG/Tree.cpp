@@ -748,7 +748,7 @@ void TSVGElement::GenerateChildControls(TSVGControl* Control, const System::TMat
 // ones by their initializers, the rest here (nothing is made yet that it
 // would reset).
 TSVGGraphicElement::TSVGGraphicElement(TSVGDocument* AOwner)
-    : TSVGElement(AOwner), FMatrix(System::TMatrix::Identity()), FInheritsValue(SVGDefaultInherits()) {
+    : TSVGElement(AOwner), FInheritsValue(SVGDefaultInherits()) {
   FAttributes = SVGAllStyleProperties();
   FGraphic = true;
 }
@@ -807,7 +807,7 @@ void TSVGGraphicElement::SetBoundsRect(const System::TRectF& Value) {
 }
 
 System::TRectF TSVGGraphicElement::GetBoundsRect(const System::TMatrix& aMatrix) {
-  return inherited::GetBoundsRect(FMatrix * aMatrix);
+  return inherited::GetBoundsRect(GetMatrix() * aMatrix);
 }
 
 void TSVGGraphicElement::AssignProperties(System::TPersistent* Source) {
@@ -822,7 +822,7 @@ void TSVGGraphicElement::AssignProperties(System::TPersistent* Source) {
       GetStyle()->Assign(style);
     else if (TSVGStyle* own = Part(&TParts::Style))
       own->SetStyle(String());
-    FMatrix = source->FMatrix;
+    PutMatrix(source->GetMatrix());
     FTextAlign = source->GetTextAlign();
     FColorInterpolation = source->GetColorInterpolation();
     FColorRendering = source->GetColorRendering();

@@ -478,10 +478,11 @@ TEST(SVGGraphicElementTest, SeldomUsedPartsAreClonedAndFreedInEveryOrder) {
   }
 }
 
-// Geometry lengths and referenced ids live in blocks made on first write:
+// Geometry lengths, referenced ids and the transform live in blocks made
+// on first write:
 // an assignment makes, keeps or empties them whichever side has them, and
 // a Clear or a reference read leaves an element without them as it was.
-TEST(SVGGraphicElementTest, GeometryAndReferencesAssignedWhicheverSideHasThem) {
+TEST(SVGGraphicElementTest, GeometryReferencesAndTransformAssignedWhicheverSideHasThem) {
   struct Case {
     const char* Name;
     bool SourceHas, TargetHas;
@@ -497,6 +498,7 @@ TEST(SVGGraphicElementTest, GeometryAndReferencesAssignedWhicheverSideHasThem) {
     e->SetWidth(2 + Offset);
     e->SetClipURI(u"c");
     e->SetMarkerEndURI(u"e");
+    e->SetMatrix(TMatrix::CreateTranslation(3 + Offset, 0));
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -507,11 +509,15 @@ TEST(SVGGraphicElementTest, GeometryAndReferencesAssignedWhicheverSideHasThem) {
     doc->Add(target);
     if (c.SourceHas) give(source, 0);
     if (c.TargetHas) give(target, 10);
+    // Writing the identity to an element without a transform keeps it so.
+    source->SetMatrix(c.SourceHas ? source->GetMatrix() : TMatrix::Identity());
+    EXPECT_EQ(source->GetMatrix(), c.SourceHas ? TMatrix::CreateTranslation(3, 0) : TMatrix::Identity());
     target->Assign(source);
     EXPECT_FLOAT_EQ(target->GetXRaw(), c.SourceHas ? 1 : 0);
     EXPECT_FLOAT_EQ(target->GetWidthRaw(), c.SourceHas ? 2 : 0);
     EXPECT_EQ(target->GetClipURI(), c.SourceHas ? u"c" : u"");
     EXPECT_EQ(target->GetMarkerEndURI(), c.SourceHas ? u"e" : u"");
+    EXPECT_EQ(target->GetMatrix(), c.SourceHas ? TMatrix::CreateTranslation(3, 0) : TMatrix::Identity());
     // The source is left as it was.
     EXPECT_FLOAT_EQ(source->GetXRaw(), c.SourceHas ? 1 : 0);
     EXPECT_EQ(source->GetMarkerEndURI(), c.SourceHas ? u"e" : u"");
@@ -520,9 +526,14 @@ TEST(SVGGraphicElementTest, GeometryAndReferencesAssignedWhicheverSideHasThem) {
     EXPECT_FLOAT_EQ(target->GetWidth(), 0);
     EXPECT_EQ(target->GetClipURI(), u"");
     EXPECT_EQ(target->GetMarkerEndURI(), u"");
+    EXPECT_EQ(target->GetMatrix(), TMatrix::Identity());
     // Set again after the Clear: the blocks serve again.
     target->SetY(3);
     target->SetMarkerStartURI(u"s");
+    target->SetTransformMatrix(u"scale(2)");
+    EXPECT_EQ(target->GetMatrix(), TMatrix::CreateScaling(2, 2));
+    target->SetMatrix(TMatrix::Identity());
+    EXPECT_EQ(target->GetMatrix(), TMatrix::Identity());
     EXPECT_FLOAT_EQ(target->GetYRaw(), 3);
     EXPECT_EQ(target->GetMarkerStartURI(), u"s");
     EXPECT_FLOAT_EQ(target->GetX(), 0);
