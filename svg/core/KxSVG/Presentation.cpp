@@ -4,6 +4,7 @@
 // percentage ranges of the nearest viewport, and the defaults that
 // construction and Clear restore.
 #include <cmath>
+#include <cstring>
 
 #include "svg/core/KxSVG.h"
 #include "svg/core/KxSVG/Draw.Internal.h"
@@ -340,7 +341,7 @@ String TSVGGraphicElement::GetTransformMatrix() { return SVGTransformationToStri
 void TSVGGraphicElement::PutMatrix(const System::TMatrix& Value) {
   if (FTransform)
     *FTransform = Value;
-  else if (!(Value == NoTransform))
+  else if (std::memcmp(&Value, &NoTransform, sizeof(Value)) != 0)  // not the identity, bit for bit
     FTransform = std::make_unique<System::TMatrix>(Value);
 }
 
