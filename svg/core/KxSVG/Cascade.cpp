@@ -1431,7 +1431,8 @@ void TSVGGraphicElement::ApplyStyle(TSVGStyle* aStyle) {
     const String& text = marker.empty() ? given(Property) : marker;
     if (text.empty()) return;
     bool isInherit = IsInherited(Property);
-    const String current = FReferences ? (*FReferences).*Field : String();
+    TReferences* references = PeekReferences();
+    const String current = references ? references->*Field : String();
     const String uri = ParseURI(text, current, isInherit);
     if (uri != current) References().*Field = uri, changed = true;
     SetInherited(Property, isInherit);

@@ -423,7 +423,7 @@ public:
                        const System::TRectF& aRect, const TSVGControlElementEvent& Callback);
   // The parent when it is a graphic element.
   TSVGGraphicElement* GetGraphicParent() const;
-  const System::TMatrix& GetMatrix() const { return FMatrix; }
+  const System::TMatrix& GetMatrix() const { return FTransform ? *FTransform : NoTransform; }
   void SetMatrix(const System::TMatrix& Value);
   // The geometry lengths (made on first use). Percentages resolve against
   // the nearest viewport: its viewBox when it has one, else its own size.
@@ -497,30 +497,30 @@ private:
   // The small fields share the words they fill, one after another (the
   // element is made for every node read, so each hole would be paid
   // thousands of times).
-  System::TMatrix FMatrix;
-  float FOpacity = 1;
   TSVGStyleProperties FInheritsValue;
   TSVGColor FColor{};
+  float FOpacity = 1;
   System::TCursor FCursor = 0;
 
 protected:
-  bool FPenChanged = true;
-  bool FFontChanged = true;
-  bool FBrushChanged = true;
-  bool FClippingChanged = true;
-  bool FShapeCacheChanged = false;
+  // Single bits: every element read carries them.
+  bool FPenChanged : 1 = true;
+  bool FFontChanged : 1 = true;
+  bool FBrushChanged : 1 = true;
+  bool FClippingChanged : 1 = true;
+  bool FShapeCacheChanged : 1 = false;
   // Set while a style pass applies a set of declarations; FChangeHeld
   // records that an owned object changed meanwhile.
-  bool FHoldChanges = false;
-  bool FChangeHeld = false;
+  bool FHoldChanges : 1 = false;
+  bool FChangeHeld : 1 = false;
   // The inline style is known to give the cascade nothing (read from
   // attributes none of which is a presentation property, and no style
   // attribute), so a style pass need not look at it; any change of the
   // style clears the flag.
-  bool FOwnStyleBare = false;
+  bool FOwnStyleBare : 1 = false;
   // The drawing under way has the disabled look (set by DisableAppearance):
   // gradient paint turns grey as solid paint does.
-  bool FGrayPaint = false;
+  bool FGrayPaint : 1 = false;
 
 private:
   // Whether anything may read the canvas font while this element draws:
@@ -568,8 +568,6 @@ private:
   TSVGPackedEnum<TSVGDominantBaseline> FDominantBaseline = TSVGDominantBaseline::dbAuto;
   TSVGPackedEnum<TSVGPointerEvents> FPointerEvents = TSVGPointerEvents::peVisiblePainted;
 
-  // The ids the element names, made when it names one.
-  std::unique_ptr<TReferences> FReferences;
   // The fill and the stroke share one block: drawing makes both for every
   // element it reaches, and a style that gives one mostly gives the other.
   // Each is made on first use inside it. The block answers their questions
@@ -593,8 +591,8 @@ private:
     TSVGInPlaceObject<TSVGPen> Pen;
   };
   // What few elements have: the inherit and preferred-style set objects,
-  // the text spacing and baseline lengths, the background rectangle and the
-  // clip offsets. Made on first use, in a block of its own, so that the
+  // the text spacing and baseline lengths, the background rectangle, the
+  // clip offsets and the ids named. Made on first use, in a block of its own, so that the
   // parts every element gets stay small.
   struct TRareParts {
     System::TObjectPtr<TSVGStylePropertiesSet> Inherits;
@@ -605,6 +603,8 @@ private:
     System::TObjectPtr<TSVGBaselineShiftLength> BaselineShift;
     System::TObjectPtr<KxGraphics::TKxObjectKxRect> BackgroundRect;
     System::TRectF ClipOffsets{};
+    // The ids the element names, made when it names one.
+    std::unique_ptr<TReferences> References;
   };
   // The objects the element owns, each made on first use. They are held in
   // the element's own block: reading gives every element an inline style,
@@ -633,10 +633,29 @@ private:
   auto Part(M TRareParts::*Member) const -> decltype((FParts.Rare.get()->*Member).get()) {
     return FParts.Rare ? (FParts.Rare.get()->*Member).get() : nullptr;
   }
-  System::TObjectPtr<TSVGLength> FWidth;
-  System::TObjectPtr<TSVGLength> FHeight;
-  System::TObjectPtr<TSVGLength> FX;
-  System::TObjectPtr<TSVGLength> FY;
+  // The ids the element names, or null while it names none (never makes
+  // the rare parts).
+  TReferences* PeekReferences() const { return FParts.Rare ? FParts.Rare->References.get() : nullptr; }
+  // The geometry lengths, each made on first use; the block holding them is
+  // made with the first (most elements have no geometry of their own).
+  struct TGeometry {
+    System::TObjectPtr<TSVGLength> Width;
+    System::TObjectPtr<TSVGLength> Height;
+    System::TObjectPtr<TSVGLength> X;
+    System::TObjectPtr<TSVGLength> Y;
+  };
+  std::unique_ptr<TGeometry> FGeometry;
+  // The transform, made when one other than the identity is set (most
+  // elements have none).
+  std::unique_ptr<System::TMatrix> FTransform;
+  static constexpr System::TMatrix NoTransform{};
+  void PutMatrix(const System::TMatrix& Value);
+  // One geometry length, or null while it is not made.
+  TSVGLength* Geometry(System::TObjectPtr<TSVGLength> TGeometry::*Member) const {
+    return FGeometry ? (FGeometry.get()->*Member).get() : nullptr;
+  }
+  // One geometry length, made (with the block) on first use.
+  TSVGLength* MakeGeometry(System::TObjectPtr<TSVGLength> TGeometry::*Member, bool Horizontal);
 };
 
 }  // namespace KX_SVG_NAMESPACE

@@ -4,6 +4,7 @@
 // percentage ranges of the nearest viewport, and the defaults that
 // construction and Clear restore.
 #include <cmath>
+#include <cstring>
 
 #include "svg/core/KxSVG.h"
 #include "svg/core/KxSVG/Draw.Internal.h"
@@ -37,7 +38,7 @@ const String& EmptyString() {
 // Inherit flags
 
 void TSVGGraphicElement::ResetPresentation() {
-  FMatrix = System::TMatrix::Identity();
+  FTransform.reset();
   FInheritsValue = SVGDefaultInherits();
   if (TSVGStylePropertiesSet* inherits = Part(&TRareParts::Inherits)) inherits->SetValue(FInheritsValue);
   FOpacity = 1;
@@ -61,7 +62,7 @@ void TSVGGraphicElement::ResetPresentation() {
   FAlignmentBaseline = TSVGAlignmentBaseline::abAuto;
   FDominantBaseline = TSVGDominantBaseline::dbAuto;
   FPointerEvents = TSVGPointerEvents::peVisiblePainted;
-  FReferences.reset();
+  if (FParts.Rare) FParts.Rare->References.reset();
   FAttributes = SVGAllStyleProperties();
 }
 
@@ -275,15 +276,19 @@ float TSVGGraphicElement::GetAbsoluteOpacity() {
 // References
 
 TSVGGraphicElement::TReferences& TSVGGraphicElement::References() {
-  if (!FReferences) FReferences = std::make_unique<TReferences>();
-  return *FReferences;
+  std::unique_ptr<TReferences>& references = RareParts().References;
+  if (!references) references = std::make_unique<TReferences>();
+  return *references;
 }
 
-const String& TSVGGraphicElement::GetClipURI() const { return FReferences ? FReferences->Clip : EmptyString(); }
+const String& TSVGGraphicElement::GetClipURI() const {
+  return PeekReferences() ? PeekReferences()->Clip : EmptyString();
+}
 
 void TSVGGraphicElement::SetReference(String TReferences::*Field, const String& Value, TSVGStyleProperty aProperty,
                                       bool Effective) {
-  const String& own = FReferences ? (*FReferences).*Field : EmptyString();
+  TReferences* references = PeekReferences();
+  const String& own = references ? references->*Field : EmptyString();
   if (Value == own && (!IsInherited(aProperty) || Effective)) return;
   References().*Field = Value;
   SetInherited(aProperty, false);
@@ -305,7 +310,8 @@ void TSVGGraphicElement::SetClipURI(const String& Value) {
   const String& TSVGGraphicElement::Get##Name() {                                      \
     if (IsInherited(Property))                                                         \
       if (TSVGGraphicElement* parent = GetGraphicParent()) return parent->Get##Name(); \
-    return FReferences ? FReferences->Field : EmptyString();                           \
+    TReferences* references = PeekReferences();                                        \
+    return references ? references->Field : EmptyString();                             \
   }                                                                                    \
   void TSVGGraphicElement::Set##Name(const String& Value) {                            \
     const bool effective = IsInherited(Property) && Value == Get##Name();              \
@@ -330,15 +336,22 @@ TSVGClipPath* TSVGGraphicElement::GetClipURIElement() {
 // ---------------------------------------------------------------------------
 // Transform
 
-String TSVGGraphicElement::GetTransformMatrix() { return SVGTransformationToString(FMatrix); }
+String TSVGGraphicElement::GetTransformMatrix() { return SVGTransformationToString(GetMatrix()); }
+
+void TSVGGraphicElement::PutMatrix(const System::TMatrix& Value) {
+  if (FTransform)
+    *FTransform = Value;
+  else if (std::memcmp(&Value, &NoTransform, sizeof(Value)) != 0)  // not the identity, bit for bit
+    FTransform = std::make_unique<System::TMatrix>(Value);
+}
 
 void TSVGGraphicElement::SetTransformMatrix(const String& Value) {
-  FMatrix = ParseTransformation(Value);
+  PutMatrix(ParseTransformation(Value));
   Change(this);
 }
 
 void TSVGGraphicElement::SetMatrix(const System::TMatrix& Value) {
-  FMatrix = Value;
+  PutMatrix(Value);
   Change(this);
 }
 
@@ -572,31 +585,50 @@ TSVGLength* TSVGGraphicElement::MakeGeometryLength(bool Horizontal) {
       range, [this](System::TObject* Sender, TSVGUnitFactors& Factors) { UnitFactorsHandler(Sender, Factors); });
 }
 
-TSVGLength* TSVGGraphicElement::GetXu() {
-  if (!FX) FX.reset(MakeGeometryLength(true));
-  return FX.get();
-}
-TSVGLength* TSVGGraphicElement::GetYu() {
-  if (!FY) FY.reset(MakeGeometryLength(false));
-  return FY.get();
-}
-TSVGLength* TSVGGraphicElement::GetWidthU() {
-  if (!FWidth) FWidth.reset(MakeGeometryLength(true));
-  return FWidth.get();
-}
-TSVGLength* TSVGGraphicElement::GetHeightU() {
-  if (!FHeight) FHeight.reset(MakeGeometryLength(false));
-  return FHeight.get();
+TSVGLength* TSVGGraphicElement::MakeGeometry(System::TObjectPtr<TSVGLength> TGeometry::*Member, bool Horizontal) {
+  if (!FGeometry) FGeometry = std::make_unique<TGeometry>();
+  System::TObjectPtr<TSVGLength>& length = FGeometry.get()->*Member;
+  if (!length) length.reset(MakeGeometryLength(Horizontal));
+  return length.get();
 }
 
-float TSVGGraphicElement::GetX() { return FX ? FX->GetValue() : 0; }
-float TSVGGraphicElement::GetXRaw() { return FX ? FX->GetRaw() : 0; }
-float TSVGGraphicElement::GetY() { return FY ? FY->GetValue() : 0; }
-float TSVGGraphicElement::GetYRaw() { return FY ? FY->GetRaw() : 0; }
-float TSVGGraphicElement::GetHeight() { return FHeight ? FHeight->GetValue() : 0; }
-float TSVGGraphicElement::GetHeightRaw() { return FHeight ? FHeight->GetRaw() : 0; }
-float TSVGGraphicElement::GetWidth() { return FWidth ? FWidth->GetValue() : 0; }
-float TSVGGraphicElement::GetWidthRaw() { return FWidth ? FWidth->GetRaw() : 0; }
+TSVGLength* TSVGGraphicElement::GetXu() { return MakeGeometry(&TGeometry::X, true); }
+TSVGLength* TSVGGraphicElement::GetYu() { return MakeGeometry(&TGeometry::Y, false); }
+TSVGLength* TSVGGraphicElement::GetWidthU() { return MakeGeometry(&TGeometry::Width, true); }
+TSVGLength* TSVGGraphicElement::GetHeightU() { return MakeGeometry(&TGeometry::Height, false); }
+
+float TSVGGraphicElement::GetX() {
+  TSVGLength* length = Geometry(&TGeometry::X);
+  return length ? length->GetValue() : 0;
+}
+float TSVGGraphicElement::GetXRaw() {
+  TSVGLength* length = Geometry(&TGeometry::X);
+  return length ? length->GetRaw() : 0;
+}
+float TSVGGraphicElement::GetY() {
+  TSVGLength* length = Geometry(&TGeometry::Y);
+  return length ? length->GetValue() : 0;
+}
+float TSVGGraphicElement::GetYRaw() {
+  TSVGLength* length = Geometry(&TGeometry::Y);
+  return length ? length->GetRaw() : 0;
+}
+float TSVGGraphicElement::GetHeight() {
+  TSVGLength* length = Geometry(&TGeometry::Height);
+  return length ? length->GetValue() : 0;
+}
+float TSVGGraphicElement::GetHeightRaw() {
+  TSVGLength* length = Geometry(&TGeometry::Height);
+  return length ? length->GetRaw() : 0;
+}
+float TSVGGraphicElement::GetWidth() {
+  TSVGLength* length = Geometry(&TGeometry::Width);
+  return length ? length->GetValue() : 0;
+}
+float TSVGGraphicElement::GetWidthRaw() {
+  TSVGLength* length = Geometry(&TGeometry::Width);
+  return length ? length->GetRaw() : 0;
+}
 void TSVGGraphicElement::SetX(float Value) { GetXu()->SetPixels(Value); }
 void TSVGGraphicElement::SetY(float Value) { GetYu()->SetPixels(Value); }
 void TSVGGraphicElement::SetHeight(float Value) { GetHeightU()->SetPixels(Value >= 0 ? Value : 0); }
@@ -631,14 +663,14 @@ bool ViewportSize(TSVGGraphicElement* Element, bool Width, bool OwnGeometry, flo
 
 void TSVGGraphicElement::LengthRangeViewBoxWidth(TSVGLength* Sender, float&, float& Max, bool& DoRange) {
   float size = 0;
-  const bool ownGeometry = Sender && (Sender == FX.get() || Sender == FWidth.get());
+  const bool ownGeometry = Sender && (Sender == Geometry(&TGeometry::X) || Sender == Geometry(&TGeometry::Width));
   DoRange = ViewportSize(this, true, ownGeometry, size);
   if (DoRange) Max = size;
 }
 
 void TSVGGraphicElement::LengthRangeViewBoxHeight(TSVGLength* Sender, float&, float& Max, bool& DoRange) {
   float size = 0;
-  const bool ownGeometry = Sender && (Sender == FY.get() || Sender == FHeight.get());
+  const bool ownGeometry = Sender && (Sender == Geometry(&TGeometry::Y) || Sender == Geometry(&TGeometry::Height));
   DoRange = ViewportSize(this, false, ownGeometry, size);
   if (DoRange) Max = size;
 }

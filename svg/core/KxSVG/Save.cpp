@@ -303,7 +303,7 @@ void TSVGGraphicElement::DoSaveToXML(const Xml::IXMLNodePtr& Node) {
   }
   put(P::ipDominantBaseline, [&] { return String(SVGDominantBaselines[FDominantBaseline]); });
   put(P::ipEnableBackground, [&] { return String(SVGEnableBackgrounds[FEnableBackground]); });
-  url(P::ipFilter, FReferences ? FReferences->Filter : String());
+  url(P::ipFilter, PeekReferences() ? PeekReferences()->Filter : String());
   put(P::ipColorInterpolation, [&] { return String(SVGColorInterpolationNames[FColorInterpolation]); });
   put(P::ipColorRendering, [&] { return String(SVGColorRenderingNames[FColorRendering]); });
   put(P::ipShapeRendering, [&] { return String(SVGShapeRenderingNames[FShapeRendering]); });
@@ -398,18 +398,18 @@ void TSVGGraphicElement::DoSaveToXML(const Xml::IXMLNodePtr& Node) {
       return u"rect(" + SVGNumbersToString({clip.Top, clip.Right, clip.Bottom, clip.Left}, format, u" ") + u")";
     });
   put(P::ipOverflow, [&] { return String(SVGVisibility[FOverflow]); });
-  if (FReferences) {
-    url(P::ipMarkerStart, FReferences->MarkerStart);
-    url(P::ipMarkerMid, FReferences->MarkerMid);
-    url(P::ipMarkerEnd, FReferences->MarkerEnd);
+  if (TReferences* references = PeekReferences()) {
+    url(P::ipMarkerStart, references->MarkerStart);
+    url(P::ipMarkerMid, references->MarkerMid);
+    url(P::ipMarkerEnd, references->MarkerEnd);
   }
   const System::TMatrix identity;
-  const float* m = &FMatrix.m11;
+  const float* m = &GetMatrix().m11;
   const float* i = &identity.m11;
   bool isIdentity = true;
   for (int k = 0; k < 9; ++k)
     if (std::abs(m[k] - i[k]) > 0.00001f) isIdentity = false;
-  SaveAttrString(Node, u"transform", isIdentity ? String() : SVGTransformationToString(FMatrix), isIdentity, true);
+  SaveAttrString(Node, u"transform", isIdentity ? String() : SVGTransformationToString(GetMatrix()), isIdentity, true);
 }
 
 }  // namespace KX_SVG_NAMESPACE

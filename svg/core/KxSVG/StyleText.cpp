@@ -104,10 +104,10 @@ void TSVGGraphicElement::AssignTo(System::TPersistent* Dest) {
   };
   spacing(P::ipLetterSpacing, Part(&TRareParts::LetterSpacing), u"normal");
   spacing(P::ipKerning, Part(&TRareParts::Kerning), u"auto");
-  if (FReferences) {
-    putUrl(P::ipMarkerStart, FReferences->MarkerStart);
-    putUrl(P::ipMarkerMid, FReferences->MarkerMid);
-    putUrl(P::ipMarkerEnd, FReferences->MarkerEnd);
+  if (TReferences* references = PeekReferences()) {
+    putUrl(P::ipMarkerStart, references->MarkerStart);
+    putUrl(P::ipMarkerMid, references->MarkerMid);
+    putUrl(P::ipMarkerEnd, references->MarkerEnd);
   }
   // The element's own opacity.
   put(P::ipOpacity, Number(GetOpacity()));

@@ -748,7 +748,7 @@ void TSVGElement::GenerateChildControls(TSVGControl* Control, const System::TMat
 // ones by their initializers, the rest here (nothing is made yet that it
 // would reset).
 TSVGGraphicElement::TSVGGraphicElement(TSVGDocument* AOwner)
-    : TSVGElement(AOwner), FMatrix(System::TMatrix::Identity()), FInheritsValue(SVGDefaultInherits()) {
+    : TSVGElement(AOwner), FInheritsValue(SVGDefaultInherits()) {
   FAttributes = SVGAllStyleProperties();
   FGraphic = true;
 }
@@ -807,7 +807,7 @@ void TSVGGraphicElement::SetBoundsRect(const System::TRectF& Value) {
 }
 
 System::TRectF TSVGGraphicElement::GetBoundsRect(const System::TMatrix& aMatrix) {
-  return inherited::GetBoundsRect(FMatrix * aMatrix);
+  return inherited::GetBoundsRect(GetMatrix() * aMatrix);
 }
 
 void TSVGGraphicElement::AssignProperties(System::TPersistent* Source) {
@@ -822,7 +822,7 @@ void TSVGGraphicElement::AssignProperties(System::TPersistent* Source) {
       GetStyle()->Assign(style);
     else if (TSVGStyle* own = Part(&TParts::Style))
       own->SetStyle(String());
-    FMatrix = source->FMatrix;
+    PutMatrix(source->GetMatrix());
     FTextAlign = source->GetTextAlign();
     FColorInterpolation = source->GetColorInterpolation();
     FColorRendering = source->GetColorRendering();
@@ -845,10 +845,10 @@ void TSVGGraphicElement::AssignProperties(System::TPersistent* Source) {
       else if (Own)
         Own->Clear();
     };
-    copy(FX.get(), source->FX.get(), [this] { return GetXu(); });
-    copy(FY.get(), source->FY.get(), [this] { return GetYu(); });
-    copy(FWidth.get(), source->FWidth.get(), [this] { return GetWidthU(); });
-    copy(FHeight.get(), source->FHeight.get(), [this] { return GetHeightU(); });
+    copy(Geometry(&TGeometry::X), source->Geometry(&TGeometry::X), [this] { return GetXu(); });
+    copy(Geometry(&TGeometry::Y), source->Geometry(&TGeometry::Y), [this] { return GetYu(); });
+    copy(Geometry(&TGeometry::Width), source->Geometry(&TGeometry::Width), [this] { return GetWidthU(); });
+    copy(Geometry(&TGeometry::Height), source->Geometry(&TGeometry::Height), [this] { return GetHeightU(); });
     copy(Part(&TRareParts::BaselineShift), source->Part(&TRareParts::BaselineShift),
          [this] { return GetBaselineShift(); });
     copy(Part(&TRareParts::LetterSpacing), source->Part(&TRareParts::LetterSpacing),
@@ -866,10 +866,11 @@ void TSVGGraphicElement::AssignProperties(System::TPersistent* Source) {
     const String markerStart = source->GetMarkerStartURI();
     const String markerMid = source->GetMarkerMidURI();
     const String markerEnd = source->GetMarkerEndURI();
-    if (clip.empty() && filter.empty() && markerStart.empty() && markerMid.empty() && markerEnd.empty())
-      FReferences.reset();
-    else
-      FReferences.reset(new TReferences{clip, filter, markerStart, markerMid, markerEnd});
+    if (clip.empty() && filter.empty() && markerStart.empty() && markerMid.empty() && markerEnd.empty()) {
+      if (FParts.Rare) FParts.Rare->References.reset();
+    } else {
+      RareParts().References.reset(new TReferences{clip, filter, markerStart, markerMid, markerEnd});
+    }
     FPointerEvents = source->GetPointerEvents();
     FVectorEffect = source->GetVectorEffect();
     // The source's effective preferred-style set becomes the own one (an
@@ -894,7 +895,8 @@ void TSVGGraphicElement::Clear() {
   BeginUpdate();
   try {
     inherited::Clear();
-    for (TSVGLength* length : {FX.get(), FY.get(), FWidth.get(), FHeight.get()})
+    for (TSVGLength* length :
+         {Geometry(&TGeometry::X), Geometry(&TGeometry::Y), Geometry(&TGeometry::Width), Geometry(&TGeometry::Height)})
       if (length) length->Clear();
     ResetPresentation();
     if (FParts.Style) FParts.Style->SetStyle(String());

@@ -411,7 +411,8 @@ TEST(SVGGraphicElementTest, ClearRestoresDefaultsButKeepsPreferredStylesAndClip)
 }
 
 // The seldom used objects and values (inherit set object, spacing and
-// baseline lengths, background rectangle, clip offsets) are copied by a
+// baseline lengths, background rectangle, clip offsets, referenced ids)
+// are copied by a
 // clone and freed with their element, whichever of the element, its clone
 // and the documents goes first.
 TEST(SVGGraphicElementTest, SeldomUsedPartsAreClonedAndFreedInEveryOrder) {
@@ -430,6 +431,8 @@ TEST(SVGGraphicElementTest, SeldomUsedPartsAreClonedAndFreedInEveryOrder) {
       g->GetBackgroundRect()->SetRect({1, 1, 2, 2});
       g->GetInherits()->SetSet(P::ipFillRule, false);
       g->SetBoundsRect({0, 0, 10, 10});
+      g->SetMarkerMidURI(u"m");
+      g->SetFilterURI(u"f");
       auto* clone = static_cast<TSVGGraphicElement*>(g->Clone(target));
       target->Add(clone);
       EXPECT_EQ(clone->GetClipRect(), (TRectF{-2, -3, 8, 7}));
@@ -437,6 +440,8 @@ TEST(SVGGraphicElementTest, SeldomUsedPartsAreClonedAndFreedInEveryOrder) {
       EXPECT_FLOAT_EQ(clone->GetBaselineShift()->GetValue(), 3);
       EXPECT_EQ(clone->GetBackgroundRect()->GetRect(), (TRectF{1, 1, 2, 2}));
       EXPECT_FALSE(clone->IsInherited(P::ipFillRule));
+      EXPECT_EQ(clone->GetMarkerMidURI(), u"m");
+      EXPECT_EQ(clone->GetFilterURI(), u"f");
       // A clone of an element without them has none: its clip offsets are
       // 0 and its parts are made only when asked for.
       auto* plain = New<TSVGGroup>(doc.get());
@@ -445,14 +450,18 @@ TEST(SVGGraphicElementTest, SeldomUsedPartsAreClonedAndFreedInEveryOrder) {
       auto* plainClone = static_cast<TSVGGraphicElement*>(plain->Clone(target));
       target->Add(plainClone);
       EXPECT_EQ(plainClone->GetClipRect(), (TRectF{-1, -1, 11, 11}));
+      EXPECT_EQ(plainClone->GetMarkerMidURI(), u"");
+      EXPECT_EQ(plainClone->GetFilterURI(), u"");
       switch (first) {
         case First::Source:
           System::Free(g);
           EXPECT_FLOAT_EQ(clone->GetLetterSpacing()->GetValue(), 4);
+          EXPECT_EQ(clone->GetMarkerMidURI(), u"m");
           break;
         case First::Clone:
           System::Free(clone);
           EXPECT_EQ(g->GetClipRect(), (TRectF{-2, -3, 8, 7}));
+          EXPECT_EQ(g->GetFilterURI(), u"f");
           break;
         case First::SourceDocument:
           doc.reset();
@@ -466,6 +475,69 @@ TEST(SVGGraphicElementTest, SeldomUsedPartsAreClonedAndFreedInEveryOrder) {
           break;
       }
     }
+  }
+}
+
+// Geometry lengths, referenced ids and the transform live in blocks made
+// on first write:
+// an assignment makes, keeps or empties them whichever side has them, and
+// a Clear or a reference read leaves an element without them as it was.
+TEST(SVGGraphicElementTest, GeometryReferencesAndTransformAssignedWhicheverSideHasThem) {
+  struct Case {
+    const char* Name;
+    bool SourceHas, TargetHas;
+  };
+  const Case cases[] = {
+      {"neither", false, false},
+      {"source only", true, false},
+      {"target only", false, true},
+      {"both", true, true},
+  };
+  auto give = [](TSVGGraphicElement* e, float Offset) {
+    e->SetX(1 + Offset);
+    e->SetWidth(2 + Offset);
+    e->SetClipURI(u"c");
+    e->SetMarkerEndURI(u"e");
+    e->SetMatrix(TMatrix::CreateTranslation(3 + Offset, 0));
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    auto doc = NewDocument();
+    auto* source = New<TSVGGroup>(doc.get());
+    doc->Add(source);
+    auto* target = New<TSVGGroup>(doc.get());
+    doc->Add(target);
+    if (c.SourceHas) give(source, 0);
+    if (c.TargetHas) give(target, 10);
+    // Writing the identity to an element without a transform keeps it so.
+    source->SetMatrix(c.SourceHas ? source->GetMatrix() : TMatrix::Identity());
+    EXPECT_EQ(source->GetMatrix(), c.SourceHas ? TMatrix::CreateTranslation(3, 0) : TMatrix::Identity());
+    target->Assign(source);
+    EXPECT_FLOAT_EQ(target->GetXRaw(), c.SourceHas ? 1 : 0);
+    EXPECT_FLOAT_EQ(target->GetWidthRaw(), c.SourceHas ? 2 : 0);
+    EXPECT_EQ(target->GetClipURI(), c.SourceHas ? u"c" : u"");
+    EXPECT_EQ(target->GetMarkerEndURI(), c.SourceHas ? u"e" : u"");
+    EXPECT_EQ(target->GetMatrix(), c.SourceHas ? TMatrix::CreateTranslation(3, 0) : TMatrix::Identity());
+    // The source is left as it was.
+    EXPECT_FLOAT_EQ(source->GetXRaw(), c.SourceHas ? 1 : 0);
+    EXPECT_EQ(source->GetMarkerEndURI(), c.SourceHas ? u"e" : u"");
+    target->Clear();
+    EXPECT_FLOAT_EQ(target->GetXRaw(), 0);
+    EXPECT_FLOAT_EQ(target->GetWidth(), 0);
+    EXPECT_EQ(target->GetClipURI(), u"");
+    EXPECT_EQ(target->GetMarkerEndURI(), u"");
+    EXPECT_EQ(target->GetMatrix(), TMatrix::Identity());
+    // Set again after the Clear: the blocks serve again.
+    target->SetY(3);
+    target->SetMarkerStartURI(u"s");
+    target->SetTransformMatrix(u"scale(2)");
+    EXPECT_EQ(target->GetMatrix(), TMatrix::CreateScaling(2, 2));
+    target->SetMatrix(TMatrix::Identity());
+    EXPECT_EQ(target->GetMatrix(), TMatrix::Identity());
+    EXPECT_FLOAT_EQ(target->GetYRaw(), 3);
+    EXPECT_EQ(target->GetMarkerStartURI(), u"s");
+    EXPECT_FLOAT_EQ(target->GetX(), 0);
+    System::Free(c.SourceHas ? static_cast<TSVGElement*>(source) : target);
   }
 }
 
