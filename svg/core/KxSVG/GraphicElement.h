@@ -656,6 +656,11 @@ private:
   }
   // One geometry length, made (with the block) on first use.
   TSVGLength* MakeGeometry(System::TObjectPtr<TSVGLength> TGeometry::*Member, bool Horizontal);
+  // A geometry length in pixels (or as given, when Raw); 0 while it is not made.
+  float GeometryValue(System::TObjectPtr<TSVGLength> TGeometry::*Member, bool Raw) const {
+    TSVGLength* length = Geometry(Member);
+    return !length ? 0 : Raw ? length->GetRaw() : length->GetValue();
+  }
 };
 
 }  // namespace KX_SVG_NAMESPACE

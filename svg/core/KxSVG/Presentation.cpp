@@ -597,38 +597,14 @@ TSVGLength* TSVGGraphicElement::GetYu() { return MakeGeometry(&TGeometry::Y, fal
 TSVGLength* TSVGGraphicElement::GetWidthU() { return MakeGeometry(&TGeometry::Width, true); }
 TSVGLength* TSVGGraphicElement::GetHeightU() { return MakeGeometry(&TGeometry::Height, false); }
 
-float TSVGGraphicElement::GetX() {
-  TSVGLength* length = Geometry(&TGeometry::X);
-  return length ? length->GetValue() : 0;
-}
-float TSVGGraphicElement::GetXRaw() {
-  TSVGLength* length = Geometry(&TGeometry::X);
-  return length ? length->GetRaw() : 0;
-}
-float TSVGGraphicElement::GetY() {
-  TSVGLength* length = Geometry(&TGeometry::Y);
-  return length ? length->GetValue() : 0;
-}
-float TSVGGraphicElement::GetYRaw() {
-  TSVGLength* length = Geometry(&TGeometry::Y);
-  return length ? length->GetRaw() : 0;
-}
-float TSVGGraphicElement::GetHeight() {
-  TSVGLength* length = Geometry(&TGeometry::Height);
-  return length ? length->GetValue() : 0;
-}
-float TSVGGraphicElement::GetHeightRaw() {
-  TSVGLength* length = Geometry(&TGeometry::Height);
-  return length ? length->GetRaw() : 0;
-}
-float TSVGGraphicElement::GetWidth() {
-  TSVGLength* length = Geometry(&TGeometry::Width);
-  return length ? length->GetValue() : 0;
-}
-float TSVGGraphicElement::GetWidthRaw() {
-  TSVGLength* length = Geometry(&TGeometry::Width);
-  return length ? length->GetRaw() : 0;
-}
+float TSVGGraphicElement::GetX() { return GeometryValue(&TGeometry::X, false); }
+float TSVGGraphicElement::GetXRaw() { return GeometryValue(&TGeometry::X, true); }
+float TSVGGraphicElement::GetY() { return GeometryValue(&TGeometry::Y, false); }
+float TSVGGraphicElement::GetYRaw() { return GeometryValue(&TGeometry::Y, true); }
+float TSVGGraphicElement::GetHeight() { return GeometryValue(&TGeometry::Height, false); }
+float TSVGGraphicElement::GetHeightRaw() { return GeometryValue(&TGeometry::Height, true); }
+float TSVGGraphicElement::GetWidth() { return GeometryValue(&TGeometry::Width, false); }
+float TSVGGraphicElement::GetWidthRaw() { return GeometryValue(&TGeometry::Width, true); }
 void TSVGGraphicElement::SetX(float Value) { GetXu()->SetPixels(Value); }
 void TSVGGraphicElement::SetY(float Value) { GetYu()->SetPixels(Value); }
 void TSVGGraphicElement::SetHeight(float Value) { GetHeightU()->SetPixels(Value >= 0 ? Value : 0); }
