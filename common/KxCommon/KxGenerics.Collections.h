@@ -182,11 +182,12 @@ private:
   // The common start of the in-place stores: the table grows when full and
   // Key is looked for. A present key's slot is returned untouched; for an
   // absent one Fill writes the value into the free slot (left empty should
-  // it raise) and the slot's complement (~slot) is returned.
-  template <class F>
-  int FillFreeSlot(const TKey& Key, int32_t HashCode, F& Fill) {
+  // it raise) and the slot's complement (~slot) is returned. Key is a TKey,
+  // or a view of one where no comparer is set (see FindSlot).
+  template <class K, class F>
+  int FillFreeSlot(const K& Key, int32_t HashCode, F& Fill) {
     if (FCount >= FGrowThreshold) Grow();
-    const int index = GetBucketIndex(Key, HashCode);
+    const int index = FindSlot(Key, HashCode);
     if (index >= 0) return index;
     TItem& item = FItems[std::size_t(~index)];
     try {
@@ -551,19 +552,7 @@ protected:
       AddOrSetValueInPlace(std::move(Key), KeyHashCode, std::forward<F>(Fill));
       return FCount != count;
     }
-    const int32_t hc = HashOfCode(KeyHashCode);
-    const int index = FillFreeSlot(Key, hc, Fill);
-    if (index >= 0) {
-      TValue value{};
-      Fill(value);
-      FItems[std::size_t(index)].Value = std::move(value);
-      return false;
-    }
-    TItem& item = FItems[std::size_t(~index)];
-    PlaceKey(item, std::move(Key));
-    item.HashCode = hc;
-    ++FCount;
-    return true;
+    return StoreUntold(std::move(Key), HashOfCode(KeyHashCode), Fill);
   }
 
   // StoreInPlaceUntold for a key given as a view of it (a text the key
@@ -572,40 +561,41 @@ protected:
   template <class K, class F>
   bool StoreViewInPlaceUntold(const K& KeyView, int32_t KeyHashCode, F&& Fill) {
     if (FComparer) return StoreInPlaceUntold(TKey(KeyView), KeyHashCode, std::forward<F>(Fill));
-    const int32_t hc = HashOfCode(KeyHashCode);
-    if (FCount >= FGrowThreshold) Grow();
-    TItem* const items = FItems.data();
-    const std::size_t mask = FItems.size() - 1;
-    std::size_t index = std::size_t(hc) & mask;
-    for (; items[index].HashCode != kEmpty; index = (index + 1) & mask) {
-      TItem& item = items[index];
-      if (item.HashCode == hc && item.Key == KeyView) {
-        TValue value{};
-        Fill(value);
-        item.Value = std::move(value);
-        return false;
+    return StoreUntold(KeyView, HashOfCode(KeyHashCode), Fill);
+  }
+
+private:
+  // The body of the untold stores, for a table without a comparer of its
+  // own. Key is a TKey given up by the caller, or a view from which a new
+  // pair's key is made in its slot (the slot stays free should that raise).
+  template <class K, class F>
+  bool StoreUntold(K&& Key, int32_t HashCode, F& Fill) {
+    const int index = FillFreeSlot(Key, HashCode, Fill);
+    if (index >= 0) {
+      TValue value{};
+      Fill(value);
+      FItems[std::size_t(index)].Value = std::move(value);
+      return false;
+    }
+    TItem& item = FItems[std::size_t(~index)];
+    if constexpr (std::is_same_v<std::remove_cvref_t<K>, TKey>) {
+      PlaceKey(item, std::move(Key));
+    } else {
+      std::destroy_at(&item.Key);
+      try {
+        std::construct_at(&item.Key, Key);
+      } catch (...) {
+        std::construct_at(&item.Key);
+        item.Value = TValue();
+        throw;
       }
     }
-    TItem& item = items[index];
-    try {
-      Fill(item.Value);
-    } catch (...) {
-      item.Value = TValue();
-      throw;
-    }
-    std::destroy_at(&item.Key);
-    try {
-      std::construct_at(&item.Key, KeyView);
-    } catch (...) {  // the slot stays free
-      std::construct_at(&item.Key);
-      item.Value = TValue();
-      throw;
-    }
-    item.HashCode = hc;
+    item.HashCode = HashCode;
     ++FCount;
     return true;
   }
 
+protected:
   // The slot array, for walks in slot order.
   int SlotCount() const { return int(FItems.size()); }
   bool SlotUsed(int Index) const { return FItems[std::size_t(Index)].HashCode != kEmpty; }
@@ -627,16 +617,27 @@ private:
 
   // The key's slot, or the complement (negative) of the free slot where it
   // would go; -1 when there are no slots at all.
-  int GetBucketIndex(const TKey& Key, int32_t HashCode) const {
+  int GetBucketIndex(const TKey& Key, int32_t HashCode) const { return FindSlot(Key, HashCode); }
+  // The same for a TKey, or for a view of one (a text the key compares
+  // equal with) in a table without a comparer of its own.
+  template <class K>
+  int FindSlot(const K& Key, int32_t HashCode) const {
     if (FItems.empty()) return ~0;
     const int mask = SlotCount() - 1;
     int index = HashCode & mask;
     for (;;) {
       const TItem& item = FItems[std::size_t(index)];
       if (item.HashCode == kEmpty) return ~index;
-      if (item.HashCode == HashCode && (FComparer ? FComparer->Equals(item.Key, Key) : item.Key == Key)) return index;
+      if (item.HashCode == HashCode && SameKey(item.Key, Key)) return index;
       index = (index + 1) & mask;
     }
+  }
+  template <class K>
+  bool SameKey(const TKey& A, const K& B) const {
+    if constexpr (std::is_same_v<K, TKey>)
+      return FComparer ? FComparer->Equals(A, B) : A == B;
+    else
+      return A == B;
   }
 
   void Rehash(int N) {
