@@ -283,8 +283,13 @@ String TSVGPen::GetCustomDashArray() {
   for (std::size_t i = 0; i < dashes.size(); ++i) {
     const TSVGUnits& units = GetDashArrayPreferredUnits();
     const TSVGUnit unit = i < units.size() ? units[i] : TSVGUnit::suNone;
+    // A dash too short for three decimals is written as the shortest the
+    // format holds: written as "0", it would be refused on reading and the
+    // pattern lost.
+    float value = PixelsToSVGUnit(dashes[i], unit, factors);
+    if (value > 0 && value < 0.001f) value = 0.001f;
     if (i > 0) result += u' ';
-    result += SVGNumberToString(PixelsToSVGUnit(dashes[i], unit, factors), unit, u"0.###");
+    result += SVGNumberToString(value, unit, u"0.###");
   }
   return result;
 }

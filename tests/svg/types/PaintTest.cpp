@@ -354,6 +354,10 @@ TEST(SVGPenTest, CustomDashArrayReadsAndWritesDashLists) {
       // An odd list is doubled; the units keep one entry per written value.
       {u"5 10 15", {5, 10, 15, 5, 10, 15}, u"5 10 15 5 10 15"},
       {u"2pt", {2.666f, 2.666f}, u"2pt 2.666"},
+      // A dash too short for the format is written as its shortest dash,
+      // which reads back as a dash (a "0" would be refused).
+      {u"0.0001 5", {0.0001f, 5}, u"0.001 5"},
+      {u"1e-20mm 1mm", {0, 3.78f}, u"0.001mm 1mm"},
   };
   for (const Case& c : cases) {
     TObjectPtr<TSVGPen> pen(NewPen());
@@ -364,6 +368,10 @@ TEST(SVGPenTest, CustomDashArrayReadsAndWritesDashLists) {
     for (std::size_t i = 0; i < dashes.size(); ++i) EXPECT_NEAR(dashes[i], c.Pixels[i], 1e-4f);
     EXPECT_EQ(pen->GetCustomDashArray(), c.ReadBack) << System::StringToUTF8(c.Text);
     EXPECT_EQ(pen->GetDashArray(), c.ReadBack);
+    // What is written reads back to the same dashes' text.
+    TObjectPtr<TSVGPen> again(NewPen());
+    again->SetCustomDashArray(pen->GetCustomDashArray());
+    EXPECT_EQ(again->GetCustomDashArray(), c.ReadBack) << System::StringToUTF8(c.Text);
   }
 }
 
