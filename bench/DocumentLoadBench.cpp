@@ -5,9 +5,14 @@
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
+#include <algorithm>
+#include <cstring>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/xml/Xml.XMLDoc.h"
+#include "platform/xml/Xml.XMLNode.h"
 #include "svg/core/KxSVG.h"
 
 using namespace KxVcl;
@@ -87,6 +92,79 @@ void BM_DocumentLoadOnly(benchmark::State& state) {
   ReportMemory(state);
 }
 BENCHMARK(BM_DocumentLoadOnly)->Unit(benchmark::kMillisecond);
+
+// What every element of the map holds once loaded, made straight from the
+// XML layer's nodes with none of the tree's work around it (no registry,
+// events, updates, cascade or child lists): a block the size of a path
+// element holding the inline style of every attribute, the parsed path
+// data and the title's text; a block the size of its pen and brush; the
+// id's entry in an id table. Timed with the parse and the XML document's
+// release, as BM_DocumentLoadOnly is: no load of this document into such
+// elements can take less.
+class TStoresAlone {
+public:
+  TStoresAlone() : FIDs(System::New<Kx::TKxStringObjectHashTable<TSVGElement>>()) {}
+  TStoresAlone(const TStoresAlone&) = delete;
+  TStoresAlone& operator=(const TStoresAlone&) = delete;
+  ~TStoresAlone() {
+    for (TStored* stored : FStored) {
+      ::operator delete(stored->Paints);
+      stored->~TStored();
+      ::operator delete(stored);
+    }
+    System::Free(FIDs);
+  }
+
+  void Read(Xml::TXMLNode* Node) {
+    static const System::String id = u"id", d = u"d", title = u"title";
+    // Written through, as constructors write their objects.
+    auto touched = [](std::size_t Size) { return std::memset(::operator new(Size), 0, Size); };
+    TStored* stored = new (touched(std::max(sizeof(TSVGPathElement), sizeof(TStored)))) TStored();
+    FStored.push_back(stored);
+    stored->Paints = touched(sizeof(TSVGPen) + sizeof(TSVGBrush));
+    stored->Style.Make()->LoadFromXML(Node->AsPtr());
+    if (const Xml::TXMLNode* value = Node->FindAttribute(id))
+      FIDs->AddOrSetValue(Xml::StoredBytesToString(value->Value()), reinterpret_cast<TSVGElement*>(stored));
+    if (const Xml::TXMLNode* value = Node->FindAttribute(d)) stored->Path.SetPathString(value->Value());
+    for (Xml::TXMLNode* child : Node->Children()) {
+      if (child->Type() != Xml::TNodeType::ntElement || child->NameText() == u"style") continue;
+      if (child->NameText() == title)
+        stored->Title = child->GetText();
+      else
+        Read(child);
+    }
+  }
+
+private:
+  struct TStored {
+    TSVGInPlaceObject<TSVGStyle> Style;
+    TKxPathData Path;
+    System::String Title;
+    void* Paints = nullptr;
+  };
+
+  std::vector<TStored*> FStored;
+  Kx::TKxStringObjectHashTable<TSVGElement>* FIDs;
+};
+
+void BM_StoresAlone(benchmark::State& state) {
+  const std::string& text = MapText();
+  for (auto _ : state) {
+    auto stores = std::make_unique<TStoresAlone>();
+    {
+      auto stream = System::NewOwned<System::TPointerStream>(text.data(), int64_t(text.size()));
+      Xml::IXMLDocumentPtr xml = Xml::NewXMLDocument();
+      xml->LoadFromStream(stream.get());
+      stores->Read(static_cast<Xml::TXMLNode*>(xml->GetDocumentElement().Get()));
+    }
+    state.PauseTiming();
+    stores.reset();
+    state.ResumeTiming();
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
+  ReportMemory(state);
+}
+BENCHMARK(BM_StoresAlone)->Unit(benchmark::kMillisecond);
 
 // A small icon read again and again: what a load costs apart from the size
 // of the document (parser set-up, names, the first blocks of each store).
