@@ -127,35 +127,39 @@ void BM_ReadPathString(benchmark::State& state) {
 BENCHMARK(BM_ReadPathString)->Unit(benchmark::kMillisecond);
 
 // Outlines like the areas of a map: "M x,y x,y ... Z", twenty pairs of
-// whole numbers below 10000 each.
-const std::vector<String>& OutlineTexts() {
-  static const std::vector<String> texts = [] {
-    std::vector<String> result;
-    uint32_t seed = 12345;
-    auto next = [&] { return (seed = seed * 1103515245u + 12345u) >> 16; };
-    auto number = [&](String& s) {
-      const std::string digits = std::to_string(next() % 10000);
-      s.append(digits.begin(), digits.end());
-    };
-    for (int n = 0; n < 1000; ++n) {
-      String s = u"M";
-      for (int p = 0; p < 20; ++p) {
-        s += u' ';
-        number(s);
-        s += u',';
-        number(s);
-      }
-      s += u" Z";
-      result.push_back(std::move(s));
+// numbers below 10000 each, whole or with Decimals decimals.
+std::vector<String> MakeOutlineTexts(int Decimals) {
+  std::vector<String> result;
+  uint32_t seed = 12345;
+  auto next = [&] { return (seed = seed * 1103515245u + 12345u) >> 16; };
+  auto number = [&](String& s) {
+    std::string digits = std::to_string(next() % 10000);
+    if (Decimals > 0) digits += "." + std::to_string(next() % 1000 + 1000).substr(4 - std::size_t(Decimals));
+    s.append(digits.begin(), digits.end());
+  };
+  for (int n = 0; n < 1000; ++n) {
+    String s = u"M";
+    for (int p = 0; p < 20; ++p) {
+      s += u' ';
+      number(s);
+      s += u',';
+      number(s);
     }
-    return result;
-  }();
-  return texts;
+    s += u" Z";
+    result.push_back(std::move(s));
+  }
+  return result;
 }
 
-// Items are points read.
+// The outlines in whole numbers (0) or with two decimals (2).
+const std::vector<String>& OutlineTexts(int64_t Decimals) {
+  static const std::vector<String> whole = MakeOutlineTexts(0), decimal = MakeOutlineTexts(2);
+  return Decimals == 0 ? whole : decimal;
+}
+
+// Items are points read; the argument is the outlines' decimals.
 void BM_ReadOutlines(benchmark::State& state) {
-  const std::vector<String>& texts = OutlineTexts();
+  const std::vector<String>& texts = OutlineTexts(state.range(0));
   TKxPathData* path = New<TKxPathData>();
   int64_t points = 0;
   for (auto _ : state) {
@@ -168,16 +172,13 @@ void BM_ReadOutlines(benchmark::State& state) {
   state.SetItemsProcessed(points);
   Free(path);
 }
-BENCHMARK(BM_ReadOutlines)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ReadOutlines)->Arg(0)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 // The same outlines read from their UTF-8 bytes, as a document's loading
 // reads them.
 void BM_ReadOutlineBytes(benchmark::State& state) {
-  static const std::vector<std::string> texts = [] {
-    std::vector<std::string> result;
-    for (const String& text : OutlineTexts()) result.push_back(StringToUTF8(text));
-    return result;
-  }();
+  std::vector<std::string> texts;
+  for (const String& text : OutlineTexts(state.range(0))) texts.push_back(StringToUTF8(text));
   TKxPathData* path = New<TKxPathData>();
   int64_t points = 0;
   for (auto _ : state) {
@@ -190,7 +191,7 @@ void BM_ReadOutlineBytes(benchmark::State& state) {
   state.SetItemsProcessed(points);
   Free(path);
 }
-BENCHMARK(BM_ReadOutlineBytes)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ReadOutlineBytes)->Arg(0)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 void WritePathString(benchmark::State& state, const String& format) {
   TKxPathData* path = New<TKxPathData>();

@@ -838,16 +838,18 @@ TEST(KxPathString, NumbersOfEveryLengthReadAlikeWhereverTheDataEnds) {
     }
 }
 
-// Runs of lines made of whole numbers, as maps hold them, with every kind
-// of break at the start, the middle and the end of the run and of the
-// batches in which their points are stored, compared bit for bit with the
-// plain reading in both forms.
-TEST(KxPathString, RunsOfWholeNumberLinesReadAlikeWhereverTheyBreak) {
-  const std::u16string starts[] = {u"M", u"m5,5 ", u"M1,1 L", u"M1,1 l", u"M1 1Z L", u"M1 1z l-3-4 "};
-  const std::u16string breaks[] = {u"",  u" ",   u",", u"  ", u" ,", u",,", u"\t",        u".5 ",      u"e1 ",
-                                   u"-", u"-0 ", u"Z", u"L",  u"l",  u"x",  u"12345678 ", u"9999999,", u"\u00E9"};
-  // Pair i: numbers of 1 to 7 digits, some negative, apart by a blank, a
-  // comma or only the minus of the next.
+// Runs of lines made of short numbers, whole and with decimals, as maps
+// hold them, with every kind of break at the start, the middle and the end
+// of the run and of the batches in which their points are stored, compared
+// bit for bit with the plain reading in both forms.
+TEST(KxPathString, RunsOfShortNumberLinesReadAlikeWhereverTheyBreak) {
+  const std::u16string starts[] = {u"M", u"m5,5 ", u"M1,1 L", u"M1,1 l", u"M1 1Z L", u"M1 1z l-3-4 ", u"M-0.0-0.5 l"};
+  const std::u16string breaks[] = {
+      u"",    u" ",     u",",      u"  ",          u" ,",    u",,",     u"\t",         u".5 ",         u"e1 ",
+      u"-",   u"-0 ",   u"Z",      u"L",           u"l",     u"x",      u"12345678 ",  u"9999999,",    u"\u00E9",
+      u"1. ", u".5.5 ", u"1.5.5 ", u"2.12345678 ", u"-0.0 ", u"7.5e1 ", u"3.1234567,", u"12345678.5 ", u"0.0501 "};
+  // Pair i: numbers of 1 to 7 digits, some negative, some with 1 to 7
+  // decimals, apart by a blank, a comma or only the minus of the next.
   auto run = [](int Pairs, int BreakAt, const std::u16string& Break) {
     std::u16string text;
     for (int i = 0; i < Pairs; ++i) {
@@ -858,7 +860,8 @@ TEST(KxPathString, RunsOfWholeNumberLinesReadAlikeWhereverTheyBreak) {
           text += u'-';
         else if (n > 0 && text.back() != u' ' && text.back() != u',')
           text += n % 3 == 0 ? u',' : u' ';
-        const std::string digits = std::to_string((n * 7919 + 3) % int(std::pow(10, 1 + n % 7)));
+        std::string digits = std::to_string((n * 7919 + 3) % int(std::pow(10, 1 + n % 7)));
+        if (n % 4 == 1) digits += "." + std::to_string(n * 104729 % 10000000).substr(0, std::size_t(1 + n % 7));
         text.append(digits.begin(), digits.end());
       }
     }
