@@ -38,6 +38,22 @@ bool NeedsVisibility(TSVGPointerEvents Kind) {
          Kind == PE::peVisible;
 }
 
+// The expansions made on this thread inside the outermost one under way.
+// Use elements whose targets hold use elements expand them in turn, and
+// the counts multiply: ten levels of ten uses each would draw a shape ten
+// billion times. Past kMostNestedExpansions, an outermost expansion expands
+// nothing more, so one use costs at most that many, whatever it names.
+struct TExpansionCount {
+  int Active = 0;  // expansions under way
+  int Nested = 0;  // made inside the outermost one under way
+};
+constexpr int kMostNestedExpansions = 10000;
+
+[[gnu::noinline]] TExpansionCount& ThreadExpansions() {
+  thread_local TExpansionCount count;
+  return count;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -47,13 +63,19 @@ bool NeedsVisibility(TSVGPointerEvents Kind) {
 // the use element is marked expanding, and with Lend the target takes the
 // use element as its parent. Both are undone on every exit. Nothing is
 // expanded (Target() is null) when the use element is expanding already,
-// when it has no target, or (with Lend) when the target is an ancestor of
-// the use element, which would make it contain itself. A use element that
+// when it has no target, when the outermost expansion under way has made
+// as many as it may, or (with Lend) when the target is an ancestor of the
+// use element, which would make it contain itself. A use element that
 // names itself is lent to itself, which raises the parent rule's error.
 class TSVGUse::TExpansion {
 public:
   TExpansion(const TSVGUse* Use, bool Lend) : FUse(Use) {
     if (Use->FExpanding) return;
+    TExpansionCount& count = ThreadExpansions();
+    if (count.Active == 0)
+      count.Nested = 0;
+    else if (count.Nested++ >= kMostNestedExpansions)
+      return;
     TSVGGraphicElement* target = Use->GetTarget();
     if (!target) return;
     if (Lend) {
@@ -73,9 +95,11 @@ public:
       FParent = parent;
     }
     FTarget = target;
+    ++count.Active;
   }
   ~TExpansion() {
     if (!FTarget) return;
+    --ThreadExpansions().Active;
     if (FLent) FTarget->SetParent(FParent);
     FUse->FExpanding = false;
   }

@@ -315,6 +315,42 @@ TEST(SVGUseTest, CyclesEndWithoutExpandingTheRepeatedUse) {
   }
 }
 
+// Use elements whose targets hold use elements, ten to a level: a grid of
+// 10 x 10 squares two levels deep, then seven more levels that name the
+// grid ten times each (10^9 grids). One use costs a bounded number of
+// expansions, so drawing, hit testing and bounds end, and the first grid,
+// expanded first, is whole.
+TEST(SVGUseTest, NestedUsesThatMultiplyEndWithinABudget) {
+  auto number = [](int N) {
+    const std::string digits = std::to_string(N);
+    return std::u16string(digits.begin(), digits.end());
+  };
+  std::u16string body = u"<defs><rect id='l0' width='10' height='10'/>";
+  auto level = [&](int Level, bool Offset) {
+    body += u"<g id='l" + number(Level) + u"'>";
+    for (int i = 0; i < 10; ++i) {
+      const std::u16string at = number(10 * i);
+      body += u"<use xlink:href='#l" + number(Level - 1) + u"'" +
+              (Offset ? (Level == 1 ? u" x='" : u" y='") + at + u"'" : u"") + u"/>";
+    }
+    body += u"</g>";
+  };
+  level(1, true);
+  level(2, true);
+  for (int l = 3; l <= 9; ++l) level(l, false);
+  body += u"</defs><use id='top' xlink:href='#l9' fill='blue'/>";
+  auto doc = LoadDocument(body);
+  for (int pass = 0; pass < 2; ++pass) {  // the budget is each outermost use's own
+    SCOPED_TRACE(pass);
+    TSVGTestSurface surface(100, 100);
+    Draw(doc.get(), surface);
+    ExpectProbes(surface, {{5, 5, kBlue}, {95, 95, kBlue}, {55, 45, kBlue}});
+    EXPECT_EQ(HitAt(doc.get(), surface, 95, 5), Find(doc.get(), u"top"));
+  }
+  EXPECT_EQ(Find(doc.get(), u"top")->GetBoundsRect(), TRectF(0, 0, 100, 100));
+  EXPECT_TRUE(MisplacedElements(doc.get()).empty());
+}
+
 // ---------------------------------------------------------------------------
 // The reference and its listener
 
