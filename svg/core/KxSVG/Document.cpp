@@ -7,6 +7,7 @@
 #include <string>
 
 #include "svg/core/KxSVG.h"
+#include "svg/core/KxSVG/Draw.Internal.h"
 #include "svg/core/KxSVG/Lists.Internal.h"
 
 namespace KX_SVG_NAMESPACE {
@@ -512,6 +513,7 @@ TSVGElement* TSVGDocument::Clone(TSVGDocument* aOwner) {
 
 void TSVGDocument::Draw(const System::TMatrix& aMatrix, TSVGCanvas* Canvas, const System::TRectF& aRect) {
   if (!ShouldDraw()) return;
+  const TSVGDocumentDrawPass pass;
   inherited::Draw(aMatrix, Canvas, aRect);
 }
 

@@ -20,6 +20,17 @@ private:
   bool& FFlag;
 };
 
+// One draw of a document, for the life of the object: inside the outermost
+// such draw on a thread, use elements nested inside use elements share one
+// budget of expansions, however many use elements name them.
+class TSVGDocumentDrawPass {
+public:
+  TSVGDocumentDrawPass();
+  ~TSVGDocumentDrawPass();
+  TSVGDocumentDrawPass(const TSVGDocumentDrawPass&) = delete;
+  TSVGDocumentDrawPass& operator=(const TSVGDocumentDrawPass&) = delete;
+};
+
 // Saves the canvas's state (fill, stroke, font and, where the canvas has
 // them, clip and rendering hints); the token goes to SVGRestoreCanvas.
 System::TObject* SVGSaveCanvas(TSVGCanvas* Canvas);

@@ -42,12 +42,18 @@ bool NeedsVisibility(TSVGPointerEvents Kind) {
 // Use elements whose targets hold use elements expand them in turn, and
 // the counts multiply: ten levels of ten uses each would draw a shape ten
 // billion times. Past kMostNestedExpansions, an outermost expansion expands
-// nothing more, so one use costs at most that many, whatever it names.
+// nothing more, so one use costs at most that many, whatever it names; and
+// past kMostNestedExpansionsPerDraw, nor does any other in the same draw of
+// a document, so that many use elements naming one such target do not add
+// up either.
 struct TExpansionCount {
-  int Active = 0;  // expansions under way
-  int Nested = 0;  // made inside the outermost one under way
+  int Active = 0;        // expansions under way
+  int Nested = 0;        // made inside the outermost one under way
+  int Draws = 0;         // document draws under way
+  int NestedInDraw = 0;  // made inside outermost expansions of the outermost draw under way
 };
 constexpr int kMostNestedExpansions = 10000;
+constexpr int kMostNestedExpansionsPerDraw = 100000;
 
 [[gnu::noinline]] TExpansionCount& ThreadExpansions() {
   thread_local TExpansionCount count;
@@ -72,10 +78,14 @@ public:
   TExpansion(const TSVGUse* Use, bool Lend) : FUse(Use) {
     if (Use->FExpanding) return;
     TExpansionCount& count = ThreadExpansions();
-    if (count.Active == 0)
+    if (count.Active == 0) {
       count.Nested = 0;
-    else if (count.Nested++ >= kMostNestedExpansions)
-      return;
+    } else {
+      if (count.Nested >= kMostNestedExpansions) return;
+      if (count.Draws > 0 && count.NestedInDraw >= kMostNestedExpansionsPerDraw) return;
+      ++count.Nested;
+      ++count.NestedInDraw;
+    }
     TSVGGraphicElement* target = Use->GetTarget();
     if (!target) return;
     if (Lend) {
@@ -114,6 +124,13 @@ private:
   TSVGElement* FParent = nullptr;
   bool FLent = false;
 };
+
+TSVGDocumentDrawPass::TSVGDocumentDrawPass() {
+  TExpansionCount& count = ThreadExpansions();
+  if (count.Draws++ == 0) count.NestedInDraw = 0;
+}
+
+TSVGDocumentDrawPass::~TSVGDocumentDrawPass() { --ThreadExpansions().Draws; }
 
 TSVGGraphicElement* TSVGUse::GetTarget() const {
   TSVGDocument* owner = GetOwner();

@@ -351,6 +351,33 @@ TEST(SVGUseTest, NestedUsesThatMultiplyEndWithinABudget) {
   EXPECT_TRUE(MisplacedElements(doc.get()).empty());
 }
 
+// Twenty use elements, one row apart, each naming a group of a row and of
+// an empty group that five more levels name ten times each: every use
+// reaches its own budget after its row, and the draw as a whole stops
+// after ten of them.
+TEST(SVGUseTest, UsesOfOneMultiplyingTargetShareTheDrawsBudget) {
+  auto number = [](int N) {
+    const std::string digits = std::to_string(N);
+    return std::u16string(digits.begin(), digits.end());
+  };
+  std::u16string body = u"<defs><rect id='row' width='100' height='5'/><g id='e0'/>";
+  for (int l = 1; l <= 5; ++l) {
+    body += u"<g id='e" + number(l) + u"'>";
+    for (int i = 0; i < 10; ++i) body += u"<use xlink:href='#e" + number(l - 1) + u"'/>";
+    body += u"</g>";
+  }
+  body += u"<g id='t'><use xlink:href='#row'/><use xlink:href='#e5'/></g></defs><g fill='blue'>";
+  for (int row = 0; row < 20; ++row) body += u"<use xlink:href='#t' y='" + number(5 * row) + u"'/>";
+  body += u"</g>";
+  auto doc = LoadDocument(body);
+  for (int pass = 0; pass < 2; ++pass) {  // each draw has a budget of its own
+    SCOPED_TRACE(pass);
+    TSVGTestSurface surface(100, 100);
+    Draw(doc.get(), surface);
+    ExpectProbes(surface, {{5, 2, kBlue}, {95, 47, kBlue}, {5, 52, kNone}, {95, 97, kNone}});
+  }
+}
+
 // ---------------------------------------------------------------------------
 // The reference and its listener
 
