@@ -513,7 +513,7 @@ TSVGElement* TSVGDocument::Clone(TSVGDocument* aOwner) {
 
 void TSVGDocument::Draw(const System::TMatrix& aMatrix, TSVGCanvas* Canvas, const System::TRectF& aRect) {
   if (!ShouldDraw()) return;
-  const TSVGDocumentDrawPass pass;
+  const TSVGUsePass pass;
   inherited::Draw(aMatrix, Canvas, aRect);
 }
 

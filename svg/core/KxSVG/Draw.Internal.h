@@ -20,15 +20,16 @@ private:
   bool& FFlag;
 };
 
-// One draw of a document, for the life of the object: inside the outermost
-// such draw on a thread, use elements nested inside use elements share one
-// budget of expansions, however many use elements name them.
-class TSVGDocumentDrawPass {
+// One draw of a document or one hit test, for the life of the object:
+// inside the outermost such pass on a thread, use elements nested inside
+// use elements share one budget of expansions, however many use elements
+// name them.
+class TSVGUsePass {
 public:
-  TSVGDocumentDrawPass();
-  ~TSVGDocumentDrawPass();
-  TSVGDocumentDrawPass(const TSVGDocumentDrawPass&) = delete;
-  TSVGDocumentDrawPass& operator=(const TSVGDocumentDrawPass&) = delete;
+  TSVGUsePass();
+  ~TSVGUsePass();
+  TSVGUsePass(const TSVGUsePass&) = delete;
+  TSVGUsePass& operator=(const TSVGUsePass&) = delete;
 };
 
 // Saves the canvas's state (fill, stroke, font and, where the canvas has

@@ -71,6 +71,7 @@ TSVGGraphicElement* TSVGGraphicElement::ElementAtPos(const TMatrix& aMatrix, TSV
   if (kind == PE::peNone) return nullptr;
   if (NeedsVisibility(kind) && !ShouldDraw() && !Options.Contains(FO::foFindHiddenElements)) return nullptr;
   if (!Options.Contains(FO::foFindDisabled) && !IsEnabled()) return nullptr;
+  const TSVGUsePass pass;
   return InternalElementAtPos(aMatrix, Canvas, Pt, aRect, Options);
 }
 

@@ -43,17 +43,17 @@ bool NeedsVisibility(TSVGPointerEvents Kind) {
 // the counts multiply: ten levels of ten uses each would draw a shape ten
 // billion times. Past kMostNestedExpansions, an outermost expansion expands
 // nothing more, so one use costs at most that many, whatever it names; and
-// past kMostNestedExpansionsPerDraw, nor does any other in the same draw of
-// a document, so that many use elements naming one such target do not add
-// up either.
+// past kMostNestedExpansionsPerPass, nor does any other in the same draw of
+// a document or hit test (TSVGUsePass), so that many use elements naming
+// one such target do not add up either.
 struct TExpansionCount {
   int Active = 0;        // expansions under way
   int Nested = 0;        // made inside the outermost one under way
-  int Draws = 0;         // document draws under way
-  int NestedInDraw = 0;  // made inside outermost expansions of the outermost draw under way
+  int Passes = 0;        // passes under way
+  int NestedInPass = 0;  // made inside outermost expansions of the outermost pass under way
 };
 constexpr int kMostNestedExpansions = 10000;
-constexpr int kMostNestedExpansionsPerDraw = 100000;
+constexpr int kMostNestedExpansionsPerPass = 100000;
 
 [[gnu::noinline]] TExpansionCount& ThreadExpansions() {
   thread_local TExpansionCount count;
@@ -82,9 +82,9 @@ public:
       count.Nested = 0;
     } else {
       if (count.Nested >= kMostNestedExpansions) return;
-      if (count.Draws > 0 && count.NestedInDraw >= kMostNestedExpansionsPerDraw) return;
+      if (count.Passes > 0 && count.NestedInPass >= kMostNestedExpansionsPerPass) return;
       ++count.Nested;
-      ++count.NestedInDraw;
+      ++count.NestedInPass;
     }
     TSVGGraphicElement* target = Use->GetTarget();
     if (!target) return;
@@ -125,12 +125,12 @@ private:
   bool FLent = false;
 };
 
-TSVGDocumentDrawPass::TSVGDocumentDrawPass() {
+TSVGUsePass::TSVGUsePass() {
   TExpansionCount& count = ThreadExpansions();
-  if (count.Draws++ == 0) count.NestedInDraw = 0;
+  if (count.Passes++ == 0) count.NestedInPass = 0;
 }
 
-TSVGDocumentDrawPass::~TSVGDocumentDrawPass() { --ThreadExpansions().Draws; }
+TSVGUsePass::~TSVGUsePass() { --ThreadExpansions().Passes; }
 
 TSVGGraphicElement* TSVGUse::GetTarget() const {
   TSVGDocument* owner = GetOwner();

@@ -375,6 +375,8 @@ TEST(SVGUseTest, UsesOfOneMultiplyingTargetShareTheDrawsBudget) {
     TSVGTestSurface surface(100, 100);
     Draw(doc.get(), surface);
     ExpectProbes(surface, {{5, 2, kBlue}, {95, 47, kBlue}, {5, 52, kNone}, {95, 97, kNone}});
+    // A hit test shares a budget the same way, and ends.
+    HitAt(doc.get(), surface, 50, 50);
   }
 }
 
