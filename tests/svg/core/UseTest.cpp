@@ -72,6 +72,23 @@ void RunCases(const std::vector<TDrawCase>& Cases) {
   }
 }
 
+std::u16string Number(int N) {
+  const std::string digits = std::to_string(N);
+  return std::u16string(digits.begin(), digits.end());
+}
+
+// Ten use elements of Name + (Level - 1) in a group of id Name + Level;
+// with Axis ('x' or 'y'), ten apart along it.
+std::u16string UseLevel(const char16_t* Name, int Level, char16_t Axis = 0) {
+  std::u16string group = u"<g id='" + std::u16string(Name) + Number(Level) + u"'>";
+  for (int i = 0; i < 10; ++i) {
+    group += u"<use xlink:href='#" + std::u16string(Name) + Number(Level - 1) + u"'";
+    if (Axis) group += u" " + std::u16string(1, Axis) + u"='" + Number(10 * i) + u"'";
+    group += u"/>";
+  }
+  return group + u"</g>";
+}
+
 // Every element whose parent is not the one whose child list holds it.
 std::vector<String> MisplacedElements(TSVGElement* Element) {
   std::vector<String> misplaced;
@@ -321,23 +338,9 @@ TEST(SVGUseTest, CyclesEndWithoutExpandingTheRepeatedUse) {
 // expansions, so drawing, hit testing and bounds end, and the first grid,
 // expanded first, is whole.
 TEST(SVGUseTest, NestedUsesThatMultiplyEndWithinABudget) {
-  auto number = [](int N) {
-    const std::string digits = std::to_string(N);
-    return std::u16string(digits.begin(), digits.end());
-  };
-  std::u16string body = u"<defs><rect id='l0' width='10' height='10'/>";
-  auto level = [&](int Level, bool Offset) {
-    body += u"<g id='l" + number(Level) + u"'>";
-    for (int i = 0; i < 10; ++i) {
-      const std::u16string at = number(10 * i);
-      body += u"<use xlink:href='#l" + number(Level - 1) + u"'" +
-              (Offset ? (Level == 1 ? u" x='" : u" y='") + at + u"'" : u"") + u"/>";
-    }
-    body += u"</g>";
-  };
-  level(1, true);
-  level(2, true);
-  for (int l = 3; l <= 9; ++l) level(l, false);
+  std::u16string body =
+      u"<defs><rect id='l0' width='10' height='10'/>" + UseLevel(u"l", 1, u'x') + UseLevel(u"l", 2, u'y');
+  for (int l = 3; l <= 9; ++l) body += UseLevel(u"l", l);
   body += u"</defs><use id='top' xlink:href='#l9' fill='blue'/>";
   auto doc = LoadDocument(body);
   for (int pass = 0; pass < 2; ++pass) {  // the budget is each outermost use's own
@@ -356,18 +359,10 @@ TEST(SVGUseTest, NestedUsesThatMultiplyEndWithinABudget) {
 // reaches its own budget after its row, and the draw as a whole stops
 // after ten of them.
 TEST(SVGUseTest, UsesOfOneMultiplyingTargetShareTheDrawsBudget) {
-  auto number = [](int N) {
-    const std::string digits = std::to_string(N);
-    return std::u16string(digits.begin(), digits.end());
-  };
   std::u16string body = u"<defs><rect id='row' width='100' height='5'/><g id='e0'/>";
-  for (int l = 1; l <= 5; ++l) {
-    body += u"<g id='e" + number(l) + u"'>";
-    for (int i = 0; i < 10; ++i) body += u"<use xlink:href='#e" + number(l - 1) + u"'/>";
-    body += u"</g>";
-  }
+  for (int l = 1; l <= 5; ++l) body += UseLevel(u"e", l);
   body += u"<g id='t'><use xlink:href='#row'/><use xlink:href='#e5'/></g></defs><g fill='blue'>";
-  for (int row = 0; row < 20; ++row) body += u"<use xlink:href='#t' y='" + number(5 * row) + u"'/>";
+  for (int row = 0; row < 20; ++row) body += u"<use xlink:href='#t' y='" + Number(5 * row) + u"'/>";
   body += u"</g>";
   auto doc = LoadDocument(body);
   for (int pass = 0; pass < 2; ++pass) {  // each draw has a budget of its own
