@@ -69,9 +69,10 @@ constexpr int kMostNestedExpansionsPerPass = 100000;
 // the use element is marked expanding, and with Lend the target takes the
 // use element as its parent. Both are undone on every exit. Nothing is
 // expanded (Target() is null) when the use element is expanding already,
-// when it has no target, when the outermost expansion under way has made
-// as many as it may, or (with Lend) when the target is an ancestor of the
-// use element, which would make it contain itself. A use element that
+// when it has no target, when the outermost expansion or the pass under
+// way has made as many as it may (TExpansionCount), or (with Lend) when
+// the target is an ancestor of the use element, which would make it
+// contain itself. A use element that
 // names itself is lent to itself, which raises the parent rule's error.
 class TSVGUse::TExpansion {
 public:
