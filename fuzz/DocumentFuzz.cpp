@@ -1,6 +1,6 @@
 // SVG documents read by the element tree (TSVGDocument::LoadFromText), in
-// both builds, on the input read as UTF-8 text: what loads must save and load
-// again, as XML and as a binary stream.
+// both builds, on the input read as UTF-8 text: what loads is drawn and
+// hit-tested, and must save and load again, as XML and as a binary stream.
 #include "fuzz/FuzzSupport.h"
 
 namespace KxFuzz {

@@ -1,7 +1,8 @@
 // The body of the document-loader target for one build of the SVG core:
 // included once by SVGDocument_vcl.cpp and once by SVGDocument_fmx.cpp
-// (KX_FMX defined). A document that loads is saved as XML and as a binary
-// stream, and both must load again.
+// (KX_FMX defined). A document that loads is drawn into a small bitmap and
+// hit-tested at a few points, then saved as XML and as a binary stream, and
+// both must load again.
 #pragma once
 
 #include "fuzz/FuzzSupport.h"
@@ -12,9 +13,20 @@ namespace KX_SVG_NAMESPACE {
 
 namespace SVGDocumentFuzz {
 
+// The drawing and hit-testing roads on a 64 x 64 bitmap.
+inline void DrawAndHitTest(TSVGDocument* Document) {
+  System::TObjectPtr<TSVGBitmap> bitmap(SVGNewBitmap(64, 64));
+  TSVGCanvas* canvas = bitmap->GetCanvas();
+  const System::TRectF area(0, 0, 64, 64);
+  KxFuzz::Survives("Draw", [&] { Document->Draw(canvas, area); });
+  for (const System::TPointF& point : {System::TPointF(1, 1), System::TPointF(32, 32), System::TPointF(60, 20)})
+    KxFuzz::Survives("ElementAtPos", [&] { Document->ElementAtPos(canvas, point, area, {}); });
+}
+
 inline void ReadAll(const System::String& Text) {
   auto document = System::NewOwned<TSVGDocument>(nullptr);
   if (!KxFuzz::Survives("LoadFromText", [&] { document->LoadFromText(Text); })) return;
+  DrawAndHitTest(document.get());
 
   auto xml = System::NewOwned<System::TMemoryStream>();
   if (KxFuzz::Survives("SaveToStream", [&] { document->SaveToStream(xml.get()); })) {

@@ -508,9 +508,11 @@ KX_GDIP_ADAPTED(GpStatus, GdipGetPathWorldBounds,
 // pixel or so away.
 KX_GDIP_OWN(GpStatus, GdipIsVisiblePathPoint, (GpPath * path, REAL x, REAL y, GpGraphics* graphics, BOOL* result),
             (path, x, y, graphics, result))
-KX_GDIP(GpStatus, GdipIsOutlineVisiblePathPoint,
-        (GpPath * path, REAL x, REAL y, GpPen* pen, GpGraphics* graphics, BOOL* result),
-        (path, x, y, pen, graphics, result))
+// Built by the binding (GdiPlusPaths.cpp): libgdiplus answers for a band
+// narrower than the pen draws.
+KX_GDIP_OWN(GpStatus, GdipIsOutlineVisiblePathPoint,
+            (GpPath * path, REAL x, REAL y, GpPen* pen, GpGraphics* graphics, BOOL* result),
+            (path, x, y, pen, graphics, result))
 
 // Regions
 KX_GDIP(GpStatus, GdipCreateRegion, (GpRegion * *region), (region))

@@ -42,6 +42,7 @@
 #include <vector>
 
 #include "platform/gdiplus/GdiPlusDispatch.h"
+#include "platform/gdiplus/GdiPlusFigures.h"
 
 namespace GdiPlus {
 
@@ -329,7 +330,6 @@ KX_MOVES_CLIP(GdipSetClipRect, (GpGraphics * graphics, REAL x, REAL y, REAL widt
               (graphics, x, y, width, height, combineMode))
 KX_MOVES_CLIP(GdipSetClipRectI, (GpGraphics * graphics, INT x, INT y, INT width, INT height, INT combineMode),
               (graphics, x, y, width, height, combineMode))
-KX_MOVES_CLIP(GdipSetClipPath, (GpGraphics * graphics, GpPath* path, INT combineMode), (graphics, path, combineMode))
 KX_MOVES_CLIP(GdipSetClipRegion, (GpGraphics * graphics, GpRegion* region, INT combineMode),
               (graphics, region, combineMode))
 KX_MOVES_CLIP(GdipSetClipHrgn, (GpGraphics * graphics, HRGN hRgn, INT combineMode), (graphics, hRgn, combineMode))
@@ -338,6 +338,113 @@ KX_MOVES_CLIP(GdipTranslateClip, (GpGraphics * graphics, REAL dx, REAL dy), (gra
 KX_MOVES_CLIP(GdipTranslateClipI, (GpGraphics * graphics, INT dx, INT dy), (graphics, dx, dy))
 #undef KX_MOVES_CLIP
 #undef KX_MOVES_CLIP_ARGS
+
+namespace {
+
+struct TDeletePath {
+  void operator()(GpPath* path) const { CallChecked(Table().GdipDeletePath, path); }
+};
+using TPathPtr = std::unique_ptr<GpPath, TDeletePath>;
+
+// The bounds of the whole device of graphics in world coordinates, whatever
+// its clip: the clip is taken off for the question and put back.
+GpStatus DeviceReach(GpGraphics* graphics, GpRectF& reach) {
+  const auto& t = Table();
+  GpRegion* native = nullptr;
+  GpStatus status = CallChecked(t.GdipCreateRegion, &native);
+  if (status != Ok) return status;
+  const TRegionPtr saved(native);
+  status = CallChecked(t.GdipGetClip, graphics, saved.get());
+  if (status != Ok) return status;
+  status = CallChecked(t.GdipResetClip, graphics);
+  if (status == Ok) status = CallChecked(t.GdipGetVisibleClipBounds, graphics, &reach);
+  const GpStatus restored = CallChecked(t.GdipSetClipRegion, graphics, saved.get(), INT(CombineModeReplace));
+  return status != Ok ? status : restored;
+}
+
+// Figure cut to the inside of the rectangle (Sutherland-Hodgman, one edge
+// after the other): inside the rectangle every point keeps its winding.
+TPolyline CutToRect(TPolyline figure, const GpRectF& r) {
+  const double left = r.X, top = r.Y, right = double(r.X) + r.Width, bottom = double(r.Y) + r.Height;
+  for (int edge = 0; edge < 4 && !figure.empty(); ++edge) {
+    auto inside = [&](TVector p) {
+      switch (edge) {
+        case 0:
+          return p.X >= left;
+        case 1:
+          return p.X <= right;
+        case 2:
+          return p.Y >= top;
+        default:
+          return p.Y <= bottom;
+      }
+    };
+    auto crossing = [&](TVector a, TVector b) {
+      const double bound = edge == 0 ? left : edge == 1 ? right : edge == 2 ? top : bottom;
+      const bool vertical = edge < 2;
+      const double from = vertical ? a.X : a.Y, to = vertical ? b.X : b.Y;
+      const double k = to != from ? (bound - from) / (to - from) : 0;
+      const TVector p{a.X + (b.X - a.X) * k, a.Y + (b.Y - a.Y) * k};
+      return vertical ? TVector{bound, p.Y} : TVector{p.X, bound};
+    };
+    TPolyline cut;
+    for (size_t i = 0; i < figure.size(); ++i) {
+      const TVector a = figure[i], b = figure[(i + 1) % figure.size()];
+      if (inside(a)) {
+        cut.push_back(a);
+        if (!inside(b)) cut.push_back(crossing(a, b));
+      } else if (inside(b)) {
+        cut.push_back(crossing(a, b));
+      }
+    }
+    figure = std::move(cut);
+  }
+  return figure;
+}
+
+// A copy of path cut to the device of graphics (with a margin), or null
+// when the path lies within it already.
+GpStatus PathWithinReach(GpGraphics* graphics, GpPath* path, TPathPtr& within) {
+  GpRectF bounds{};
+  GpStatus status = Adapted::GdipGetPathWorldBounds(path, &bounds, nullptr, nullptr);
+  GpRectF reach{};
+  if (status == Ok) status = DeviceReach(graphics, reach);
+  if (status != Ok) return status;
+  const REAL margin = std::max(reach.Width, reach.Height) / 8 + 2;
+  reach = {reach.X - margin, reach.Y - margin, reach.Width + 2 * margin, reach.Height + 2 * margin};
+  if (bounds.X >= reach.X && bounds.Y >= reach.Y && bounds.X + bounds.Width <= reach.X + reach.Width &&
+      bounds.Y + bounds.Height <= reach.Y + reach.Height)
+    return Ok;
+  INT fillMode = FillModeAlternate;
+  std::vector<TFigure> figures;
+  status = CallChecked(Table().GdipGetPathFillMode, path, &fillMode);
+  if (status == Ok) status = ReadFlattenedFigures(path, nullptr, kDefaultFlatness, figures);
+  if (status != Ok) return status;
+  std::vector<TPolyline> rings;
+  for (TFigure& figure : figures)
+    if (TPolyline ring = CutToRect(std::move(figure.Points), reach); ring.size() > 2) rings.push_back(std::move(ring));
+  GpPath* native = nullptr;
+  status = CallChecked(Table().GdipCreatePath, fillMode, &native);
+  if (status != Ok) return status;
+  within.reset(native);
+  return RebuildPath(within.get(), rings, fillMode);
+}
+
+}  // namespace
+
+// A clip path reaching far beyond the device is cut to the device's reach
+// first: libgdiplus combines a path with a turned clip through a bitmap of
+// the path's extent, refuses one that large and then writes through a null
+// pointer. Nothing beyond the device is drawn, so the clip there is the same.
+GpStatus GdipSetClipPath(GpGraphics* graphics, GpPath* path, INT combineMode) {
+  Detail::NoteClipMayMove();
+  if (graphics && path && Table().Started) {
+    TPathPtr within;
+    if (PathWithinReach(graphics, path, within) == Ok && within)
+      return CallChecked(Table().GdipSetClipPath, graphics, within.get(), combineMode);
+  }
+  return CallChecked(Table().GdipSetClipPath, graphics, path, combineMode);
+}
 
 GpStatus GdipSaveGraphics(GpGraphics* graphics, GraphicsState* state) {
   if (!graphics || !state) return InvalidParameter;

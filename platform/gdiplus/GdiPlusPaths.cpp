@@ -8,6 +8,11 @@
 // figures about the point and applies the path's fill mode. As in libgdiplus,
 // the graphics argument is not used.
 //
+// GdipIsOutlineVisiblePathPoint: libgdiplus answers for a band about half
+// as wide as the pen draws. The binding strokes the flattened figures as
+// GdipWidenPath does and counts the windings of that outline about the
+// point. The graphics argument is not used.
+//
 // GdipWidenPath: libgdiplus answers Ok and leaves the path as it was.
 // The path is flattened (with the caller's matrix and flatness) and every
 // figure is replaced by the outline of its stroke: one closed polygon round an
@@ -743,6 +748,35 @@ GpStatus GdipIsVisiblePathPoint(GpPath* path, REAL x, REAL y, GpGraphics*, BOOL*
   }
   const int winding = WindingNumber(figures, {x, y});
   *result = fillMode == FillModeWinding ? winding != 0 : winding % 2 != 0;
+  return Ok;
+}
+
+GpStatus GdipIsOutlineVisiblePathPoint(GpPath* path, REAL x, REAL y, GpPen* pen, GpGraphics*, BOOL* result) {
+  if (path == nullptr || pen == nullptr || result == nullptr) {
+    return InvalidParameter;
+  }
+  TPenShape shape;
+  GpStatus status = ReadPen(pen, shape);
+  std::vector<TFigure> figures;
+  if (status == Ok) {
+    status = ReadFlattenedFigures(path, nullptr, kDefaultFlatness, figures);
+  }
+  if (status != Ok) {
+    return status;
+  }
+  TOutline outline;
+  if (shape.HalfWidth > 0) {
+    TStroker stroker(shape, kDefaultFlatness, outline);
+    for (const TFigure& figure : figures) {
+      stroker.StrokeFigure(figure);
+    }
+  }
+  std::vector<TFigure> rings;
+  rings.reserve(outline.size());
+  for (TPolyline& ring : outline) {
+    rings.push_back(TFigure{std::move(ring), true});
+  }
+  *result = WindingNumber(rings, {x, y}) != 0;
   return Ok;
 }
 

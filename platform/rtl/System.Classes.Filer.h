@@ -88,8 +88,10 @@ inline constexpr char16_t SClassNotFound[] = u"Class %s not found";
 inline constexpr char16_t SNestingTooDeep[] = u"Stream nesting deeper than %d levels";
 inline constexpr char16_t SNameTooLong[] = u"Name too long for a stream: %s";
 
-// How deep objects, collections and lists may nest in a stream.
-inline constexpr int MaxFilerDepth = 256;
+// How deep objects, collections and lists may nest in a stream: room for
+// the deepest element tree a document stream holds (SVGMaxStreamDepth) and
+// what nests inside its objects.
+inline constexpr int MaxFilerDepth = 1024;
 
 using TReaderProc = std::function<void(TReader* reader)>;
 using TWriterProc = std::function<void(TWriter* writer)>;

@@ -402,7 +402,7 @@ public:
         break;
       case TNodeType::ntComment:
         FOut += "<!--";
-        Checked(node->Value(), node);
+        Checked(Separated(node->Value(), '-', '-', true), node);
         FOut += "-->";
         break;
       case TNodeType::ntProcessingInstr:
@@ -410,7 +410,7 @@ public:
         FOut += node->Name()->Bytes;
         if (!node->Value().empty()) {
           FOut += ' ';
-          Checked(node->Value(), node);
+          Checked(Separated(node->Value(), '?', '>', false), node);
         }
         FOut += "?>";
         break;
@@ -506,6 +506,20 @@ private:
     }
     Checked(value, node);
     FOut += "]]>";
+  }
+
+  // Value with a blank between every First and a Second that follows it
+  // (and after a First at the end when AtEnd), so that text read back from
+  // a comment ("--") or a processing instruction ("?>") cannot end it
+  // early: the saved document always reads again.
+  static std::string Separated(std::string_view value, char First, char Second, bool AtEnd) {
+    std::string mended;
+    mended.reserve(value.size());
+    for (size_t i = 0; i < value.size(); ++i) {
+      mended += value[i];
+      if (value[i] == First && (i + 1 < value.size() ? value[i + 1] == Second : AtEnd)) mended += ' ';
+    }
+    return mended;
   }
 
   // Text that stands as written (comments, processing instructions, CDATA):

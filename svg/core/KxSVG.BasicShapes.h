@@ -32,6 +32,9 @@ public:
   void AssignTo(System::TPersistent* Dest) override;
   // (cx − r, cy − r, cx + r, cy + r).
   System::TRectF GetBoundsRect() override;
+  // The circle centred in Value whose diameter is the smaller side, so a
+  // square gives exactly those bounds.
+  void SetBoundsRect(const System::TRectF& Value) override;
   // An ellipse through the bounds when r is above 0; else empty.
   TSVGPath* GetShape() override;
   // cx, cy and r, each cleared, then read when present.
@@ -65,6 +68,8 @@ public:
   void AssignTo(System::TPersistent* Dest) override;
   // (cx − rx, cy − ry, cx + rx, cy + ry).
   System::TRectF GetBoundsRect() override;
+  // The ellipse whose bounds are Value.
+  void SetBoundsRect(const System::TRectF& Value) override;
   // An ellipse through the bounds when rx and ry are above 0; else empty.
   TSVGPath* GetShape() override;
   // cx, cy, rx and ry, each cleared, then read when present.
@@ -97,9 +102,14 @@ public:
   // The graphic element's hook, then the controls of the markers.
   void DoModifyControl(TSVGControl* Control, System::TMatrix& Matrix, System::TRectF& aRect,
                        const TSVGControlElementEvent& Callback) override;
-  // (x1, y1, x2, y2) as given; a zero width or height is made 1 (right or
-  // bottom edge moved by +1).
+  // The smallest rectangle holding both points (left ≤ right, top ≤
+  // bottom); a zero width or height is made 1 (right or bottom edge moved
+  // by +1).
   System::TRectF GetBoundsRect() override;
+  // Each point to the corner of Value on its side, so the line keeps its
+  // direction; a horizontal or vertical line stays so while Value is at
+  // most one unit thick there (the bounds it gave).
+  void SetBoundsRect(const System::TRectF& Value) override;
   // MoveTo (x1, y1), LineTo (x2, y2). Equal points keep their zero-length
   // segment, so that round and square caps draw their dot or square.
   TSVGPath* GetShape() override;

@@ -248,6 +248,9 @@ void TSVGDocument::ElementNotification(System::TObject* Sender, TSVGElement* Ite
   else if (Sender && Sender->Is<TSVGElement>())
     source = static_cast<TSVGElement*>(Sender);
   const bool ownList = !source;
+  // A child of the own list that the list has removed is freed last, also
+  // when a handler raises.
+  const TRemovedChild removed(ownList && Item != FUnheard && Action == TNotification::cnRemoved ? Item : nullptr);
   if (ownList) {
     // The document's own child list: the element's handling first.
     if (Item == FUnheard) return;
@@ -264,7 +267,6 @@ void TSVGDocument::ElementNotification(System::TObject* Sender, TSVGElement* Ite
   // An announced addition is signalled by its report while changes are
   // batched (see TSVGElement::ElementNotification).
   if (Action != TNotification::cnAdding || !BatchesChanges()) Change(source);
-  if (ownList && Action == TNotification::cnRemoved) FreeRemoved(Item);
 }
 
 void TSVGDocument::AllItemsNotify(System::TObject*, TSVGElement*, TNotification) { FAllItemsModified = true; }
@@ -480,8 +482,8 @@ void TSVGDocument::AssignProperties(System::TPersistent* Source) {
       System::TObjectPtr<TSVGStyle> rule(System::New<TSVGStyle>());
       rule->Assign(entry.Value);
       rule->SetEnabled(entry.Value->GetEnabled());
-      FStyles->Add(entry.Key, rule.get());
-      rule.release();
+      // The table's before it tells of the addition (a handler may raise).
+      FStyles->Add(entry.Key, rule.release());
     }
     FDefaultAspectRatio->Assign(source->FDefaultAspectRatio);
   }

@@ -20,6 +20,19 @@ private:
   bool& FFlag;
 };
 
+// One element drawn or hit-tested inside those under way on this thread,
+// for the life of the object; Allowed() is False for one nested deeper
+// than SVGMaxDrawNesting, which then draws and finds nothing.
+class TSVGNestingScope {
+public:
+  TSVGNestingScope();
+  ~TSVGNestingScope();
+  TSVGNestingScope(const TSVGNestingScope&) = delete;
+  TSVGNestingScope& operator=(const TSVGNestingScope&) = delete;
+
+  bool Allowed() const;
+};
+
 // One draw of a document or one hit test, for the life of the object:
 // inside the outermost such pass on a thread, use elements nested inside
 // use elements share one budget of expansions, however many use elements

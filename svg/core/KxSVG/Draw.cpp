@@ -8,6 +8,7 @@
 // stroked. Fill and stroke are resolved on every draw (the inherited values
 // are copied into the element's own objects with their change events
 // muted), so a change anywhere up the tree shows at the next draw.
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <utility>
@@ -117,6 +118,20 @@ TSVGPen* TSVGGraphicElement::GetPen(const TMatrix& aMatrix, [[maybe_unused]] con
   return pen;
 }
 
+// Resolved on every call, as the forms with arguments are: a parent's
+// change does not reach its children's flags. While the element is being
+// read, its own values as they stand.
+TSVGBrush* TSVGGraphicElement::GetBrush() {
+  if (FElementState.Contains(TSVGElementStateFlag::esReading)) return GetOwnBrush();
+  const TRectF b = GetBoundsRect();
+  return GetBrush(TMatrix::Identity(), b, GetNearestViewport(b));
+}
+
+TSVGPen* TSVGGraphicElement::GetPen() {
+  if (FElementState.Contains(TSVGElementStateFlag::esReading)) return GetOwnPen();
+  return GetPen(TMatrix::Identity(), GetBoundsRect());
+}
+
 TSVGFont* TSVGGraphicElement::GetFont() {
   TSVGFont* font = GetOwnFont();
   TSVGGraphicElement* parent = GetGraphicParent();
@@ -197,7 +212,25 @@ void TSVGGraphicElement::Draw(const TMatrix& aMatrix, TSVGCanvas* Canvas, const 
   if (ShouldDraw()) InternalDraw(aMatrix, Canvas, aRect);
 }
 
+namespace {
+
+// The elements being drawn or hit-tested inside one another on this thread.
+[[gnu::noinline]] int& ThreadNesting() {
+  thread_local int nesting = 0;
+  return nesting;
+}
+
+}  // namespace
+
+TSVGNestingScope::TSVGNestingScope() { ++ThreadNesting(); }
+
+TSVGNestingScope::~TSVGNestingScope() { --ThreadNesting(); }
+
+bool TSVGNestingScope::Allowed() const { return ThreadNesting() <= SVGMaxDrawNesting; }
+
 void TSVGGraphicElement::InternalDraw(const TMatrix& aMatrix, TSVGCanvas* Canvas, const TRectF& aRect) {
+  const TSVGNestingScope nesting;
+  if (!nesting.Allowed()) return;
   const TMatrix m = GetMatrix() * aMatrix;
   // An element drawn again inside its own drawing (a marker or a use that
   // reaches it) keeps the outer drawing's saved state for that drawing's
@@ -375,10 +408,18 @@ std::vector<TRectF> Placements(float W, float H, const TRectF& aRect, TSVGImageW
     case M::iwStretch:
       return {aRect};
     case M::iwTile: {
+      // Counted in double: tiny bounds over a large rectangle would give
+      // more tiles than an int holds.
+      auto count = [](float Extent, float Size) {
+        const double n = std::trunc(double(Extent) / double(Size));
+        return n >= -2 ? int(std::min(n, double(SVGMaxWrapTiles))) + 2 : 0;
+      };
+      const int columns = count(aRect.Width(), W), rows = count(aRect.Height(), H);
       std::vector<TRectF> tiles;
-      const int columns = int(std::trunc(aRect.Width() / W)) + 2, rows = int(std::trunc(aRect.Height() / H)) + 2;
+      tiles.reserve(std::size_t(std::min(columns * rows, SVGMaxWrapTiles)));
       for (int i = 0; i < columns; ++i)
-        for (int j = 0; j < rows; ++j) tiles.emplace_back(W * i, H * j, W * i + W, H * j + H);
+        for (int j = 0; j < rows && int(tiles.size()) < SVGMaxWrapTiles; ++j)
+          tiles.emplace_back(W * i, H * j, W * i + W, H * j + H);
       return tiles;
     }
     case M::iwCenter:

@@ -20,10 +20,15 @@ KX_SVG_API void DrawSVGToBitmap(TSVGBitmap* Bitmap, TSVGGraphicElement* Element,
                                 bool Clear, bool DrawInPlace);
 #endif
 
+// The most tiles DrawSVGWrapped lays with iwTile; past them (an element
+// tiny beside the rectangle) the rest of the list is left out.
+inline constexpr int SVGMaxWrapTiles = 4096;
+
 // Draws Element into aRect of Canvas as WrapMode places it, its bounds
 // scaled by Scale: iwOriginal at aRect's top-left corner in its own size,
 // iwFit fitted into aRect with its aspect ratio (whole pixels), iwStretch
-// onto aRect, iwTile in tiles laid from the canvas origin over aRect,
+// onto aRect, iwTile in tiles laid from the canvas origin over aRect
+// (columns outer, rows inner, at most SVGMaxWrapTiles of them),
 // iwCenter centred in a rectangle of aRect's size at the origin. Nothing for
 // a null element or empty bounds. The canvas state comes back on every exit.
 KX_SVG_API void DrawSVGWrapped(TSVGCanvas* Canvas, TSVGGraphicElement* Element, const System::TRectF& aRect,

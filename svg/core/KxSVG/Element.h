@@ -12,6 +12,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -417,8 +418,14 @@ private:
   void HandleChildNotification(TSVGElement* Item, TSVGElementNotification Action);
   // Drops every listener, with their back links.
   void DropListeners();
+  // Marks the bounds cached by this element and the containers above it
+  // stale (a child came or went).
+  void MarkContainerBoundsStale();
   // Frees a child that its list has just removed.
   static void FreeRemoved(TSVGElement* Item);
+  // Frees, when it goes, the child that its list has just removed, however
+  // the handlers told of the removal leave (the list holds it no more).
+  class TRemovedChild;
   // Whether no one can hear the removals from the own child list any more:
   // the document they would reach is being freed whole.
   bool ChildListUnheard() const;
@@ -488,6 +495,31 @@ private:
   // The child whose leaving the own list goes unheard: a refused child
   // being taken out again, or the child FreeChildrenUnheard is taking out.
   TSVGElement* FUnheard = nullptr;
+};
+
+class TSVGElement::TRemovedChild {
+public:
+  explicit TRemovedChild(TSVGElement* Item) : FItem(Item) {}
+  // Freeing the child tells of its own children: what a handler raises
+  // then passes on, unless a handler's exception is leaving already (that
+  // one is the caller's to see).
+  ~TRemovedChild() noexcept(false) {
+    if (!FItem) return;
+    if (std::uncaught_exceptions() == FLeaving) {
+      FreeRemoved(FItem);
+      return;
+    }
+    try {
+      FreeRemoved(FItem);
+    } catch (...) {
+    }
+  }
+  TRemovedChild(const TRemovedChild&) = delete;
+  TRemovedChild& operator=(const TRemovedChild&) = delete;
+
+private:
+  TSVGElement* FItem;
+  int FLeaving = std::uncaught_exceptions();
 };
 
 }  // namespace KX_SVG_NAMESPACE

@@ -47,7 +47,8 @@ void ReadAttrInto(const Xml::IXMLNodePtr& Node, const System::String& Name, Syst
 void ReadTextInto(const Xml::IXMLNodePtr& Node, System::String& Text);
 
 // Writes Bytes to a new file in FileName's folder and renames it over
-// FileName. The new file takes the old file's permissions (else the
+// FileName; when FileName is a symbolic link, over the file it names (in
+// that file's folder), so the link stays. The new file takes the old file's permissions (else the
 // process's default). Any failure raises EFCreateError or EWriteError and
 // removes the new file, leaving FileName as it was.
 void ReplaceFileContent(const System::String& FileName, std::string_view Bytes);

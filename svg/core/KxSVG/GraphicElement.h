@@ -26,6 +26,13 @@ namespace KX_SVG_NAMESPACE {
 
 class TSVGClipPath;
 
+// The most elements drawn (or hit-tested) inside one another on a thread:
+// groups, use elements, markers and patterns whose content holds the next
+// one. A deeper element draws and finds nothing, so that a document nested
+// without end draws what lies within the limit, well inside the stack and
+// the canvas's saved states.
+inline constexpr int SVGMaxDrawNesting = 160;
+
 // A field of an enumeration type held in one byte.
 template <class E>
 class TSVGPackedEnum {
@@ -179,8 +186,9 @@ public:
 
   // --- New virtual slots, in slot order -----------------------------------
   virtual void DisableAppearance(const System::TMatrix& aMatrix, TSVGCanvas* Canvas, const System::TRectF& aRect);
-  // The element's fill, stroke and font objects (made on first use); their
-  // resolution against the graphic parent belongs to drawing.
+  // The element's fill, stroke and font objects (made on first use),
+  // resolved against the graphic parent (fill and stroke for the identity
+  // and the element's bounds), except while the element is being read.
   virtual TSVGBrush* GetBrush();
   virtual TSVGFont* GetFont();
   virtual TSVGPen* GetPen();
@@ -214,6 +222,11 @@ public:
   virtual TSVGGraphicElement* InternalElementAtPos(const System::TMatrix& aMatrix, TSVGCanvas* Canvas,
                                                    const System::TPointF& Pt, const System::TRectF& aRect,
                                                    TSVGFindOptions Options);
+  // The first hit among the children that DrawChildren draws, from the
+  // topmost (the last graphic child) down; null when none is hit.
+  virtual TSVGGraphicElement* ChildrenAtPos(const System::TMatrix& aMatrix, TSVGCanvas* Canvas,
+                                            const System::TPointF& Pt, const System::TRectF& aRect,
+                                            TSVGFindOptions Options);
   // The markers on the vertices of aPath, then of Points (markers section).
   virtual TSVGGraphicElement* MarkersAtPos(const TKxPathData* aPath, const System::TMatrix& aMatrix, TSVGCanvas* Canvas,
                                            const System::TPointF& Pt, const System::TRectF& aRect,

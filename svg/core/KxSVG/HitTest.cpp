@@ -7,6 +7,7 @@
 // free of the graphics' side effects); stroke outlines through the build's
 // outline test with the canvas pen, at least 3 px wide so thin strokes can
 // be hit.
+#include <algorithm>
 #include <cmath>
 
 #include "svg/core/KxSVG.BasicShapes.h"
@@ -78,6 +79,8 @@ TSVGGraphicElement* TSVGGraphicElement::ElementAtPos(const TMatrix& aMatrix, TSV
 TSVGGraphicElement* TSVGGraphicElement::InternalElementAtPos(const TMatrix& aMatrix, TSVGCanvas* Canvas,
                                                              const TPointF& Pt, const TRectF& aRect,
                                                              TSVGFindOptions Options) {
+  const TSVGNestingScope nesting;
+  if (!nesting.Allowed()) return nullptr;
   const TMatrix m = GetMatrix() * aMatrix;
   // Outside the element's clip path nothing of it (or of its children) is
   // drawn, so nothing there is found.
@@ -90,10 +93,16 @@ TSVGGraphicElement* TSVGGraphicElement::InternalElementAtPos(const TMatrix& aMat
       }
       if (!ClipAreaContains(clipPath, cm, Pt)) return nullptr;
     }
+  if (TSVGGraphicElement* found = ChildrenAtPos(m, Canvas, Pt, aRect, Options)) return found;
+  return DoInternalElementAtPos(m, Canvas, Pt, aRect, Options);
+}
+
+TSVGGraphicElement* TSVGGraphicElement::ChildrenAtPos(const TMatrix& aMatrix, TSVGCanvas* Canvas, const TPointF& Pt,
+                                                      const TRectF& aRect, TSVGFindOptions Options) {
   for (int i = Count() - 1; i >= 0; --i)
     if (auto* child = dynamic_cast<TSVGGraphicElement*>(GetItem(i)))
-      if (TSVGGraphicElement* found = child->ElementAtPos(m, Canvas, Pt, aRect, Options)) return found;
-  return DoInternalElementAtPos(m, Canvas, Pt, aRect, Options);
+      if (TSVGGraphicElement* found = child->ElementAtPos(aMatrix, Canvas, Pt, aRect, Options)) return found;
+  return nullptr;
 }
 
 TSVGGraphicElement* TSVGGraphicElement::DoInternalElementAtPos(const TMatrix& aMatrix, TSVGCanvas* Canvas,
@@ -103,7 +112,11 @@ TSVGGraphicElement* TSVGGraphicElement::DoInternalElementAtPos(const TMatrix& aM
   TRectF b = GetBoundsRect();
   if (StrokeAlwaysCounts(kind) ||
       (PaintCounts(kind) && GetPen(TMatrix::Identity(), b)->GetKind() != SVGBrushKindNone)) {
-    const float w = GetOwnPen()->GetThickness();
+    float w = GetOwnPen()->GetThickness();
+    // The exact test widens a thin stroke to kMinHitStrokeWidth device
+    // pixels, so the box takes in at least that much (in user units).
+    const float scale = KxGraphics::KxMatrixMultiply(1.0f, aMatrix);
+    if (scale > 0 && std::isfinite(scale)) w = std::max(w, kMinHitStrokeWidth / scale);
     if (w > 0) b = TRectF(b.Left - w, b.Top - w, b.Right + w, b.Bottom + w);
   }
   System::TObjectPtr<TKxPathData> box(System::New<TKxPathData>());

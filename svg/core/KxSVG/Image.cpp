@@ -36,6 +36,10 @@ struct TNestedPicture {
 };
 thread_local const TNestedPicture* GNestedPictures = nullptr;
 
+// The pictures rendered inside the outermost one being rendered on this
+// thread (SVGMaxImageRenders).
+thread_local int GNestedRenders = 0;
+
 // Set while a nested picture's document is being read: its own .svg
 // pictures wait until that document knows the size of its viewport.
 thread_local bool GDeferNestedPictures = false;
@@ -181,10 +185,12 @@ void TSVGImage::LoadImage() {
   }
   try {
     if (EndsWith(fileName, u".svg")) {
-      if (GDeferNestedPictures || !MayRenderNested(fileName, documentFile)) {
+      if (!GNestedPictures) GNestedRenders = 0;
+      if (GDeferNestedPictures || !MayRenderNested(fileName, documentFile) || GNestedRenders > SVGMaxImageRenders) {
         FreeBitmap();
         return;
       }
+      ++GNestedRenders;
       TNestedPictureScope scope(documentFile);
       RenderPicture(fileName);
     } else {

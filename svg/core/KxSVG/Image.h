@@ -8,8 +8,9 @@
 // soRefuseFileReferences reads no file at all. A nested .svg picture is
 // rendered through a temporary document; pictures nest at most
 // SVGMaxImageNesting deep, a file that is already being rendered further out
-// (the document's own file included) is not rendered again, and the rendered
-// bitmap is at most MAX_SVGIMAGE_SIZE pixels on either side.
+// (the document's own file included) is not rendered again, one picture
+// renders at most SVGMaxImageRenders pictures inside it in all, and the
+// rendered bitmap is at most MAX_SVGIMAGE_SIZE pixels on either side.
 #pragma once
 
 #include "svg/core/KxSVG/Viewports.h"
@@ -19,6 +20,10 @@ namespace KX_SVG_NAMESPACE {
 // The deepest nesting of .svg pictures inside one another (the document
 // that names the outermost one not counted).
 inline constexpr int SVGMaxImageNesting = 8;
+// The most .svg pictures rendered inside one outermost picture, at every
+// depth together: pictures that each name several of the next would
+// otherwise multiply up to the nesting limit. Those past it stay empty.
+inline constexpr int SVGMaxImageRenders = 64;
 
 // image: a viewport that draws one picture into its x, y, width and height,
 // placed by its preserveAspectRatio; it draws no children.

@@ -134,6 +134,8 @@ void TSVGElement::LoadFromXML(const Xml::IXMLNodePtr& Node) {
     DoLoadFromXML(Node);
     DoOnParsedNode(this);
   } catch (...) {
+    // What was read is kept, and reads no more: it inherits from now on.
+    FElementState.Exclude(TSVGElementStateFlag::esReading);
     EndUpdate();
     throw;
   }

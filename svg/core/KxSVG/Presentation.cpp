@@ -445,9 +445,6 @@ TSVGFont* TSVGGraphicElement::GetOwnFont() {
   return font;
 }
 
-TSVGBrush* TSVGGraphicElement::GetBrush() { return GetOwnBrush(); }
-TSVGPen* TSVGGraphicElement::GetPen() { return GetOwnPen(); }
-
 float TSVGGraphicElement::GetFontSize() {
   if (IsInherited(P::ipFontSize))
     if (TSVGGraphicElement* parent = GetGraphicParent()) return parent->GetFontSize();

@@ -85,10 +85,26 @@ std::atomic<unsigned> NewFileCounter{0};
       System::Format(u"Cannot create file \"%s\". %s", {FileName, System::SysErrorMessage(Code)}));
 }
 
+// The file that writing to Path writes: Path, or, when Path is a symbolic
+// link, the file it names, followed to the end (a link names its target
+// relative to its own folder). A chain of links that does not end raises.
+std::filesystem::path FileBehindLinks(const String& FileName, std::filesystem::path Path) {
+  constexpr int MostLinks = 40;  // as the system follows them
+  for (int link = 0; link <= MostLinks; ++link) {
+    std::error_code error;
+    if (!std::filesystem::is_symlink(Path, error)) return Path;
+    std::filesystem::path named = std::filesystem::read_symlink(Path, error);
+    if (error) RaiseFileError(FileName, error.value());
+    Path = named.is_absolute() ? named : Path.parent_path() / named;
+  }
+  RaiseFileError(FileName, ELOOP);
+}
+
 }  // namespace
 
 void ReplaceFileContent(const String& FileName, std::string_view Bytes) {
-  const std::filesystem::path target(System::StringToUTF8(FileName));
+  // A link stays a link: the file it names is replaced, beside itself.
+  const std::filesystem::path target = FileBehindLinks(FileName, System::StringToUTF8(FileName));
   std::filesystem::path folder = target.parent_path();
   if (folder.empty()) folder = ".";
   struct stat old {};
@@ -263,20 +279,22 @@ void TSVGGraphicElement::DoSaveToXML(const Xml::IXMLNodePtr& Node) {
   const String format = GetFormatStr();
   const TSVGUnitFactors factors = GetUnitFactors();
   TSVGStylePropertiesSet* preferred = PeekPreferredStyles();
-  auto write = [&](P Property, const String& Value) {
+  auto write = [&](P Property, const String& Value, bool SkipDefault = true) {
     SaveStyleProperty(Node, Property, Value, DefaultStyleValue(Property), preferred && preferred->GetSet(Property),
-                      IsInherited(Property), true);
+                      IsInherited(Property), SkipDefault);
   };
   // A property the element inherits is written by the writer's rule
   // ("inherit" where it is not inherited by default, else nothing); its own
-  // value is not looked at.
+  // value is not looked at. Otherwise the element's IsStored decides: where
+  // its own default differs from the property's (a viewport's overflow is
+  // hidden), the property's default is written too.
   auto put = [&](P Property, auto&& Text) {
     if (IsInherited(Property)) {
       write(Property, DefaultStyleValue(Property));
       return;
     }
     const String value = Text();
-    if (IsStored(Property, value)) write(Property, value);
+    if (IsStored(Property, value)) write(Property, value, value != DefaultStyleValue(Property));
   };
   auto number = [&](float Value) { return SVGNumberToString(Value, TSVGUnit::suNone, format); };
   auto url = [&](P Property, const String& Id) {

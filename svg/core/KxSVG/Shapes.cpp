@@ -2,6 +2,7 @@
 // read and written, bounds and outlines. Outlines are built through the
 // path interface both builds' graphics paths share (MoveTo, LineTo,
 // ClosePath, AddEllipse, AddRectangle, Assign from path data).
+#include <algorithm>
 #include <cmath>
 #include <string_view>
 
@@ -183,6 +184,13 @@ TRectF TSVGCircle::GetBoundsRect() {
   return {cx - r, cy - r, cx + r, cy + r};
 }
 
+void TSVGCircle::SetBoundsRect(const TRectF& Value) {
+  // The graphic element's rule sets x, y and, through SetWidth, r.
+  const float r = std::min(Value.Width(), Value.Height()) / 2;
+  const float cx = (Value.Left + Value.Right) / 2, cy = (Value.Top + Value.Bottom) / 2;
+  inherited::SetBoundsRect(TRectF(cx, cy, cx + r, cy + r));
+}
+
 TSVGPath* TSVGCircle::GetShape() {
   return RebuildShapeWhenStale([&](TSVGPath* shape) { AddEllipseShape(shape, GetBoundsRect()); });
 }
@@ -239,6 +247,13 @@ TRectF TSVGEllipse::GetBoundsRect() {
   return {cx - rx, cy - ry, cx + rx, cy + ry};
 }
 
+void TSVGEllipse::SetBoundsRect(const TRectF& Value) {
+  // The graphic element's rule sets x, y, and the width and height as rx
+  // and ry.
+  const float cx = (Value.Left + Value.Right) / 2, cy = (Value.Top + Value.Bottom) / 2;
+  inherited::SetBoundsRect(TRectF(cx, cy, cx + Value.Width() / 2, cy + Value.Height() / 2));
+}
+
 TSVGPath* TSVGEllipse::GetShape() {
   return RebuildShapeWhenStale([&](TSVGPath* shape) { AddEllipseShape(shape, GetBoundsRect()); });
 }
@@ -270,10 +285,32 @@ TPointF TSVGLine::GetEndPoint() { return {inherited::GetWidth(), inherited::GetH
 
 TRectF TSVGLine::GetBoundsRect() {
   const TPointF p1 = GetStartPoint(), p2 = GetEndPoint();
-  TRectF r(p1.X, p1.Y, p2.X, p2.Y);
+  TRectF r(std::min(p1.X, p2.X), std::min(p1.Y, p2.Y), std::max(p1.X, p2.X), std::max(p1.Y, p2.Y));
   if (r.Right == r.Left) r.Right += 1;
   if (r.Bottom == r.Top) r.Bottom += 1;
   return r;
+}
+
+void TSVGLine::SetBoundsRect(const TRectF& Value) {
+  const TPointF p1 = GetStartPoint(), p2 = GetEndPoint();
+  // Each axis: the points onto the two edges, in the order they stand.
+  auto place = [](float A, float B, float Low, float High, float& NewA, float& NewB) {
+    if (A == B && High - Low <= 1) {
+      NewA = NewB = Low;
+    } else if (A <= B) {
+      NewA = Low;
+      NewB = High;
+    } else {
+      NewA = High;
+      NewB = Low;
+    }
+  };
+  float x1, x2, y1, y2;
+  place(p1.X, p2.X, Value.Left, Value.Right, x1, x2);
+  place(p1.Y, p2.Y, Value.Top, Value.Bottom, y1, y2);
+  // The graphic element's rule sets x1, y1 and, through SetWidth and
+  // SetHeight, x2 and y2.
+  inherited::SetBoundsRect(TRectF(x1, y1, x2, y2));
 }
 
 TSVGPath* TSVGLine::GetShape() {

@@ -15,14 +15,18 @@ constexpr char16_t ElementClassName[] = u"ElementClass";
 // The buffer of the readers and writers of documents.
 constexpr int StreamBufferSize = 4096;
 
-// The nesting of child items being read on this thread; a scoped count, so
-// an exception never leaves it raised.
+// The nesting of child items being read or written on this thread; a
+// scoped count, so an exception never leaves it raised.
 thread_local int ItemsDepth = 0;
 
 class TItemsDepthGuard {
 public:
-  TItemsDepthGuard() {
-    if (ItemsDepth >= SVGMaxStreamDepth) throw System::EReadError(System::Format(SStreamTooDeep, {SVGMaxStreamDepth}));
+  explicit TItemsDepthGuard(bool Reading) {
+    if (ItemsDepth >= SVGMaxStreamDepth) {
+      const String message = System::Format(SStreamTooDeep, {SVGMaxStreamDepth});
+      if (Reading) throw System::EReadError(message);
+      throw System::EWriteError(message);
+    }
     ++ItemsDepth;
   }
   ~TItemsDepthGuard() { --ItemsDepth; }
@@ -40,6 +44,7 @@ void TSVGElement::DefineProperties(System::TFiler* Filer) {
 }
 
 void TSVGElement::WriteItems(System::TWriter* Writer) {
+  TItemsDepthGuard depth(false);
   Writer->WriteValue(System::TValueType::vaCollection);
   try {
     for (int i = 0; i < Count(); ++i) {
@@ -65,7 +70,7 @@ void TSVGElement::WriteItems(System::TWriter* Writer) {
 }
 
 void TSVGElement::ReadItems(System::TReader* Reader) {
-  TItemsDepthGuard depth;
+  TItemsDepthGuard depth(true);
   GetItems()->Clear();
   if (Reader->ReadValue() != System::TValueType::vaCollection)
     throw System::EReadError(System::Format(u"Invalid property value: %s", {String(ChildItemsName)}));

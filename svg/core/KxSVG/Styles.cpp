@@ -314,9 +314,12 @@ TSVGStyle* TSVGDocument::DoAddStyle(const String& Selector, const String& Declar
     rule->AddStyle(Declarations);
     return rule;
   }
-  System::TObjectPtr<TSVGStyle> added(System::New<TSVGStyle>(Selector, Declarations));
-  FStyles->Add(Selector, added.get());
-  return added.release();
+  // The table holds the rule before it tells of the addition, so the rule
+  // is the table's from here, also when a handler told of it raises (the
+  // selector is not in the table: Add raises for nothing else than memory).
+  rule = System::New<TSVGStyle>(Selector, Declarations);
+  FStyles->Add(Selector, rule);
+  return rule;
 }
 
 }  // namespace KX_SVG_NAMESPACE

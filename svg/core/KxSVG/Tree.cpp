@@ -2,6 +2,7 @@
 // listeners, conditions, copying and clearing; the tree hooks of graphic
 // elements and containers.
 #include <algorithm>
+#include <exception>
 #include <utility>
 
 #include "svg/core/KxSVG.h"
@@ -378,14 +379,24 @@ void TSVGElement::HandleChildNotification(TSVGElement* Item, TNotification Actio
         Refuse(Item);
         throw;
       }
+      MarkContainerBoundsStale();
       break;
     case TNotification::cnExtracted:
       Item->SetParent(nullptr);
       Item->ForgetOwnerBeingFreed();
+      MarkContainerBoundsStale();
+      break;
+    case TNotification::cnRemoved:
+      MarkContainerBoundsStale();
       break;
     default:
       break;
   }
+}
+
+void TSVGElement::MarkContainerBoundsStale() {
+  for (TSVGElement* e = this; e; e = e->GetParent())
+    if (e->FCachesBounds) static_cast<TSVGCustomGroup*>(e)->MarkBoundsStale();
 }
 
 void TSVGElement::Refuse(TSVGElement* Item) {
@@ -402,14 +413,15 @@ void TSVGElement::Refuse(TSVGElement* Item) {
 void TSVGElement::ElementNotification(System::TObject*, TSVGElement* Item, TNotification Action) {
   if (Item == FUnheard) return;
   HandleChildNotification(Item, Action);
+  // Passed on first, so that the document's handlers see a live element;
+  // freed then even when one of them raises.
+  const TRemovedChild removed(Action == TNotification::cnRemoved ? Item : nullptr);
   // While the document (and every one above it) batches its changes, the
   // announcement of an addition gives it nothing to do: it fires no event
   // then, and the report of the addition that follows signals the change.
   if (FOwner && FOwner != this && !FOwner->FTearingDown &&
       (Action != TNotification::cnAdding || !FOwner->BatchesChanges()))
     FOwner->ElementNotification(this, Item, Action);
-  // Passed on first, so that the document's handlers see a live element.
-  if (Action == TNotification::cnRemoved) FreeRemoved(Item);
 }
 
 void TSVGElement::FreeRemoved(TSVGElement* Item) {
@@ -772,8 +784,7 @@ void TSVGGraphicElement::Change(TSVGElement* Sender) {
   FShapeCacheChanged = true;
   // The containers above cache bounds that take this element in (the flag
   // answers the class test without a call per ancestor).
-  for (TSVGElement* e = GetParent(); e; e = e->GetParent())
-    if (e->FCachesBounds) static_cast<TSVGCustomGroup*>(e)->MarkBoundsStale();
+  if (TSVGElement* parent = GetParent()) parent->MarkContainerBoundsStale();
   inherited::Change(Sender);
 }
 
@@ -985,10 +996,55 @@ TSVGClipRegion* TSVGGraphicElement::GetClipPath(TSVGCanvas* Canvas) {
 
 // Slots that the drawing and hit-testing sections fill.
 void TSVGGraphicElement::FillPolygons(const System::TMatrix&, TSVGCanvas*) {}
+
+// ---------------------------------------------------------------------------
+// Transformation baking: the matrix goes down the subtree, each element's
+// own transform multiplied in, and the transforms become the identity. An
+// element class applies the matrix to its geometry in DoBakeTransformation;
+// none does here, so baking resets the transforms and keeps the geometry.
+
 void TSVGGraphicElement::DoBakeTransformation(const System::TMatrix&) {}
-void TSVGGraphicElement::InternalBakeTransformation(const System::TMatrix&) {}
-void TSVGGraphicElement::BakeTransformationChildren(const System::TMatrix&) {}
-void TSVGGraphicElement::BakeTransformation(const System::TMatrix&) {}
+
+void TSVGGraphicElement::InternalBakeTransformation(const System::TMatrix& aMatrix) {
+  const System::TMatrix m = GetMatrix() * aMatrix;
+  DoBakeTransformation(m);
+  BakeTransformationChildren(m);
+  // No notification of its own: the closing update of BakeTransformation
+  // signals the change.
+  PutMatrix(System::TMatrix::Identity());
+}
+
+void TSVGGraphicElement::BakeTransformationChildren(const System::TMatrix& aMatrix) {
+  for (int i = 0; i < Count(); ++i)
+    if (auto* child = dynamic_cast<TSVGGraphicElement*>(GetItem(i))) child->BakeTransformation(aMatrix);
+}
+
+void TSVGGraphicElement::BakeTransformation(const System::TMatrix& aMatrix) {
+  // The update ends on every exit, so the count comes back balanced; while
+  // an exception leaves, what the end signals cannot raise another.
+  class TUpdate {
+  public:
+    explicit TUpdate(TSVGElement* Element) : FElement(Element) { FElement->BeginUpdate(); }
+    ~TUpdate() noexcept(false) {
+      if (std::uncaught_exceptions() == FLeaving) {
+        FElement->EndUpdate();
+        return;
+      }
+      try {
+        FElement->EndUpdate();
+      } catch (...) {
+      }
+    }
+    TUpdate(const TUpdate&) = delete;
+    TUpdate& operator=(const TUpdate&) = delete;
+
+  private:
+    TSVGElement* FElement;
+    int FLeaving = std::uncaught_exceptions();
+  };
+  const TUpdate update(this);
+  InternalBakeTransformation(aMatrix);
+}
 
 bool TSVGGraphicElement::IsStored(TSVGStyleProperty aStyleProperty, const String& aValue) {
   return aValue != DefaultSVGStylePropertyValues[aStyleProperty];

@@ -69,7 +69,8 @@ constexpr int kMostNestedExpansionsPerPass = 100000;
 // the use element is marked expanding, and with Lend the target takes the
 // use element as its parent. Both are undone on every exit. Nothing is
 // expanded (Target() is null) when the use element is expanding already,
-// when it has no target, when the outermost expansion or the pass under
+// when it has no target, when SVGMaxUseNesting expansions are under way,
+// when the outermost expansion or the pass under
 // way has made as many as it may (TExpansionCount), or (with Lend) when
 // the target is an ancestor of the use element, which would make it
 // contain itself. A use element that
@@ -79,6 +80,7 @@ public:
   TExpansion(const TSVGUse* Use, bool Lend) : FUse(Use) {
     if (Use->FExpanding) return;
     TExpansionCount& count = ThreadExpansions();
+    if (count.Active >= SVGMaxUseNesting) return;
     if (count.Active == 0) {
       count.Nested = 0;
     } else {

@@ -7,12 +7,18 @@
 // from the use; the parent is put back on every exit. A use element that is
 // reached again while it is expanding its target (use1 → g2 ∋ use2 → g1 ∋
 // use1), or whose target is one of its ancestors at that moment, expands
-// nothing, so reference cycles end.
+// nothing, so reference cycles end. Nor does one reached inside
+// SVGMaxUseNesting expansions under way, so that a chain of use elements,
+// each naming the next, ends well inside the stack whatever its length.
 #pragma once
 
 #include "svg/core/KxSVG/Viewports.h"
 
 namespace KX_SVG_NAMESPACE {
+
+// The most expansions of use elements under way inside one another (a use
+// element whose target holds the next); a deeper one expands nothing.
+inline constexpr int SVGMaxUseNesting = 64;
 
 class KX_SVG_API TSVGUse : public TSVGGraphicElement {
   KX_SVG_ELEMENT(TSVGUse, TSVGGraphicElement, TSVGElementType::etUse)

@@ -186,6 +186,9 @@ public:
   TSVGElementTypes ChildSVGTypes() const override;
   // Draws the chosen child only (its own visibility is its Draw's).
   void DrawChildren(const System::TMatrix& aMatrix, TSVGCanvas* Canvas, const System::TRectF& aRect) override;
+  // The chosen child only: what the switch does not draw is not found.
+  TSVGGraphicElement* ChildrenAtPos(const System::TMatrix& aMatrix, TSVGCanvas* Canvas, const System::TPointF& Pt,
+                                    const System::TRectF& aRect, TSVGFindOptions Options) override;
   // Controls for the chosen child only.
   void GenerateChildControls(TSVGControl* Control, const System::TMatrix& Matrix, const System::TRectF& aRect,
                              const TSVGControlElementEvent& Callback) override;

@@ -435,6 +435,12 @@ void TSVGSwitch::DrawChildren(const TMatrix& aMatrix, TSVGCanvas* Canvas, const 
   if (TSVGGraphicElement* child = ChosenChild()) child->Draw(aMatrix, Canvas, aRect);
 }
 
+TSVGGraphicElement* TSVGSwitch::ChildrenAtPos(const TMatrix& aMatrix, TSVGCanvas* Canvas, const System::TPointF& Pt,
+                                              const TRectF& aRect, TSVGFindOptions Options) {
+  TSVGGraphicElement* child = ChosenChild();
+  return child ? child->ElementAtPos(aMatrix, Canvas, Pt, aRect, Options) : nullptr;
+}
+
 void TSVGSwitch::GenerateChildControls(TSVGControl* Control, const TMatrix& Matrix, const TRectF& aRect,
                                        const TSVGControlElementEvent& Callback) {
   if (TSVGGraphicElement* child = ChosenChild()) child->GenerateControls(Control, Matrix, aRect, Callback);

@@ -348,7 +348,7 @@ TEST(FilerValues, BadBytesRaiseClearErrors) {
     std::string message;
   };
   const std::string readError = "Stream read error", format = "Invalid stream format", value = "Invalid property value";
-  Bytes deepList(300, 0x01);
+  Bytes deepList(1100, 0x01);
   const std::vector<Case> cases = {
       {"empty stream", {}, [](TReader& r) { r.ReadInteger(); }, readError},
       {"int16 cut short", {0x03, 0x01}, [](TReader& r) { r.ReadInteger(); }, readError},
@@ -371,7 +371,7 @@ TEST(FilerValues, BadBytesRaiseClearErrors) {
       {"string as identifier", {0x06, 0}, [](TReader& r) { r.ReadIdent(); }, value},
       {"no list begin", {0x02, 1}, [](TReader& r) { r.ReadListBegin(); }, value},
       {"no list end", {0x02, 1}, [](TReader& r) { r.ReadListEnd(); }, value},
-      {"lists nested too deep", deepList, [](TReader& r) { r.SkipValue(); }, "Stream nesting deeper than 256 levels"},
+      {"lists nested too deep", deepList, [](TReader& r) { r.SkipValue(); }, "Stream nesting deeper than 1024 levels"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(ErrorOf([&] {
@@ -773,14 +773,14 @@ TEST(FilerProperties, NestingIsLimited) {
   ReadPropertiesInto(bytes, copy.get());
   EXPECT_EQ(copy->Length(), 200);
 
-  TObjectPtr<TLink> deep = TLink::Chain(300);
-  EXPECT_EQ(ErrorOf([&] { PropertiesOf(deep.get()); }), "Stream nesting deeper than 256 levels");
+  TObjectPtr<TLink> deep = TLink::Chain(1100);
+  EXPECT_EQ(ErrorOf([&] { PropertiesOf(deep.get()); }), "Stream nesting deeper than 1024 levels");
 
   // A stream nesting deeper than any writer writes.
   Bytes crafted;
-  for (int i = 0; i < 300; ++i) crafted = Concat({crafted, {4}, Text("Next"), {0x01}});
+  for (int i = 0; i < 1100; ++i) crafted = Concat({crafted, {4}, Text("Next"), {0x01}});
   auto target = NewOwned<TLink>();
-  EXPECT_EQ(ErrorOf([&] { ReadPropertiesInto(crafted, target.get()); }), "Stream nesting deeper than 256 levels");
+  EXPECT_EQ(ErrorOf([&] { ReadPropertiesInto(crafted, target.get()); }), "Stream nesting deeper than 1024 levels");
 }
 
 TEST(FilerProperties, DefinedPropertiesOfNestedObjectsFollowTheirPath) {

@@ -372,3 +372,19 @@ TEST(XmlWrite, EveryCharacterXmlCanHoldRoundTrips) {
       }
     }
 }
+
+// Text of a comment holding "--" (or ending in "-") and of a processing
+// instruction holding "?>" is written so that it cannot end the node early:
+// a blank goes between, and the written document reads again.
+TEST(XmlWrite, CommentsAndInstructionsCannotEndEarly) {
+  IXMLDocumentPtr doc = Load(u"<svg><!--c--><?pi d?></svg>");
+  IXMLNodeListPtr children = doc->GetDocumentElement()->GetChildNodes();
+  ASSERT_EQ(children->GetCount(), 2);
+  children->Get(0)->SetText(u"a--b---");
+  children->Get(1)->SetText(u"x?>y?");
+  IXMLDocumentPtr again = Load(doc->SaveToXML());
+  IXMLNodeListPtr back = again->GetDocumentElement()->GetChildNodes();
+  ASSERT_EQ(back->GetCount(), 2);
+  EXPECT_EQ(back->Get(0)->GetText(), u"a- -b- - - ");
+  EXPECT_EQ(back->Get(1)->GetText(), u"x? >y?");
+}

@@ -249,13 +249,25 @@ TEST(SVGBinaryStreamTest, CorruptedStreamsLoadOrRaise) {
 
 TEST(SVGBinaryStreamTest, DeepNestingIsRefused) {
   auto doc = NewDocument();
-  // Within the limits a nested stream loads.
-  Load(doc.get(), NestedStream(100));
-  int depth = 0;
-  for (TSVGElement* e = doc.get(); e->Count(); e = e->GetItem(0)) ++depth;
-  EXPECT_EQ(depth, 100);
-  // Far beyond them it raises a read error, without exhausting the stack.
-  for (int n : {600, 100000}) {
+  // At the limit a nested stream loads, and the tree writes and reads again.
+  Load(doc.get(), NestedStream(SVGMaxStreamDepth));
+  auto depthOf = [](TSVGElement* Root) {
+    int depth = 0;
+    for (TSVGElement* e = Root; e->Count(); e = e->GetItem(0)) ++depth;
+    return depth;
+  };
+  EXPECT_EQ(depthOf(doc.get()), SVGMaxStreamDepth);
+  auto copy = NewDocument();
+  Load(copy.get(), Save(doc.get()));
+  EXPECT_EQ(depthOf(copy.get()), SVGMaxStreamDepth);
+  // One level more is refused by the writer, and changes nothing.
+  TSVGElement* deepest = doc.get();
+  while (deepest->Count()) deepest = deepest->GetItem(0);
+  deepest->Add(System::New<TSVGGroup>(doc.get()));
+  EXPECT_THROW(Save(doc.get()), System::EWriteError);
+  EXPECT_EQ(doc->GetElementState(), TSVGElementState());
+  // Beyond it a stream raises a read error, without exhausting the stack.
+  for (int n : {SVGMaxStreamDepth + 1, 100000}) {
     SCOPED_TRACE(n);
     TChanges changes;
     changes.Watch(doc.get());

@@ -252,3 +252,30 @@ TEST(SVGContainersTest, ChangeBelowRefreshesTheCachedBoundsOfEveryContainerAbove
   taken->SetBoundsRect({0, 0, 100, 100});
   EXPECT_EQ(static_cast<TSVGCustomGroup*>(inner)->GetBoundsRect(), (TRectF{5, 5, 45, 25}));
 }
+
+// A group's cached bounds follow a child that leaves it, however it leaves:
+// deleted, removed or extracted (the extracted child then freed by its
+// taker, after the group, and before it).
+TEST(SVGContainersTest, BoundsFollowAChildThatLeaves) {
+  for (int way = 0; way < 4; ++way) {
+    SCOPED_TRACE(way);
+    auto doc = NewDocument();
+    auto* group = New<TSVGGroup>(doc.get());
+    doc->Add(group);
+    AddTestRect(group, doc.get(), 0, 0, 10, 10);
+    TTestRect* far = AddTestRect(group, doc.get(), 50, 50, 10, 10);
+    EXPECT_EQ(group->GetBoundsRect(), TRectF(0, 0, 60, 60));
+    TObjectPtr<TSVGElement> taken;
+    if (way == 0)
+      group->GetItems()->Delete(1);
+    else if (way == 1)
+      group->GetItems()->Remove(far);
+    else
+      taken.reset(group->GetItems()->Extract(far));
+    EXPECT_EQ(group->GetBoundsRect(), TRectF(0, 0, 10, 10));
+    if (way == 3) taken.reset();
+    // Added again, the child counts again.
+    if (taken) group->Add(taken.release());
+    EXPECT_EQ(group->GetBoundsRect(), way == 2 ? TRectF(0, 0, 60, 60) : TRectF(0, 0, 10, 10));
+  }
+}

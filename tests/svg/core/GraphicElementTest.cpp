@@ -5,6 +5,7 @@
 #include <limits>
 #include <vector>
 
+#include "svg/core/KxSVG.BasicShapes.h"
 #include "tests/support/Raises.h"
 #include "tests/svg/core/CoreTestSupport.h"
 
@@ -805,4 +806,46 @@ TEST(SVGGraphicElementTest, AHandlerSetOnTheOwnFillOrStrokeAnswersBeforeTheEleme
   EXPECT_TRUE(pen->GetParentColor());  // Clear gave back the default inherit set
   EXPECT_FLOAT_EQ(pen->GetUnitFactors()[std::size_t(TSVGUnit::suFontSize)],
                   r->GetUnitFactors()[std::size_t(TSVGUnit::suFontSize)]);
+}
+
+// The getters of Brush and Pen answer the resolved fill and stroke: what an
+// element inherits from its group; copies and controls take those values.
+TEST(SVGGraphicElementTest, BrushAndPenAnswerTheResolvedPaint) {
+  auto doc = NewDocument();
+  doc->LoadFromText(
+      u"<svg xmlns='http://www.w3.org/2000/svg'><g fill='#0000ff' fill-opacity='0.5' stroke='#00ff00' "
+      u"stroke-width='3'><rect id='r' width='10' height='10'/></g></svg>");
+  TSVGElement* found = nullptr;
+  ASSERT_TRUE(doc->GetAllItems()->TryGetValue(u"r", found));
+  auto* rect = static_cast<TSVGGraphicElement*>(found);
+  EXPECT_EQ(rect->GetBrush()->GetColor(), TSVGColor(0xFF0000FF));
+  EXPECT_FLOAT_EQ(rect->GetBrush()->GetOpacity(), 0.5f);
+  EXPECT_EQ(rect->GetPen()->GetColor(), TSVGColor(0xFF00FF00));
+  EXPECT_FLOAT_EQ(rect->GetPen()->GetThickness(), 3);
+  // A copy outside the group keeps the values it was given.
+  TObjectPtr<TSVGRectangle> copy(New<TSVGRectangle>(nullptr));
+  copy->AssignProperties(rect);
+  EXPECT_EQ(copy->GetBrush()->GetColor(), TSVGColor(0xFF0000FF));
+  EXPECT_FLOAT_EQ(copy->GetPen()->GetThickness(), 3);
+}
+
+// Baking pushes the transforms down the subtree and leaves every transform
+// the identity and the geometry as it was; each baked element signals one
+// change when its update ends.
+TEST(SVGGraphicElementTest, BakeTransformationResetsTheTransforms) {
+  auto doc = NewDocument();
+  doc->LoadFromText(
+      u"<svg xmlns='http://www.w3.org/2000/svg'><g id='g' transform='translate(10 10)'>"
+      u"<rect id='r' x='1' y='2' width='3' height='4' transform='scale(2)'/></g></svg>");
+  TSVGElement* g = nullptr;
+  TSVGElement* r = nullptr;
+  ASSERT_TRUE(doc->GetAllItems()->TryGetValue(u"g", g));
+  ASSERT_TRUE(doc->GetAllItems()->TryGetValue(u"r", r));
+  int changes = 0;
+  doc->SetOnChange([&](System::TObject*) { ++changes; });
+  static_cast<TSVGGraphicElement*>(g)->BakeTransformation(TMatrix::Identity());
+  EXPECT_EQ(changes, 2);
+  for (TSVGElement* e : {g, r}) EXPECT_EQ(static_cast<TSVGGraphicElement*>(e)->GetMatrix(), TMatrix::Identity());
+  EXPECT_EQ(static_cast<TSVGGraphicElement*>(r)->GetBoundsRect(), TRectF(1, 2, 4, 6));
+  EXPECT_EQ(g->GetUpdateCount(), 0);
 }

@@ -169,3 +169,36 @@ TEST(SVGHitTestTest, DisabledElementsOnRequestAndTheCanvasStaysAsItWas) {
   EXPECT_EQ(scene.At(50, 50), nullptr);
   EXPECT_EQ(scene.At(50, 50, {FO::foFindDisabled}), scene.Item(0));
 }
+
+// A stroke is hit over the band it draws, and a thin one over at least
+// 3 device pixels: a point within 1.5 px of a 1 px stroke's line is a hit,
+// one 2 px off is not; a 4 px stroke is hit 1.9 px off its line, under a
+// scale of 2 (its device width 8 px) 3.9 px off.
+TEST(SVGHitTestTest, StrokeBandIsAtLeastThreePixels) {
+  struct TCase {
+    const char* Name;
+    float StrokeWidth;
+    float Scale;
+    float Offset;  // device pixels left of the rectangle's left edge at x = 20
+    bool Hit;
+  };
+  const TCase cases[] = {
+      {"1 px, 1.4 off", 1, 1, 1.4f, true},  {"1 px, 1.4 in", 1, 1, -1.4f, true},
+      {"1 px, 2 off", 1, 1, 2.0f, false},   {"4 px, 1.9 off", 4, 1, 1.9f, true},
+      {"4 px, 2.5 off", 4, 1, 2.5f, false}, {"4 px scaled 2, 3.9 off", 4, 2, 3.9f, true},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    auto doc = NewDocument();
+    doc->LoadFromText(
+        u"<svg xmlns='http://www.w3.org/2000/svg' width='200' height='200'><rect x='10' y='10' "
+        u"width='40' height='40' fill='none' stroke='black' stroke-width='" +
+        std::u16string(c.StrokeWidth == 1 ? u"1" : u"4") + u"'/></svg>");
+    TSVGTestSurface surface(200, 200);
+    const TMatrix m = TMatrix::CreateScaling(c.Scale, c.Scale);
+    // The rectangle's left edge at x = 10 lies at 10 × Scale on the device.
+    const TPointF pt(10 * c.Scale - c.Offset, 30 * c.Scale);
+    TSVGGraphicElement* found = doc->ElementAtPos(m, surface.Canvas(), pt, TRectF(0, 0, 200, 200), {});
+    EXPECT_EQ(found != nullptr && found != doc.get(), c.Hit);
+  }
+}

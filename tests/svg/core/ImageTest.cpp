@@ -501,6 +501,32 @@ TEST_F(TImageTest, ReferenceCyclesAndNestingEnd) {
   EXPECT_TRUE(Near(end.Pixel(1, 1), kBlue)) << std::hex << end.Pixel(1, 1);
 }
 
+// Twelve pictures, each naming the next six times: the pictures rendered
+// inside one outermost picture share one budget (the nesting limit alone
+// would allow 6^8 renders), so reading ends, and every outermost picture,
+// rendered first, holds its picture.
+TEST_F(TImageTest, MultiplyingNestedPicturesShareABudget) {
+  const int levels = 12;
+  for (int level = 0; level < levels; ++level) {
+    std::string body = "<rect width=\"60\" height=\"10\" fill=\"blue\"/>";
+    for (int i = 0; level + 1 < levels && i < 6; ++i)
+      body += "<image x=\"" + std::to_string(10 * i) + "\" width=\"10\" height=\"10\" xlink:href=\"m" +
+              std::to_string(level + 1) + ".svg\"/>";
+    WriteText(Path("m" + std::to_string(level) + ".svg"), Svg(body, "width=\"60\" height=\"10\""));
+  }
+  auto doc = NewDocument();
+  doc->LoadFromFile(Name("m0.svg"));
+  ASSERT_EQ(doc->Count(), 7);
+  for (int i = 1; i < 7; ++i) {
+    auto* image = dynamic_cast<TSVGImage*>(doc->GetItem(i));
+    ASSERT_NE(image, nullptr);
+    EXPECT_NE(image->GetBitmap(), nullptr) << i;
+  }
+  TSVGTestSurface surface(60, 10);
+  doc->Draw(TMatrix::Identity(), surface.Canvas(), TRectF(0, 0, 60, 10));
+  EXPECT_TRUE(Near(surface.Pixel(55, 5), kBlue)) << std::hex << surface.Pixel(55, 5);
+}
+
 // Missing and corrupt pictures draw nothing and raise nothing; a data: URI
 // that does not decode keeps the picture held before.
 TEST_F(TImageTest, MissingAndCorruptPictures) {

@@ -932,3 +932,79 @@ TEST(SVGLifetimeTest, ClipRegionsCanvasesAndClipPathsInEveryOrder) {
     }
   }
 }
+
+// An OnAddStyle handler that raises, for a rule read from a style sheet or
+// from a style element while loading: the rule is the table's (found there,
+// merged into), and the table frees it once, at the next load and when the
+// document goes.
+TEST(SVGLifetimeTest, AnAddStyleHandlerThatRaisesLeavesTheRuleWithTheTable) {
+  for (int road = 0; road < 2; ++road) {
+    SCOPED_TRACE(road);
+    auto doc = NewDocument();
+    doc->SetOnAddStyle([](System::TObject*, TSVGStyle*) { throw System::Exception(u"refused"); });
+    if (road == 0) {
+      EXPECT_THROW(doc->ReadStyles(u"rect { fill: red }"), System::Exception);
+    } else {
+      try {
+        doc->LoadFromText(u"<svg xmlns='http://www.w3.org/2000/svg'><style>rect { fill: red }</style><rect/></svg>");
+      } catch (const std::exception&) {
+      }
+    }
+    doc->SetOnAddStyle(nullptr);
+    TSVGStyle* rule = nullptr;
+    EXPECT_TRUE(doc->GetStyles()->TryGetValue(u"rect", rule));
+    doc->ReadStyles(u"rect { stroke: blue }");
+    doc->LoadFromText(u"<svg xmlns='http://www.w3.org/2000/svg'><style>g { fill: red }</style><rect/></svg>");
+  }
+}
+
+// An OnRemoveElement handler that raises when a child is deleted (from a
+// group, from the document, or by Clear): the child is freed all the same,
+// with its id, which the next element may take.
+TEST(SVGLifetimeTest, ARemoveHandlerThatRaisesStillFreesTheChild) {
+  for (int road = 0; road < 3; ++road) {
+    SCOPED_TRACE(road);
+    auto doc = NewDocument();
+    doc->LoadFromText(u"<svg xmlns='http://www.w3.org/2000/svg'><g id='g'><rect id='r'/><rect id='s'/></g></svg>");
+    TSVGElement* g = nullptr;
+    ASSERT_TRUE(doc->GetAllItems()->TryGetValue(u"g", g));
+    int told = 0;
+    doc->SetOnRemoveElement([&](System::TObject*, TSVGElement*) {
+      if (told++ == 0) throw System::Exception(u"refused");
+    });
+    if (road == 0)
+      EXPECT_THROW(g->GetItems()->Delete(0), System::Exception);
+    else if (road == 1)
+      EXPECT_THROW(doc->GetItems()->Delete(0), System::Exception);
+    else
+      EXPECT_THROW(g->Clear(), System::Exception);
+    doc->SetOnRemoveElement(nullptr);
+    TSVGElement* found = nullptr;
+    EXPECT_FALSE(doc->GetAllItems()->TryGetValue(u"r", found));
+    auto* rect = New<TSVGGroup>(doc.get());
+    doc->Add(rect);
+    rect->SetID(u"r");
+    EXPECT_EQ(rect->GetID(), u"r");
+  }
+}
+
+// Elements kept after a load that failed read no more: each inherits its
+// font from its group, which in turn inherits from the document.
+TEST(SVGLifetimeTest, ElementsKeptAfterAFailedLoadInheritTheirFont) {
+  auto doc = NewDocument();
+  doc->SetOnParsedNode([](System::TObject*, TSVGElement* Element) {
+    if (Element->GetID() == u"stop") throw System::Exception(u"stop");
+  });
+  try {
+    doc->LoadFromText(
+        u"<svg xmlns='http://www.w3.org/2000/svg' font-size='30'><g id='g'><g><rect id='r'/><rect id='stop'/>"
+        u"</g></g></svg>");
+  } catch (const std::exception&) {
+  }
+  doc->SetOnParsedNode(nullptr);
+  TSVGElement* r = nullptr;
+  ASSERT_TRUE(doc->GetAllItems()->TryGetValue(u"r", r));
+  for (TSVGElement* e = r; e; e = e->GetParent())
+    EXPECT_FALSE(e->GetElementState().Contains(TSVGElementStateFlag::esReading));
+  EXPECT_FLOAT_EQ(static_cast<TSVGGraphicElement*>(r)->GetFont()->GetSize(), 30);
+}

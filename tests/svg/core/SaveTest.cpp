@@ -268,6 +268,38 @@ TEST(SVGSaveTest, AFileIsReplacedWhole) {
   EXPECT_EQ(ReadBytes(folder.Path() / "relative.svg"), SaveText(doc.get()));
 }
 
+// Saving through a symbolic link (relative, absolute, or a link to a link
+// in another folder) replaces the file it names, beside that file, and the
+// link stays a link; a loop of links raises and changes nothing.
+TEST(SVGSaveTest, ALinkIsFollowedToTheFileItNames) {
+  namespace fs = std::filesystem;
+  TTempFolder folder("links");
+  fs::create_directories(folder.Path() / "real");
+  const fs::path target = folder.Path() / "real" / "doc.svg";
+  WriteBytes(target, "old");
+  fs::create_symlink("real/doc.svg", folder.Path() / "relative.svg");
+  fs::create_symlink(target, folder.Path() / "absolute.svg");
+  fs::create_symlink(folder.Path() / "relative.svg", folder.Path() / "twice.svg");
+  auto doc = NewDocument();
+  doc->LoadFromText(u"<svg><g id='a'/></svg>");
+  for (const char* link : {"relative.svg", "absolute.svg", "twice.svg"}) {
+    SCOPED_TRACE(link);
+    WriteBytes(target, "old");
+    doc->SaveToFile(String((folder.Path() / link).u16string()));
+    EXPECT_TRUE(fs::is_symlink(folder.Path() / link));
+    EXPECT_EQ(ReadBytes(target), SaveText(doc.get()));
+  }
+  EXPECT_EQ(folder.Names(), (std::vector<std::string>{"absolute.svg", "real", "relative.svg", "twice.svg"}));
+  std::vector<std::string> real;
+  for (const auto& e : fs::directory_iterator(folder.Path() / "real")) real.push_back(e.path().filename().string());
+  EXPECT_EQ(real, std::vector<std::string>{"doc.svg"});
+
+  fs::create_symlink("loop-b.svg", folder.Path() / "loop-a.svg");
+  fs::create_symlink("loop-a.svg", folder.Path() / "loop-b.svg");
+  EXPECT_THROW(doc->SaveToFile(String((folder.Path() / "loop-a.svg").u16string())), System::EFCreateError);
+  EXPECT_TRUE(fs::is_symlink(folder.Path() / "loop-a.svg"));
+}
+
 TEST(SVGSaveTest, AFailedSaveKeepsTheOldFile) {
   TTempFolder folder("failed");
   const std::filesystem::path file = folder.Path() / "doc.svg";

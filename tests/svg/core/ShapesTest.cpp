@@ -170,7 +170,7 @@ TEST(SVGShapesTest, ALineKeepsItsEndPointsAndAOneUnitBoundsOnAFlatSide) {
   line->SetWidth(-4);
   EXPECT_EQ(line->GetEndPoint().X, -4);
   EXPECT_EQ(line->GetWidth(), 4);
-  ExpectRect(line->GetBoundsRect(), {0, 5, -4, 6});
+  ExpectRect(line->GetBoundsRect(), {-4, 5, 0, 6});  // normalised
   // A zero-length line keeps its segment, for the caps to draw.
   line->SetWidth(0);
   EXPECT_EQ(PointCount(line->GetShape()), 2);
@@ -395,4 +395,40 @@ TEST(SVGShapesTest, CreatePathOpensOrClosesTheFigure) {
   TObjectPtr<TKxPathData> closed(line->CreatePath(true));
   EXPECT_EQ(open->GetCount(), 3);
   EXPECT_EQ(closed->GetCount(), 4);
+}
+
+// Setting the bounds a shape gives leaves it as it was, and setting other
+// bounds gives exactly those: a circle and an ellipse keep their centre and
+// radii, a line its direction (and its flat side flat).
+TEST(SVGShapesTest, SettingTheBoundsItGivesLeavesAShapeUnchanged) {
+  const struct {
+    const char16_t* Svg;
+    TRectF Bounds;
+    TRectF Other;
+  } cases[] = {
+      {u"<circle cx='50' cy='40' r='10'/>", {40, 30, 60, 50}, {0, 0, 30, 30}},
+      {u"<ellipse cx='50' cy='40' rx='20' ry='10'/>", {30, 30, 70, 50}, {10, 20, 50, 30}},
+      {u"<line x1='30' y1='5' x2='10' y2='25'/>", {10, 5, 30, 25}, {0, 0, 40, 10}},
+      {u"<line x1='0' y1='5' x2='10' y2='5'/>", {0, 5, 10, 6}, {0, 7, 20, 8}},
+      {u"<rect x='5' y='6' width='7' height='8'/>", {5, 6, 12, 14}, {1, 2, 3, 4}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(System::StringToUTF8(c.Svg));
+    auto doc = NewDocument();
+    auto* shape = ReadOne(doc.get(), (u"<svg>" + String(c.Svg) + u"</svg>").c_str());
+    ASSERT_NE(shape, nullptr);
+    const std::string saved = Saved(shape);
+    ExpectRect(shape->GetBoundsRect(), c.Bounds);
+    shape->SetBoundsRect(shape->GetBoundsRect());
+    EXPECT_EQ(Saved(shape), saved);
+    shape->SetBoundsRect(c.Other);
+    ExpectRect(shape->GetBoundsRect(), c.Other);
+  }
+  // A line that runs up and to the left keeps running so.
+  auto doc = NewDocument();
+  auto* line = dynamic_cast<TSVGLine*>(ReadOne(doc.get(), u"<svg><line x1='30' y1='25' x2='10' y2='5'/></svg>"));
+  ASSERT_NE(line, nullptr);
+  line->SetBoundsRect({0, 0, 4, 2});
+  EXPECT_EQ(line->GetStartPoint(), TPointF(4, 2));
+  EXPECT_EQ(line->GetEndPoint(), TPointF(0, 0));
 }

@@ -436,3 +436,39 @@ TEST(SVGViewportsTest, WhatADrawingReadsOfItsViewportFollowsEveryChange) {
   EXPECT_EQ(draw(), (W{10}));
   doc->SetOnDrawing(nullptr);
 }
+
+// A hit test on a switch finds only the child it draws: the first that
+// passes its conditions, not the later ones lying above it.
+TEST(SVGViewportsTest, ASwitchIsHitOnlyWhereItsChosenChildIs) {
+  auto doc = NewDocument();
+  doc->LoadFromText(
+      u"<svg xmlns='http://www.w3.org/2000/svg' width='100' height='100'><switch>"
+      u"<rect id='skipped' width='100' height='100' requiredExtensions='http://example.org/none'/>"
+      u"<rect id='chosen' width='50' height='50'/><rect id='later' width='100' height='100'/></switch></svg>");
+  TSVGElement* chosen = nullptr;
+  ASSERT_TRUE(doc->GetAllItems()->TryGetValue(u"chosen", chosen));
+  SVGTest::TSVGTestSurface surface(100, 100);
+  const TRectF area(0, 0, 100, 100);
+  EXPECT_EQ(doc->ElementAtPos(TMatrix::Identity(), surface.Canvas(), System::TPointF(25, 25), area, {}), chosen);
+  EXPECT_EQ(doc->ElementAtPos(TMatrix::Identity(), surface.Canvas(), System::TPointF(75, 75), area, {}), nullptr);
+}
+
+// A nested svg keeps the overflow it was given through saving and reading
+// again: visible (the property's default, not the viewport's) is written.
+TEST(SVGViewportsTest, ANestedSvgKeepsItsOverflowThroughARoundTrip) {
+  for (const char16_t* overflow : {u"visible", u"hidden", u"auto", u"scroll"}) {
+    SCOPED_TRACE(System::StringToUTF8(overflow));
+    auto doc = NewDocument();
+    doc->LoadFromText(u"<svg xmlns='http://www.w3.org/2000/svg'><svg id='n' width='10' height='10' overflow='" +
+                      String(overflow) + u"'/></svg>");
+    auto overflowOf = [](TSVGDocument* d) {
+      TSVGElement* n = nullptr;
+      EXPECT_TRUE(d->GetAllItems()->TryGetValue(u"n", n));
+      return n ? static_cast<TSVGGraphicElement*>(n)->IsOverflow() : false;
+    };
+    const bool first = overflowOf(doc.get());
+    auto again = NewDocument();
+    again->LoadFromText(doc->ToString());
+    EXPECT_EQ(overflowOf(again.get()), first);
+  }
+}
