@@ -160,6 +160,7 @@ enum GpWrapMode : INT {
   WrapModeTile = 0,
   WrapModeTileFlipX = 1,
   WrapModeTileFlipY = 2,
+  WrapModeTileFlipXY = 3,
   WrapModeClamp = 4,
 };
 

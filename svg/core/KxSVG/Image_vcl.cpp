@@ -1,12 +1,37 @@
 // The image element's pictures, VCL build: graphics-layer bitmaps, drawn
 // on the canvas through the points of their destination corners, so that
 // the canvas's own transform and clip stay as the caller set them.
+#include "platform/gdiplus/GdiPlusFlat.h"
+#include "platform/gdiplus/GdiPlusHelpers.h"
 #include "svg/core/KxSVG.h"
 
 namespace KxVcl {
 
 using System::TMatrix;
 using System::TRectF;
+
+namespace {
+
+using TTexturePtr = GdiPlus::Support::TGdipPtr<GdiPlus::GpTexture, GdiPlus::GdipDeleteBrush>;
+
+// Fills Area (device coordinates) with Bitmap placed by ImageToDevice and
+// mirrored beyond its edges: where an enlarged picture is sampled at its
+// edge, the pixels beyond are the edge's own, so an opaque picture stays
+// opaque up to its edge (drawn as an image, it would fade into the
+// transparent outside). False when GDI+ cannot make the fill.
+bool FillWithEdgesClamped(TSVGCanvas* Canvas, TSVGBitmap* Bitmap, TSVGPath* Area, const TMatrix& ImageToDevice) {
+  GdiPlus::GpTexture* native = nullptr;
+  if (GdiPlus::GdipCreateTexture(static_cast<GdiPlus::GpImage*>(Bitmap->GetHandle()), GdiPlus::WrapModeTileFlipXY,
+                                 &native) != GdiPlus::Ok)
+    return false;
+  const TTexturePtr texture(native);
+  Kx::TKxGPNativeMatrix matrix(ImageToDevice);
+  return GdiPlus::GdipSetTextureTransform(texture.get(), matrix.Get()) == GdiPlus::Ok &&
+         GdiPlus::GdipFillPath(Canvas->GetHandle(), texture.get(), static_cast<GdiPlus::GpPath*>(Area->GetHandle())) ==
+             GdiPlus::Ok;
+}
+
+}  // namespace
 
 System::TSize SVGBitmapSize(TSVGBitmap* Bitmap) {
   // A bitmap whose load failed holds no native picture: its queries raise.
@@ -25,6 +50,18 @@ bool SVGDrawBitmapPart(TSVGCanvas* Canvas, TSVGBitmap* Bitmap, const TRectF& Des
   const Kx::TKxGPPoints points{System::TPointF(Dest.Left, Dest.Top) * aMatrix,
                                System::TPointF(Dest.Right, Dest.Top) * aMatrix,
                                System::TPointF(Dest.Left, Dest.Bottom) * aMatrix};
+  // An opaque picture drawn larger than its size is painted as a fill of
+  // the visible part, its edges sampled by clamping.
+  const bool enlarged = size.cx > 0 && size.cy > 0 && (Dest.Width() > float(size.cx) || Dest.Height() > float(size.cy));
+  if (Opacity >= 1 && enlarged) {
+    System::TObjectPtr<TSVGPath> area(System::New<TSVGPath>());
+    area->AddRectangle(Visible);
+    area->ApplyMatrix(aMatrix);
+    const TMatrix imageToDevice =
+        TMatrix::CreateScaling(Dest.Width() / float(size.cx), Dest.Height() / float(size.cy)) *
+        TMatrix::CreateTranslation(Dest.Left, Dest.Top) * aMatrix;
+    if (FillWithEdgesClamped(Canvas, Bitmap, area.get(), imageToDevice)) return true;
+  }
   // The whole picture is drawn (libgdiplus places a part of a picture
   // wrongly when drawing to corner points), the rest cut by the clip.
   const bool clipped = !(Visible == Dest);

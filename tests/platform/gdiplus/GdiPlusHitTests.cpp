@@ -115,3 +115,59 @@ TEST(GdiPlusHitTest, AGraphicsGivenLeavesTheNextFillWhole) {
 }
 
 }  // namespace
+
+namespace {
+
+bool OnOutline(GpPath* path, GpPen* pen, REAL x, REAL y) {
+  BOOL result = -1;
+  EXPECT_EQ(GdipIsOutlineVisiblePathPoint(path, x, y, pen, nullptr, &result), Ok);
+  return result != 0;
+}
+
+}  // namespace
+
+// The outline test answers for the band the pen draws: half its width on
+// each side of the line, whatever the width.
+TEST(GdiPlusHitTest, OutlineCoversTheBandThePenDraws) {
+  GpPath* path = nullptr;
+  ASSERT_EQ(GdipCreatePath(FillModeAlternate, &path), Ok);
+  ASSERT_EQ(GdipAddPathLine(path, 0, 0, 100, 0), Ok);
+  for (REAL width : {REAL(3), REAL(4), REAL(10)}) {
+    SCOPED_TRACE(width);
+    GpPen* pen = nullptr;
+    ASSERT_EQ(GdipCreatePen1(0xFF000000, width, UnitPixel, &pen), Ok);
+    for (REAL y : {width / 2 - 0.1f, -(width / 2 - 0.1f), REAL(0)}) EXPECT_TRUE(OnOutline(path, pen, 50, y)) << y;
+    for (REAL y : {width / 2 + 0.1f, -(width / 2 + 0.1f)}) EXPECT_FALSE(OnOutline(path, pen, 50, y)) << y;
+    EXPECT_EQ(GdipDeletePen(pen), Ok);
+  }
+  EXPECT_EQ(GdipDeletePath(path), Ok);
+}
+
+// A clip path far larger than the graphics, set under a turned transform
+// onto a turned clip, clips the graphics as it would within its reach.
+TEST(GdiPlusHitTest, AHugeTurnedClipPathClipsWithinTheGraphics) {
+  GpBitmap* bitmap = NewBitmap(100, 100);
+  GpGraphics* graphics = nullptr;
+  ASSERT_EQ(GdipGetImageGraphicsContext(bitmap, &graphics), Ok);
+  ASSERT_EQ(GdipRotateWorldTransform(graphics, 30, MatrixOrderPrepend), Ok);
+  for (REAL extent : {REAL(10000), REAL(1e30f)}) {
+    SCOPED_TRACE(extent);
+    GpPath* path = nullptr;
+    ASSERT_EQ(GdipCreatePath(FillModeAlternate, &path), Ok);
+    ASSERT_EQ(GdipAddPathRectangle(path, 0, 0, extent, 40), Ok);
+    ASSERT_EQ(GdipSetClipPath(graphics, path, CombineModeIntersect), Ok);
+    ASSERT_EQ(GdipSetClipPath(graphics, path, CombineModeIntersect), Ok);
+    EXPECT_EQ(GdipDeletePath(path), Ok);
+  }
+  GpSolidFill* brush = nullptr;
+  ASSERT_EQ(GdipCreateSolidFill(0xFF0000FF, &brush), Ok);
+  ASSERT_EQ(GdipResetWorldTransform(graphics), Ok);
+  ASSERT_EQ(GdipFillRectangle(graphics, brush, 0, 0, 100, 100), Ok);
+  // Inside the turned strip (20 along its middle line at 30 degrees) and
+  // outside it.
+  EXPECT_EQ(PixelAt(bitmap, 40, 40), 0xFF0000FFu);
+  EXPECT_EQ(PixelAt(bitmap, 10, 90), 0u);
+  EXPECT_EQ(GdipDeleteBrush(brush), Ok);
+  EXPECT_EQ(GdipDeleteGraphics(graphics), Ok);
+  EXPECT_EQ(GdipDisposeImage(bitmap), Ok);
+}

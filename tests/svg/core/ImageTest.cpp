@@ -33,6 +33,10 @@ namespace {
 constexpr uint32_t kRed = 0xFFFF0000;
 constexpr uint32_t kBlue = 0xFF0000FF;
 
+// Per build: whether an enlarged opaque picture stays opaque up to its
+// edges (the VCL build samples its edges by clamping).
+constexpr bool kEdgesClamped = !SVGIsFmxBuild;
+
 // ---------------------------------------------------------------------------
 // Pictures written by the GDI+ encoders
 
@@ -180,6 +184,28 @@ TEST_F(TImageTest, RasterFormatsFromFilesAndDataUris) {
       EXPECT_EQ(Alpha(surface.Pixel(15, 40)), 0u);
       EXPECT_EQ(Alpha(surface.Pixel(65, 40)), 0u);
     }
+  }
+}
+
+// An opaque 4 x 4 picture drawn at 80 x 80 (and turned) covers its
+// rectangle opaque up to the edges, and nothing beyond them.
+TEST_F(TImageTest, AnEnlargedOpaquePictureDoesNotFadeAtItsEdges) {
+  WritePicture(Path("small.png"), u"image/png", 4, 4, AllRed);
+  for (const char* transform : {"", "rotate(90 50 50)"}) {
+    SCOPED_TRACE(transform);
+    auto doc = LoadFile("doc.svg", Svg("<image x=\"10\" y=\"10\" width=\"80\" height=\"80\" transform=\"" +
+                                       std::string(transform) + "\" xlink:href=\"small.png\"/>"));
+    TSVGTestSurface surface(100, 100);
+    DrawDocument(doc.get(), surface);
+    for (const System::TPoint& p : {System::TPoint{11, 50}, System::TPoint{88, 50}, System::TPoint{50, 11},
+                                    System::TPoint{50, 88}, System::TPoint{11, 11}, System::TPoint{88, 88}}) {
+      if (kEdgesClamped) {
+        EXPECT_EQ(Alpha(surface.Pixel(p.X, p.Y)), 0xFFu) << p.X << ", " << p.Y;
+      }
+      EXPECT_TRUE(Near(surface.Pixel(p.X, p.Y) | 0xFF000000u, kRed)) << p.X << ", " << p.Y;
+    }
+    for (const System::TPoint& p : {System::TPoint{8, 50}, System::TPoint{91, 50}, System::TPoint{50, 8}})
+      EXPECT_EQ(Alpha(surface.Pixel(p.X, p.Y)), 0u) << p.X << ", " << p.Y;
   }
 }
 

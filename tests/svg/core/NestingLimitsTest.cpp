@@ -179,3 +179,34 @@ TEST(SVGNestingLimitsTest, WrappedTilesAreCapped) {
     EXPECT_EQ(element->Draws, c.Draws);
   }
 }
+
+// A turned clip far larger than the canvas (a nested svg of 10 000 x 4
+// inside rotate(30), a marker 1e30 wide turned by 30 degrees) clips as
+// drawn, without the graphics failing on its extent.
+TEST(SVGNestingLimitsTest, HugeTurnedClipsDraw) {
+  struct TCase {
+    const char* Name;
+    const char16_t* Body;
+    int X, Y;  // a point of the blue content
+  };
+  const TCase cases[] = {
+      {"nested svg",
+       u"<g transform='rotate(30)'><svg width='10000' height='4'>"
+       u"<rect width='10000' height='4' fill='blue'/></svg></g>",
+       42, 27},
+      {"marker",
+       u"<defs><marker id='m' markerWidth='1e30' markerHeight='1e30' orient='30'>"
+       u"<rect width='10' height='10' fill='blue'/></marker></defs>"
+       u"<path d='M50 50 L60 60' stroke='black' marker-start='url(#m)'/>",
+       52, 57},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    auto doc = LoadDocument(c.Body);
+    TSVGTestSurface surface(100, 100);
+    EXPECT_NO_THROW(doc->Draw(TMatrix::Identity(), surface.Canvas(), kArea));
+    EXPECT_TRUE(Near(surface.Pixel(c.X, c.Y), kBlue)) << std::hex << surface.Pixel(c.X, c.Y);
+    EXPECT_NO_THROW(
+        doc->ElementAtPos(TMatrix::Identity(), surface.Canvas(), TPointF(float(c.X), float(c.Y)), kArea, {}));
+  }
+}
