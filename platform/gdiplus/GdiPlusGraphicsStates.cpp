@@ -347,19 +347,51 @@ struct TDeletePath {
 using TPathPtr = std::unique_ptr<GpPath, TDeletePath>;
 
 // The bounds of the whole device of graphics in world coordinates, whatever
-// its clip: the clip is taken off for the question and put back.
+// its clip: the clip is taken off for the question and put back, both under
+// the identity (libgdiplus keeps a copy of a clip set under a turned
+// transform), and the device's corners are mapped back to world
+// coordinates.
 GpStatus DeviceReach(GpGraphics* graphics, GpRectF& reach) {
   const auto& t = Table();
-  GpRegion* native = nullptr;
-  GpStatus status = CallChecked(t.GdipCreateRegion, &native);
+  GpMatrix* native = nullptr;
+  GpStatus status = CallChecked(t.GdipCreateMatrix, &native);
   if (status != Ok) return status;
-  const TRegionPtr saved(native);
+  const TMatrixPtr world(native);
+  GpRegion* region = nullptr;
+  status = CallChecked(t.GdipCreateRegion, &region);
+  if (status != Ok) return status;
+  const TRegionPtr saved(region);
+  status = CallChecked(t.GdipGetWorldTransform, graphics, world.get());
+  if (status != Ok) return status;
+  status = CallChecked(t.GdipResetWorldTransform, graphics);
+  if (status != Ok) return status;
+  GpRectF device{};
   status = CallChecked(t.GdipGetClip, graphics, saved.get());
+  if (status == Ok) {
+    status = CallChecked(t.GdipResetClip, graphics);
+    if (status == Ok) status = CallChecked(t.GdipGetVisibleClipBounds, graphics, &device);
+    const GpStatus restored = CallChecked(t.GdipSetClipRegion, graphics, saved.get(), INT(CombineModeReplace));
+    if (status == Ok) status = restored;
+  }
+  const GpStatus transformed = CallChecked(t.GdipSetWorldTransform, graphics, world.get());
+  if (status == Ok) status = transformed;
+  if (status == Ok) status = CallChecked(t.GdipInvertMatrix, world.get());
   if (status != Ok) return status;
-  status = CallChecked(t.GdipResetClip, graphics);
-  if (status == Ok) status = CallChecked(t.GdipGetVisibleClipBounds, graphics, &reach);
-  const GpStatus restored = CallChecked(t.GdipSetClipRegion, graphics, saved.get(), INT(CombineModeReplace));
-  return status != Ok ? status : restored;
+  GpPointF corners[] = {{device.X, device.Y},
+                        {device.X + device.Width, device.Y},
+                        {device.X, device.Y + device.Height},
+                        {device.X + device.Width, device.Y + device.Height}};
+  status = CallChecked(t.GdipTransformMatrixPoints, world.get(), corners, INT(4));
+  if (status != Ok) return status;
+  REAL left = corners[0].X, top = corners[0].Y, right = left, bottom = top;
+  for (const GpPointF& p : corners) {
+    left = std::min(left, p.X);
+    top = std::min(top, p.Y);
+    right = std::max(right, p.X);
+    bottom = std::max(bottom, p.Y);
+  }
+  reach = {left, top, right - left, bottom - top};
+  return Ok;
 }
 
 // Figure cut to the inside of the rectangle (Sutherland-Hodgman, one edge

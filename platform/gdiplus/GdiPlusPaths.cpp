@@ -751,25 +751,38 @@ GpStatus GdipIsVisiblePathPoint(GpPath* path, REAL x, REAL y, GpGraphics*, BOOL*
   return Ok;
 }
 
-GpStatus GdipIsOutlineVisiblePathPoint(GpPath* path, REAL x, REAL y, GpPen* pen, GpGraphics*, BOOL* result) {
-  if (path == nullptr || pen == nullptr || result == nullptr) {
-    return InvalidParameter;
-  }
+namespace {
+
+// The outline of the stroke pen draws along path flattened with matrix (may
+// be null) and flatness: closed rings that wind round each point of the
+// stroke at least once and round no other point.
+GpStatus StrokeOutline(GpPath* path, GpPen* pen, GpMatrix* matrix, REAL flatness, TOutline& outline) {
   TPenShape shape;
   GpStatus status = ReadPen(pen, shape);
   std::vector<TFigure> figures;
   if (status == Ok) {
-    status = ReadFlattenedFigures(path, nullptr, kDefaultFlatness, figures);
+    status = ReadFlattenedFigures(path, matrix, flatness, figures);
   }
-  if (status != Ok) {
+  if (status != Ok || !(shape.HalfWidth > 0)) {
     return status;
   }
+  TStroker stroker(shape, flatness, outline);
+  for (const TFigure& figure : figures) {
+    stroker.StrokeFigure(figure);
+  }
+  return Ok;
+}
+
+}  // namespace
+
+GpStatus GdipIsOutlineVisiblePathPoint(GpPath* path, REAL x, REAL y, GpPen* pen, GpGraphics*, BOOL* result) {
+  if (path == nullptr || pen == nullptr || result == nullptr) {
+    return InvalidParameter;
+  }
   TOutline outline;
-  if (shape.HalfWidth > 0) {
-    TStroker stroker(shape, kDefaultFlatness, outline);
-    for (const TFigure& figure : figures) {
-      stroker.StrokeFigure(figure);
-    }
+  const GpStatus status = StrokeOutline(path, pen, nullptr, kDefaultFlatness, outline);
+  if (status != Ok) {
+    return status;
   }
   std::vector<TFigure> rings;
   rings.reserve(outline.size());
@@ -787,21 +800,10 @@ GpStatus GdipWidenPath(GpPath* nativePath, GpPen* pen, GpMatrix* matrix, REAL fl
   if (!(flatness > 0) || !std::isfinite(flatness)) {
     flatness = kDefaultFlatness;
   }
-  TPenShape shape;
-  GpStatus status = ReadPen(pen, shape);
-  std::vector<TFigure> figures;
-  if (status == Ok) {
-    status = ReadFlattenedFigures(nativePath, matrix, flatness, figures);
-  }
+  TOutline outline;
+  const GpStatus status = StrokeOutline(nativePath, pen, matrix, flatness, outline);
   if (status != Ok) {
     return status;
-  }
-  TOutline outline;
-  if (shape.HalfWidth > 0) {
-    TStroker stroker(shape, flatness, outline);
-    for (const TFigure& figure : figures) {
-      stroker.StrokeFigure(figure);
-    }
   }
   return RebuildPath(nativePath, outline, FillModeWinding);
 }

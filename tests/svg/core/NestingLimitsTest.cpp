@@ -129,9 +129,10 @@ TEST(SVGNestingLimitsTest, ChainsOfMarkersPatternsAndViewports) {
 }
 
 // Groups built inside one another: the elements within SVGMaxDrawNesting
-// are drawn and found, the deeper ones neither; a much deeper tree ends.
+// are drawn and found, the deeper ones neither; a deeper tree (beyond what
+// a binary stream holds) ends.
 TEST(SVGNestingLimitsTest, GroupsBeyondTheDrawingLimit) {
-  for (int depth : {SVGMaxDrawNesting - 2, SVGMaxDrawNesting, 5000}) {
+  for (int depth : {SVGMaxDrawNesting - 2, SVGMaxDrawNesting, 600}) {
     SCOPED_TRACE(depth);
     auto doc = LoadDocument(u"");
     TSVGElement* parent = doc.get();
