@@ -945,6 +945,8 @@ void TSVGGraphicElement::LoadFromXML(const Xml::IXMLNodePtr& Node) {
     ReadChildren(Node);
     DoOnParsedNode(this);
   } catch (...) {
+    // What was read is kept, and reads no more: it inherits from now on.
+    FElementState.Exclude(TSVGElementStateFlag::esReading);
     EndUpdate();
     throw;
   }

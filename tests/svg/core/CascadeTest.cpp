@@ -843,7 +843,8 @@ TEST(SVGCascadeTest, PaintsMadeWhileLoadingAreHeardAfterwards) {
   }
   EXPECT_EQ(uint32_t(r1->GetBrush()->GetColor()), 0xFF0000FFu);
   EXPECT_EQ(uint32_t(r2->GetBrush()->GetColor()), 0xFF102030u);
-  EXPECT_FLOAT_EQ(r1->GetPen()->GetThickness(), 1);
+  // Its own width, under the width it inherits from the group.
+  EXPECT_FLOAT_EQ(KxTest::OwnPen(r1)->GetThickness(), 1);
   // A second pass puts back what the rules give.
   f.Doc()->ApplyStyles();
   EXPECT_EQ(uint32_t(r1->GetBrush()->GetColor()), 0xFF102030u);

@@ -245,12 +245,13 @@ TEST(SVGContainersTest, ChangeBelowRefreshesTheCachedBoundsOfEveryContainerAbove
   static_cast<TSVGGraphicElement*>(rect)->SetBoundsRect({5, 5, 45, 25});
   for (TSVGCustomGroup* c : containers)
     EXPECT_EQ(c->GetBoundsRect(), (TRectF{5, 5, 45, 25})) << System::StringToUTF8(c->GetID());
-  // Taken out of the tree, the rectangle's changes reach no container.
+  // Taken out of the tree, the rectangle leaves the containers' bounds, and
+  // its changes reach no container.
   auto* taken = static_cast<TSVGGraphicElement*>(inner->GetItems()->Extract(rect));
   TObjectPtr<TSVGGraphicElement> owned(taken);
-  for (TSVGCustomGroup* c : containers) c->GetBoundsRect();
+  for (TSVGCustomGroup* c : containers) EXPECT_EQ(c->GetBoundsRect(), TRectF()) << System::StringToUTF8(c->GetID());
   taken->SetBoundsRect({0, 0, 100, 100});
-  EXPECT_EQ(static_cast<TSVGCustomGroup*>(inner)->GetBoundsRect(), (TRectF{5, 5, 45, 25}));
+  EXPECT_EQ(static_cast<TSVGCustomGroup*>(inner)->GetBoundsRect(), TRectF());
 }
 
 // A group's cached bounds follow a child that leaves it, however it leaves:

@@ -88,6 +88,16 @@ public:
   System::TMatrix LastMatrix;
 };
 
+// An element's own fill and stroke as it holds them, not resolved against
+// its parent (the getters of Brush and Pen resolve): reached through the
+// protected getters.
+struct TOwnPaints : TSVGGraphicElement {
+  static TSVGBrush* Brush(TSVGGraphicElement* E) { return (E->*&TOwnPaints::GetOwnBrush)(); }
+  static TSVGPen* Pen(TSVGGraphicElement* E) { return (E->*&TOwnPaints::GetOwnPen)(); }
+};
+inline TSVGBrush* OwnBrush(TSVGGraphicElement* E) { return TOwnPaints::Brush(E); }
+inline TSVGPen* OwnPen(TSVGGraphicElement* E) { return TOwnPaints::Pen(E); }
+
 // A new rectangle of the test class in Parent at (x, y, x + w, y + h).
 inline TTestRect* AddTestRect(TSVGElement* Parent, TSVGDocument* Owner, float x, float y, float w, float h) {
   auto* rect = System::New<TTestRect>(Owner);

@@ -650,10 +650,10 @@ TEST(SVGGraphicElementTest, AStyleRuleTakesTheElementsOwnValuesAsText) {
   auto* rect = New<KxTest::TTestRect>(doc.get());
   g->Add(rect);
   g->SetFillRule(TSVGFillRule::frEvenOdd);
-  rect->GetBrush()->SetKind(SVGBrushKindNone);
+  KxTest::OwnBrush(rect)->SetKind(SVGBrushKindNone);
   rect->SetInherited(P::ipFill, false);
-  rect->GetPen()->SetThicknessIsPercent(true);
-  rect->GetPen()->SetThickness(0.1f);
+  KxTest::OwnPen(rect)->SetThicknessIsPercent(true);
+  KxTest::OwnPen(rect)->SetThickness(0.1f);
   rect->SetInherited(P::ipStrokeWidth, false);
   rect->SetMarkerEndURI(u"m");
   auto style = System::NewOwned<TSVGStyle>();
@@ -755,8 +755,8 @@ TEST(SVGGraphicElementTest, TheOwnFillAndStrokeAfterLoading) {
     SCOPED_TRACE(KxTest::Utf8(c.Id));
     TSVGGraphicElement* e = nullptr;
     ASSERT_TRUE(doc->GetAllItems()->TryGetGraphicElement(c.Id, e));
-    TSVGBrush* brush = e->GetBrush();
-    TSVGPen* pen = e->GetPen();
+    TSVGBrush* brush = KxTest::OwnBrush(e);
+    TSVGPen* pen = KxTest::OwnPen(e);
     EXPECT_EQ(brush->GetKind(), c.FillKind);
     EXPECT_EQ(uint32_t(brush->GetColor()), c.FillColor);
     EXPECT_EQ(brush->GetURI(), c.FillURI);
