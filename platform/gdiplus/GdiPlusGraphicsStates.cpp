@@ -346,54 +346,6 @@ struct TDeletePath {
 };
 using TPathPtr = std::unique_ptr<GpPath, TDeletePath>;
 
-// The bounds of the whole device of graphics in world coordinates, whatever
-// its clip: the clip is taken off for the question and put back, both under
-// the identity (libgdiplus keeps a copy of a clip set under a turned
-// transform), and the device's corners are mapped back to world
-// coordinates.
-GpStatus DeviceReach(GpGraphics* graphics, GpRectF& reach) {
-  const auto& t = Table();
-  GpMatrix* native = nullptr;
-  GpStatus status = CallChecked(t.GdipCreateMatrix, &native);
-  if (status != Ok) return status;
-  const TMatrixPtr world(native);
-  GpRegion* region = nullptr;
-  status = CallChecked(t.GdipCreateRegion, &region);
-  if (status != Ok) return status;
-  const TRegionPtr saved(region);
-  status = CallChecked(t.GdipGetWorldTransform, graphics, world.get());
-  if (status != Ok) return status;
-  status = CallChecked(t.GdipResetWorldTransform, graphics);
-  if (status != Ok) return status;
-  GpRectF device{};
-  status = CallChecked(t.GdipGetClip, graphics, saved.get());
-  if (status == Ok) {
-    status = CallChecked(t.GdipResetClip, graphics);
-    if (status == Ok) status = CallChecked(t.GdipGetVisibleClipBounds, graphics, &device);
-    const GpStatus restored = CallChecked(t.GdipSetClipRegion, graphics, saved.get(), INT(CombineModeReplace));
-    if (status == Ok) status = restored;
-  }
-  const GpStatus transformed = CallChecked(t.GdipSetWorldTransform, graphics, world.get());
-  if (status == Ok) status = transformed;
-  if (status == Ok) status = CallChecked(t.GdipInvertMatrix, world.get());
-  if (status != Ok) return status;
-  GpPointF corners[] = {{device.X, device.Y},
-                        {device.X + device.Width, device.Y},
-                        {device.X, device.Y + device.Height},
-                        {device.X + device.Width, device.Y + device.Height}};
-  status = CallChecked(t.GdipTransformMatrixPoints, world.get(), corners, INT(4));
-  if (status != Ok) return status;
-  REAL left = corners[0].X, top = corners[0].Y, right = left, bottom = top;
-  for (const GpPointF& p : corners) {
-    left = std::min(left, p.X);
-    top = std::min(top, p.Y);
-    right = std::max(right, p.X);
-    bottom = std::max(bottom, p.Y);
-  }
-  reach = {left, top, right - left, bottom - top};
-  return Ok;
-}
-
 // Figure cut to the inside of the rectangle (Sutherland-Hodgman, one edge
 // after the other): inside the rectangle every point keeps its winding.
 TPolyline CutToRect(TPolyline figure, const GpRectF& r) {
@@ -434,13 +386,15 @@ TPolyline CutToRect(TPolyline figure, const GpRectF& r) {
   return figure;
 }
 
-// A copy of path cut to the device of graphics (with a margin), or null
-// when the path lies within it already.
+// A copy of path cut to the visible part of graphics (with a margin), or
+// null when the path lies within it already.
 GpStatus PathWithinReach(GpGraphics* graphics, GpPath* path, TPathPtr& within) {
   GpRectF bounds{};
   GpStatus status = Adapted::GdipGetPathWorldBounds(path, &bounds, nullptr, nullptr);
+  // The visible part of the device in world coordinates: an intersection
+  // leaves nothing of the path beyond it.
   GpRectF reach{};
-  if (status == Ok) status = DeviceReach(graphics, reach);
+  if (status == Ok) status = CallChecked(Table().GdipGetVisibleClipBounds, graphics, &reach);
   if (status != Ok) return status;
   const REAL margin = std::max(reach.Width, reach.Height) / 8 + 2;
   reach = {reach.X - margin, reach.Y - margin, reach.Width + 2 * margin, reach.Height + 2 * margin};
@@ -464,13 +418,14 @@ GpStatus PathWithinReach(GpGraphics* graphics, GpPath* path, TPathPtr& within) {
 
 }  // namespace
 
-// A clip path reaching far beyond the device is cut to the device's reach
-// first: libgdiplus combines a path with a turned clip through a bitmap of
-// the path's extent, refuses one that large and then writes through a null
-// pointer. Nothing beyond the device is drawn, so the clip there is the same.
+// A clip path intersected with the clip that reaches far beyond the visible
+// part of the device is cut to that part first: libgdiplus combines a path
+// with a turned clip through a bitmap of the path's extent, refuses one that
+// large and then writes through a null pointer. The intersection keeps
+// nothing beyond the visible part, so the clip comes out the same.
 GpStatus GdipSetClipPath(GpGraphics* graphics, GpPath* path, INT combineMode) {
   Detail::NoteClipMayMove();
-  if (graphics && path && Table().Started) {
+  if (graphics && path && combineMode == CombineModeIntersect && Table().Started) {
     TPathPtr within;
     if (PathWithinReach(graphics, path, within) == Ok && within)
       return CallChecked(Table().GdipSetClipPath, graphics, within.get(), combineMode);

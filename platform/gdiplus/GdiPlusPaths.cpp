@@ -649,7 +649,7 @@ GpStatus ReadFlattenedPoints(GpPath* path, GpMatrix* matrix, REAL flatness, TFla
 
 GpStatus ReadFlattenedFigures(GpPath* path, GpMatrix* matrix, REAL flatness, std::vector<TFigure>& figures) {
   TFlatPoints flat;
-  const GpStatus status = ReadFlattenedPoints(path, matrix, flatness, flat);
+  GpStatus status = ReadFlattenedPoints(path, matrix, flatness, flat);
   if (status != Ok) {
     return status;
   }
@@ -660,6 +660,27 @@ GpStatus ReadFlattenedFigures(GpPath* path, GpMatrix* matrix, REAL flatness, std
     figures.back().Points.push_back({flat.Points[i].X, flat.Points[i].Y});
     if ((flat.Types[i] & PathPointTypeCloseSubpath) != 0) {
       figures.back().Closed = true;
+    }
+  }
+  // libgdiplus drops the close mark of a figure that ends in a Bezier curve
+  // when it flattens (a rounded rectangle's last corner): which figures are
+  // closed is read from the path itself.
+  INT count = 0;
+  status = CallChecked(Table().GdipGetPointCount, path, &count);
+  std::vector<BYTE> types(static_cast<size_t>(std::max(count, INT(0))));
+  if (status == Ok && count > 0) {
+    status = CallChecked(Table().GdipGetPathTypes, path, types.data(), count);
+  }
+  if (status != Ok) {
+    return status;
+  }
+  size_t figure = 0;
+  for (size_t i = 0; i < types.size(); ++i) {
+    if (IsFigureStart(types[i]) && i > 0) {
+      ++figure;
+    }
+    if ((types[i] & PathPointTypeCloseSubpath) != 0 && figure < figures.size()) {
+      figures[figure].Closed = true;
     }
   }
   return Ok;

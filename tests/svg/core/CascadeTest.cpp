@@ -843,8 +843,8 @@ TEST(SVGCascadeTest, PaintsMadeWhileLoadingAreHeardAfterwards) {
   }
   EXPECT_EQ(uint32_t(r1->GetBrush()->GetColor()), 0xFF0000FFu);
   EXPECT_EQ(uint32_t(r2->GetBrush()->GetColor()), 0xFF102030u);
-  // Its own width, under the width it inherits from the group.
-  EXPECT_FLOAT_EQ(KxTest::OwnPen(r1)->GetThickness(), 1);
+  // The width it inherits from the group, untouched by r2's own.
+  EXPECT_FLOAT_EQ(r1->GetPen()->GetThickness(), 3);
   // A second pass puts back what the rules give.
   f.Doc()->ApplyStyles();
   EXPECT_EQ(uint32_t(r1->GetBrush()->GetColor()), 0xFF102030u);
