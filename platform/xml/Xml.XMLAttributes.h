@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 
 #include "platform/rtl/System.Generics.h"
 #include "platform/xml/KxPlatformXmlExport.h"
@@ -20,21 +21,33 @@ namespace Xml {
 // The node stays the caller's: a view lives within the caller's hold on it.
 class KX_XML_API TXMLAttributeView {
 public:
-  explicit TXMLAttributeView(const IXMLNodePtr& Node);
+  explicit TXMLAttributeView(const IXMLNodePtr& Node)
+      : FNode(Node.Get()),
+        FStored(FNode && typeid(*FNode) == typeid(TXMLNode) ? static_cast<TXMLNode*>(FNode) : nullptr) {}
   TXMLAttributeView(const TXMLAttributeView&) = delete;
   TXMLAttributeView& operator=(const TXMLAttributeView&) = delete;
 
   // Whether the node has the attribute of that qualified name as written
   // ("xlink:href").
-  bool Has(StringView Name);
+  bool Has(StringView Name) { return FStored ? Lookup(Name) != nullptr : HasForeign(Name); }
   // The attribute's text as GetAttribute gives it; nothing when the node
   // has no such attribute. The text lives as long as the view.
   std::optional<StringView> Find(StringView Name);
   // The same into Text, replacing what it held ('' when absent, false).
-  bool Read(StringView Name, String& Text);
+  bool Read(StringView Name, String& Text) {
+    if (!FStored) return ReadForeign(Name, Text);
+    Text.clear();
+    const TXMLNode* attribute = Lookup(Name);
+    if (attribute) AppendStoredBytesTo(Text, attribute->Value());
+    return attribute != nullptr;
+  }
   // The attribute's value as stored bytes (Xml.XMLStore.h); nothing when
   // absent. The bytes live as long as the view.
-  std::optional<std::string_view> FindBytes(StringView Name);
+  std::optional<std::string_view> FindBytes(StringView Name) {
+    if (!FStored) return FindForeignBytes(Name);
+    const TXMLNode* attribute = Lookup(Name);
+    return attribute ? std::optional<std::string_view>(attribute->Value()) : std::nullopt;
+  }
 
   // How many attributes the node has.
   int32_t Count() { return FStored ? int32_t(FStored->Attributes().size()) : FNode->GetAttributeNodes()->GetCount(); }
@@ -89,8 +102,17 @@ public:
   TXMLNode* Stored() const { return FStored; }
 
 private:
-  // The attribute of the layer's own node named Name, or null.
-  const TXMLNode* Lookup(StringView Name);
+  // The attribute of the layer's own node named Name, or null (as
+  // FindAttribute, written here so that a lookup costs no call).
+  const TXMLNode* Lookup(StringView Name) const {
+    for (const TXMLNode* attribute : FStored->Attributes())
+      if (attribute->NameText() == Name) return attribute;
+    return nullptr;
+  }
+  // The same questions asked of another implementation's node.
+  bool HasForeign(StringView Name);
+  bool ReadForeign(StringView Name, String& Text);
+  std::optional<std::string_view> FindForeignBytes(StringView Name);
 
   IXMLNode* FNode;
   TXMLNode* FStored;
