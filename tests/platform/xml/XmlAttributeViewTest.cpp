@@ -89,8 +89,9 @@ TEST(XmlAttributeView, FindsByQualifiedName) {
 }
 
 TEST(XmlAttributeView, WalksEveryAttributeByLocalName) {
+  // Namespace declarations come first, as the layer keeps them.
   const std::vector<std::string> expected = {
-      "xmlns:xlink=", "id=r", "class=", "href=#a", "title=caf\xc3\xa9 \xf0\x9f\x98\x80", "x=1", "x=2", "p=urn:p"};
+      "p=urn:p", "id=r", "class=", "href=#a", "title=caf\xc3\xa9 \xf0\x9f\x98\x80", "x=1", "x=2"};
   for (const TKind& kind : Kinds) {
     SCOPED_TRACE(kind.Name);
     TFixture f(kind.Foreign);
@@ -102,9 +103,7 @@ TEST(XmlAttributeView, WalksEveryAttributeByLocalName) {
       Attribute.AppendValueTo(value);
       seen.push_back(Utf8(Attribute.LocalName) + "=" + Utf8(StringView(value).substr(2)));
     });
-    // The root's namespace declaration is not the rect's.
-    EXPECT_EQ(std::vector<std::string>(seen.begin(), seen.end()),
-              std::vector<std::string>(expected.begin() + 1, expected.end()));
+    EXPECT_EQ(seen, expected);
     EXPECT_EQ(view.Count(), int32_t(seen.size()));
   }
 }
