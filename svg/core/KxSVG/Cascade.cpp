@@ -511,7 +511,7 @@ public:
     }
   }
 
-  // The rules that may match Element, in the order of the snapshot (the
+  // The rules that may match Element, in the order of the pass (the
   // order they apply); Classes is its class list as the selector tests read
   // it. The answer is Room or a list of the index, lasting until the next
   // call.
