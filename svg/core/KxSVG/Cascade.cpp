@@ -616,7 +616,9 @@ constexpr uint64_t Bits(std::initializer_list<P> Properties) {
 }
 
 // A fill or stroke value worked out once for every element it reaches,
-// when what it gives does not depend on the element (a plain colour).
+// when what it gives does not depend on the element (a plain colour). It
+// pays: DocumentLoadBench's map styled twice (the load's pass and one of
+// BM_StylePass) takes 162 M instructions with it, 294 M without (callgrind).
 struct TPaintMemo {
   enum class TState : uint8_t { Unknown, Fixed, Varies };
   TState State = TState::Unknown;
@@ -762,7 +764,10 @@ public:
   // Holds the changes of Element's owned objects while one declaration set
   // is applied in Pass (nothing outside a pass over Element's document, or
   // while an outer hold holds them); Release tells them once, to the
-  // element and its descendants, as the end of the scope does.
+  // element and its descendants, as the end of the scope does. It pays
+  // even on a flat tree (the map styled twice: 162 M instructions, 178 M
+  // with each change told as it comes); under a styled group each change
+  // would reach every descendant.
   class TChangeHold {
   public:
     TChangeHold(TSVGStylePass* Pass, TSVGGraphicElement* Element);
@@ -1152,7 +1157,8 @@ void TSVGGraphicElement::ApplyOwnStyles(TSVGStylePass& Pass) {
   // The inline style holds the attributes with the style attribute's
   // declarations on top; the style attribute is read again on its own so
   // that it comes after the rules. A style known to give nothing is not
-  // looked at.
+  // looked at (the map styled twice, as above: 162 M instructions, 198 M
+  // when every style is looked at).
   TSVGStyle* own = FOwnStyleBare ? nullptr : Part(&TParts::Style);
   String text;
   // The walk also reads the own declarations for their application below
