@@ -865,19 +865,6 @@ public:
   }
 };
 
-// A group that styles Other whenever it changes.
-class TStylingGroup : public TSVGGroup {
-public:
-  using TSVGGroup::TSVGGroup;
-  TSVGElement* Other = nullptr;
-
-protected:
-  void Change(TSVGElement* Sender) override {
-    TSVGGroup::Change(Sender);
-    if (TSVGElement* other = std::exchange(Other, nullptr)) other->ApplyStyles();
-  }
-};
-
 }  // namespace
 
 // A pass left by an exception, in the element's own declarations or in a
@@ -900,7 +887,7 @@ TEST(SVGCascadeTest, APassLeftByAnExceptionLeavesNothingBehind) {
     SCOPED_TRACE(c.Name);
     auto doc = NewDocument();
     doc->GetStyles()->Add(u"g", System::New<TSVGStyle>(u"g", u"stroke:#010101"));
-    auto* starter = System::New<TStylingGroup>(doc.get());
+    auto* starter = System::New<TNestingGroup>(doc.get());
     doc->Add(starter);
     auto* failing = System::New<TFailingGroup>(doc.get());
     doc->Add(failing);
@@ -913,6 +900,7 @@ TEST(SVGCascadeTest, APassLeftByAnExceptionLeavesNothingBehind) {
     child->GetShape();
     EXPECT_THROW(doc->ApplyStyles(), System::Exception);
     failing->Armed = false;
+    starter->Other = nullptr;
     EXPECT_EQ(doc->GetUpdateCount(), 0);
     EXPECT_EQ(failing->GetUpdateCount(), 0);
     // The fill set before the failure was told, down to the child.
