@@ -29,7 +29,8 @@ KX_EXCEPTION(EThread, Exception)
 inline constexpr char16_t SThreadStarted[] = u"Cannot start a thread that has been started already";
 inline constexpr char16_t SThreadNotStarted[] = u"Cannot wait for a thread that has not been started";
 inline constexpr char16_t SThreadWaitForItself[] = u"A thread cannot wait for itself";
-inline constexpr char16_t SCheckSynchronizeNotMain[] = u"CheckSynchronize called from a thread that is not the main thread";
+inline constexpr char16_t SCheckSynchronizeNotMain[] =
+    u"CheckSynchronize called from a thread that is not the main thread";
 
 KX_ENUM(TThreadPriority, tpIdle, tpLowest, tpLower, tpNormal, tpHigher, tpHighest, tpTimeCritical)
 
@@ -60,9 +61,8 @@ KX_RTL_API bool CheckSynchronize(int Timeout = 0);
 //    is still alive. A thread never started is freed without running Execute.
 // A descendant that overrides AfterConstruction calls the inherited one last
 // (it starts the thread); one that overrides BeforeDestruction calls the
-// inherited one first (it stops the thread). Deleting a running thread
-// without Free ends the process (std::thread's rule), rather than letting
-// Execute run on in a half-destroyed object.
+// inherited one first (it stops the thread). A running thread deleted
+// without Free ends the process when its handle goes (std::thread's rule).
 //
 // With FreeOnTerminate the thread frees itself once Execute has returned;
 // nobody else may free it or wait for it then.

@@ -6,7 +6,9 @@ namespace {
 thread_local TComCalls ThisThreadCalls;
 }  // namespace
 
-HRESULT CoInitialize(void*) { return ++ThisThreadCalls.Initialize - ThisThreadCalls.Uninitialize == 1 ? S_OK : S_FALSE; }
+HRESULT CoInitialize(void*) {
+  return ++ThisThreadCalls.Initialize - ThisThreadCalls.Uninitialize == 1 ? S_OK : S_FALSE;
+}
 
 void CoUninitialize() { ++ThisThreadCalls.Uninitialize; }
 

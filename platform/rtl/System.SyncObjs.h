@@ -8,8 +8,8 @@
 #include <mutex>
 
 #include "platform/rtl/KxPlatformRtlExport.h"
-#include "platform/rtl/System.h"
 #include "platform/rtl/System.TypInfo.h"
+#include "platform/rtl/System.h"
 
 namespace System {
 

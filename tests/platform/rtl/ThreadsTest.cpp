@@ -362,7 +362,8 @@ TEST(ThreadLife, WaitForItselfRaises) {
 
 TEST(ThreadLife, FreeOnTerminateFreesItself) {
   TSimpleEvent go, destroyed;
-  auto* thread = New<TTestThread>(true, [&](TTestThread&) { go.WaitFor(kPatience); }, &destroyed);
+  auto* thread = New<TTestThread>(
+      true, [&](TTestThread&) { go.WaitFor(kPatience); }, &destroyed);
   thread->SetFreeOnTerminate(true);
   thread->Start();
   go.SetEvent();
