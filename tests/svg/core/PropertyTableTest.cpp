@@ -134,9 +134,11 @@ std::vector<TRoadCase> RoadCases() {
       {P::ipWritingMode, KX_SVG(u"<text id='e' writing-mode='tb'/>"), u"writing-mode=\"tb\"",
        Graphic([](auto e) { return Name(e->GetWritingMode()); })},
       {P::ipGlyphOrientationHorizontal, KX_SVG(u"<text id='e' glyph-orientation-horizontal='90'/>"),
-       u"glyph-orientation-horizontal=\"90deg\"", Graphic([](auto e) { return Name(e->GetGlyphOrientationHorizontal()); })},
+       u"glyph-orientation-horizontal=\"90deg\"",
+       Graphic([](auto e) { return Name(e->GetGlyphOrientationHorizontal()); })},
       {P::ipGlyphOrientationVertical, KX_SVG(u"<text id='e' glyph-orientation-vertical='180deg'/>"),
-       u"glyph-orientation-vertical=\"180deg\"", Graphic([](auto e) { return Name(e->GetGlyphOrientationVertical()); })},
+       u"glyph-orientation-vertical=\"180deg\"",
+       Graphic([](auto e) { return Name(e->GetGlyphOrientationVertical()); })},
       {P::ipDirection, KX_SVG(u"<text id='e' direction='rtl'/>"), u"direction=\"rtl\"",
        Graphic([](auto e) { return Name(e->GetDirection()); })},
       {P::ipFill, KX_SVG(u"<rect id='e' fill='red'/>"), u"fill=\"red\"",
@@ -152,13 +154,15 @@ std::vector<TRoadCase> RoadCases() {
       {P::ipStrokeMiterLimit, KX_SVG(u"<rect id='e' stroke-miterlimit='8'/>"), u"stroke-miterlimit=\"8\"",
        Graphic([](auto e) { return Number(e->GetPen()->GetMiterLimit()); })},
       {P::ipStrokeDashOffset, KX_SVG(u"<rect id='e' stroke-dasharray='4 2' stroke-dashoffset='1.5'/>"),
-       u"stroke-dashoffset=\"1.5\"", Graphic([](auto e) { return Number(e->GetPen()->GetSVGDashOffset()->GetValue()); })},
+       u"stroke-dashoffset=\"1.5\"",
+       Graphic([](auto e) { return Number(e->GetPen()->GetSVGDashOffset()->GetValue()); })},
       {P::ipStrokeDasharray, KX_SVG(u"<rect id='e' stroke-dasharray='4 2'/>"), u"stroke-dasharray=\"4 2\"",
        Graphic([](auto e) { return e->GetPen()->GetDashArray(); })},
       {P::ipStrokeLineJoin, KX_SVG(u"<rect id='e' stroke-linejoin='bevel'/>"), u"stroke-linejoin=\"bevel\"",
        Graphic([](auto e) { return StyleText(e, P::ipStrokeLineJoin); })},
-      {P::ipStrokeWidth, KX_SVG(u"<rect id='e' stroke-width='10%'/>"), u"stroke-width=\"10%\"",
-       Graphic([](auto e) { return Number(e->GetPen()->GetThickness()) + Boolean(e->GetPen()->GetThicknessIsPercent()); })},
+      {P::ipStrokeWidth, KX_SVG(u"<rect id='e' stroke-width='10%'/>"), u"stroke-width=\"10%\"", Graphic([](auto e) {
+         return Number(e->GetPen()->GetThickness()) + Boolean(e->GetPen()->GetThicknessIsPercent());
+       })},
       {P::ipStrokeOpacity, KX_SVG(u"<rect id='e' stroke-opacity='0.5'/>"), u"stroke-opacity=\"0.5\"",
        Graphic([](auto e) { return Number(e->GetPen()->GetOpacity()); })},
       {P::ipVectorEffect, KX_SVG(u"<rect id='e' vector-effect='non-scaling-stroke'/>"),
@@ -210,10 +214,10 @@ std::vector<TRoadCase> RoadCases() {
       {P::ipStopOpacity, KX_SVG(u"<linearGradient><stop id='e' stop-opacity='0.5'/></linearGradient>"),
        u"stop-opacity=\"0.5\"", Stop([](auto e) { return Number(e->GetStopOpacity()); })},
       // Filter primitives are kept as written.
-      {P::ipFloodColor, KX_SVG(u"<feFlood id='e' flood-color='#123456'/>"),
-       u"flood-color=\"#123456\"", Kept(u"flood-color")},
-      {P::ipFloodOpacity, KX_SVG(u"<feFlood id='e' flood-opacity='0.5'/>"),
-       u"flood-opacity=\"0.5\"", Kept(u"flood-opacity")},
+      {P::ipFloodColor, KX_SVG(u"<feFlood id='e' flood-color='#123456'/>"), u"flood-color=\"#123456\"",
+       Kept(u"flood-color")},
+      {P::ipFloodOpacity, KX_SVG(u"<feFlood id='e' flood-opacity='0.5'/>"), u"flood-opacity=\"0.5\"",
+       Kept(u"flood-opacity")},
   };
 }
 
@@ -290,7 +294,8 @@ TEST(SVGPropertyTableTest, EveryPropertySurvivesSavingReadingAndCloning) {
 // keep the colour it gave them.
 TEST(SVGPropertyTableTest, TheColourIsWrittenThroughThePaints) {
   TObjectPtr<TSVGDocument> doc = NewDocument();
-  doc->LoadFromText(u"<svg><g id='g' color='#123456'><rect id='r' fill='currentColor' stroke='currentColor'/></g></svg>");
+  doc->LoadFromText(
+      u"<svg><g id='g' color='#123456'><rect id='r' fill='currentColor' stroke='currentColor'/></g></svg>");
   auto* g = static_cast<TSVGGraphicElement*>(Find(doc.get(), u"g"));
   ASSERT_NE(g, nullptr);
   EXPECT_EQ(Utf8(SVGColorToString(g->GetColor())), "#123456");
