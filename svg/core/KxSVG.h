@@ -30,6 +30,7 @@
 #include "svg/core/KxSVG/PaintServers.h"
 #include "svg/core/KxSVG/PartialDrawing.h"
 #include "svg/core/KxSVG/Path.h"
+#include "svg/core/KxSVG/PropertyTable.h"
 #include "svg/core/KxSVG/StyleRules.h"
 #include "svg/core/KxSVG/Use.h"
 #include "svg/core/KxSVG/Viewports.h"

@@ -14,6 +14,7 @@
 
 #include "platform/xml/Xml.XMLAttributes.h"
 #include "svg/core/KxSVG.h"
+#include "svg/core/KxSVG/PropertyTable.h"
 #include "svg/core/KxSVG/StyleText.Internal.h"
 
 namespace KX_SVG_NAMESPACE {
@@ -1257,23 +1258,18 @@ void TSVGGraphicElement::ApplyDeclarations(TSVGDeclarations& Declarations, TSVGS
   if (!fill.empty()) settleURI(brush(), fillMemo, fill);
   if (!stroke.empty()) settleURI(pen(), strokeMemo, stroke);
 
-  // The steps come in groups, each passed over as a whole when the set
-  // gives none of its properties (a rule mostly gives a few paints).
-  constexpr uint64_t kBeforePaints =
-      Bits({P::ipVisibility, P::ipDisplay, P::ipAlignmentBaseline, P::ipBaselineShift, P::ipDominantBaseline,
-            P::ipEnableBackground, P::ipFilter, P::ipColorInterpolation, P::ipColorRendering, P::ipShapeRendering,
-            P::ipTextRendering, P::ipColor});
+  // The keyword properties, each by its row of the property table.
+  for (const TSVGPresentationProperty* row : SVGKeywordProperties())
+    step(row->Property, [&](const String& v, bool& i) {
+      const int32_t current = row->Field(*this);
+      const int32_t value = row->Parse(v, current, i);
+      if (value != current) row->SetField(*this, value), changed = true;
+    });
+  // The other steps come in groups, each passed over as a whole when the
+  // set gives none of its properties (a rule mostly gives a few paints).
+  constexpr uint64_t kBeforePaints = Bits({P::ipBaselineShift, P::ipEnableBackground, P::ipFilter, P::ipColor});
   if (declarations.GivesAny(kBeforePaints)) {
-    step(P::ipVisibility, [&](const String& v, bool& i) { field(FVisible, ParseVisible(v, FVisible, i)); });
-    step(P::ipDisplay, [&](const String& v, bool& i) { field(FVisible, ParseDisplay(v, FVisible, i)); });
-    step(P::ipAlignmentBaseline, [&](const String& v, bool& i) {
-      field(FAlignmentBaseline,
-            TSVGPackedEnum<TSVGAlignmentBaseline>(ParseAlignmentBaseline(v, FAlignmentBaseline, i)));
-    });
     if (const String& v = given(P::ipBaselineShift); !v.empty()) ParseBaselineShift(v, GetBaselineShift());
-    step(P::ipDominantBaseline, [&](const String& v, bool& i) {
-      field(FDominantBaseline, TSVGPackedEnum<TSVGDominantBaseline>(ParseDominantBaseline(v, FDominantBaseline, i)));
-    });
     step(P::ipEnableBackground, [&](const String& v, bool& i) {
       System::TRectF rect = GetBackgroundRect()->GetRect();
       field(FEnableBackground, ParseEnableBackground(v, FEnableBackground, rect, i, factors()));
@@ -1282,19 +1278,6 @@ void TSVGGraphicElement::ApplyDeclarations(TSVGDeclarations& Declarations, TSVGS
     step(P::ipFilter, [&](const String& v, bool& i) {
       const String uri = ParseURI(v, GetFilterURI(), i);
       if (uri != GetFilterURI()) References().Filter = uri, changed = true;
-    });
-    step(P::ipColorInterpolation, [&](const String& v, bool& i) {
-      field(FColorInterpolation,
-            TSVGPackedEnum<TSVGColorInterpolation>(ParseColorInterpolation(v, FColorInterpolation, i)));
-    });
-    step(P::ipColorRendering, [&](const String& v, bool& i) {
-      field(FColorRendering, TSVGPackedEnum<TSVGColorRendering>(ParseColorRendering(v, FColorRendering, i)));
-    });
-    step(P::ipShapeRendering, [&](const String& v, bool& i) {
-      field(FShapeRendering, TSVGPackedEnum<TSVGShapeRendering>(ParseShapeRendering(v, FShapeRendering, i)));
-    });
-    step(P::ipTextRendering, [&](const String& v, bool& i) {
-      field(FTextRendering, TSVGPackedEnum<TSVGTextRendering>(ParseTextRendering(v, FTextRendering, i)));
     });
     step(P::ipColor, [&](const String& v, bool& i) {
       bool isNone = false;
@@ -1339,15 +1322,11 @@ void TSVGGraphicElement::ApplyDeclarations(TSVGDeclarations& Declarations, TSVGS
     setKind(pen(), isNone);
   });
   constexpr uint64_t kStrokeAndOpacity =
-      Bits({P::ipFillOpacity, P::ipFillRule, P::ipStrokeLinecap, P::ipStrokeMiterLimit, P::ipStrokeLineJoin,
-            P::ipStrokeWidth, P::ipStrokeDasharray, P::ipStrokeDashOffset, P::ipStrokeOpacity, P::ipVectorEffect,
-            P::ipOpacity});
+      Bits({P::ipFillOpacity, P::ipStrokeLinecap, P::ipStrokeMiterLimit, P::ipStrokeLineJoin, P::ipStrokeWidth,
+            P::ipStrokeDasharray, P::ipStrokeDashOffset, P::ipStrokeOpacity, P::ipOpacity});
   if (declarations.GivesAny(kStrokeAndOpacity)) {
     step(P::ipFillOpacity,
          [&](const String& v, bool& i) { brush()->SetOpacity(ParseNumber(v, brush()->GetOpacity(), i)); });
-    step(P::ipFillRule, [&](const String& v, bool& i) {
-      field(FFillRule, TSVGPackedEnum<TSVGFillRule>(ParseFillRule(v, FFillRule, i)));
-    });
     step(P::ipStrokeLinecap,
          [&](const String& v, bool& i) { SVGSetPenCap(pen(), ParseLineCap(v, SVGPenCap(pen()), i)); });
     step(P::ipStrokeMiterLimit,
@@ -1366,34 +1345,14 @@ void TSVGGraphicElement::ApplyDeclarations(TSVGDeclarations& Declarations, TSVGS
     }
     step(P::ipStrokeOpacity,
          [&](const String& v, bool& i) { pen()->SetOpacity(ParseNumber(v, pen()->GetOpacity(), i)); });
-    step(P::ipVectorEffect, [&](const String& v, bool& i) {
-      field(FVectorEffect, TSVGPackedEnum<TSVGVectorEffect>(ParseVectorEffect(v, FVectorEffect, i)));
-    });
     step(P::ipOpacity, [&](const String& v, bool& i) {
       const float o = ParseNumber(v, FOpacity, i);
       field(FOpacity, o >= 0 ? (o > 1 ? 1.0f : o) : 0.0f);
     });
   }
-  constexpr uint64_t kTextAndClip = Bits({P::ipFontFamily,
-                                          P::ipFontSize,
-                                          P::ipFontStyle,
-                                          P::ipFontVariant,
-                                          P::ipFontWeight,
-                                          P::ipTextAnchor,
-                                          P::ipTextDecoration,
-                                          P::ipLetterSpacing,
-                                          P::ipKerning,
-                                          P::ipWordSpacing,
-                                          P::ipDirection,
-                                          P::ipGlyphOrientationHorizontal,
-                                          P::ipGlyphOrientationVertical,
-                                          P::ipWritingMode,
-                                          P::ipCursor,
-                                          P::ipPointerEvents,
-                                          P::ipClipPath,
-                                          P::ipClipRule,
-                                          P::ipClip,
-                                          P::ipOverflow});
+  constexpr uint64_t kTextAndClip =
+      Bits({P::ipFontFamily, P::ipFontSize, P::ipFontStyle, P::ipFontVariant, P::ipFontWeight, P::ipTextDecoration,
+            P::ipLetterSpacing, P::ipKerning, P::ipWordSpacing, P::ipClipPath, P::ipClip});
   if (declarations.GivesAny(kTextAndClip)) {
     TSVGFont* font = nullptr;
     auto ownFont = [&] { return font ? font : (font = GetOwnFont()); };
@@ -1415,42 +1374,17 @@ void TSVGGraphicElement::ApplyDeclarations(TSVGDeclarations& Declarations, TSVGS
     });
     step(P::ipFontWeight,
          [&](const String& v, bool& i) { ownFont()->SetWeight(ParseFontWeight(v, ownFont()->GetWeight(), i)); });
-    step(P::ipTextAnchor, [&](const String& v, bool& i) {
-      field(FTextAlign, TSVGPackedEnum<TSVGTextAlign>(ParseTextAnchor(v, FTextAlign, i)));
-    });
     step(P::ipTextDecoration, [&](const String& v, bool& i) { ParseTextDecoration(v, ownFont(), i); });
     if (const String& v = given(P::ipLetterSpacing); !v.empty()) ParseSpacing(v, GetLetterSpacing(), factors());
     if (const String& v = given(P::ipKerning); !v.empty()) ParseKerning(v, GetKerning(), factors());
     if (const String& v = given(P::ipWordSpacing); !v.empty()) ParseSpacing(v, GetWordSpacing(), factors());
-    step(P::ipDirection, [&](const String& v, bool& i) {
-      field(FDirection, TSVGPackedEnum<TSVGDirection>(ParseDirection(v, FDirection, i)));
-    });
-    step(P::ipGlyphOrientationHorizontal, [&](const String& v, bool& i) {
-      field(FGlyphOrientationHorizontal, TSVGPackedEnum<TSVGGlyphOrientationHorizontal>(
-                                             ParseGlyphOrientationHorizontal(v, FGlyphOrientationHorizontal, i)));
-    });
-    step(P::ipGlyphOrientationVertical, [&](const String& v, bool& i) {
-      field(FGlyphOrientationVertical, TSVGPackedEnum<TSVGGlyphOrientationVertical>(
-                                           ParseGlyphOrientationVertical(v, FGlyphOrientationVertical, i)));
-    });
-    step(P::ipWritingMode, [&](const String& v, bool& i) {
-      field(FWritingMode, TSVGPackedEnum<TSVGWritingMode>(ParseWritingMode(v, FWritingMode, i)));
-    });
-    step(P::ipCursor, [&](const String& v, bool& i) { field(FCursor, ParseCursor(v, FCursor, i)); });
-    step(P::ipPointerEvents, [&](const String& v, bool& i) {
-      field(FPointerEvents, TSVGPackedEnum<TSVGPointerEvents>(ParsePointerEvents(v, FPointerEvents, i)));
-    });
     step(P::ipClipPath, [&](const String& v, bool& i) {
       const String uri = ParseURI(v, GetClipURI(), i);
       if (uri != GetClipURI()) References().Clip = uri, changed = true, FClippingChanged = true;
     });
-    step(P::ipClipRule, [&](const String& v, bool& i) {
-      field(FClipRule, TSVGPackedEnum<TSVGFillRule>(ParseFillRule(v, FClipRule, i)));
-    });
     step(P::ipClip, [&](const String& v, bool& i) {
       changed |= SetClipOffsets(ParseClipRect(v, GetClipOffsets(), i, factors()));
     });
-    step(P::ipOverflow, [&](const String& v, bool& i) { field(FOverflow, ParseOverflow(v, FOverflow, i)); });
   }
   // The "marker" shorthand (only declarations give it) sets all three.
   auto markerStep = [&](P Property, String TReferences::*Field) {

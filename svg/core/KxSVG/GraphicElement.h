@@ -102,6 +102,9 @@ KX_SVG_API TSVGStyleProperties SVGAllStyleProperties();
 
 class KX_SVG_API TSVGGraphicElement : public TSVGElement {
   KX_SVG_ELEMENT(TSVGGraphicElement, TSVGElement, TSVGElementType::etNone)
+  // The rows of the keyword properties name their fields.
+  friend struct TSVGPresentationRows;
+
 public:
   explicit TSVGGraphicElement(TSVGDocument* AOwner);
   ~TSVGGraphicElement() override;
@@ -564,29 +567,34 @@ private:
   bool StoreValue(F& Field, T Value, TSVGStyleProperty aProperty, G Effective);
   TSVGLength* MakeGeometryLength(bool Horizontal);
   TSVGStylePropertyAutoLength* MakeSpacing(TSVGStyleProperty aProperty);
-  // Sets the presentation fields to their defaults (construction, Clear).
+  // Sets the presentation fields to their defaults (Clear).
   void ResetPresentation();
+  // Sets the fields of the keyword properties to the defaults of their rows
+  // (construction, Clear).
+  void ResetKeywordProperties();
 
-  bool FVisible = true;
-  bool FOverflow = true;
   bool FEnableBackground = false;
   bool FParentPreferredStyles = true;
-  TSVGPackedEnum<TSVGTextAlign> FTextAlign = TSVGTextAlign::staLeading;
-  TSVGPackedEnum<TSVGFillRule> FClipRule = TSVGFillRule::frNonZero;
-  TSVGPackedEnum<TSVGFillRule> FFillRule = TSVGFillRule::frNonZero;
-  TSVGPackedEnum<TSVGColorInterpolation> FColorInterpolation = TSVGColorInterpolation::sciSRGB;
-  TSVGPackedEnum<TSVGColorRendering> FColorRendering = TSVGColorRendering::clrnAuto;
-  TSVGPackedEnum<TSVGTextRendering> FTextRendering = TSVGTextRendering::txrnAuto;
-  TSVGPackedEnum<TSVGShapeRendering> FShapeRendering = TSVGShapeRendering::srnAuto;
-  TSVGPackedEnum<TSVGVectorEffect> FVectorEffect = TSVGVectorEffect::veNone;
   TSVGPackedEnum<TSVGUnit> FOpacityPreferredUnit = TSVGUnit::suNone;
-  TSVGPackedEnum<TSVGGlyphOrientationHorizontal> FGlyphOrientationHorizontal = TSVGGlyphOrientationHorizontal::oh0Deg;
-  TSVGPackedEnum<TSVGGlyphOrientationVertical> FGlyphOrientationVertical = TSVGGlyphOrientationVertical::ovAuto;
-  TSVGPackedEnum<TSVGWritingMode> FWritingMode = TSVGWritingMode::wmLeftRight_TopBottom;
-  TSVGPackedEnum<TSVGDirection> FDirection = TSVGDirection::dirLeftToRight;
-  TSVGPackedEnum<TSVGAlignmentBaseline> FAlignmentBaseline = TSVGAlignmentBaseline::abAuto;
-  TSVGPackedEnum<TSVGDominantBaseline> FDominantBaseline = TSVGDominantBaseline::dbAuto;
-  TSVGPackedEnum<TSVGPointerEvents> FPointerEvents = TSVGPointerEvents::peVisiblePainted;
+  // The fields of the keyword properties (and FCursor above): their
+  // defaults are the property table's, set by construction and Clear.
+  bool FVisible = false;
+  bool FOverflow = false;
+  TSVGPackedEnum<TSVGTextAlign> FTextAlign;
+  TSVGPackedEnum<TSVGFillRule> FClipRule;
+  TSVGPackedEnum<TSVGFillRule> FFillRule;
+  TSVGPackedEnum<TSVGColorInterpolation> FColorInterpolation;
+  TSVGPackedEnum<TSVGColorRendering> FColorRendering;
+  TSVGPackedEnum<TSVGTextRendering> FTextRendering;
+  TSVGPackedEnum<TSVGShapeRendering> FShapeRendering;
+  TSVGPackedEnum<TSVGVectorEffect> FVectorEffect;
+  TSVGPackedEnum<TSVGGlyphOrientationHorizontal> FGlyphOrientationHorizontal;
+  TSVGPackedEnum<TSVGGlyphOrientationVertical> FGlyphOrientationVertical;
+  TSVGPackedEnum<TSVGWritingMode> FWritingMode;
+  TSVGPackedEnum<TSVGDirection> FDirection;
+  TSVGPackedEnum<TSVGAlignmentBaseline> FAlignmentBaseline;
+  TSVGPackedEnum<TSVGDominantBaseline> FDominantBaseline;
+  TSVGPackedEnum<TSVGPointerEvents> FPointerEvents;
 
   // The fill and the stroke share one block: drawing makes both for every
   // element it reaches, and a style that gives one mostly gives the other.

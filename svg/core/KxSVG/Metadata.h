@@ -17,6 +17,9 @@ public:
   void DoLoadFromXML(const Xml::IXMLNodePtr& Node) override;
   // The node as read: its attributes and content.
   void DoSaveToXML(const Xml::IXMLNodePtr& Node) override;
+  // The element's properties, then the XML text kept (so a clone writes
+  // what its source would).
+  void AssignProperties(System::TPersistent* Source) override;
 
   // The whole XML text of the node as read.
   const System::String& GetXML() const { return FXML; }
@@ -47,6 +50,8 @@ public:
   void DoLoadFromXML(const Xml::IXMLNodePtr& Node) override;
   // The node as read: its attributes and content.
   void DoSaveToXML(const Xml::IXMLNodePtr& Node) override;
+  // The element's properties, then the tag and the XML text kept.
+  void AssignProperties(System::TPersistent* Source) override;
 
   const System::String& GetXML() const { return FXML; }
   void SetXML(const System::String& Value) { FXML = Value; }

@@ -8,6 +8,7 @@
 
 #include "svg/core/KxSVG.h"
 #include "svg/core/KxSVG/Draw.Internal.h"
+#include "svg/core/KxSVG/PropertyTable.h"
 
 namespace KX_SVG_NAMESPACE {
 
@@ -43,27 +44,14 @@ void TSVGGraphicElement::ResetPresentation() {
   if (TSVGStylePropertiesSet* inherits = Part(&TRareParts::Inherits)) inherits->SetValue(FInheritsValue);
   FOpacity = 1;
   FColor = TSVGColor{};
-  FCursor = 0;
-  FVisible = true;
-  FOverflow = true;
   FEnableBackground = false;
-  FTextAlign = TSVGTextAlign::staLeading;
-  FClipRule = TSVGFillRule::frNonZero;
-  FFillRule = TSVGFillRule::frNonZero;
-  FColorInterpolation = TSVGColorInterpolation::sciSRGB;
-  FColorRendering = TSVGColorRendering::clrnAuto;
-  FTextRendering = TSVGTextRendering::txrnAuto;
-  FShapeRendering = TSVGShapeRendering::srnAuto;
-  FVectorEffect = TSVGVectorEffect::veNone;
-  FGlyphOrientationHorizontal = TSVGGlyphOrientationHorizontal::oh0Deg;
-  FGlyphOrientationVertical = TSVGGlyphOrientationVertical::ovAuto;
-  FWritingMode = TSVGWritingMode::wmLeftRight_TopBottom;
-  FDirection = TSVGDirection::dirLeftToRight;
-  FAlignmentBaseline = TSVGAlignmentBaseline::abAuto;
-  FDominantBaseline = TSVGDominantBaseline::dbAuto;
-  FPointerEvents = TSVGPointerEvents::peVisiblePainted;
+  ResetKeywordProperties();
   if (FParts.Rare) FParts.Rare->References.reset();
   FAttributes = SVGAllStyleProperties();
+}
+
+void TSVGGraphicElement::ResetKeywordProperties() {
+  for (const TSVGPresentationProperty* row : SVGKeywordProperties()) row->SetField(*this, row->Default);
 }
 
 TSVGGraphicElement::TRareParts& TSVGGraphicElement::RareParts() {

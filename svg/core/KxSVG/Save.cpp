@@ -15,6 +15,7 @@
 #include "platform/xml/Xml.XMLDoc.h"
 #include "svg/core/KxSVG.h"
 #include "svg/core/KxSVG/Files.Internal.h"
+#include "svg/core/KxSVG/PropertyTable.h"
 #include "svg/core/KxSVG/StyleText.Internal.h"
 
 namespace KX_SVG_NAMESPACE {
@@ -308,118 +309,173 @@ void TSVGGraphicElement::DoSaveToXML(const Xml::IXMLNodePtr& Node) {
     write(Property, SVGPaintToString(Kind, URI, Color));
   };
 
-  put(P::ipVisibility, [&] { return String(SVGVisibility[FVisible]); });
-  if (!FVisible && !IsInherited(P::ipDisplay)) write(P::ipDisplay, u"none");
-  put(P::ipAlignmentBaseline, [&] { return String(SVGAlignmentBaselines[FAlignmentBaseline]); });
-  if (TSVGBaselineShiftLength* shift = Part(&TRareParts::BaselineShift)) {
-    const TSVGBaselineShift kind = shift->GetShift();
-    if (kind == TSVGBaselineShift::bsPercentage || kind == TSVGBaselineShift::bsLength)
-      // A percentage is held as a fraction of the line height.
-      put(P::ipBaselineShift, [&] { return SVGLengthToString(shift, format, 0, 100); });
-    else
-      put(P::ipBaselineShift, [&] { return String(SVGBaselineShifts[kind]); });
-  }
-  put(P::ipDominantBaseline, [&] { return String(SVGDominantBaselines[FDominantBaseline]); });
-  put(P::ipEnableBackground, [&] { return String(SVGEnableBackgrounds[FEnableBackground]); });
-  url(P::ipFilter, PeekReferences() ? PeekReferences()->Filter : String());
-  put(P::ipColorInterpolation, [&] { return String(SVGColorInterpolationNames[FColorInterpolation]); });
-  put(P::ipColorRendering, [&] { return String(SVGColorRenderingNames[FColorRendering]); });
-  put(P::ipShapeRendering, [&] { return String(SVGShapeRenderingNames[FShapeRendering]); });
-  put(P::ipTextRendering, [&] { return String(SVGTextRenderingNames[FTextRendering]); });
+  TSVGBrush* brush = PeekOwnBrush();
+  TSVGPen* pen = PeekOwnPen();
+  TSVGFont* font = Part(&TParts::Font);
+  TReferences* references = PeekReferences();
+  // A keyword property writes the keyword of its field; the others have
+  // their rules below.
+  auto keyword = [&](const TSVGPresentationProperty& Row) {
+    put(Row.Property, [&] { return String(Row.Keyword(Row.Field(*this))); });
+  };
   auto spacing = [&](P Property, TSVGStylePropertyAutoLength* Length) {
     if (Length && !Length->GetAutomatic()) put(Property, [&] { return SVGLengthToString(Length, format, 0, 1); });
   };
-  spacing(P::ipKerning, Part(&TRareParts::Kerning));
-  spacing(P::ipLetterSpacing, Part(&TRareParts::LetterSpacing));
-  spacing(P::ipWordSpacing, Part(&TRareParts::WordSpacing));
-  put(P::ipWritingMode, [&] { return String(SVGWritingModes[FWritingMode]); });
-  put(P::ipGlyphOrientationHorizontal,
-      [&] { return String(SVGGlyphOrientationHorizontals[FGlyphOrientationHorizontal]); });
-  put(P::ipGlyphOrientationVertical, [&] { return String(SVGGlyphOrientationVerticals[FGlyphOrientationVertical]); });
-  put(P::ipDirection, [&] { return String(SVGDirections[FDirection]); });
-
-  TSVGBrush* brush = PeekOwnBrush();
-  TSVGPen* pen = PeekOwnPen();
-  if (brush)
-    paint(P::ipFill, brush->GetKind(), brush->GetColor(), brush->GetURI());
-  else if (IsInherited(P::ipFill))
-    write(P::ipFill, DefaultStyleValue(P::ipFill));
-  if (pen)
-    paint(P::ipStroke, pen->GetKind(), pen->GetColor(), pen->GetURI());
-  else if (IsInherited(P::ipStroke))
-    write(P::ipStroke, DefaultStyleValue(P::ipStroke));
-  if (brush) put(P::ipFillOpacity, [&] { return number(brush->GetOpacity()); });
-  put(P::ipFillRule, [&] { return String(SVGFillRules[FFillRule]); });
-  if (pen) {
-    put(P::ipStrokeLinecap, [&] { return SVGStrokeCapToString(SVGPenCap(pen)); });
-    put(P::ipStrokeMiterLimit, [&] { return number(pen->GetMiterLimit()); });
-    put(P::ipStrokeDashOffset, [&] { return SVGLengthToString(pen->GetSVGDashOffset(), format, 0, 1); });
-    put(P::ipStrokeDasharray, [&] { return pen->GetDashArray(); });
-    put(P::ipStrokeLineJoin, [&] { return SVGStrokeJoinToString(pen->GetJoin()); });
-    // The width in the unit it was given in: a percentage is held as its
-    // fraction, other units as pixels.
-    put(P::ipStrokeWidth, [&] {
-      const TSVGUnit unit = pen->GetThicknessPreferredUnit();
-      return SVGNumberToString(PixelsToSVGUnit(pen->GetThickness(), unit, factors), unit, format);
-    });
-    put(P::ipStrokeOpacity, [&] { return number(pen->GetOpacity()); });
-  }
-  put(P::ipVectorEffect, [&] { return String(SVGVectorEffects[FVectorEffect]); });
-  put(P::ipOpacity, [&] { return number(FOpacity); });
-  if (TSVGFont* font = Part(&TParts::Font)) {
-    // The family list as given, so fallback families survive a round trip.
-    put(P::ipFontFamily, [&] { return font->FamiliesToString(); });
-    // The size is held in pixels: written as pixels, or converted back to
-    // the unit it was given in (em against the parent's size), so reading
-    // it again gives the same size.
-    put(P::ipFontSize, [&] {
-      const TSVGUnit unit = font->GetSizePreferredUnit();
-      float size = font->GetSize();
-      if (unit == TSVGUnit::suFontSize) {
-        TSVGGraphicElement* parent = GetGraphicParent();
-        const float parentSize = parent ? parent->GetFontSize() : SVGDefaultFontSize;
-        size = parentSize > 0 ? size / parentSize : size;
-      } else if (unit != TSVGUnit::suNone && unit != TSVGUnit::suPixels && unit != TSVGUnit::suFontXHeight) {
-        size = PixelsToSVGUnit(size, unit, factors);
-      }
-      return SVGNumberToString(size, unit == TSVGUnit::suFontXHeight ? TSVGUnit::suNone : unit, format);
-    });
-    put(P::ipFontStyle,
-        [&] { return String(font->GetStyle().Contains(TSVGFrameworkFontStyle::fsItalic) ? u"italic" : u"normal"); });
-    put(P::ipFontWeight, [&] { return String(SVGFontWeights[font->GetWeight()]); });
-    put(P::ipFontVariant, [&] { return String(SVGFontVariants[font->GetFontVariant()]); });
-  }
-  put(P::ipTextAnchor, [&] { return String(SVGTextAnchors[GetSVGTextAnchor(FTextAlign)]); });
-  if (TSVGFont* font = Part(&TParts::Font))
-    put(P::ipTextDecoration, [&] {
-      const TSVGFrameworkFontStyles styles = font->GetStyle();
-      const TExtendedFontStyles extended = font->GetExtendStyles();
-      if (styles.Contains(TSVGFrameworkFontStyle::fsUnderline)) return String(u"underline");
-      if (styles.Contains(TSVGFrameworkFontStyle::fsStrikeOut)) return String(u"line-through");
-      if (extended.Contains(TExtendedFontStyle::fsOverline)) return String(u"overline");
-      if (extended.Contains(TExtendedFontStyle::fsBlink)) return String(u"blink");
-      return String(u"none");
-    });
-  put(P::ipCursor, [&] { return String(SVGCursorNames[GetSVGCursor(FCursor)]); });
-  put(P::ipPointerEvents, [&] { return String(SVGPointerEvents[FPointerEvents]); });
-  // A clip path is written only while the document holds it.
-  if (const String& clip = GetClipURI(); !clip.empty()) {
-    TSVGDocument* owner = GetOwner();
-    TSVGGraphicElement* target = nullptr;
-    if (owner && owner->GetAllItems()->TryGetGraphicElement(clip, target)) url(P::ipClipPath, clip);
-  } else if (IsInherited(P::ipClipPath)) {
-    write(P::ipClipPath, DefaultStyleValue(P::ipClipPath));
-  }
-  put(P::ipClipRule, [&] { return String(SVGFillRules[FClipRule]); });
-  if (const System::TRectF& clip = GetClipOffsets(); !(clip == System::TRectF()))
-    put(P::ipClip, [&] {
-      return u"rect(" + SVGNumbersToString({clip.Top, clip.Right, clip.Bottom, clip.Left}, format, u" ") + u")";
-    });
-  put(P::ipOverflow, [&] { return String(SVGVisibility[FOverflow]); });
-  if (TReferences* references = PeekReferences()) {
-    url(P::ipMarkerStart, references->MarkerStart);
-    url(P::ipMarkerMid, references->MarkerMid);
-    url(P::ipMarkerEnd, references->MarkerEnd);
+  auto paintOf = [&](P Property, auto* Paint) {
+    if (Paint)
+      paint(Property, Paint->GetKind(), Paint->GetColor(), Paint->GetURI());
+    else if (IsInherited(Property))
+      write(Property, DefaultStyleValue(Property));
+  };
+  for (const TSVGPresentationProperty& row : SVGPresentationProperties()) {
+    if (row.Handling == TSVGPropertyHandling::phKeyword && row.Keyword) {
+      keyword(row);
+      continue;
+    }
+    switch (row.Property) {
+      case P::ipDisplay:
+        if (!FVisible && !IsInherited(P::ipDisplay)) write(P::ipDisplay, u"none");
+        break;
+      case P::ipBaselineShift:
+        if (TSVGBaselineShiftLength* shift = Part(&TRareParts::BaselineShift)) {
+          const TSVGBaselineShift kind = shift->GetShift();
+          if (kind == TSVGBaselineShift::bsPercentage || kind == TSVGBaselineShift::bsLength)
+            // A percentage is held as a fraction of the line height.
+            put(P::ipBaselineShift, [&] { return SVGLengthToString(shift, format, 0, 100); });
+          else
+            put(P::ipBaselineShift, [&] { return String(SVGBaselineShifts[kind]); });
+        }
+        break;
+      case P::ipEnableBackground:
+        put(P::ipEnableBackground, [&] { return String(SVGEnableBackgrounds[FEnableBackground]); });
+        break;
+      case P::ipFilter:
+        url(P::ipFilter, references ? references->Filter : String());
+        break;
+      case P::ipKerning:
+        spacing(P::ipKerning, Part(&TRareParts::Kerning));
+        break;
+      case P::ipLetterSpacing:
+        spacing(P::ipLetterSpacing, Part(&TRareParts::LetterSpacing));
+        break;
+      case P::ipWordSpacing:
+        spacing(P::ipWordSpacing, Part(&TRareParts::WordSpacing));
+        break;
+      case P::ipFill:
+        paintOf(P::ipFill, brush);
+        break;
+      case P::ipStroke:
+        paintOf(P::ipStroke, pen);
+        break;
+      case P::ipFillOpacity:
+        if (brush) put(P::ipFillOpacity, [&] { return number(brush->GetOpacity()); });
+        break;
+      case P::ipStrokeLinecap:
+        if (pen) put(P::ipStrokeLinecap, [&] { return SVGStrokeCapToString(SVGPenCap(pen)); });
+        break;
+      case P::ipStrokeMiterLimit:
+        if (pen) put(P::ipStrokeMiterLimit, [&] { return number(pen->GetMiterLimit()); });
+        break;
+      case P::ipStrokeDashOffset:
+        if (pen) put(P::ipStrokeDashOffset, [&] { return SVGLengthToString(pen->GetSVGDashOffset(), format, 0, 1); });
+        break;
+      case P::ipStrokeDasharray:
+        if (pen) put(P::ipStrokeDasharray, [&] { return pen->GetDashArray(); });
+        break;
+      case P::ipStrokeLineJoin:
+        if (pen) put(P::ipStrokeLineJoin, [&] { return SVGStrokeJoinToString(pen->GetJoin()); });
+        break;
+      case P::ipStrokeWidth:
+        // The width in the unit it was given in: a percentage is held as its
+        // fraction, other units as pixels.
+        if (pen)
+          put(P::ipStrokeWidth, [&] {
+            const TSVGUnit unit = pen->GetThicknessPreferredUnit();
+            return SVGNumberToString(PixelsToSVGUnit(pen->GetThickness(), unit, factors), unit, format);
+          });
+        break;
+      case P::ipStrokeOpacity:
+        if (pen) put(P::ipStrokeOpacity, [&] { return number(pen->GetOpacity()); });
+        break;
+      case P::ipOpacity:
+        put(P::ipOpacity, [&] { return number(FOpacity); });
+        break;
+      case P::ipFontFamily:
+        // The family list as given, so fallback families survive a round trip.
+        if (font) put(P::ipFontFamily, [&] { return font->FamiliesToString(); });
+        break;
+      case P::ipFontSize:
+        // The size is held in pixels: written as pixels, or converted back to
+        // the unit it was given in (em against the parent's size), so reading
+        // it again gives the same size.
+        if (font)
+          put(P::ipFontSize, [&] {
+            const TSVGUnit unit = font->GetSizePreferredUnit();
+            float size = font->GetSize();
+            if (unit == TSVGUnit::suFontSize) {
+              TSVGGraphicElement* parent = GetGraphicParent();
+              const float parentSize = parent ? parent->GetFontSize() : SVGDefaultFontSize;
+              size = parentSize > 0 ? size / parentSize : size;
+            } else if (unit != TSVGUnit::suNone && unit != TSVGUnit::suPixels && unit != TSVGUnit::suFontXHeight) {
+              size = PixelsToSVGUnit(size, unit, factors);
+            }
+            return SVGNumberToString(size, unit == TSVGUnit::suFontXHeight ? TSVGUnit::suNone : unit, format);
+          });
+        break;
+      case P::ipFontStyle:
+        if (font)
+          put(P::ipFontStyle, [&] {
+            return String(font->GetStyle().Contains(TSVGFrameworkFontStyle::fsItalic) ? u"italic" : u"normal");
+          });
+        break;
+      case P::ipFontWeight:
+        if (font) put(P::ipFontWeight, [&] { return String(SVGFontWeights[font->GetWeight()]); });
+        break;
+      case P::ipFontVariant:
+        if (font) put(P::ipFontVariant, [&] { return String(SVGFontVariants[font->GetFontVariant()]); });
+        break;
+      case P::ipTextDecoration:
+        if (font)
+          put(P::ipTextDecoration, [&] {
+            const TSVGFrameworkFontStyles styles = font->GetStyle();
+            const TExtendedFontStyles extended = font->GetExtendStyles();
+            if (styles.Contains(TSVGFrameworkFontStyle::fsUnderline)) return String(u"underline");
+            if (styles.Contains(TSVGFrameworkFontStyle::fsStrikeOut)) return String(u"line-through");
+            if (extended.Contains(TExtendedFontStyle::fsOverline)) return String(u"overline");
+            if (extended.Contains(TExtendedFontStyle::fsBlink)) return String(u"blink");
+            return String(u"none");
+          });
+        break;
+      case P::ipClipPath:
+        // A clip path is written only while the document holds it.
+        if (const String& clip = GetClipURI(); !clip.empty()) {
+          TSVGDocument* owner = GetOwner();
+          TSVGGraphicElement* target = nullptr;
+          if (owner && owner->GetAllItems()->TryGetGraphicElement(clip, target)) url(P::ipClipPath, clip);
+        } else if (IsInherited(P::ipClipPath)) {
+          write(P::ipClipPath, DefaultStyleValue(P::ipClipPath));
+        }
+        break;
+      case P::ipClip:
+        if (const System::TRectF& clip = GetClipOffsets(); !(clip == System::TRectF()))
+          put(P::ipClip, [&] {
+            return u"rect(" + SVGNumbersToString({clip.Top, clip.Right, clip.Bottom, clip.Left}, format, u" ") + u")";
+          });
+        break;
+      case P::ipMarkerStart:
+        if (references) url(P::ipMarkerStart, references->MarkerStart);
+        break;
+      case P::ipMarkerMid:
+        if (references) url(P::ipMarkerMid, references->MarkerMid);
+        break;
+      case P::ipMarkerEnd:
+        if (references) url(P::ipMarkerEnd, references->MarkerEnd);
+        break;
+      default:
+        // The colour is not written (what it gave the paints is); the rest
+        // are not the graphic element's.
+        break;
+    }
   }
   const System::TMatrix identity;
   const float* m = &GetMatrix().m11;

@@ -9,6 +9,7 @@
 #include "svg/core/KxSVG/Containers.Internal.h"
 #include "svg/core/KxSVG/Controls.Internal.h"
 #include "svg/core/KxSVG/Lists.Internal.h"
+#include "svg/core/KxSVG/PropertyTable.h"
 
 namespace KX_SVG_NAMESPACE {
 
@@ -749,6 +750,7 @@ void TSVGElement::GenerateChildControls(TSVGControl* Control, const System::TMat
 // would reset).
 TSVGGraphicElement::TSVGGraphicElement(TSVGDocument* AOwner)
     : TSVGElement(AOwner), FInheritsValue(SVGDefaultInherits()) {
+  ResetKeywordProperties();
   FAttributes = SVGAllStyleProperties();
   FGraphic = true;
 }
@@ -809,26 +811,17 @@ System::TRectF TSVGGraphicElement::GetBoundsRect(const System::TMatrix& aMatrix)
 void TSVGGraphicElement::AssignProperties(System::TPersistent* Source) {
   if (auto* source = dynamic_cast<TSVGGraphicElement*>(Source); source && source != this) {
     // Effective values: what the source inherits arrives resolved.
-    FVisible = source->GetVisible();
+    for (const TSVGPresentationProperty* row : SVGKeywordProperties()) row->SetField(*this, row->Get(*source));
     FInheritsValue = source->FInheritsValue;
     if (TSVGStylePropertiesSet* inherits = Part(&TRareParts::Inherits)) inherits->SetValue(FInheritsValue);
     FColor = source->GetColor();
-    FCursor = source->GetCursor();
     if (TSVGStyle* style = source->Part(&TParts::Style))
       GetStyle()->Assign(style);
     else if (TSVGStyle* own = Part(&TParts::Style))
       own->SetStyle(String());
     PutMatrix(source->GetMatrix());
-    FTextAlign = source->GetTextAlign();
-    FColorInterpolation = source->GetColorInterpolation();
-    FColorRendering = source->GetColorRendering();
-    FShapeRendering = source->GetShapeRendering();
-    FTextRendering = source->GetTextRendering();
-    FClipRule = source->GetClipRule();
-    FFillRule = source->GetFillRule();
     SetClipOffsets(source->GetClipOffsets());
     FOpacity = source->GetOpacity();
-    FOverflow = source->IsOverflow();
     FEnableBackground = source->IsEnableBackground();
     if (KxGraphics::TKxObjectKxRect* rect = source->Part(&TRareParts::BackgroundRect))
       GetBackgroundRect()->Assign(rect);
@@ -851,12 +844,6 @@ void TSVGGraphicElement::AssignProperties(System::TPersistent* Source) {
          [this] { return GetLetterSpacing(); });
     copy(Part(&TRareParts::Kerning), source->Part(&TRareParts::Kerning), [this] { return GetKerning(); });
     copy(Part(&TRareParts::WordSpacing), source->Part(&TRareParts::WordSpacing), [this] { return GetWordSpacing(); });
-    FAlignmentBaseline = source->GetAlignmentBaseline();
-    FDominantBaseline = source->GetDominantBaseline();
-    FDirection = source->GetDirection();
-    FGlyphOrientationHorizontal = source->GetGlyphOrientationHorizontal();
-    FGlyphOrientationVertical = source->GetGlyphOrientationVertical();
-    FWritingMode = source->GetWritingMode();
     const String clip = source->GetClipURI();
     const String filter = source->GetFilterURI();
     const String markerStart = source->GetMarkerStartURI();
@@ -867,8 +854,6 @@ void TSVGGraphicElement::AssignProperties(System::TPersistent* Source) {
     } else {
       RareParts().References.reset(new TReferences{clip, filter, markerStart, markerMid, markerEnd});
     }
-    FPointerEvents = source->GetPointerEvents();
-    FVectorEffect = source->GetVectorEffect();
     // The source's effective preferred-style set becomes the own one (an
     // empty set needs no object).
     TSVGStylePropertiesSet* from = source->PeekPreferredStyles();
@@ -1113,5 +1098,18 @@ TSVGElementTypes TSVGCustomGradient::ChildSVGTypes() const {
 }
 
 TSVGElementType TSVGPlaceholder::GetSVGType() const { return GetSVGElementType(FPlaceholderTag); }
+
+void TSVGMetadata::AssignProperties(System::TPersistent* Source) {
+  inherited::AssignProperties(Source);
+  if (auto* source = dynamic_cast<TSVGMetadata*>(Source)) FXML = source->FXML;
+}
+
+void TSVGPlaceholder::AssignProperties(System::TPersistent* Source) {
+  inherited::AssignProperties(Source);
+  if (auto* source = dynamic_cast<TSVGPlaceholder*>(Source)) {
+    FPlaceholderTag = source->FPlaceholderTag;
+    FXML = source->FXML;
+  }
+}
 
 }  // namespace KX_SVG_NAMESPACE
