@@ -79,6 +79,7 @@ TSVGBrush* TSVGGraphicElement::GetBrush(const TMatrix& aMatrix, const TRectF& Bo
     }
     if (opacity) brush->SetOpacity(pb->GetOpacity());
   }
+  if (FFillCurrentColor && !fill) brush->SetColor(GetColor());
   // A fill naming a paint server keeps its fallback colour and kind here;
   // the server paints when the shape is drawn (SVGPaintWithServer).
   FBrushChanged = false;
@@ -113,6 +114,7 @@ TSVGPen* TSVGGraphicElement::GetPen(const TMatrix& aMatrix, [[maybe_unused]] con
         pen->SetDash(pp->GetDash());
     }
   }
+  if (FStrokeCurrentColor && !(GetGraphicParent() && IsInherited(P::ipStroke))) pen->SetColor(GetColor());
   FPenChanged = false;
   return pen;
 }

@@ -43,6 +43,9 @@ private:
 // The attribute's text as GetAttribute gives it ('' when absent), replacing
 // what Text held.
 void ReadAttrInto(const Xml::IXMLNodePtr& Node, const System::String& Name, System::String& Text);
+// A transform attribute's list as a matrix; a list that does not read (an
+// unknown item, a malformed number) is ignored: the identity.
+System::TMatrix ReadTransformAttribute(System::StringView Text);
 // The node's text as GetText gives it, replacing what Text held.
 void ReadTextInto(const Xml::IXMLNodePtr& Node, System::String& Text);
 

@@ -7,6 +7,7 @@
 
 #include "svg/core/KxSVG.h"
 #include "svg/core/KxSVG/Containers.Internal.h"
+#include "svg/core/KxSVG/Files.Internal.h"
 
 namespace KX_SVG_NAMESPACE {
 
@@ -330,7 +331,7 @@ void TSVGCustomGradient::DoLoadFromXML(const Xml::IXMLNodePtr& Node) {
   else if (spread == u"repeat")
     SetSpreadMethod(TSVGSpreadMethod::smRepeat);
   if (Node->HasAttribute(u"gradientTransform"))
-    SetGradientTransform(ParseTransformation(ParseAttrString(Node, u"gradientTransform")));
+    SetGradientTransform(ReadTransformAttribute(ParseAttrString(Node, u"gradientTransform")));
 }
 
 void TSVGCustomGradient::DoSaveToXML(const Xml::IXMLNodePtr& Node) {

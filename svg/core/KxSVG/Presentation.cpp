@@ -43,6 +43,8 @@ void TSVGGraphicElement::ResetPresentation() {
   if (TSVGStylePropertiesSet* inherits = Part(&TRareParts::Inherits)) inherits->SetValue(FInheritsValue);
   FOpacity = 1;
   FColor = TSVGColor{};
+  FFillCurrentColor = false;
+  FStrokeCurrentColor = false;
   FCursor = 0;
   FVisible = true;
   FOverflow = true;

@@ -434,7 +434,9 @@ TSVGPath* TSVGPolyline::GetShape() {
 
 void TSVGPolyline::DoLoadFromXML(const Xml::IXMLNodePtr& Node) {
   inherited::DoLoadFromXML(Node);
-  SetPoints(ParsePoints(Node, u"points"));
+  TSVGScratchText points;
+  ReadAttrInto(Node, u"points", points.Text());
+  SetPoints(ParseLeadingPoints(points.Text()));
 }
 
 void TSVGPolyline::DoSaveToXML(const Xml::IXMLNodePtr& Node) {

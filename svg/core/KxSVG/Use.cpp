@@ -71,9 +71,8 @@ constexpr int kMostNestedExpansionsPerPass = 100000;
 // expanded (Target() is null) when the use element is expanding already,
 // when it has no target, when the outermost expansion or the pass under
 // way has made as many as it may (TExpansionCount), or (with Lend) when
-// the target is an ancestor of the use element, which would make it
-// contain itself. A use element that
-// names itself is lent to itself, which raises the parent rule's error.
+// the target is an ancestor of the use element or the use element itself,
+// which would make it contain itself.
 class TSVGUse::TExpansion {
 public:
   TExpansion(const TSVGUse* Use, bool Lend) : FUse(Use) {
@@ -88,7 +87,8 @@ public:
       ++count.NestedInPass;
     }
     TSVGGraphicElement* target = Use->GetTarget();
-    if (!target) return;
+    // A use element that names itself shows nothing.
+    if (!target || target == Use) return;
     if (Lend) {
       for (TSVGElement* e = Use->GetParent(); e; e = e->GetParent())
         if (e == target) return;

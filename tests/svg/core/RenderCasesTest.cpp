@@ -1,0 +1,167 @@
+// Whole documents drawn and probed: values that do not read, colour from the
+// cascade, the outermost viewport, clipping and structure, each a table of
+// (SVG text, probes) run in both builds.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "svg/core/KxSVG.BasicShapes.h"
+#include "tests/support/SVGTestSurface.h"
+#include "tests/svg/core/CoreTestSupport.h"
+
+using namespace KX_SVG_NAMESPACE;
+using KxTest::NewDocument;
+using SVGTest::ExpectProbes;
+using SVGTest::TProbe;
+using SVGTest::TSVGTestSurface;
+using System::String;
+using System::TMatrix;
+using System::TRectF;
+
+namespace {
+
+// Per build: the FMX canvas clips nothing, so what a viewport would clip
+// shows there.
+constexpr bool kCanvasClips = !SVGIsFmxBuild;
+
+constexpr uint32_t kNone = 0x00000000;
+constexpr uint32_t kBlack = 0xFF000000;
+constexpr uint32_t kGreen = 0xFF008000;
+constexpr uint32_t kBlue = 0xFF0000FF;
+
+struct TRenderCase {
+  const char* Name;
+  const char16_t* Text;  // a whole document
+  std::vector<TProbe> Probes;
+};
+
+// Text loaded and drawn into a Size x Size surface, the document's
+// rectangle being that of the surface.
+void DrawInto(const char16_t* Text, TSVGTestSurface& Surface, int Size) {
+  auto doc = NewDocument();
+  doc->LoadFromText(Text);
+  doc->Draw(TMatrix::Identity(), Surface.Canvas(), TRectF(0, 0, float(Size), float(Size)));
+}
+
+void RunCases(const std::vector<TRenderCase>& Cases, int Size = 100) {
+  for (const TRenderCase& c : Cases) {
+    SCOPED_TRACE(c.Name);
+    TSVGTestSurface surface(Size, Size);
+    ASSERT_NO_THROW(DrawInto(c.Text, surface, Size));
+    ExpectProbes(surface, c.Probes);
+  }
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Values that do not read
+
+// An attribute or declaration whose value does not read is ignored: the
+// element draws as it would without it, and the rest of the document draws.
+TEST(SVGRenderCasesTest, AValueThatDoesNotReadIsIgnored) {
+  RunCases({
+      {"a colour with a letter that is no digit",
+       u"<svg xmlns='http://www.w3.org/2000/svg' width='100' height='100'>"
+       u"<rect width='100' height='100' fill='#aaz'/><rect x='50' width='50' height='50' fill='green'/></svg>",
+       {{25, 75, kBlack}, {75, 25, kGreen}}},
+      {"a fill inherited past a bad value",
+       u"<svg xmlns='http://www.w3.org/2000/svg' width='100' height='100'><g fill='blue'>"
+       u"<rect width='50' height='50' fill='#qqq'/><rect x='50' width='50' height='50' fill='rgb(0.8, 127.5, 14.2)'/>"
+       u"<rect y='50' width='50' height='50' fill='#'/><rect x='50' y='50' width='50' height='50' "
+       u"style='fill:rgb(0, 127, 0, 0.5)'/></g></svg>",
+       {{25, 25, kBlue}, {75, 25, kBlue}, {25, 75, kBlue}, {75, 75, kBlue}}},
+      {"a bad stroke leaves no stroke; a bad colour keeps currentColor's source",
+       u"<svg xmlns='http://www.w3.org/2000/svg' width='100' height='100' color='green'>"
+       u"<rect x='20' y='20' width='60' height='60' fill='currentColor' color='#12g456' stroke='#0A0A' "
+       u"stroke-width='20'/></svg>",
+       {{50, 50, kGreen}, {12, 50, kNone}}},
+      {"a style sheet rule's bad value",
+       u"<svg xmlns='http://www.w3.org/2000/svg' width='100' height='100'><style>.a{fill:#00800080}"
+       u"</style><rect class='a' width='100' height='100' fill='blue'/></svg>",
+       {{50, 50, kBlue}}},
+      {"a transform that does not read is none",
+       u"<svg xmlns='http://www.w3.org/2000/svg' width='100' height='100'>"
+       u"<rect width='50' height='50' fill='blue' transform='translate(10px)'/>"
+       u"<rect x='50' width='50' height='50' fill='blue' transform='bogus(1)'/></svg>",
+       {{5, 5, kBlue}, {55, 5, kBlue}}},
+      {"points up to the first error",
+       u"<svg xmlns='http://www.w3.org/2000/svg' width='100' height='100'>"
+       u"<polygon points='0 0 100 0 100 100 text 0 100' fill='blue'/></svg>",
+       {{90, 10, kBlue}, {10, 90, kNone}}},
+      {"path data up to the first error",
+       u"<svg xmlns='http://www.w3.org/2000/svg' width='100' height='100'>"
+       u"<path d='M0 0 H100 V100 Z M0 50 L x' fill='blue'/></svg>",
+       {{90, 10, kBlue}, {10, 90, kNone}}},
+      {"a text span outside a text element is left out",
+       u"<svg xmlns='http://www.w3.org/2000/svg' width='100' height='100'><tspan x='10' y='50'>Hi</tspan>"
+       u"<rect width='50' height='50' fill='blue'/></svg>",
+       {{25, 25, kBlue}}},
+  });
+}
+
+// Errors of the XML itself still refuse the document, and the document can
+// load another one afterwards.
+TEST(SVGRenderCasesTest, MalformedXmlStillRaises) {
+  auto doc = NewDocument();
+  EXPECT_ANY_THROW(doc->LoadFromText(u"<svg xmlns='http://www.w3.org/2000/svg'><rect fill='#aaz'></svg>"));
+  doc->LoadFromText(u"<svg xmlns='http://www.w3.org/2000/svg'><rect fill='#aaz'/></svg>");
+  EXPECT_EQ(doc->Count(), 1);
+}
+
+// ---------------------------------------------------------------------------
+// currentColor
+
+// currentColor paints with the color the element has where it is drawn:
+// from a style sheet rule, from a use element that instantiates it, and
+// black where nothing sets one.
+TEST(SVGRenderCasesTest, CurrentColorTakesTheColorWhereTheElementIsDrawn) {
+  RunCases({
+      {"no color anywhere: black",
+       u"<svg xmlns='http://www.w3.org/2000/svg' width='100' height='100'>"
+       u"<rect width='100' height='100' fill='currentColor'/></svg>",
+       {{50, 50, kBlack}}},
+      {"a style sheet rule gives color",
+       u"<svg xmlns='http://www.w3.org/2000/svg' width='100' height='100'><style>.T{color:green}</style>"
+       u"<rect class='T' fill='currentColor' width='100' height='100'/></svg>",
+       {{50, 50, kGreen}}},
+      {"a rule on the parent, the stroke of the child",
+       u"<svg xmlns='http://www.w3.org/2000/svg' width='100' height='100'><style>g{color:#0000ff}</style>"
+       u"<g><rect x='20' y='20' width='60' height='60' fill='none' stroke='currentColor' stroke-width='10'/></g>"
+       u"</svg>",
+       {{20, 50, kBlue}, {50, 50, kNone}}},
+      {"a use lends its color to what it instantiates",
+       u"<svg xmlns='http://www.w3.org/2000/svg' xmlns:xlink='http://www.w3.org/1999/xlink' width='100' "
+       u"height='100' color='green'><defs><rect id='r' width='50' height='50' fill='currentColor'/></defs>"
+       u"<use xlink:href='#r'/><use xlink:href='#r' x='50' color='blue'/></svg>",
+       {{25, 25, kGreen}, {75, 25, kBlue}}},
+      {"a later fill replaces currentColor",
+       u"<svg xmlns='http://www.w3.org/2000/svg' width='100' height='100' color='green'><style>rect{fill:blue}"
+       u"</style><rect fill='currentColor' width='100' height='100'/></svg>",
+       {{50, 50, kBlue}}},
+  });
+}
+
+// ---------------------------------------------------------------------------
+// The outermost viewport
+
+// The outermost svg clips to the rectangle it is drawn into, not near its
+// viewBox: content beside the viewBox inside that rectangle shows.
+TEST(SVGRenderCasesTest, TheOutermostSvgClipsToTheRectangleItIsDrawnInto) {
+  TSVGTestSurface surface(100, 100);
+  auto doc = NewDocument();
+  doc->LoadFromText(
+      u"<svg xmlns='http://www.w3.org/2000/svg' width='50' height='50' viewBox='0 0 10 10'>"
+      u"<rect x='-10' width='40' height='10' fill='blue'/></svg>");
+  doc->Draw(TMatrix::Identity(), surface.Canvas(), TRectF(0, 0, 50, 50));
+  ExpectProbes(surface, {{2, 25, kBlue}, {25, 25, kBlue}, {48, 48, kBlue}, {75, 25, kCanvasClips ? kNone : kBlue}});
+  // Without clipping applied, nothing is clipped.
+  TSVGTestSurface unclipped(100, 100);
+  TSVGOptions options = doc->GetOptions();
+  options.Exclude(TSVGOption::soApplyClipping);
+  doc->SetOptions(options);
+  doc->Draw(TMatrix::Identity(), unclipped.Canvas(), TRectF(0, 0, 50, 50));
+  ExpectProbes(unclipped, {{75, 25, kBlue}});
+}
