@@ -332,7 +332,11 @@ TSVGClipPath* TSVGGraphicElement::GetClipURIElement() {
     if (TSVGGraphicElement* parent = GetGraphicParent()) return parent->GetClipURIElement();
   const String& uri = GetClipURI();
   if (uri.empty()) return nullptr;
-  return dynamic_cast<TSVGClipPath*>(SVGFindReferenced(GetOwner(), uri));
+  // The outermost svg is its own document: its clip path is one of its
+  // elements.
+  TSVGDocument* owner = GetOwner();
+  if (!owner) owner = dynamic_cast<TSVGDocument*>(this);
+  return dynamic_cast<TSVGClipPath*>(SVGFindReferenced(owner, uri));
 }
 
 // ---------------------------------------------------------------------------

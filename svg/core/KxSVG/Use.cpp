@@ -247,8 +247,11 @@ void TSVGUse::BuildClipRegion(TSVGClipRegion* aRegion, const TMatrix& aMatrix, c
   TExpansion expansion(this, true);
   TSVGGraphicElement* target = expansion.Target();
   // A hidden target (display none included) adds nothing, as it draws
-  // nothing; one that inherits its visibility takes this element's.
+  // nothing; one that inherits its visibility takes this element's. Only
+  // shapes and text are clipping geometry: a group or a symbol adds nothing.
   if (!target || !target->GetVisible()) return;
+  const TSVGElementType type = target->GetSVGType();
+  if (type != TSVGElementType::etText && !SVGShapeElements.Contains(type)) return;
   target->BuildClipRegion(aRegion, TMatrix::CreateTranslation(GetX(), GetY()) * GetMatrix() * aMatrix, aRect);
 }
 

@@ -165,3 +165,95 @@ TEST(SVGRenderCasesTest, TheOutermostSvgClipsToTheRectangleItIsDrawnInto) {
   doc->Draw(TMatrix::Identity(), unclipped.Canvas(), TRectF(0, 0, 50, 50));
   ExpectProbes(unclipped, {{75, 25, kBlue}});
 }
+
+// ---------------------------------------------------------------------------
+// Clipping
+
+// Clip paths as SVG combines them: the clip-path of a clipPath and of its
+// children cut its region, a use inside one adds only shapes and text, the
+// even-odd rule leaves the middle of a self-intersecting path out, the root
+// svg clips, and a clip path's transform acts in the clipped element's user
+// space. (What the canvas does not clip shows in full.)
+TEST(SVGRenderCasesTest, ClipPathsCombineAsSvgSays) {
+  const uint32_t kCut = kCanvasClips ? kNone : kGreen;
+  RunCases({
+      {"clip-path on the clipPath",
+       u"<svg xmlns='http://www.w3.org/2000/svg' width='100' height='100'>"
+       u"<clipPath id='left'><rect width='50' height='100'/></clipPath>"
+       u"<clipPath id='disc' clip-path='url(#left)'><circle cx='50' cy='50' r='40'/></clipPath>"
+       u"<rect width='100' height='100' fill='green' clip-path='url(#disc)'/></svg>",
+       {{30, 50, kGreen}, {70, 50, kCut}, {5, 5, kCut}}},
+      {"clip-path on a child of the clipPath",
+       u"<svg xmlns='http://www.w3.org/2000/svg' width='100' height='100'>"
+       u"<clipPath id='top'><rect width='100' height='50'/></clipPath>"
+       u"<clipPath id='c'><rect width='50' height='100' clip-path='url(#top)'/>"
+       u"<rect x='50' y='50' width='50' height='50'/></clipPath>"
+       u"<rect width='100' height='100' fill='green' clip-path='url(#c)'/></svg>",
+       {{25, 25, kGreen}, {25, 75, kCut}, {75, 25, kCut}, {75, 75, kGreen}}},
+      {"clip paths that name each other end",
+       u"<svg xmlns='http://www.w3.org/2000/svg' width='100' height='100'>"
+       u"<clipPath id='a' clip-path='url(#b)'><rect width='50' height='100' clip-path='url(#a)'/></clipPath>"
+       u"<clipPath id='b' clip-path='url(#a)'><rect width='100' height='50'/></clipPath>"
+       u"<rect width='100' height='100' fill='green' clip-path='url(#a)'/></svg>",
+       {{25, 25, kGreen}, {25, 75, kCut}, {75, 25, kCut}}},
+      {"a use of a symbol or a group clips everything away; of a shape it clips",
+       u"<svg xmlns='http://www.w3.org/2000/svg' xmlns:xlink='http://www.w3.org/1999/xlink' width='100' "
+       u"height='100'><symbol id='s'><rect width='100' height='100'/></symbol><g id='g'><rect id='r' "
+       u"width='50' height='50'/></g><clipPath id='c1'><use xlink:href='#s'/><use xlink:href='#g'/></clipPath>"
+       u"<clipPath id='c2'><use xlink:href='#r' x='50' y='50'/></clipPath>"
+       u"<rect width='100' height='100' fill='green' clip-path='url(#c1)'/>"
+       u"<rect width='100' height='100' fill='green' clip-path='url(#c2)'/></svg>",
+       {{25, 25, kCut}, {75, 75, kGreen}}},
+      {"even-odd on one self-intersecting path",
+       u"<svg xmlns='http://www.w3.org/2000/svg' width='100' height='100'><clipPath id='c'>"
+       u"<path d='M50 7 l25 80 l-65 -50 l80 0 l-65 50 z' clip-rule='evenodd'/></clipPath>"
+       u"<rect width='100' height='100' fill='green' clip-path='url(#c)'/></svg>",
+       {{50, 50, kCut}, {50, 25, kGreen}, {5, 95, kCut}}},
+      {"clip-path on the root svg",
+       u"<svg xmlns='http://www.w3.org/2000/svg' width='100' height='100' clip-path='url(#c)'>"
+       u"<clipPath id='c'><rect width='50' height='100'/></clipPath>"
+       u"<rect width='100' height='100' fill='green'/></svg>",
+       {{25, 50, kGreen}, {75, 50, kCut}}},
+      {"a transform of a bounding-box clip path moves it in user units",
+       u"<svg xmlns='http://www.w3.org/2000/svg' width='100' height='100'>"
+       u"<clipPath id='c' clipPathUnits='objectBoundingBox' transform='translate(50 0)'>"
+       u"<rect width='0.25' height='0.5'/></clipPath>"
+       u"<rect width='100' height='100' fill='green' clip-path='url(#c)'/></svg>",
+       {{10, 25, kCut}, {60, 25, kGreen}, {60, 75, kCut}, {90, 25, kCut}}},
+  });
+}
+
+// ---------------------------------------------------------------------------
+// Gradients and shapes
+
+TEST(SVGRenderCasesTest, GradientStopsAndRoundedOutlines) {
+  RunCases({
+      {"of several stops at one offset the last holds past the vector",
+       u"<svg xmlns='http://www.w3.org/2000/svg' width='100' height='100'><linearGradient id='g' x2='0.5'>"
+       u"<stop offset='0' stop-color='#fff'/><stop offset='1' stop-color='#fff'/><stop offset='1' "
+       u"stop-color='#00f'/></linearGradient><rect width='100' height='100' fill='url(#g)'/></svg>",
+       {{10, 50, 0xFFFFFFFF}, {75, 50, kBlue}, {95, 50, kBlue}}},
+      {"a rounded rectangle's outline starts at (x + rx, y)",
+       u"<svg xmlns='http://www.w3.org/2000/svg' width='100' height='100'><rect x='10' y='10' width='80' "
+       u"height='80' rx='10' fill='none' stroke='blue' stroke-width='4' stroke-dasharray='10 10'/></svg>",
+       {{25, 10, kBlue}, {35, 10, kNone}, {45, 10, kBlue}}},
+  });
+}
+
+// A stop offset is a number or a percentage; with any other unit it is
+// invalid and reads as 0.
+TEST(SVGRenderCasesTest, AStopOffsetWithAUnitOtherThanPercentReadsAsZero) {
+  const struct {
+    const char16_t* Offset;
+    float Expected;
+  } cases[] = {{u"0.5", 0.5f}, {u"50%", 0.5f}, {u"5mm", 0}, {u"0.5px", 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(KxTest::Utf8(c.Offset));
+    auto doc = NewDocument();
+    doc->LoadFromText(String(u"<svg xmlns='http://www.w3.org/2000/svg'><linearGradient><stop id='s' offset='") +
+                      c.Offset + u"'/></linearGradient></svg>");
+    TSVGElement* stop = nullptr;
+    ASSERT_TRUE(doc->GetAllItems()->TryGetValue(u"s", stop));
+    EXPECT_FLOAT_EQ(static_cast<TSVGGradientStop*>(stop)->GetOffset(), c.Expected);
+  }
+}
