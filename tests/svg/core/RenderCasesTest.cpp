@@ -257,3 +257,64 @@ TEST(SVGRenderCasesTest, AStopOffsetWithAUnitOtherThanPercentReadsAsZero) {
     EXPECT_FLOAT_EQ(static_cast<TSVGGradientStop*>(stop)->GetOffset(), c.Expected);
   }
 }
+
+// ---------------------------------------------------------------------------
+// Markers and style sheets
+
+// The start marker of a path whose first points coincide points towards
+// the first point that differs.
+TEST(SVGRenderCasesTest, AStartMarkerPointsPastCoincidentFirstPoints) {
+  RunCases({
+      {"a path",
+       u"<svg xmlns='http://www.w3.org/2000/svg' width='100' height='100'><marker id='m' markerWidth='20' "
+       u"markerHeight='20' refY='10' orient='auto' markerUnits='userSpaceOnUse'><rect width='20' height='20' "
+       u"fill='blue'/></marker><path d='M50 10 L50 10 L50 90' fill='none' marker-start='url(#m)'/></svg>",
+       {{45, 20, kBlue}, {45, 5, kNone}}},
+      {"a polyline",
+       u"<svg xmlns='http://www.w3.org/2000/svg' width='100' height='100'><marker id='m' markerWidth='20' "
+       u"markerHeight='20' refY='10' orient='auto' markerUnits='userSpaceOnUse'><rect width='20' height='20' "
+       u"fill='blue'/></marker><polyline points='10 50 10 50 10 50 90 50' fill='none' marker-start='url(#m)'/>"
+       u"</svg>",
+       {{20, 45, kBlue}, {5, 45, kNone}}},
+  });
+}
+
+// An orient with a unit on the number is that angle, and a save keeps it.
+TEST(SVGRenderCasesTest, AMarkerOrientWithAUnitIsReadAndSaved) {
+  const double pi = System::Pi;
+  const struct {
+    const char16_t* Orient;
+    double Radians;
+  } cases[] = {{u"90deg", pi / 2}, {u"1.5rad", 1.5}, {u"100grad", pi / 2}, {u"45", pi / 4}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(KxTest::Utf8(c.Orient));
+    auto doc = NewDocument();
+    doc->LoadFromText(String(u"<svg xmlns='http://www.w3.org/2000/svg'><marker id='m' orient='") + c.Orient +
+                      u"'/></svg>");
+    TSVGElement* marker = nullptr;
+    ASSERT_TRUE(doc->GetAllItems()->TryGetValue(u"m", marker));
+    EXPECT_NEAR(static_cast<TSVGMarker*>(marker)->GetOrientation(), c.Radians, 1e-5);
+    System::TMemoryStream stream;
+    doc->SaveToStream(&stream);
+    stream.SetPosition(0);
+    auto again = NewDocument();
+    again->LoadFromStream(&stream);
+    ASSERT_TRUE(again->GetAllItems()->TryGetValue(u"m", marker));
+    EXPECT_NEAR(static_cast<TSVGMarker*>(marker)->GetOrientation(), c.Radians, 1e-4);
+  }
+}
+
+// A style element of another language than CSS is not read.
+TEST(SVGRenderCasesTest, AStyleSheetOfAnotherTypeIsNotRead) {
+  RunCases({
+      {"text/css and no type apply",
+       u"<svg xmlns='http://www.w3.org/2000/svg' width='100' height='100'><style type=' TEXT/CSS '>.a{fill:blue}"
+       u"</style><style>.b{fill:blue}</style><rect class='a' width='50' height='100'/>"
+       u"<rect class='b' x='50' width='50' height='100'/></svg>",
+       {{25, 50, kBlue}, {75, 50, kBlue}}},
+      {"another type does not",
+       u"<svg xmlns='http://www.w3.org/2000/svg' width='100' height='100'><style type='text/x-other'>"
+       u".a{fill:blue}</style><rect class='a' width='100' height='100'/></svg>",
+       {{50, 50, kBlack}}},
+  });
+}
