@@ -318,3 +318,27 @@ TEST(SVGRenderCasesTest, AStyleSheetOfAnotherTypeIsNotRead) {
        {{50, 50, kBlack}}},
   });
 }
+
+// An svg element with a width or height of 0 draws nothing (the outermost
+// one and a nested one); a negative one is an error of the document.
+TEST(SVGRenderCasesTest, AnSvgOfSizeZeroDrawsNothingAndANegativeOneRaises) {
+  RunCases({
+      {"outermost, width 0",
+       u"<svg xmlns='http://www.w3.org/2000/svg' width='0' height='100' viewBox='0 0 10 10'>"
+       u"<rect width='10' height='10' fill='blue'/></svg>",
+       {{50, 50, kNone}}},
+      {"nested, height 0",
+       u"<svg xmlns='http://www.w3.org/2000/svg' width='100' height='100'><svg width='100' height='0'>"
+       u"<rect width='50' height='50' fill='blue'/></svg><rect x='50' width='50' height='50' fill='blue'/></svg>",
+       {{25, 25, kNone}, {75, 25, kBlue}}},
+  });
+  for (const char16_t* text :
+       {u"<svg xmlns='http://www.w3.org/2000/svg' width='-1' height='100'><rect width='5' height='5'/></svg>",
+        u"<svg xmlns='http://www.w3.org/2000/svg'><svg height='-5%'/></svg>"}) {
+    auto doc = NewDocument();
+    EXPECT_THROW(doc->LoadFromText(text), ESVGException);
+    EXPECT_EQ(doc->GetUpdateCount(), 0);
+    doc->LoadFromText(u"<svg xmlns='http://www.w3.org/2000/svg' width='10' height='10'><rect/></svg>");
+    EXPECT_EQ(doc->Count(), 1);
+  }
+}
