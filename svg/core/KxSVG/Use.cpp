@@ -148,14 +148,33 @@ TRectF TSVGUse::TargetRect(TSVGGraphicElement* Target) {
   // A symbol's own x and y mirror its viewBox; an svg keeps its position.
   const bool symbol = dynamic_cast<TSVGSymbol*>(Target) != nullptr;
   const float left = symbol ? x : x + tb.Left, top = symbol ? y : y + tb.Top;
-  const float w = GetWidth() > 0 ? GetWidth() : tb.Width();
-  const float h = GetHeight() > 0 ? GetHeight() : tb.Height();
+  // A symbol with a viewBox takes 100 % of the use element's viewport for
+  // a side the use element does not give.
+  const auto side = [&](float Given, float Own, bool Width) {
+    if (Given > 0) return Given;
+    if (!symbol) return Own;
+    float min = 0, max = 0;
+    bool found = false;
+    if (Width)
+      LengthRangeViewBoxWidth(nullptr, min, max, found);
+    else
+      LengthRangeViewBoxHeight(nullptr, min, max, found);
+    return found && max > 0 ? max : Own;
+  };
+  const float w = side(GetWidth(), tb.Width(), true);
+  const float h = side(GetHeight(), tb.Height(), false);
   return {left, top, left + w, top + h};
 }
 
 TMatrix TSVGUse::TargetMatrix(TSVGGraphicElement* Target, const TMatrix& aMatrix) {
-  if (TSVGCustomViewBox* view = AsViewport(Target); view && !IsUnmappedSymbol(Target))
-    return view->GetViewMatrix(TMatrix::Identity(), TargetRect(Target)) * aMatrix;
+  if (TSVGCustomViewBox* view = AsViewport(Target); view && !IsUnmappedSymbol(Target)) {
+    // The size a use element gives an svg without a viewBox resizes its
+    // viewport only: the content keeps its scale.
+    const TRectF rect = TargetRect(Target);
+    if (!view->GetViewBox()->GetSpecified() && dynamic_cast<TSVGDocument*>(Target))
+      return TMatrix::CreateTranslation(rect.Left, rect.Top) * aMatrix;
+    return view->GetViewMatrix(TMatrix::Identity(), rect) * aMatrix;
+  }
   return TMatrix::CreateTranslation(GetX(), GetY()) * aMatrix;
 }
 
