@@ -158,11 +158,15 @@ void TSVGGraphicElement::SetCanvasPen(TSVGCanvas* Canvas, const TMatrix& aMatrix
   Canvas->SetPen(pen);
   TSVGPenBase* cp = Canvas->GetPen();
   float w = cp->GetThickness();
-  if (pen->GetThicknessIsPercent())
-    if (TSVGCustomViewBox* box = GetNearestViewBox()) {
-      const float vw = box->GetViewBox()->GetWidth()->GetValue(), vh = box->GetViewBox()->GetHeight()->GetValue();
-      w = std::sqrt(vw * vw + vh * vh) / std::sqrt(2.0f) * pen->GetThickness();
-    }
+  if (pen->GetThicknessIsPercent()) {
+    // Of the viewport's normalised diagonal: its viewBox, or the size of an
+    // svg without one.
+    float min = 0, vw = 0, vh = 0;
+    bool hasWidth = false, hasHeight = false;
+    LengthRangeViewBoxWidth(nullptr, min, vw, hasWidth);
+    LengthRangeViewBoxHeight(nullptr, min, vh, hasHeight);
+    if (hasWidth && hasHeight) w = std::sqrt(vw * vw + vh * vh) / std::sqrt(2.0f) * pen->GetThickness();
+  }
   // A width of 0 or less (or NaN) paints no stroke at all; the graphics
   // layer would draw any thinner pen as a one-pixel line.
   if (!(w > 0)) {

@@ -366,3 +366,19 @@ TEST(SVGRenderCasesTest, AUseSizesSymbolsAndSvgViewports) {
       },
       200);
 }
+
+// A stroke-width percentage on an svg with a size and no viewBox is of
+// that size's normalised diagonal (10 % of 100 x 100 is 10 units).
+TEST(SVGRenderCasesTest, AStrokeWidthPercentageMeasuresTheSvgWithoutViewBox) {
+  RunCases({
+      {"on the outermost svg",
+       u"<svg xmlns='http://www.w3.org/2000/svg' width='100' height='100' stroke-width='10%'>"
+       u"<line x1='0' y1='50' x2='100' y2='50' stroke='blue'/></svg>",
+       {{50, 46, kBlue}, {50, 54, kBlue}, {50, 42, kNone}}},
+      {"on a nested svg",
+       u"<svg xmlns='http://www.w3.org/2000/svg' width='100' height='100' viewBox='0 0 1000 1000'>"
+       u"<svg width='100' height='100'><line x1='0' y1='50' x2='100' y2='50' stroke='blue' "
+       u"stroke-width='10%'/></svg></svg>",
+       {{5, 5, kBlue}, {5, 7, kNone}}},
+  });
+}
