@@ -375,10 +375,10 @@ TEST(SVGRenderCasesTest, AStrokeWidthPercentageMeasuresTheSvgWithoutViewBox) {
        u"<svg xmlns='http://www.w3.org/2000/svg' width='100' height='100' stroke-width='10%'>"
        u"<line x1='0' y1='50' x2='100' y2='50' stroke='blue'/></svg>",
        {{50, 46, kBlue}, {50, 54, kBlue}, {50, 42, kNone}}},
-      {"on a nested svg",
+      {"on a nested svg, under a viewBox of its parent",
        u"<svg xmlns='http://www.w3.org/2000/svg' width='100' height='100' viewBox='0 0 1000 1000'>"
-       u"<svg width='100' height='100'><line x1='0' y1='50' x2='100' y2='50' stroke='blue' "
-       u"stroke-width='10%'/></svg></svg>",
-       {{5, 5, kBlue}, {5, 7, kNone}}},
+       u"<svg width='200' height='200'><line x1='0' y1='500' x2='1000' y2='500' stroke='blue' "
+       u"stroke-width='10%' overflow='visible'/></svg></svg>",
+       {{50, 49, kBlue}, {50, 50, kBlue}, {50, 46, kNone}}},
   });
 }
