@@ -377,8 +377,8 @@ TEST(SVGRenderCasesTest, AStrokeWidthPercentageMeasuresTheSvgWithoutViewBox) {
        {{50, 46, kBlue}, {50, 54, kBlue}, {50, 42, kNone}}},
       {"on a nested svg, under a viewBox of its parent",
        u"<svg xmlns='http://www.w3.org/2000/svg' width='100' height='100' viewBox='0 0 1000 1000'>"
-       u"<svg width='200' height='200'><line x1='0' y1='500' x2='1000' y2='500' stroke='blue' "
-       u"stroke-width='10%' overflow='visible'/></svg></svg>",
+       u"<svg width='200' height='200' overflow='visible'><line x1='0' y1='500' x2='1000' y2='500' stroke='blue' "
+       u"stroke-width='10%'/></svg></svg>",
        {{50, 49, kBlue}, {50, 50, kBlue}, {50, 46, kNone}}},
   });
 }
