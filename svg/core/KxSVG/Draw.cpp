@@ -8,6 +8,7 @@
 // stroked. Fill and stroke are resolved on every draw (the inherited values
 // are copied into the element's own objects with their change events
 // muted), so a change anywhere up the tree shows at the next draw.
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <utility>
@@ -158,15 +159,18 @@ void TSVGGraphicElement::SetCanvasPen(TSVGCanvas* Canvas, const TMatrix& aMatrix
   Canvas->SetPen(pen);
   TSVGPenBase* cp = Canvas->GetPen();
   float w = cp->GetThickness();
-  if (pen->GetThicknessIsPercent()) {
-    // Of the viewport's normalised diagonal: its viewBox, or the size of an
-    // svg without one.
+  // Percentages of the stroke are of the viewport's normalised diagonal: of
+  // its viewBox, or of the size of an svg without one (false when there is
+  // no viewport).
+  const auto diagonal = [this](float& Diagonal) {
     float min = 0, vw = 0, vh = 0;
     bool hasWidth = false, hasHeight = false;
     LengthRangeViewBoxWidth(nullptr, min, vw, hasWidth);
     LengthRangeViewBoxHeight(nullptr, min, vh, hasHeight);
-    if (hasWidth && hasHeight) w = std::sqrt(vw * vw + vh * vh) / std::sqrt(2.0f) * pen->GetThickness();
-  }
+    Diagonal = std::sqrt(vw * vw + vh * vh) / std::sqrt(2.0f);
+    return hasWidth && hasHeight;
+  };
+  if (float d = 0; pen->GetThicknessIsPercent() && diagonal(d)) w = d * pen->GetThickness();
   // A width of 0 or less (or NaN) paints no stroke at all; the graphics
   // layer would draw any thinner pen as a one-pixel line.
   if (!(w > 0)) {
@@ -184,6 +188,16 @@ void TSVGGraphicElement::SetCanvasPen(TSVGCanvas* Canvas, const TMatrix& aMatrix
   if (!ScaleStroke || cp->GetKind() == SVGBrushKindNone || cp->GetDash() != SVGStrokeDashCustom) return;
   // The canvas pen measures dashes in multiples of its width.
   auto dashes = cp->GetDashArray();
+  float offset = pen->GetSVGDashOffset()->GetValue();
+  const std::vector<bool>& percent = pen->GetDashArrayIsPercent();
+  float d = 0;
+  if ((pen->GetSVGDashOffset()->GetIsPercent() || std::find(percent.begin(), percent.end(), true) != percent.end()) &&
+      diagonal(d)) {
+    // An odd list was doubled: the flags repeat with it.
+    for (std::size_t i = 0; i < dashes.size() && !percent.empty(); ++i)
+      if (percent[i % percent.size()]) dashes[i] *= d;
+    if (pen->GetSVGDashOffset()->GetIsPercent()) offset *= d;
+  }
   for (std::size_t i = dashes.size(); i-- > 0;) {
     const float d = dashes[i] * s / w;
     if (d > 0)
@@ -193,7 +207,7 @@ void TSVGGraphicElement::SetCanvasPen(TSVGCanvas* Canvas, const TMatrix& aMatrix
   }
   // The offset goes in device pixels: libgdiplus (over cairo) measures it
   // so, where GDI+ counts it in pen widths.
-  if (!dashes.empty()) cp->SetCustomDash(dashes, pen->GetSVGDashOffset()->GetValue() * s);
+  if (!dashes.empty()) cp->SetCustomDash(dashes, offset * s);
 }
 
 // ---------------------------------------------------------------------------

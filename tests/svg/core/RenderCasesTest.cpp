@@ -382,3 +382,19 @@ TEST(SVGRenderCasesTest, AStrokeWidthPercentageMeasuresTheSvgWithoutViewBox) {
        {{50, 49, kBlue}, {50, 50, kBlue}, {50, 46, kNone}}},
   });
 }
+
+// Percentages of stroke-dasharray and stroke-dashoffset are of the
+// viewport's normalised diagonal (20 % of 100 x 100 is 20 units).
+TEST(SVGRenderCasesTest, DashPercentagesMeasureTheViewport) {
+  RunCases({
+      {"dashes",
+       u"<svg xmlns='http://www.w3.org/2000/svg' width='100' height='100'><line x1='0' y1='50' x2='100' y2='50' "
+       u"stroke='blue' stroke-width='10' stroke-dasharray='20%'/></svg>",
+       {{10, 50, kBlue}, {30, 50, kNone}, {50, 50, kBlue}}},
+      {"dashes and offset",
+       u"<svg xmlns='http://www.w3.org/2000/svg' width='100' height='100' viewBox='0 0 200 200'>"
+       u"<line x1='0' y1='100' x2='200' y2='100' stroke='blue' stroke-width='20' stroke-dasharray='20% 20%' "
+       u"stroke-dashoffset='10%'/></svg>",
+       {{5, 50, kBlue}, {15, 50, kNone}, {25, 50, kNone}, {35, 50, kBlue}}},
+  });
+}
