@@ -60,6 +60,16 @@ TSVGElement* SVGFindReferenced(TSVGDocument* Owner, const System::String& Id) {
   return nullptr;
 }
 
+bool SVGViewportSide(TSVGGraphicElement* Element, bool Width, float& Size) {
+  float min = 0;
+  bool found = false;
+  if (Width)
+    Element->LengthRangeViewBoxWidth(nullptr, min, Size, found);
+  else
+    Element->LengthRangeViewBoxHeight(nullptr, min, Size, found);
+  return found;
+}
+
 // ---------------------------------------------------------------------------
 // Fill and stroke resolution
 
@@ -163,12 +173,10 @@ void TSVGGraphicElement::SetCanvasPen(TSVGCanvas* Canvas, const TMatrix& aMatrix
   // its viewBox, or of the size of an svg without one (false when there is
   // no viewport).
   const auto diagonal = [this](float& Diagonal) {
-    float min = 0, vw = 0, vh = 0;
-    bool hasWidth = false, hasHeight = false;
-    LengthRangeViewBoxWidth(nullptr, min, vw, hasWidth);
-    LengthRangeViewBoxHeight(nullptr, min, vh, hasHeight);
+    float vw = 0, vh = 0;
+    if (!SVGViewportSide(this, true, vw) || !SVGViewportSide(this, false, vh)) return false;
     Diagonal = std::sqrt(vw * vw + vh * vh) / std::sqrt(2.0f);
-    return hasWidth && hasHeight;
+    return true;
   };
   if (float d = 0; pen->GetThicknessIsPercent() && diagonal(d)) w = d * pen->GetThickness();
   // A width of 0 or less (or NaN) paints no stroke at all; the graphics

@@ -153,13 +153,8 @@ TRectF TSVGUse::TargetRect(TSVGGraphicElement* Target) {
   const auto side = [&](float Given, float Own, bool Width) {
     if (Given > 0) return Given;
     if (!symbol) return Own;
-    float min = 0, max = 0;
-    bool found = false;
-    if (Width)
-      LengthRangeViewBoxWidth(nullptr, min, max, found);
-    else
-      LengthRangeViewBoxHeight(nullptr, min, max, found);
-    return found && max > 0 ? max : Own;
+    float viewport = 0;
+    return SVGViewportSide(this, Width, viewport) && viewport > 0 ? viewport : Own;
   };
   const float w = side(GetWidth(), tb.Width(), true);
   const float h = side(GetHeight(), tb.Height(), false);
