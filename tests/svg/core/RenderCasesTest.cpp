@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/rtl/System.Math.h"
 #include "svg/core/KxSVG.BasicShapes.h"
 #include "tests/support/SVGTestSurface.h"
 #include "tests/svg/core/CoreTestSupport.h"
