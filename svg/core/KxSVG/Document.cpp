@@ -20,10 +20,6 @@ using TNotification = TSVGElementNotification;
 
 namespace {
 
-// The colour currentColor names where no element sets one, as browsers
-// start it.
-const TSVGColor kInitialColor = TSVGColor(0xFF000000);
-
 // "en_US.UTF-8" -> "en-US"; the C and POSIX locales name no language.
 String LanguageTag(std::string_view Locale) {
   const auto end = Locale.find_first_of(".@");
@@ -192,7 +188,6 @@ void TSVGDocument::AfterConstruction() {
   SetWidth(100);
   // A document that was never loaded maps its 100 x 100 user space.
   GetViewBox()->SetRect({0, 0, 100, 100});
-  SetColor(kInitialColor);
   FPrefLanguages->BeginUpdate();
   for (const String& language : SVGPreferredUILanguages()) FPrefLanguages->Add(language);
   FPrefLanguages->EndUpdate();
@@ -456,7 +451,6 @@ void TSVGDocument::Clear() {
     FDefaultColorRendering = TSVGColorRendering::clrnAuto;
     FDefaultTextRendering = TSVGTextRendering::txrnAuto;
     FDefaultColorInterpolation = TSVGColorInterpolation::sciSRGB;
-    SetColor(kInitialColor);
   } catch (...) {
     EndUpdate();
     throw;

@@ -70,6 +70,22 @@ bool SVGViewportSide(TSVGGraphicElement* Element, bool Width, float& Size) {
   return found;
 }
 
+namespace {
+
+// The colour currentColor names at Element: its color, black (as browsers
+// start it) where no element up the inheritance sets one.
+TSVGColor CurrentColorOf(TSVGGraphicElement* Element) {
+  TSVGGraphicElement* e = Element;
+  while (e->IsInherited(P::ipColor))
+    if (TSVGGraphicElement* parent = e->GetGraphicParent())
+      e = parent;
+    else
+      return TSVGColor(0xFF000000);
+  return e->GetColor();
+}
+
+}  // namespace
+
 // ---------------------------------------------------------------------------
 // Fill and stroke resolution
 
@@ -90,7 +106,7 @@ TSVGBrush* TSVGGraphicElement::GetBrush(const TMatrix& aMatrix, const TRectF& Bo
     }
     if (opacity) brush->SetOpacity(pb->GetOpacity());
   }
-  if (FFillCurrentColor && !fill) brush->SetColor(GetColor());
+  if (FFillCurrentColor && !fill) brush->SetColor(CurrentColorOf(this));
   // A fill naming a paint server keeps its fallback colour and kind here;
   // the server paints when the shape is drawn (SVGPaintWithServer).
   FBrushChanged = false;
@@ -125,7 +141,7 @@ TSVGPen* TSVGGraphicElement::GetPen(const TMatrix& aMatrix, [[maybe_unused]] con
         pen->SetDash(pp->GetDash());
     }
   }
-  if (FStrokeCurrentColor && !(GetGraphicParent() && IsInherited(P::ipStroke))) pen->SetColor(GetColor());
+  if (FStrokeCurrentColor && !(GetGraphicParent() && IsInherited(P::ipStroke))) pen->SetColor(CurrentColorOf(this));
   FPenChanged = false;
   return pen;
 }

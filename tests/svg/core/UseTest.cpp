@@ -253,7 +253,8 @@ TEST(SVGUseTest, Bounds) {
       u"<use id='c' xlink:href='#s' x='5' y='6' width='60' height='80'/>"
       u"<use id='d' xlink:href='#missing' x='5' y='6' width='7' height='8'/>");
   EXPECT_EQ(Find(doc.get(), u"a")->GetBoundsRect(), TRectF(11, 22, 31, 32));
-  EXPECT_EQ(Find(doc.get(), u"b")->GetBoundsRect(), TRectF(5, 6, 35, 46));  // the symbol's size
+  // Without a size the symbol has 100 % of the document's 100 x 100.
+  EXPECT_EQ(Find(doc.get(), u"b")->GetBoundsRect(), TRectF(5, 6, 105, 106));
   EXPECT_EQ(Find(doc.get(), u"c")->GetBoundsRect(), TRectF(5, 6, 65, 86));
   EXPECT_EQ(Find(doc.get(), u"d")->GetBoundsRect(), TRectF(5, 6, 12, 14));
   EXPECT_EQ(Find(doc.get(), u"a")->GetBoundsRect(TMatrix::CreateScaling(2, 2)), TRectF(22, 44, 62, 64));
