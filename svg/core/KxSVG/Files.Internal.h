@@ -40,9 +40,6 @@ private:
   System::String FText;
 };
 
-// The attribute's text as GetAttribute gives it ('' when absent), replacing
-// what Text held.
-void ReadAttrInto(const Xml::IXMLNodePtr& Node, const System::String& Name, System::String& Text);
 // A transform attribute's list as a matrix; a list that does not read (an
 // unknown item, a malformed number) is ignored: the identity.
 System::TMatrix ReadTransformAttribute(System::StringView Text);
