@@ -38,12 +38,13 @@ struct TRenderCase {
   std::vector<TProbe> Probes;
 };
 
-// Text loaded and drawn into a Size x Size surface, the document's
-// rectangle being that of the surface.
+// Text loaded and drawn into the whole of a Size x Size surface, stretched
+// as a picture is drawn into a rectangle.
 void DrawInto(const char16_t* Text, TSVGTestSurface& Surface, int Size) {
   auto doc = NewDocument();
   doc->LoadFromText(Text);
-  doc->Draw(TMatrix::Identity(), Surface.Canvas(), TRectF(0, 0, float(Size), float(Size)));
+  DrawSVGWrapped(Surface.Canvas(), doc.get(), TRectF(0, 0, float(Size), float(Size)), TSVGImageWrapMode::iwStretch, 1,
+                 false);
 }
 
 void RunCases(const std::vector<TRenderCase>& Cases, int Size = 100) {
@@ -156,14 +157,14 @@ TEST(SVGRenderCasesTest, TheOutermostSvgClipsToTheRectangleItIsDrawnInto) {
   doc->LoadFromText(
       u"<svg xmlns='http://www.w3.org/2000/svg' width='50' height='50' viewBox='0 0 10 10'>"
       u"<rect x='-10' width='40' height='10' fill='blue'/></svg>");
-  doc->Draw(TMatrix::Identity(), surface.Canvas(), TRectF(0, 0, 50, 50));
+  DrawSVGWrapped(surface.Canvas(), doc.get(), TRectF(0, 0, 50, 50), TSVGImageWrapMode::iwStretch, 1, false);
   ExpectProbes(surface, {{2, 25, kBlue}, {25, 25, kBlue}, {48, 48, kBlue}, {75, 25, kCanvasClips ? kNone : kBlue}});
   // Without clipping applied, nothing is clipped.
   TSVGTestSurface unclipped(100, 100);
   TSVGOptions options = doc->GetOptions();
   options.Exclude(TSVGOption::soApplyClipping);
   doc->SetOptions(options);
-  doc->Draw(TMatrix::Identity(), unclipped.Canvas(), TRectF(0, 0, 50, 50));
+  DrawSVGWrapped(unclipped.Canvas(), doc.get(), TRectF(0, 0, 50, 50), TSVGImageWrapMode::iwStretch, 1, false);
   ExpectProbes(unclipped, {{75, 25, kBlue}});
 }
 
@@ -199,8 +200,8 @@ TEST(SVGRenderCasesTest, ClipPathsCombineAsSvgSays) {
        {{25, 25, kGreen}, {25, 75, kCut}, {75, 25, kCut}}},
       {"a use of a symbol or a group clips everything away; of a shape it clips",
        u"<svg xmlns='http://www.w3.org/2000/svg' xmlns:xlink='http://www.w3.org/1999/xlink' width='100' "
-       u"height='100'><symbol id='s'><rect width='100' height='100'/></symbol><g id='g'><rect id='r' "
-       u"width='50' height='50'/></g><clipPath id='c1'><use xlink:href='#s'/><use xlink:href='#g'/></clipPath>"
+       u"height='100'><defs><symbol id='s'><rect width='100' height='100'/></symbol><g id='g'><rect id='r' "
+       u"width='50' height='50'/></g></defs><clipPath id='c1'><use xlink:href='#s'/><use xlink:href='#g'/></clipPath>"
        u"<clipPath id='c2'><use xlink:href='#r' x='50' y='50'/></clipPath>"
        u"<rect width='100' height='100' fill='green' clip-path='url(#c1)'/>"
        u"<rect width='100' height='100' fill='green' clip-path='url(#c2)'/></svg>",
