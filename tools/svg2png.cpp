@@ -90,10 +90,24 @@ int ClampSide(double Value) {
   return Value > MaxSide ? MaxSide : int(std::lround(Value));
 }
 
+// The document's own size: its width and height, a side that is missing or
+// relative taken from the viewBox when it has one (as an icon has).
+void DocumentSize(TSVGDocument* Document, double& Width, double& Height) {
+  Width = Document->GetWidth();
+  Height = Document->GetHeight();
+  TSVGViewBox* box = Document->GetViewBox();
+  if (!box->GetSpecified()) return;
+  const System::TRectF rect = box->GetRect();
+  const auto relative = [](TSVGLength* Side) { return Side->GetIsPercent() || !(Side->GetRaw() > 0); };
+  if (relative(Document->GetWidthU())) Width = rect.Width();
+  if (relative(Document->GetHeightU())) Height = rect.Height();
+}
+
 // The picture's size: the given sides, the missing one from the document's
 // aspect ratio, or the document's own size.
 void PictureSize(TSVGDocument* Document, const TArguments& Args, int& Width, int& Height) {
-  const double w = Document->GetWidth(), h = Document->GetHeight();
+  double w = 0, h = 0;
+  DocumentSize(Document, w, h);
   const bool proportional = std::isfinite(w) && std::isfinite(h) && w > 0 && h > 0;
   if (Args.Width && Args.Height) {
     Width = *Args.Width;

@@ -105,6 +105,7 @@ KX_EXCEPTION(ESVGException, System::Exception)
 
 inline constexpr char16_t SDocNotSVG[] = u"Not a valid SVG";
 inline constexpr char16_t SDocEmpty[] = u"Empty XML document";
+inline constexpr char16_t SNegativeViewportSize[] = u"The width or height of an svg element is negative: %s, %s";
 inline constexpr char16_t SCircularReference[] = u"Circular reference detected";
 inline constexpr char16_t SUnknownSVGElement[] = u"Unknown SVG element <%s> in document: %s";
 inline constexpr char16_t SInvalidSVGDoc[] = u"Invalid SVG document, contains \"doc\" node";

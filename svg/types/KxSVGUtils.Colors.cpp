@@ -458,6 +458,9 @@ TSVGBitmap* LoadBitmapFromDataURI(const String& S, TSVGBitmap* Bitmap) {
       const StringView entry =
           header.substr(start, semicolon == StringView::npos ? StringView::npos : semicolon - start);
       if (first && entry.find(u'/') != StringView::npos) mediaType = String(entry);
+      // No media type at all ("data:;base64,", as some editors write): an
+      // image whose kind its bytes tell.
+      if (first && System::Trim(String(entry)).empty()) mediaType = u"image/";
       if (System::SameText(entry, u"base64")) base64 = true;
       if (semicolon == StringView::npos) break;
       start = semicolon + 1;

@@ -359,14 +359,23 @@ TSVGLengths* ParseLengths(const Xml::IXMLNodePtr& Node, const String& Name, TSVG
   return ParseLengths(value, Lengths, OnCreate, Min, Max);
 }
 
-KxGraphics::TKxPoints ParsePoints(StringView S) {
+namespace {
+
+// The points of S up to its first token that is not a number, which goes
+// to Bad (untouched when every token reads).
+KxGraphics::TKxPoints ReadPoints(StringView S, StringView& Bad) {
   KxGraphics::TKxPoints result;
   float x = 0;
   bool haveX = false;
+  bool failed = false;
   ForEachListToken(S, [&](StringView token) {
+    if (failed) return;
     float v;
-    if (!TryParseNumber(token, v))
-      throw System::EConvertError(u"'" + String(token) + u"' is not a valid floating point value");
+    if (!TryParseNumber(token, v)) {
+      Bad = token;
+      failed = true;
+      return;
+    }
     if (!haveX) {
       x = v;
       haveX = true;
@@ -376,6 +385,20 @@ KxGraphics::TKxPoints ParsePoints(StringView S) {
     }
   });
   return result;
+}
+
+}  // namespace
+
+KxGraphics::TKxPoints ParsePoints(StringView S) {
+  StringView bad;
+  KxGraphics::TKxPoints result = ReadPoints(S, bad);
+  if (bad.data()) throw System::EConvertError(u"'" + String(bad) + u"' is not a valid floating point value");
+  return result;
+}
+
+KxGraphics::TKxPoints ParseLeadingPoints(StringView S) {
+  StringView bad;
+  return ReadPoints(S, bad);
 }
 
 KxGraphics::TKxPoints ParsePoints(const Xml::IXMLNodePtr& Node, const String& Name) {

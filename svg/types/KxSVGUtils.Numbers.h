@@ -121,6 +121,9 @@ KX_SVG_API TSVGLengths* ParseLengths(const Xml::IXMLNodePtr& Node, const System:
 KX_SVG_API KxGraphics::TKxPoints ParsePoints(System::StringView S);
 // Empty when Node has no attribute Name.
 KX_SVG_API KxGraphics::TKxPoints ParsePoints(const Xml::IXMLNodePtr& Node, const System::String& Name);
+// The points of S up to its first token that is not a number (the points
+// before an error of the list are drawn); never raises.
+KX_SVG_API KxGraphics::TKxPoints ParseLeadingPoints(System::StringView S);
 
 // The rectangle of exactly four lengths (left, top, width, height), separated
 // by commas, spaces or line breaks; any other count gives (0, 0, 0, 0).

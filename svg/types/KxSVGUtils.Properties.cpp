@@ -331,6 +331,14 @@ float ParseAngle(StringView S, float Default, bool& IsAuto) {
   std::vector<StringView> parts;
   for (StringView part : SplitAtSpaces(s))
     if (!part.empty()) parts.push_back(part);
+  // A unit written on the number, as CSS writes angles ("90deg", "1.5rad",
+  // "100grad"), counts as one written apart.
+  if (parts.size() == 1)
+    for (const StringView unit : {StringView(u"grad"), StringView(u"rad"), StringView(u"deg")})
+      if (parts[0].size() > unit.size() && System::SameText(parts[0].substr(parts[0].size() - unit.size()), unit)) {
+        parts = {parts[0].substr(0, parts[0].size() - unit.size()), unit};
+        break;
+      }
   float number;
   if (parts.empty() || !TryNumber(parts[0], number)) return Default;
   if (parts.size() > 1) {

@@ -137,6 +137,39 @@ TEST_F(Svg2Png, DrawsTheDocumentAtItsOwnSizeOrTheGivenOne) {
   }
 }
 
+// Without a size on the command line, a side the document does not give
+// (absent or relative) is the viewBox's, as most icons are written.
+TEST_F(Svg2Png, ADocumentWithAViewBoxAndNoSizeIsDrawnAtTheViewBoxSize) {
+  struct TCase {
+    const char* Sides;
+    std::vector<std::string> Size;
+    uint32_t Width, Height;
+  };
+  const TCase cases[] = {
+      {"", {}, 24, 16},
+      {R"( width="100%" height="100%")", {}, 24, 16},
+      {R"( width="48")", {}, 48, 16},
+      {"", {"--width", "48"}, 48, 32},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Sides);
+    const fs::path input =
+        Write("icon.svg", std::string(R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 24 16")") + c.Sides +
+                              R"(><rect width="24" height="16" fill="#0000ff"/></svg>)");
+    const fs::path output = FFolder / "out.png";
+    std::vector<std::string> args{input.string(), output.string()};
+    args.insert(args.end(), c.Size.begin(), c.Size.end());
+    const TRun run = RunSvg2Png(args, FFolder);
+    ASSERT_EQ(run.ExitCode, 0) << run.Errors;
+    auto bitmap = System::NewOwned<Kx::TKxGPBitmap>();
+    bitmap->LoadFromFile(System::UTF8ToString(output.string()));
+    EXPECT_EQ(bitmap->GetWidth(), c.Width);
+    EXPECT_EQ(bitmap->GetHeight(), c.Height);
+    EXPECT_EQ(PixelOf(bitmap.get(), int(c.Width / 2), int(c.Height / 2)), 0xFF0000FFu);
+    fs::remove(output);
+  }
+}
+
 // The document covers the picture to its last row and column, and edges on
 // whole user units stay on pixel boundaries (no blended seam between the
 // halves).

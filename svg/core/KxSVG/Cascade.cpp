@@ -1054,8 +1054,16 @@ void SettlePaint(TPaintMemo& Memo, const String& Value) {
   bool blank = false;
   Memo.Reference = IsPaintReference(Value, blank) || blank;
   bool none1 = false, inherit1 = false, none2 = true, inherit2 = true;
-  const TSVGColor color1 = PaintColor(Value, TSVGColor(0), none1, inherit1, TSVGColor(0));
-  const TSVGColor color2 = PaintColor(Value, TSVGColor(0xFFFFFFFF), none2, inherit2, TSVGColor(0x7F3F1F0F));
+  TSVGColor color1{}, color2{};
+  // A value that does not read is left to each element's step, which
+  // ignores it.
+  try {
+    color1 = PaintColor(Value, TSVGColor(0), none1, inherit1, TSVGColor(0));
+    color2 = PaintColor(Value, TSVGColor(0xFFFFFFFF), none2, inherit2, TSVGColor(0x7F3F1F0F));
+  } catch (const System::EConvertError&) {
+    Memo.State = TPaintMemo::TState::Varies;
+    return;
+  }
   if (!(color1 == color2) || none1 != none2 || inherit1 != inherit2) {
     Memo.State = TPaintMemo::TState::Varies;
     return;
@@ -1219,7 +1227,13 @@ void TSVGGraphicElement::ApplyDeclarations(TSVGDeclarations& Declarations, TSVGS
     const String& value = given(Property);
     if (value.empty()) return;
     bool isInherit = IsInherited(Property);
-    Parse(value, isInherit);
+    // A value that does not read is ignored, as CSS ignores an invalid
+    // declaration: the element keeps what it had without it.
+    try {
+      Parse(value, isInherit);
+    } catch (const System::EConvertError&) {
+      return;
+    }
     SetInherited(Property, isInherit);
   };
   bool changed = false;
@@ -1311,15 +1325,23 @@ void TSVGGraphicElement::ApplyDeclarations(TSVGDeclarations& Declarations, TSVGS
     Paint->SetKind(kind);
     Paint->SetURI(uri);
   };
+  // A paint of currentColor takes the color the element has where it is
+  // drawn (the cascade may give color later, a use element lends its own).
+  const auto namesCurrentColor = [](const String& v) {
+    const String value = System::Trim(v);
+    return value.size() >= 12 && value.compare(value.size() - 12, 12, u"currentColor") == 0;
+  };
   step(P::ipFill, [&](const String& v, bool& i) {
     bool isNone = brush()->GetKind() == SVGBrushKindNone;
     brush()->SetColor(paint(fillMemo, v, brush()->GetColor(), isNone, i));
     setKind(brush(), isNone);
+    FFillCurrentColor = !i && namesCurrentColor(v);
   });
   step(P::ipStroke, [&](const String& v, bool& i) {
     bool isNone = pen()->GetKind() == SVGBrushKindNone;
     pen()->SetColor(paint(strokeMemo, v, pen()->GetColor(), isNone, i));
     setKind(pen(), isNone);
+    FStrokeCurrentColor = !i && namesCurrentColor(v);
   });
   constexpr uint64_t kStrokeAndOpacity =
       Bits({P::ipFillOpacity, P::ipStrokeLinecap, P::ipStrokeMiterLimit, P::ipStrokeLineJoin, P::ipStrokeWidth,

@@ -16,37 +16,28 @@ void SVGAddClipShape(TSVGClipRegion* Region, TSVGPath* Shape, TSVGFillRule Rule,
     return;
   }
   // libgdiplus fills the region of a path by the non-zero rule whatever its
-  // fill mode; the even-odd area is the exclusive-or of the figures.
+  // fill mode. A point is inside by the even-odd rule when an odd number of
+  // the triangles fanned from each polygon's first corner hold it (each
+  // adds one to its winding number, or takes one away), so the even-odd
+  // area is the exclusive-or of those triangles.
   System::TObjectPtr<TKxPathData> data(System::New<TKxPathData>());
   data->Assign(copy.get());
+  data->Flatten(0.25f);
   System::TIntfPtr<TSVGClipRegion> area(System::New<TSVGClipRegion>(Region->GetOwner()));
   area->Clear();
-  System::TObjectPtr<Kx::TKxGPPath> figure(System::New<Kx::TKxGPPath>(nullptr));
-  auto flush = [&] {
-    if (figure->Count() > 0) area->Combine(figure.get(), Kx::TKxGPRegionCombineMode::cmXor);
-    figure->Clear();
-  };
-  for (int32_t i = 0; i < data->GetCount(); ++i) {
-    const Kx::TKxPathPoint p = data->GetPoint(i);
-    switch (p.Kind) {
-      case Kx::TKxPathPointKind::kpkMoveTo:
-        flush();
-        figure->MoveTo(p.Point);
-        break;
-      case Kx::TKxPathPointKind::kpkLineTo:
-        figure->LineTo(p.Point);
-        break;
-      case Kx::TKxPathPointKind::kpkCurveTo:
-        if (i + 2 < data->GetCount())
-          figure->CurveTo(p.Point, data->GetPoint(i + 1).Point, data->GetPoint(i + 2).Point);
-        i += 2;
-        break;
-      case Kx::TKxPathPointKind::kpkClose:
-        figure->ClosePath();
-        break;
+  System::TObjectPtr<Kx::TKxGPPath> triangle(System::New<Kx::TKxGPPath>(nullptr));
+  for (const Kx::TKxPoints& polygon : data->ToPolygons()) {
+    for (std::size_t i = 1; i + 1 < polygon.size(); ++i) {
+      const System::TPointF a = polygon[0], b = polygon[i], c = polygon[i + 1];
+      if ((b.X - a.X) * (c.Y - a.Y) == (c.X - a.X) * (b.Y - a.Y)) continue;  // no area
+      triangle->Clear();
+      triangle->MoveTo(a);
+      triangle->LineTo(b);
+      triangle->LineTo(c);
+      triangle->ClosePath();
+      area->Combine(triangle.get(), Kx::TKxGPRegionCombineMode::cmXor);
     }
   }
-  flush();
   Region->Combine(area.Get(), Kx::TKxGPRegionCombineMode::cmUnion);
 }
 

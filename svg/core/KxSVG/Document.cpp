@@ -514,7 +514,7 @@ TSVGElement* TSVGDocument::Clone(TSVGDocument* aOwner) {
 // Events
 
 void TSVGDocument::Draw(const System::TMatrix& aMatrix, TSVGCanvas* Canvas, const System::TRectF& aRect) {
-  if (!ShouldDraw()) return;
+  if (!ShouldDraw() || FEmptyViewport) return;
   const TSVGUsePass pass;
   inherited::Draw(aMatrix, Canvas, aRect);
 }

@@ -84,6 +84,10 @@ bool SVGClipLeavesCanvas(TSVGCanvas* Canvas, const System::TRectF& Rect, const S
 // (the FMX canvas has none).
 void SVGApplyRenderingHints(TSVGGraphicElement* Element, TSVGCanvas* Canvas);
 
+// The width (Width true) or height of the viewport percentages of Element's
+// lengths refer to, into Size; false when there is none.
+bool SVGViewportSide(TSVGGraphicElement* Element, bool Width, float& Size);
+
 // The element of Id in Owner's id table, else in the tables of the documents
 // that enclose it (an svg nested in another refers to the whole file's ids);
 // null when none has it.

@@ -60,6 +60,32 @@ TSVGElement* SVGFindReferenced(TSVGDocument* Owner, const System::String& Id) {
   return nullptr;
 }
 
+bool SVGViewportSide(TSVGGraphicElement* Element, bool Width, float& Size) {
+  float min = 0;
+  bool found = false;
+  if (Width)
+    Element->LengthRangeViewBoxWidth(nullptr, min, Size, found);
+  else
+    Element->LengthRangeViewBoxHeight(nullptr, min, Size, found);
+  return found;
+}
+
+namespace {
+
+// The colour currentColor names at Element: its color, black (as browsers
+// start it) where no element up the inheritance sets one.
+TSVGColor CurrentColorOf(TSVGGraphicElement* Element) {
+  TSVGGraphicElement* e = Element;
+  while (e->IsInherited(P::ipColor))
+    if (TSVGGraphicElement* parent = e->GetGraphicParent())
+      e = parent;
+    else
+      return TSVGColor(0xFF000000);
+  return e->GetColor();
+}
+
+}  // namespace
+
 // ---------------------------------------------------------------------------
 // Fill and stroke resolution
 
@@ -80,6 +106,7 @@ TSVGBrush* TSVGGraphicElement::GetBrush(const TMatrix& aMatrix, const TRectF& Bo
     }
     if (opacity) brush->SetOpacity(pb->GetOpacity());
   }
+  if (FFillCurrentColor && !fill) brush->SetColor(CurrentColorOf(this));
   // A fill naming a paint server keeps its fallback colour and kind here;
   // the server paints when the shape is drawn (SVGPaintWithServer).
   FBrushChanged = false;
@@ -114,6 +141,7 @@ TSVGPen* TSVGGraphicElement::GetPen(const TMatrix& aMatrix, [[maybe_unused]] con
         pen->SetDash(pp->GetDash());
     }
   }
+  if (FStrokeCurrentColor && !(GetGraphicParent() && IsInherited(P::ipStroke))) pen->SetColor(CurrentColorOf(this));
   FPenChanged = false;
   return pen;
 }
@@ -171,11 +199,16 @@ void TSVGGraphicElement::SetCanvasPen(TSVGCanvas* Canvas, const TMatrix& aMatrix
   Canvas->SetPen(pen);
   TSVGPenBase* cp = Canvas->GetPen();
   float w = cp->GetThickness();
-  if (pen->GetThicknessIsPercent())
-    if (TSVGCustomViewBox* box = GetNearestViewBox()) {
-      const float vw = box->GetViewBox()->GetWidth()->GetValue(), vh = box->GetViewBox()->GetHeight()->GetValue();
-      w = std::sqrt(vw * vw + vh * vh) / std::sqrt(2.0f) * pen->GetThickness();
-    }
+  // Percentages of the stroke are of the viewport's normalised diagonal: of
+  // its viewBox, or of the size of an svg without one (false when there is
+  // no viewport).
+  const auto diagonal = [this](float& Diagonal) {
+    float vw = 0, vh = 0;
+    if (!SVGViewportSide(this, true, vw) || !SVGViewportSide(this, false, vh)) return false;
+    Diagonal = std::sqrt(vw * vw + vh * vh) / std::sqrt(2.0f);
+    return true;
+  };
+  if (float d = 0; pen->GetThicknessIsPercent() && diagonal(d)) w = d * pen->GetThickness();
   // A width of 0 or less (or NaN) paints no stroke at all; the graphics
   // layer would draw any thinner pen as a one-pixel line.
   if (!(w > 0)) {
@@ -193,6 +226,16 @@ void TSVGGraphicElement::SetCanvasPen(TSVGCanvas* Canvas, const TMatrix& aMatrix
   if (!ScaleStroke || cp->GetKind() == SVGBrushKindNone || cp->GetDash() != SVGStrokeDashCustom) return;
   // The canvas pen measures dashes in multiples of its width.
   auto dashes = cp->GetDashArray();
+  float offset = pen->GetSVGDashOffset()->GetValue();
+  const std::vector<bool>& percent = pen->GetDashArrayIsPercent();
+  float d = 0;
+  if ((pen->GetSVGDashOffset()->GetIsPercent() || std::find(percent.begin(), percent.end(), true) != percent.end()) &&
+      diagonal(d)) {
+    // An odd list was doubled: the flags repeat with it.
+    for (std::size_t i = 0; i < dashes.size() && !percent.empty(); ++i)
+      if (percent[i % percent.size()]) dashes[i] *= d;
+    if (pen->GetSVGDashOffset()->GetIsPercent()) offset *= d;
+  }
   for (std::size_t i = dashes.size(); i-- > 0;) {
     const float d = dashes[i] * s / w;
     if (d > 0)
@@ -202,7 +245,7 @@ void TSVGGraphicElement::SetCanvasPen(TSVGCanvas* Canvas, const TMatrix& aMatrix
   }
   // The offset goes in device pixels: libgdiplus (over cairo) measures it
   // so, where GDI+ counts it in pen widths.
-  if (!dashes.empty()) cp->SetCustomDash(dashes, pen->GetSVGDashOffset()->GetValue() * s);
+  if (!dashes.empty()) cp->SetCustomDash(dashes, offset * s);
 }
 
 // ---------------------------------------------------------------------------

@@ -130,23 +130,66 @@ void SVGApplyRenderingHints(TSVGGraphicElement* Element, TSVGCanvas* Canvas) {
   Canvas->SetPixelOffsetMode(Kx::TKxGPPixelOffsetMode::pomHalf);
 }
 
+namespace {
+
+// The clip paths whose regions are being built, innermost first: a clip
+// path met again (a cycle of clip-path references) adds nothing more.
+struct TClipChain {
+  const TSVGClipPath* Path;
+  const TClipChain* Outer;
+  bool Contains(const TSVGClipPath* aPath) const {
+    for (const TClipChain* c = this; c; c = c->Outer)
+      if (c->Path == aPath) return true;
+    return false;
+  }
+};
+
+// The region ClipPath clips an element to, the element's user space being
+// mapped by aMatrix and its bounds there being Bounds: the union of the
+// visible children's shapes, each cut by the clip path it names, the whole
+// cut by the clip path ClipPath names. The clip path's transform acts in
+// the element's user space, after the bounding box's units are mapped.
+System::TIntfPtr<TSVGClipRegion> ClipPathRegion(TSVGClipPath* ClipPath, TSVGCanvas* Canvas, const TRectF& Bounds,
+                                                const TMatrix& aMatrix, const TRectF& aRect, const TClipChain* Chain) {
+  System::TIntfPtr<TSVGClipRegion> region(System::New<TSVGClipRegion>(Canvas));
+  region->Clear();
+  const TClipChain chain{ClipPath, Chain};
+  SVGLayoutClipText(ClipPath, Canvas);
+  TMatrix units = TMatrix::Identity();
+  if (ClipPath->GetUnits() == TSVGCoordinateSystemUnit::csuObjectBoundingBox)
+    units =
+        TMatrix::CreateScaling(Bounds.Width(), Bounds.Height()) * TMatrix::CreateTranslation(Bounds.Left, Bounds.Top);
+  const TMatrix m = units * ClipPath->GetMatrix() * aMatrix;
+  for (int i = 0; i < ClipPath->Count(); ++i) {
+    auto* child = dynamic_cast<TSVGGraphicElement*>(ClipPath->GetItem(i));
+    if (!child || !child->GetVisible()) continue;
+    TSVGClipPath* own = child->GetClipURIElement();
+    if (!own || chain.Contains(own)) {
+      child->BuildClipRegion(region.Get(), m, aRect);
+      continue;
+    }
+    System::TIntfPtr<TSVGClipRegion> part(System::New<TSVGClipRegion>(Canvas));
+    part->Clear();
+    child->BuildClipRegion(part.Get(), m, aRect);
+    part->Combine(ClipPathRegion(own, Canvas, child->GetBoundsRect(), child->GetMatrix() * m, aRect, &chain).Get(),
+                  Kx::TKxGPRegionCombineMode::cmIntersect);
+    region->Combine(part.Get(), Kx::TKxGPRegionCombineMode::cmUnion);
+  }
+  if (TSVGClipPath* outer = ClipPath->GetClipURIElement(); outer && !chain.Contains(outer))
+    region->Combine(ClipPathRegion(outer, Canvas, Bounds, aMatrix, aRect, &chain).Get(),
+                    Kx::TKxGPRegionCombineMode::cmIntersect);
+  return region;
+}
+
+}  // namespace
+
 void TSVGGraphicElement::PerformClipping(const TMatrix& aMatrix, TSVGCanvas* Canvas, const TRectF& aRect) {
   if (!GetOptions().Contains(TSVGOption::soApplyClipping)) return;
   TSVGClipPath* clipPath = GetClipURIElement();
   if (!clipPath) return;
-  System::TIntfPtr<TSVGClipRegion> region(System::New<TSVGClipRegion>(Canvas));
-  region->Clear();
-  SVGLayoutClipText(clipPath, Canvas);
-  clipPath->BuildClipRegion(region.Get(), TMatrix::Identity(), aRect);
   // A clip path with nothing visible in it clips everything away (SVG): the
   // empty region is intersected like any other.
-  // Bounding-box units map 0..1 onto the element's bounds.
-  TMatrix m = aMatrix;
-  if (clipPath->GetUnits() == TSVGCoordinateSystemUnit::csuObjectBoundingBox) {
-    const TRectF b = GetBoundsRect();
-    m = TMatrix::CreateScaling(b.Width(), b.Height()) * TMatrix::CreateTranslation(b.Left, b.Top) * aMatrix;
-  }
-  region->ApplyMatrix(m);
+  System::TIntfPtr<TSVGClipRegion> region = ClipPathRegion(clipPath, Canvas, GetBoundsRect(), aMatrix, aRect, nullptr);
   Canvas->GetClipRegion()->Combine(region.Get(), Kx::TKxGPRegionCombineMode::cmIntersect);
 }
 

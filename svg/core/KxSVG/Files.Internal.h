@@ -40,6 +40,9 @@ private:
   System::String FText;
 };
 
+// A transform attribute's list as a matrix; a list that does not read (an
+// unknown item, a malformed number) is ignored: the identity.
+System::TMatrix ReadTransformAttribute(System::StringView Text);
 // The node's text as GetText gives it, replacing what Text held.
 void ReadTextInto(const Xml::IXMLNodePtr& Node, System::String& Text);
 

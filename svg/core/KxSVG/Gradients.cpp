@@ -7,6 +7,7 @@
 
 #include "svg/core/KxSVG.h"
 #include "svg/core/KxSVG/Containers.Internal.h"
+#include "svg/core/KxSVG/Files.Internal.h"
 
 namespace KX_SVG_NAMESPACE {
 
@@ -66,8 +67,14 @@ void SVGSaveServerCoordinates(const Xml::IXMLNodePtr& Node, std::initializer_lis
 
 namespace {
 
-// An offset: a number, or a percentage read as a fraction.
+// An offset: a number, or a percentage read as a fraction. A number with
+// any other unit ("5mm") is no offset: it reads as 0.
 bool ParseFraction(const String& Text, float& Value) {
+  const String s = System::Trim(Text);
+  if (!s.empty() && ((s.back() >= u'a' && s.back() <= u'z') || (s.back() >= u'A' && s.back() <= u'Z'))) {
+    Value = 0;
+    return true;
+  }
   bool isPercent = false;
   return SVGParseServerCoordinate(Text, Value, isPercent);
 }
@@ -212,6 +219,12 @@ uint32_t StopColorAt(const std::vector<TSVGGradientStopValue>& Stops, float T) {
   if (T <= Stops.front().Offset) return Stops.front().Color;
   for (std::size_t i = 1; i < Stops.size(); ++i)
     if (T <= Stops[i].Offset) {
+      // Of several stops at one offset, the last one holds from there on
+      // (past the vector too).
+      if (T == Stops[i].Offset) {
+        while (i + 1 < Stops.size() && Stops[i + 1].Offset == T) ++i;
+        return Stops[i].Color;
+      }
       const float span = Stops[i].Offset - Stops[i - 1].Offset;
       return span > 0 ? Lerp(Stops[i - 1].Color, Stops[i].Color, (T - Stops[i - 1].Offset) / span) : Stops[i].Color;
     }
@@ -330,7 +343,7 @@ void TSVGCustomGradient::DoLoadFromXML(const Xml::IXMLNodePtr& Node) {
   else if (spread == u"repeat")
     SetSpreadMethod(TSVGSpreadMethod::smRepeat);
   if (Node->HasAttribute(u"gradientTransform"))
-    SetGradientTransform(ParseTransformation(ParseAttrString(Node, u"gradientTransform")));
+    SetGradientTransform(ReadTransformAttribute(ParseAttrString(Node, u"gradientTransform")));
 }
 
 void TSVGCustomGradient::DoSaveToXML(const Xml::IXMLNodePtr& Node) {

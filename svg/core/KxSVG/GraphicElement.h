@@ -534,6 +534,10 @@ protected:
   // The drawing under way has the disabled look (set by DisableAppearance):
   // gradient paint turns grey as solid paint does.
   bool FGrayPaint : 1 = false;
+  // The fill or stroke is currentColor: its colour is the element's color,
+  // taken as the paint is resolved for drawing.
+  bool FFillCurrentColor : 1 = false;
+  bool FStrokeCurrentColor : 1 = false;
 
 private:
   friend class TSVGStylePass;

@@ -104,6 +104,15 @@ void AppendNodeText(const Xml::TXMLNode* Node, String& Text) {
 
 }  // namespace
 
+System::TMatrix ReadTransformAttribute(System::StringView Text) {
+  try {
+    return ParseTransformation(Text);
+  } catch (const System::EConvertError&) {
+  } catch (const ESVGException&) {
+  }
+  return System::TMatrix::Identity();
+}
+
 void ReadTextInto(const Xml::IXMLNodePtr& Node, String& Text) {
   Text.clear();
   if (const Xml::TXMLNode* node = StoredNode(Node))
@@ -382,6 +391,9 @@ int ReadContainerChild(TSVGGraphicElement* Parent, TSVGDocument* aOwner, TSVGDoc
   }
   if (SVGUnsupportedElements.Contains(type) && !Parent->GetOptions().Contains(TSVGOption::soSkipUnknownXML))
     RaiseUnknownElement(Node);
+  // A text span outside a text element has no text to lay out in: it is
+  // left out, and the rest of the document is read.
+  if (type == TSVGElementType::etTSpan && !Parent->ChildSVGTypes().Contains(type)) return -1;
   if (type != TSVGElementType::etNone) {
     TSVGElementClass cls = SVGClasses()[std::size_t(type)];
     return cls ? SVGAddNewChild(Parent, cls, aOwner, Node) : -1;
@@ -615,7 +627,7 @@ void TSVGGraphicElement::DoLoadFromXML(const Xml::IXMLNodePtr& Node) {
   view.Read(u"transform", text.Text());
   const System::StringView transform = text.Text();
   const bool none = std::all_of(transform.begin(), transform.end(), [](char16_t c) { return c <= u' '; });
-  SetMatrix(none ? System::TMatrix::Identity() : ParseTransformation(transform));
+  SetMatrix(none ? System::TMatrix::Identity() : ReadTransformAttribute(transform));
   FOwnStyleBare = bare;
 }
 

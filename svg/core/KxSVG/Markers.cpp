@@ -254,8 +254,14 @@ std::vector<TMarkerPlace> MarkerPlaces(const TElementMarkers& Markers, const TSV
   TSVGMarker* const mid = Markers.Mid;
   TSVGMarker* const end = Markers.End;
   float angle = 0;
-  if (start && start->StartAngle(Points[0], n > 1 ? Points[1] : Points[0], angle))
-    places.push_back({start, Points[0], angle});
+  if (start) {
+    // Points that coincide with the first give no direction: the start
+    // marker points towards the first one that differs.
+    std::size_t next = 1;
+    while (next + 1 < n && Points[next] == Points[0]) ++next;
+    if (start->StartAngle(Points[0], n > 1 ? Points[next] : Points[0], angle))
+      places.push_back({start, Points[0], angle});
+  }
   if (mid) {
     using K = KxGraphics::TKxPathPointKind;
     auto isCurve = [&](std::size_t i) { return Path && Path->GetPoint(int32_t(i)).Kind == K::kpkCurveTo; };

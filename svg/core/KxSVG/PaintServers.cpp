@@ -14,6 +14,7 @@
 
 #include "svg/core/KxSVG/Containers.Internal.h"
 #include "svg/core/KxSVG/Draw.Internal.h"
+#include "svg/core/KxSVG/Files.Internal.h"
 
 namespace KX_SVG_NAMESPACE {
 
@@ -325,7 +326,7 @@ void TSVGPattern::DoLoadFromXML(const Xml::IXMLNodePtr& Node) {
   else if (contentUnits == u"objectBoundingBox")
     SetContentBoundingBoxUnits(true);
   if (Node->HasAttribute(u"patternTransform"))
-    SetPatternTransform(ParseTransformation(ParseAttrString(Node, u"patternTransform")));
+    SetPatternTransform(ReadTransformAttribute(ParseAttrString(Node, u"patternTransform")));
 }
 
 void TSVGPattern::DoSaveToXML(const Xml::IXMLNodePtr& Node) {

@@ -44,6 +44,8 @@ void TSVGGraphicElement::ResetPresentation() {
   if (TSVGStylePropertiesSet* inherits = Part(&TRareParts::Inherits)) inherits->SetValue(FInheritsValue);
   FOpacity = 1;
   FColor = TSVGColor{};
+  FFillCurrentColor = false;
+  FStrokeCurrentColor = false;
   FEnableBackground = false;
   ResetKeywordProperties();
   if (FParts.Rare) FParts.Rare->References.reset();
@@ -318,7 +320,11 @@ TSVGClipPath* TSVGGraphicElement::GetClipURIElement() {
     if (TSVGGraphicElement* parent = GetGraphicParent()) return parent->GetClipURIElement();
   const String& uri = GetClipURI();
   if (uri.empty()) return nullptr;
-  return dynamic_cast<TSVGClipPath*>(SVGFindReferenced(GetOwner(), uri));
+  // The outermost svg is its own document: its clip path is one of its
+  // elements.
+  TSVGDocument* owner = GetOwner();
+  if (!owner) owner = dynamic_cast<TSVGDocument*>(this);
+  return dynamic_cast<TSVGClipPath*>(SVGFindReferenced(owner, uri));
 }
 
 // ---------------------------------------------------------------------------

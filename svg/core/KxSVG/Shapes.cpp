@@ -359,6 +359,25 @@ TSVGPath* TSVGRectangle::GetShape() {
     const TRectF r = GetBoundsRect();
     if (r.Width() > 0 && r.Height() > 0) {
       const float rx = std::max(FRX->GetValue(), 0.0f), ry = std::max(FRY->GetValue(), 0.0f);
+      if (rx > 0 && ry > 0) {
+        // SVG's own outline of a rounded rectangle, which starts at
+        // (x + rx, y), so that dashes start there; each corner a quarter
+        // ellipse as one cubic curve.
+        constexpr float k = 0.5522847f;
+        const float l = r.Left, t = r.Top, w = r.Right, b = r.Bottom, kx = k * rx, ky = k * ry;
+        using P = System::TPointF;
+        shape->MoveTo(P(l + rx, t));
+        shape->LineTo(P(w - rx, t));
+        shape->CurveTo(P(w - rx + kx, t), P(w, t + ry - ky), P(w, t + ry));
+        shape->LineTo(P(w, b - ry));
+        shape->CurveTo(P(w, b - ry + ky), P(w - rx + kx, b), P(w - rx, b));
+        shape->LineTo(P(l + rx, b));
+        shape->CurveTo(P(l + rx - kx, b), P(l, b - ry + ky), P(l, b - ry));
+        shape->LineTo(P(l, t + ry));
+        shape->CurveTo(P(l, t + ry - ky), P(l + rx - kx, t), P(l + rx, t));
+        shape->ClosePath();
+        return;
+      }
       using C = KxGraphics::TKxCorner;
       shape->AddRectangle(r, rx, ry, {C::kcTopLeft, C::kcTopRight, C::kcBottomLeft, C::kcBottomRight},
                           KxGraphics::TKxCornerType::kctRound);
@@ -468,7 +487,7 @@ TSVGPath* TSVGPolyline::GetShape() {
 
 void TSVGPolyline::DoLoadFromXML(const Xml::IXMLNodePtr& Node) {
   inherited::DoLoadFromXML(Node);
-  SetPoints(ParsePoints(Node, u"points"));
+  SetPoints(ParseLeadingPoints(ParseAttrString(Node, u"points")));
 }
 
 void TSVGPolyline::DoSaveToXML(const Xml::IXMLNodePtr& Node) {

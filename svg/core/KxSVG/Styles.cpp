@@ -253,6 +253,11 @@ void TSVGStyle::AssignTo(System::TPersistent* Dest) {
 // Style sheets of a document
 
 void TSVGDocument::ReadStyles(const Xml::IXMLNodePtr& Node) {
+  // A style sheet of another language than CSS is not read (a missing or
+  // empty type is CSS).
+  if (const String type = System::Trim(ParseAttrString(Node, u"type"));
+      !type.empty() && !System::SameText(type, u"text/css"))
+    return;
   const Xml::IXMLNodeListPtr children = Node->GetChildNodes();
   for (int i = 0; i < children->GetCount(); ++i) {
     const Xml::IXMLNodePtr child = children->Get(i);

@@ -72,9 +72,8 @@ constexpr int kMostNestedExpansionsPerPass = 100000;
 // when it has no target, when SVGMaxUseNesting expansions are under way,
 // when the outermost expansion or the pass under
 // way has made as many as it may (TExpansionCount), or (with Lend) when
-// the target is an ancestor of the use element, which would make it
-// contain itself. A use element that
-// names itself is lent to itself, which raises the parent rule's error.
+// the target is an ancestor of the use element or the use element itself,
+// which would make it contain itself.
 class TSVGUse::TExpansion {
 public:
   TExpansion(const TSVGUse* Use, bool Lend) : FUse(Use) {
@@ -90,7 +89,8 @@ public:
       ++count.NestedInPass;
     }
     TSVGGraphicElement* target = Use->GetTarget();
-    if (!target) return;
+    // A use element that names itself shows nothing.
+    if (!target || target == Use) return;
     if (Lend) {
       for (TSVGElement* e = Use->GetParent(); e; e = e->GetParent())
         if (e == target) return;
@@ -150,14 +150,28 @@ TRectF TSVGUse::TargetRect(TSVGGraphicElement* Target) {
   // A symbol's own x and y mirror its viewBox; an svg keeps its position.
   const bool symbol = dynamic_cast<TSVGSymbol*>(Target) != nullptr;
   const float left = symbol ? x : x + tb.Left, top = symbol ? y : y + tb.Top;
-  const float w = GetWidth() > 0 ? GetWidth() : tb.Width();
-  const float h = GetHeight() > 0 ? GetHeight() : tb.Height();
+  // A symbol with a viewBox takes 100 % of the use element's viewport for
+  // a side the use element does not give.
+  const auto side = [&](float Given, float Own, bool Width) {
+    if (Given > 0) return Given;
+    if (!symbol) return Own;
+    float viewport = 0;
+    return SVGViewportSide(this, Width, viewport) && viewport > 0 ? viewport : Own;
+  };
+  const float w = side(GetWidth(), tb.Width(), true);
+  const float h = side(GetHeight(), tb.Height(), false);
   return {left, top, left + w, top + h};
 }
 
 TMatrix TSVGUse::TargetMatrix(TSVGGraphicElement* Target, const TMatrix& aMatrix) {
-  if (TSVGCustomViewBox* view = AsViewport(Target); view && !IsUnmappedSymbol(Target))
-    return view->GetViewMatrix(TMatrix::Identity(), TargetRect(Target)) * aMatrix;
+  if (TSVGCustomViewBox* view = AsViewport(Target); view && !IsUnmappedSymbol(Target)) {
+    // The size a use element gives an svg without a viewBox resizes its
+    // viewport only: the content keeps its scale.
+    const TRectF rect = TargetRect(Target);
+    if (!view->GetViewBox()->GetSpecified() && dynamic_cast<TSVGDocument*>(Target))
+      return TMatrix::CreateTranslation(rect.Left, rect.Top) * aMatrix;
+    return view->GetViewMatrix(TMatrix::Identity(), rect) * aMatrix;
+  }
   return TMatrix::CreateTranslation(GetX(), GetY()) * aMatrix;
 }
 
@@ -249,8 +263,11 @@ void TSVGUse::BuildClipRegion(TSVGClipRegion* aRegion, const TMatrix& aMatrix, c
   TExpansion expansion(this, true);
   TSVGGraphicElement* target = expansion.Target();
   // A hidden target (display none included) adds nothing, as it draws
-  // nothing; one that inherits its visibility takes this element's.
+  // nothing; one that inherits its visibility takes this element's. Only
+  // shapes and text are clipping geometry: a group or a symbol adds nothing.
   if (!target || !target->GetVisible()) return;
+  const TSVGElementType type = target->GetSVGType();
+  if (type != TSVGElementType::etText && !SVGShapeElements.Contains(type)) return;
   target->BuildClipRegion(aRegion, TMatrix::CreateTranslation(GetX(), GetY()) * GetMatrix() * aMatrix, aRect);
 }
 

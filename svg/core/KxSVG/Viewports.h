@@ -122,6 +122,9 @@ protected:
   // the viewport draws.
   void DrawnViewBox(float& X, float& Y, float& W, float& H);
 
+  // An svg element read with a width or height of 0: it draws nothing.
+  bool FEmptyViewport = false;
+
 private:
   friend class TSVGElement;
 

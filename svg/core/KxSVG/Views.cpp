@@ -158,6 +158,7 @@ void TSVGCustomViewBox::Clear() {
     FAspectRatio->Clear();
     FViewBox->Clear();
     SetOwnOverflow(false);
+    FEmptyViewport = false;
   } catch (...) {
     EndUpdate();
     throw;
@@ -307,6 +308,16 @@ void TSVGCustomViewBox::DoModifyControl(TSVGControl* Control, TMatrix& Matrix, T
 
 void TSVGCustomViewBox::DoLoadFromXML(const Xml::IXMLNodePtr& Node) {
   inherited::DoLoadFromXML(Node);
+  // An svg element with a width or height of 0 is not drawn; a negative one
+  // is an error of the document.
+  FEmptyViewport = false;
+  if (GetSVGType() == TSVGElementType::etDoc) {
+    if (GetWidthU()->GetRaw() < 0 || GetHeightU()->GetRaw() < 0)
+      throw ESVGException(
+          System::Format(SNegativeViewportSize, {ParseAttrString(Node, u"width"), ParseAttrString(Node, u"height")}));
+    FEmptyViewport = (Node->HasAttribute(u"width") && GetWidthU()->GetRaw() == 0) ||
+                     (Node->HasAttribute(u"height") && GetHeightU()->GetRaw() == 0);
+  }
   // An svg inside another without a width or height fills the enclosing
   // viewport on that side, as if "100%" were written; the size is taken in
   // pixels, so that setting the bounds later keeps its meaning.

@@ -39,22 +39,29 @@ bool SetsNoClip(TSVGElement* Element, bool Outermost, int& Budget) {
 void TSVGCustomViewBox::Draw(const TMatrix& aMatrix, TSVGCanvas* Canvas, const TRectF& aRect) {
   if (!ShouldDraw()) return;
   TDrawnViewScope drawing(this);
-  const TRectF clip = OverflowClipRect();
+  TSVGDocument* owner = GetOwner();
+  auto* document = dynamic_cast<TSVGDocument*>(this);
+  const bool outermost = document && !GetGraphicParent() && (!owner || owner == this);
+  // The outermost svg clips to the rectangle it is drawn into (given in the
+  // canvas's space), whatever its viewBox; a nested one to its own bounds.
+  const TRectF clip =
+      outermost ? (GetOptions().Contains(TSVGOption::soApplyClipping) ? aRect : TRectF()) : OverflowClipRect();
+  const TMatrix clipMatrix = outermost ? TMatrix::Identity() : aMatrix;
   // An outermost document of plain shapes, whose clip would take in the
   // whole canvas, is drawn without it: no pixel changes, and no clip of its
   // content meets it. Its content saves and restores the canvas itself.
-  TSVGDocument* owner = GetOwner();
-  auto* document = dynamic_cast<TSVGDocument*>(this);
   int budget = 256;
-  if (clip.IsEmpty() || (!GetGraphicParent() && (!owner || owner == this) &&
-                         !(document && (document->GetOnDrawing() || document->GetOnDrawn())) &&
-                         SVGClipLeavesCanvas(Canvas, clip, aMatrix) && SetsNoClip(this, true, budget))) {
+  if (clip.IsEmpty() || (outermost && !(document->GetOnDrawing() || document->GetOnDrawn()) &&
+                         SVGClipLeavesCanvas(Canvas, clip, clipMatrix) && SetsNoClip(this, true, budget))) {
     InternalDraw(GetViewMatrix(ViewportRect()) * aMatrix, Canvas, aRect);
     return;
   }
   Kx::TKxGPCanvasSaveState* state = Canvas->SaveState();
   try {
-    OverflowClipping(aMatrix, Canvas, aRect);
+    if (outermost)
+      SVGClipToRect(Canvas, clip, clipMatrix);
+    else
+      OverflowClipping(aMatrix, Canvas, aRect);
     InternalDraw(GetViewMatrix(ViewportRect()) * aMatrix, Canvas, aRect);
   } catch (...) {
     Canvas->RestoreState(state);

@@ -125,12 +125,13 @@ TEST(SVGMarkersTest, OrientTurnsTheContentAboutTheReferencePoint) {
   }
 }
 
+// A start marker looks past the points that coincide with the first one.
 TEST(SVGMarkersTest, AutoOrientedMarkersSkipSegmentsWithoutDirection) {
   TMarkerScene scene(kBar, u"<g><path d='M50 50 L50 50 L90 50'/></g>");
   scene.Shape->SetMarkerStartURI(u"m");
   TSVGTestSurface surface(100, 100);
   scene.Draw(surface);
-  ExpectProbes(surface, {{52, 50, kNone}, {50, 52, kNone}});
+  ExpectProbes(surface, {{52, 50, kBlue}, {50, 52, kNone}});
 }
 
 TEST(SVGMarkersTest, StrokeWidthUnitsScaleTheViewportAndTheViewBoxMapsIntoIt) {

@@ -253,7 +253,8 @@ TEST(SVGUseTest, Bounds) {
       u"<use id='c' xlink:href='#s' x='5' y='6' width='60' height='80'/>"
       u"<use id='d' xlink:href='#missing' x='5' y='6' width='7' height='8'/>");
   EXPECT_EQ(Find(doc.get(), u"a")->GetBoundsRect(), TRectF(11, 22, 31, 32));
-  EXPECT_EQ(Find(doc.get(), u"b")->GetBoundsRect(), TRectF(5, 6, 35, 46));  // the symbol's size
+  // Without a size the symbol has 100 % of the document's 100 x 100.
+  EXPECT_EQ(Find(doc.get(), u"b")->GetBoundsRect(), TRectF(5, 6, 105, 106));
   EXPECT_EQ(Find(doc.get(), u"c")->GetBoundsRect(), TRectF(5, 6, 65, 86));
   EXPECT_EQ(Find(doc.get(), u"d")->GetBoundsRect(), TRectF(5, 6, 12, 14));
   EXPECT_EQ(Find(doc.get(), u"a")->GetBoundsRect(TMatrix::CreateScaling(2, 2)), TRectF(22, 44, 62, 64));
@@ -263,21 +264,24 @@ TEST(SVGUseTest, Bounds) {
 // ---------------------------------------------------------------------------
 // Cycles
 
-TEST(SVGUseTest, ASelfReferenceRaisesAndLeavesTheTreeAsItWas) {
-  auto doc = LoadDocument(u"<g id='g'><use id='u' xlink:href='#u' fill='blue'/></g>");
+// A use element that names itself is left out; the rest of the document
+// draws and hit tests, and the tree stays as it was.
+TEST(SVGUseTest, ASelfReferenceShowsNothingAndLeavesTheTreeAsItWas) {
+  auto doc = LoadDocument(
+      u"<g id='g'><use id='u' xlink:href='#u' fill='blue'/></g>"
+      u"<rect id='r' x='50' width='10' height='10' fill='blue'/>");
   auto* u = Find(doc.get(), u"u");
   TSVGTestSurface surface(100, 100);
-  try {
-    Draw(doc.get(), surface);
-    ADD_FAILURE() << "no error";
-  } catch (const System::EInvalidOperation& e) {
-    EXPECT_EQ(e.Message(), u"An svg element cannot have itself as its parent");
-  }
+  Draw(doc.get(), surface);
+  ExpectProbes(surface, {{55, 5, kBlue}, {5, 5, kNone}});
   EXPECT_EQ(u->GetParent(), Find(doc.get(), u"g"));
-  EXPECT_THROW(HitAt(doc.get(), surface, 1, 1), System::EInvalidOperation);
+  EXPECT_EQ(HitAt(doc.get(), surface, 55, 5), Find(doc.get(), u"r"));
+  EXPECT_EQ(HitAt(doc.get(), surface, 5, 5), nullptr);
   EXPECT_EQ(u->GetParent(), Find(doc.get(), u"g"));
   // Bounds without a matrix lend nothing: the use's own.
   EXPECT_EQ(u->GetBoundsRect(), TRectF());
+  u->GetBoundsRect(TMatrix::CreateScaling(2, 2));
+  u->GetShape();
   EXPECT_FALSE(u->HasDescendant(doc.get()));
 }
 

@@ -210,12 +210,11 @@ TEST_F(DataURITest, LoadsAPngWithLineBreaksAndBlanks) {
 }
 
 TEST_F(DataURITest, HeaderForms) {
-  const std::vector<String> headers = {u"data:image/png;base64,",
-                                       u"DATA:IMAGE/PNG;BASE64,",
-                                       u"data:image/png;charset=x;base64,",
-                                       u"data:image/png/../../x;base64,",
-                                       u"data:image/" + String(300, u'p') + u";base64,",
-                                       u"data:image/;base64,"};
+  const std::vector<String> headers = {u"data:image/png;base64,", u"DATA:IMAGE/PNG;BASE64,",
+                                       u"data:image/png;charset=x;base64,", u"data:image/png/../../x;base64,",
+                                       u"data:image/" + String(300, u'p') + u";base64,", u"data:image/;base64,",
+                                       // no media type: an image told by its bytes
+                                       u"data:;base64,", u"data: ;charset=x;base64,"};
   for (const String& header : headers) {
     SCOPED_TRACE(System::StringToUTF8(header));
     TSVGBitmap* given = NewBitmap(5, 4);
@@ -231,7 +230,6 @@ TEST_F(DataURITest, OtherTextLeavesTheBitmapAlone) {
                                      u"pic.png",
                                      u"data:text/plain;base64,SGVsbG8=",
                                      u"data:image/png," + String(PngBase64),
-                                     u"data:;base64," + String(PngBase64),
                                      u"data:base64," + String(PngBase64),
                                      u"data:image/png;base64 ," + String(PngBase64),
                                      u"data:x;image/png;base64," + String(PngBase64),

@@ -466,8 +466,22 @@ TEST(PresentationPropertyTest, Angle) {
     double Expected;
   };
   const Case cases[] = {
-      {u"45", pi / 4}, {u"100 grad", pi / 2}, {u"100 GRAD", pi / 2}, {u"1 rad", 1}, {u"  90   deg ", pi / 2},
-      {u"-180", -pi},  {u"90deg", 7},         {u"abc", 7},           {u"1e39", 7},  {u"", 7},
+      {u"45", pi / 4},
+      {u"100 grad", pi / 2},
+      {u"100 GRAD", pi / 2},
+      {u"1 rad", 1},
+      {u"  90   deg ", pi / 2},
+      {u"-180", -pi},
+      {u"90deg", pi / 2},
+      {u"abc", 7},
+      {u"1e39", 7},
+      {u"", 7},
+      // a unit on the number, as CSS writes it
+      {u"1.5rad", 1.5},
+      {u"100GRAD", pi / 2},
+      {u"-90deg", -pi / 2},
+      {u"deg", 7},
+      {u"90 deg x", pi / 2},
   };
   for (const Case& c : cases) {
     bool isAuto = true;

@@ -1,0 +1,402 @@
+// Whole documents drawn and probed: values that do not read, colour from the
+// cascade, the outermost viewport, clipping and structure, each a table of
+// (SVG text, probes) run in both builds.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/rtl/System.Math.h"
+#include "svg/core/KxSVG.BasicShapes.h"
+#include "tests/support/SVGTestSurface.h"
+#include "tests/svg/core/CoreTestSupport.h"
+
+using namespace KX_SVG_NAMESPACE;
+using KxTest::NewDocument;
+using SVGTest::ExpectProbes;
+using SVGTest::TProbe;
+using SVGTest::TSVGTestSurface;
+using System::String;
+using System::TMatrix;
+using System::TRectF;
+
+namespace {
+
+// Per build: the FMX canvas clips nothing, so what a viewport would clip
+// shows there.
+constexpr bool kCanvasClips = !SVGIsFmxBuild;
+
+constexpr uint32_t kNone = 0x00000000;
+constexpr uint32_t kBlack = 0xFF000000;
+constexpr uint32_t kGreen = 0xFF008000;
+constexpr uint32_t kBlue = 0xFF0000FF;
+
+struct TRenderCase {
+  const char* Name;
+  const char16_t* Text;  // a whole document
+  std::vector<TProbe> Probes;
+};
+
+// Text loaded and drawn into the whole of a Size x Size surface, stretched
+// as a picture is drawn into a rectangle.
+void DrawInto(const char16_t* Text, TSVGTestSurface& Surface, int Size) {
+  auto doc = NewDocument();
+  doc->LoadFromText(Text);
+  DrawSVGWrapped(Surface.Canvas(), doc.get(), TRectF(0, 0, float(Size), float(Size)), TSVGImageWrapMode::iwStretch, 1,
+                 false);
+}
+
+void RunCases(const std::vector<TRenderCase>& Cases, int Size = 100) {
+  for (const TRenderCase& c : Cases) {
+    SCOPED_TRACE(c.Name);
+    TSVGTestSurface surface(Size, Size);
+    ASSERT_NO_THROW(DrawInto(c.Text, surface, Size));
+    ExpectProbes(surface, c.Probes);
+  }
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Values that do not read
+
+// An attribute or declaration whose value does not read is ignored: the
+// element draws as it would without it, and the rest of the document draws.
+TEST(SVGRenderCasesTest, AValueThatDoesNotReadIsIgnored) {
+  RunCases({
+      {"a colour with a letter that is no digit",
+       u"<svg xmlns='http://www.w3.org/2000/svg' width='100' height='100'>"
+       u"<rect width='100' height='100' fill='#aaz'/><rect x='50' width='50' height='50' fill='green'/></svg>",
+       {{25, 75, kBlack}, {75, 25, kGreen}}},
+      {"a fill inherited past a bad value",
+       u"<svg xmlns='http://www.w3.org/2000/svg' width='100' height='100'><g fill='blue'>"
+       u"<rect width='50' height='50' fill='#qqq'/><rect x='50' width='50' height='50' fill='rgb(0.8, 127.5, 14.2)'/>"
+       u"<rect y='50' width='50' height='50' fill='#'/><rect x='50' y='50' width='50' height='50' "
+       u"style='fill:rgb(0, 127, 0, 0.5)'/></g></svg>",
+       {{25, 25, kBlue}, {75, 25, kBlue}, {25, 75, kBlue}, {75, 75, kBlue}}},
+      {"a bad stroke leaves no stroke; a bad colour keeps currentColor's source",
+       u"<svg xmlns='http://www.w3.org/2000/svg' width='100' height='100' color='green'>"
+       u"<rect x='20' y='20' width='60' height='60' fill='currentColor' color='#12g456' stroke='#0A0A' "
+       u"stroke-width='20'/></svg>",
+       {{50, 50, kGreen}, {12, 50, kNone}}},
+      {"a style sheet rule's bad value",
+       u"<svg xmlns='http://www.w3.org/2000/svg' width='100' height='100'><style>.a{fill:#00800080}"
+       u"</style><rect class='a' width='100' height='100' fill='blue'/></svg>",
+       {{50, 50, kBlue}}},
+      {"a transform that does not read is none",
+       u"<svg xmlns='http://www.w3.org/2000/svg' width='100' height='100'>"
+       u"<rect width='50' height='50' fill='blue' transform='translate(10px)'/>"
+       u"<rect x='50' width='50' height='50' fill='blue' transform='bogus(1)'/></svg>",
+       {{5, 5, kBlue}, {55, 5, kBlue}}},
+      {"points up to the first error",
+       u"<svg xmlns='http://www.w3.org/2000/svg' width='100' height='100'>"
+       u"<polygon points='0 0 100 0 100 100 text 0 100' fill='blue'/></svg>",
+       {{90, 10, kBlue}, {10, 90, kNone}}},
+      {"path data up to the first error",
+       u"<svg xmlns='http://www.w3.org/2000/svg' width='100' height='100'>"
+       u"<path d='M0 0 H100 V100 Z M0 50 L x' fill='blue'/></svg>",
+       {{90, 10, kBlue}, {10, 90, kNone}}},
+      {"a text span outside a text element is left out",
+       u"<svg xmlns='http://www.w3.org/2000/svg' width='100' height='100'><tspan x='10' y='50'>Hi</tspan>"
+       u"<rect width='50' height='50' fill='blue'/></svg>",
+       {{25, 25, kBlue}}},
+  });
+}
+
+// Errors of the XML itself still refuse the document, and the document can
+// load another one afterwards.
+TEST(SVGRenderCasesTest, MalformedXmlStillRaises) {
+  auto doc = NewDocument();
+  EXPECT_ANY_THROW(doc->LoadFromText(u"<svg xmlns='http://www.w3.org/2000/svg'><rect fill='#aaz'></svg>"));
+  doc->LoadFromText(u"<svg xmlns='http://www.w3.org/2000/svg'><rect fill='#aaz'/></svg>");
+  EXPECT_EQ(doc->Count(), 1);
+}
+
+// ---------------------------------------------------------------------------
+// currentColor
+
+// currentColor paints with the color the element has where it is drawn:
+// from a style sheet rule, from a use element that instantiates it, and
+// black where nothing sets one.
+TEST(SVGRenderCasesTest, CurrentColorTakesTheColorWhereTheElementIsDrawn) {
+  RunCases({
+      {"no color anywhere: black",
+       u"<svg xmlns='http://www.w3.org/2000/svg' width='100' height='100'>"
+       u"<rect width='100' height='100' fill='currentColor'/></svg>",
+       {{50, 50, kBlack}}},
+      {"a style sheet rule gives color",
+       u"<svg xmlns='http://www.w3.org/2000/svg' width='100' height='100'><style>.T{color:green}</style>"
+       u"<rect class='T' fill='currentColor' width='100' height='100'/></svg>",
+       {{50, 50, kGreen}}},
+      {"a rule on the parent, the stroke of the child",
+       u"<svg xmlns='http://www.w3.org/2000/svg' width='100' height='100'><style>g{color:#0000ff}</style>"
+       u"<g><rect x='20' y='20' width='60' height='60' fill='none' stroke='currentColor' stroke-width='10'/></g>"
+       u"</svg>",
+       {{20, 50, kBlue}, {50, 50, kNone}}},
+      {"a use lends its color to what it instantiates",
+       u"<svg xmlns='http://www.w3.org/2000/svg' xmlns:xlink='http://www.w3.org/1999/xlink' width='100' "
+       u"height='100' color='green'><defs><rect id='r' width='50' height='50' fill='currentColor'/></defs>"
+       u"<use xlink:href='#r'/><use xlink:href='#r' x='50' color='blue'/></svg>",
+       {{25, 25, kGreen}, {75, 25, kBlue}}},
+      {"a later fill replaces currentColor",
+       u"<svg xmlns='http://www.w3.org/2000/svg' width='100' height='100' color='green'><style>rect{fill:blue}"
+       u"</style><rect fill='currentColor' width='100' height='100'/></svg>",
+       {{50, 50, kBlue}}},
+  });
+}
+
+// ---------------------------------------------------------------------------
+// The outermost viewport
+
+// The outermost svg clips to the rectangle it is drawn into, not near its
+// viewBox: content beside the viewBox inside that rectangle shows.
+TEST(SVGRenderCasesTest, TheOutermostSvgClipsToTheRectangleItIsDrawnInto) {
+  TSVGTestSurface surface(100, 100);
+  auto doc = NewDocument();
+  doc->LoadFromText(
+      u"<svg xmlns='http://www.w3.org/2000/svg' width='50' height='50' viewBox='0 0 10 10'>"
+      u"<rect x='-10' width='40' height='10' fill='blue'/></svg>");
+  DrawSVGWrapped(surface.Canvas(), doc.get(), TRectF(0, 0, 50, 50), TSVGImageWrapMode::iwStretch, 1, false);
+  ExpectProbes(surface, {{2, 25, kBlue}, {25, 25, kBlue}, {48, 48, kBlue}, {75, 25, kCanvasClips ? kNone : kBlue}});
+  // Without clipping applied, nothing is clipped.
+  TSVGTestSurface unclipped(100, 100);
+  TSVGOptions options = doc->GetOptions();
+  options.Exclude(TSVGOption::soApplyClipping);
+  doc->SetOptions(options);
+  DrawSVGWrapped(unclipped.Canvas(), doc.get(), TRectF(0, 0, 50, 50), TSVGImageWrapMode::iwStretch, 1, false);
+  ExpectProbes(unclipped, {{75, 25, kBlue}});
+}
+
+// ---------------------------------------------------------------------------
+// Clipping
+
+// Clip paths as SVG combines them: the clip-path of a clipPath and of its
+// children cut its region, a use inside one adds only shapes and text, the
+// even-odd rule leaves the middle of a self-intersecting path out, the root
+// svg clips, and a clip path's transform acts in the clipped element's user
+// space. (What the canvas does not clip shows in full.)
+TEST(SVGRenderCasesTest, ClipPathsCombineAsSvgSays) {
+  const uint32_t kCut = kCanvasClips ? kNone : kGreen;
+  RunCases({
+      {"clip-path on the clipPath",
+       u"<svg xmlns='http://www.w3.org/2000/svg' width='100' height='100'>"
+       u"<clipPath id='left'><rect width='50' height='100'/></clipPath>"
+       u"<clipPath id='disc' clip-path='url(#left)'><circle cx='50' cy='50' r='40'/></clipPath>"
+       u"<rect width='100' height='100' fill='green' clip-path='url(#disc)'/></svg>",
+       {{30, 50, kGreen}, {70, 50, kCut}, {5, 5, kCut}}},
+      {"clip-path on a child of the clipPath",
+       u"<svg xmlns='http://www.w3.org/2000/svg' width='100' height='100'>"
+       u"<clipPath id='top'><rect width='100' height='50'/></clipPath>"
+       u"<clipPath id='c'><rect width='50' height='100' clip-path='url(#top)'/>"
+       u"<rect x='50' y='50' width='50' height='50'/></clipPath>"
+       u"<rect width='100' height='100' fill='green' clip-path='url(#c)'/></svg>",
+       {{25, 25, kGreen}, {25, 75, kCut}, {75, 25, kCut}, {75, 75, kGreen}}},
+      {"clip paths that name each other end",
+       u"<svg xmlns='http://www.w3.org/2000/svg' width='100' height='100'>"
+       u"<clipPath id='a' clip-path='url(#b)'><rect width='50' height='100' clip-path='url(#a)'/></clipPath>"
+       u"<clipPath id='b' clip-path='url(#a)'><rect width='100' height='50'/></clipPath>"
+       u"<rect width='100' height='100' fill='green' clip-path='url(#a)'/></svg>",
+       {{25, 25, kGreen}, {25, 75, kCut}, {75, 25, kCut}}},
+      {"a use of a symbol or a group clips everything away; of a shape it clips",
+       u"<svg xmlns='http://www.w3.org/2000/svg' xmlns:xlink='http://www.w3.org/1999/xlink' width='100' "
+       u"height='100'><defs><symbol id='s'><rect width='100' height='100'/></symbol><g id='g'><rect id='r' "
+       u"width='50' height='50'/></g></defs><clipPath id='c1'><use xlink:href='#s'/><use xlink:href='#g'/></clipPath>"
+       u"<clipPath id='c2'><use xlink:href='#r' x='50' y='50'/></clipPath>"
+       u"<rect width='100' height='100' fill='green' clip-path='url(#c1)'/>"
+       u"<rect width='100' height='100' fill='green' clip-path='url(#c2)'/></svg>",
+       {{25, 25, kCut}, {75, 75, kGreen}}},
+      {"even-odd on one self-intersecting path",
+       u"<svg xmlns='http://www.w3.org/2000/svg' width='100' height='100'><clipPath id='c'>"
+       u"<path d='M50 7 l25 80 l-65 -50 l80 0 l-65 50 z' clip-rule='evenodd'/></clipPath>"
+       u"<rect width='100' height='100' fill='green' clip-path='url(#c)'/></svg>",
+       {{50, 50, kCut}, {50, 25, kGreen}, {5, 95, kCut}}},
+      {"clip-path on the root svg",
+       u"<svg xmlns='http://www.w3.org/2000/svg' width='100' height='100' clip-path='url(#c)'>"
+       u"<clipPath id='c'><rect width='50' height='100'/></clipPath>"
+       u"<rect width='100' height='100' fill='green'/></svg>",
+       {{25, 50, kGreen}, {75, 50, kCut}}},
+      {"a transform of a bounding-box clip path moves it in user units",
+       u"<svg xmlns='http://www.w3.org/2000/svg' width='100' height='100'>"
+       u"<clipPath id='c' clipPathUnits='objectBoundingBox' transform='translate(50 0)'>"
+       u"<rect width='0.25' height='0.5'/></clipPath>"
+       u"<rect width='100' height='100' fill='green' clip-path='url(#c)'/></svg>",
+       {{10, 25, kCut}, {60, 25, kGreen}, {60, 75, kCut}, {90, 25, kCut}}},
+  });
+}
+
+// ---------------------------------------------------------------------------
+// Gradients and shapes
+
+TEST(SVGRenderCasesTest, GradientStopsAndRoundedOutlines) {
+  RunCases({
+      {"of several stops at one offset the last holds past the vector",
+       u"<svg xmlns='http://www.w3.org/2000/svg' width='100' height='100'><linearGradient id='g' x2='0.5'>"
+       u"<stop offset='0' stop-color='#fff'/><stop offset='1' stop-color='#fff'/><stop offset='1' "
+       u"stop-color='#00f'/></linearGradient><rect width='100' height='100' fill='url(#g)'/></svg>",
+       {{10, 50, 0xFFFFFFFF}, {75, 50, kBlue}, {95, 50, kBlue}}},
+      {"a rounded rectangle's outline starts at (x + rx, y)",
+       u"<svg xmlns='http://www.w3.org/2000/svg' width='100' height='100'><rect x='10' y='10' width='80' "
+       u"height='80' rx='10' fill='none' stroke='blue' stroke-width='4' stroke-dasharray='10 10'/></svg>",
+       {{25, 10, kBlue}, {35, 10, kNone}, {45, 10, kBlue}}},
+  });
+}
+
+// A stop offset is a number or a percentage; with any other unit it is
+// invalid and reads as 0.
+TEST(SVGRenderCasesTest, AStopOffsetWithAUnitOtherThanPercentReadsAsZero) {
+  const struct {
+    const char16_t* Offset;
+    float Expected;
+  } cases[] = {{u"0.5", 0.5f}, {u"50%", 0.5f}, {u"5mm", 0}, {u"0.5px", 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(KxTest::Utf8(c.Offset));
+    auto doc = NewDocument();
+    doc->LoadFromText(String(u"<svg xmlns='http://www.w3.org/2000/svg'><linearGradient><stop id='s' offset='") +
+                      c.Offset + u"'/></linearGradient></svg>");
+    TSVGElement* stop = nullptr;
+    ASSERT_TRUE(doc->GetAllItems()->TryGetValue(u"s", stop));
+    EXPECT_FLOAT_EQ(static_cast<TSVGGradientStop*>(stop)->GetOffset(), c.Expected);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Markers and style sheets
+
+// The start marker of a path whose first points coincide points towards
+// the first point that differs.
+TEST(SVGRenderCasesTest, AStartMarkerPointsPastCoincidentFirstPoints) {
+  RunCases({
+      {"a path",
+       u"<svg xmlns='http://www.w3.org/2000/svg' width='100' height='100'><marker id='m' markerWidth='20' "
+       u"markerHeight='20' refY='10' orient='auto' markerUnits='userSpaceOnUse'><rect width='20' height='20' "
+       u"fill='blue'/></marker><path d='M50 10 L50 10 L50 90' fill='none' marker-start='url(#m)'/></svg>",
+       {{45, 20, kBlue}, {45, 5, kNone}}},
+      {"a polyline",
+       u"<svg xmlns='http://www.w3.org/2000/svg' width='100' height='100'><marker id='m' markerWidth='20' "
+       u"markerHeight='20' refY='10' orient='auto' markerUnits='userSpaceOnUse'><rect width='20' height='20' "
+       u"fill='blue'/></marker><polyline points='10 50 10 50 10 50 90 50' fill='none' marker-start='url(#m)'/>"
+       u"</svg>",
+       {{20, 45, kBlue}, {5, 45, kNone}}},
+  });
+}
+
+// An orient with a unit on the number is that angle, and a save keeps it.
+TEST(SVGRenderCasesTest, AMarkerOrientWithAUnitIsReadAndSaved) {
+  const double pi = System::Pi;
+  const struct {
+    const char16_t* Orient;
+    double Radians;
+  } cases[] = {{u"90deg", pi / 2}, {u"1.5rad", 1.5}, {u"100grad", pi / 2}, {u"45", pi / 4}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(KxTest::Utf8(c.Orient));
+    auto doc = NewDocument();
+    doc->LoadFromText(String(u"<svg xmlns='http://www.w3.org/2000/svg'><marker id='m' orient='") + c.Orient +
+                      u"'/></svg>");
+    TSVGElement* marker = nullptr;
+    ASSERT_TRUE(doc->GetAllItems()->TryGetValue(u"m", marker));
+    EXPECT_NEAR(static_cast<TSVGMarker*>(marker)->GetOrientation(), c.Radians, 1e-5);
+    System::TMemoryStream stream;
+    doc->SaveToStream(&stream);
+    stream.SetPosition(0);
+    auto again = NewDocument();
+    again->LoadFromStream(&stream);
+    ASSERT_TRUE(again->GetAllItems()->TryGetValue(u"m", marker));
+    EXPECT_NEAR(static_cast<TSVGMarker*>(marker)->GetOrientation(), c.Radians, 1e-4);
+  }
+}
+
+// A style element of another language than CSS is not read.
+TEST(SVGRenderCasesTest, AStyleSheetOfAnotherTypeIsNotRead) {
+  RunCases({
+      {"text/css and no type apply",
+       u"<svg xmlns='http://www.w3.org/2000/svg' width='100' height='100'><style type=' TEXT/CSS '>.a{fill:blue}"
+       u"</style><style>.b{fill:blue}</style><rect class='a' width='50' height='100'/>"
+       u"<rect class='b' x='50' width='50' height='100'/></svg>",
+       {{25, 50, kBlue}, {75, 50, kBlue}}},
+      {"another type does not",
+       u"<svg xmlns='http://www.w3.org/2000/svg' width='100' height='100'><style type='text/x-other'>"
+       u".a{fill:blue}</style><rect class='a' width='100' height='100'/></svg>",
+       {{50, 50, kBlack}}},
+  });
+}
+
+// An svg element with a width or height of 0 draws nothing (the outermost
+// one and a nested one); a negative one is an error of the document.
+TEST(SVGRenderCasesTest, AnSvgOfSizeZeroDrawsNothingAndANegativeOneRaises) {
+  RunCases({
+      {"outermost, width 0",
+       u"<svg xmlns='http://www.w3.org/2000/svg' width='0' height='100' viewBox='0 0 10 10'>"
+       u"<rect width='10' height='10' fill='blue'/></svg>",
+       {{50, 50, kNone}}},
+      {"nested, height 0",
+       u"<svg xmlns='http://www.w3.org/2000/svg' width='100' height='100'><svg width='100' height='0'>"
+       u"<rect width='50' height='50' fill='blue'/></svg><rect x='50' width='50' height='50' fill='blue'/></svg>",
+       {{25, 25, kNone}, {75, 25, kBlue}}},
+  });
+  for (const char16_t* text :
+       {u"<svg xmlns='http://www.w3.org/2000/svg' width='-1' height='100'><rect width='5' height='5'/></svg>",
+        u"<svg xmlns='http://www.w3.org/2000/svg'><svg height='-5%'/></svg>"}) {
+    auto doc = NewDocument();
+    EXPECT_THROW(doc->LoadFromText(text), ESVGException);
+    EXPECT_EQ(doc->GetUpdateCount(), 0);
+    doc->LoadFromText(u"<svg xmlns='http://www.w3.org/2000/svg' width='10' height='10'><rect/></svg>");
+    EXPECT_EQ(doc->Count(), 1);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// use
+
+// A use without a size gives a symbol with a viewBox 100 % of its viewport;
+// a size given to an svg without a viewBox resizes its viewport only.
+TEST(SVGRenderCasesTest, AUseSizesSymbolsAndSvgViewports) {
+  const uint32_t kCut = kCanvasClips ? kNone : kGreen;
+  RunCases(
+      {
+          {"a symbol with a viewBox, used without a size",
+           u"<svg xmlns='http://www.w3.org/2000/svg' xmlns:xlink='http://www.w3.org/1999/xlink' viewBox='0 0 200 "
+           u"200'><symbol id='s' viewBox='0 0 400 400'><rect x='20' y='20' width='160' height='160' "
+           u"fill='green'/></symbol>"
+           u"<use xlink:href='#s'/></svg>",
+           {{50, 50, kGreen}, {95, 95, kNone}}},
+          {"an svg without a viewBox, used with a size",
+           u"<svg xmlns='http://www.w3.org/2000/svg' xmlns:xlink='http://www.w3.org/1999/xlink' width='200' "
+           u"height='200'><defs><svg id='inner' width='80' height='80'><circle cx='100' cy='100' r='60' "
+           u"fill='green'/></svg></defs><use xlink:href='#inner' x='20' y='20' width='100' height='150'/></svg>",
+           {{70, 120, kGreen}, {100, 100, kGreen}, {150, 120, kCut}}},
+      },
+      200);
+}
+
+// A stroke-width percentage on an svg with a size and no viewBox is of
+// that size's normalised diagonal (10 % of 100 x 100 is 10 units).
+TEST(SVGRenderCasesTest, AStrokeWidthPercentageMeasuresTheSvgWithoutViewBox) {
+  RunCases({
+      {"on the outermost svg",
+       u"<svg xmlns='http://www.w3.org/2000/svg' width='100' height='100' stroke-width='10%'>"
+       u"<line x1='0' y1='50' x2='100' y2='50' stroke='blue'/></svg>",
+       {{50, 46, kBlue}, {50, 54, kBlue}, {50, 42, kNone}}},
+      {"on a nested svg, under a viewBox of its parent",
+       u"<svg xmlns='http://www.w3.org/2000/svg' width='100' height='100' viewBox='0 0 1000 1000'>"
+       u"<svg width='200' height='200' overflow='visible'><line x1='0' y1='500' x2='1000' y2='500' stroke='blue' "
+       u"stroke-width='10%'/></svg></svg>",
+       {{50, 49, kBlue}, {50, 50, kBlue}, {50, 46, kNone}}},
+  });
+}
+
+// Percentages of stroke-dasharray and stroke-dashoffset are of the
+// viewport's normalised diagonal (20 % of 100 x 100 is 20 units).
+TEST(SVGRenderCasesTest, DashPercentagesMeasureTheViewport) {
+  RunCases({
+      {"dashes",
+       u"<svg xmlns='http://www.w3.org/2000/svg' width='100' height='100'><line x1='0' y1='50' x2='100' y2='50' "
+       u"stroke='blue' stroke-width='10' stroke-dasharray='20%'/></svg>",
+       {{10, 50, kBlue}, {30, 50, kNone}, {50, 50, kBlue}}},
+      {"dashes and offset",
+       u"<svg xmlns='http://www.w3.org/2000/svg' width='100' height='100' viewBox='0 0 200 200'>"
+       u"<line x1='0' y1='100' x2='200' y2='100' stroke='blue' stroke-width='20' stroke-dasharray='20% 20%' "
+       u"stroke-dashoffset='10%'/></svg>",
+       {{5, 50, kBlue}, {15, 50, kNone}, {25, 50, kNone}, {35, 50, kBlue}}},
+  });
+}
