@@ -128,16 +128,11 @@ constexpr char16_t kListSeparators[] = u", \t\r\n";
 }  // namespace
 
 void TSVGElement::LoadFromXML(const Xml::IXMLNodePtr& Node) {
-  BeginUpdate();
-  try {
-    DoOnParsingNode(this, Node);
-    DoLoadFromXML(Node);
-    DoOnParsedNode(this);
-  } catch (...) {
-    EndUpdate();
-    throw;
-  }
-  EndUpdate();
+  TSVGUpdateScope update(this);
+  DoOnParsingNode(this, Node);
+  DoLoadFromXML(Node);
+  DoOnParsedNode(this);
+  update.End();
 }
 
 namespace {
@@ -544,26 +539,17 @@ void TSVGPlaceholder::DoLoadFromXML(const Xml::IXMLNodePtr& Node) {
 
 void TSVGDocument::LoadFromXML(const Xml::IXMLNodePtr& Node) {
   if (Node->GetLocalName() != u"svg") return;
-  BeginUpdate();
-  try {
-    Clear();
-    DoLoading();
-    try {
-      {
-        TClassTextPool classTexts;
-        inherited::LoadFromXML(Node);
-      }
-      ApplyStyles();
-    } catch (...) {
-      DoLoaded();
-      throw;
-    }
-    DoLoaded();
-  } catch (...) {
-    EndUpdate();
-    throw;
+  TSVGUpdateScope update(this);
+  Clear();
+  DoLoading();
+  System::TScopeExit loaded([this] { DoLoaded(); });
+  {
+    TClassTextPool classTexts;
+    inherited::LoadFromXML(Node);
   }
-  EndUpdate();
+  ApplyStyles();
+  loaded.End();
+  update.End();
 }
 
 void TSVGDocument::LoadFromXML(const Xml::IXMLDocumentPtr& XML) {
@@ -579,14 +565,8 @@ void TSVGDocument::LoadFromFile(const String& FileName) {
   std::error_code error;
   const std::filesystem::path path = std::filesystem::absolute(System::StringToUTF8(FileName), error);
   FFileName = error ? FileName : System::UTF8ToString(path.lexically_normal().string());
-  FLoadingFile = true;
-  try {
-    LoadFromStream(&stream);
-  } catch (...) {
-    FLoadingFile = false;
-    throw;
-  }
-  FLoadingFile = false;
+  System::TRestoreScope loadingFile(FLoadingFile, true);
+  LoadFromStream(&stream);
 }
 
 void TSVGDocument::LoadFromStream(System::TStream* Stream) {

@@ -131,13 +131,9 @@ TSVGStylePropertiesSet* TSVGGraphicElement::PeekPreferredStyles() {
 
 void TSVGGraphicElement::SetPreferredStyles(TSVGStylePropertiesSet* Value) {
   // The own set, whatever the parent link says.
-  const bool parentStyles = std::exchange(FParentPreferredStyles, false);
-  try {
-    GetPreferredStyles()->Assign(Value);
-  } catch (...) {
-    FParentPreferredStyles = parentStyles;
-    throw;
-  }
+  System::TRestoreScope parentStyles(FParentPreferredStyles, false);
+  GetPreferredStyles()->Assign(Value);
+  parentStyles.Release();
 }
 
 // ---------------------------------------------------------------------------
@@ -408,14 +404,11 @@ TSVGGraphicElement::TPaints& TSVGGraphicElement::Paints(bool Heard) {
   // Whoever asks for one of the two asks for the other soon after (the
   // cascade, drawing), so the block is made with both.
   paints = std::make_unique<TPaints>(this);
-  try {
-    paints->MakeBrush(Heard);
-    paints->MakePen(Heard);
-  } catch (...) {
-    // Whatever was made is heard from now on.
-    paints->Hear();
-    throw;
-  }
+  // When making one raises, whatever was made is heard from now on.
+  System::TScopeExit hear([&paints] { paints->Hear(); });
+  paints->MakeBrush(Heard);
+  paints->MakePen(Heard);
+  hear.Release();
   return *paints;
 }
 

@@ -146,16 +146,11 @@ void TSVGPathElement::AssignProperties(System::TPersistent* Source) {
 }
 
 void TSVGPathElement::Clear() {
-  BeginUpdate();
-  try {
-    inherited::Clear();
-    FData.Clear();
-    FPathLength = -1;
-  } catch (...) {
-    EndUpdate();
-    throw;
-  }
-  EndUpdate();
+  TSVGUpdateScope update(this);
+  inherited::Clear();
+  FData.Clear();
+  FPathLength = -1;
+  update.End();
 }
 
 double TSVGPathElement::GetPathLength() const { return HasPathLength() ? FPathLength : FData.GetLength(); }
@@ -204,29 +199,19 @@ void TSVGCircle::DoSaveToXML(const Xml::IXMLNodePtr& Node) {
 }
 
 void TSVGCircle::SetWidth(float Value) {
-  BeginUpdate();
-  try {
-    inherited::SetWidth(Value);
-    inherited::SetHeight(Value);
-  } catch (...) {
-    EndUpdate();
-    throw;
-  }
-  EndUpdate();
+  TSVGUpdateScope update(this);
+  inherited::SetWidth(Value);
+  inherited::SetHeight(Value);
+  update.End();
 }
 
 void TSVGCircle::SetHeight(float Value) { SetWidth(Value); }
 
 void TSVGCircle::SetRadius(TSVGLength* Value) {
-  BeginUpdate();
-  try {
-    GetWidthU()->Assign(Value);
-    GetHeightU()->Assign(Value);
-  } catch (...) {
-    EndUpdate();
-    throw;
-  }
-  EndUpdate();
+  TSVGUpdateScope update(this);
+  GetWidthU()->Assign(Value);
+  GetHeightU()->Assign(Value);
+  update.End();
 }
 
 // ---------------------------------------------------------------------------
@@ -374,16 +359,11 @@ void TSVGRectangle::AssignProperties(System::TPersistent* Source) {
 }
 
 void TSVGRectangle::Clear() {
-  BeginUpdate();
-  try {
-    inherited::Clear();
-    FRX->Clear();
-    FRY->Clear();
-  } catch (...) {
-    EndUpdate();
-    throw;
-  }
-  EndUpdate();
+  TSVGUpdateScope update(this);
+  inherited::Clear();
+  FRX->Clear();
+  FRY->Clear();
+  update.End();
 }
 
 void TSVGRectangle::SetRX(TSVGLength* Value) {
@@ -449,15 +429,10 @@ void TSVGPolyline::AssignProperties(System::TPersistent* Source) {
 }
 
 void TSVGPolyline::Clear() {
-  BeginUpdate();
-  try {
-    inherited::Clear();
-    SetPoints({});
-  } catch (...) {
-    EndUpdate();
-    throw;
-  }
-  EndUpdate();
+  TSVGUpdateScope update(this);
+  inherited::Clear();
+  SetPoints({});
+  update.End();
 }
 
 void TSVGPolyline::SetPoints(const TSVGPointList& Value) {

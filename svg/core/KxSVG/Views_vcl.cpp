@@ -52,15 +52,10 @@ void TSVGCustomViewBox::Draw(const TMatrix& aMatrix, TSVGCanvas* Canvas, const T
     InternalDraw(GetViewMatrix(ViewportRect()) * aMatrix, Canvas, aRect);
     return;
   }
-  Kx::TKxGPCanvasSaveState* state = Canvas->SaveState();
-  try {
-    OverflowClipping(aMatrix, Canvas, aRect);
-    InternalDraw(GetViewMatrix(ViewportRect()) * aMatrix, Canvas, aRect);
-  } catch (...) {
-    Canvas->RestoreState(state);
-    throw;
-  }
-  Canvas->RestoreState(state);
+  TSVGCanvasStateScope state(Canvas);
+  OverflowClipping(aMatrix, Canvas, aRect);
+  InternalDraw(GetViewMatrix(ViewportRect()) * aMatrix, Canvas, aRect);
+  state.Restore();
 }
 
 void TSVGCustomViewBox::OverflowClipping(const TMatrix& aMatrix, TSVGCanvas* Canvas, const TRectF&) {
