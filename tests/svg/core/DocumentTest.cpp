@@ -199,6 +199,7 @@ TEST(SVGDocumentTest, AHandlerThatRaisesAtTheEndOfABatch) {
     const char* Name;
     std::function<void(TSVGDocument*)> Run;
     const char* Leaves;  // "handler", or "own" for the operation's own exception
+    int BatchEnds = 1;
   } cases[] = {
       {"Clear", [](TSVGDocument* Doc) { Doc->Clear(); }, "handler"},
       {"Assign", [&](TSVGDocument* Doc) { Doc->Assign(source.get()); }, "handler"},
@@ -209,8 +210,10 @@ TEST(SVGDocumentTest, AHandlerThatRaisesAtTheEndOfABatch) {
          Doc->GetItem(0)->SetBoundsRect({1, 2, 3, 4});
        },
        "handler"},
+      // Each element's clone is a batch of its own: the rect's end raises,
+      // and the group's end, with that exception leaving, gives way to it.
       {"a clone into the document",
-       [&](TSVGDocument* Doc) { TObjectPtr<TSVGElement> clone(source->GetItem(0)->Clone(Doc)); }, "handler"},
+       [&](TSVGDocument* Doc) { TObjectPtr<TSVGElement> clone(source->GetItem(0)->Clone(Doc)); }, "handler", 2},
       {"load of an unknown element",
        [](TSVGDocument* Doc) {
          Doc->SetOptions(Doc->GetOptions() - TSVGOptions{TSVGOption::soSkipUnknownXML});
@@ -247,14 +250,14 @@ TEST(SVGDocumentTest, AHandlerThatRaisesAtTheEndOfABatch) {
       leaves = "own";
     }
     EXPECT_EQ(leaves, c.Leaves);
-    EXPECT_EQ(batchEnds, 1);
+    EXPECT_EQ(batchEnds, c.BatchEnds);
     EXPECT_EQ(doc->GetUpdateCount(), 0);
     if (std::strcmp(c.Name, "a clone into the document") == 0) EXPECT_EQ(doc->GetAllItems()->Count(), registered);
     if (std::strstr(c.Name, "load") && !std::strstr(c.Name, "binary")) EXPECT_EQ(loaded, 1);
-    // The document reports single changes again, and draws on as it was.
+    // The document reports single changes again.
     doc->SetOnChange([&](System::TObject*) { ++batchEnds; });
     doc->SetTitle(u"again");
-    EXPECT_EQ(batchEnds, 2);
+    EXPECT_EQ(batchEnds, c.BatchEnds + 1);
   }
 }
 
