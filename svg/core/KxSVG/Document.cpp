@@ -182,9 +182,9 @@ void TSVGDocument::AfterConstruction() {
   SetWidth(100);
   // A document that was never loaded maps its 100 x 100 user space.
   GetViewBox()->SetRect({0, 0, 100, 100});
-  FPrefLanguages->BeginUpdate();
+  System::TUpdateScope languages(FPrefLanguages.get());
   for (const String& language : SVGPreferredUILanguages()) FPrefLanguages->Add(language);
-  FPrefLanguages->EndUpdate();
+  languages.End();
 }
 
 void TSVGDocument::BeforeDestruction() {

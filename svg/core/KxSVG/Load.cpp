@@ -327,10 +327,10 @@ void TSVGElement::ReadCoreAttributes(const Xml::IXMLNodePtr& Node, Xml::TXMLNode
     String classes;
     ReadAttributeText(Node, node, Found, kClass, classes);
     System::TStringList* list = FClasses.get();
-    list->BeginUpdate();
+    System::TUpdateScope update(list);
     list->Clear();
     ParseStringList(list, classes, kListSeparators);
-    list->EndUpdate();
+    update.End();
   } else {
     // The list is split when first asked for; the change is the one its
     // filling would have signalled.

@@ -67,7 +67,7 @@ System::TObjectPtr<TKxPathData> ClosedPointsAsSegments(TKxPathData* Path) {
   using K = KxGraphics::TKxPathPointKind;
   System::TObjectPtr<TKxPathData> copy(System::New<TKxPathData>());
   copy->SetFillMode(Path->GetFillMode());
-  copy->BeginUpdate();
+  System::TUpdateScope update(copy.get());
   const int32_t n = Path->GetCount();
   for (int32_t i = 0; i < n; ++i) {
     const KxGraphics::TKxPathPoint p = Path->GetPoint(i);
@@ -88,7 +88,7 @@ System::TObjectPtr<TKxPathData> ClosedPointsAsSegments(TKxPathData* Path) {
         break;
     }
   }
-  copy->EndUpdate();
+  update.End();
   return copy;
 }
 
@@ -396,11 +396,11 @@ TRectF TSVGPolyline::GetBoundsRect() {
 TKxPathData* TSVGPolyline::CreatePath(bool Closed) const {
   System::TObjectPtr<TKxPathData> path(System::New<TKxPathData>());
   if (!FPoints.empty()) {
-    path->BeginUpdate();
+    System::TUpdateScope update(path.get());
     path->MoveTo(FPoints[0]);
     for (std::size_t i = 1; i < FPoints.size(); ++i) path->LineTo(FPoints[i]);
     if (Closed) path->ClosePath();
-    path->EndUpdate();
+    update.End();
   }
   return path.release();
 }
