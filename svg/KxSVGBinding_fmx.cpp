@@ -9,6 +9,7 @@
 
 #include "platform/gdiplus/GdiPlusFlat.h"
 #include "platform/gdiplus/GdiPlusHelpers.h"
+#include "platform/rtl/System.Scopes.h"
 #include "svg/KxSVGBinding.h"
 
 namespace KX_SVG_NAMESPACE {
@@ -46,32 +47,27 @@ void AppendNativeFigures(GdiPlus::GpPath* Native, TSVGPath& Path) {
       GdiPlus::GdipGetPathTypes(Native, types.data(), count) != GdiPlus::Ok)
     return;
   auto point = [&](std::size_t i) { return TPointF(points[i].X, points[i].Y); };
-  Path.BeginUpdate();
-  try {
-    for (std::size_t i = 0; i < points.size(); ++i) {
-      switch (types[i] & PathPointTypePathTypeMask) {
-        case PathPointTypeStart:
-          Path.MoveTo(point(i));
-          break;
-        case PathPointTypeLine:
-          Path.LineTo(point(i));
-          break;
-        default:  // the three points of a Bézier
-          if (i + 2 >= points.size()) {
-            i = points.size();
-            continue;
-          }
-          Path.CurveTo(point(i), point(i + 1), point(i + 2));
-          i += 2;
-          break;
-      }
-      if (types[i] & PathPointTypeCloseSubpath) Path.ClosePath();
+  System::TUpdateScope update(&Path);
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    switch (types[i] & PathPointTypePathTypeMask) {
+      case PathPointTypeStart:
+        Path.MoveTo(point(i));
+        break;
+      case PathPointTypeLine:
+        Path.LineTo(point(i));
+        break;
+      default:  // the three points of a Bézier
+        if (i + 2 >= points.size()) {
+          i = points.size();
+          continue;
+        }
+        Path.CurveTo(point(i), point(i + 1), point(i + 2));
+        i += 2;
+        break;
     }
-  } catch (...) {
-    Path.EndUpdate();
-    throw;
+    if (types[i] & PathPointTypeCloseSubpath) Path.ClosePath();
   }
-  Path.EndUpdate();
+  update.End();
 }
 
 // The pen that strokes with Pen's geometry; null when Pen paints nothing.
@@ -104,16 +100,11 @@ void SVGStrokePath(TSVGCanvas* Canvas, TSVGPath* Path, float Opacity) { Path->Dr
 void SVGWidenPath(TSVGPath* Path, TSVGPenBase* Pen, float Flatness) {
   TPenPtr pen = GeometryPen(*Pen);
   TPathPtr native(Fmx::NewGpPath(*Path));
-  Path->BeginUpdate();
-  try {
-    Path->Clear();
-    if (pen && native && GdiPlus::GdipWidenPath(native.get(), pen.get(), nullptr, Flatness) == GdiPlus::Ok)
-      AppendNativeFigures(native.get(), *Path);
-  } catch (...) {
-    Path->EndUpdate();
-    throw;
-  }
-  Path->EndUpdate();
+  System::TUpdateScope update(Path);
+  Path->Clear();
+  if (pen && native && GdiPlus::GdipWidenPath(native.get(), pen.get(), nullptr, Flatness) == GdiPlus::Ok)
+    AppendNativeFigures(native.get(), *Path);
+  update.End();
 }
 
 namespace {

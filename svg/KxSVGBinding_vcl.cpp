@@ -6,6 +6,7 @@
 
 #include "platform/gdiplus/GdiPlusFlat.h"
 #include "platform/gdiplus/GdiPlusHelpers.h"
+#include "platform/rtl/System.Scopes.h"
 #include "svg/KxSVGBinding.h"
 
 namespace KX_SVG_NAMESPACE {
@@ -83,14 +84,10 @@ void WithPixels(TSVGBitmap* Bitmap, bool Read, F&& Body) {
   Kx::TKxGPBitmapData data;
   Bitmap->LockBits(TRectF(0, 0, float(Bitmap->GetWidth()), float(Bitmap->GetHeight())), flags,
                    Kx::TKxGPPixelFormatRec(Kx::TKxGPPixelFormat::pf32bppARGB), data);
-  try {
-    for (uint32_t y = 0; y < data.Height; ++y)
-      Body(reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(data.Scan0) + ptrdiff_t(y) * data.Stride), y, data.Width);
-  } catch (...) {
-    Bitmap->UnlockBits(data);
-    throw;
-  }
-  Bitmap->UnlockBits(data);
+  System::TScopeExit unlock([&] { Bitmap->UnlockBits(data); });
+  for (uint32_t y = 0; y < data.Height; ++y)
+    Body(reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(data.Scan0) + ptrdiff_t(y) * data.Stride), y, data.Width);
+  unlock.End();
 }
 
 // A tiling texture of Image under ImageToDevice; null when GDI+ cannot make

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "platform/rtl/System.Math.h"
+#include "platform/rtl/System.Scopes.h"
 #include "svg/types/KxSVGUtils.Numbers.h"
 #include "svg/types/KxSVGUtils.Text.Internal.h"
 #include "svg/types/KxSVGUtils.Writers.h"
@@ -368,15 +369,8 @@ void TSVGFont::Clear() {
   SetFontVariant(TSVGFontVariant::fvNormal);
   FSizePreferredUnit = TSVGUnit::suNone;
   // Emptying the list must not choose a family: the font keeps its own.
-  System::TNotifyEvent onChange = FFamilies->GetOnChange();
-  FFamilies->SetOnChange(nullptr);
-  try {
-    FFamilies->Clear();
-  } catch (...) {
-    FFamilies->SetOnChange(std::move(onChange));
-    throw;
-  }
-  FFamilies->SetOnChange(std::move(onChange));
+  System::TSilentScope silent(FFamilies);
+  FFamilies->Clear();
 }
 
 String TSVGFont::FamiliesToString() {

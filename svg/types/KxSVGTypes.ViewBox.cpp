@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "platform/rtl/System.Scopes.h"
 #include "svg/types/KxSVGUtils.Keywords.h"
 #include "svg/types/KxSVGUtils.Numbers.h"
 
@@ -44,19 +45,14 @@ void TSVGViewBox::Assign(System::TPersistent* Source) {
     inherited::Assign(Source);
     return;
   }
-  BeginUpdate();
-  try {
-    FX->Assign(src->FX.get());
-    FY->Assign(src->FY.get());
-    FWidth->Assign(src->FWidth.get());
-    FHeight->Assign(src->FHeight.get());
-    FSpecified = src->FSpecified;
-    FKeepSpecified = true;
-  } catch (...) {
-    EndUpdate();
-    throw;
-  }
-  EndUpdate();
+  System::TUpdateScope update(this);
+  FX->Assign(src->FX.get());
+  FY->Assign(src->FY.get());
+  FWidth->Assign(src->FWidth.get());
+  FHeight->Assign(src->FHeight.get());
+  FSpecified = src->FSpecified;
+  FKeepSpecified = true;
+  update.End();
 }
 
 System::TRectF TSVGViewBox::GetRect() { return System::TRectF(GetLeft(), GetTop(), GetRight(), GetBottom()); }
@@ -66,17 +62,12 @@ void TSVGViewBox::SetRight(float Value) { FWidth->SetValue(std::fabs(Value - FX-
 void TSVGViewBox::SetBottom(float Value) { FHeight->SetValue(std::fabs(Value - FY->GetValue())); }
 
 void TSVGViewBox::SetRect(const System::TRectF& Value) {
-  BeginUpdate();
-  try {
-    FX->SetValue(Value.Left);
-    FY->SetValue(Value.Top);
-    FWidth->SetValue(Value.Width());
-    FHeight->SetValue(Value.Height());
-  } catch (...) {
-    EndUpdate();
-    throw;
-  }
-  EndUpdate();
+  System::TUpdateScope update(this);
+  FX->SetValue(Value.Left);
+  FY->SetValue(Value.Top);
+  FWidth->SetValue(Value.Width());
+  FHeight->SetValue(Value.Height());
+  update.End();
 }
 
 void TSVGViewBox::SetOnUnitFactors(const TSVGUnitFactorsEvent& Value) {
@@ -87,19 +78,14 @@ void TSVGViewBox::SetOnUnitFactors(const TSVGUnitFactorsEvent& Value) {
 }
 
 void TSVGViewBox::Clear() {
-  BeginUpdate();
-  try {
-    FX->Clear();
-    FY->Clear();
-    FWidth->Clear();
-    FHeight->Clear();
-    FSpecified = false;
-    FKeepSpecified = true;
-  } catch (...) {
-    EndUpdate();
-    throw;
-  }
-  EndUpdate();
+  System::TUpdateScope update(this);
+  FX->Clear();
+  FY->Clear();
+  FWidth->Clear();
+  FHeight->Clear();
+  FSpecified = false;
+  FKeepSpecified = true;
+  update.End();
 }
 
 System::String TSVGViewBox::ToString(const System::String& FormatStr, float Min, float Max) const {

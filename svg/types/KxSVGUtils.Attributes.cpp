@@ -4,6 +4,7 @@
 #include <array>
 
 #include "platform/rtl/System.Classes.h"
+#include "platform/rtl/System.Scopes.h"
 #include "platform/rtl/System.UIConsts.h"
 
 namespace KX_SVG_NAMESPACE {
@@ -93,13 +94,8 @@ bool SaveAttrString(const IXMLNodePtr& Node, const String& Name, System::TString
     // keeps its own.
     const System::Char own = Strings->GetDelimiter();
     Strings->SetDelimiter(Delimiter);
-    try {
-      value = Strings->GetDelimitedText();
-    } catch (...) {
-      Strings->SetDelimiter(own);
-      throw;
-    }
-    Strings->SetDelimiter(own);
+    System::TScopeExit restore([Strings, own] { Strings->SetDelimiter(own); });
+    value = Strings->GetDelimitedText();
   }
   return SaveAttrString(Node, Name, value, IsDefault, RemoveDefault);
 }

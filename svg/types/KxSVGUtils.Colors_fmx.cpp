@@ -4,6 +4,7 @@
 #include "platform/gdiplus/GdiPlusFlat.h"
 #include "platform/gdiplus/GdiPlusImageDecoders.h"
 #include "platform/rtl/System.Math.h"
+#include "platform/rtl/System.Scopes.h"
 #include "svg/types/KxSVGUtils.Colors.Internal.h"
 
 namespace KX_SVG_NAMESPACE {
@@ -47,19 +48,14 @@ void LoadDataURIFile(const System::String& FileName, TSVGBitmap* Bitmap) {
   BitmapData source{};
   status = GdipBitmapLockBits(decoded, &all, ImageLockModeRead, PixelFormat32bppPARGB, &source);
   if (status != Ok) RaiseNotLoaded(FileName, status);
-  try {
-    Bitmap->SetSize(INT(width), INT(height));
-    Fmx::TBitmapData target;
-    if (!Bitmap->Map(Fmx::TMapAccess::Write, target)) RaiseNotLoaded(FileName, GenericError);
-    for (UINT y = 0; y < height; ++y)
-      std::memcpy(target.GetScanline(INT(y)), static_cast<const uint8_t*>(source.Scan0) + ptrdiff_t(y) * source.Stride,
-                  size_t(width) * 4);
-    Bitmap->Unmap(target);
-  } catch (...) {
-    GdipBitmapUnlockBits(decoded, &source);
-    throw;
-  }
-  GdipBitmapUnlockBits(decoded, &source);
+  System::TScopeExit unlock([&] { GdipBitmapUnlockBits(decoded, &source); });
+  Bitmap->SetSize(INT(width), INT(height));
+  Fmx::TBitmapData target;
+  if (!Bitmap->Map(Fmx::TMapAccess::Write, target)) RaiseNotLoaded(FileName, GenericError);
+  for (UINT y = 0; y < height; ++y)
+    std::memcpy(target.GetScanline(INT(y)), static_cast<const uint8_t*>(source.Scan0) + ptrdiff_t(y) * source.Stride,
+                size_t(width) * 4);
+  Bitmap->Unmap(target);
 }
 
 }  // namespace KX_SVG_NAMESPACE

@@ -7,6 +7,7 @@
 
 #include "common/KxCommon/HelperFunctions.h"
 #include "platform/rtl/System.Decimal.h"
+#include "platform/rtl/System.Scopes.h"
 #include "svg/types/KxSVGUtils.Text.Internal.h"
 
 namespace KX_SVG_NAMESPACE {
@@ -438,30 +439,15 @@ TSVGViewBox* ParseRect(StringView S, TSVGViewBox* ViewBox) {
 // ---------------------------------------------------------------------------
 // String lists
 
-namespace {
-
-// BeginUpdate now, EndUpdate when the scope ends (also by an exception).
-class TStringsUpdate {
-public:
-  explicit TStringsUpdate(System::TStrings* Strings) : FStrings(Strings) { FStrings->BeginUpdate(); }
-  ~TStringsUpdate() { FStrings->EndUpdate(); }
-  TStringsUpdate(const TStringsUpdate&) = delete;
-  TStringsUpdate& operator=(const TStringsUpdate&) = delete;
-
-private:
-  System::TStrings* FStrings;
-};
-
-}  // namespace
-
 void ParseStringList(System::TStrings* Strings, StringView S, StringView Separators) {
   const StringView s = TrimView(S);
   if (s.empty()) {
     Strings->Clear();
     return;
   }
-  TStringsUpdate update(Strings);
+  System::TUpdateScope update(Strings);
   ForEachSeparated(s, Separators, [&](StringView piece) { Strings->Add(String(piece)); });
+  update.End();
 }
 
 bool JoinStringListPieces(StringView S, StringView Separators, Char Joiner, String& Value) {
@@ -626,7 +612,7 @@ void WriteSplitLines(System::TStrings* Lines, const std::vector<TSplitLine>& Spl
 }  // namespace
 
 void SVGSplitLines(System::TStrings* Lines, int MaxLength) {
-  TStringsUpdate update(Lines);
+  System::TUpdateScope update(Lines);
   const std::size_t maxLength = MaxLength > 0 ? std::size_t(MaxLength) : 0;
   std::vector<TSplitLine> splits;
   std::size_t extra = 0;
@@ -649,6 +635,7 @@ void SVGSplitLines(System::TStrings* Lines, int MaxLength) {
   }
   WriteSplitLines(Lines, splits, extra);
   if (failed) throw EAssertionFailed(u"SVGSplitLines Failed");
+  update.End();
 }
 
 // ---------------------------------------------------------------------------

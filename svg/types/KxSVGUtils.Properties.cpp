@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/rtl/System.Math.h"
+#include "platform/rtl/System.Scopes.h"
 #include "platform/rtl/System.SysUtils.h"
 #include "svg/types/KxSVGUtils.Keywords.h"
 #include "svg/types/KxSVGUtils.Numbers.h"
@@ -254,15 +255,10 @@ System::TStrings* ParseFontFamily(StringView S, System::TStrings* Strings, bool&
   const StringView s = TrimView(S);
   if (InheritedOrEmpty(s, IsInherit)) return Strings;
   const std::vector<String> names = SplitFontFamilies(s);
-  Strings->BeginUpdate();
-  try {
-    Strings->Clear();
-    for (const String& name : names) Strings->Add(name);
-  } catch (...) {
-    Strings->EndUpdate();
-    throw;
-  }
-  Strings->EndUpdate();
+  System::TUpdateScope update(Strings);
+  Strings->Clear();
+  for (const String& name : names) Strings->Add(name);
+  update.End();
   return Strings;
 }
 

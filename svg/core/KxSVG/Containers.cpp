@@ -168,17 +168,12 @@ void TSVGALinkElement::AssignProperties(System::TPersistent* Source) {
 }
 
 void TSVGALinkElement::Clear() {
-  BeginUpdate();
-  try {
-    inherited::Clear();
-    FReference.clear();
-    FExternal = false;
-    SetOwnCursor(System::crHandPoint);
-  } catch (...) {
-    EndUpdate();
-    throw;
-  }
-  EndUpdate();
+  TSVGUpdateScope update(this);
+  inherited::Clear();
+  FReference.clear();
+  FExternal = false;
+  SetOwnCursor(System::crHandPoint);
+  update.End();
 }
 
 void TSVGALinkElement::DoLoadFromXML(const Xml::IXMLNodePtr& Node) {

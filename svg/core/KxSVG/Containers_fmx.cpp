@@ -13,31 +13,26 @@ void SVGAddClipShape(TSVGClipRegion* Region, TSVGPath* Shape, TSVGFillRule Rule,
   copy->Assign(Shape);
   copy->ApplyMatrix(M);
   // The figures are appended to the region's.
-  Region->BeginUpdate();
-  try {
-    for (int32_t i = 0; i < copy->GetCount(); ++i) {
-      const KxFmxCommon::TKxPathPoint p = copy->GetPoint(i);
-      switch (p.Kind) {
-        case KxFmxCommon::TKxPathPointKind::kpkMoveTo:
-          Region->MoveTo(p.Point);
-          break;
-        case KxFmxCommon::TKxPathPointKind::kpkLineTo:
-          Region->LineTo(p.Point);
-          break;
-        case KxFmxCommon::TKxPathPointKind::kpkCurveTo:
-          Region->CurveTo(p.Point, copy->GetPoint(i + 1).Point, copy->GetPoint(i + 2).Point);
-          i += 2;
-          break;
-        case KxFmxCommon::TKxPathPointKind::kpkClose:
-          Region->ClosePath();
-          break;
-      }
+  System::TUpdateScope update(Region);
+  for (int32_t i = 0; i < copy->GetCount(); ++i) {
+    const KxFmxCommon::TKxPathPoint p = copy->GetPoint(i);
+    switch (p.Kind) {
+      case KxFmxCommon::TKxPathPointKind::kpkMoveTo:
+        Region->MoveTo(p.Point);
+        break;
+      case KxFmxCommon::TKxPathPointKind::kpkLineTo:
+        Region->LineTo(p.Point);
+        break;
+      case KxFmxCommon::TKxPathPointKind::kpkCurveTo:
+        Region->CurveTo(p.Point, copy->GetPoint(i + 1).Point, copy->GetPoint(i + 2).Point);
+        i += 2;
+        break;
+      case KxFmxCommon::TKxPathPointKind::kpkClose:
+        Region->ClosePath();
+        break;
     }
-  } catch (...) {
-    Region->EndUpdate();
-    throw;
   }
-  Region->EndUpdate();
+  update.End();
 }
 
 TSVGClipRegion* TSVGClipPath::GetClipPath(TSVGCanvas* Canvas) {

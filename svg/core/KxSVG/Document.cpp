@@ -100,39 +100,33 @@ void TSVGStyleTable::BeginUpdate() {
 void TSVGStyleTable::EndUpdate() {
   if (FBatch <= 0) return;
   --FBatch;
-  try {
-    inherited::EndUpdate();
-  } catch (...) {
+  System::TScopeExit freeDropped([this] {
     if (FBatch == 0) FreeDropped();
-    throw;
-  }
-  if (FBatch == 0) FreeDropped();
+  });
+  inherited::EndUpdate();
+  freeDropped.End();
 }
 
 void TSVGStyleTable::Assign(System::TPersistent* Source) {
-  BeginUpdate();
-  try {
-    inherited::Assign(Source);
-  } catch (...) {
-    EndUpdate();
-    throw;
-  }
-  EndUpdate();
+  System::TUpdateScope update(this);
+  inherited::Assign(Source);
+  update.End();
 }
 
 void TSVGStyleTable::ValueNotify(TSVGStyle* const& Value, TNotification Action) {
   // The handlers see the rule alive; it is freed afterwards.
   TSVGStyle* rule = Value;
-  try {
-    inherited::ValueNotify(Value, Action);
-  } catch (...) {
-    if (Action == TNotification::cnRemoved && rule) FDropped.push_back(rule);
+  const bool removed = Action == TNotification::cnRemoved && rule;
+  // Also when a handler raises.
+  System::TScopeExit drop([this, rule, removed] {
+    if (removed) FDropped.push_back(rule);
     if (FBatch == 0) FreeDropped();
-    throw;
-  }
-  if (Action != TNotification::cnRemoved || !rule) return;
-  FDropped.push_back(rule);
-  if (FBatch == 0) FreeDropped();
+  });
+  inherited::ValueNotify(Value, Action);
+  if (removed)
+    drop.End();
+  else
+    drop.Release();
 }
 
 void TSVGStyleTable::FreeDropped() {
@@ -188,9 +182,9 @@ void TSVGDocument::AfterConstruction() {
   SetWidth(100);
   // A document that was never loaded maps its 100 x 100 user space.
   GetViewBox()->SetRect({0, 0, 100, 100});
-  FPrefLanguages->BeginUpdate();
+  System::TUpdateScope languages(FPrefLanguages.get());
   for (const String& language : SVGPreferredUILanguages()) FPrefLanguages->Add(language);
-  FPrefLanguages->EndUpdate();
+  languages.End();
 }
 
 void TSVGDocument::BeforeDestruction() {
@@ -441,23 +435,18 @@ bool TSVGDocument::DoShouldDraw(TSVGElement* Element, bool Value) {
 TSVGElementTypes TSVGDocument::ChildSVGTypes() const { return SVGGroupChildTypes(); }
 
 void TSVGDocument::Clear() {
-  BeginUpdate();
-  try {
-    inherited::Clear();
-    // The tree's elements left the id table as they were freed; elements
-    // made for this document that live outside its tree stay registered,
-    // so that the document can still release them when it goes.
-    FAllItemsModified = true;
-    FreeStyles();
-    FDefaultShapeRendering = TSVGShapeRendering::srnGeometricPrecision;
-    FDefaultColorRendering = TSVGColorRendering::clrnAuto;
-    FDefaultTextRendering = TSVGTextRendering::txrnAuto;
-    FDefaultColorInterpolation = TSVGColorInterpolation::sciSRGB;
-  } catch (...) {
-    EndUpdate();
-    throw;
-  }
-  EndUpdate();
+  TSVGUpdateScope update(this);
+  inherited::Clear();
+  // The tree's elements left the id table as they were freed; elements
+  // made for this document that live outside its tree stay registered,
+  // so that the document can still release them when it goes.
+  FAllItemsModified = true;
+  FreeStyles();
+  FDefaultShapeRendering = TSVGShapeRendering::srnGeometricPrecision;
+  FDefaultColorRendering = TSVGColorRendering::clrnAuto;
+  FDefaultTextRendering = TSVGTextRendering::txrnAuto;
+  FDefaultColorInterpolation = TSVGColorInterpolation::sciSRGB;
+  update.End();
 }
 
 void TSVGDocument::AssignProperties(System::TPersistent* Source) {
@@ -494,19 +483,14 @@ TSVGElement* TSVGDocument::Clone(TSVGDocument* aOwner) {
   auto cls = static_cast<TSVGElementClass>(ClassType());
   System::TObjectPtr<TSVGElement> clone(cls->Create(aOwner));
   auto* document = static_cast<TSVGDocument*>(clone.get());
-  document->BeginUpdate();
-  try {
-    document->AssignProperties(this);
-    for (int i = 0; i < Count(); ++i) {
-      System::TObjectPtr<TSVGElement> child(GetItem(i)->Clone(document));
-      document->Add(child.get());
-      child.release();
-    }
-  } catch (...) {
-    document->EndUpdate();
-    throw;
+  TSVGUpdateScope update(document);
+  document->AssignProperties(this);
+  for (int i = 0; i < Count(); ++i) {
+    System::TObjectPtr<TSVGElement> child(GetItem(i)->Clone(document));
+    document->Add(child.get());
+    child.release();
   }
-  document->EndUpdate();
+  update.End();
   return clone.release();
 }
 

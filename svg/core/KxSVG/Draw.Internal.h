@@ -51,6 +51,29 @@ System::TObject* SVGSaveCanvas(TSVGCanvas* Canvas);
 // Restores and releases a token of SVGSaveCanvas; State becomes null.
 // Nothing for null.
 void SVGRestoreCanvas(TSVGCanvas* Canvas, System::TObject*& State);
+
+// Saves the canvas's state (SVGSaveCanvas) for a scope and restores it when
+// the scope is left. Every normal exit calls Restore(), which lets a failure
+// to restore leave; when an exception leaves the scope, the destructor
+// restores and drops what restoring raises then.
+class TSVGCanvasStateScope {
+public:
+  explicit TSVGCanvasStateScope(TSVGCanvas* Canvas) : FCanvas(Canvas), FState(SVGSaveCanvas(Canvas)) {}
+  ~TSVGCanvasStateScope() {
+    try {
+      SVGRestoreCanvas(FCanvas, FState);
+    } catch (...) {
+    }
+  }
+  TSVGCanvasStateScope(const TSVGCanvasStateScope&) = delete;
+  TSVGCanvasStateScope& operator=(const TSVGCanvasStateScope&) = delete;
+
+  void Restore() { SVGRestoreCanvas(FCanvas, FState); }
+
+private:
+  TSVGCanvas* FCanvas;
+  System::TObject* FState;
+};
 // A new copy of Shape (the caller frees it) under the fill mode of Rule;
 // frNone keeps Shape's mode.
 TSVGPath* SVGNewDrawPath(TSVGPath* Shape, TSVGFillRule Rule);

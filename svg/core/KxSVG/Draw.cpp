@@ -195,7 +195,8 @@ TSVGFont* TSVGGraphicElement::GetFont() {
 }
 
 void TSVGGraphicElement::SetCanvasPen(TSVGCanvas* Canvas, const TMatrix& aMatrix, bool ScaleStroke) {
-  TSVGPen* pen = GetPen(TMatrix::Identity(), FDrawBounds ? *FDrawBounds : GetBoundsRect());
+  const TRectF* bounds = FDrawFrame ? FDrawFrame->Bounds : nullptr;
+  TSVGPen* pen = GetPen(TMatrix::Identity(), bounds ? *bounds : GetBoundsRect());
   Canvas->SetPen(pen);
   TSVGPenBase* cp = Canvas->GetPen();
   float w = cp->GetThickness();
@@ -278,53 +279,40 @@ void TSVGGraphicElement::InternalDraw(const TMatrix& aMatrix, TSVGCanvas* Canvas
   // An element drawn again inside its own drawing (a marker or a use that
   // reaches it) keeps the outer drawing's saved state for that drawing's
   // EndDraw.
-  System::TObject* const outer = std::exchange(FCanvasState, nullptr);
-  try {
-    // BeginDraw restores its own saves when it raises.
-    const bool ok = BeginDraw(m, Canvas, aRect);
-    try {
-      if (ok) DoInternalDraw(m, Canvas, aRect);
-      DrawChildren(m, Canvas, aRect);
-      DoDrawn(this, m, Canvas, aRect);
-    } catch (...) {
-      EndDraw(Canvas);
-      throw;
-    }
-    EndDraw(Canvas);
-  } catch (...) {
-    FCanvasState = outer;
-    throw;
-  }
-  FCanvasState = outer;
+  System::TRestoreScope outer(FCanvasState, nullptr);
+  TDrawFrame frame;
+  System::TRestoreScope outerFrame(FDrawFrame, &frame);
+  // BeginDraw restores its own saves when it raises.
+  const bool ok = BeginDraw(m, Canvas, aRect);
+  System::TScopeExit end([this, Canvas] { EndDraw(Canvas); });
+  if (ok) DoInternalDraw(m, Canvas, aRect);
+  DrawChildren(m, Canvas, aRect);
+  DoDrawn(this, m, Canvas, aRect);
+  end.End();
 }
 
 bool TSVGGraphicElement::BeginDraw(const TMatrix& aMatrix, TSVGCanvas* Canvas, const TRectF& aRect) {
   const TRectF bounds = GetBoundsRect();
   FCanvasState = SVGSaveCanvas(Canvas);
-  try {
-    Canvas->SetBrush(GetBrush(aMatrix, bounds, GetNearestViewport(aRect)));
-    const System::TRectF* outerBounds = std::exchange(FDrawBounds, &bounds);
-    try {
-      SetCanvasPen(Canvas, aMatrix, GetVectorEffect() == TSVGVectorEffect::veNone);
-    } catch (...) {
-      FDrawBounds = outerBounds;
-      throw;
-    }
-    FDrawBounds = outerBounds;
-    // Text sets the canvas font from its own before each use, so the font
-    // is resolved here only where someone else may read it: text, and the
-    // owner's drawing events, which see the canvas as the element left it.
-    if (CanvasFontObserved()) Canvas->GetFont()->Assign(GetFont());
-    FGrayPaint = false;
-    if (!IsEnabled()) DisableAppearance(aMatrix, Canvas, aRect);
-    SVGApplyRenderingHints(this, Canvas);
-    PerformClipping(aMatrix, Canvas, aRect);
-    return DoDrawing(this, aMatrix, Canvas, aRect);
-  } catch (...) {
-    // The saved state goes back to the canvas's pool, not leaked.
-    SVGRestoreCanvas(Canvas, FCanvasState);
-    throw;
+  // When a step below raises, the saved state goes back to the canvas's
+  // pool, not leaked.
+  System::TScopeExit restore([this, Canvas] { SVGRestoreCanvas(Canvas, FCanvasState); });
+  Canvas->SetBrush(GetBrush(aMatrix, bounds, GetNearestViewport(aRect)));
+  {
+    TDrawFrame unlinked;  // for a BeginDraw outside InternalDraw
+    System::TRestoreScope drawBounds((FDrawFrame ? FDrawFrame : &unlinked)->Bounds, &bounds);
+    SetCanvasPen(Canvas, aMatrix, GetVectorEffect() == TSVGVectorEffect::veNone);
   }
+  // Text sets the canvas font from its own before each use, so the font
+  // is resolved here only where someone else may read it: text, and the
+  // owner's drawing events, which see the canvas as the element left it.
+  if (CanvasFontObserved()) Canvas->GetFont()->Assign(GetFont());
+  if (!IsEnabled()) DisableAppearance(aMatrix, Canvas, aRect);
+  SVGApplyRenderingHints(this, Canvas);
+  PerformClipping(aMatrix, Canvas, aRect);
+  const bool result = DoDrawing(this, aMatrix, Canvas, aRect);
+  restore.Release();
+  return result;
 }
 
 bool TSVGGraphicElement::CanvasFontObserved() {
@@ -340,7 +328,7 @@ void TSVGGraphicElement::DisableAppearance(const TMatrix& aMatrix, TSVGCanvas* C
   if (!DoDisableAppearance(this, m, Canvas, r)) return;
   // Solid paint turns grey here, gradient paint as it is rendered; a
   // pattern's tile keeps its colours.
-  FGrayPaint = true;
+  if (FDrawFrame) FDrawFrame->GrayPaint = true;
   Canvas->GetBrush()->SetColor(TSVGColor(SVGColorToGrayscale(Canvas->GetBrush()->GetColor())));
   Canvas->GetPen()->SetColor(TSVGColor(SVGColorToGrayscale(Canvas->GetPen()->GetColor())));
 }
@@ -358,6 +346,7 @@ void TSVGGraphicElement::DrawPath(TSVGPath* aPath, const TMatrix& aMatrix, TSVGC
   System::TObjectPtr<TSVGPath> path(SVGNewDrawPath(aPath, GetFillRule()));
   path->ApplyMatrix(aMatrix);
   const float opacity = GetAbsoluteOpacity();
+  const bool gray = FDrawFrame && FDrawFrame->GrayPaint;
   // A fill or stroke that names a gradient or pattern paints with it, laid
   // out on the bounding box of the geometry (a straight line has no area).
   const bool fillServer = !GetOwnBrush()->GetURI().empty(), strokeServer = !GetOwnPen()->GetURI().empty();
@@ -370,14 +359,14 @@ void TSVGGraphicElement::DrawPath(TSVGPath* aPath, const TMatrix& aMatrix, TSVGC
   }
   if (Canvas->GetBrush()->GetKind() != SVGBrushKindNone) {
     const float o = opacity * GetOwnBrush()->GetOpacity();
-    if (!fillServer || !SVGPaintWithServer(this, GetOwnBrush()->GetURI(), bbox, path.get(), false, aMatrix, Canvas,
-                                           aRect, o, FGrayPaint))
+    if (!fillServer ||
+        !SVGPaintWithServer(this, GetOwnBrush()->GetURI(), bbox, path.get(), false, aMatrix, Canvas, aRect, o, gray))
       SVGFillShapePath(Canvas, path.get(), o);
   }
   if (Canvas->GetPen()->GetKind() != SVGBrushKindNone) {
     const float o = opacity * GetOwnPen()->GetOpacity();
     if (!strokeServer ||
-        !SVGPaintWithServer(this, GetOwnPen()->GetURI(), bbox, path.get(), true, aMatrix, Canvas, aRect, o, FGrayPaint))
+        !SVGPaintWithServer(this, GetOwnPen()->GetURI(), bbox, path.get(), true, aMatrix, Canvas, aRect, o, gray))
       SVGStrokeShape(Canvas, path.get(), o);
   }
 }
@@ -389,17 +378,12 @@ void TSVGGraphicElement::DrawChildren(const TMatrix& aMatrix, TSVGCanvas* Canvas
 
 void TSVGGraphicElement::DrawElement(const TMatrix& aMatrix, TSVGCanvas* Canvas, const TRectF& aRect) {
   if (!ShouldDraw() || !GetVisible()) return;
-  System::TObject* state = SVGSaveCanvas(Canvas);
-  try {
-    TMatrix m = aMatrix;
-    TRectF r = aRect;
-    if (TSVGGraphicElement* parent = GetGraphicParent()) parent->DrawElementParent(m, Canvas, r);
-    Draw(m, Canvas, r);
-  } catch (...) {
-    SVGRestoreCanvas(Canvas, state);
-    throw;
-  }
-  SVGRestoreCanvas(Canvas, state);
+  TSVGCanvasStateScope state(Canvas);
+  TMatrix m = aMatrix;
+  TRectF r = aRect;
+  if (TSVGGraphicElement* parent = GetGraphicParent()) parent->DrawElementParent(m, Canvas, r);
+  Draw(m, Canvas, r);
+  state.Restore();
 }
 
 void TSVGGraphicElement::DrawElementParent(TMatrix& aMatrix, TSVGCanvas* Canvas, TRectF& aRect) {
@@ -497,13 +481,9 @@ void DrawSVGWrapped(TSVGCanvas* Canvas, TSVGGraphicElement* Element, const TRect
   // element, a viewport and a partial drawing save and restore the canvas
   // around all they change, so no state of its own is saved here.
   SVGBeginScene(Canvas);
-  try {
-    for (const TRectF& p : placements) DrawPlaced(Canvas, Element, p, DrawInPlace);
-  } catch (...) {
-    SVGEndScene(Canvas);
-    throw;
-  }
-  SVGEndScene(Canvas);
+  System::TScopeExit endScene([Canvas] { SVGEndScene(Canvas); });
+  for (const TRectF& p : placements) DrawPlaced(Canvas, Element, p, DrawInPlace);
+  endScene.End();
 }
 
 TRectF GetWrapModeRect(TSVGGraphicElement* Element, const TRectF& aRect, TSVGImageWrapMode WrapMode, float Scale) {

@@ -74,13 +74,9 @@ void SVGClipToRect(TSVGCanvas* Canvas, const TRectF& Rect, const TMatrix& aMatri
     return;
   }
   Canvas->SetMatrix(m);
-  try {
-    Canvas->GetClipRegion()->Combine(Rect, Kx::TKxGPRegionCombineMode::cmIntersect);
-  } catch (...) {
-    Canvas->SetMatrix(old);
-    throw;
-  }
-  Canvas->SetMatrix(old);
+  System::TScopeExit restore([Canvas, &old] { Canvas->SetMatrix(old); });
+  Canvas->GetClipRegion()->Combine(Rect, Kx::TKxGPRegionCombineMode::cmIntersect);
+  restore.End();
 }
 
 bool SVGClipLeavesCanvas(TSVGCanvas* Canvas, const TRectF& Rect, const TMatrix& aMatrix) {

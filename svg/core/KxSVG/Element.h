@@ -21,6 +21,7 @@
 #include "common/KxCommon/KxGenerics.Collections.h"
 #include "platform/rtl/System.Classes.h"
 #include "platform/rtl/System.Math.Vectors.h"
+#include "platform/rtl/System.Scopes.h"
 #include "platform/rtl/System.Types.h"
 #include "platform/xml/Xml.XMLIntf.h"
 #include "svg/KxSVGBinding.h"
@@ -522,5 +523,11 @@ private:
   TSVGElement* FItem;
   int FLeaving = std::uncaught_exceptions();
 };
+// Holds an element's (or document's) update bracket open for a scope: one
+// change notification for a compound operation, also when it leaves by an
+// exception. Every normal exit calls End(), which lets an exception raised
+// by the change handlers leave; when the scope is left by an exception, the
+// destructor ends the update and drops what the handlers raise then.
+using TSVGUpdateScope = System::TUpdateScope<TSVGElement>;
 
 }  // namespace KX_SVG_NAMESPACE

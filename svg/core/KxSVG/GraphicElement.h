@@ -506,9 +506,19 @@ protected:
   // canvas's own save-state entry in the VCL build; a copy of the canvas's
   // fill, stroke and font in the FMX build, owned here until restored).
   System::TObject* FCanvasState = nullptr;
-  // The bounds BeginDraw read, lent to SetCanvasPen while BeginDraw calls
-  // it (nil otherwise): the geometry is measured once per drawing.
-  const System::TRectF* FDrawBounds = nullptr;
+  // What one drawing of the element keeps besides the canvas state: made
+  // on the stack of InternalDraw and linked here while that drawing runs
+  // (nil otherwise). A drawing of the element inside its own drawing links
+  // a frame of its own and gives the outer one back when it ends.
+  struct TDrawFrame {
+    // The bounds BeginDraw read, lent to SetCanvasPen while BeginDraw calls
+    // it (nil otherwise): the geometry is measured once per drawing.
+    const System::TRectF* Bounds = nullptr;
+    // The drawing has the disabled look (set by DisableAppearance):
+    // gradient paint turns grey as solid paint does.
+    bool GrayPaint = false;
+  };
+  TDrawFrame* FDrawFrame = nullptr;
 
 private:
   // The small fields share the words they fill, one after another (the
@@ -531,9 +541,6 @@ protected:
   // attribute), so a style pass need not look at it; any change of the
   // style clears the flag.
   bool FOwnStyleBare : 1 = false;
-  // The drawing under way has the disabled look (set by DisableAppearance):
-  // gradient paint turns grey as solid paint does.
-  bool FGrayPaint : 1 = false;
   // The fill or stroke is currentColor: its colour is the element's color,
   // taken as the paint is resolved for drawing.
   bool FFillCurrentColor : 1 = false;

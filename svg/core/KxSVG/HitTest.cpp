@@ -140,26 +140,21 @@ TSVGGraphicElement* TSVGGraphicElement::PathAtPos(const TMatrix& aMatrix, TSVGCa
   if (!StrokeAlwaysCounts(kind) && !PaintCounts(kind)) return nullptr;
   // The stroke is measured with the canvas pen; the canvas comes back as
   // it was.
-  System::TObject* state = SVGSaveCanvas(Canvas);
+  TSVGCanvasStateScope state(Canvas);
   bool onStroke = false;
-  try {
-    SetCanvasPen(Canvas, aMatrix, GetVectorEffect() == TSVGVectorEffect::veNone);
-    TSVGPenBase* pen = Canvas->GetPen();
-    // A stroke that paints nothing (none, or no width) counts only where
-    // pointer-events asks for the stroke whatever it is.
-    const bool painted = pen->GetKind() != SVGBrushKindNone;
-    if (!painted && StrokeAlwaysCounts(kind)) pen->SetKind(SVGBrushKindSolid);
-    if (painted || StrokeAlwaysCounts(kind)) {
-      if (!(pen->GetThickness() >= kMinHitStrokeWidth)) pen->SetThickness(kMinHitStrokeWidth);
-      System::TObjectPtr<TSVGPath> path(SVGNewDrawPath(aPath, GetFillRule()));
-      path->ApplyMatrix(aMatrix);
-      onStroke = SVGIsPointOnStroke(path.get(), pen, Pt);
-    }
-  } catch (...) {
-    SVGRestoreCanvas(Canvas, state);
-    throw;
+  SetCanvasPen(Canvas, aMatrix, GetVectorEffect() == TSVGVectorEffect::veNone);
+  TSVGPenBase* pen = Canvas->GetPen();
+  // A stroke that paints nothing (none, or no width) counts only where
+  // pointer-events asks for the stroke whatever it is.
+  const bool painted = pen->GetKind() != SVGBrushKindNone;
+  if (!painted && StrokeAlwaysCounts(kind)) pen->SetKind(SVGBrushKindSolid);
+  if (painted || StrokeAlwaysCounts(kind)) {
+    if (!(pen->GetThickness() >= kMinHitStrokeWidth)) pen->SetThickness(kMinHitStrokeWidth);
+    System::TObjectPtr<TSVGPath> path(SVGNewDrawPath(aPath, GetFillRule()));
+    path->ApplyMatrix(aMatrix);
+    onStroke = SVGIsPointOnStroke(path.get(), pen, Pt);
   }
-  SVGRestoreCanvas(Canvas, state);
+  state.Restore();
   return onStroke ? DoOnElementFound(this) : nullptr;
 }
 

@@ -310,16 +310,11 @@ TRectF TSVGImage::Align(const TRectF& aRect) {
 
 void TSVGImage::Draw(const TMatrix& aMatrix, TSVGCanvas* Canvas, const TRectF& aRect) {
   if (!ShouldDraw()) return;
-  System::TObject* state = SVGSaveCanvas(Canvas);
-  try {
-    // The viewport is the element's own rectangle, under its transform.
-    OverflowClipping(GetMatrix() * aMatrix, Canvas, aRect);
-    InternalDraw(aMatrix, Canvas, aRect);
-  } catch (...) {
-    SVGRestoreCanvas(Canvas, state);
-    throw;
-  }
-  SVGRestoreCanvas(Canvas, state);
+  TSVGCanvasStateScope state(Canvas);
+  // The viewport is the element's own rectangle, under its transform.
+  OverflowClipping(GetMatrix() * aMatrix, Canvas, aRect);
+  InternalDraw(aMatrix, Canvas, aRect);
+  state.Restore();
 }
 
 bool TSVGImage::DoInternalDraw(const TMatrix& aMatrix, TSVGCanvas* Canvas, const TRectF&) {
@@ -410,16 +405,11 @@ void TSVGImage::AssignProperties(System::TPersistent* Source) {
 }
 
 void TSVGImage::Clear() {
-  BeginUpdate();
-  try {
-    inherited::Clear();
-    FReference.clear();
-    FreeBitmap();
-  } catch (...) {
-    EndUpdate();
-    throw;
-  }
-  EndUpdate();
+  TSVGUpdateScope update(this);
+  inherited::Clear();
+  FReference.clear();
+  FreeBitmap();
+  update.End();
 }
 
 }  // namespace KX_SVG_NAMESPACE

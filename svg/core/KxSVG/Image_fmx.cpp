@@ -1,6 +1,7 @@
 // The image element's pictures, FMX build: FMX bitmaps, drawn through the
 // canvas matrix (the FMX canvas draws a bitmap into a rectangle only).
 #include "svg/core/KxSVG.h"
+#include "svg/core/KxSVG/Draw.Internal.h"
 
 namespace KxFmx {
 
@@ -35,14 +36,10 @@ void SVGRenderDocument(TSVGDocument* Document, TSVGBitmap* Bitmap, int32_t Width
   Bitmap->SetSize(Width, Height);
   Bitmap->Clear(0);
   TSVGCanvas* canvas = Bitmap->GetCanvas();
-  canvas->BeginScene();
-  try {
-    Document->Draw(aMatrix, canvas, Target);
-  } catch (...) {
-    canvas->EndScene();
-    throw;
-  }
-  canvas->EndScene();
+  SVGBeginScene(canvas);
+  System::TScopeExit endScene([canvas] { SVGEndScene(canvas); });
+  Document->Draw(aMatrix, canvas, Target);
+  endScene.End();
 }
 
 }  // namespace KxFmx

@@ -129,18 +129,15 @@ constexpr char16_t kListSeparators[] = u", \t\r\n";
 }  // namespace
 
 void TSVGElement::LoadFromXML(const Xml::IXMLNodePtr& Node) {
-  BeginUpdate();
-  try {
-    DoOnParsingNode(this, Node);
-    DoLoadFromXML(Node);
-    DoOnParsedNode(this);
-  } catch (...) {
-    // What was read is kept, and reads no more: it inherits from now on.
-    FElementState.Exclude(TSVGElementStateFlag::esReading);
-    EndUpdate();
-    throw;
-  }
-  EndUpdate();
+  TSVGUpdateScope update(this);
+  // What was read is kept when reading fails, and reads no more: it
+  // inherits from now on.
+  System::TScopeExit stopReading([this] { FElementState.Exclude(TSVGElementStateFlag::esReading); });
+  DoOnParsingNode(this, Node);
+  DoLoadFromXML(Node);
+  DoOnParsedNode(this);
+  stopReading.Release();
+  update.End();
 }
 
 namespace {
@@ -248,10 +245,10 @@ void TSVGElement::ReadCoreAttributes(const Xml::IXMLNodePtr& Node, Xml::TXMLAttr
     String classes;
     Attributes.Read(u"class", classes);
     System::TStringList* list = FClasses.get();
-    list->BeginUpdate();
+    System::TUpdateScope update(list);
     list->Clear();
     ParseStringList(list, classes, kListSeparators);
-    list->EndUpdate();
+    update.End();
   } else {
     // The list is split when first asked for; the change is the one its
     // filling would have signalled.
@@ -464,26 +461,17 @@ void TSVGPlaceholder::DoLoadFromXML(const Xml::IXMLNodePtr& Node) {
 
 void TSVGDocument::LoadFromXML(const Xml::IXMLNodePtr& Node) {
   if (Node->GetLocalName() != u"svg") return;
-  BeginUpdate();
-  try {
-    Clear();
-    DoLoading();
-    try {
-      {
-        TClassTextPool classTexts;
-        inherited::LoadFromXML(Node);
-      }
-      ApplyStyles();
-    } catch (...) {
-      DoLoaded();
-      throw;
-    }
-    DoLoaded();
-  } catch (...) {
-    EndUpdate();
-    throw;
+  TSVGUpdateScope update(this);
+  Clear();
+  DoLoading();
+  System::TScopeExit loaded([this] { DoLoaded(); });
+  {
+    TClassTextPool classTexts;
+    inherited::LoadFromXML(Node);
   }
-  EndUpdate();
+  ApplyStyles();
+  loaded.End();
+  update.End();
 }
 
 void TSVGDocument::LoadFromXML(const Xml::IXMLDocumentPtr& XML) {
@@ -499,14 +487,8 @@ void TSVGDocument::LoadFromFile(const String& FileName) {
   std::error_code error;
   const std::filesystem::path path = std::filesystem::absolute(System::StringToUTF8(FileName), error);
   FFileName = error ? FileName : System::UTF8ToString(path.lexically_normal().string());
-  FLoadingFile = true;
-  try {
-    LoadFromStream(&stream);
-  } catch (...) {
-    FLoadingFile = false;
-    throw;
-  }
-  FLoadingFile = false;
+  System::TRestoreScope loadingFile(FLoadingFile, true);
+  LoadFromStream(&stream);
 }
 
 void TSVGDocument::LoadFromStream(System::TStream* Stream) {

@@ -194,19 +194,14 @@ void TSVGMarker::DrawAt(TSVGGraphicElement* Referrer, const TPointF& aPoint, flo
   TSVGInUse inUse(FInUse);
   TRectF viewport;
   const TMatrix m = PlacementMatrix(Referrer, aPoint, Angle, aMatrix, &viewport);
-  System::TObject* state = SVGSaveCanvas(Canvas);
-  try {
+  TSVGCanvasStateScope state(Canvas);
+  {
     // The overflow is cut at the viewport (an empty one clips nothing).
-    FViewportClip = viewport;
+    System::TRestoreScope viewportClip(FViewportClip, viewport);
     OverflowClipping(m, Canvas, aRect);
-    FViewportClip.reset();
-    InternalDraw(m, Canvas, aRect);
-  } catch (...) {
-    FViewportClip.reset();
-    SVGRestoreCanvas(Canvas, state);
-    throw;
   }
-  SVGRestoreCanvas(Canvas, state);
+  InternalDraw(m, Canvas, aRect);
+  state.Restore();
 }
 
 TSVGGraphicElement* TSVGMarker::AtPos(TSVGGraphicElement* Referrer, const TPointF& aPoint, float Angle,

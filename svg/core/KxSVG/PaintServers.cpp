@@ -288,15 +288,11 @@ bool TSVGPattern::Paint(TSVGGraphicElement* Referrer, const TRectF& BBox, TSVGPa
     TSVGCanvas* tileCanvas = image->GetCanvas();
     const TRectF tileRect(0, 0, float(iw), float(ih));
     SVGBeginScene(tileCanvas);
-    try {
-      for (int i = 0; i < holder->Count(); ++i)
-        if (auto* child = dynamic_cast<TSVGGraphicElement*>(holder->GetItem(i)))
-          child->Draw(contentToPixel, tileCanvas, tileRect);
-    } catch (...) {
-      SVGEndScene(tileCanvas);
-      throw;
-    }
-    SVGEndScene(tileCanvas);
+    System::TScopeExit endScene([tileCanvas] { SVGEndScene(tileCanvas); });
+    for (int i = 0; i < holder->Count(); ++i)
+      if (auto* child = dynamic_cast<TSVGGraphicElement*>(holder->GetItem(i)))
+        child->Draw(contentToPixel, tileCanvas, tileRect);
+    endScene.End();
   }
   SVGScaleBitmapAlpha(image.get(), Opacity);
   const TMatrix pixelToDevice = TMatrix::CreateScaling(float(w / double(iw)), float(h / double(ih))) * tileToDevice;

@@ -121,13 +121,9 @@ TSVGStylePropertiesSet* TSVGGraphicElement::PeekPreferredStyles() {
 
 void TSVGGraphicElement::SetPreferredStyles(TSVGStylePropertiesSet* Value) {
   // The own set, whatever the parent link says.
-  const bool parentStyles = std::exchange(FParentPreferredStyles, false);
-  try {
-    GetPreferredStyles()->Assign(Value);
-  } catch (...) {
-    FParentPreferredStyles = parentStyles;
-    throw;
-  }
+  System::TRestoreScope parentStyles(FParentPreferredStyles, false);
+  GetPreferredStyles()->Assign(Value);
+  parentStyles.Release();
 }
 
 // ---------------------------------------------------------------------------

@@ -69,7 +69,7 @@ System::TObjectPtr<TKxPathData> ClosedPointsAsSegments(TKxPathData* Path) {
   using K = KxGraphics::TKxPathPointKind;
   System::TObjectPtr<TKxPathData> copy(System::New<TKxPathData>());
   copy->SetFillMode(Path->GetFillMode());
-  copy->BeginUpdate();
+  System::TUpdateScope update(copy.get());
   const int32_t n = Path->GetCount();
   for (int32_t i = 0; i < n; ++i) {
     const KxGraphics::TKxPathPoint p = Path->GetPoint(i);
@@ -90,7 +90,7 @@ System::TObjectPtr<TKxPathData> ClosedPointsAsSegments(TKxPathData* Path) {
         break;
     }
   }
-  copy->EndUpdate();
+  update.End();
   return copy;
 }
 
@@ -144,16 +144,11 @@ void TSVGPathElement::AssignProperties(System::TPersistent* Source) {
 }
 
 void TSVGPathElement::Clear() {
-  BeginUpdate();
-  try {
-    inherited::Clear();
-    FData.Clear();
-    FPathLength = -1;
-  } catch (...) {
-    EndUpdate();
-    throw;
-  }
-  EndUpdate();
+  TSVGUpdateScope update(this);
+  inherited::Clear();
+  FData.Clear();
+  FPathLength = -1;
+  update.End();
 }
 
 double TSVGPathElement::GetPathLength() const { return HasPathLength() ? FPathLength : FData.GetLength(); }
@@ -209,29 +204,19 @@ void TSVGCircle::DoSaveToXML(const Xml::IXMLNodePtr& Node) {
 }
 
 void TSVGCircle::SetWidth(float Value) {
-  BeginUpdate();
-  try {
-    inherited::SetWidth(Value);
-    inherited::SetHeight(Value);
-  } catch (...) {
-    EndUpdate();
-    throw;
-  }
-  EndUpdate();
+  TSVGUpdateScope update(this);
+  inherited::SetWidth(Value);
+  inherited::SetHeight(Value);
+  update.End();
 }
 
 void TSVGCircle::SetHeight(float Value) { SetWidth(Value); }
 
 void TSVGCircle::SetRadius(TSVGLength* Value) {
-  BeginUpdate();
-  try {
-    GetWidthU()->Assign(Value);
-    GetHeightU()->Assign(Value);
-  } catch (...) {
-    EndUpdate();
-    throw;
-  }
-  EndUpdate();
+  TSVGUpdateScope update(this);
+  GetWidthU()->Assign(Value);
+  GetHeightU()->Assign(Value);
+  update.End();
 }
 
 // ---------------------------------------------------------------------------
@@ -427,16 +412,11 @@ void TSVGRectangle::AssignProperties(System::TPersistent* Source) {
 }
 
 void TSVGRectangle::Clear() {
-  BeginUpdate();
-  try {
-    inherited::Clear();
-    FRX->Clear();
-    FRY->Clear();
-  } catch (...) {
-    EndUpdate();
-    throw;
-  }
-  EndUpdate();
+  TSVGUpdateScope update(this);
+  inherited::Clear();
+  FRX->Clear();
+  FRY->Clear();
+  update.End();
 }
 
 void TSVGRectangle::SetRX(TSVGLength* Value) {
@@ -469,11 +449,11 @@ TRectF TSVGPolyline::GetBoundsRect() {
 TKxPathData* TSVGPolyline::CreatePath(bool Closed) const {
   System::TObjectPtr<TKxPathData> path(System::New<TKxPathData>());
   if (!FPoints.empty()) {
-    path->BeginUpdate();
+    System::TUpdateScope update(path.get());
     path->MoveTo(FPoints[0]);
     for (std::size_t i = 1; i < FPoints.size(); ++i) path->LineTo(FPoints[i]);
     if (Closed) path->ClosePath();
-    path->EndUpdate();
+    update.End();
   }
   return path.release();
 }
@@ -502,15 +482,10 @@ void TSVGPolyline::AssignProperties(System::TPersistent* Source) {
 }
 
 void TSVGPolyline::Clear() {
-  BeginUpdate();
-  try {
-    inherited::Clear();
-    SetPoints({});
-  } catch (...) {
-    EndUpdate();
-    throw;
-  }
-  EndUpdate();
+  TSVGUpdateScope update(this);
+  inherited::Clear();
+  SetPoints({});
+  update.End();
 }
 
 void TSVGPolyline::SetPoints(const TSVGPointList& Value) {

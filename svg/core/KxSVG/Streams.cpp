@@ -46,27 +46,20 @@ void TSVGElement::DefineProperties(System::TFiler* Filer) {
 void TSVGElement::WriteItems(System::TWriter* Writer) {
   TItemsDepthGuard depth(false);
   Writer->WriteValue(System::TValueType::vaCollection);
-  try {
-    for (int i = 0; i < Count(); ++i) {
-      TSVGElement* child = GetItem(i);
-      Writer->WriteListBegin();
-      Writer->WritePropName(ElementClassName);
-      Writer->WriteString(child->ClassName());
+  System::TScopeExit listEnd([Writer] { Writer->WriteListEnd(); });
+  for (int i = 0; i < Count(); ++i) {
+    TSVGElement* child = GetItem(i);
+    Writer->WriteListBegin();
+    Writer->WritePropName(ElementClassName);
+    Writer->WriteString(child->ClassName());
+    {
       child->FElementState.Include(TSVGElementStateFlag::esWriting);
-      try {
-        Writer->WriteProperties(child);
-      } catch (...) {
-        child->FElementState.Exclude(TSVGElementStateFlag::esWriting);
-        throw;
-      }
-      child->FElementState.Exclude(TSVGElementStateFlag::esWriting);
-      Writer->WriteListEnd();
+      System::TScopeExit written([child] { child->FElementState.Exclude(TSVGElementStateFlag::esWriting); });
+      Writer->WriteProperties(child);
     }
-  } catch (...) {
     Writer->WriteListEnd();
-    throw;
   }
-  Writer->WriteListEnd();
+  listEnd.End();
 }
 
 void TSVGElement::ReadItems(System::TReader* Reader) {
@@ -84,16 +77,13 @@ void TSVGElement::ReadItems(System::TReader* Reader) {
     created->FElementState.Include(TSVGElementStateFlag::esReading);
     Add(created.get());
     TSVGElement* child = created.release();
-    child->BeginUpdate();
-    try {
+    {
+      TSVGUpdateScope update(child);
+      System::TScopeExit read([child] { child->FElementState.Exclude(TSVGElementStateFlag::esReading); });
       while (!Reader->EndOfList()) Reader->ReadProperty(child);
-    } catch (...) {
-      child->FElementState.Exclude(TSVGElementStateFlag::esReading);
-      child->EndUpdate();
-      throw;
+      read.End();
+      update.End();
     }
-    child->FElementState.Exclude(TSVGElementStateFlag::esReading);
-    child->EndUpdate();
     Reader->ReadListEnd();
   }
   Reader->ReadListEnd();
@@ -101,30 +91,21 @@ void TSVGElement::ReadItems(System::TReader* Reader) {
 
 void TSVGDocument::SaveToBinaryStream(System::TStream* Stream) {
   FElementState.Include(TSVGElementStateFlag::esWriting);
-  try {
-    auto writer = System::NewOwned<System::TWriter>(Stream, StreamBufferSize);
-    Kx::TWriterHelper::WriteRootPersistent(writer.get(), this);
-  } catch (...) {
-    FElementState.Exclude(TSVGElementStateFlag::esWriting);
-    throw;
-  }
-  FElementState.Exclude(TSVGElementStateFlag::esWriting);
+  System::TScopeExit written([this] { FElementState.Exclude(TSVGElementStateFlag::esWriting); });
+  auto writer = System::NewOwned<System::TWriter>(Stream, StreamBufferSize);
+  Kx::TWriterHelper::WriteRootPersistent(writer.get(), this);
 }
 
 void TSVGDocument::LoadFromBinaryStream(System::TStream* Stream) {
-  BeginUpdate();
-  try {
-    Clear();
+  TSVGUpdateScope update(this);
+  Clear();
+  {
     FElementState.Include(TSVGElementStateFlag::esReading);
+    System::TScopeExit read([this] { FElementState.Exclude(TSVGElementStateFlag::esReading); });
     auto reader = System::NewOwned<System::TReader>(Stream, StreamBufferSize);
     Kx::TReaderHelper::ReadRootPersistent(reader.get(), this);
-  } catch (...) {
-    FElementState.Exclude(TSVGElementStateFlag::esReading);
-    EndUpdate();
-    throw;
   }
-  FElementState.Exclude(TSVGElementStateFlag::esReading);
-  EndUpdate();
+  update.End();
 }
 
 void TSVGDocument::SaveToBinaryFile(const String& FileName) {

@@ -111,36 +111,31 @@ TSVGStyleProperties TSVGStyle::AddStyle(const String& aStyles) {
   if (s.empty()) return result;
   s = RemoveComments(s);
   TSVGStyleValues* values = GetStyleValues();
-  values->BeginUpdate();
-  try {
-    std::size_t start = 0;
-    while (start <= s.size()) {
-      std::size_t end = s.find(u';', start);
-      if (end == String::npos) end = s.size();
-      const String part = s.substr(start, end - start);
-      start = end + 1;
-      const std::size_t colon = part.find(u':');
-      if (colon == String::npos) continue;
-      String name = System::Trim(part.substr(0, colon));
-      // Property names of declarations are matched without regard to case
-      // (attribute names are not: they come through the node).
-      if (GetSVGStyleProperty(name) == TSVGStyleProperty::ipNone)
-        if (String lower = System::LowerCase(name); GetSVGStyleProperty(lower) != TSVGStyleProperty::ipNone)
-          name = std::move(lower);
-      String value = System::Trim(part.substr(colon + 1));
-      if (const std::size_t mark = ImportantMark(value); mark != String::npos) {
-        if (System::LowerCase(System::Trim(value.substr(mark + 1))) == u"important") FImportant = true;
-        value = System::Trim(value.substr(0, mark));
-      }
-      if (name.empty()) continue;
-      result.Include(GetSVGStyleProperty(name));
-      values->AddOrSetValue(name, std::move(value));
+  System::TUpdateScope update(values);
+  std::size_t start = 0;
+  while (start <= s.size()) {
+    std::size_t end = s.find(u';', start);
+    if (end == String::npos) end = s.size();
+    const String part = s.substr(start, end - start);
+    start = end + 1;
+    const std::size_t colon = part.find(u':');
+    if (colon == String::npos) continue;
+    String name = System::Trim(part.substr(0, colon));
+    // Property names of declarations are matched without regard to case
+    // (attribute names are not: they come through the node).
+    if (GetSVGStyleProperty(name) == TSVGStyleProperty::ipNone)
+      if (String lower = System::LowerCase(name); GetSVGStyleProperty(lower) != TSVGStyleProperty::ipNone)
+        name = std::move(lower);
+    String value = System::Trim(part.substr(colon + 1));
+    if (const std::size_t mark = ImportantMark(value); mark != String::npos) {
+      if (System::LowerCase(System::Trim(value.substr(mark + 1))) == u"important") FImportant = true;
+      value = System::Trim(value.substr(0, mark));
     }
-  } catch (...) {
-    values->EndUpdate();
-    throw;
+    if (name.empty()) continue;
+    result.Include(GetSVGStyleProperty(name));
+    values->AddOrSetValue(name, std::move(value));
   }
-  values->EndUpdate();
+  update.End();
   return result;
 }
 
@@ -152,52 +147,37 @@ TSVGStyleProperties TSVGStyle::AddStyle(const Xml::IXMLNodePtr& Node) {
   const bool ownShorthand = typeid(*this) == typeid(TSVGStyle);
   // Room for them all at once, so the table never grows while it is filled.
   values->Reserve(values->Count() + attributes.Count());
-  values->BeginUpdate();
-  try {
-    // The view gives each local name with its hash, so no name is hashed
-    // here; the value is written straight into its slot, and the key is
-    // made there from the name when it is new. One local name twice (a
-    // prefixed and a plain "x") keeps the last value.
-    attributes.ForEach([&](const Xml::TXMLAttributeView::TAttribute& Attribute) {
-      const System::StringView name = Attribute.LocalName;
-      if (ownShorthand ? name == ShorthandName : IsShorthandProperty(String(name))) return;
-      result.Include(GetSVGStyleProperty(name));
-      values->AddOrSetViewInPlaceUpdating(name, Attribute.LocalHash,
-                                          [&](String& Value) { Attribute.AppendValueTo(Value); });
-    });
-  } catch (...) {
-    values->EndUpdate();
-    throw;
-  }
-  values->EndUpdate();
+  System::TUpdateScope update(values);
+  // The view gives each local name with its hash, so no name is hashed
+  // here; the value is written straight into its slot, and the key is
+  // made there from the name when it is new. One local name twice (a
+  // prefixed and a plain "x") keeps the last value.
+  attributes.ForEach([&](const Xml::TXMLAttributeView::TAttribute& Attribute) {
+    const System::StringView name = Attribute.LocalName;
+    if (ownShorthand ? name == ShorthandName : IsShorthandProperty(String(name))) return;
+    result.Include(GetSVGStyleProperty(name));
+    values->AddOrSetViewInPlaceUpdating(name, Attribute.LocalHash,
+                                        [&](String& Value) { Attribute.AppendValueTo(Value); });
+  });
+  update.End();
   return result;
 }
 
 void TSVGStyle::SetStyle(const String& aStyles) {
   TSVGStyleValues* values = GetStyleValues();
-  values->BeginUpdate();
-  try {
-    values->Clear();
-    AddStyle(aStyles);
-  } catch (...) {
-    values->EndUpdate();
-    throw;
-  }
-  values->EndUpdate();
+  System::TUpdateScope update(values);
+  values->Clear();
+  AddStyle(aStyles);
+  update.End();
 }
 
 TSVGStyleProperties TSVGStyle::LoadFromXML(const Xml::IXMLNodePtr& Node) {
   TSVGStyleValues* values = GetStyleValues();
   TSVGStyleProperties result;
-  values->BeginUpdate();
-  try {
-    if (values->Count() > 0) values->Clear();
-    result = AddStyle(Node);
-  } catch (...) {
-    values->EndUpdate();
-    throw;
-  }
-  values->EndUpdate();
+  System::TUpdateScope update(values);
+  if (values->Count() > 0) values->Clear();
+  result = AddStyle(Node);
+  update.End();
   return result;
 }
 
@@ -215,27 +195,17 @@ void TSVGStyle::Assign(System::TPersistent* Source) {
     FName = source->FName;
     FImportant = source->FImportant;
     TSVGStyleValues* values = GetStyleValues();
-    values->BeginUpdate();  // one change for the whole copy
-    try {
-      values->Assign(&source->FStyleValues);
-    } catch (...) {
-      values->EndUpdate();
-      throw;
-    }
-    values->EndUpdate();
+    System::TUpdateScope update(values);  // one change for the whole copy
+    values->Assign(&source->FStyleValues);
+    update.End();
     return;
   }
   if (auto* lines = dynamic_cast<System::TStrings*>(Source)) {
     TSVGStyleValues* values = GetStyleValues();
-    values->BeginUpdate();
-    try {
-      values->Clear();
-      for (int i = 0; i < lines->Count(); ++i) values->AddOrSetValue(lines->GetNames(i), lines->GetValueFromIndex(i));
-    } catch (...) {
-      values->EndUpdate();
-      throw;
-    }
-    values->EndUpdate();
+    System::TUpdateScope update(values);
+    values->Clear();
+    for (int i = 0; i < lines->Count(); ++i) values->AddOrSetValue(lines->GetNames(i), lines->GetValueFromIndex(i));
+    update.End();
     return;
   }
   inherited::Assign(Source);

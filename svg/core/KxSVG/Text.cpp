@@ -99,24 +99,19 @@ bool TSVGCustomText::IsVertical() {
 }
 
 void TSVGCustomText::Clear() {
-  BeginUpdate();
-  try {
-    FText.clear();
-    if (FX) {
-      FX->Clear();
-      FY->Clear();
-      FDX->Clear();
-      FDY->Clear();
-    }
-    FRotate.clear();
-    FPreserveSpace = false;
-    FTextWidth = FTextHeight = -1;
-    inherited::Clear();
-  } catch (...) {
-    EndUpdate();
-    throw;
+  TSVGUpdateScope update(this);
+  FText.clear();
+  if (FX) {
+    FX->Clear();
+    FY->Clear();
+    FDX->Clear();
+    FDY->Clear();
   }
-  EndUpdate();
+  FRotate.clear();
+  FPreserveSpace = false;
+  FTextWidth = FTextHeight = -1;
+  inherited::Clear();
+  update.End();
 }
 
 void TSVGCustomText::Reset() {
@@ -492,17 +487,12 @@ void TSVGTextLink::AssignProperties(System::TPersistent* Source) {
 }
 
 void TSVGTextLink::Clear() {
-  BeginUpdate();
-  try {
-    inherited::Clear();
-    FReference.clear();
-    FExternal = false;
-    SetOwnCursor(System::crHandPoint);
-  } catch (...) {
-    EndUpdate();
-    throw;
-  }
-  EndUpdate();
+  TSVGUpdateScope update(this);
+  inherited::Clear();
+  FReference.clear();
+  FExternal = false;
+  SetOwnCursor(System::crHandPoint);
+  update.End();
 }
 
 // ---------------------------------------------------------------------------

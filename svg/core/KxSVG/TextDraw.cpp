@@ -149,14 +149,9 @@ float SVGTextAdvance(TSVGCanvas* Canvas, const String& Text) {
   if (Text.empty() || !(size > 0) || !std::isfinite(size)) return 0;
   if (size >= measureSize) return SVGTextExtent(Canvas, Text).cx;
   font->SetSize(measureSize);
-  float w = 0;
-  try {
-    w = SVGTextExtent(Canvas, Text).cx * size / measureSize;
-  } catch (...) {
-    font->SetSize(size);
-    throw;
-  }
-  font->SetSize(size);
+  System::TScopeExit restore([font, size] { font->SetSize(size); });
+  const float w = SVGTextExtent(Canvas, Text).cx * size / measureSize;
+  restore.End();
   return w;
 }
 
@@ -166,14 +161,9 @@ float SVGTextLineHeight(TSVGCanvas* Canvas) {
   const float size = font->GetSize();
   if (!(size > 0) || !std::isfinite(size)) return 0;
   font->SetSize(measureSize);
-  float h = 0;
-  try {
-    h = SVGTextExtent(Canvas, u"-").cy * size / measureSize;
-  } catch (...) {
-    font->SetSize(size);
-    throw;
-  }
-  font->SetSize(size);
+  System::TScopeExit restore([font, size] { font->SetSize(size); });
+  const float h = SVGTextExtent(Canvas, u"-").cy * size / measureSize;
+  restore.End();
   return h;
 }
 
@@ -264,209 +254,208 @@ void TSVGCustomText::LayoutText(TSVGCanvas* Canvas) {
   const bool vertical = IsVertical();
   // Measuring changes the canvas's font (and, on the GDI+ canvas, may
   // leave other state behind): the whole layout runs inside a saved state.
-  System::TObject* state = SVGSaveCanvas(Canvas);
-  try {
-    TSVGTextChunks chunks;
-    ChunkText(Canvas, TMatrix::Identity(), chunks);
-    TPointF pos = GetCurrentTextPosition();
-    bool title = true;
-    System::TObjectPtr<TSVGPath> scratch(System::New<TSVGPath>());
-    // The canvas font is set only when the glyph's element or scale
-    // changes; advances are measured once per
-    // font and character in this layout.
-    TSVGCustomText* fontElement = nullptr;
-    float fontScale = 0;
-    auto useFont = [&](TSVGCustomText* E, float Scale) {
-      if (E == fontElement && Scale == fontScale) return;
-      SetGlyphFont(Canvas, E, Scale);
-      fontElement = E;
-      fontScale = Scale;
-    };
-    // The key of a glyph in the process's cache: face, style and size of
-    // the element's font at Scale, then the character.
-    std::map<std::pair<TSVGCustomText*, float>, String> faces;
-    auto glyphKey = [&](TSVGCustomText* E, float Scale, System::Char C) {
-      auto it = faces.find({E, Scale});
-      if (it == faces.end()) {
-        useFont(E, Scale);
-        TSVGFontBase* font = Canvas->GetFont();
-        float size = font->GetSize();
-        uint32_t sizeBits = 0;
-        std::memcpy(&sizeBits, &size, sizeof sizeBits);
-        it = faces
-                 .emplace(std::pair{E, Scale}, SVGFontFace(font) + u"|" + E->GetTextFont()->FamiliesToString() + u"|" +
-                                                   System::IntToStr(int64_t(font->GetStyle().ToBits())) + u"|" +
-                                                   System::IntToStr(int64_t(sizeBits)) + u"|")
-                 .first;
-      }
-      return it->second + String(1, C);
-    };
-    auto advanceOf = [&](TSVGCustomText* E, float Scale, System::Char C) {
-      const String key = glyphKey(E, Scale, C);
-      float w = 0;
-      if (GlyphCache().FindAdvance(key, w)) return w;
+  TSVGCanvasStateScope state(Canvas);
+  // However the layout ends, the text fonts it resolved are resolved afresh
+  // next time.
+  System::TScopeExit fontsStale([&elements] {
+    for (TSVGCustomText* e : elements) e->FTextFontValid = false;
+  });
+  TSVGTextChunks chunks;
+  ChunkText(Canvas, TMatrix::Identity(), chunks);
+  TPointF pos = GetCurrentTextPosition();
+  bool title = true;
+  System::TObjectPtr<TSVGPath> scratch(System::New<TSVGPath>());
+  // The canvas font is set only when the glyph's element or scale
+  // changes; advances are measured once per
+  // font and character in this layout.
+  TSVGCustomText* fontElement = nullptr;
+  float fontScale = 0;
+  auto useFont = [&](TSVGCustomText* E, float Scale) {
+    if (E == fontElement && Scale == fontScale) return;
+    SetGlyphFont(Canvas, E, Scale);
+    fontElement = E;
+    fontScale = Scale;
+  };
+  // The key of a glyph in the process's cache: face, style and size of
+  // the element's font at Scale, then the character.
+  std::map<std::pair<TSVGCustomText*, float>, String> faces;
+  auto glyphKey = [&](TSVGCustomText* E, float Scale, System::Char C) {
+    auto it = faces.find({E, Scale});
+    if (it == faces.end()) {
       useFont(E, Scale);
-      w = SVGTextAdvance(Canvas, String(1, C));
-      GlyphCache().StoreAdvance(key, w);
-      return w;
-    };
-    // The height of the glyph box: the line of the font (kept under a
-    // character no text holds).
-    auto lineHeightOf = [&](TSVGCustomText* E, float Scale) {
-      const String key = glyphKey(E, Scale, u'\uFFFF');
-      float h = 0;
-      if (GlyphCache().FindAdvance(key, h)) return h;
-      useFont(E, Scale);
-      h = SVGTextLineHeight(Canvas);
-      GlyphCache().StoreAdvance(key, h);
-      return h;
-    };
-    System::TObjectPtr<TKxPathData> outline(System::NewOwned<TKxPathData>());
-    // The outline of C in E's font at Scale, at the origin, into outline.
-    auto outlineOf = [&](TSVGCustomText* E, float Scale, System::Char C) {
-      const String key = glyphKey(E, Scale, C);
-      if (GlyphCache().FindOutline(key, outline.get())) return;
-      useFont(E, Scale);
-      scratch->Clear();
-      SVGTextToPath(scratch.get(), String(1, C), TPointF(0, 0), Canvas->GetFont());
-      outline->Assign(scratch.get());
-      GlyphCache().StoreOutline(key, outline.get());
-    };
-    std::map<TSVGCustomText*, bool> onPath;
-    for (TSVGCustomText* e : elements) onPath[e] = !vertical && e->IsOnPath();
-    for (const TSVGTextChunk& chunk : chunks) {
-      if (chunk.Chars.empty()) continue;
-      std::vector<TPlacedGlyph> glyphs;
-      glyphs.reserve(chunk.Chars.size());
-      std::map<TSVGCustomText*, TDecorationLines> decorations;
-      TPointF start;
-      for (std::size_t i = 0; i < chunk.Chars.size(); ++i) {
-        const TSVGCharChunk& ch = chunk.Chars[i];
-        TSVGCustomText* e = ch.Element;
-        float scale = 1;
-        const System::Char c = VariantChar(e->GetTextFont()->GetFontVariant(), chunk.Text[i], title, scale);
-        TPointF b = e->GetBaseline(e);
-        if (scale != 1) b.Y *= scale;
-        // On a path a glyph's point is its centre: the glyph is drawn half
-        // its width (a space: a hyphen's) before it.
-        if (onPath[e]) b.X = advanceOf(e, scale, c == u' ' ? u'-' : c) / 2;
-        // An upright glyph of a vertical line stands centred across the
-        // line, its cell's top at the pen.
-        const H orientation = e->GetGlyphOrientation(c);
-        const bool upright = orientation == H::ohNone || orientation == H::oh0Deg || orientation == H::oh180Deg;
-        if (vertical && upright) b.X += advanceOf(e, scale, c == u' ' ? u'-' : c) / 2;
-        if (vertical) {
-          // Across a vertical line the shift is measured in widths of "*".
-          TSVGBaselineShiftLength* shift = e->GetBaselineShift();
-          switch (shift->GetShift()) {
-            case TSVGBaselineShift::bsSubscript:
-              b.X += 0.4f * advanceOf(e, 1, u'*');
-              break;
-            case TSVGBaselineShift::bsSuperscript:
-              b.X -= 0.4f * advanceOf(e, 1, u'*');
-              break;
-            case TSVGBaselineShift::bsPercentage:
-              b.X -= shift->GetValue() * advanceOf(e, 1, u'*');
-              break;
-            case TSVGBaselineShift::bsLength:
-              b.X -= shift->GetValue();
-              break;
-            default:
-              break;
-          }
-        }
-        if (ch.XIsSpecified) pos.X = ch.X;
-        if (ch.YIsSpecified) pos.Y = ch.Y;
-        pos.X += ch.DX;
-        pos.Y += ch.DY;
-        if (i == 0) start = pos;
-        TSVGCustomText* d = DecoratedElement(e);
-        if (d) {
-          TDecorationLines& lines = decorations[d];
-          const TPointF p = d->GetDecorationPoint(vertical ? TPointF(pos.X - b.X, pos.Y - b.Y) : pos);
-          const bool jump = ch.XIsSpecified || ch.YIsSpecified || (vertical ? ch.DX != 0 : ch.DY != 0);
-          if (lines.empty() || jump) lines.emplace_back();
-          lines.back().push_back(p);
-        }
-        glyphs.push_back({e, c, scale, pos, b, ch.Rotate, ch.IsClipped});
-        // A space has no ink to measure: it advances as a hyphen does.
-        const bool space = c == u' ';
-        const TSizeF box(advanceOf(e, scale, space ? u'-' : c), 0);
-        pos = e->NextTextPosition(pos, TPointF(box.cx, lineHeightOf(e, scale)), c, e->GetKerning(),
-                                  space ? e->GetWordSpacing() : e->GetLetterSpacing());
-        const bool runEnds = i + 1 == chunk.Chars.size() || chunk.Chars[i + 1].Element != e;
-        if (runEnds) {
-          if (d) decorations[d].back().push_back(d->GetDecorationPoint(vertical ? TPointF(pos.X - b.X, pos.Y) : pos));
-          // The stored position runs one space ahead of the pen at the end
-          // of every element's run.
-          const TSizeF dash(advanceOf(e, 1, u'-'), 0);
-          e->SetCurrentTextPosition(e->NextTextPosition(pos, TPointF(dash.cx, lineHeightOf(e, 1)), u' ',
-                                                        e->GetKerning(), e->GetWordSpacing()));
-        }
-      }
-      // The anchor of the element that holds the chunk's first character
-      // moves the whole chunk along the inline axis; on a path the
-      // placement has anchored the glyphs already.
-      float shift = 0;
-      TSVGCustomText* first = chunk.Chars[0].Element;
-      if (!first->IsOnPath()) {
-        const float extent = vertical ? pos.Y - start.Y : pos.X - start.X;
-        switch (first->GetTextAlign()) {
-          case TSVGTextAlign::staCenter:
-            shift = -extent / 2;
+      TSVGFontBase* font = Canvas->GetFont();
+      float size = font->GetSize();
+      uint32_t sizeBits = 0;
+      std::memcpy(&sizeBits, &size, sizeof sizeBits);
+      it = faces
+               .emplace(std::pair{E, Scale}, SVGFontFace(font) + u"|" + E->GetTextFont()->FamiliesToString() + u"|" +
+                                                 System::IntToStr(int64_t(font->GetStyle().ToBits())) + u"|" +
+                                                 System::IntToStr(int64_t(sizeBits)) + u"|")
+               .first;
+    }
+    return it->second + String(1, C);
+  };
+  auto advanceOf = [&](TSVGCustomText* E, float Scale, System::Char C) {
+    const String key = glyphKey(E, Scale, C);
+    float w = 0;
+    if (GlyphCache().FindAdvance(key, w)) return w;
+    useFont(E, Scale);
+    w = SVGTextAdvance(Canvas, String(1, C));
+    GlyphCache().StoreAdvance(key, w);
+    return w;
+  };
+  // The height of the glyph box: the line of the font (kept under a
+  // character no text holds).
+  auto lineHeightOf = [&](TSVGCustomText* E, float Scale) {
+    const String key = glyphKey(E, Scale, u'\uFFFF');
+    float h = 0;
+    if (GlyphCache().FindAdvance(key, h)) return h;
+    useFont(E, Scale);
+    h = SVGTextLineHeight(Canvas);
+    GlyphCache().StoreAdvance(key, h);
+    return h;
+  };
+  System::TObjectPtr<TKxPathData> outline(System::NewOwned<TKxPathData>());
+  // The outline of C in E's font at Scale, at the origin, into outline.
+  auto outlineOf = [&](TSVGCustomText* E, float Scale, System::Char C) {
+    const String key = glyphKey(E, Scale, C);
+    if (GlyphCache().FindOutline(key, outline.get())) return;
+    useFont(E, Scale);
+    scratch->Clear();
+    SVGTextToPath(scratch.get(), String(1, C), TPointF(0, 0), Canvas->GetFont());
+    outline->Assign(scratch.get());
+    GlyphCache().StoreOutline(key, outline.get());
+  };
+  std::map<TSVGCustomText*, bool> onPath;
+  for (TSVGCustomText* e : elements) onPath[e] = !vertical && e->IsOnPath();
+  for (const TSVGTextChunk& chunk : chunks) {
+    if (chunk.Chars.empty()) continue;
+    std::vector<TPlacedGlyph> glyphs;
+    glyphs.reserve(chunk.Chars.size());
+    std::map<TSVGCustomText*, TDecorationLines> decorations;
+    TPointF start;
+    for (std::size_t i = 0; i < chunk.Chars.size(); ++i) {
+      const TSVGCharChunk& ch = chunk.Chars[i];
+      TSVGCustomText* e = ch.Element;
+      float scale = 1;
+      const System::Char c = VariantChar(e->GetTextFont()->GetFontVariant(), chunk.Text[i], title, scale);
+      TPointF b = e->GetBaseline(e);
+      if (scale != 1) b.Y *= scale;
+      // On a path a glyph's point is its centre: the glyph is drawn half
+      // its width (a space: a hyphen's) before it.
+      if (onPath[e]) b.X = advanceOf(e, scale, c == u' ' ? u'-' : c) / 2;
+      // An upright glyph of a vertical line stands centred across the
+      // line, its cell's top at the pen.
+      const H orientation = e->GetGlyphOrientation(c);
+      const bool upright = orientation == H::ohNone || orientation == H::oh0Deg || orientation == H::oh180Deg;
+      if (vertical && upright) b.X += advanceOf(e, scale, c == u' ' ? u'-' : c) / 2;
+      if (vertical) {
+        // Across a vertical line the shift is measured in widths of "*".
+        TSVGBaselineShiftLength* shift = e->GetBaselineShift();
+        switch (shift->GetShift()) {
+          case TSVGBaselineShift::bsSubscript:
+            b.X += 0.4f * advanceOf(e, 1, u'*');
             break;
-          case TSVGTextAlign::staTrailing:
-            shift = -extent;
+          case TSVGBaselineShift::bsSuperscript:
+            b.X -= 0.4f * advanceOf(e, 1, u'*');
+            break;
+          case TSVGBaselineShift::bsPercentage:
+            b.X -= shift->GetValue() * advanceOf(e, 1, u'*');
+            break;
+          case TSVGBaselineShift::bsLength:
+            b.X -= shift->GetValue();
             break;
           default:
             break;
         }
       }
-      const TPointF offset = vertical ? TPointF(0, shift) : TPointF(shift, 0);
-      for (const TPlacedGlyph& g : glyphs) {
-        if (g.Clipped || IsSpace(g.Char)) continue;
-        const TPointF p(g.Position.X + offset.X, g.Position.Y + offset.Y);
-        const H orientation = g.Element->GetGlyphOrientation(g.Char);
-        const bool upright = orientation == H::ohNone || orientation == H::oh0Deg || orientation == H::oh180Deg;
-        const TPointF t = upright ? p : TPointF(p.X - g.Baseline.X, p.Y - g.Baseline.Y);
-        // The glyph's line box has its top at 0; the baseline lies half a
-        // pixel above the box's baseline offset. Upright in a vertical line
-        // the box's top stays at the pen.
-        const float top = vertical && upright ? 0 : -g.Baseline.Y + 0.5f;
-        const TMatrix m = g.Element->GetGlyphRotationMatrix(g.Char, g.Rotate, g.Baseline) *
-                          TMatrix::CreateTranslation(-g.Baseline.X, top) * TMatrix::CreateTranslation(t.X, t.Y);
-        if (filling) {
-          g.Element->FFilledGlyphs.push_back({g.Char, Canvas->GetFont()->GetSize(), m});
-        } else {
-          outlineOf(g.Element, g.Scale, g.Char);
-          if (outline->IsEmpty()) continue;
-          if (IsTranslation(m))
-            outline->Translate(m.m31, m.m32);
-          else
-            outline->ApplyMatrix(m);
-          scratch->Assign(outline.get());
-          SVGAppendPath(g.Element->GetGlyphPath(), scratch.get());
-        }
+      if (ch.XIsSpecified) pos.X = ch.X;
+      if (ch.YIsSpecified) pos.Y = ch.Y;
+      pos.X += ch.DX;
+      pos.Y += ch.DY;
+      if (i == 0) start = pos;
+      TSVGCustomText* d = DecoratedElement(e);
+      if (d) {
+        TDecorationLines& lines = decorations[d];
+        const TPointF p = d->GetDecorationPoint(vertical ? TPointF(pos.X - b.X, pos.Y - b.Y) : pos);
+        const bool jump = ch.XIsSpecified || ch.YIsSpecified || (vertical ? ch.DX != 0 : ch.DY != 0);
+        if (lines.empty() || jump) lines.emplace_back();
+        lines.back().push_back(p);
       }
-      for (auto& [d, lines] : decorations) {
-        const float width = d->GetTextFont()->GetSize() * 0.04f;
-        for (std::vector<TPointF>& line : lines) {
-          for (TPointF& p : line) p = TPointF(p.X + offset.X, p.Y + offset.Y);
-          AddLineOutline(d->GetDecorationPath(), line, width);
-        }
+      glyphs.push_back({e, c, scale, pos, b, ch.Rotate, ch.IsClipped});
+      // A space has no ink to measure: it advances as a hyphen does.
+      const bool space = c == u' ';
+      const TSizeF box(advanceOf(e, scale, space ? u'-' : c), 0);
+      pos = e->NextTextPosition(pos, TPointF(box.cx, lineHeightOf(e, scale)), c, e->GetKerning(),
+                                space ? e->GetWordSpacing() : e->GetLetterSpacing());
+      const bool runEnds = i + 1 == chunk.Chars.size() || chunk.Chars[i + 1].Element != e;
+      if (runEnds) {
+        if (d) decorations[d].back().push_back(d->GetDecorationPoint(vertical ? TPointF(pos.X - b.X, pos.Y) : pos));
+        // The stored position runs one space ahead of the pen at the end
+        // of every element's run.
+        const TSizeF dash(advanceOf(e, 1, u'-'), 0);
+        e->SetCurrentTextPosition(
+            e->NextTextPosition(pos, TPointF(dash.cx, lineHeightOf(e, 1)), u' ', e->GetKerning(), e->GetWordSpacing()));
       }
-      // The next chunk without a position of its own follows the anchored
-      // run; the stored position moves with the run.
-      pos = TPointF(pos.X + offset.X, pos.Y + offset.Y);
-      const TPointF stored = chunk.Chars.back().Element->GetCurrentTextPosition();
-      chunk.Chars.back().Element->SetCurrentTextPosition(TPointF(stored.X + offset.X, stored.Y + offset.Y));
     }
-  } catch (...) {
-    for (TSVGCustomText* e : elements) e->FTextFontValid = false;
-    SVGRestoreCanvas(Canvas, state);
-    throw;
+    // The anchor of the element that holds the chunk's first character
+    // moves the whole chunk along the inline axis; on a path the
+    // placement has anchored the glyphs already.
+    float shift = 0;
+    TSVGCustomText* first = chunk.Chars[0].Element;
+    if (!first->IsOnPath()) {
+      const float extent = vertical ? pos.Y - start.Y : pos.X - start.X;
+      switch (first->GetTextAlign()) {
+        case TSVGTextAlign::staCenter:
+          shift = -extent / 2;
+          break;
+        case TSVGTextAlign::staTrailing:
+          shift = -extent;
+          break;
+        default:
+          break;
+      }
+    }
+    const TPointF offset = vertical ? TPointF(0, shift) : TPointF(shift, 0);
+    for (const TPlacedGlyph& g : glyphs) {
+      if (g.Clipped || IsSpace(g.Char)) continue;
+      const TPointF p(g.Position.X + offset.X, g.Position.Y + offset.Y);
+      const H orientation = g.Element->GetGlyphOrientation(g.Char);
+      const bool upright = orientation == H::ohNone || orientation == H::oh0Deg || orientation == H::oh180Deg;
+      const TPointF t = upright ? p : TPointF(p.X - g.Baseline.X, p.Y - g.Baseline.Y);
+      // The glyph's line box has its top at 0; the baseline lies half a
+      // pixel above the box's baseline offset. Upright in a vertical line
+      // the box's top stays at the pen.
+      const float top = vertical && upright ? 0 : -g.Baseline.Y + 0.5f;
+      const TMatrix m = g.Element->GetGlyphRotationMatrix(g.Char, g.Rotate, g.Baseline) *
+                        TMatrix::CreateTranslation(-g.Baseline.X, top) * TMatrix::CreateTranslation(t.X, t.Y);
+      if (filling) {
+        g.Element->FFilledGlyphs.push_back({g.Char, Canvas->GetFont()->GetSize(), m});
+      } else {
+        outlineOf(g.Element, g.Scale, g.Char);
+        if (outline->IsEmpty()) continue;
+        if (IsTranslation(m))
+          outline->Translate(m.m31, m.m32);
+        else
+          outline->ApplyMatrix(m);
+        scratch->Assign(outline.get());
+        SVGAppendPath(g.Element->GetGlyphPath(), scratch.get());
+      }
+    }
+    for (auto& [d, lines] : decorations) {
+      const float width = d->GetTextFont()->GetSize() * 0.04f;
+      for (std::vector<TPointF>& line : lines) {
+        for (TPointF& p : line) p = TPointF(p.X + offset.X, p.Y + offset.Y);
+        AddLineOutline(d->GetDecorationPath(), line, width);
+      }
+    }
+    // The next chunk without a position of its own follows the anchored
+    // run; the stored position moves with the run.
+    pos = TPointF(pos.X + offset.X, pos.Y + offset.Y);
+    const TPointF stored = chunk.Chars.back().Element->GetCurrentTextPosition();
+    chunk.Chars.back().Element->SetCurrentTextPosition(TPointF(stored.X + offset.X, stored.Y + offset.Y));
   }
-  SVGRestoreCanvas(Canvas, state);
+  state.Restore();
   for (TSVGCustomText* e : elements) {
     e->FTextFontValid = false;
     TSVGPath* decoration = e->GetDecorationPath();
@@ -488,24 +477,19 @@ bool TSVGCustomText::DoInternalDraw(const TMatrix& aMatrix, TSVGCanvas* Canvas, 
     if (Canvas->GetBrush()->GetKind() == SVGBrushKindNone) return true;
     const float opacity = GetAbsoluteOpacity();
     TSVGFontBase* font = Canvas->GetFont();
-    System::TObject* state = SVGSaveCanvas(Canvas);
-    try {
-      for (const TFilledGlyph& g : FFilledGlyphs) {
-        SetGlyphFont(Canvas, this, 1);
-        font->SetSize(g.Size);
-        SVGFillTextAt(Canvas, String(1, g.Char), g.Matrix * aMatrix, opacity);
-      }
-      TSVGPath* decoration = GetDecorationPath();
-      if (!SVGIsPathEmpty(decoration)) {
-        System::TObjectPtr<TSVGPath> path(SVGNewDrawPath(decoration, TSVGFillRule::frNonZero));
-        path->ApplyMatrix(aMatrix);
-        SVGFillPath(Canvas, path.get(), opacity);
-      }
-    } catch (...) {
-      SVGRestoreCanvas(Canvas, state);
-      throw;
+    TSVGCanvasStateScope state(Canvas);
+    for (const TFilledGlyph& g : FFilledGlyphs) {
+      SetGlyphFont(Canvas, this, 1);
+      font->SetSize(g.Size);
+      SVGFillTextAt(Canvas, String(1, g.Char), g.Matrix * aMatrix, opacity);
     }
-    SVGRestoreCanvas(Canvas, state);
+    TSVGPath* decoration = GetDecorationPath();
+    if (!SVGIsPathEmpty(decoration)) {
+      System::TObjectPtr<TSVGPath> path(SVGNewDrawPath(decoration, TSVGFillRule::frNonZero));
+      path->ApplyMatrix(aMatrix);
+      SVGFillPath(Canvas, path.get(), opacity);
+    }
+    state.Restore();
     return true;
   }
   TSVGPath* glyphs = GetGlyphPath();
@@ -515,15 +499,10 @@ bool TSVGCustomText::DoInternalDraw(const TMatrix& aMatrix, TSVGCanvas* Canvas, 
 }
 
 TSizeF TSVGCustomText::MeasureText(TSVGCanvas* Canvas) {
-  System::TObject* state = SVGSaveCanvas(Canvas);
+  TSVGCanvasStateScope state(Canvas);
   TSizeF size;
-  try {
-    size = DoMeasureText(Canvas);
-  } catch (...) {
-    SVGRestoreCanvas(Canvas, state);
-    throw;
-  }
-  SVGRestoreCanvas(Canvas, state);
+  size = DoMeasureText(Canvas);
+  state.Restore();
   return size;
 }
 
@@ -550,30 +529,25 @@ TSizeF TSVGCustomText::DoMeasureText(TSVGCanvas* Canvas) {
 void TSVGCustomText::ConvertToPath(TSVGPath* Path, TSVGCanvas* Canvas, const String& Text, float X, float Y,
                                    TSVGTextAlign Align) {
   if (Text.empty()) return;
-  System::TObject* state = SVGSaveCanvas(Canvas);
-  try {
-    TSVGFontBase* font = Canvas->GetFont();
-    font->Assign(GetTextFont());
-    const float w = SVGTextAdvance(Canvas, Text);
-    // The baseline of the outline added at the line top.
-    const float baseline = SVGFontAscent(font);
-    float left = 0;
-    if (Align == TSVGTextAlign::staCenter)
-      left = -w / 2;
-    else if (Align == TSVGTextAlign::staTrailing)
-      left = -w;
-    System::TObjectPtr<TSVGPath> glyphs(System::New<TSVGPath>());
-    SetGlyphFont(Canvas, this, 1);
-    SVGTextToPath(glyphs.get(), Text, TPointF(0, 0), font);
-    const float a = SVGAddDecorationBars(glyphs.get(), GetTextFont(), baseline,
-                                         FTextHeight > 0 ? FTextHeight : SVGTextExtent(Canvas, Text).cy);
-    if (X != 0 || Y != 0 || left != 0 || a != 0) glyphs->ApplyMatrix(TMatrix::CreateTranslation(X + left, Y - a));
-    SVGAppendPath(Path, glyphs.get());
-  } catch (...) {
-    SVGRestoreCanvas(Canvas, state);
-    throw;
-  }
-  SVGRestoreCanvas(Canvas, state);
+  TSVGCanvasStateScope state(Canvas);
+  TSVGFontBase* font = Canvas->GetFont();
+  font->Assign(GetTextFont());
+  const float w = SVGTextAdvance(Canvas, Text);
+  // The baseline of the outline added at the line top.
+  const float baseline = SVGFontAscent(font);
+  float left = 0;
+  if (Align == TSVGTextAlign::staCenter)
+    left = -w / 2;
+  else if (Align == TSVGTextAlign::staTrailing)
+    left = -w;
+  System::TObjectPtr<TSVGPath> glyphs(System::New<TSVGPath>());
+  SetGlyphFont(Canvas, this, 1);
+  SVGTextToPath(glyphs.get(), Text, TPointF(0, 0), font);
+  const float a = SVGAddDecorationBars(glyphs.get(), GetTextFont(), baseline,
+                                       FTextHeight > 0 ? FTextHeight : SVGTextExtent(Canvas, Text).cy);
+  if (X != 0 || Y != 0 || left != 0 || a != 0) glyphs->ApplyMatrix(TMatrix::CreateTranslation(X + left, Y - a));
+  SVGAppendPath(Path, glyphs.get());
+  state.Restore();
 }
 
 TSVGGraphicElement* TSVGCustomText::InternalElementAtPos(const TMatrix& aMatrix, TSVGCanvas* Canvas, const TPointF& Pt,

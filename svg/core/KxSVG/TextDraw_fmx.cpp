@@ -5,34 +5,29 @@
 namespace KX_SVG_NAMESPACE {
 
 void SVGAppendPath(TSVGPath* Dest, TSVGPath* Source) {
-  Dest->BeginUpdate();
-  try {
-    for (int32_t i = 0; i < Source->GetCount(); ++i) {
-      const KxFmxCommon::TKxPathPoint p = Source->GetPoint(i);
-      switch (p.Kind) {
-        case KxFmxCommon::TKxPathPointKind::kpkMoveTo:
-          Dest->MoveTo(p.Point);
-          break;
-        case KxFmxCommon::TKxPathPointKind::kpkLineTo:
-          Dest->LineTo(p.Point);
-          break;
-        case KxFmxCommon::TKxPathPointKind::kpkCurveTo: {
-          const KxFmxCommon::TKxPathPoint c2 = Source->GetPoint(i + 1);
-          const KxFmxCommon::TKxPathPoint end = Source->GetPoint(i + 2);
-          Dest->CurveTo(p.Point, c2.Point, end.Point);
-          i += 2;
-          break;
-        }
-        case KxFmxCommon::TKxPathPointKind::kpkClose:
-          Dest->ClosePath();
-          break;
+  System::TUpdateScope update(Dest);
+  for (int32_t i = 0; i < Source->GetCount(); ++i) {
+    const KxFmxCommon::TKxPathPoint p = Source->GetPoint(i);
+    switch (p.Kind) {
+      case KxFmxCommon::TKxPathPointKind::kpkMoveTo:
+        Dest->MoveTo(p.Point);
+        break;
+      case KxFmxCommon::TKxPathPointKind::kpkLineTo:
+        Dest->LineTo(p.Point);
+        break;
+      case KxFmxCommon::TKxPathPointKind::kpkCurveTo: {
+        const KxFmxCommon::TKxPathPoint c2 = Source->GetPoint(i + 1);
+        const KxFmxCommon::TKxPathPoint end = Source->GetPoint(i + 2);
+        Dest->CurveTo(p.Point, c2.Point, end.Point);
+        i += 2;
+        break;
       }
+      case KxFmxCommon::TKxPathPointKind::kpkClose:
+        Dest->ClosePath();
+        break;
     }
-  } catch (...) {
-    Dest->EndUpdate();
-    throw;
   }
-  Dest->EndUpdate();
+  update.End();
 }
 
 void SVGFillTextAt(TSVGCanvas* Canvas, const System::String& Text, const System::TMatrix& M, float Opacity) {

@@ -17,13 +17,9 @@ void SVGFillTextAt(TSVGCanvas* Canvas, const System::String& Text, const System:
   font->GetBrush()->Assign(Canvas->GetBrush());
   const System::TMatrix saved = Canvas->GetMatrix();
   Canvas->SetMatrix(M * saved);
-  try {
-    Canvas->FillText(System::TRectF(0, 0, 0, 0), Text, format.get(), font, Opacity);
-  } catch (...) {
-    Canvas->SetMatrix(saved);
-    throw;
-  }
-  Canvas->SetMatrix(saved);
+  System::TScopeExit restore([Canvas, &saved] { Canvas->SetMatrix(saved); });
+  Canvas->FillText(System::TRectF(0, 0, 0, 0), Text, format.get(), font, Opacity);
+  restore.End();
 }
 
 System::String SVGFontFace(TSVGFontBase* Font) { return Font->GetName(); }

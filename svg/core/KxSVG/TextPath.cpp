@@ -79,19 +79,12 @@ TSVGGraphicElement* TSVGTextPath::GetPathElement() {
 void TSVGTextPath::RetrievePath() {
   FUpdatePath = false;
   auto* element = dynamic_cast<TSVGPathElement*>(GetPathElement());
-  const System::TNotifyEvent onChange = FPath->GetOnChange();
-  FPath->SetOnChange(nullptr);
-  try {
-    FPath->Clear();
-    if (element) {
-      FPath->Assign(element->GetData());
-      FPath->ApplyMatrix(element->GetMatrix());
-    }
-  } catch (...) {
-    FPath->SetOnChange(onChange);
-    throw;
+  System::TSilentScope silent(FPath.get());
+  FPath->Clear();
+  if (element) {
+    FPath->Assign(element->GetData());
+    FPath->ApplyMatrix(element->GetMatrix());
   }
-  FPath->SetOnChange(onChange);
 }
 
 TKxPathData* TSVGTextPath::GetPath() {

@@ -374,11 +374,12 @@ void TSVGElement::HandleChildNotification(TSVGElement* Item, TNotification Actio
         Refuse(Item);
         throw ESVGException(System::Format(SInvalidChildType, {GetSVGTypeName(), Item->GetSVGTypeName()}));
       }
-      try {
+      {
+        // A child that does not take this element as its parent is taken
+        // out again.
+        System::TScopeExit refuse([this, Item] { Refuse(Item); });
         Item->SetParent(this);
-      } catch (...) {
-        Refuse(Item);
-        throw;
+        refuse.Release();
       }
       MarkContainerBoundsStale();
       break;
@@ -401,14 +402,8 @@ void TSVGElement::MarkContainerBoundsStale() {
 }
 
 void TSVGElement::Refuse(TSVGElement* Item) {
-  TSVGElement* const previous = std::exchange(FUnheard, Item);
-  try {
-    FItems->Extract(Item);
-  } catch (...) {
-    FUnheard = previous;
-    throw;
-  }
-  FUnheard = previous;
+  System::TRestoreScope unheard(FUnheard, Item);
+  FItems->Extract(Item);
 }
 
 void TSVGElement::ElementNotification(System::TObject*, TSVGElement* Item, TNotification Action) {
@@ -615,59 +610,44 @@ void TSVGElement::Assign(System::TPersistent* Source) {
     Assign(copy.get());
     return;
   }
-  BeginUpdate();
-  try {
-    Clear();
-    AssignProperties(source);
-    for (int i = 0; i < source->Count(); ++i) {
-      System::TObjectPtr<TSVGElement> child(source->GetItem(i)->Clone(GetChildOwner()));
-      Add(child.get());
-      child.release();
-    }
-  } catch (...) {
-    EndUpdate();
-    throw;
+  TSVGUpdateScope update(this);
+  Clear();
+  AssignProperties(source);
+  for (int i = 0; i < source->Count(); ++i) {
+    System::TObjectPtr<TSVGElement> child(source->GetItem(i)->Clone(GetChildOwner()));
+    Add(child.get());
+    child.release();
   }
-  EndUpdate();
+  update.End();
 }
 
 TSVGElement* TSVGElement::Clone(TSVGDocument* aOwner) {
   auto cls = static_cast<TSVGElementClass>(ClassType());
   System::TObjectPtr<TSVGElement> clone(cls->Create(aOwner));
   if (!clone) throw System::EAbstractError(u"Abstract Error");
-  clone->BeginUpdate();
-  try {
-    clone->AssignProperties(this);
-    for (int i = 0; i < Count(); ++i) {
-      System::TObjectPtr<TSVGElement> child(GetItem(i)->Clone(aOwner));
-      clone->Add(child.get());
-      child.release();
-    }
-  } catch (...) {
-    clone->EndUpdate();
-    throw;
+  TSVGUpdateScope update(clone.get());
+  clone->AssignProperties(this);
+  for (int i = 0; i < Count(); ++i) {
+    System::TObjectPtr<TSVGElement> child(GetItem(i)->Clone(aOwner));
+    clone->Add(child.get());
+    child.release();
   }
-  clone->EndUpdate();
+  update.End();
   return clone.release();
 }
 
 void TSVGElement::Clear() {
-  BeginUpdate();
-  try {
-    FTitle.clear();
-    FEnabled = true;
-    ClassList();
-    for (auto* list : {PeekStrings(&TRare::Description), FClasses.get(), PeekStrings(&TRare::SystemLanguages),
-                       PeekStrings(&TRare::RequiredFeatures), PeekStrings(&TRare::RequiredExtensions)})
-      if (list) list->Clear();
-    if (FRare) FRare->Language.clear();
-    if (FItems) FItems->Clear();
-    DropListeners();
-  } catch (...) {
-    EndUpdate();
-    throw;
-  }
-  EndUpdate();
+  TSVGUpdateScope update(this);
+  FTitle.clear();
+  FEnabled = true;
+  ClassList();
+  for (auto* list : {PeekStrings(&TRare::Description), FClasses.get(), PeekStrings(&TRare::SystemLanguages),
+                     PeekStrings(&TRare::RequiredFeatures), PeekStrings(&TRare::RequiredExtensions)})
+    if (list) list->Clear();
+  if (FRare) FRare->Language.clear();
+  if (FItems) FItems->Clear();
+  DropListeners();
+  update.End();
 }
 
 // ---------------------------------------------------------------------------
@@ -791,17 +771,12 @@ System::TRectF TSVGGraphicElement::GetBoundsRect() {
 }
 
 void TSVGGraphicElement::SetBoundsRect(const System::TRectF& Value) {
-  BeginUpdate();
-  try {
-    SetX(Value.Left);
-    SetY(Value.Top);
-    SetWidth(Value.Width());
-    SetHeight(Value.Height());
-  } catch (...) {
-    EndUpdate();
-    throw;
-  }
-  EndUpdate();
+  TSVGUpdateScope update(this);
+  SetX(Value.Left);
+  SetY(Value.Top);
+  SetWidth(Value.Width());
+  SetHeight(Value.Height());
+  update.End();
 }
 
 System::TRectF TSVGGraphicElement::GetBoundsRect(const System::TMatrix& aMatrix) {
@@ -873,33 +848,28 @@ void TSVGGraphicElement::AssignProperties(System::TPersistent* Source) {
 }
 
 void TSVGGraphicElement::Clear() {
-  BeginUpdate();
-  try {
-    inherited::Clear();
-    for (TSVGLength* length :
-         {Geometry(&TGeometry::X), Geometry(&TGeometry::Y), Geometry(&TGeometry::Width), Geometry(&TGeometry::Height)})
-      if (length) length->Clear();
-    ResetPresentation();
-    if (FParts.Style) FParts.Style->SetStyle(String());
-    if (TSVGBrush* brush = PeekOwnBrush()) brush->Clear();
-    if (TSVGPen* pen = PeekOwnPen()) pen->Clear();
-    if (FParts.Font) FParts.Font->Clear();
-    if (TRareParts* rare = FParts.Rare.get()) {
-      if (rare->BaselineShift) rare->BaselineShift->Clear();
-      if (rare->LetterSpacing) rare->LetterSpacing->Clear();
-      if (rare->Kerning) rare->Kerning->Clear();
-      if (rare->WordSpacing) rare->WordSpacing->Clear();
-      if (rare->BackgroundRect) rare->BackgroundRect->SetRect({});
-    }
-    // The lengths cleared above took themselves out of the inherit set.
-    FInheritsValue = SVGDefaultInherits();
-    if (TSVGStylePropertiesSet* inherits = Part(&TRareParts::Inherits)) inherits->SetValue(FInheritsValue);
-    MarkCachesStale();
-  } catch (...) {
-    EndUpdate();
-    throw;
+  TSVGUpdateScope update(this);
+  inherited::Clear();
+  for (TSVGLength* length :
+       {Geometry(&TGeometry::X), Geometry(&TGeometry::Y), Geometry(&TGeometry::Width), Geometry(&TGeometry::Height)})
+    if (length) length->Clear();
+  ResetPresentation();
+  if (FParts.Style) FParts.Style->SetStyle(String());
+  if (TSVGBrush* brush = PeekOwnBrush()) brush->Clear();
+  if (TSVGPen* pen = PeekOwnPen()) pen->Clear();
+  if (FParts.Font) FParts.Font->Clear();
+  if (TRareParts* rare = FParts.Rare.get()) {
+    if (rare->BaselineShift) rare->BaselineShift->Clear();
+    if (rare->LetterSpacing) rare->LetterSpacing->Clear();
+    if (rare->Kerning) rare->Kerning->Clear();
+    if (rare->WordSpacing) rare->WordSpacing->Clear();
+    if (rare->BackgroundRect) rare->BackgroundRect->SetRect({});
   }
-  EndUpdate();
+  // The lengths cleared above took themselves out of the inherit set.
+  FInheritsValue = SVGDefaultInherits();
+  if (TSVGStylePropertiesSet* inherits = Part(&TRareParts::Inherits)) inherits->SetValue(FInheritsValue);
+  MarkCachesStale();
+  update.End();
 }
 
 void TSVGGraphicElement::Reset() {
@@ -908,19 +878,16 @@ void TSVGGraphicElement::Reset() {
 }
 
 void TSVGGraphicElement::LoadFromXML(const Xml::IXMLNodePtr& Node) {
-  BeginUpdate();
-  try {
-    DoOnParsingNode(this, Node);
-    DoLoadFromXML(Node);
-    ReadChildren(Node);
-    DoOnParsedNode(this);
-  } catch (...) {
-    // What was read is kept, and reads no more: it inherits from now on.
-    FElementState.Exclude(TSVGElementStateFlag::esReading);
-    EndUpdate();
-    throw;
-  }
-  EndUpdate();
+  TSVGUpdateScope update(this);
+  // What was read is kept when reading fails, and reads no more: it
+  // inherits from now on.
+  System::TScopeExit stopReading([this] { FElementState.Exclude(TSVGElementStateFlag::esReading); });
+  DoOnParsingNode(this, Node);
+  DoLoadFromXML(Node);
+  ReadChildren(Node);
+  DoOnParsedNode(this);
+  stopReading.Release();
+  update.End();
 }
 
 void TSVGGraphicElement::SaveToXML(const Xml::IXMLNodePtr& Node) {

@@ -95,18 +95,14 @@ public:
       for (TSVGElement* e = Use->GetParent(); e; e = e->GetParent())
         if (e == target) return;
     }
-    Use->FExpanding = true;
+    System::TRestoreScope expanding(Use->FExpanding, true);
     if (Lend) {
       TSVGElement* parent = target->GetParent();
-      try {
-        target->SetParent(const_cast<TSVGUse*>(Use));
-      } catch (...) {
-        Use->FExpanding = false;
-        throw;
-      }
+      target->SetParent(const_cast<TSVGUse*>(Use));
       FLent = true;
       FParent = parent;
     }
+    expanding.Release();
     FTarget = target;
     ++count.Active;
   }
@@ -190,18 +186,13 @@ bool TSVGUse::DoInternalDraw(const TMatrix& aMatrix, TSVGCanvas* Canvas, const T
   // A viewport target draws as its own Draw would, into the use element's
   // rectangle.
   if (!target->ShouldDraw()) return true;
-  System::TObject* state = SVGSaveCanvas(Canvas);
-  try {
-    // A symbol without viewBox clips only to a size the use element gives.
-    const bool sized = !IsUnmappedSymbol(target) || (GetWidth() > 0 && GetHeight() > 0);
-    if (sized && !view->IsOverflow() && GetOptions().Contains(TSVGOption::soApplyClipping))
-      SVGClipToRect(Canvas, TargetRect(target), aMatrix);
-    target->InternalDraw(TargetMatrix(target, aMatrix), Canvas, aRect);
-  } catch (...) {
-    SVGRestoreCanvas(Canvas, state);
-    throw;
-  }
-  SVGRestoreCanvas(Canvas, state);
+  TSVGCanvasStateScope state(Canvas);
+  // A symbol without viewBox clips only to a size the use element gives.
+  const bool sized = !IsUnmappedSymbol(target) || (GetWidth() > 0 && GetHeight() > 0);
+  if (sized && !view->IsOverflow() && GetOptions().Contains(TSVGOption::soApplyClipping))
+    SVGClipToRect(Canvas, TargetRect(target), aMatrix);
+  target->InternalDraw(TargetMatrix(target, aMatrix), Canvas, aRect);
+  state.Restore();
   return true;
 }
 

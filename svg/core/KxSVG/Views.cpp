@@ -124,15 +124,8 @@ void TSVGCustomViewBox::SetViewBox(TSVGViewBox* Value) {
 }
 
 void TSVGCustomViewBox::SetViewBoxSilently(const TRectF& Value) {
-  System::TNotifyEvent onChange = FViewBox->GetOnChange();
-  FViewBox->SetOnChange(nullptr);
-  try {
-    FViewBox->SetRect(Value);
-  } catch (...) {
-    FViewBox->SetOnChange(std::move(onChange));
-    throw;
-  }
-  FViewBox->SetOnChange(std::move(onChange));
+  System::TSilentScope silent(FViewBox.get());
+  FViewBox->SetRect(Value);
 }
 
 void TSVGCustomViewBox::CopyViewBoxToGeometry() {
@@ -152,18 +145,13 @@ void TSVGCustomViewBox::AssignProperties(System::TPersistent* Source) {
 }
 
 void TSVGCustomViewBox::Clear() {
-  BeginUpdate();
-  try {
-    inherited::Clear();
-    FAspectRatio->Clear();
-    FViewBox->Clear();
-    SetOwnOverflow(false);
-    FEmptyViewport = false;
-  } catch (...) {
-    EndUpdate();
-    throw;
-  }
-  EndUpdate();
+  TSVGUpdateScope update(this);
+  inherited::Clear();
+  FAspectRatio->Clear();
+  FViewBox->Clear();
+  SetOwnOverflow(false);
+  FEmptyViewport = false;
+  update.End();
 }
 
 bool TSVGCustomViewBox::IsStored(TSVGStyleProperty aStyleProperty, const System::String& aValue) {

@@ -56,18 +56,13 @@ void TSVGCustomViewBox::Draw(const TMatrix& aMatrix, TSVGCanvas* Canvas, const T
     InternalDraw(GetViewMatrix(ViewportRect()) * aMatrix, Canvas, aRect);
     return;
   }
-  Kx::TKxGPCanvasSaveState* state = Canvas->SaveState();
-  try {
-    if (outermost)
-      SVGClipToRect(Canvas, clip, clipMatrix);
-    else
-      OverflowClipping(aMatrix, Canvas, aRect);
-    InternalDraw(GetViewMatrix(ViewportRect()) * aMatrix, Canvas, aRect);
-  } catch (...) {
-    Canvas->RestoreState(state);
-    throw;
-  }
-  Canvas->RestoreState(state);
+  TSVGCanvasStateScope state(Canvas);
+  if (outermost)
+    SVGClipToRect(Canvas, clip, clipMatrix);
+  else
+    OverflowClipping(aMatrix, Canvas, aRect);
+  InternalDraw(GetViewMatrix(ViewportRect()) * aMatrix, Canvas, aRect);
+  state.Restore();
 }
 
 void TSVGCustomViewBox::OverflowClipping(const TMatrix& aMatrix, TSVGCanvas* Canvas, const TRectF&) {

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <map>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -177,6 +179,86 @@ TEST(SVGDocumentTest, ABatchEndsInOneChangeWithoutElementEvents) {
   g->SetTitle(u"u");
   g->EndUpdate();
   EXPECT_EQ(changes, (std::vector<System::TObject*>{g, nullptr}));
+}
+
+// The change handler raises when a batch ends (Sender nil): the batch
+// operations end their update on every exit. On the normal path the
+// handler's exception leaves; when the operation itself raises, its own
+// exception leaves and the handler's gives way.
+TEST(SVGDocumentTest, AHandlerThatRaisesAtTheEndOfABatch) {
+  auto source = NewDocument();
+  source->LoadFromText(u"<svg><g id='g'><rect id='r' width='5'/></g></svg>");
+  System::TMemoryStream saved;
+  source->SaveToBinaryStream(&saved);
+  const std::vector<uint8_t> bytes(saved.Memory(), saved.Memory() + saved.GetSize());
+  const auto loadBytes = [&](TSVGDocument* Doc, std::size_t Size) {
+    auto stream = System::NewOwned<System::TPointerStream>(bytes.data(), int64_t(Size));
+    Doc->LoadFromBinaryStream(stream.get());
+  };
+  const struct {
+    const char* Name;
+    std::function<void(TSVGDocument*)> Run;
+    const char* Leaves;  // "handler", or "own" for the operation's own exception
+    int BatchEnds = 1;
+  } cases[] = {
+      {"Clear", [](TSVGDocument* Doc) { Doc->Clear(); }, "handler"},
+      {"Assign", [&](TSVGDocument* Doc) { Doc->Assign(source.get()); }, "handler"},
+      {"load", [](TSVGDocument* Doc) { Doc->LoadFromText(u"<svg><rect/></svg>"); }, "handler"},
+      {"binary load", [&](TSVGDocument* Doc) { loadBytes(Doc, bytes.size()); }, "handler"},
+      {"an element's bounds",
+       [](TSVGDocument* Doc) {
+         Doc->GetItem(0)->SetBoundsRect({1, 2, 3, 4});
+       },
+       "handler"},
+      // Each element's clone is a batch of its own: the rect's end raises,
+      // and the group's end, with that exception leaving, gives way to it.
+      {"a clone into the document",
+       [&](TSVGDocument* Doc) { TObjectPtr<TSVGElement> clone(source->GetItem(0)->Clone(Doc)); }, "handler", 2},
+      {"load of an unknown element",
+       [](TSVGDocument* Doc) {
+         Doc->SetOptions(Doc->GetOptions() - TSVGOptions{TSVGOption::soSkipUnknownXML});
+         Doc->LoadFromText(u"<svg><rect/><nonsense/></svg>");
+       },
+       "own"},
+      {"truncated binary load", [&](TSVGDocument* Doc) { loadBytes(Doc, bytes.size() / 2); }, "own"},
+      {"a scope left by an exception",
+       [](TSVGDocument* Doc) {
+         TSVGUpdateScope update(Doc);
+         Doc->GetItem(0)->SetTitle(u"t");
+         throw std::runtime_error("body");
+       },
+       "own"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    auto doc = NewDocument();
+    doc->LoadFromText(u"<svg><rect id='a'/></svg>");
+    const int registered = doc->GetAllItems()->Count();
+    int batchEnds = 0, loaded = 0;
+    doc->SetOnChange([&](System::TObject* Sender) {
+      if (Sender) return;
+      ++batchEnds;
+      throw std::logic_error("handler");
+    });
+    doc->SetOnLoaded([&](System::TObject*) { ++loaded; });
+    std::string leaves = "none";
+    try {
+      c.Run(doc.get());
+    } catch (const std::logic_error&) {
+      leaves = "handler";
+    } catch (const std::exception&) {
+      leaves = "own";
+    }
+    EXPECT_EQ(leaves, c.Leaves);
+    EXPECT_EQ(batchEnds, c.BatchEnds);
+    EXPECT_EQ(doc->GetUpdateCount(), 0);
+    if (std::strcmp(c.Name, "a clone into the document") == 0) EXPECT_EQ(doc->GetAllItems()->Count(), registered);
+    if (std::strstr(c.Name, "load") && !std::strstr(c.Name, "binary")) EXPECT_EQ(loaded, 1);
+    // The document reports single changes again.
+    doc->SetOnChange([&](System::TObject*) { ++batchEnds; });
+    doc->SetTitle(u"again");
+    EXPECT_EQ(batchEnds, c.BatchEnds + 1);
+  }
 }
 
 TEST(SVGDocumentTest, ElementListsFollowTheIdTable) {

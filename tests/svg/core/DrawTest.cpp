@@ -480,6 +480,31 @@ TEST(SVGDrawTest, TheCanvasStateComesBackOnEveryExit) {
   EXPECT_EQ(canvas->GetBrush()->GetColor(), TSVGColor(0xFF00FF00));
 }
 
+// A drawn handler raises after an element's children were drawn, while its
+// saved state and those of its ancestors are still open: every one of them
+// comes back, and the tree draws as before afterwards.
+TEST(SVGDrawTest, TheCanvasStateComesBackWhenTheDrawnEventRaises) {
+  for (int raiser : {0, -1}) {  // the first circle, the group
+    SCOPED_TRACE(raiser);
+    TScene scene(u"<g><circle cx='50' cy='50' r='20'/><circle cx='10' cy='10' r='5'/></g>");
+    System::TObject* const sender = raiser < 0 ? static_cast<System::TObject*>(scene.Root) : scene.Item(raiser);
+    TSVGTestSurface surface(100, 100);
+    TSVGCanvas* canvas = surface.Canvas();
+    canvas->GetBrush()->SetColor(TSVGColor(0xFF00FF00));
+    scene.Doc->SetOnDrawn([&](System::TObject* Sender, TMatrix, TSVGCanvas*, TRectF) {
+      if (Sender == sender) throw std::runtime_error("drawn");
+    });
+    EXPECT_THROW(scene.Draw(surface), std::runtime_error);
+    EXPECT_EQ(canvas->GetBrush()->GetColor(), TSVGColor(0xFF00FF00));
+    EXPECT_TRUE(PoolIsFree(canvas));
+    scene.Doc->SetOnDrawn(nullptr);
+    TSVGTestSurface second(100, 100);
+    scene.Draw(second);
+    ExpectProbes(second, {{50, 50, kRed}, {10, 10, kRed}});
+    EXPECT_TRUE(PoolIsFree(second.Canvas()));
+  }
+}
+
 // The drawing events see the canvas as the element left it, its font
 // included, and what a handler changes lasts until the element's drawing
 // ends.

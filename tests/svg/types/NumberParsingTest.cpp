@@ -4,6 +4,7 @@
 #include <cfloat>
 #include <cmath>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -597,6 +598,16 @@ TEST(SVGNumberParsingTest, ViewBoxes) {
   EXPECT_FALSE(box->GetSpecified());
   EXPECT_EQ(box->GetWidth()->GetRaw(), 0.0f);
   EXPECT_EQ(box->GetHeight()->GetRaw(), 0.0f);
+}
+
+// The list's one change is announced when the pieces are in; a handler that
+// raises there reaches the caller, and the list's update is over.
+TEST(SVGNumberParsingTest, AStringListWhoseChangeHandlerRaises) {
+  auto list = MakeObject<System::TStringList>();
+  list->SetOnChange([](System::TObject*) { throw std::runtime_error("handler"); });
+  EXPECT_THROW(ParseStringList(list.get(), u"a b", u" "), std::runtime_error);
+  EXPECT_EQ(list->UpdateCount(), 0);
+  EXPECT_EQ(Lines(list.get()), (std::vector<String>{u"a", u"b"}));
 }
 
 TEST(SVGNumberParsingTest, StringLists) {
