@@ -699,7 +699,7 @@ void TSVGGraphicElement::DoLoadFromXML(const Xml::IXMLNodePtr& Node) {
       bool isInherit = IsInherited(TSVGStyleProperty::ipFontSize);
       TSVGGraphicElement* parent = GetGraphicParent();
       TSVGFont* font = GetOwnFont();
-      const float parentSize = parent ? parent->GetFontSize() : font->GetSize();
+      const float parentSize = parent ? parent->GetFontSize() : SVGDefaultFontSize;
       font->SetSize(ParseFontSize(fontSize, font->GetSize(), parentSize, isInherit, GetUnitFactors()));
       SetInherited(TSVGStyleProperty::ipFontSize, isInherit);
     }

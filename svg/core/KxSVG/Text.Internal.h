@@ -2,6 +2,7 @@
 // canvases and paths (TextDraw_vcl.cpp, TextDraw_fmx.cpp, in this order).
 #pragma once
 
+#include "svg/KxSVGFaces.h"
 #include "svg/core/KxSVG.Text.h"
 
 namespace KX_SVG_NAMESPACE {
@@ -15,6 +16,9 @@ void SVGAppendPath(TSVGPath* Dest, TSVGPath* Source);
 void SVGFillTextAt(TSVGCanvas* Canvas, const System::String& Text, const System::TMatrix& M, float Opacity);
 // The face name Font uses.
 System::String SVGFontFace(TSVGFontBase* Font);
+// The font file's face of Font (its face name and style), or null when it
+// cannot be read (TextLayout.cpp).
+const Kx::TKxFace* SVGTextFace(TSVGFontBase* Font);
 // The width and height of Text in the canvas's font.
 System::TSizeF SVGTextExtent(TSVGCanvas* Canvas, const System::String& Text);
 // Adds the bars of Font's decorations to Glyphs, the outline of one string
