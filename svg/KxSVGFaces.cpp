@@ -35,9 +35,8 @@ public:
     FMetrics.StrikeoutPosition = metric(HB_OT_METRICS_TAG_STRIKEOUT_OFFSET, 0);
     if (!(FMetrics.StrikeoutPosition > 0)) FMetrics.StrikeoutPosition = 0.3f;
     hb_codepoint_t space = 0;
-    FMetrics.SpaceAdvance = hb_font_get_nominal_glyph(FFont, 0x20, &space)
-                                ? float(hb_font_get_glyph_h_advance(FFont, space)) / FEm
-                                : 0.25f;
+    FMetrics.SpaceAdvance =
+        hb_font_get_nominal_glyph(FFont, 0x20, &space) ? float(hb_font_get_glyph_h_advance(FFont, space)) / FEm : 0.25f;
   }
   ~TKxFace() { hb_font_destroy(FFont); }
   TKxFace(const TKxFace&) = delete;

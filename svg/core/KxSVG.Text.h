@@ -212,8 +212,11 @@ public:
   TSVGPath* GetGlyphPath();
   // Lays out the subtree of this (outermost) element into the glyph paths,
   // measuring with Canvas's font; the canvas state is restored afterwards.
-  // Every element's measured size becomes the size of its glyphs.
-  void LayoutText(TSVGCanvas* Canvas);
+  // Every element's measured size becomes the size of its glyphs. Glyph
+  // outlines are made at the size they are drawn, DeviceScale times the
+  // font size (text small in user units under a large scale keeps its
+  // shapes), and scaled to the user space.
+  void LayoutText(TSVGCanvas* Canvas, float DeviceScale = 1);
   // The glyph outlines of the element with its decorations (see
   // GetGlyphPath); drawing lays them out afresh.
   TSVGPath* GetShape() override;

@@ -1,6 +1,7 @@
 // Drawing text: the outermost text element lays out the chunks of its
 // subtree into glyph outlines per element (or, when text is drawn as text,
 // into glyphs filled one by one); each element then paints its own glyphs.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <cwctype>
@@ -81,10 +82,21 @@ std::vector<TDecoration> Decorations(TSVGCustomText* Element, TSVGCustomText* Ou
   return result;
 }
 
-// The size glyph outlines are made at, then scaled to the glyph's: large
-// enough that neither hinting nor whole-pixel sizes bend the shapes of text
-// drawn small in user units and large on the device.
-constexpr float kOutlineSize = 256;
+// The sizes glyph outlines are made at: the drawn size within these bounds.
+constexpr float kSmallestOutlineSize = 1;
+constexpr float kLargestOutlineSize = 2048;
+
+// How much M enlarges areas' sides on average (1 for a degenerate or
+// undefined matrix).
+float DeviceScaleOf(const TMatrix& M) {
+  const float s = std::sqrt(std::fabs(M.m11 * M.m22 - M.m12 * M.m21));
+  return s > 0 && std::isfinite(s) ? s : 1;
+}
+
+bool IsTranslation(const TMatrix& M) {
+  return std::fabs(M.m11 - 1) < 0.00001f && std::fabs(M.m22 - 1) < 0.00001f && std::fabs(M.m12) < 0.00001f &&
+         std::fabs(M.m21) < 0.00001f;
+}
 
 String SizeKey(float Size) {
   uint32_t bits = 0;
@@ -281,7 +293,7 @@ System::Char TSVGCustomText::VariantChar(TSVGFontVariant Variant, System::Char C
   }
 }
 
-void TSVGCustomText::LayoutText(TSVGCanvas* Canvas) {
+void TSVGCustomText::LayoutText(TSVGCanvas* Canvas, float DeviceScale) {
   ClearGlyphs(this);
   ResetTextState();
   std::vector<TSVGCustomText*> elements;
@@ -321,6 +333,11 @@ void TSVGCustomText::LayoutText(TSVGCanvas* Canvas) {
     // the element's font at Scale (or the outline size), then the
     // character.
     std::map<std::pair<TSVGCustomText*, float>, std::pair<String, String>> keys;
+    const float deviceScale = DeviceScale > 0 && std::isfinite(DeviceScale) ? DeviceScale : 1;
+    // The size E's glyphs at Scale are outlined at.
+    auto outlineSize = [&](TSVGCustomText* E, float Scale) {
+      return std::clamp(E->GetTextFont()->GetSize() * Scale * deviceScale, kSmallestOutlineSize, kLargestOutlineSize);
+    };
     auto glyphKey = [&](TSVGCustomText* E, float Scale, System::Char C, bool AtOutlineSize = false) {
       auto it = keys.find({E, Scale});
       if (it == keys.end()) {
@@ -330,7 +347,7 @@ void TSVGCustomText::LayoutText(TSVGCanvas* Canvas) {
                             System::IntToStr(int64_t(font->GetStyle().ToBits())) + u"|";
         it = keys.emplace(std::pair{E, Scale}, std::pair{face, SizeKey(font->GetSize())}).first;
       }
-      return it->second.first + (AtOutlineSize ? SizeKey(kOutlineSize) : it->second.second) + String(1, C);
+      return it->second.first + (AtOutlineSize ? SizeKey(outlineSize(E, Scale)) : it->second.second) + String(1, C);
     };
     auto advanceOf = [&](TSVGCustomText* E, float Scale, System::Char C) {
       const String key = glyphKey(E, Scale, C);
@@ -360,7 +377,7 @@ void TSVGCustomText::LayoutText(TSVGCanvas* Canvas) {
       useFont(E, Scale);
       scratch->Clear();
       {
-        TFontSizeScope size(Canvas->GetFont(), kOutlineSize);
+        TFontSizeScope size(Canvas->GetFont(), outlineSize(E, Scale));
         SVGTextToPath(scratch.get(), String(1, C), TPointF(0, 0), Canvas->GetFont());
       }
       outline->Assign(scratch.get());
@@ -510,12 +527,18 @@ void TSVGCustomText::LayoutText(TSVGCanvas* Canvas) {
           useFont(g.Element, g.Scale);
           g.Element->FFilledGlyphs.push_back({g.Char, Canvas->GetFont()->GetSize(), m});
         } else {
-          // Outlines are made at one large size and scaled to the glyph's,
-          // so small text drawn under a large scale keeps its shapes.
+          // Outlines are made at the drawn size and scaled to the user
+          // space's.
           outlineOf(g.Element, g.Scale, g.Char);
           if (outline->IsEmpty()) continue;
-          const float s = g.Element->GetTextFont()->GetSize() * g.Scale / kOutlineSize;
-          outline->ApplyMatrix(TMatrix::CreateScaling(s, s) * m);
+          const float size = g.Element->GetTextFont()->GetSize() * g.Scale;
+          const float s = size / outlineSize(g.Element, g.Scale);
+          if (s != 1)
+            outline->ApplyMatrix(TMatrix::CreateScaling(s, s) * m);
+          else if (IsTranslation(m))
+            outline->Translate(m.m31, m.m32);
+          else
+            outline->ApplyMatrix(m);
           scratch->Assign(outline.get());
           SVGAppendPath(g.Element->GetGlyphPath(), scratch.get());
         }
@@ -558,7 +581,7 @@ void TSVGCustomText::LayoutText(TSVGCanvas* Canvas) {
 }
 
 bool TSVGCustomText::DoInternalDraw(const TMatrix& aMatrix, TSVGCanvas* Canvas, const TRectF& aRect) {
-  if (!GetTextParent()) LayoutText(Canvas);
+  if (!GetTextParent()) LayoutText(Canvas, DeviceScaleOf(aMatrix));
   if (IsFillingText()) {
     // Text drawn as text: each glyph filled in the element's font with the
     // canvas brush, then the decoration lines.
@@ -656,7 +679,7 @@ void TSVGCustomText::ConvertToPath(TSVGPath* Path, TSVGCanvas* Canvas, const Str
 
 TSVGGraphicElement* TSVGCustomText::InternalElementAtPos(const TMatrix& aMatrix, TSVGCanvas* Canvas, const TPointF& Pt,
                                                          const TRectF& aRect, TSVGFindOptions Options) {
-  if (!GetTextParent() && Canvas) LayoutText(Canvas);
+  if (!GetTextParent() && Canvas) LayoutText(Canvas, DeviceScaleOf(aMatrix));
   return inherited::InternalElementAtPos(aMatrix, Canvas, Pt, aRect, Options);
 }
 

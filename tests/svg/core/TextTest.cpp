@@ -1609,12 +1609,13 @@ TEST(SVGTextFontMetricsTest, SmallTextUnderALargeScaleKeepsItsShapes) {
   // The same line at 2.4 units drawn 20 times larger and at 48 units.
   SVGTest::TSVGTestSurface surface(400, 200);
   auto small = NewDocument();
-  TSVGText* a =
-      LaidOut(small.get(), u"<svg><text font-family='Noto Sans' font-size='2.4'>Some long text</text></svg>", surface);
+  small->LoadFromText(u"<svg><text font-family='Noto Sans' font-size='2.4'>Some long text</text></svg>");
+  auto* a = dynamic_cast<TSVGText*>(small->GetItem(0));
+  ASSERT_NE(a, nullptr);
+  a->LayoutText(surface.Canvas(), 20);
   auto large = NewDocument();
   TSVGText* b =
       LaidOut(large.get(), u"<svg><text font-family='Noto Sans' font-size='48'>Some long text</text></svg>", surface);
-  ASSERT_NE(a, nullptr);
   ASSERT_NE(b, nullptr);
   const System::TRectF ra = a->GetGlyphPath()->GetBounds(), rb = b->GetGlyphPath()->GetBounds();
   ASSERT_GT(rb.Height(), 40);
