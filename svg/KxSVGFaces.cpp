@@ -58,6 +58,12 @@ public:
     return k;
   }
 
+  float Advance(char16_t C) const {
+    hb_codepoint_t glyph = 0;
+    if ((C >= 0xD800 && C <= 0xDFFF) || !hb_font_get_nominal_glyph(FFont, C, &glyph)) return -1;
+    return float(hb_font_get_glyph_h_advance(FFont, glyph)) / FEm;
+  }
+
 private:
   static constexpr std::size_t MaxPairs = 65536;
 
@@ -149,6 +155,8 @@ const TKxFace* KxFindFace(const std::u16string& Family, bool Bold, bool Italic) 
 }
 
 const TKxFaceMetrics& KxFaceMetrics(const TKxFace* Face) { return Face->Metrics(); }
+
+float KxFaceAdvance(const TKxFace* Face, char16_t C) { return Face->Advance(C); }
 
 float KxFaceKerning(const TKxFace* Face, char16_t First, char16_t Second) { return Face->Kerning(First, Second); }
 

@@ -28,6 +28,9 @@ class TKxFace;
 // Faces are kept for the process and shared between threads.
 const TKxFace* KxFindFace(const std::u16string& Family, bool Bold, bool Italic);
 const TKxFaceMetrics& KxFaceMetrics(const TKxFace* Face);
+// The advance of C's glyph in ems (its design advance, unhinted); -1 when
+// the face has no glyph for C or C is a surrogate.
+float KxFaceAdvance(const TKxFace* Face, char16_t C);
 // How much the font moves Second towards First when they follow each other
 // (negative: closer), in ems; 0 for a pair the font does not kern, a
 // surrogate, or when the pair's glyphs merge.

@@ -349,7 +349,21 @@ void TSVGCustomText::LayoutText(TSVGCanvas* Canvas, float DeviceScale) {
       }
       return it->second.first + (AtOutlineSize ? SizeKey(outlineSize(E, Scale)) : it->second.second) + String(1, C);
     };
+    // The face of each element's font, read once per layout.
+    std::map<TSVGCustomText*, const Kx::TKxFace*> faces;
+    auto faceOf = [&](TSVGCustomText* E) {
+      auto it = faces.find(E);
+      if (it == faces.end()) {
+        useFont(E, 1);
+        it = faces.emplace(E, SVGTextFace(Canvas->GetFont())).first;
+      }
+      return it->second;
+    };
+    // A glyph advances by its design advance in the face (measured on the
+    // canvas where the face has no glyph for it, so another face shows it).
     auto advanceOf = [&](TSVGCustomText* E, float Scale, System::Char C) {
+      if (const Kx::TKxFace* face = faceOf(E))
+        if (const float a = Kx::KxFaceAdvance(face, C); a >= 0) return a * E->GetTextFont()->GetSize() * Scale;
       const String key = glyphKey(E, Scale, C);
       float w = 0;
       if (GlyphCache().FindAdvance(key, w)) return w;
@@ -385,16 +399,6 @@ void TSVGCustomText::LayoutText(TSVGCanvas* Canvas, float DeviceScale) {
     };
     std::map<TSVGCustomText*, bool> onPath;
     for (TSVGCustomText* e : elements) onPath[e] = !vertical && e->IsOnPath();
-    // The face of each element's font, read once per layout.
-    std::map<TSVGCustomText*, const Kx::TKxFace*> faces;
-    auto faceOf = [&](TSVGCustomText* E) {
-      auto it = faces.find(E);
-      if (it == faces.end()) {
-        useFont(E, 1);
-        it = faces.emplace(E, SVGTextFace(Canvas->GetFont())).first;
-      }
-      return it->second;
-    };
     // A space advances by the face's own space, else (a face that cannot
     // be read) by a hyphen's width.
     auto spaceOf = [&](TSVGCustomText* E, float Scale) {
