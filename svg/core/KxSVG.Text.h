@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "svg/KxSVGExport.h"
-#include "svg/core/KxSVG.h"
+#include "svg/core/KxSVG/GraphicElement.h"
 
 namespace KX_SVG_NAMESPACE {
 

@@ -1,7 +1,8 @@
 // The image element's pictures, VCL build: graphics-layer bitmaps, drawn
 // on the canvas through the points of their destination corners, so that
 // the canvas's own transform and clip stay as the caller set them.
-#include "svg/core/KxSVG.h"
+#include "svg/core/KxSVG/Document.h"
+#include "svg/core/KxSVG/Image.h"
 
 namespace KxVcl {
 

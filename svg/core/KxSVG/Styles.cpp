@@ -5,8 +5,11 @@
 #include <typeinfo>
 
 #include "platform/xml/Xml.XMLNode.h"
-#include "svg/core/KxSVG.h"
+#include "svg/core/KxSVG/Document.h"
 #include "svg/core/KxSVG/Files.Internal.h"
+#include "svg/core/KxSVG/StyleRules.h"
+#include "svg/types/KxSVGUtils.Colors.h"
+#include "svg/types/KxSVGUtils.Keywords.h"
 
 namespace KX_SVG_NAMESPACE {
 

@@ -10,7 +10,7 @@
 // nothing, so reference cycles end.
 #pragma once
 
-#include "svg/core/KxSVG/Viewports.h"
+#include "svg/core/KxSVG/GraphicElement.h"
 
 namespace KX_SVG_NAMESPACE {
 
