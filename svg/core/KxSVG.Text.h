@@ -17,7 +17,7 @@
 
 namespace KX_SVG_NAMESPACE {
 
-class TSVGCustomText;
+class KX_SVG_API TSVGCustomText;
 
 // One character of a chunk: its resolved position values and the element
 // that owns it (not owned).

@@ -24,7 +24,7 @@
 
 namespace KX_SVG_NAMESPACE {
 
-class TSVGClipPath;
+class KX_SVG_API TSVGClipPath;
 
 // A field of an enumeration type held in one byte.
 template <class E>
