@@ -13,7 +13,11 @@
 
 #include "platform/xml/Xml.XMLDoc.h"
 #include "platform/xml/Xml.XMLNode.h"
-#include "svg/core/KxSVG.h"
+#include "svg/core/KxSVG/Document.h"
+#include "svg/core/KxSVG/Element.h"
+#include "svg/core/KxSVG/GraphicElement.h"
+#include "svg/core/KxSVG/Path.h"
+#include "svg/core/KxSVG/StyleRules.h"
 
 using namespace KxVcl;
 

@@ -18,7 +18,8 @@
 #include <vector>
 
 #include "graphics/KxGdiPlusGraphics.h"
-#include "svg/core/KxSVG.h"
+#include "svg/core/KxSVG/Document.h"
+#include "svg/core/KxSVG/Drawing.h"
 
 #if defined(KX_BENCH_LIBRSVG)
 #include <cairo.h>

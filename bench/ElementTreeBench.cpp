@@ -12,7 +12,9 @@
 #include <fstream>
 #include <string>
 
-#include "svg/core/KxSVG.h"
+#include "svg/core/KxSVG/Containers.h"
+#include "svg/core/KxSVG/Document.h"
+#include "svg/core/KxSVG/Element.h"
 
 using namespace KxVcl;
 

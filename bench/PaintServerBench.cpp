@@ -8,7 +8,8 @@
 
 #include <string>
 
-#include "svg/core/KxSVG.h"
+#include "svg/core/KxSVG/Document.h"
+#include "svg/core/KxSVG/Drawing.h"
 
 #if defined(KX_BENCH_LIBRSVG)
 #include "LibrsvgDraw.h"

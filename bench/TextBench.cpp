@@ -8,7 +8,8 @@
 
 #include <string>
 
-#include "svg/core/KxSVG.h"
+#include "svg/core/KxSVG/Document.h"
+#include "svg/core/KxSVG/GraphicElement.h"
 
 using namespace KxVcl;
 

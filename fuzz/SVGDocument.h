@@ -7,7 +7,7 @@
 
 #include "fuzz/FuzzSupport.h"
 #include "platform/rtl/System.Classes.h"
-#include "svg/core/KxSVG.h"
+#include "svg/core/KxSVG/Document.h"
 
 namespace KX_SVG_NAMESPACE {
 

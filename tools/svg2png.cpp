@@ -24,7 +24,8 @@
 #include "graphics/KxGdiPlusGraphics.h"
 #include "platform/gdiplus/GdiPlusFlat.h"
 #include "platform/gdiplus/GdiPlusImageDecoders.h"
-#include "svg/core/KxSVG.h"
+#include "svg/core/KxSVG/Document.h"
+#include "svg/core/KxSVG/Drawing.h"
 
 namespace {
 

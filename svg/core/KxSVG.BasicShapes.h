@@ -14,7 +14,7 @@
 #pragma once
 
 #include "svg/KxSVGExport.h"
-#include "svg/core/KxSVG.h"
+#include "svg/core/KxSVG/GraphicElement.h"
 
 namespace KX_SVG_NAMESPACE {
 

@@ -13,11 +13,11 @@
 #include <vector>
 
 #include "svg/KxSVGExport.h"
-#include "svg/core/KxSVG.h"
+#include "svg/core/KxSVG/GraphicElement.h"
 
 namespace KX_SVG_NAMESPACE {
 
-class TSVGCustomText;
+class KX_SVG_API TSVGCustomText;
 
 // One character of a chunk: its resolved position values and the element
 // that owns it (not owned).

@@ -15,7 +15,8 @@
 #include <vector>
 
 #include "graphics/KxGdiPlusGraphics.h"
-#include "svg/core/KxSVG.h"
+#include "svg/core/KxSVG/Document.h"
+#include "svg/core/KxSVG/Drawing.h"
 
 namespace {
 

@@ -14,8 +14,17 @@
 
 #include "platform/xml/Xml.XMLAttributes.h"
 #include "svg/core/KxSVG.h"
+#include "svg/core/KxSVG/Cascade.h"
+#include "svg/core/KxSVG/Document.h"
+#include "svg/core/KxSVG/Element.h"
+#include "svg/core/KxSVG/GraphicElement.h"
 #include "svg/core/KxSVG/PropertyTable.h"
+#include "svg/core/KxSVG/StyleRules.h"
 #include "svg/core/KxSVG/StyleText.Internal.h"
+#include "svg/types/KxSVGUtils.Colors.h"
+#include "svg/types/KxSVGUtils.Keywords.h"
+#include "svg/types/KxSVGUtils.Numbers.h"
+#include "svg/types/KxSVGUtils.Properties.h"
 
 namespace KX_SVG_NAMESPACE {
 

@@ -8,7 +8,7 @@
 #include <initializer_list>
 #include <vector>
 
-#include "svg/core/KxSVG.h"
+#include "svg/core/KxSVG/Element.h"
 
 namespace KX_SVG_NAMESPACE {
 

@@ -3,12 +3,21 @@
 // containers and clip paths, the link reference, and the clip region that a
 // clip path builds from its children (the build's part in
 // Containers_vcl.cpp / Containers_fmx.cpp).
+#include "svg/core/KxSVG/Containers.h"
 #include "platform/xml/Xml.XMLAttributes.h"
 #include "platform/xml/Xml.XMLNode.h"
 #include "svg/core/KxSVG.Text.h"
-#include "svg/core/KxSVG.h"
 #include "svg/core/KxSVG/Containers.Internal.h"
+#include "svg/core/KxSVG/Document.h"
+#include "svg/core/KxSVG/Element.h"
 #include "svg/core/KxSVG/Files.Internal.h"
+#include "svg/core/KxSVG/GraphicElement.h"
+#include "svg/core/KxSVG/PaintServers.h"
+#include "svg/core/KxSVG/Viewports.h"
+#include "svg/types/KxSVGUtils.Attributes.h"
+#include "svg/types/KxSVGUtils.Colors.h"
+#include "svg/types/KxSVGUtils.Keywords.h"
+#include "svg/types/KxSVGUtils.Writers.h"
 
 namespace KX_SVG_NAMESPACE {
 

@@ -1,5 +1,6 @@
 // The container road, FMX build: clip regions are path data.
 #include "svg/core/KxSVG/Containers.Internal.h"
+#include "svg/core/KxSVG/Containers.h"
 
 namespace KxFmx {
 

@@ -1,5 +1,6 @@
 // The container road, VCL build: clip regions are graphics-layer regions.
 #include "svg/core/KxSVG/Containers.Internal.h"
+#include "svg/core/KxSVG/Containers.h"
 
 namespace KxVcl {
 

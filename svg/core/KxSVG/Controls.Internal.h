@@ -3,7 +3,7 @@
 // tree reaches the generated controls only through these.
 #pragma once
 
-#include "svg/core/KxSVG.h"
+#include "svg/core/KxSVG/Element.h"
 
 namespace KX_SVG_NAMESPACE {
 

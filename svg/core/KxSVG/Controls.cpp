@@ -8,6 +8,10 @@
 #include "platform/rtl/System.Math.h"
 #include "svg/core/KxSVG.BasicShapes.h"
 #include "svg/core/KxSVG/Controls.Internal.h"
+#include "svg/core/KxSVG/Element.h"
+#include "svg/core/KxSVG/GraphicElement.h"
+#include "svg/core/KxSVG/Path.h"
+#include "svg/core/KxSVG/Viewports.h"
 
 namespace KX_SVG_NAMESPACE {
 

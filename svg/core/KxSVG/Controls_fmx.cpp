@@ -7,6 +7,8 @@
 #include "platform/rtl/System.TypInfo.h"
 #include "svg/core/KxSVG.Text.h"
 #include "svg/core/KxSVG/Controls.Internal.h"
+#include "svg/core/KxSVG/Element.h"
+#include "svg/core/KxSVG/GraphicElement.h"
 
 namespace KxFmx {
 

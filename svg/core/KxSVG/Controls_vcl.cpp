@@ -9,6 +9,8 @@
 #include "platform/rtl/System.TypInfo.h"
 #include "svg/core/KxSVG.Text.h"
 #include "svg/core/KxSVG/Controls.Internal.h"
+#include "svg/core/KxSVG/Element.h"
+#include "svg/core/KxSVG/GraphicElement.h"
 #include "svg/types/KxSVGUtils.Colors.h"
 
 namespace KxVcl {

@@ -6,9 +6,16 @@
 #include <cstdlib>
 #include <string>
 
-#include "svg/core/KxSVG.h"
+#include "svg/core/KxSVG/Containers.h"
+#include "svg/core/KxSVG/Document.h"
 #include "svg/core/KxSVG/Draw.Internal.h"
+#include "svg/core/KxSVG/Element.h"
+#include "svg/core/KxSVG/GraphicElement.h"
 #include "svg/core/KxSVG/Lists.Internal.h"
+#include "svg/core/KxSVG/PaintServers.h"
+#include "svg/core/KxSVG/StyleRules.h"
+#include "svg/core/KxSVG/Viewports.h"
+#include "svg/types/KxSVGUtils.Keywords.h"
 
 namespace KX_SVG_NAMESPACE {
 

@@ -7,10 +7,14 @@
 #include <functional>
 #include <vector>
 
-#include "svg/core/KxSVG/PaintServers.h"
 #include "svg/core/KxSVG/StyleRules.h"
+#include "svg/core/KxSVG/Viewports.h"
 
 namespace KX_SVG_NAMESPACE {
+
+class KX_SVG_API TSVGCustomGradient;
+class KX_SVG_API TSVGMarker;
+class KX_SVG_API TSVGPattern;
 
 // A document's elements by id. It never owns them.
 class KX_SVG_API TSVGElementTable : public Kx::TKxStringObjectHashTable<TSVGElement> {

@@ -2,7 +2,7 @@
 // canvases and paths (Draw_vcl.cpp, Draw_fmx.cpp, in this order).
 #pragma once
 
-#include "svg/core/KxSVG.h"
+#include "svg/core/KxSVG/Element.h"
 
 namespace KX_SVG_NAMESPACE {
 

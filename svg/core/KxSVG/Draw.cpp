@@ -15,7 +15,13 @@
 #include <vector>
 
 #include "svg/core/KxSVG.Text.h"
+#include "svg/core/KxSVG/Document.h"
 #include "svg/core/KxSVG/Draw.Internal.h"
+#include "svg/core/KxSVG/Drawing.h"
+#include "svg/core/KxSVG/Element.h"
+#include "svg/core/KxSVG/GraphicElement.h"
+#include "svg/core/KxSVG/Viewports.h"
+#include "svg/types/KxSVGUtils.Colors.h"
 
 namespace KX_SVG_NAMESPACE {
 

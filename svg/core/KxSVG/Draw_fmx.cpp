@@ -2,6 +2,8 @@
 // no region and has no rendering hints, so a state is a copy of its fill,
 // stroke and font, and clipping and hints do nothing.
 #include "svg/core/KxSVG/Draw.Internal.h"
+#include "svg/core/KxSVG/Drawing.h"
+#include "svg/core/KxSVG/GraphicElement.h"
 
 namespace KxFmx {
 

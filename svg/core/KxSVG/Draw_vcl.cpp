@@ -3,7 +3,11 @@
 #include <algorithm>
 
 #include "svg/core/KxSVG/Containers.Internal.h"
+#include "svg/core/KxSVG/Containers.h"
+#include "svg/core/KxSVG/Document.h"
 #include "svg/core/KxSVG/Draw.Internal.h"
+#include "svg/core/KxSVG/Drawing.h"
+#include "svg/core/KxSVG/GraphicElement.h"
 
 namespace KxVcl {
 

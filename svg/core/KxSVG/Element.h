@@ -35,12 +35,12 @@ class TXMLNode;
 
 namespace KX_SVG_NAMESPACE {
 
-class TSVGElement;
-class TSVGGraphicElement;
-class TSVGCustomViewBox;
-class TSVGDocument;
-class TSVGElementTable;
-class TSVGStyle;
+class KX_SVG_API TSVGElement;
+class KX_SVG_API TSVGGraphicElement;
+class KX_SVG_API TSVGCustomViewBox;
+class KX_SVG_API TSVGDocument;
+class KX_SVG_API TSVGElementTable;
+class KX_SVG_API TSVGStyle;
 class TSVGStylePass;
 
 // The class reference of element classes; its factory is the virtual

@@ -5,9 +5,16 @@
 #include <algorithm>
 #include <cmath>
 
-#include "svg/core/KxSVG.h"
 #include "svg/core/KxSVG/Containers.Internal.h"
+#include "svg/core/KxSVG/Document.h"
+#include "svg/core/KxSVG/Element.h"
 #include "svg/core/KxSVG/Files.Internal.h"
+#include "svg/core/KxSVG/PaintServers.h"
+#include "svg/types/KxSVGUtils.Attributes.h"
+#include "svg/types/KxSVGUtils.Colors.h"
+#include "svg/types/KxSVGUtils.Numbers.h"
+#include "svg/types/KxSVGUtils.Transforms.h"
+#include "svg/types/KxSVGUtils.Writers.h"
 
 namespace KX_SVG_NAMESPACE {
 

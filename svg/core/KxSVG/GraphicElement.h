@@ -24,7 +24,7 @@
 
 namespace KX_SVG_NAMESPACE {
 
-class TSVGClipPath;
+class KX_SVG_API TSVGClipPath;
 struct TSVGDeclarations;
 
 // The most elements drawn (or hit-tested) inside one another on a thread:

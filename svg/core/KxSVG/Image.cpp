@@ -9,11 +9,17 @@
 #include <string>
 #include <system_error>
 
-#include "svg/core/KxSVG.h"
 #include "svg/core/KxSVG/Containers.Internal.h"
 #include "svg/core/KxSVG/Controls.Internal.h"
+#include "svg/core/KxSVG/Document.h"
 #include "svg/core/KxSVG/Draw.Internal.h"
+#include "svg/core/KxSVG/Element.h"
+#include "svg/core/KxSVG/GraphicElement.h"
+#include "svg/core/KxSVG/Image.h"
+#include "svg/core/KxSVG/Viewports.h"
+#include "svg/types/KxSVGUtils.Attributes.h"
 #include "svg/types/KxSVGUtils.Colors.Internal.h"
+#include "svg/types/KxSVGUtils.Colors.h"
 #include "svg/types/KxSVGUtils.Images.h"
 
 namespace KX_SVG_NAMESPACE {

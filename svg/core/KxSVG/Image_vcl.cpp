@@ -4,6 +4,8 @@
 #include "platform/gdiplus/GdiPlusFlat.h"
 #include "platform/gdiplus/GdiPlusHelpers.h"
 #include "svg/core/KxSVG.h"
+#include "svg/core/KxSVG/Document.h"
+#include "svg/core/KxSVG/Image.h"
 
 namespace KxVcl {
 

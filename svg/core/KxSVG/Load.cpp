@@ -16,9 +16,19 @@
 #include "platform/xml/Xml.XMLDoc.h"
 #include "platform/xml/Xml.XMLNode.h"
 #include "platform/xml/Xml.XMLStore.h"
-#include "svg/core/KxSVG.h"
 #include "svg/core/KxSVG/Containers.Internal.h"
+#include "svg/core/KxSVG/Containers.h"
+#include "svg/core/KxSVG/Document.h"
+#include "svg/core/KxSVG/Element.h"
 #include "svg/core/KxSVG/Files.Internal.h"
+#include "svg/core/KxSVG/GraphicElement.h"
+#include "svg/core/KxSVG/Metadata.h"
+#include "svg/core/KxSVG/StyleRules.h"
+#include "svg/types/KxSVGUtils.Attributes.h"
+#include "svg/types/KxSVGUtils.Keywords.h"
+#include "svg/types/KxSVGUtils.Numbers.h"
+#include "svg/types/KxSVGUtils.Properties.h"
+#include "svg/types/KxSVGUtils.Transforms.h"
 
 namespace KX_SVG_NAMESPACE {
 

@@ -6,7 +6,17 @@
 
 #include "svg/core/KxSVG.BasicShapes.h"
 #include "svg/core/KxSVG/Controls.Internal.h"
+#include "svg/core/KxSVG/Document.h"
 #include "svg/core/KxSVG/Draw.Internal.h"
+#include "svg/core/KxSVG/Element.h"
+#include "svg/core/KxSVG/GraphicElement.h"
+#include "svg/core/KxSVG/PaintServers.h"
+#include "svg/core/KxSVG/Path.h"
+#include "svg/core/KxSVG/Viewports.h"
+#include "svg/types/KxSVGUtils.Attributes.h"
+#include "svg/types/KxSVGUtils.Numbers.h"
+#include "svg/types/KxSVGUtils.Properties.h"
+#include "svg/types/KxSVGUtils.Writers.h"
 
 namespace KX_SVG_NAMESPACE {
 

@@ -13,8 +13,15 @@
 #include <vector>
 
 #include "svg/core/KxSVG/Containers.Internal.h"
+#include "svg/core/KxSVG/Document.h"
 #include "svg/core/KxSVG/Draw.Internal.h"
+#include "svg/core/KxSVG/Element.h"
 #include "svg/core/KxSVG/Files.Internal.h"
+#include "svg/core/KxSVG/GraphicElement.h"
+#include "svg/core/KxSVG/PaintServers.h"
+#include "svg/types/KxSVGUtils.Attributes.h"
+#include "svg/types/KxSVGUtils.Colors.h"
+#include "svg/types/KxSVGUtils.Transforms.h"
 
 namespace KX_SVG_NAMESPACE {
 

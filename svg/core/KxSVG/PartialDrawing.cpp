@@ -1,6 +1,8 @@
 // The partial-drawing road: one element drawn where it stands, and the
 // document drawn before or after one element through the event wrapper.
-#include "svg/core/KxSVG.h"
+#include "svg/core/KxSVG/PartialDrawing.h"
+#include "svg/core/KxSVG/Document.h"
+#include "svg/core/KxSVG/GraphicElement.h"
 
 namespace KX_SVG_NAMESPACE {
 

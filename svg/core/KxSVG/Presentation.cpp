@@ -6,9 +6,15 @@
 #include <cmath>
 #include <cstring>
 
-#include "svg/core/KxSVG.h"
+#include "svg/core/KxSVG/Containers.h"
+#include "svg/core/KxSVG/Document.h"
 #include "svg/core/KxSVG/Draw.Internal.h"
+#include "svg/core/KxSVG/Element.h"
+#include "svg/core/KxSVG/GraphicElement.h"
 #include "svg/core/KxSVG/PropertyTable.h"
+#include "svg/core/KxSVG/StyleRules.h"
+#include "svg/core/KxSVG/Viewports.h"
+#include "svg/types/KxSVGUtils.Transforms.h"
 
 namespace KX_SVG_NAMESPACE {
 

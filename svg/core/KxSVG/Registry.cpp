@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "svg/core/KxSVG.h"
+#include "svg/core/KxSVG/Element.h"
 
 namespace KX_SVG_NAMESPACE {
 

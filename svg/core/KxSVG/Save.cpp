@@ -13,10 +13,18 @@
 #include <vector>
 
 #include "platform/xml/Xml.XMLDoc.h"
-#include "svg/core/KxSVG.h"
+#include "svg/core/KxSVG/Document.h"
+#include "svg/core/KxSVG/Element.h"
 #include "svg/core/KxSVG/Files.Internal.h"
+#include "svg/core/KxSVG/GraphicElement.h"
+#include "svg/core/KxSVG/Metadata.h"
 #include "svg/core/KxSVG/PropertyTable.h"
 #include "svg/core/KxSVG/StyleText.Internal.h"
+#include "svg/types/KxSVGUtils.Attributes.h"
+#include "svg/types/KxSVGUtils.Keywords.h"
+#include "svg/types/KxSVGUtils.Numbers.h"
+#include "svg/types/KxSVGUtils.Transforms.h"
+#include "svg/types/KxSVGUtils.Writers.h"
 
 namespace KX_SVG_NAMESPACE {
 

@@ -10,8 +10,14 @@
 #include "platform/xml/Xml.XMLNode.h"
 #include "svg/core/KxSVG.BasicShapes.h"
 #include "svg/core/KxSVG/Containers.Internal.h"
+#include "svg/core/KxSVG/Document.h"
+#include "svg/core/KxSVG/Element.h"
 #include "svg/core/KxSVG/Files.Internal.h"
+#include "svg/core/KxSVG/GraphicElement.h"
 #include "svg/core/KxSVG/Path.h"
+#include "svg/types/KxSVGUtils.Attributes.h"
+#include "svg/types/KxSVGUtils.Numbers.h"
+#include "svg/types/KxSVGUtils.Writers.h"
 
 namespace KX_SVG_NAMESPACE {
 

@@ -1,8 +1,10 @@
 // The stream road: documents as binary property streams, and every element's
 // children as the collection of items "ChildItems".
 #include "common/KxCommon/FilerHelper.h"
-#include "svg/core/KxSVG.h"
+#include "svg/core/KxSVG/Document.h"
+#include "svg/core/KxSVG/Element.h"
 #include "svg/core/KxSVG/Files.Internal.h"
+#include "svg/core/KxSVG/GraphicElement.h"
 
 namespace KX_SVG_NAMESPACE {
 

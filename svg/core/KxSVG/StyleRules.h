@@ -9,7 +9,7 @@
 
 namespace KX_SVG_NAMESPACE {
 
-class TSVGStyle;
+class KX_SVG_API TSVGStyle;
 using TSVGStyleClassRef = System::TClassOf<TSVGStyle>;
 using TSVGStyleClass = const TSVGStyleClassRef*;
 // Property name -> value text, as written (names are case-sensitive).

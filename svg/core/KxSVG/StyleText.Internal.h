@@ -2,7 +2,7 @@
 // StyleText_fmx.cpp).
 #pragma once
 
-#include "svg/core/KxSVG.h"
+#include "svg/types/KxSVGTypes.Paint.h"
 
 namespace KX_SVG_NAMESPACE {
 

@@ -3,9 +3,12 @@
 // that a rule made from an element reads back as the element's values.
 #include <vector>
 
-#include "svg/core/KxSVG.h"
 #include "svg/core/KxSVG/Controls.Internal.h"
+#include "svg/core/KxSVG/GraphicElement.h"
+#include "svg/core/KxSVG/StyleRules.h"
 #include "svg/core/KxSVG/StyleText.Internal.h"
+#include "svg/types/KxSVGUtils.Attributes.h"
+#include "svg/types/KxSVGUtils.Keywords.h"
 
 namespace KX_SVG_NAMESPACE {
 

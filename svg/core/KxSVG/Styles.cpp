@@ -5,7 +5,10 @@
 #include <typeinfo>
 
 #include "platform/xml/Xml.XMLAttributes.h"
-#include "svg/core/KxSVG.h"
+#include "svg/core/KxSVG/Document.h"
+#include "svg/core/KxSVG/StyleRules.h"
+#include "svg/types/KxSVGUtils.Colors.h"
+#include "svg/types/KxSVGUtils.Keywords.h"
 
 namespace KX_SVG_NAMESPACE {
 

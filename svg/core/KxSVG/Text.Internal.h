@@ -2,7 +2,7 @@
 // canvases and paths (TextDraw_vcl.cpp, TextDraw_fmx.cpp, in this order).
 #pragma once
 
-#include "svg/core/KxSVG.Text.h"
+#include "svg/types/KxSVGTypes.Paint.h"
 
 namespace KX_SVG_NAMESPACE {
 

@@ -11,7 +11,9 @@
 
 #include "svg/core/KxSVG.Text.h"
 #include "svg/core/KxSVG/Draw.Internal.h"
+#include "svg/core/KxSVG/GraphicElement.h"
 #include "svg/core/KxSVG/Text.Internal.h"
+#include "svg/types/KxSVGUtils.Keywords.h"
 
 namespace KX_SVG_NAMESPACE {
 

@@ -7,7 +7,9 @@
 #include <unordered_map>
 
 #include "svg/core/KxSVG.Text.h"
+#include "svg/core/KxSVG/GraphicElement.h"
 #include "svg/core/KxSVG/Text.Internal.h"
+#include "svg/types/KxSVGUtils.Keywords.h"
 
 namespace KX_SVG_NAMESPACE {
 

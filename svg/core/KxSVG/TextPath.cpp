@@ -3,7 +3,16 @@
 #include <numbers>
 
 #include "svg/core/KxSVG.Text.h"
+#include "svg/core/KxSVG/Document.h"
+#include "svg/core/KxSVG/Element.h"
+#include "svg/core/KxSVG/GraphicElement.h"
+#include "svg/core/KxSVG/Path.h"
 #include "svg/core/KxSVG/Text.Internal.h"
+#include "svg/types/KxSVGUtils.Attributes.h"
+#include "svg/types/KxSVGUtils.Colors.h"
+#include "svg/types/KxSVGUtils.Keywords.h"
+#include "svg/types/KxSVGUtils.Numbers.h"
+#include "svg/types/KxSVGUtils.Writers.h"
 
 namespace KX_SVG_NAMESPACE {
 

@@ -5,11 +5,19 @@
 #include <exception>
 #include <utility>
 
-#include "svg/core/KxSVG.h"
 #include "svg/core/KxSVG/Containers.Internal.h"
+#include "svg/core/KxSVG/Containers.h"
 #include "svg/core/KxSVG/Controls.Internal.h"
+#include "svg/core/KxSVG/Document.h"
+#include "svg/core/KxSVG/Element.h"
+#include "svg/core/KxSVG/GraphicElement.h"
 #include "svg/core/KxSVG/Lists.Internal.h"
+#include "svg/core/KxSVG/Metadata.h"
+#include "svg/core/KxSVG/PaintServers.h"
 #include "svg/core/KxSVG/PropertyTable.h"
+#include "svg/core/KxSVG/StyleRules.h"
+#include "svg/core/KxSVG/Viewports.h"
+#include "svg/types/KxSVGUtils.Keywords.h"
 
 namespace KX_SVG_NAMESPACE {
 

@@ -1,7 +1,17 @@
 // Start-up and shut-down of the element tree's units.
 #include "svg/core/KxSVG.BasicShapes.h"
 #include "svg/core/KxSVG.Text.h"
+#include "svg/core/KxSVG.h"
+#include "svg/core/KxSVG/Containers.h"
 #include "svg/core/KxSVG/Controls.Internal.h"
+#include "svg/core/KxSVG/Document.h"
+#include "svg/core/KxSVG/Element.h"
+#include "svg/core/KxSVG/Image.h"
+#include "svg/core/KxSVG/Metadata.h"
+#include "svg/core/KxSVG/PaintServers.h"
+#include "svg/core/KxSVG/Path.h"
+#include "svg/core/KxSVG/Use.h"
+#include "svg/core/KxSVG/Viewports.h"
 
 namespace KX_SVG_NAMESPACE {
 

@@ -12,7 +12,7 @@
 // each naming the next, ends well inside the stack whatever its length.
 #pragma once
 
-#include "svg/core/KxSVG/Viewports.h"
+#include "svg/core/KxSVG/GraphicElement.h"
 
 namespace KX_SVG_NAMESPACE {
 

@@ -4,8 +4,14 @@
 #include <algorithm>
 #include <cmath>
 
-#include "svg/core/KxSVG.h"
 #include "svg/core/KxSVG/Containers.Internal.h"
+#include "svg/core/KxSVG/Containers.h"
+#include "svg/core/KxSVG/Document.h"
+#include "svg/core/KxSVG/Element.h"
+#include "svg/core/KxSVG/GraphicElement.h"
+#include "svg/core/KxSVG/Viewports.h"
+#include "svg/types/KxSVGUtils.Attributes.h"
+#include "svg/types/KxSVGUtils.Numbers.h"
 
 namespace KX_SVG_NAMESPACE {
 

@@ -1,6 +1,6 @@
 // The view road, FMX build: the FMX canvas keeps no states and clips to
 // nothing, so a viewport draws its content through its view matrix alone.
-#include "svg/core/KxSVG.h"
+#include "svg/core/KxSVG/Viewports.h"
 
 namespace KxFmx {
 

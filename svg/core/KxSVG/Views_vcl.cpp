@@ -1,7 +1,10 @@
 // The view road, VCL build: a viewport draws inside a saved canvas state
 // and clips its overflow on the canvas.
-#include "svg/core/KxSVG.h"
+#include "svg/core/KxSVG/Document.h"
 #include "svg/core/KxSVG/Draw.Internal.h"
+#include "svg/core/KxSVG/Element.h"
+#include "svg/core/KxSVG/GraphicElement.h"
+#include "svg/core/KxSVG/Viewports.h"
 
 namespace KxVcl {
 

@@ -8,10 +8,11 @@
 #include <vector>
 
 #include "components/vcl/KxSVGCtrls.h"
-#include "svg/core/KxSVG.BasicShapes.h"
 #include "svg/core/KxSVG.Text.h"
-#include "svg/core/KxSVG.h"
 #include "svg/core/KxSVG/Controls.Internal.h"
+#include "svg/core/KxSVG/Document.h"
+#include "svg/core/KxSVG/Element.h"
+#include "svg/core/KxSVG/Use.h"
 #include "tests/support/ControlPaint.h"
 
 namespace {

@@ -6,6 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "svg/core/KxSVG/Document.h"
+#include "svg/core/KxSVG/Element.h"
+#include "svg/core/KxSVG/GraphicElement.h"
+#include "svg/core/KxSVG/StyleRules.h"
+#include "svg/types/KxSVGUtils.Attributes.h"
 #include "tests/svg/core/CoreTestSupport.h"
 
 using namespace KX_SVG_NAMESPACE;

@@ -8,6 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "svg/core/KxSVG/Containers.h"
+#include "svg/core/KxSVG/Document.h"
+#include "svg/core/KxSVG/Element.h"
 #include "tests/support/Raises.h"
 #include "tests/svg/core/CoreTestSupport.h"
 

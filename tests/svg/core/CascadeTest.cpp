@@ -7,6 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "svg/core/KxSVG/Cascade.h"
+#include "svg/core/KxSVG/Containers.h"
+#include "svg/core/KxSVG/Document.h"
+#include "svg/core/KxSVG/Element.h"
+#include "svg/core/KxSVG/GraphicElement.h"
+#include "svg/core/KxSVG/StyleRules.h"
+#include "svg/types/KxSVGUtils.Keywords.h"
 #include "tests/svg/core/CoreTestSupport.h"
 
 using namespace KX_SVG_NAMESPACE;

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "platform/fmx/FMX.Controls.h"
+#include "svg/core/KxSVG/Document.h"
+#include "svg/core/KxSVG/Element.h"
 #include "tests/svg/core/CoreTestSupport.h"
 
 namespace {

@@ -8,7 +8,10 @@
 #include <vector>
 
 #include "platform/xml/Xml.XMLDoc.h"
-#include "svg/core/KxSVG.h"
+#include "svg/core/KxSVG/Containers.h"
+#include "svg/core/KxSVG/Document.h"
+#include "svg/core/KxSVG/Element.h"
+#include "svg/core/KxSVG/GraphicElement.h"
 
 namespace KxTest {
 

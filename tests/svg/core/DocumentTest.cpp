@@ -8,6 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "svg/core/KxSVG/Containers.h"
+#include "svg/core/KxSVG/Document.h"
+#include "svg/core/KxSVG/Element.h"
+#include "svg/core/KxSVG/GraphicElement.h"
+#include "svg/core/KxSVG/Metadata.h"
+#include "svg/core/KxSVG/PaintServers.h"
+#include "svg/core/KxSVG/StyleRules.h"
+#include "svg/core/KxSVG/Viewports.h"
 #include "tests/support/PublishedProperties.h"
 #include "tests/support/Raises.h"
 #include "tests/svg/core/CoreTestSupport.h"

@@ -8,6 +8,14 @@
 #include <vector>
 
 #include "svg/core/KxSVG.BasicShapes.h"
+#include "svg/core/KxSVG/Containers.h"
+#include "svg/core/KxSVG/Document.h"
+#include "svg/core/KxSVG/Drawing.h"
+#include "svg/core/KxSVG/GraphicElement.h"
+#include "svg/core/KxSVG/Path.h"
+#include "svg/core/KxSVG/Viewports.h"
+#include "svg/types/KxSVGUtils.Colors.h"
+#include "svg/types/KxSVGUtils.Transforms.h"
 #include "tests/support/SVGTestSurface.h"
 #include "tests/svg/core/CoreTestSupport.h"
 

@@ -10,6 +10,9 @@
 
 #include "graphics/KxGdiPlusGraphics.h"
 #include "platform/gdiplus/GdiPlusRecorder.h"
+#include "svg/core/KxSVG/Document.h"
+#include "svg/core/KxSVG/Drawing.h"
+#include "svg/core/KxSVG/Element.h"
 #include "tests/support/SVGTestSurface.h"
 #include "tests/svg/core/CoreTestSupport.h"
 

@@ -6,6 +6,14 @@
 #include <vector>
 
 #include "svg/core/KxSVG.BasicShapes.h"
+#include "svg/core/KxSVG/Containers.h"
+#include "svg/core/KxSVG/Document.h"
+#include "svg/core/KxSVG/Element.h"
+#include "svg/core/KxSVG/GraphicElement.h"
+#include "svg/core/KxSVG/Metadata.h"
+#include "svg/core/KxSVG/StyleRules.h"
+#include "svg/types/KxSVGUtils.Keywords.h"
+#include "svg/types/KxSVGUtils.Properties.h"
 #include "tests/support/Raises.h"
 #include "tests/svg/core/CoreTestSupport.h"
 

@@ -15,6 +15,9 @@
 #include <vector>
 
 #include "platform/gdiplus/GdiPlusFlat.h"
+#include "svg/core/KxSVG/Document.h"
+#include "svg/core/KxSVG/Element.h"
+#include "svg/core/KxSVG/Image.h"
 #include "svg/types/KxSVGUtils.Images.h"
 #include "tests/support/SVGTestSurface.h"
 #include "tests/svg/core/CoreTestSupport.h"

@@ -9,6 +9,12 @@
 #include <utility>
 #include <vector>
 
+#include "svg/core/KxSVG/Containers.h"
+#include "svg/core/KxSVG/Document.h"
+#include "svg/core/KxSVG/Element.h"
+#include "svg/core/KxSVG/GraphicElement.h"
+#include "svg/core/KxSVG/PaintServers.h"
+#include "svg/core/KxSVG/StyleRules.h"
 #include "tests/support/SVGTestSurface.h"
 #include "tests/svg/core/CoreTestSupport.h"
 

@@ -13,6 +13,13 @@
 #include <string>
 #include <vector>
 
+#include "svg/core/KxSVG/Containers.h"
+#include "svg/core/KxSVG/Document.h"
+#include "svg/core/KxSVG/Element.h"
+#include "svg/core/KxSVG/GraphicElement.h"
+#include "svg/core/KxSVG/Metadata.h"
+#include "svg/core/KxSVG/Path.h"
+#include "svg/core/KxSVG/StyleRules.h"
 #include "tests/support/ForeignXmlNode.h"
 #include "tests/support/Raises.h"
 #include "tests/svg/core/CoreTestSupport.h"

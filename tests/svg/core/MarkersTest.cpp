@@ -5,7 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "svg/core/KxSVG.BasicShapes.h"
+#include "svg/core/KxSVG/Containers.h"
+#include "svg/core/KxSVG/Document.h"
+#include "svg/core/KxSVG/GraphicElement.h"
+#include "svg/core/KxSVG/PaintServers.h"
 #include "tests/support/SVGTestSurface.h"
 #include "tests/svg/core/CoreTestSupport.h"
 

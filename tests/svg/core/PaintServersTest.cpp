@@ -6,7 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "svg/core/KxSVG.BasicShapes.h"
+#include "svg/core/KxSVG/Document.h"
+#include "svg/core/KxSVG/Element.h"
+#include "svg/core/KxSVG/GraphicElement.h"
+#include "svg/core/KxSVG/PaintServers.h"
+#include "svg/types/KxSVGUtils.Colors.h"
 #include "tests/support/SVGTestSurface.h"
 #include "tests/svg/core/CoreTestSupport.h"
 

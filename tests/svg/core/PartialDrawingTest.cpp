@@ -5,6 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "svg/core/KxSVG/Document.h"
+#include "svg/core/KxSVG/GraphicElement.h"
+#include "svg/core/KxSVG/PartialDrawing.h"
 #include "tests/support/SVGTestSurface.h"
 #include "tests/svg/core/CoreTestSupport.h"
 

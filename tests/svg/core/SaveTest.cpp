@@ -15,6 +15,10 @@
 #include <vector>
 
 #include "svg/core/KxSVG.BasicShapes.h"
+#include "svg/core/KxSVG/Containers.h"
+#include "svg/core/KxSVG/Document.h"
+#include "svg/core/KxSVG/Element.h"
+#include "svg/core/KxSVG/Metadata.h"
 #include "tests/support/Raises.h"
 #include "tests/svg/core/CoreTestSupport.h"
 

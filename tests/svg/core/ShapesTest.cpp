@@ -4,6 +4,10 @@
 #include <string>
 
 #include "svg/core/KxSVG.BasicShapes.h"
+#include "svg/core/KxSVG/Document.h"
+#include "svg/core/KxSVG/Element.h"
+#include "svg/core/KxSVG/GraphicElement.h"
+#include "svg/core/KxSVG/Path.h"
 #include "tests/svg/core/CoreTestSupport.h"
 
 using namespace KX_SVG_NAMESPACE;

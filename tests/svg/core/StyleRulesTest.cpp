@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "svg/core/KxSVG/Containers.h"
+#include "svg/core/KxSVG/StyleRules.h"
 #include "tests/svg/core/CoreTestSupport.h"
 
 using namespace KX_SVG_NAMESPACE;

@@ -8,6 +8,10 @@
 #include <thread>
 
 #include "svg/core/KxSVG.Text.h"
+#include "svg/core/KxSVG/Document.h"
+#include "svg/core/KxSVG/Element.h"
+#include "svg/core/KxSVG/GraphicElement.h"
+#include "svg/types/KxSVGUtils.Keywords.h"
 #include "tests/support/SVGTestSurface.h"
 #include "tests/svg/core/CoreTestSupport.h"
 

@@ -5,6 +5,10 @@
 #include <utility>
 #include <vector>
 
+#include "svg/core/KxSVG/Containers.h"
+#include "svg/core/KxSVG/Document.h"
+#include "svg/core/KxSVG/Element.h"
+#include "svg/core/KxSVG/Viewports.h"
 #include "tests/support/RootStreaming.h"
 #include "tests/support/SVGTestSurface.h"
 #include "tests/svg/core/CoreTestSupport.h"

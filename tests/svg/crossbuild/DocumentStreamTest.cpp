@@ -4,7 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "svg/core/KxSVG.h"
+#include "svg/core/KxSVG/Document.h"
+#include "svg/core/KxSVG/Element.h"
 
 using namespace KX_SVG_NAMESPACE;
 

@@ -1,7 +1,8 @@
 // The FMX side of the document stream tests: compiled with KX_FMX.
 #include "DocumentStream.h"
 
-#include "svg/core/KxSVG.h"
+#include "svg/core/KxSVG/Document.h"
+#include "svg/core/KxSVG/Element.h"
 
 using namespace KX_SVG_NAMESPACE;
 
