@@ -126,6 +126,49 @@ bool TSVGBrush::GetIsInherited(TSVGStyleProperty aProperty) const {
 
 TSVGPen::~TSVGPen() { System::Free(FSVGDashOffset); }
 
+void TSVGPen::PublishKind(System::TPublished<TSVGPen>& p) {
+  p.Property(u"Kind", &TSVGPenBase::GetKind, &TSVGPen::SetKind).Stored([](TSVGPen* s) {
+    return s->GetKind() != s->GetDefaultKind();
+  });
+}
+
+void TSVGPen::PublishURI(System::TPublished<TSVGPen>& p) { p.Property(u"URI", &TSVGPen::GetURI, &TSVGPen::SetURI); }
+
+void TSVGPen::PublishOpacityAndUnits(System::TPublished<TSVGPen>& p) {
+  p.Property(u"Opacity", &TSVGPen::GetOpacity, &TSVGPen::SetOpacity).Stored([](TSVGPen* s) {
+    return s->FOpacity != s->FDefaultOpacity && !s->GetParentOpacity();
+  });
+  p.Property(u"ThicknessIsPercent", &TSVGPen::GetThicknessIsPercent, &TSVGPen::SetThicknessIsPercent);
+  p.Property(u"ThicknessPreferredUnit", &TSVGPen::GetThicknessPreferredUnit, &TSVGPen::SetThicknessPreferredUnit);
+}
+
+void TSVGPen::PublishSVGDashes(System::TPublished<TSVGPen>& p) {
+  p.Property(u"SVGDashOffset", &TSVGPen::GetSVGDashOffset, &TSVGPen::SetSVGDashOffset).Stored([](TSVGPen* s) {
+    return s->FSVGDashOffset && s->FSVGDashOffset->GetRaw() != 0 && !s->GetParentDashOffset();
+  });
+  p.Property(u"CustomDashArray", &TSVGPen::GetCustomDashArray, &TSVGPen::SetCustomDashArray).Stored([](TSVGPen* s) {
+    return s->IsCustomDashArrayStored();
+  });
+}
+
+void TSVGPen::PublishStrokeGeometry(System::TPublished<TSVGPen>& p) {
+  p.Property(u"Join", &TSVGPenBase::GetJoin, &TSVGPenBase::SetJoin).Default(SVGStrokeJoinMiter).Stored([](TSVGPen* s) {
+    return !s->GetParentLineJoin();
+  });
+  p.Property(u"Dash", &TSVGPenBase::GetDash, &TSVGPenBase::SetDash).Default(SVGStrokeDashSolid).Stored([](TSVGPen* s) {
+    return !s->GetParentDasharray();
+  });
+  p.Property(u"MiterLimit", &TSVGPenBase::GetMiterLimit, &TSVGPenBase::SetMiterLimit).Stored([](TSVGPen* s) {
+    return s->GetMiterLimit() != 4 && !s->GetParentMiterLimit();
+  });
+  p.Property(u"Color", &TSVGPenBase::GetColor, &TSVGPenBase::SetColor).Stored([](TSVGPen* s) {
+    return s->GetColor() != s->GetDefaultColor() && !s->GetParentColor();
+  });
+  p.Property(u"Thickness", &TSVGPenBase::GetThickness, &TSVGPenBase::SetThickness).Stored([](TSVGPen* s) {
+    return s->GetThickness() != 1 && !s->GetParentThickness();
+  });
+}
+
 TSVGPen::TDashUnits& TSVGPen::DashUnits() {
   if (!FDashUnits) FDashUnits = std::make_unique<TDashUnits>();
   return *FDashUnits;

@@ -209,6 +209,20 @@ public:
   bool GetParentThickness() const { return GetIsInherited(TSVGStyleProperty::ipStrokeWidth); }
 
 private:
+  // The published properties both builds have, each declared once with its
+  // stored rule; each build's DeclarePublished puts them in its own order
+  // around its caps (which differ) and reads them in that order.
+  // Kind (written when not the default kind).
+  static void PublishKind(System::TPublished<TSVGPen>& p);
+  // URI, after Kind: reading a solid kind clears it.
+  static void PublishURI(System::TPublished<TSVGPen>& p);
+  // Opacity, ThicknessIsPercent and ThicknessPreferredUnit.
+  static void PublishOpacityAndUnits(System::TPublished<TSVGPen>& p);
+  // SVGDashOffset and CustomDashArray.
+  static void PublishSVGDashes(System::TPublished<TSVGPen>& p);
+  // Join, Dash, MiterLimit, Color and Thickness.
+  static void PublishStrokeGeometry(System::TPublished<TSVGPen>& p);
+
   // The stroke-dasharray reader (KxSVGUtils.Properties.h) sets the dash
   // style directly.
   friend TSVGPen* ParseDashArray(System::StringView S, System::StringView OffsetS, TSVGPen* Pen,
