@@ -71,7 +71,7 @@ void TSVGBrush::Assign(System::TPersistent* Source) {
 
 void TSVGBrush::SetKind(TSVGBrushKind Value) {
   if (Value == GetKind()) return;
-  if (Value == SVGBrushKindNone || Value == SVGBrushKindSolid) FURI.clear();
+  if (Value == SVGBrushKindNone || Value == SVGBrushKindSolid) FURI = TSVGSharedText();
   inherited::SetKind(Value);
 }
 
@@ -94,7 +94,7 @@ void TSVGBrush::SetDefaultOpacity(float Value) { FDefaultOpacity = ClampOpacity(
 
 void TSVGBrush::SetURI(const String& Value) {
   if (Value == FURI.Get()) return;
-  FURI = Value;
+  FURI = TSVGSharedText(Value);
   Changed();
 }
 
@@ -217,7 +217,7 @@ void TSVGPen::Assign(System::TPersistent* Source) {
 
 void TSVGPen::SetKind(TSVGBrushKind Value) {
   if (Value == GetKind()) return;
-  if (Value == SVGBrushKindNone || Value == SVGBrushKindSolid) FURI.clear();
+  if (Value == SVGBrushKindNone || Value == SVGBrushKindSolid) FURI = TSVGSharedText();
   inherited::SetKind(Value);
 }
 
@@ -267,7 +267,7 @@ void TSVGPen::SetDefaultOpacity(float Value) { FDefaultOpacity = ClampOpacity(Va
 
 void TSVGPen::SetURI(const String& Value) {
   if (Value == FURI.Get()) return;
-  FURI = Value;
+  FURI = TSVGSharedText(Value);
   Changed();
 }
 

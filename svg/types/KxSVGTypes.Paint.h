@@ -84,9 +84,9 @@ public:
   float GetDefaultOpacity() const { return FDefaultOpacity; }
   // Clamped as Opacity; no change notification.
   void SetDefaultOpacity(float Value);
-  const System::String& GetURI() const { return FURI.Get(); }
+  System::String GetURI() const { return FURI.ToString(); }
   // Whether URI is not empty.
-  bool HasURI() const { return !FURI.empty(); }
+  bool HasURI() const { return !FURI.IsEmpty(); }
   void SetURI(const System::String& Value);
   // The kinds none and solid clear URI.
   void SetKind(TSVGBrushKind Value);
@@ -102,7 +102,7 @@ public:
   bool GetParentOpacity() const { return GetIsInherited(TSVGStyleProperty::ipFillOpacity); }
 
 private:
-  TSVGSparseText FURI;
+  TSVGSharedText FURI;
   TSVGPaintOwner* FPaintOwner = nullptr;
   // Made when a handler is set: the owner answers for most brushes.
   std::unique_ptr<TSVGIsInheritedEvent> FOnIsInherited;
@@ -158,9 +158,9 @@ public:
   float GetDefaultOpacity() const { return FDefaultOpacity; }
   // Clamped as Opacity; no change notification.
   void SetDefaultOpacity(float Value);
-  const System::String& GetURI() const { return FURI.Get(); }
+  System::String GetURI() const { return FURI.ToString(); }
   // Whether URI is not empty.
-  bool HasURI() const { return !FURI.empty(); }
+  bool HasURI() const { return !FURI.IsEmpty(); }
   void SetURI(const System::String& Value);
   // The kinds none and solid clear URI.
   void SetKind(TSVGBrushKind Value);
@@ -263,7 +263,7 @@ private:
   float FDefaultOpacity = 1;
   uint8_t FThicknessPreferredUnit = uint8_t(TSVGUnit::suNone);
   bool FThicknessIsPercent = false;
-  TSVGSparseText FURI;
+  TSVGSharedText FURI;
   TSVGPaintOwner* FPaintOwner = nullptr;
   std::unique_ptr<THandlers> FHandlers;
   mutable TSVGLength* FSVGDashOffset = nullptr;
