@@ -13,7 +13,7 @@
 #include "svg/core/KxSVG/Containers.Internal.h"
 #include "svg/core/KxSVG/Controls.Internal.h"
 #include "svg/core/KxSVG/Draw.Internal.h"
-#include "svg/types/KxSVGUtils.Colors.Internal.h"
+#include "svg/types/KxSVGUtils.DataURIs.Internal.h"
 #include "svg/types/KxSVGUtils.Images.h"
 
 namespace KX_SVG_NAMESPACE {
