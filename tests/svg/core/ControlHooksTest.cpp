@@ -6,6 +6,11 @@
 
 #include <vector>
 
+#if defined(KX_FMX)  // the build's control base, TSVGControl
+#include "platform/fmx/FMX.Controls.h"
+#else
+#include "platform/vcl/Vcl.Controls.h"
+#endif
 #include "svg/core/KxSVG.Text.h"
 #include "svg/core/KxSVG/Controls.h"
 #include "tests/svg/core/CoreTestSupport.h"
@@ -29,6 +34,14 @@ public:
   TSVGText* Text = nullptr;
 };
 
+// A control of no kind the hooks know, for the document: it is placed, not
+// filled.
+class TTestLayout : public TSVGControl {
+  KX_CLASS_REF(TTestLayout, TSVGControl, System::TComponentClassRef)
+public:
+  explicit TTestLayout(System::TComponent* AOwner) : TSVGControl(AOwner) {}
+};
+
 TKxPathData* TestPathData(System::TPersistent* Control) {
   auto* c = dynamic_cast<TTestPathControl*>(Control);
   return c ? &c->Data : nullptr;
@@ -50,7 +63,8 @@ protected:
   void SetUp() override {
     FTable = SVGControlClasses();
     FHooks = SVGControlHooks();
-    for (T t : {T::etDoc, T::etCircle, T::etPolygon, T::etText})
+    SVGControlClasses()[std::size_t(T::etDoc)] = TTestLayout::StaticClass();
+    for (T t : {T::etCircle, T::etPolygon, T::etText})
       SVGControlClasses()[std::size_t(t)] = TTestPathControl::StaticClass();
   }
   void TearDown() override {
@@ -82,15 +96,16 @@ TEST_F(SVGControlHooksTest, GeneratedControlsAreFilledThroughTheHooks) {
     auto doc = KxTest::NewDocument();
     doc->LoadFromText(Shapes);
     auto* root = New<TSVGControl>(nullptr);
-    std::vector<std::pair<String, TTestPathControl*>> made;
-    doc->GenerateControls(root, TRectF(0, 0, 100, 100), [&](TSVGElement* e, TSVGControl* control) {
-      made.emplace_back(e->GetID(), dynamic_cast<TTestPathControl*>(control));
+    std::vector<TTestPathControl*> made;
+    doc->GenerateControls(root, TRectF(0, 0, 100, 100), [&](TSVGElement*, TSVGControl* control) {
+      made.push_back(dynamic_cast<TTestPathControl*>(control));
     });
     ASSERT_EQ(made.size(), 4u);  // svg, circle, polygon, text
-    for (const auto& [id, control] : made) ASSERT_NE(control, nullptr) << KxTest::Utf8(id);
-    TTestPathControl* circle = made[1].second;
-    TTestPathControl* polygon = made[2].second;
-    TTestPathControl* text = made[3].second;
+    EXPECT_EQ(made[0], nullptr);
+    TTestPathControl* circle = made[1];
+    TTestPathControl* polygon = made[2];
+    TTestPathControl* text = made[3];
+    ASSERT_TRUE(circle && polygon && text);
     if (c.Hooked) {
       // The outline in device coordinates, at the control's own.
       const TRectF b = circle->Data.GetBounds();
