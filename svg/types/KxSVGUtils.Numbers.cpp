@@ -456,10 +456,16 @@ bool JoinStringListPieces(StringView S, StringView Separators, Char Joiner, Stri
 
 void ParseRequiredStringList(const Xml::IXMLNodePtr& Node, const String& Name, System::TStrings* Strings,
                              StringView Separators) {
-  Strings->Clear();
   String value;
-  if (!ReadAttribute(Node, Name, value)) return;
-  const StringView s = TrimView(value);
+  const bool present = ReadAttribute(Node, Name, value);
+  const StringView text = value;
+  ParseRequiredStringList(present ? &text : nullptr, Strings, Separators);
+}
+
+void ParseRequiredStringList(const StringView* Value, System::TStrings* Strings, StringView Separators) {
+  Strings->Clear();
+  if (!Value) return;
+  const StringView s = TrimView(*Value);
   if (s.empty()) {
     // Present but empty: conditional processing tells it from an absent one.
     Strings->Add(String());

@@ -143,6 +143,9 @@ KX_SVG_API bool JoinStringListPieces(System::StringView S, System::StringView Se
 // an absent attribute an empty list.
 KX_SVG_API void ParseRequiredStringList(const Xml::IXMLNodePtr& Node, const System::String& Name,
                                         System::TStrings* Strings, System::StringView Separators);
+// The same for an attribute's text, Value (null for an absent attribute).
+KX_SVG_API void ParseRequiredStringList(const System::StringView* Value, System::TStrings* Strings,
+                                        System::StringView Separators);
 
 // Breaks the path data of lines longer than MaxLength into several lines, at
 // the spaces and commas of the d attribute of a path element: every segment

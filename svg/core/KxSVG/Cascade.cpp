@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <exception>
 #include <initializer_list>
 #include <map>
 #include <memory>
@@ -11,6 +12,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "platform/xml/Xml.XMLAttributes.h"
 #include "svg/core/KxSVG.h"
 #include "svg/core/KxSVG/StyleText.Internal.h"
 
@@ -509,7 +511,7 @@ public:
     }
   }
 
-  // The rules that may match Element, in the order of the snapshot (the
+  // The rules that may match Element, in the order of the pass (the
   // order they apply); Classes is its class list as the selector tests read
   // it. The answer is Room or a list of the index, lasting until the next
   // call.
@@ -614,7 +616,9 @@ constexpr uint64_t Bits(std::initializer_list<P> Properties) {
 }
 
 // A fill or stroke value worked out once for every element it reaches,
-// when what it gives does not depend on the element (a plain colour).
+// when what it gives does not depend on the element (a plain colour). It
+// pays: DocumentLoadBench's map styled twice (the load's pass and one of
+// BM_StylePass) takes 162 M instructions with it, 294 M without (callgrind).
 struct TPaintMemo {
   enum class TState : uint8_t { Unknown, Fixed, Varies };
   TState State = TState::Unknown;
@@ -625,18 +629,24 @@ struct TPaintMemo {
   bool IsInherit = false;
   TSVGColor Color{};
 };
+}  // namespace
 
 // The declarations of one set by property, copied from its table (the
 // handlers that a change reaches may edit the table meanwhile). Only the
 // properties given take room.
-struct TDeclarations {
+struct TSVGDeclarations {
   std::array<int8_t, SVGEnumCount<P>> Slots;
   // One bit per property given (Slots at a glance).
   uint64_t Mask = 0;
   std::vector<String> Values;
   // The "marker" shorthand; empty when not given.
   String Marker;
+  // The paints of a rule, worked out once for every element the rule
+  // reaches (only a rule's declarations are shared).
+  bool Shared = false;
   TPaintMemo Fill, Stroke;
+  // The next room of the pass's spare list (see TSVGStylePass::TRoom).
+  std::unique_ptr<TSVGDeclarations> NextSpare;
 
   // Empty, with room for Count declarations.
   void Clear(int Count) {
@@ -682,166 +692,292 @@ struct TDeclarations {
   static const String NoValue;
 };
 
-const String TDeclarations::NoValue;
+const String TSVGDeclarations::NoValue;
 
-struct TCascadeRoom;
-
-struct TRuleSnapshot {
-  TSVGDocument* Sheets;
-  std::vector<TSheetRule> Rules;
-  TRuleIndex Index;
-  // The declarations of the rules, read when a rule first applies in the
-  // pass: a rule reaches many elements, and its values are read once.
-  std::unordered_map<const TSVGStyle*, std::unique_ptr<TDeclarations>> Declarations;
-
-  // The declarations of an element's own style, read by the walk that
-  // prepares the element's cascade, for the application that follows it.
-  TDeclarations Own;
-  const TSVGStyle* OwnStyle = nullptr;
-
-  // Set while the declarations in Own are being applied: an element styled
-  // meanwhile (from a handler) reads its own elsewhere.
-  bool OwnInUse = false;
-
-  // Whether a change told during the pass reaches no handler: the document
-  // of the rules and every document above it are in an update.
-  bool Quiet = false;
-  // In a quiet pass, the element whose declarations are being applied when
-  // the end of its update, which follows, tells its change: what its own
-  // objects tell meanwhile need not be told again.
-  TSVGGraphicElement* Styling = nullptr;
-  // The scratch room of the thread the pass runs on, found once for it.
-  TCascadeRoom* Room = nullptr;
-
-  // The own declarations read for Style, once; null when none are. The
-  // taker clears OwnInUse when done with them.
-  TDeclarations* TakeOwn(const TSVGStyle* Style) {
-    if (!OwnStyle || OwnStyle != Style) return nullptr;
-    OwnStyle = nullptr;
-    OwnInUse = true;
-    return &Own;
-  }
-
-  // Those of Style when it is one of the rules; null otherwise.
-  TDeclarations* DeclarationsOf(TSVGStyle* Style) {
-    auto found = Declarations.find(Style);
-    if (found == Declarations.end()) return nullptr;
-    if (!found->second) {
-      found->second = std::make_unique<TDeclarations>();
-      found->second->Read(Style);
-    }
-    return found->second.get();
-  }
-};
-thread_local TRuleSnapshot* ActiveRules = nullptr;
-
-TCascadeRoom& CascadeRoom();
-
-TRuleSnapshot TakeSnapshot(TSVGDocument* Sheets) {
-  std::vector<TSheetRule> rules = TakeRules(Sheets);
-  TRuleIndex index(rules);
-  std::unordered_map<const TSVGStyle*, std::unique_ptr<TDeclarations>> declarations;
-  for (const TSheetRule& rule : rules) declarations.emplace(rule.Style, nullptr);
-  return TRuleSnapshot{Sheets, std::move(rules), std::move(index), std::move(declarations), {}, nullptr, false};
-}
-
-// Makes a snapshot of Sheets' rules the active one for its life, unless
-// one is active already.
-class TRuleSnapshotScope {
+// One style pass: the rules of one document taken once for every element
+// the pass styles (applying declarations never changes the rules, and the
+// document waits in an update, so no handler alters them meanwhile), the
+// rooms the cascade of each element reuses, and the element whose owned
+// objects' changes wait until its current declaration set is applied.
+// While it runs, the document holds it (GetStylePass), so that those
+// changes find it.
+class TSVGStylePass {
 public:
-  explicit TRuleSnapshotScope(TSVGDocument* Sheets) : FPrevious(ActiveRules) {
-    if (!Sheets || (ActiveRules && ActiveRules->Sheets == Sheets)) return;
-    FSnapshot.emplace(TakeSnapshot(Sheets));
-    FSnapshot->Room = &CascadeRoom();
-    ActiveRules = &*FSnapshot;
-    FSnapshot->Quiet = true;
-    for (TSVGElement* document = Sheets; document;) {
-      if (document->GetUpdateCount() <= 0) FSnapshot->Quiet = false;
-      TSVGElement* above = document->GetOwner();
-      document = above == document ? nullptr : above;
-    }
-  }
-  ~TRuleSnapshotScope() { ActiveRules = FPrevious; }
-  TRuleSnapshotScope(const TRuleSnapshotScope&) = delete;
-  TRuleSnapshotScope& operator=(const TRuleSnapshotScope&) = delete;
+  // A pass over the elements whose rules are Sheets' (no rules when null).
+  explicit TSVGStylePass(TSVGDocument* Sheets);
+  ~TSVGStylePass();
+  TSVGStylePass(const TSVGStylePass&) = delete;
+  TSVGStylePass& operator=(const TSVGStylePass&) = delete;
+
+  // ApplyStyles of Element: inside an update of Sheets, a pass styles it
+  // and its subtree.
+  static void Run(TSVGElement* Element);
+  // The document whose rules style Element: its owner, or itself for a
+  // document without one; null otherwise.
+  static TSVGDocument* SheetsOf(TSVGElement* Element);
+  // Whether a change of Element's owned objects waits for its declaration
+  // set to be applied (and is noted for then).
+  static bool HoldsChangeOf(TSVGGraphicElement* Element);
+
+  TSVGDocument* Sheets() const { return FSheets; }
+  // Element's own part, then its children's, in document order; an element
+  // of another document is styled by a pass of its own.
+  void Style(TSVGElement* Element);
+  // The declaration sets that reach Element, in the order they apply, into
+  // Result (emptied first).
+  void Cascade(TSVGElement* Element, TSVGStyle* PresentationAttributes, TSVGStyle* StyleAttribute,
+               std::vector<TSVGStyle*>& Result);
+  // The declarations of Style when it is one of the rules (read once for
+  // the pass); null otherwise.
+  TSVGDeclarations* RuleDeclarations(TSVGStyle* Style);
+
+  // Room for one declaration set, lent for a scope: a set applied from a
+  // handler meanwhile takes another.
+  class TRoom {
+  public:
+    explicit TRoom(TSVGStylePass& Pass) : FPass(Pass), FDeclarations(Pass.TakeRoom()) {}
+    ~TRoom() { FPass.GiveBack(std::move(FDeclarations)); }
+    TRoom(const TRoom&) = delete;
+    TRoom& operator=(const TRoom&) = delete;
+    TSVGDeclarations& operator*() const { return *FDeclarations; }
+    TSVGDeclarations* operator->() const { return FDeclarations.get(); }
+
+  private:
+    TSVGStylePass& FPass;
+    std::unique_ptr<TSVGDeclarations> FDeclarations;
+  };
+
+  // The list of one element's declaration sets, lent for a scope as TRoom.
+  class TListRoom {
+  public:
+    explicit TListRoom(TSVGStylePass& Pass) : FPass(Pass), FList(std::move(Pass.FStyleList)) {}
+    ~TListRoom() { FPass.FStyleList = std::move(FList); }
+    TListRoom(const TListRoom&) = delete;
+    TListRoom& operator=(const TListRoom&) = delete;
+    std::vector<TSVGStyle*>& List() { return FList; }
+
+  private:
+    TSVGStylePass& FPass;
+    std::vector<TSVGStyle*> FList;
+  };
+
+  // Holds the changes of Element's owned objects while one declaration set
+  // is applied in Pass (nothing outside a pass over Element's document, or
+  // while an outer hold holds them); Release tells them once, to the
+  // element and its descendants, as the end of the scope does. It pays
+  // even on a flat tree (the map styled twice: 162 M instructions, 178 M
+  // with each change told as it comes); under a styled group each change
+  // would reach every descendant.
+  class TChangeHold {
+  public:
+    TChangeHold(TSVGStylePass* Pass, TSVGGraphicElement* Element);
+    ~TChangeHold();
+    TChangeHold(const TChangeHold&) = delete;
+    TChangeHold& operator=(const TChangeHold&) = delete;
+    void Release();
+
+  private:
+    TSVGStylePass* FPass = nullptr;
+    TSVGGraphicElement* FElement = nullptr;
+    TSVGGraphicElement* FOuter = nullptr;
+    bool FOuterChanged = false;
+  };
 
 private:
-  TRuleSnapshot* FPrevious;
-  std::optional<TRuleSnapshot> FSnapshot;
+  std::unique_ptr<TSVGDeclarations> TakeRoom();
+  void GiveBack(std::unique_ptr<TSVGDeclarations> Room) noexcept;
+
+  TSVGDocument* const FSheets;
+  // The pass the document held before this one (a pass started from a
+  // handler of another's), held again when this one ends.
+  TSVGStylePass* const FOuterPass;
+  std::vector<TSheetRule> FRules;
+  std::optional<TRuleIndex> FIndex;
+  // The declarations of the rules, read when a rule first applies in the
+  // pass: a rule reaches many elements, and its values are read once.
+  std::unordered_map<const TSVGStyle*, std::unique_ptr<TSVGDeclarations>> FRuleDeclarations;
+  // Rooms of the cascade of one element: nothing between their filling and
+  // the building of its list runs code of the application.
+  std::vector<TSVGStyle*> FImportant;
+  std::vector<uint32_t> FCandidates;
+  String FClassText;
+  std::vector<TSVGStyle*> FStyleList;
+  std::unique_ptr<TSVGDeclarations> FSpare;
+  // The element whose owned objects' changes are held, and whether one came.
+  TSVGGraphicElement* FHeld = nullptr;
+  bool FChanged = false;
+};
+
+namespace {
+
+// Holds an element's update bracket open for a scope. An end that fails
+// while the scope is left by an exception leaves that exception to go on.
+class TUpdateScope {
+public:
+  explicit TUpdateScope(TSVGElement* Element) : FElement(Element), FExceptions(std::uncaught_exceptions()) {
+    FElement->BeginUpdate();
+  }
+  ~TUpdateScope() noexcept(false) {
+    if (std::uncaught_exceptions() == FExceptions) {
+      FElement->EndUpdate();
+      return;
+    }
+    try {
+      FElement->EndUpdate();
+    } catch (...) {
+    }
+  }
+  TUpdateScope(const TUpdateScope&) = delete;
+  TUpdateScope& operator=(const TUpdateScope&) = delete;
+
+private:
+  TSVGElement* const FElement;
+  const int FExceptions;
 };
 
 }  // namespace
 
-namespace {
-
-// Scratch lists kept for the thread: nothing between their filling and the
-// building of a cascade's result runs code of the application.
-struct TCascadeRoom {
-  std::vector<TSVGStyle*> Important;
-  std::vector<uint32_t> Candidates;
-  // The room of a joined class list (no code of the application runs
-  // while a cascade reads it), and that of the declaration sets that reach
-  // an element, left behind by the last element of this thread (an element
-  // styled meanwhile, from a handler, makes its own).
-  String ClassText;
-  std::vector<TSVGStyle*> StyleList;
-};
-
-// Reached through one call: each use of a thread's own variable asks for
-// its address again.
-[[gnu::noinline]] TCascadeRoom& CascadeRoom() {
-  thread_local TCascadeRoom room;
-  return room;
+TSVGStylePass::TSVGStylePass(TSVGDocument* Sheets)
+    : FSheets(Sheets), FOuterPass(Sheets ? Sheets->FStylePass : nullptr) {
+  if (!Sheets) return;
+  FRules = TakeRules(Sheets);
+  FIndex.emplace(FRules);
+  for (const TSheetRule& rule : FRules) FRuleDeclarations.emplace(rule.Style, nullptr);
+  Sheets->FStylePass = this;
 }
 
-// SVGCascade into Result (emptied first), with the thread's Room and the
-// rules of its pass under way, Active (null when none is).
-void CascadeInto(TSVGElement* Element, TSVGStyle* PresentationAttributes, TSVGStyle* StyleAttribute,
-                 std::vector<TSVGStyle*>& Result, TCascadeRoom& Room, TRuleSnapshot* Active) {
-  TCascadeRoom& room = Room;
-  std::vector<TSVGStyle*>& important = room.Important;
-  std::vector<uint32_t>& candidates = room.Candidates;
+TSVGStylePass::~TSVGStylePass() {
+  if (FSheets) FSheets->FStylePass = FOuterPass;
+}
+
+TSVGDocument* TSVGStylePass::SheetsOf(TSVGElement* Element) {
+  if (TSVGDocument* owner = Element->GetOwner()) return owner;
+  return dynamic_cast<TSVGDocument*>(Element);
+}
+
+void TSVGStylePass::Run(TSVGElement* Element) {
+  TSVGDocument* sheets = SheetsOf(Element);
+  if (!sheets) {
+    TSVGStylePass(nullptr).Style(Element);
+    return;
+  }
+  // The document's changes wait for the end of the pass, so no handler can
+  // alter the rules meanwhile.
+  TUpdateScope update(sheets);
+  TSVGStylePass(sheets).Style(Element);
+}
+
+bool TSVGStylePass::HoldsChangeOf(TSVGGraphicElement* Element) {
+  TSVGDocument* sheets = SheetsOf(Element);
+  TSVGStylePass* pass = sheets ? sheets->FStylePass : nullptr;
+  if (!pass || pass->FHeld != Element) return false;
+  pass->FChanged = true;
+  return true;
+}
+
+void TSVGStylePass::Style(TSVGElement* Element) {
+  if (Element->FGraphic) {
+    auto* graphic = static_cast<TSVGGraphicElement*>(Element);
+    if (SheetsOf(graphic) != FSheets) {
+      Run(graphic);
+      return;
+    }
+    graphic->ApplyOwnStyles(*this);
+  }
+  TSVGElementList* items = Element->FItems.get();
+  if (!items) return;
+  // After loading, the children have long left the caches: while one is
+  // styled, the one after next is asked for, and the class text of the next
+  // one (whose object was asked for a step before).
+  const auto ask = [](const void* Start, std::size_t Size) {
+    for (std::size_t offset = 0; offset < Size; offset += 64)
+      __builtin_prefetch(static_cast<const char*>(Start) + offset);
+  };
+  for (int i = 0; i < 2 && i < items->Count(); ++i) ask(items->GetItem(i), sizeof(TSVGGraphicElement));
+  for (int i = 0; i < items->Count(); ++i) {
+    if (i + 2 < items->Count()) ask(items->GetItem(i + 2), sizeof(TSVGGraphicElement));
+    if (i + 1 < items->Count()) __builtin_prefetch(items->GetItem(i + 1)->FClassText.Storage());
+    Style(items->GetItem(i));
+  }
+}
+
+void TSVGStylePass::Cascade(TSVGElement* Element, TSVGStyle* PresentationAttributes, TSVGStyle* StyleAttribute,
+                            std::vector<TSVGStyle*>& Result) {
+  std::vector<TSVGStyle*>& important = FImportant;
   important.clear();
   // The presentation attributes, the rules that are not important in the
   // order they apply, the style attribute, then the important ones.
   std::vector<TSVGStyle*>& result = Result;
   result.clear();
   if (PresentationAttributes) result.push_back(PresentationAttributes);
-  TSVGDocument* sheets = Element->GetOwner();
-  if (!sheets) sheets = dynamic_cast<TSVGDocument*>(Element);
   TClassMemo memo;
-  const bool styled = sheets && sheets->GetStyles()->Count() > 0;
-  if (styled) {
+  if (FSheets && !FRules.empty()) {
     memo.Element = Element;
-    memo.Has = Element->GetSelectorClasses(memo.Value, room.ClassText);
-  }
-  // The rules of the pass under way, or taken for this element alone (made
-  // on the heap: the room for a snapshot on the stack would be cleared for
-  // every element of a pass).
-  std::unique_ptr<TRuleSnapshot> taken;
-  TRuleSnapshot* rules = Active && Active->Sheets == sheets ? Active : nullptr;
-  if (sheets && !rules) rules = (taken = std::make_unique<TRuleSnapshot>(TakeSnapshot(sheets))).get();
-  static const std::vector<uint32_t> none;
-  const std::vector<uint32_t>& found =
-      rules ? rules->Index.Candidates(Element, memo.Has ? &memo.Value : nullptr, candidates) : none;
-  // In the order the rules apply.
-  for (uint32_t i : found) {
-    const TSheetRule& sheetRule = rules->Rules[i];
-    TSVGStyle* rule = sheetRule.Style;
-    if (!rule->GetEnabled()) continue;
-    if (!sheetRule.Proven && !CompoundsMatch(Element, sheetRule.Compounds, &memo)) continue;
-    (rule->GetImportant() ? important : result).push_back(rule);
+    memo.Has = Element->GetSelectorClasses(memo.Value, FClassText);
+    // In the order the rules apply.
+    for (uint32_t i : FIndex->Candidates(Element, memo.Has ? &memo.Value : nullptr, FCandidates)) {
+      const TSheetRule& sheetRule = FRules[i];
+      TSVGStyle* rule = sheetRule.Style;
+      if (!rule->GetEnabled()) continue;
+      if (!sheetRule.Proven && !CompoundsMatch(Element, sheetRule.Compounds, &memo)) continue;
+      (rule->GetImportant() ? important : result).push_back(rule);
+    }
   }
   if (StyleAttribute && !StyleAttribute->GetImportant()) result.push_back(StyleAttribute);
   if (!important.empty()) result.insert(result.end(), important.begin(), important.end());
   if (StyleAttribute && StyleAttribute->GetImportant()) result.push_back(StyleAttribute);
 }
 
-}  // namespace
+TSVGDeclarations* TSVGStylePass::RuleDeclarations(TSVGStyle* Style) {
+  auto found = FRuleDeclarations.find(Style);
+  if (found == FRuleDeclarations.end()) return nullptr;
+  if (!found->second) {
+    found->second = std::make_unique<TSVGDeclarations>();
+    found->second->Read(Style);
+    found->second->Shared = true;
+  }
+  return found->second.get();
+}
+
+std::unique_ptr<TSVGDeclarations> TSVGStylePass::TakeRoom() {
+  if (!FSpare) return std::make_unique<TSVGDeclarations>();
+  std::unique_ptr<TSVGDeclarations> room = std::move(FSpare);
+  FSpare = std::move(room->NextSpare);
+  return room;
+}
+
+void TSVGStylePass::GiveBack(std::unique_ptr<TSVGDeclarations> Room) noexcept {
+  Room->NextSpare = std::move(FSpare);
+  FSpare = std::move(Room);
+}
+
+TSVGStylePass::TChangeHold::TChangeHold(TSVGStylePass* Pass, TSVGGraphicElement* Element) {
+  // Only a pass the element's document holds hears its objects' changes.
+  if (!Pass || !Pass->FSheets || Pass->FSheets->FStylePass != Pass || Pass->FHeld == Element) return;
+  FPass = Pass;
+  FElement = Element;
+  FOuter = std::exchange(Pass->FHeld, Element);
+  FOuterChanged = std::exchange(Pass->FChanged, false);
+}
+
+void TSVGStylePass::TChangeHold::Release() {
+  if (!FPass) return;
+  TSVGStylePass* pass = std::exchange(FPass, nullptr);
+  pass->FHeld = FOuter;
+  if (std::exchange(pass->FChanged, FOuterChanged)) FElement->PropagateObjectPropChange(FElement);
+}
+
+TSVGStylePass::TChangeHold::~TChangeHold() {
+  // Left by an exception: what changed is told all the same.
+  try {
+    Release();
+  } catch (...) {
+  }
+}
 
 std::vector<TSVGStyle*> SVGCascade(TSVGElement* Element, TSVGStyle* PresentationAttributes, TSVGStyle* StyleAttribute) {
   std::vector<TSVGStyle*> result;
-  CascadeInto(Element, PresentationAttributes, StyleAttribute, result, CascadeRoom(), ActiveRules);
+  TSVGStylePass(TSVGStylePass::SheetsOf(Element)).Cascade(Element, PresentationAttributes, StyleAttribute, result);
   return result;
 }
 
@@ -933,14 +1069,15 @@ void SettlePaint(TPaintMemo& Memo, const String& Value) {
 
 void SVGReadOwnDeclarations(const Xml::IXMLNodePtr& Node, TSVGStyle* PresentationAttributes,
                             TSVGStyle* StyleAttribute) {
-  Xml::IXMLNodeListPtr attributes = Node->GetAttributeNodes();
-  for (int32_t i = 0; i < attributes->GetCount(); ++i) {
-    Xml::IXMLNodePtr attribute = attributes->Get(i);
-    const String name = attribute->GetLocalName();
-    if (name == u"style" || GetSVGStyleProperty(name) == TSVGStyleProperty::ipNone) continue;
-    PresentationAttributes->SetStyleProp(GetSVGStyleProperty(name), attribute->GetText());
-  }
-  if (Node->HasAttribute(u"style")) StyleAttribute->AddStyle(Node->GetAttribute(u"style"));
+  Xml::TXMLAttributeView attributes(Node);
+  attributes.ForEach([&](const Xml::TXMLAttributeView::TAttribute& Attribute) {
+    const P property = GetSVGStyleProperty(Attribute.LocalName);
+    if (IsName(Attribute.LocalName, u"style") || property == P::ipNone) return;
+    String value;
+    Attribute.AppendValueTo(value);
+    PresentationAttributes->SetStyleProp(property, value);
+  });
+  if (const std::optional<StringView> text = attributes.Find(u"style")) StyleAttribute->AddStyle(String(*text));
 }
 
 // ---------------------------------------------------------------------------
@@ -971,7 +1108,7 @@ bool HasCapitalUnit(const String& Value) {
 // the style attribute's text, found on the same walk ('' when absent), and
 // Prepared, when given, Own's declarations (left as they are when Own is
 // empty).
-System::TObjectPtr<TSVGStyle> WithoutCapitalUnits(TSVGStyle* Own, String& StyleText, TDeclarations* Prepared) {
+System::TObjectPtr<TSVGStyle> WithoutCapitalUnits(TSVGStyle* Own, String& StyleText, TSVGDeclarations* Prepared) {
   StyleText.clear();
   if (!Own || Own->Count() == 0) return nullptr;
   auto isLength = [](P Property) {
@@ -1005,89 +1142,59 @@ System::TObjectPtr<TSVGStyle> WithoutCapitalUnits(TSVGStyle* Own, String& StyleT
   return result;
 }
 
-std::unique_ptr<TDeclarations>& SpareDeclarations() {
-  thread_local std::unique_ptr<TDeclarations> spare;
-  return spare;
-}
-
 }  // namespace
 
-void TSVGGraphicElement::ApplyStyles() {
-  TSVGDocument* sheets = GetOwner();
-  if (!sheets) sheets = dynamic_cast<TSVGDocument*>(this);
-  TRuleSnapshot* const pass = ActiveRules;
-  if (sheets && !(pass && pass->Sheets == sheets)) {
-    // The outermost pass over a document's tree: its rules are taken once,
-    // and the document's changes wait for the end of the pass, so no
-    // handler can alter the rules meanwhile.
-    sheets->BeginUpdate();
-    try {
-      const TRuleSnapshotScope rules(sheets);
-      ApplyStyles();
-    } catch (...) {
-      sheets->EndUpdate();
-      throw;
-    }
-    sheets->EndUpdate();
-    return;
-  }
+void TSVGGraphicElement::ApplyStyles() { TSVGStylePass::Run(this); }
+
+bool TSVGGraphicElement::StylePassHoldsChanges() { return TSVGStylePass::HoldsChangeOf(this); }
+
+void TSVGGraphicElement::ApplyOwnStyles(TSVGStylePass& Pass) {
   // The owned objects are asked for now, to be at hand when the cascade
   // reaches them.
   __builtin_prefetch(&FParts);
   __builtin_prefetch(reinterpret_cast<const char*>(&FParts) + sizeof(TParts) - 1);
-  BeginUpdate();
-  try {
-    // In a quiet pass, when the end of this update tells the element's
-    // change, the changes of its own objects are left to it.
-    struct TStyling {
-      TRuleSnapshot* Pass;
-      TSVGGraphicElement* Before;
-      ~TStyling() {
-        if (Pass) Pass->Styling = Before;
-      }
-    } styling{pass && pass->Sheets == sheets && pass->Quiet && GetUpdateCount() == 1 ? pass : nullptr, nullptr};
-    if (styling.Pass) styling.Before = std::exchange(styling.Pass->Styling, this);
-    // The inline style holds the attributes with the style attribute's
-    // declarations on top; the style attribute is read again on its own so
-    // that it comes after the rules. A style known to give nothing is not
-    // looked at.
-    TSVGStyle* own = FOwnStyleBare ? nullptr : Part(&TParts::Style);
-    String text;
-    // In a pass the walk also reads the own declarations for their
-    // application below (unless a copy without some of them applies).
-    TRuleSnapshot* const active = pass && !pass->OwnInUse ? pass : nullptr;
-    if (active) active->OwnStyle = nullptr;
-    System::TObjectPtr<TSVGStyle> attributes = WithoutCapitalUnits(own, text, active ? &active->Own : nullptr);
-    if (active && own && own->Count() > 0 && !attributes) active->OwnStyle = own;
-    // Read for the application below only.
-    struct TForget {
-      TRuleSnapshot* Active;
-      ~TForget() {
-        if (Active) Active->OwnStyle = nullptr;
-      }
-    } forget{active};
-    System::TObjectPtr<TSVGStyle> styleAttribute;
-    if (!text.empty() && !System::Trim(text).empty()) {
-      styleAttribute = System::NewOwned<TSVGStyle>();
-      styleAttribute->AddStyle(text);
-    }
-    // The list goes into the room the last element of this thread left
-    // behind (a nested pass, from a handler, starts a list of its own).
-    TCascadeRoom& room = pass && pass->Room ? *pass->Room : CascadeRoom();
-    std::vector<TSVGStyle*> declarations = std::move(room.StyleList);
-    CascadeInto(this, attributes ? attributes.get() : own, styleAttribute.get(), declarations, room, pass);
-    for (TSVGStyle* declaration : declarations) ApplyStyle(declaration);
-    room.StyleList = std::move(declarations);
-  } catch (...) {
-    EndUpdate();
-    throw;
+  TUpdateScope update(this);
+  // The inline style holds the attributes with the style attribute's
+  // declarations on top; the style attribute is read again on its own so
+  // that it comes after the rules. A style known to give nothing is not
+  // looked at (the map styled twice, as above: 162 M instructions, 198 M
+  // when every style is looked at).
+  TSVGStyle* own = FOwnStyleBare ? nullptr : Part(&TParts::Style);
+  String text;
+  // The walk also reads the own declarations for their application below
+  // (unless a copy without some of them applies).
+  TSVGStylePass::TRoom ownDeclarations(Pass);
+  System::TObjectPtr<TSVGStyle> attributes = WithoutCapitalUnits(own, text, &*ownDeclarations);
+  TSVGStyle* const ownRead = own && own->Count() > 0 && !attributes ? own : nullptr;
+  System::TObjectPtr<TSVGStyle> styleAttribute;
+  if (!text.empty() && !System::Trim(text).empty()) {
+    styleAttribute = System::NewOwned<TSVGStyle>();
+    styleAttribute->AddStyle(text);
   }
-  EndUpdate();
-  inherited::ApplyStyles();
+  TSVGStylePass::TListRoom list(Pass);
+  Pass.Cascade(this, attributes ? attributes.get() : own, styleAttribute.get(), list.List());
+  for (TSVGStyle* declarations : list.List()) {
+    if (!declarations || declarations->Count() == 0) continue;
+    if (declarations == ownRead) {
+      ApplyDeclarations(*ownDeclarations, &Pass);
+    } else if (TSVGDeclarations* rule = Pass.RuleDeclarations(declarations)) {
+      ApplyDeclarations(*rule, &Pass);
+    } else {
+      TSVGStylePass::TRoom room(Pass);
+      room->Read(declarations);
+      ApplyDeclarations(*room, &Pass);
+    }
+  }
 }
 
 void TSVGGraphicElement::ApplyStyle(TSVGStyle* aStyle) {
   if (!aStyle || aStyle->Count() == 0) return;
+  TSVGDeclarations declarations;
+  declarations.Read(aStyle);
+  ApplyDeclarations(declarations, nullptr);
+}
+
+void TSVGGraphicElement::ApplyDeclarations(TSVGDeclarations& Declarations, TSVGStylePass* Pass) {
   // The unit factors as they are before this set applies, taken when a
   // step first needs them (the font-size step takes them before it changes
   // the size they measure em with).
@@ -1096,73 +1203,15 @@ void TSVGGraphicElement::ApplyStyle(TSVGStyle* aStyle) {
     if (!taken) taken = GetUnitFactors();
     return *taken;
   };
-  // The declarations by property: those of a rule of the pass under way
-  // are read once for the pass, and the element's own ones were read as its
-  // cascade was prepared; any other set is read here, into the room the
-  // last such set of this thread left behind (a set applied from a handler
-  // meanwhile makes its own).
-  TRuleSnapshot* const active = ActiveRules;
-  TDeclarations* ownDeclarations = active ? active->TakeOwn(aStyle) : nullptr;
-  TDeclarations* ruleDeclarations = active && !ownDeclarations ? active->DeclarationsOf(aStyle) : nullptr;
-  std::unique_ptr<TDeclarations> read;
-  struct TGiveBack {
-    std::unique_ptr<TDeclarations>& Read;
-    TRuleSnapshot* OwnFrom;
-    ~TGiveBack() {
-      if (OwnFrom) OwnFrom->OwnInUse = false;
-      if (!Read) return;
-      Read->Values.clear();
-      SpareDeclarations() = std::move(Read);
-    }
-  } giveBack{read, ownDeclarations ? active : nullptr};
-  if (!ruleDeclarations && !ownDeclarations) {
-    read = std::move(SpareDeclarations());
-    if (!read) read = std::make_unique<TDeclarations>();
-    read->Read(aStyle);
-  }
-  TDeclarations& declarations = ruleDeclarations ? *ruleDeclarations : ownDeclarations ? *ownDeclarations : *read;
+  TSVGDeclarations& declarations = Declarations;
   const String& marker = declarations.Marker;
   // Attributes that are no presentation property (id, class, geometry)
   // leave nothing to apply.
   if (declarations.Values.empty() && marker.empty()) return;
   auto given = [&](P Property) -> const String& { return declarations.Given(Property); };
-  // In a pass over the element's document, which waits for the end of the
-  // pass, the changes of the owned objects are told once, after the set.
-  TSVGElement* sheets = GetOwner() ? static_cast<TSVGElement*>(GetOwner()) : this;
-  // The element's own change is told by the end of its update, which
-  // follows (see ApplyStyles).
-  const bool endTells = active && active->Styling == this;
-  struct THold {
-    TSVGGraphicElement* Element;
-    bool Holding;
-    bool EndTells;
-    // A fill and stroke block made by this set without anyone told of the
-    // changes of its objects (whose making counts as one change).
-    TPaints* Unheard = nullptr;
-    // Lets the changes go; the ones held are told (to the children alone
-    // when the end of the update tells the element's own).
-    void Release() {
-      Holding = false;
-      if (Unheard) {
-        std::exchange(Unheard, nullptr)->Hear();
-        Element->FChangeHeld = true;
-      }
-      Element->FHoldChanges = false;
-      if (!Element->FChangeHeld) return;
-      Element->FChangeHeld = false;
-      if (EndTells && Element->Count() == 0) return;
-      Element->PropagateObjectPropChange(Element);
-    }
-    // When a step fails.
-    ~THold() {
-      if (!Holding) return;
-      try {
-        Release();
-      } catch (...) {
-      }
-    }
-  } hold{this, active && active->Sheets == sheets && !FHoldChanges, endTells};
-  if (hold.Holding) FHoldChanges = true;
+  // In a pass, the changes of the owned objects are told once, after the
+  // set.
+  TSVGStylePass::TChangeHold hold(Pass, this);
   // Each step runs only for a property the declarations give; Parse takes
   // the value and the property's inherit flag, which is stored afterwards.
   auto step = [&](P Property, auto&& Parse) {
@@ -1170,17 +1219,6 @@ void TSVGGraphicElement::ApplyStyle(TSVGStyle* aStyle) {
     if (value.empty()) return;
     bool isInherit = IsInherited(Property);
     Parse(value, isInherit);
-    if (isInherit == IsInherited(Property)) return;
-    // While the changes are held, a flag of the word alone (no set object
-    // made) is stored here, and its change held as SetInherited's would be.
-    if (hold.Holding && !Part(&TRareParts::Inherits)) {
-      if (isInherit)
-        FInheritsValue.Include(Property);
-      else
-        FInheritsValue.Exclude(Property);
-      FChangeHeld = true;
-      return;
-    }
     SetInherited(Property, isInherit);
   };
   bool changed = false;
@@ -1196,18 +1234,6 @@ void TSVGGraphicElement::ApplyStyle(TSVGStyle* aStyle) {
   // them.
   TSVGBrush* brushObject = nullptr;
   TSVGPen* penObject = nullptr;
-  // When the end of the update tells the element's change, a block made
-  // for the set hears its objects only once the set is applied: what they
-  // would tell meanwhile is told then.
-  constexpr uint64_t kPaints =
-      Bits({P::ipFill, P::ipStroke, P::ipFillOpacity, P::ipStrokeLinecap, P::ipStrokeMiterLimit, P::ipStrokeLineJoin,
-            P::ipStrokeWidth, P::ipStrokeDasharray, P::ipStrokeDashOffset, P::ipStrokeOpacity});
-  if (hold.Holding && endTells && !Part(&TParts::Paints) && declarations.GivesAny(kPaints)) {
-    TPaints& made = Paints(false);
-    hold.Unheard = &made;
-    brushObject = made.Brush.get();
-    penObject = made.Pen.get();
-  }
   auto brush = [&] { return brushObject ? brushObject : (brushObject = GetOwnBrush()); };
   auto pen = [&] { return penObject ? penObject : (penObject = GetOwnPen()); };
   const String& fill = given(P::ipFill);
@@ -1215,7 +1241,7 @@ void TSVGGraphicElement::ApplyStyle(TSVGStyle* aStyle) {
   // A rule's paints are settled once for the pass.
   const TPaintMemo* fillMemo = nullptr;
   const TPaintMemo* strokeMemo = nullptr;
-  if (ruleDeclarations) {
+  if (declarations.Shared) {
     if (!fill.empty()) SettlePaint(declarations.Fill, fill), fillMemo = &declarations.Fill;
     if (!stroke.empty()) SettlePaint(declarations.Stroke, stroke), strokeMemo = &declarations.Stroke;
   }
@@ -1442,8 +1468,8 @@ void TSVGGraphicElement::ApplyStyle(TSVGStyle* aStyle) {
     markerStep(P::ipMarkerMid, &TReferences::MarkerMid);
     markerStep(P::ipMarkerEnd, &TReferences::MarkerEnd);
   }
-  if (hold.Holding) hold.Release();
-  if (changed && !endTells) Change(this);
+  hold.Release();
+  if (changed) Change(this);
 }
 
 }  // namespace KX_SVG_NAMESPACE

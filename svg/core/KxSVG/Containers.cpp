@@ -3,6 +3,7 @@
 // containers and clip paths, the link reference, and the clip region that a
 // clip path builds from its children (the build's part in
 // Containers_vcl.cpp / Containers_fmx.cpp).
+#include "platform/xml/Xml.XMLAttributes.h"
 #include "platform/xml/Xml.XMLNode.h"
 #include "svg/core/KxSVG.Text.h"
 #include "svg/core/KxSVG.h"
@@ -113,17 +114,11 @@ bool ReadsOwnID(TSVGDocument* Owner, const Xml::IXMLNodePtr& Node) {
   if (!Owner || Owner->GetOnParsingNode() || Owner->GetOptions().Contains(TSVGOption::soEnforceUniqueID)) return false;
   for (TSVGElement* d = Owner; d; d = d->GetOwner() != d ? d->GetOwner() : nullptr)
     if (d->GetUpdateCount() <= 0) return false;
-  // An absent id reads as the empty text, which gives no id either.
-  static const String idName = u"id";
-  if (const Xml::TXMLNode* node = StoredNode(Node)) {
-    // Told from its bytes: an ASCII prefix has the same bytes in UTF-8.
-    const Xml::TXMLNode* id = node->FindAttribute(idName);
-    const std::string_view bytes = id ? id->Value() : std::string_view();
-    return !bytes.empty() && bytes.substr(0, 3) != "ID#";
-  }
-  TSVGScratchText id;
-  ReadAttrInto(Node, idName, id.Text());
-  return !id.Text().empty() && id.Text().compare(0, 3, u"ID#") != 0;
+  // An absent id reads as the empty text, which gives no id either. Told
+  // from its bytes: an ASCII prefix has the same bytes in UTF-8.
+  Xml::TXMLAttributeView attributes(Node);
+  const std::string_view bytes = attributes.FindBytes(u"id").value_or(std::string_view());
+  return !bytes.empty() && bytes.substr(0, 3) != "ID#";
 }
 
 }  // namespace

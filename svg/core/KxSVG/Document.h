@@ -341,6 +341,7 @@ protected:
 private:
   friend class TSVGElement;
   friend class TSVGNoAutomaticIDScope;
+  friend class TSVGStylePass;
 
   void CalcUnitFactors();
   // Whether the document and every document above it are between
@@ -366,6 +367,9 @@ private:
   int32_t FDPI = SVGDefaultDPI;
   TSVGUnitFactors FUnitFactors{};
   uint64_t FChangeStamp = 0;
+  // The style pass under way over the document's tree (null when none):
+  // the changes of the element it styles wait for it.
+  TSVGStylePass* FStylePass = nullptr;
   TSVGShapeRendering FDefaultShapeRendering = TSVGShapeRendering::srnGeometricPrecision;
   TSVGColorRendering FDefaultColorRendering = TSVGColorRendering::clrnAuto;
   TSVGTextRendering FDefaultTextRendering = TSVGTextRendering::txrnAuto;

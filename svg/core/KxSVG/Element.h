@@ -27,6 +27,7 @@
 #include "svg/types/KxSVGTypes.h"
 
 namespace Xml {
+class TXMLAttributeView;
 class TXMLNode;
 }  // namespace Xml
 
@@ -38,6 +39,7 @@ class TSVGCustomViewBox;
 class TSVGDocument;
 class TSVGElementTable;
 class TSVGStyle;
+class TSVGStylePass;
 
 // The class reference of element classes; its factory is the virtual
 // constructor Create(AOwner) followed by AfterConstruction.
@@ -358,6 +360,7 @@ private:
   friend class TSVGDocument;
   friend class TSVGGraphicElement;
   friend class TSVGCustomGroup;
+  friend class TSVGStylePass;
 
   // Ends the links of a destroyed element: the tree, the listeners and the
   // id table. Runs once, from BeforeDestruction or, when the element is
@@ -365,10 +368,8 @@ private:
   void Detach();
   // Removes the entry under the own id when it holds this element.
   void LeaveIDTable(TSVGElementTable* Table);
-  // Reads the core attributes from Node: where the XML layer's own node
-  // (Stored) holds them, from the attributes Found gives by their order in
-  // the reader's list of names, else asked of Node by name.
-  void ReadCoreAttributes(const Xml::IXMLNodePtr& Node, Xml::TXMLNode* Stored, const Xml::TXMLNode* const* Found);
+  // Reads the core attributes of Node, through Attributes (Node's view).
+  void ReadCoreAttributes(const Xml::IXMLNodePtr& Node, Xml::TXMLAttributeView& Attributes);
   // SetID for the id read from the element's node, moved in: an element
   // without an id of its own yet enters the table with one probe.
   void SetReadID(System::String&& Value);

@@ -40,9 +40,6 @@ private:
   System::String FText;
 };
 
-// The attribute's text as GetAttribute gives it ('' when absent), replacing
-// what Text held.
-void ReadAttrInto(const Xml::IXMLNodePtr& Node, const System::String& Name, System::String& Text);
 // The node's text as GetText gives it, replacing what Text held.
 void ReadTextInto(const Xml::IXMLNodePtr& Node, System::String& Text);
 

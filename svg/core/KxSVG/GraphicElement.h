@@ -25,6 +25,7 @@
 namespace KX_SVG_NAMESPACE {
 
 class TSVGClipPath;
+struct TSVGDeclarations;
 
 // A field of an enumeration type held in one byte.
 template <class E>
@@ -509,10 +510,6 @@ protected:
   bool FBrushChanged : 1 = true;
   bool FClippingChanged : 1 = true;
   bool FShapeCacheChanged : 1 = false;
-  // Set while a style pass applies a set of declarations; FChangeHeld
-  // records that an owned object changed meanwhile.
-  bool FHoldChanges : 1 = false;
-  bool FChangeHeld : 1 = false;
   // The inline style is known to give the cascade nothing (read from
   // attributes none of which is a presentation property, and no style
   // attribute), so a style pass need not look at it; any change of the
@@ -523,6 +520,16 @@ protected:
   bool FGrayPaint : 1 = false;
 
 private:
+  friend class TSVGStylePass;
+  // The element's own part of a style pass: its declaration sets in the
+  // order they apply, inside one update.
+  void ApplyOwnStyles(TSVGStylePass& Pass);
+  // Applies one declaration set (what ApplyStyle does); in Pass, the
+  // changes of the owned objects are told once, after the set.
+  void ApplyDeclarations(TSVGDeclarations& Declarations, TSVGStylePass* Pass);
+  // Whether a style pass holds the changes of the owned objects (noting
+  // this one for when it tells them).
+  bool StylePassHoldsChanges();
   // Whether anything may read the canvas font while this element draws:
   // a text element, or a drawing event of the owner document.
   bool CanvasFontObserved();
@@ -576,12 +583,9 @@ private:
     explicit TPaints(TSVGGraphicElement* AElement) : Element(AElement) {}
     bool PaintIsInherited(TSVGStyleProperty aProperty) override;
     void PaintUnitFactors(TSVGUnitFactors& Factors) override;
-    // Each object made in the block; Heard: with the element told of its
-    // changes.
-    TSVGBrush* MakeBrush(bool Heard = true);
-    TSVGPen* MakePen(bool Heard = true);
-    // Tells the element the changes of the objects made from now on.
-    void Hear();
+    // Each object made in the block, with the element told of its changes.
+    TSVGBrush* MakeBrush();
+    TSVGPen* MakePen();
     // The handler by which the element hears the changes of Paint.
     template <class T>
     void HearOf(T* Paint);
@@ -621,9 +625,8 @@ private:
   TParts& Parts() { return FParts; }
   // The holder of the rare parts, made on first use.
   TRareParts& RareParts();
-  // The block of the fill and the stroke, made on first use with both
-  // (Heard: see TPaints::MakeBrush).
-  TPaints& Paints(bool Heard = true);
+  // The block of the fill and the stroke, made on first use with both.
+  TPaints& Paints();
   // One part, or null while it is not made.
   template <class M>
   auto Part(M TParts::*Member) const -> decltype((FParts.*Member).get()) {

@@ -12,6 +12,7 @@
 #include <typeinfo>
 #include <unordered_map>
 
+#include "platform/xml/Xml.XMLAttributes.h"
 #include "platform/xml/Xml.XMLDoc.h"
 #include "platform/xml/Xml.XMLNode.h"
 #include "platform/xml/Xml.XMLStore.h"
@@ -86,15 +87,6 @@ TSVGScratchText::~TSVGScratchText() {
   if (FText.capacity() <= kLargestSpareText) SpareText() = std::move(FText);
 }
 
-void ReadAttrInto(const Xml::IXMLNodePtr& Node, const String& Name, String& Text) {
-  Text.clear();
-  if (Xml::TXMLNode* node = StoredNode(Node)) {
-    if (const Xml::TXMLNode* attribute = node->FindAttribute(Name)) Xml::AppendStoredBytesTo(Text, attribute->Value());
-    return;
-  }
-  Text = Node->GetAttribute(Name);
-}
-
 namespace {
 
 // The text of a node of the XML layer as GetText gives it, appended; an
@@ -142,75 +134,6 @@ void TSVGElement::LoadFromXML(const Xml::IXMLNodePtr& Node) {
 
 namespace {
 
-// Names looked for in one pass over a node's attributes, each attribute
-// compared only with the names of its length.
-template <std::size_t N>
-class TAttributeNames {
-public:
-  static_assert(N <= 32, "one bit per name");
-  // The first N of Names.
-  template <std::size_t M>
-  constexpr explicit TAttributeNames(const System::StringView (&Names)[M]) {
-    static_assert(M >= N);
-    for (std::size_t i = 0; i < N; ++i) {
-      FNames[i] = Names[i];
-      FBySize[Names[i].size() % kSizes] |= uint32_t(1) << i;
-    }
-  }
-  // The first attribute of each name, as FindAttribute finds them, into
-  // Found, which starts null.
-  void Find(Xml::TXMLNode* Node, const Xml::TXMLNode* (&Found)[N]) const {
-    for (const Xml::TXMLNode* attribute : Node->Attributes()) {
-      const System::StringView name = attribute->NameText();
-      for (uint32_t candidates = FBySize[name.size() % kSizes]; candidates; candidates &= candidates - 1) {
-        const std::size_t i = std::size_t(__builtin_ctz(candidates));
-        if (name[0] == FNames[i][0] && name == FNames[i]) {
-          if (!Found[i]) Found[i] = attribute;
-          break;
-        }
-      }
-    }
-  }
-
-private:
-  // Lengths are told apart modulo this; the names compared settle the rest.
-  static constexpr std::size_t kSizes = 32;
-  System::StringView FNames[N]{};
-  uint32_t FBySize[kSizes]{};
-};
-
-// The core attributes, and after them those a graphic element reads, so
-// that it finds both in one pass.
-enum : std::size_t { kID, kLang, kTitle, kClass, kFeatures, kExtensions, kLanguages, kCoreCount };
-enum : std::size_t { kStyle = kCoreCount, kX, kY, kWidth, kHeight, kTransform, kGraphicCount };
-constexpr System::StringView kGraphicNames[kGraphicCount] = {
-    u"id",    u"lang", u"title", u"class", u"requiredFeatures", u"requiredExtensions", u"systemLanguage",
-    u"style", u"x",    u"y",     u"width", u"height",           u"transform"};
-constexpr TAttributeNames<kCoreCount> kCoreAttributes(kGraphicNames);
-constexpr TAttributeNames<kGraphicCount> kGraphicAttributes(kGraphicNames);
-
-// The name of attribute Index as a string, for a node of another
-// implementation, asked by name.
-const String& AttributeName(std::size_t Index) {
-  static const std::array<String, kGraphicCount> names = [] {
-    std::array<String, kGraphicCount> result;
-    for (std::size_t i = 0; i < kGraphicCount; ++i) result[i] = String(kGraphicNames[i]);
-    return result;
-  }();
-  return names[Index];
-}
-
-// The attribute's text into the empty Text, or '' when it is absent: from
-// what the pass found where the XML layer's own node (Stored) holds the
-// attributes, else asked of the node by name.
-void ReadAttributeText(const Xml::IXMLNodePtr& Node, const Xml::TXMLNode* Stored, const Xml::TXMLNode* const* Found,
-                       std::size_t Index, String& Text) {
-  if (!Stored)
-    Text = ParseAttrString(Node, AttributeName(Index));
-  else if (Found[Index])
-    Xml::AppendStoredBytesTo(Text, Found[Index]->Value());
-}
-
 // The class texts read in one load of a document, by their stored bytes,
 // so that the elements with the same class attribute share one copy of it. A load inside another one
 // (a handler's) has a pool of its own. Past a number of texts no more are
@@ -248,56 +171,37 @@ private:
 
 // The class attribute's text, none when it is absent or blank: the load's
 // copy when an element read it before.
-TSVGSharedText ReadClassText(const Xml::IXMLNodePtr& Node, const Xml::TXMLNode* Stored, const Xml::TXMLNode* Found) {
-  if (Stored && !Found) return TSVGSharedText();
-  TClassTextPool* pool = Stored ? TClassTextPool::Current() : nullptr;
+TSVGSharedText ReadClassText(Xml::TXMLAttributeView& Attributes) {
+  const std::optional<std::string_view> bytes = Attributes.FindBytes(u"class");
+  if (!bytes) return TSVGSharedText();
+  TClassTextPool* pool = TClassTextPool::Current();
   if (pool)
-    if (const TSVGSharedText* known = pool->Find(Found->Value())) return *known;
+    if (const TSVGSharedText* known = pool->Find(*bytes)) return *known;
   TSVGScratchText text;
-  if (Stored)
-    Xml::AppendStoredBytesTo(text.Text(), Found->Value());
-  else
-    text.Text() = ParseAttrString(Node, AttributeName(kClass));
+  Xml::AppendStoredBytesTo(text.Text(), *bytes);
   const String& classes = text.Text();
   if (std::all_of(classes.begin(), classes.end(), [](char16_t c) { return c <= u' '; })) return TSVGSharedText();
   TSVGSharedText shared(classes);
-  if (pool) pool->Add(Found->Value(), shared);
+  if (pool) pool->Add(*bytes, shared);
   return shared;
-}
-
-// Whether an attribute with a prefix has the local name "style".
-bool HasPrefixedStyle(Xml::TXMLNode* Node) {
-  for (const Xml::TXMLNode* attribute : Node->Attributes()) {
-    const Xml::TXMLName* name = attribute->Name();
-    if (name && name->PrefixEnd && name->LocalName() == u"style") return true;
-  }
-  return false;
 }
 
 }  // namespace
 
 void TSVGElement::DoLoadFromXML(const Xml::IXMLNodePtr& Node) {
-  Xml::TXMLNode* node = StoredNode(Node);
-  const Xml::TXMLNode* found[kCoreCount] = {};
-  if (node) kCoreAttributes.Find(node, found);
-  ReadCoreAttributes(Node, node, found);
+  Xml::TXMLAttributeView attributes(Node);
+  ReadCoreAttributes(Node, attributes);
 }
 
-void TSVGElement::ReadCoreAttributes(const Xml::IXMLNodePtr& Node, Xml::TXMLNode* Stored,
-                                     const Xml::TXMLNode* const* Found) {
-  Xml::TXMLNode* node = Stored;
-  if (node) {
-    if (Found[kID]) SetReadID(Xml::StoredBytesToString(Found[kID]->Value()));
-  } else if (Node->HasAttribute(AttributeName(kID))) {
-    SetID(Node->GetAttribute(AttributeName(kID)));
-  }
+void TSVGElement::ReadCoreAttributes(const Xml::IXMLNodePtr& Node, Xml::TXMLAttributeView& Attributes) {
+  if (String id; Attributes.Read(u"id", id)) SetReadID(std::move(id));
   String language;
-  ReadAttributeText(Node, node, Found, kLang, language);
+  Attributes.Read(u"lang", language);
   if (FRare || !language.empty()) Rare().Language = std::move(language);
   // The first title and desc children, found in one pass over the children
   // where the XML layer's own node holds them.
   String description;
-  if (node) {
+  if (Xml::TXMLNode* node = Attributes.Stored()) {
     const Xml::TXMLNode* title = nullptr;
     const Xml::TXMLNode* desc = nullptr;
     for (const Xml::TXMLNode* child : node->Children()) {
@@ -317,12 +221,13 @@ void TSVGElement::ReadCoreAttributes(const Xml::IXMLNodePtr& Node, Xml::TXMLNode
     if (title)
       AppendNodeText(title, FTitle);
     else
-      ReadAttributeText(Node, node, Found, kTitle, FTitle);
+      Attributes.Read(u"title", FTitle);
     if (desc) AppendNodeText(desc, description);
   } else {
-    static const String descName = u"desc";
-    const String& titleName = AttributeName(kTitle);
-    FTitle = ParseString(Node, titleName, ParseAttrString(Node, titleName));
+    static const String titleName = u"title", descName = u"desc";
+    String title;
+    Attributes.Read(titleName, title);
+    FTitle = ParseString(Node, titleName, title);
     description = ParseString(Node, descName, String());
   }
   if (PeekStrings(&TRare::Description) || !description.empty()) GetDescription()->SetText(description);
@@ -330,7 +235,7 @@ void TSVGElement::ReadCoreAttributes(const Xml::IXMLNodePtr& Node, Xml::TXMLNode
   // keeps one copy of each.
   if (FClasses) {
     String classes;
-    ReadAttributeText(Node, node, Found, kClass, classes);
+    Attributes.Read(u"class", classes);
     System::TStringList* list = FClasses.get();
     list->BeginUpdate();
     list->Clear();
@@ -340,18 +245,19 @@ void TSVGElement::ReadCoreAttributes(const Xml::IXMLNodePtr& Node, Xml::TXMLNode
     // The list is split when first asked for; the change is the one its
     // filling would have signalled.
     const bool hadClasses = !FClassText.IsEmpty();
-    FClassText = ReadClassText(Node, node, Found[kClass]);
+    FClassText = ReadClassText(Attributes);
     if (!FClassText.IsEmpty() || hadClasses) Change(this);
   }
   // A condition present but blank gives one empty entry, which no test
   // accepts, so the element is not drawn.
-  auto condition = [&](std::size_t Index, TRareStrings List) {
-    if (!PeekStrings(List) && !(node ? Found[Index] != nullptr : Node->HasAttribute(AttributeName(Index)))) return;
-    ParseRequiredStringList(Node, AttributeName(Index), Strings(Rare().*List), kListSeparators);
+  auto condition = [&](System::StringView Name, TRareStrings List) {
+    if (!PeekStrings(List) && !Attributes.Has(Name)) return;
+    const std::optional<System::StringView> text = Attributes.Find(Name);
+    ParseRequiredStringList(text ? &*text : nullptr, Strings(Rare().*List), kListSeparators);
   };
-  condition(kFeatures, &TRare::RequiredFeatures);
-  condition(kExtensions, &TRare::RequiredExtensions);
-  condition(kLanguages, &TRare::SystemLanguages);
+  condition(u"requiredFeatures", &TRare::RequiredFeatures);
+  condition(u"requiredExtensions", &TRare::RequiredExtensions);
+  condition(u"systemLanguage", &TRare::SystemLanguages);
 }
 
 System::TStringList* TSVGElement::ClassList() {
@@ -645,12 +551,8 @@ bool TSVGDocument::IsValidSVG(bool StrictVerification, const String& Text) {
 namespace KX_SVG_NAMESPACE {
 
 void TSVGGraphicElement::DoLoadFromXML(const Xml::IXMLNodePtr& Node) {
-  // Where the XML layer's own node holds the attributes, the core ones and
-  // those read here are found in one pass and read from their bytes.
-  Xml::TXMLNode* node = StoredNode(Node);
-  const Xml::TXMLNode* found[kGraphicCount] = {};
-  if (node) kGraphicAttributes.Find(node, found);
-  ReadCoreAttributes(Node, node, found);
+  Xml::TXMLAttributeView view(Node);
+  ReadCoreAttributes(Node, view);
   // Every attribute, then the style attribute's declarations on top.
   TSVGStyle* style = GetStyle();
   TSVGStyleProperties attributes = style->LoadFromXML(Node);
@@ -658,14 +560,10 @@ void TSVGGraphicElement::DoLoadFromXML(const Xml::IXMLNodePtr& Node) {
   // Without a presentation attribute or a style attribute (under any
   // prefix: the style keeps local names) the style gives the cascade
   // nothing to apply.
-  const bool bare = attributes.Empty() && !(node ? found[kStyle] || HasPrefixedStyle(node)
-                                                 : style->GetStyleValues()->ContainsKey(AttributeName(kStyle)));
+  static const String styleName = u"style";
+  const bool bare = attributes.Empty() && !style->GetStyleValues()->ContainsKey(styleName);
   TSVGStyleProperties named;
-  if (node) {
-    if (found[kStyle]) named = style->AddStyle(Xml::StoredBytesToString(found[kStyle]->Value()));
-  } else if (Node->HasAttribute(AttributeName(kStyle))) {
-    named = style->AddStyle(Node->GetAttribute(AttributeName(kStyle)));
-  }
+  if (String text; view.Read(styleName, text)) named = style->AddStyle(text);
   named.Exclude(TSVGStyleProperty::ipNone);
   // What the style attribute named is written back there. The set is the
   // element's own whenever it differs from the one it would share: a
@@ -690,32 +588,18 @@ void TSVGGraphicElement::DoLoadFromXML(const Xml::IXMLNodePtr& Node) {
       SetInherited(TSVGStyleProperty::ipFontSize, isInherit);
     }
   }
-  // Most elements have none of the lengths and no transform: no room is
-  // taken for their texts then.
-  if (!node || found[kX] || found[kY] || found[kWidth] || found[kHeight] || found[kTransform]) {
-    TSVGScratchText text;
-    auto length = [&](std::size_t Found, TSVGLength* (TSVGGraphicElement::*Get)()) {
-      if (!node) {
-        const String& name = AttributeName(Found);
-        if (Node->HasAttribute(name)) ParsePercent(Node, name, (this->*Get)(), 0, 1);
-      } else if (found[Found]) {
-        text.Text().clear();
-        Xml::AppendStoredBytesTo(text.Text(), found[Found]->Value());
-        ParsePercent(System::StringView(text.Text()), (this->*Get)(), 0, 1);
-      }
-    };
-    length(kX, &TSVGGraphicElement::GetXu);
-    length(kY, &TSVGGraphicElement::GetYu);
-    length(kWidth, &TSVGGraphicElement::GetWidthU);
-    length(kHeight, &TSVGGraphicElement::GetHeightU);
-    text.Text().clear();
-    ReadAttributeText(Node, node, found, kTransform, text.Text());
-    const System::StringView transform = text.Text();
-    const bool none = std::all_of(transform.begin(), transform.end(), [](char16_t c) { return c <= u' '; });
-    SetMatrix(none ? System::TMatrix::Identity() : ParseTransformation(transform));
-  } else {
-    SetMatrix(System::TMatrix::Identity());
-  }
+  TSVGScratchText text;
+  auto length = [&](System::StringView Name, TSVGLength* (TSVGGraphicElement::*Get)()) {
+    if (view.Read(Name, text.Text())) ParsePercent(System::StringView(text.Text()), (this->*Get)(), 0, 1);
+  };
+  length(u"x", &TSVGGraphicElement::GetXu);
+  length(u"y", &TSVGGraphicElement::GetYu);
+  length(u"width", &TSVGGraphicElement::GetWidthU);
+  length(u"height", &TSVGGraphicElement::GetHeightU);
+  view.Read(u"transform", text.Text());
+  const System::StringView transform = text.Text();
+  const bool none = std::all_of(transform.begin(), transform.end(), [](char16_t c) { return c <= u' '; });
+  SetMatrix(none ? System::TMatrix::Identity() : ParseTransformation(transform));
   FOwnStyleBare = bare;
 }
 

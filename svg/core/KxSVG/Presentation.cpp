@@ -383,39 +383,28 @@ void TSVGGraphicElement::TPaints::HearOf(T* Paint) {
   Paint->SetOnChanged([element = Element](System::TObject* Sender) { element->PropagateObjectPropChange(Sender); });
 }
 
-TSVGBrush* TSVGGraphicElement::TPaints::MakeBrush(bool Heard) {
+TSVGBrush* TSVGGraphicElement::TPaints::MakeBrush() {
   TSVGBrush* brush = Brush.Make(SVGBrushKindSolid, TSVGColor(0xFF000000));
   brush->SetPaintOwner(this);
-  if (Heard) HearOf(brush);
+  HearOf(brush);
   return brush;
 }
 
-TSVGPen* TSVGGraphicElement::TPaints::MakePen(bool Heard) {
+TSVGPen* TSVGGraphicElement::TPaints::MakePen() {
   TSVGPen* pen = Pen.Make(SVGBrushKindNone, TSVGColor(0xFF000000));
   pen->SetPaintOwner(this);
-  if (Heard) HearOf(pen);
+  HearOf(pen);
   return pen;
 }
 
-void TSVGGraphicElement::TPaints::Hear() {
-  if (Brush) HearOf(Brush.get());
-  if (Pen) HearOf(Pen.get());
-}
-
-TSVGGraphicElement::TPaints& TSVGGraphicElement::Paints(bool Heard) {
+TSVGGraphicElement::TPaints& TSVGGraphicElement::Paints() {
   std::unique_ptr<TPaints>& paints = Parts().Paints;
   if (paints) return *paints;
   // Whoever asks for one of the two asks for the other soon after (the
   // cascade, drawing), so the block is made with both.
   paints = std::make_unique<TPaints>(this);
-  try {
-    paints->MakeBrush(Heard);
-    paints->MakePen(Heard);
-  } catch (...) {
-    // Whatever was made is heard from now on.
-    paints->Hear();
-    throw;
-  }
+  paints->MakeBrush();
+  paints->MakePen();
   return *paints;
 }
 

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string_view>
 
+#include "platform/xml/Xml.XMLAttributes.h"
 #include "platform/xml/Xml.XMLNode.h"
 #include "svg/core/KxSVG.BasicShapes.h"
 #include "svg/core/KxSVG/Containers.Internal.h"
@@ -116,17 +117,13 @@ TSVGPath* TSVGPathElement::GetShape() {
 
 void TSVGPathElement::DoLoadFromXML(const Xml::IXMLNodePtr& Node) {
   inherited::DoLoadFromXML(Node);
-  // Names made once: every path asks for them.
-  static const String dName = u"d", pathLengthName = u"pathLength";
-  if (const Xml::TXMLNode* node = StoredNode(Node)) {
-    // Path data is ASCII: read in place from the bytes the XML layer keeps.
-    const Xml::TXMLNode* d = node->FindAttribute(dName);
-    FData.SetPathString(d ? d->Value() : std::string_view());
-  } else {
-    FData.SetPathString(Node->GetAttribute(dName));
-  }
+  // Path data is ASCII: read in place from the bytes the XML layer keeps.
+  Xml::TXMLAttributeView attributes(Node);
+  FData.SetPathString(attributes.FindBytes(u"d").value_or(std::string_view()));
   bool isInherit = false;
-  FPathLength = ParseNumber(ParseAttrString(Node, pathLengthName), -1, isInherit);
+  String pathLength;
+  attributes.Read(u"pathLength", pathLength);
+  FPathLength = ParseNumber(pathLength, -1, isInherit);
   if (!(FPathLength >= 0)) FPathLength = -1;
 }
 

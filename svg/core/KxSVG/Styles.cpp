@@ -4,9 +4,8 @@
 #include <atomic>
 #include <typeinfo>
 
-#include "platform/xml/Xml.XMLNode.h"
+#include "platform/xml/Xml.XMLAttributes.h"
 #include "svg/core/KxSVG.h"
-#include "svg/core/KxSVG/Files.Internal.h"
 
 namespace KX_SVG_NAMESPACE {
 
@@ -146,48 +145,24 @@ TSVGStyleProperties TSVGStyle::AddStyle(const String& aStyles) {
 TSVGStyleProperties TSVGStyle::AddStyle(const Xml::IXMLNodePtr& Node) {
   TSVGStyleProperties result;
   TSVGStyleValues* values = GetStyleValues();
-  // The attributes are read where the XML layer keeps them, without a node
-  // pointer and two strings made for each.
-  Xml::TXMLNode* node = StoredNode(Node);
-  Xml::IXMLNodeListPtr attributes = node ? nullptr : Node->GetAttributeNodes();
-  const int count = node ? int(node->Attributes().size()) : attributes->GetCount();
+  Xml::TXMLAttributeView attributes(Node);
+  // The shorthand test is this class's own unless a descendant changes it.
+  const bool ownShorthand = typeid(*this) == typeid(TSVGStyle);
   // Room for them all at once, so the table never grows while it is filled.
-  values->Reserve(values->Count() + count);
+  values->Reserve(values->Count() + attributes.Count());
   values->BeginUpdate();
   try {
-    if (node && typeid(*this) == typeid(TSVGStyle)) {
-      // The XML layer keeps the hash of each local name, so no name is
-      // hashed here; the value is written straight into its slot, and the
-      // key is made there from the name when it is new. One local name
-      // twice (a prefixed and a plain "x") keeps the last value. The
-      // shorthand test is this class's own.
-      for (const Xml::TXMLNode* attribute : node->Attributes()) {
-        const Xml::TXMLName* qualified = attribute->Name();
-        const System::StringView name = qualified ? qualified->LocalName() : System::StringView();
-        if (name == ShorthandName) continue;
-        result.Include(GetSVGStyleProperty(name));
-        values->AddOrSetViewInPlaceUpdating(
-            name, qualified ? qualified->LocalHash : System::HashString(name),
-            [&](String& value) { Xml::AppendStoredBytesTo(value, attribute->Value()); });
-      }
-    } else if (node) {
-      for (const Xml::TXMLNode* attribute : node->Attributes()) {
-        const Xml::TXMLName* qualified = attribute->Name();
-        String name = qualified ? String(qualified->LocalName()) : String();
-        if (IsShorthandProperty(name)) continue;
-        result.Include(GetSVGStyleProperty(name));
-        values->AddOrSetValueInPlaceUpdating(
-            std::move(name), qualified ? qualified->LocalHash : System::HashString(name),
-            [&](String& value) { Xml::AppendStoredBytesTo(value, attribute->Value()); });
-      }
-    }
-    for (int i = 0; !node && i < count; ++i) {
-      Xml::IXMLNodePtr attribute = attributes->Get(i);
-      const String name = attribute->GetLocalName();
-      if (IsShorthandProperty(name)) continue;
+    // The view gives each local name with its hash, so no name is hashed
+    // here; the value is written straight into its slot, and the key is
+    // made there from the name when it is new. One local name twice (a
+    // prefixed and a plain "x") keeps the last value.
+    attributes.ForEach([&](const Xml::TXMLAttributeView::TAttribute& Attribute) {
+      const System::StringView name = Attribute.LocalName;
+      if (ownShorthand ? name == ShorthandName : IsShorthandProperty(String(name))) return;
       result.Include(GetSVGStyleProperty(name));
-      values->AddOrSetValue(name, attribute->GetText());
-    }
+      values->AddOrSetViewInPlaceUpdating(name, Attribute.LocalHash,
+                                          [&](String& Value) { Attribute.AppendValueTo(Value); });
+    });
   } catch (...) {
     values->EndUpdate();
     throw;

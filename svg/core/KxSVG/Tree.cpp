@@ -463,19 +463,7 @@ void TSVGElement::Reset() {
 
 void TSVGElement::ApplyStyles() {
   if (!FItems) return;
-  // After loading, the children have long left the caches: while one is
-  // styled, the one after next is asked for, and the class text of the next
-  // one (whose object was asked for a step before).
-  const auto ask = [](const void* Start, std::size_t Size) {
-    for (std::size_t offset = 0; offset < Size; offset += 64)
-      __builtin_prefetch(static_cast<const char*>(Start) + offset);
-  };
-  for (int i = 0; i < 2 && i < FItems->Count(); ++i) ask(FItems->GetItem(i), sizeof(TSVGGraphicElement));
-  for (int i = 0; i < FItems->Count(); ++i) {
-    if (i + 2 < FItems->Count()) ask(FItems->GetItem(i + 2), sizeof(TSVGGraphicElement));
-    if (i + 1 < FItems->Count()) __builtin_prefetch(FItems->GetItem(i + 1)->FClassText.Storage());
-    FItems->GetItem(i)->ApplyStyles();
-  }
+  for (int i = 0; i < FItems->Count(); ++i) FItems->GetItem(i)->ApplyStyles();
 }
 
 // ---------------------------------------------------------------------------
@@ -778,10 +766,7 @@ void TSVGGraphicElement::Change(TSVGElement* Sender) {
 }
 
 void TSVGGraphicElement::PropagateObjectPropChange(System::TObject* Sender) {
-  if (FHoldChanges) {
-    FChangeHeld = true;
-    return;
-  }
+  if (StylePassHoldsChanges()) return;
   inherited::PropagateObjectPropChange(Sender);
 }
 

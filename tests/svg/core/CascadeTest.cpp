@@ -849,3 +849,75 @@ TEST(SVGCascadeTest, PaintsMadeWhileLoadingAreHeardAfterwards) {
   EXPECT_EQ(uint32_t(r1->GetBrush()->GetColor()), 0xFF102030u);
   EXPECT_EQ(uint32_t(g->GetPen()->GetColor()), 0xFF405060u);
 }
+
+namespace {
+
+// A group whose unit factors fail while armed: a declaration set that
+// measures a length (stroke-width) fails in the middle, after its fill was
+// set.
+class TFailingGroup : public TSVGGroup {
+public:
+  using TSVGGroup::TSVGGroup;
+  bool Armed = false;
+  TSVGUnitFactors GetUnitFactors() override {
+    if (Armed) throw System::Exception(u"unit factors refused");
+    return TSVGGroup::GetUnitFactors();
+  }
+};
+
+}  // namespace
+
+// A pass left by an exception, in the element's own declarations or in a
+// pass a handler started, leaves no update open and holds no change back:
+// what changed before the failure is told, later changes are told as they
+// happen, and a later pass styles the tree. The document and the element
+// then go in either order.
+TEST(SVGCascadeTest, APassLeftByAnExceptionLeavesNothingBehind) {
+  struct TCase {
+    const char* Name;
+    bool FromAHandler;
+    bool ElementFirst;
+  } cases[] = {
+      {"in its own declarations, document freed with the element", false, false},
+      {"in its own declarations, element freed first", false, true},
+      {"in a pass a handler started, document freed with the element", true, false},
+      {"in a pass a handler started, element freed first", true, true},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    auto doc = NewDocument();
+    doc->GetStyles()->Add(u"g", System::New<TSVGStyle>(u"g", u"stroke:#010101"));
+    auto* starter = System::New<TNestingGroup>(doc.get());
+    doc->Add(starter);
+    auto* failing = System::New<TFailingGroup>(doc.get());
+    doc->Add(failing);
+    auto* child = System::New<TSVGGroup>(doc.get());
+    failing->Add(child);
+    starter->GetStyle()->SetStyle(u"fill:#0000ff");
+    failing->GetStyle()->SetStyle(u"fill:#00ff00;stroke-width:2");
+    if (c.FromAHandler) starter->Other = failing;
+    failing->Armed = true;
+    child->GetShape();
+    EXPECT_THROW(doc->ApplyStyles(), System::Exception);
+    failing->Armed = false;
+    starter->Other = nullptr;
+    EXPECT_EQ(doc->GetUpdateCount(), 0);
+    EXPECT_EQ(failing->GetUpdateCount(), 0);
+    // The fill set before the failure was told, down to the child.
+    EXPECT_EQ(uint32_t(failing->GetBrush()->GetColor()), 0xFF00FF00u);
+    EXPECT_TRUE(child->GetShapeCacheChanged());
+    int changes = 0;
+    doc->SetOnChange([&](System::TObject*) { ++changes; });
+    child->GetShape();
+    failing->GetBrush()->SetColor(0xFF102030u);
+    EXPECT_GT(changes, 0);
+    EXPECT_TRUE(child->GetShapeCacheChanged());
+    doc->ApplyStyles();
+    EXPECT_EQ(uint32_t(failing->GetBrush()->GetColor()), 0xFF00FF00u);
+    EXPECT_FLOAT_EQ(failing->GetPen()->GetThickness(), 2);
+    EXPECT_EQ(uint32_t(failing->GetPen()->GetColor()), 0xFF010101u);
+    doc->SetOnChange(nullptr);
+    if (c.ElementFirst) System::Free(failing);
+    doc.reset();
+  }
+}

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/ForeignXmlNode.h"
 #include "tests/support/Raises.h"
 #include "tests/svg/core/CoreTestSupport.h"
 
@@ -567,6 +568,63 @@ TEST(SVGLoadTest, AnElementReadAgainTakesEachAttributeFromTheNewNode) {
   EXPECT_EQ(Utf8(g->GetTransformMatrix()), "scale(2 2)");
   read(u"<g/>");
   EXPECT_EQ(Utf8(g->GetTransformMatrix()), "");
+}
+
+// A tree read from nodes of another implementation of the XML interfaces
+// is the tree read from the XML layer's own: every attribute an element
+// reads (core attributes, the style attribute under any prefix, presentation
+// attributes, lengths, transforms, path data, references) and the rules of
+// style elements, as saving both shows.
+TEST(SVGLoadTest, NodesOfAnotherImplementationReadAsTheLayersOwn) {
+  const char16_t* texts[] = {
+      u"<svg xmlns:xlink='http://www.w3.org/1999/xlink' width='100' height='50%' viewBox='0 0 10 10'>"
+      u"<style><![CDATA[.a{fill:red} #p{stroke:blue}]]></style>"
+      u"<g id='g' class=' a  b ' lang='en' title='T' requiredFeatures='' systemLanguage='fr, de' "
+      u"transform=' translate(1 2) ' font-size='10' style='font-size:20px;opacity:0.5'>"
+      u"<desc>caf\u00e9</desc><rect id='r' x='10%' y='2' width='5' height='6' fill='#010203' stroke-width='2mm'/>"
+      u"<path id='p' d='M0 0L10 10z' pathLength='20' marker='url(#m)'/></g>"
+      u"<linearGradient id='lg' xlink:href='#lg0' gradientUnits='userSpaceOnUse'><stop offset='0.5' "
+      u"stop-color='red'/></linearGradient><use id='u' xlink:href='#r' x='1'/>"
+      u"<rect id='q' xmlns:p='urn:p' p:style='fill:blue' class='a'/></svg>",
+      u"<svg><rect id='ID#7' title='only an attribute'/><circle r='2' title='x'><title>child</title></circle></svg>",
+  };
+  auto saved = [](TSVGDocument* Doc) {
+    System::TMemoryStream stream;
+    Doc->SaveToStream(&stream);
+    return std::string(reinterpret_cast<const char*>(stream.Memory()), stream.GetSize());
+  };
+  for (const char16_t* text : texts) {
+    SCOPED_TRACE(Utf8(text));
+    auto own = NewDocument();
+    own->LoadFromText(text);
+    Xml::IXMLDocumentPtr xml = Xml::NewXMLDocument();
+    xml->LoadFromXML(text);
+    auto foreign = NewDocument();
+    foreign->LoadFromXML(KxTest::Foreign(xml->GetDocumentElement()));
+    EXPECT_EQ(Utf8(Shape(foreign.get())), Utf8(Shape(own.get())));
+    EXPECT_EQ(saved(foreign.get()), saved(own.get()));
+    EXPECT_EQ(foreign->GetStyles()->Count(), own->GetStyles()->Count());
+    for (const auto& entry : own->GetAllItems()->ToArray()) {
+      SCOPED_TRACE(Utf8(entry.Key));
+      TSVGElement* other = nullptr;
+      ASSERT_TRUE(foreign->GetAllItems()->TryGetValue(entry.Key, other));
+      TSVGElement* e = entry.Value;
+      EXPECT_EQ(Utf8(other->GetTitle()), Utf8(e->GetTitle()));
+      EXPECT_EQ(Utf8(other->GetLanguage()), Utf8(e->GetLanguage()));
+      EXPECT_EQ(Utf8(other->GetClasses()->GetText()), Utf8(e->GetClasses()->GetText()));
+      EXPECT_EQ(Utf8(other->GetRequiredFeatures()->GetText()), Utf8(e->GetRequiredFeatures()->GetText()));
+      EXPECT_EQ(Utf8(other->GetSystemLanguages()->GetText()), Utf8(e->GetSystemLanguages()->GetText()));
+      EXPECT_EQ(Utf8(other->GetDescription()->GetText()), Utf8(e->GetDescription()->GetText()));
+      auto* g = dynamic_cast<TSVGGraphicElement*>(e);
+      auto* h = dynamic_cast<TSVGGraphicElement*>(other);
+      ASSERT_EQ(g != nullptr, h != nullptr);
+      if (!g) continue;
+      EXPECT_EQ(Utf8(h->GetStyle()->StylesToString()), Utf8(g->GetStyle()->StylesToString()));
+      EXPECT_EQ(Utf8(h->GetTransformMatrix()), Utf8(g->GetTransformMatrix()));
+      EXPECT_EQ(uint32_t(h->GetBrush()->GetColor()), uint32_t(g->GetBrush()->GetColor()));
+      EXPECT_FLOAT_EQ(h->GetFont()->GetSize(), g->GetFont()->GetSize());
+    }
+  }
 }
 
 // Elements of one load that read the same class text share it; each still
