@@ -107,21 +107,6 @@ void SVGWidenPath(TSVGPath* Path, TSVGPenBase* Pen, float Flatness) {
   update.End();
 }
 
-namespace {
-
-// How far libgdiplus lays a line's outlines below where GDI+ does: it puts
-// the baseline at the face's ascender as FreeType scales it to the size,
-// rounded up to a whole unit, so text at 13 px in DejaVu Sans (ascent 12.07)
-// would stand 0.93 below its baseline. Lifting the line by as much puts the
-// baseline at Ascent again.
-float SVGTextToPathLift(float Ascent) {
-  if (!(Ascent > 0) || !std::isfinite(Ascent)) return 0;
-  // An ascent a float's error away from a whole unit is that unit.
-  return std::max(0.0f, std::ceil(Ascent - 0.001f) - Ascent);
-}
-
-}  // namespace
-
 void SVGTextToPath(TSVGPath* Path, const String& Text, const TPointF& Origin, TSVGFontBase* Font) {
   if (Text.empty()) return;
   TFamilyPtr family(Fmx::NewGpFontFamily(*Font));
@@ -129,7 +114,7 @@ void SVGTextToPath(TSVGPath* Path, const String& Text, const TPointF& Origin, TS
   const auto format = GdiPlus::Support::NewTypographicFormat();
   if (!family || !native) return;
   // An empty layout rectangle sets no bounds: the text stays on one line.
-  const GdiPlus::GpRectF layout{Origin.X, Origin.Y - SVGTextToPathLift(SVGFontAscent(Font)), 0, 0};
+  const GdiPlus::GpRectF layout{Origin.X, Origin.Y - GdiPlus::Support::AddPathStringLift(SVGFontAscent(Font)), 0, 0};
   if (GdiPlus::GdipAddPathString(native.get(), Text.c_str(), GdiPlus::INT(Text.size()), family.get(),
                                  GdiPlusStyle(*Font), Font->GetSize(), &layout, format.get()) != GdiPlus::Ok)
     return;

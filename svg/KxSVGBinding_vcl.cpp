@@ -31,25 +31,10 @@ void SVGWidenPath(TSVGPath* Path, TSVGPenBase* Pen, float Flatness) {
   Path->Widen(Pen, Flatness);
 }
 
-namespace {
-
-// How far libgdiplus lays a line's outlines below where GDI+ does: it puts
-// the baseline at the face's ascender as FreeType scales it to the size,
-// rounded up to a whole unit, so text at 13 px in DejaVu Sans (ascent 12.07)
-// would stand 0.93 below its baseline. Lifting the line by as much puts the
-// baseline at Ascent again.
-float SVGTextToPathLift(float Ascent) {
-  if (!(Ascent > 0) || !std::isfinite(Ascent)) return 0;
-  // An ascent a float's error away from a whole unit is that unit.
-  return std::max(0.0f, std::ceil(Ascent - 0.001f) - Ascent);
-}
-
-}  // namespace
-
 void SVGTextToPath(TSVGPath* Path, const String& Text, const TPointF& Origin, TSVGFontBase* Font) {
   if (Text.empty()) return;
   System::TObjectPtr<Kx::TKxGPStringFormat> format(Kx::TKxGPStringFormat::GenericTypographic());
-  const TPointF origin(Origin.X, Origin.Y - SVGTextToPathLift(SVGFontAscent(Font)));
+  const TPointF origin(Origin.X, Origin.Y - GdiPlus::Support::AddPathStringLift(SVGFontAscent(Font)));
   // An empty layout rectangle sets no bounds: the text stays on one line.
   Path->AddText(System::TRectF(origin, origin), Text, Font, format.get());
 }

@@ -1,6 +1,9 @@
 #include "components/vcl/KxSVGCtrls.h"
 
+#include <algorithm>
+
 #include "svg/core/KxSVG.Text.h"
+#include "svg/core/KxSVG/Controls.h"
 
 namespace KxVcl {
 
@@ -36,5 +39,64 @@ void TKxSVGText::DeclarePublished(System::TPublished<TKxSVGText>& p) {
 void TKxSVG_Image::DeclarePublished(System::TPublished<TKxSVG_Image>& p) {
   p.Property(u"SVGID", &TKxSVG_Image::GetSVGID, &TKxSVG_Image::SetSVGID);
 }
+
+// ---------------------------------------------------------------------------
+// What the element tree asks of the controls
+
+namespace {
+
+TKxPathData* PathData(System::TPersistent* Control) {
+  auto* path = dynamic_cast<TKxSVGPath*>(Control);
+  return path ? path->GetData() : nullptr;
+}
+
+void SetPathOriginal(TSVGControl* Control) {
+  if (auto* path = dynamic_cast<TKxSVGPath*>(Control)) path->SetWrapMode(Kx::TKxPathWrapMode::pwOriginal);
+}
+
+bool SetText(System::TPersistent* Control, TSVGText* Text) {
+  auto* text = dynamic_cast<TKxSVGText*>(Control);
+  if (!text) return false;
+  text->SetClipChildren(false);
+  text->GetSVGText()->Assign(Text);
+  return true;
+}
+
+// Through PNG, so that alpha survives.
+bool SetPicture(System::TPersistent* Control, TSVGBitmap* Bitmap) {
+  auto* image = dynamic_cast<TKxSVG_Image*>(Control);
+  if (!image) return false;
+  const Kx::TKxGPImageCodecInfos& encoders = Kx::TKxGPImage::GetEncoders();
+  const auto png = std::find_if(encoders.begin(), encoders.end(),
+                                [](const Kx::TKxGPImageCodecInfo& c) { return c.FormatID == Kx::ImageFormatPNG; });
+  if (png == encoders.end()) throw ESVGException(u"No PNG encoder");
+  System::TMemoryStream stream;
+  Bitmap->SaveToStream(&stream, png->Clsid);
+  stream.SetPosition(0);
+  System::TObjectPtr<Vcl::TBitmap> picture(System::New<Vcl::TBitmap>());
+  picture->LoadFromStream(&stream);
+  image->GetPicture()->SetGraphic(picture.get());
+  return true;
+}
+
+}  // namespace
+
+void InitializeKxSVGCtrls() {
+  using T = TSVGElementType;
+  TSVGControlTypeClasses& table = SVGControlClasses();
+  for (T t : {T::etDoc, T::etGroup, T::etUse, T::etSwitch, T::etMarker, T::etSymbol, T::etPattern})
+    table[std::size_t(t)] = TKxSVGLayout::StaticClass();
+  table[std::size_t(T::etImage)] = TKxSVG_Image::StaticClass();
+  for (T t : {T::etCircle, T::etEllipse, T::etRectangle, T::etLine, T::etPolyline, T::etPolygon, T::etPath})
+    table[std::size_t(t)] = TKxSVGPath::StaticClass();
+  table[std::size_t(T::etText)] = TKxSVGText::StaticClass();
+  TSVGControlHooks& hooks = SVGControlHooks();
+  hooks.PathData = PathData;
+  hooks.SetPathOriginal = SetPathOriginal;
+  hooks.SetText = SetText;
+  hooks.SetPicture = SetPicture;
+}
+
+void FinalizeKxSVGCtrls() {}
 
 }  // namespace KxVcl

@@ -4,9 +4,10 @@
 // controls it made.
 //
 // The layout stands for containers, the path control for basic shapes and
-// paths, the text control for text and the picture control for images; the
-// element tree's control table names them (SVGControlClasses), and the
-// elements fill and place them as they generate them.
+// paths, the text control for text and the picture control for images. The
+// unit's initialization enters them into the element tree's control table
+// (SVGControlClasses) and fills the table's hooks (SVGControlHooks) through
+// which the elements fill and place them as they generate them.
 #pragma once
 
 #include "svg/KxSVGExport.h"
@@ -86,5 +87,10 @@ public:
 protected:
   System::String FSVGID;
 };
+
+// The unit's initialization and finalization, called by the library's
+// start-up with the element tree's units.
+void InitializeKxSVGCtrls();
+void FinalizeKxSVGCtrls();
 
 }  // namespace KxVcl

@@ -1,10 +1,12 @@
 // For the platform substitutes that draw with GDI+ on pixels of their own (the
 // VCL and FMX bitmaps and canvases): an owning pointer for GDI+ objects, the
-// GDI+ objects both make, and the conversions between straight colours and the
-// premultiplied pixels of a 32bppPARGB bitmap.
+// GDI+ objects both make, where libgdiplus lays text outlines, and the
+// conversions between straight colours and the premultiplied pixels of a
+// 32bppPARGB bitmap.
 #pragma once
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 
@@ -41,6 +43,18 @@ inline TFormatPtr NewTypographicFormat() {
   GdipStringFormatGetGenericTypographic(&format);
   if (format) GdipSetStringFormatFlags(format, StringFormatFlagsMeasureTrailingSpaces);
   return TFormatPtr(format);
+}
+
+// How far libgdiplus lays a line's outlines (GdipAddPathString) below where
+// GDI+ does: it puts the baseline at the face's ascender as FreeType scales it
+// to the size, rounded up to a whole unit, so text at 13 px in DejaVu Sans
+// (ascent 12.07) would stand 0.93 below its baseline. Lifting the layout
+// rectangle by as much puts the baseline at Ascent (the cell ascent at the
+// size) again. 0 for an ascent that is not positive and finite.
+inline float AddPathStringLift(float Ascent) {
+  if (!(Ascent > 0) || !std::isfinite(Ascent)) return 0;
+  // An ascent a float's error away from a whole unit is that unit.
+  return std::max(0.0f, std::ceil(Ascent - 0.001f) - Ascent);
 }
 
 inline uint32_t PremultiplyChannel(uint32_t Channel, uint32_t Alpha) { return (Channel * Alpha + 127) / 255; }

@@ -21,6 +21,7 @@
 #include "svg/KxSVGExport.h"
 #include "svg/core/KxSVG/Cascade.h"
 #include "svg/core/KxSVG/Containers.h"
+#include "svg/core/KxSVG/Controls.h"
 #include "svg/core/KxSVG/Document.h"
 #include "svg/core/KxSVG/Drawing.h"
 #include "svg/core/KxSVG/Element.h"

@@ -72,7 +72,7 @@ void TSVGBrush::Assign(System::TPersistent* Source) {
 
 void TSVGBrush::SetKind(TSVGBrushKind Value) {
   if (Value == GetKind()) return;
-  if (Value == SVGBrushKindNone || Value == SVGBrushKindSolid) FURI.clear();
+  if (Value == SVGBrushKindNone || Value == SVGBrushKindSolid) FURI = TSVGSharedText();
   inherited::SetKind(Value);
 }
 
@@ -95,7 +95,7 @@ void TSVGBrush::SetDefaultOpacity(float Value) { FDefaultOpacity = ClampOpacity(
 
 void TSVGBrush::SetURI(const String& Value) {
   if (Value == FURI.Get()) return;
-  FURI = Value;
+  FURI = TSVGSharedText(Value);
   Changed();
 }
 
@@ -126,6 +126,49 @@ bool TSVGBrush::GetIsInherited(TSVGStyleProperty aProperty) const {
 // TSVGPen
 
 TSVGPen::~TSVGPen() { System::Free(FSVGDashOffset); }
+
+void TSVGPen::PublishKind(System::TPublished<TSVGPen>& p) {
+  p.Property(u"Kind", &TSVGPenBase::GetKind, &TSVGPen::SetKind).Stored([](TSVGPen* s) {
+    return s->GetKind() != s->GetDefaultKind();
+  });
+}
+
+void TSVGPen::PublishURI(System::TPublished<TSVGPen>& p) { p.Property(u"URI", &TSVGPen::GetURI, &TSVGPen::SetURI); }
+
+void TSVGPen::PublishOpacityAndUnits(System::TPublished<TSVGPen>& p) {
+  p.Property(u"Opacity", &TSVGPen::GetOpacity, &TSVGPen::SetOpacity).Stored([](TSVGPen* s) {
+    return s->FOpacity != s->FDefaultOpacity && !s->GetParentOpacity();
+  });
+  p.Property(u"ThicknessIsPercent", &TSVGPen::GetThicknessIsPercent, &TSVGPen::SetThicknessIsPercent);
+  p.Property(u"ThicknessPreferredUnit", &TSVGPen::GetThicknessPreferredUnit, &TSVGPen::SetThicknessPreferredUnit);
+}
+
+void TSVGPen::PublishSVGDashes(System::TPublished<TSVGPen>& p) {
+  p.Property(u"SVGDashOffset", &TSVGPen::GetSVGDashOffset, &TSVGPen::SetSVGDashOffset).Stored([](TSVGPen* s) {
+    return s->FSVGDashOffset && s->FSVGDashOffset->GetRaw() != 0 && !s->GetParentDashOffset();
+  });
+  p.Property(u"CustomDashArray", &TSVGPen::GetCustomDashArray, &TSVGPen::SetCustomDashArray).Stored([](TSVGPen* s) {
+    return s->IsCustomDashArrayStored();
+  });
+}
+
+void TSVGPen::PublishStrokeGeometry(System::TPublished<TSVGPen>& p) {
+  p.Property(u"Join", &TSVGPenBase::GetJoin, &TSVGPenBase::SetJoin).Default(SVGStrokeJoinMiter).Stored([](TSVGPen* s) {
+    return !s->GetParentLineJoin();
+  });
+  p.Property(u"Dash", &TSVGPenBase::GetDash, &TSVGPenBase::SetDash).Default(SVGStrokeDashSolid).Stored([](TSVGPen* s) {
+    return !s->GetParentDasharray();
+  });
+  p.Property(u"MiterLimit", &TSVGPenBase::GetMiterLimit, &TSVGPenBase::SetMiterLimit).Stored([](TSVGPen* s) {
+    return s->GetMiterLimit() != 4 && !s->GetParentMiterLimit();
+  });
+  p.Property(u"Color", &TSVGPenBase::GetColor, &TSVGPenBase::SetColor).Stored([](TSVGPen* s) {
+    return s->GetColor() != s->GetDefaultColor() && !s->GetParentColor();
+  });
+  p.Property(u"Thickness", &TSVGPenBase::GetThickness, &TSVGPenBase::SetThickness).Stored([](TSVGPen* s) {
+    return s->GetThickness() != 1 && !s->GetParentThickness();
+  });
+}
 
 TSVGPen::TDashUnits& TSVGPen::DashUnits() {
   if (!FDashUnits) FDashUnits = std::make_unique<TDashUnits>();
@@ -175,7 +218,7 @@ void TSVGPen::Assign(System::TPersistent* Source) {
 
 void TSVGPen::SetKind(TSVGBrushKind Value) {
   if (Value == GetKind()) return;
-  if (Value == SVGBrushKindNone || Value == SVGBrushKindSolid) FURI.clear();
+  if (Value == SVGBrushKindNone || Value == SVGBrushKindSolid) FURI = TSVGSharedText();
   inherited::SetKind(Value);
 }
 
@@ -225,7 +268,7 @@ void TSVGPen::SetDefaultOpacity(float Value) { FDefaultOpacity = ClampOpacity(Va
 
 void TSVGPen::SetURI(const String& Value) {
   if (Value == FURI.Get()) return;
-  FURI = Value;
+  FURI = TSVGSharedText(Value);
   Changed();
 }
 

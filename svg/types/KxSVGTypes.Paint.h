@@ -84,9 +84,9 @@ public:
   float GetDefaultOpacity() const { return FDefaultOpacity; }
   // Clamped as Opacity; no change notification.
   void SetDefaultOpacity(float Value);
-  const System::String& GetURI() const { return FURI.Get(); }
+  System::String GetURI() const { return FURI.ToString(); }
   // Whether URI is not empty.
-  bool HasURI() const { return !FURI.empty(); }
+  bool HasURI() const { return !FURI.IsEmpty(); }
   void SetURI(const System::String& Value);
   // The kinds none and solid clear URI.
   void SetKind(TSVGBrushKind Value);
@@ -102,7 +102,7 @@ public:
   bool GetParentOpacity() const { return GetIsInherited(TSVGStyleProperty::ipFillOpacity); }
 
 private:
-  TSVGSparseText FURI;
+  TSVGSharedText FURI;
   TSVGPaintOwner* FPaintOwner = nullptr;
   // Made when a handler is set: the owner answers for most brushes.
   std::unique_ptr<TSVGIsInheritedEvent> FOnIsInherited;
@@ -158,9 +158,9 @@ public:
   float GetDefaultOpacity() const { return FDefaultOpacity; }
   // Clamped as Opacity; no change notification.
   void SetDefaultOpacity(float Value);
-  const System::String& GetURI() const { return FURI.Get(); }
+  System::String GetURI() const { return FURI.ToString(); }
   // Whether URI is not empty.
-  bool HasURI() const { return !FURI.empty(); }
+  bool HasURI() const { return !FURI.IsEmpty(); }
   void SetURI(const System::String& Value);
   // The kinds none and solid clear URI.
   void SetKind(TSVGBrushKind Value);
@@ -209,6 +209,20 @@ public:
   bool GetParentThickness() const { return GetIsInherited(TSVGStyleProperty::ipStrokeWidth); }
 
 private:
+  // The published properties both builds have, each declared once with its
+  // stored rule; each build's DeclarePublished puts them in its own order
+  // around its caps (which differ) and reads them in that order.
+  // Kind (written when not the default kind).
+  static void PublishKind(System::TPublished<TSVGPen>& p);
+  // URI, after Kind: reading a solid kind clears it.
+  static void PublishURI(System::TPublished<TSVGPen>& p);
+  // Opacity, ThicknessIsPercent and ThicknessPreferredUnit.
+  static void PublishOpacityAndUnits(System::TPublished<TSVGPen>& p);
+  // SVGDashOffset and CustomDashArray.
+  static void PublishSVGDashes(System::TPublished<TSVGPen>& p);
+  // Join, Dash, MiterLimit, Color and Thickness.
+  static void PublishStrokeGeometry(System::TPublished<TSVGPen>& p);
+
   // The stroke-dasharray reader (KxSVGUtils.Properties.h) sets the dash
   // style directly.
   friend TSVGPen* ParseDashArray(System::StringView S, System::StringView OffsetS, TSVGPen* Pen,
@@ -249,7 +263,7 @@ private:
   float FDefaultOpacity = 1;
   uint8_t FThicknessPreferredUnit = uint8_t(TSVGUnit::suNone);
   bool FThicknessIsPercent = false;
-  TSVGSparseText FURI;
+  TSVGSharedText FURI;
   TSVGPaintOwner* FPaintOwner = nullptr;
   std::unique_ptr<THandlers> FHandlers;
   mutable TSVGLength* FSVGDashOffset = nullptr;

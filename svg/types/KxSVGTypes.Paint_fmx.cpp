@@ -24,39 +24,14 @@ TSVGPen::TSVGPen(TBrushKind ADefaultKind, TAlphaColor ADefaultColor) : Fmx::TStr
 
 void TSVGPen::DeclarePublished(System::TPublished<TSVGPen>& p) {
   using Fmx::TStrokeBrush;
-  p.Property(u"Kind", &TStrokeBrush::GetKind, &TSVGPen::SetKind).Stored([](TSVGPen* s) {
-    return s->GetKind() != s->GetDefaultKind();
-  });
+  PublishKind(p);
   p.Property(u"Cap", &TStrokeBrush::GetCap, &TStrokeBrush::SetCap).Default(TStrokeCap::Flat).Stored([](TSVGPen* s) {
     return !s->GetParentLinecap();
   });
-  p.Property(u"Join", &TStrokeBrush::GetJoin, &TStrokeBrush::SetJoin)
-      .Default(TStrokeJoin::Miter)
-      .Stored([](TSVGPen* s) { return !s->GetParentLineJoin(); });
-  p.Property(u"Dash", &TStrokeBrush::GetDash, &TStrokeBrush::SetDash)
-      .Default(TStrokeDash::Solid)
-      .Stored([](TSVGPen* s) { return !s->GetParentDasharray(); });
-  p.Property(u"MiterLimit", &TStrokeBrush::GetMiterLimit, &TStrokeBrush::SetMiterLimit).Stored([](TSVGPen* s) {
-    return s->GetMiterLimit() != 4 && !s->GetParentMiterLimit();
-  });
-  p.Property(u"Color", &TStrokeBrush::GetColor, &TStrokeBrush::SetColor).Stored([](TSVGPen* s) {
-    return s->GetColor() != s->GetDefaultColor() && !s->GetParentColor();
-  });
-  p.Property(u"Thickness", &TStrokeBrush::GetThickness, &TStrokeBrush::SetThickness).Stored([](TSVGPen* s) {
-    return s->GetThickness() != 1 && !s->GetParentThickness();
-  });
-  p.Property(u"Opacity", &TSVGPen::GetOpacity, &TSVGPen::SetOpacity).Stored([](TSVGPen* s) {
-    return s->FOpacity != s->FDefaultOpacity && !s->GetParentOpacity();
-  });
-  p.Property(u"ThicknessIsPercent", &TSVGPen::GetThicknessIsPercent, &TSVGPen::SetThicknessIsPercent);
-  p.Property(u"ThicknessPreferredUnit", &TSVGPen::GetThicknessPreferredUnit, &TSVGPen::SetThicknessPreferredUnit);
-  p.Property(u"URI", &TSVGPen::GetURI, &TSVGPen::SetURI);
-  p.Property(u"SVGDashOffset", &TSVGPen::GetSVGDashOffset, &TSVGPen::SetSVGDashOffset).Stored([](TSVGPen* s) {
-    return s->FSVGDashOffset && s->FSVGDashOffset->GetRaw() != 0 && !s->GetParentDashOffset();
-  });
-  p.Property(u"CustomDashArray", &TSVGPen::GetCustomDashArray, &TSVGPen::SetCustomDashArray).Stored([](TSVGPen* s) {
-    return s->IsCustomDashArrayStored();
-  });
+  PublishStrokeGeometry(p);
+  PublishOpacityAndUnits(p);
+  PublishURI(p);
+  PublishSVGDashes(p);
 }
 
 void TSVGPen::Clear() {

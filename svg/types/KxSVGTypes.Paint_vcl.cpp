@@ -37,45 +37,17 @@ TSVGPen::TSVGPen(TKxGPCanvas* aOwner, TKxGPBrushKind ADefaultKind, TKxGPColor AD
 
 void TSVGPen::DeclarePublished(System::TPublished<TSVGPen>& p) {
   using Kx::TKxGPPen;
-  p.Property(u"Opacity", &TSVGPen::GetOpacity, &TSVGPen::SetOpacity).Stored([](TSVGPen* s) {
-    return s->FOpacity != s->FDefaultOpacity && !s->GetParentOpacity();
-  });
-  p.Property(u"ThicknessIsPercent", &TSVGPen::GetThicknessIsPercent, &TSVGPen::SetThicknessIsPercent);
-  p.Property(u"ThicknessPreferredUnit", &TSVGPen::GetThicknessPreferredUnit, &TSVGPen::SetThicknessPreferredUnit);
-  p.Property(u"SVGDashOffset", &TSVGPen::GetSVGDashOffset, &TSVGPen::SetSVGDashOffset).Stored([](TSVGPen* s) {
-    return s->FSVGDashOffset && s->FSVGDashOffset->GetRaw() != 0 && !s->GetParentDashOffset();
-  });
-  p.Property(u"CustomDashArray", &TSVGPen::GetCustomDashArray, &TSVGPen::SetCustomDashArray).Stored([](TSVGPen* s) {
-    return s->IsCustomDashArrayStored();
-  });
-  p.Property(u"Kind", &TKxGPPen::GetKind, &TSVGPen::SetKind).Stored([](TSVGPen* s) {
-    return s->GetKind() != s->GetDefaultKind();
-  });
-  // After Kind, as in the brush: reading a solid kind clears the URI, and an
-  // element keeps the URI of a gradient or pattern stroke on a solid pen
-  // until the stroke is resolved again.
-  p.Property(u"URI", &TSVGPen::GetURI, &TSVGPen::SetURI);
+  PublishOpacityAndUnits(p);
+  PublishSVGDashes(p);
+  PublishKind(p);
+  PublishURI(p);
   const auto capStored = [](TSVGPen* s) { return !s->GetParentLinecap(); };
   p.Property(u"StartCap", &TKxGPPen::GetStartCap, &TKxGPPen::SetStartCap)
       .Default(TKxGPLineCap::lcFlat)
       .Stored(capStored);
   p.Property(u"EndCap", &TKxGPPen::GetEndCap, &TKxGPPen::SetEndCap).Default(TKxGPLineCap::lcFlat).Stored(capStored);
   p.Property(u"DashCap", &TKxGPPen::GetDashCap, &TKxGPPen::SetDashCap).Default(TKxGPDashCap::dcFlat).Stored(capStored);
-  p.Property(u"Join", &TKxGPPen::GetJoin, &TKxGPPen::SetJoin).Default(TKxGPStrokeJoin::sjMiter).Stored([](TSVGPen* s) {
-    return !s->GetParentLineJoin();
-  });
-  p.Property(u"Dash", &TKxGPPen::GetDash, &TKxGPPen::SetDash).Default(TKxGPStrokeDash::sdSolid).Stored([](TSVGPen* s) {
-    return !s->GetParentDasharray();
-  });
-  p.Property(u"MiterLimit", &TKxGPPen::GetMiterLimit, &TKxGPPen::SetMiterLimit).Stored([](TSVGPen* s) {
-    return s->GetMiterLimit() != 4 && !s->GetParentMiterLimit();
-  });
-  p.Property(u"Color", &TKxGPPen::GetColor, &TKxGPPen::SetColor).Stored([](TSVGPen* s) {
-    return s->GetColor() != s->GetDefaultColor() && !s->GetParentColor();
-  });
-  p.Property(u"Thickness", &TKxGPPen::GetThickness, &TKxGPPen::SetThickness).Stored([](TSVGPen* s) {
-    return s->GetThickness() != 1 && !s->GetParentThickness();
-  });
+  PublishStrokeGeometry(p);
 }
 
 void TSVGPen::Clear() {

@@ -1,5 +1,8 @@
 #include "svg/types/KxSVGTypes.Values.h"
 
+#include <algorithm>
+#include <new>
+
 #include "platform/rtl/System.SysUtils.h"
 
 namespace KX_SVG_NAMESPACE {
@@ -103,6 +106,23 @@ String TSVGSelectorToken::ToString() const {
   result += Value;
   result += u'"';
   return result;
+}
+
+// ---------------------------------------------------------------------------
+// TSVGSharedText
+
+TSVGSharedText::TSVGSharedText(StringView Text) {
+  if (Text.empty()) return;
+  void* room = ::operator new(sizeof(TBlock) + Text.size() * sizeof(char16_t));
+  FBlock = new (room) TBlock();
+  FBlock->Size = uint32_t(Text.size());
+  std::copy(Text.begin(), Text.end(), FBlock->Chars());
+}
+
+void TSVGSharedText::Release() noexcept {
+  if (FBlock->Refs.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
+  FBlock->~TBlock();
+  ::operator delete(FBlock);
 }
 
 }  // namespace KX_SVG_NAMESPACE

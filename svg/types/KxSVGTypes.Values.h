@@ -2,8 +2,11 @@
 // selector tokens and other small shared types.
 #pragma once
 
+#include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "platform/rtl/System.Classes.h"
@@ -131,43 +134,44 @@ using TSVGPointList = std::vector<System::TPointF>;
 using TSVGIsInheritedEvent =
     std::function<void(System::TObject* Sender, TSVGStyleProperty aProperty, bool& IsInherited)>;
 
-// A text that nearly every holder leaves empty (a paint's server reference,
-// an inline style's name): it takes the room of one pointer until it holds
-// something.
-class KX_SVG_API TSVGSparseText {
+// A text that copies share rather than duplicate, and that takes the room of
+// one pointer while it is empty: what nearly every holder leaves empty (a
+// paint's server reference, a style rule's selector) or many hold alike (the
+// class text of the elements read in one load, which keep one copy of each).
+// It never changes in place: assigning another text replaces it.
+class KX_SVG_API TSVGSharedText {
 public:
-  TSVGSparseText() = default;
-  explicit TSVGSparseText(const System::String& Value) { Set(Value); }
-  TSVGSparseText(const TSVGSparseText& Other) { Set(Other.Get()); }
-  TSVGSparseText& operator=(const TSVGSparseText& Other) {
-    if (this != &Other) Set(Other.Get());
+  TSVGSharedText() = default;
+  // A new text of its own (none for an empty one).
+  explicit TSVGSharedText(System::StringView Text);
+  TSVGSharedText(const TSVGSharedText& Other) noexcept : FBlock(Other.FBlock) {
+    if (FBlock) FBlock->Refs.fetch_add(1, std::memory_order_relaxed);
+  }
+  TSVGSharedText(TSVGSharedText&& Other) noexcept : FBlock(Other.FBlock) { Other.FBlock = nullptr; }
+  TSVGSharedText& operator=(TSVGSharedText Other) noexcept {
+    std::swap(FBlock, Other.FBlock);
     return *this;
   }
-  TSVGSparseText& operator=(const System::String& Value) {
-    Set(Value);
-    return *this;
+  ~TSVGSharedText() {
+    if (FBlock) Release();
   }
-
-  const System::String& Get() const { return FText ? *FText : Empty(); }
-  operator const System::String&() const { return Get(); }
-  bool empty() const { return !FText; }
-  void clear() { FText.reset(); }
-  void Set(const System::String& Value) {
-    if (Value.empty())
-      FText.reset();
-    else if (FText)
-      *FText = Value;
-    else
-      FText = std::make_unique<System::String>(Value);
+  System::StringView Get() const {
+    return FBlock ? System::StringView(FBlock->Chars(), FBlock->Size) : System::StringView();
   }
+  System::String ToString() const { return System::String(Get()); }
+  bool IsEmpty() const { return !FBlock; }
+  // Where the text lives (null when empty), to be asked for ahead of use.
+  const void* Storage() const { return FBlock; }
 
 private:
-  static const System::String& Empty() {
-    static const System::String empty;
-    return empty;
-  }
-  // Null while empty.
-  std::unique_ptr<System::String> FText;
+  // The count, the length and the characters, in one block.
+  struct TBlock {
+    std::atomic<int32_t> Refs{1};
+    uint32_t Size = 0;
+    char16_t* Chars() { return reinterpret_cast<char16_t*>(this + 1); }
+  };
+  void Release() noexcept;
+  TBlock* FBlock = nullptr;
 };
 
 }  // namespace KX_SVG_NAMESPACE

@@ -1,21 +1,12 @@
 #include "svg/types/KxSVGUtils.Colors.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cmath>
-#include <cstdlib>
-#include <filesystem>
-#include <mutex>
 #include <string>
 
 #include "common/KxCommon/HelperFunctions.h"
 #include "platform/rtl/System.Classes.h"
 #include "platform/rtl/System.Math.h"
 #include "platform/rtl/System.UIConsts.h"
-#include "svg/types/KxSVGUtils.Colors.Internal.h"
 
 namespace KX_SVG_NAMESPACE {
 
@@ -251,7 +242,6 @@ String RemoveComments(const String& S) {
   return kept;
 }
 
-// ===========================================================================
 // Data URIs
 
 namespace {
@@ -494,4 +484,5 @@ TSVGBitmap* LoadBitmapFromDataURI(const String& S, TSVGBitmap* Bitmap) {
   }
 }
 
+=======
 }  // namespace KX_SVG_NAMESPACE

@@ -93,7 +93,7 @@ KX_SVG_API System::String ElementReferenceToString(const System::String& Id);
 KX_SVG_API System::String RemoveComments(const System::String& S);
 
 // ---------------------------------------------------------------------------
-// Data URIs
+// Data URIs (KxSVGUtils.DataURIs.cpp)
 
 // The folder of the decoded images of data: URIs: the temporary path of the
 // system followed by "KXCL_", a GUID of 32 hexadecimal digits and "/". It is

@@ -1,23 +1,21 @@
-// Internal helpers of control generation: what differs between the builds'
-// controls (Controls_vcl.cpp, Controls_fmx.cpp, in this order). The element
-// tree reaches the generated controls only through these.
+// Internal helpers of control generation. The element tree reaches the
+// generated controls only through these: the build's control base
+// (Controls_vcl.cpp, Controls_fmx.cpp, in this order) and the hooks that the
+// components fill beside the control table (Controls.cpp).
 #pragma once
 
 #include "svg/core/KxSVG/Element.h"
 
 namespace KX_SVG_NAMESPACE {
 
-// Enters the build's generated control classes into the control table.
-void RegisterSVGControlClasses();
 // Dest as one of the build's controls; null for anything else.
 TSVGControl* SVGAsControl(System::TPersistent* Dest);
 // A control as the persistent it is.
 System::TPersistent* SVGControlPersistent(TSVGControl* Control);
-// The path data of a generated path control; null for any other object.
+// The path data of a generated path control (through the control hooks);
+// null for any other object.
 TKxPathData* SVGPathControlData(System::TPersistent* Dest);
 TKxPathData* SVGPathControlData(TSVGControl* Control);
-// Sets the fill mode of a generated path control's path data.
-void SVGSetPathControlFillMode(System::TPersistent* Dest, KxGraphics::TKxFillMode Mode);
 // Puts a generated path control's path at its own coordinates (no fitting).
 void SVGSetPathControlOriginal(TSVGControl* Control);
 // The stroke of a shape control; null for other controls.
@@ -30,9 +28,8 @@ void SVGSetControlBounds(TSVGControl* Control, const System::TRect& R);
 void SVGSetControlSVGID(System::TPersistent* Control, const System::String& ID);
 System::String SVGControlHint(TSVGElement* Element);
 // The image element's hook: a generated picture control takes a copy of
-// Bitmap as its picture (through PNG, so that alpha survives). False, and
-// nothing done, for any other object or without a bitmap. (Exported for
-// the tests.)
+// Bitmap as its picture (through the control hooks). False, and nothing
+// done, for any other object or without a bitmap. (Exported for the tests.)
 KX_SVG_API bool SVGSetPictureControlBitmap(System::TPersistent* Dest, TSVGBitmap* Bitmap);
 
 }  // namespace KX_SVG_NAMESPACE

@@ -1,12 +1,14 @@
-// Control generation, the part both builds share: the outlines the basic
+// Control generation, the part both builds share: the generated controls
+// reached through the hooks the components fill, the outlines the basic
 // shapes and paths hand to a generated path control, and the placing and
-// sizing of each generated control. What a build's controls are and how
-// they are made is in Controls_vcl.cpp / Controls_fmx.cpp.
+// sizing of each generated control. How a build's controls are made and what
+// its control base takes is in Controls_vcl.cpp / Controls_fmx.cpp.
 #include <algorithm>
 #include <cmath>
 
 #include "platform/rtl/System.Math.h"
 #include "svg/core/KxSVG.BasicShapes.h"
+#include "svg/core/KxSVG.Text.h"
 #include "svg/core/KxSVG/Controls.Internal.h"
 #include "svg/core/KxSVG/Element.h"
 #include "svg/core/KxSVG/GraphicElement.h"
@@ -33,6 +35,30 @@ TPointF Transform(const TMatrix& M, const TPointF& P) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------------------
+// The generated controls, through their hooks
+
+TKxPathData* SVGPathControlData(System::TPersistent* Dest) {
+  const auto hook = SVGControlHooks().PathData;
+  return hook && Dest ? hook(Dest) : nullptr;
+}
+
+TKxPathData* SVGPathControlData(TSVGControl* Control) { return SVGPathControlData(SVGControlPersistent(Control)); }
+
+void SVGSetPathControlOriginal(TSVGControl* Control) {
+  if (const auto hook = SVGControlHooks().SetPathOriginal) hook(Control);
+}
+
+bool SVGSetPictureControlBitmap(System::TPersistent* Dest, TSVGBitmap* Bitmap) {
+  const auto hook = SVGControlHooks().SetPicture;
+  return hook && Dest && Bitmap && hook(Dest, Bitmap);
+}
+
+void TSVGText::AssignTo(System::TPersistent* Dest) {
+  if (const auto hook = SVGControlHooks().SetText; hook && Dest) hook(Dest, this);
+  inherited::AssignTo(Dest);
+}
 
 // ---------------------------------------------------------------------------
 // Outlines for the generated path control
@@ -71,10 +97,10 @@ void TSVGPolyline::AssignTo(System::TPersistent* Dest) {
     data->Assign(path.get());
     switch (GetFillRule()) {
       case TSVGFillRule::frNonZero:
-        SVGSetPathControlFillMode(Dest, KxGraphics::TKxFillMode::kfmNonZero);
+        data->SetFillMode(KxGraphics::TKxFillMode::kfmNonZero);
         break;
       case TSVGFillRule::frEvenOdd:
-        SVGSetPathControlFillMode(Dest, KxGraphics::TKxFillMode::kfmEvenOdd);
+        data->SetFillMode(KxGraphics::TKxFillMode::kfmEvenOdd);
         break;
       default:
         break;

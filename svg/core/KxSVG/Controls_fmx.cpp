@@ -1,8 +1,8 @@
 // Control generation, FMX build: controls are FMX controls, each created
-// with its parent as owner. The FMX build has no generated control classes
-// of its own yet (the control table stays empty unless an application
-// enters classes), so no control is a path, shape or text control here.
-// Same order as Controls_vcl.cpp.
+// with its parent as owner. The generated control classes and what only they
+// take come from the control table and its hooks, which stay empty until
+// FMX components fill them (or an application enters classes); no control
+// is a shape control here. Same order as Controls_vcl.cpp.
 #include "platform/fmx/FMX.Controls.h"
 #include "platform/rtl/System.TypInfo.h"
 #include "svg/core/KxSVG.Text.h"
@@ -23,27 +23,15 @@ constexpr char16_t SNotAControlClass[] = u"%s does not make controls";
 
 }  // namespace
 
-void RegisterSVGControlClasses() {}
-
 TSVGControl* SVGAsControl(System::TPersistent* Dest) { return dynamic_cast<Fmx::TControl*>(Dest); }
 
 System::TPersistent* SVGControlPersistent(TSVGControl* Control) { return Control; }
-
-TKxPathData* SVGPathControlData(System::TPersistent*) { return nullptr; }
-
-TKxPathData* SVGPathControlData(TSVGControl*) { return nullptr; }
-
-void SVGSetPathControlFillMode(System::TPersistent*, KxFmxCommon::TKxFillMode) {}
-
-void SVGSetPathControlOriginal(TSVGControl*) {}
 
 TSVGPenBase* SVGShapeControlStroke(TSVGControl*) { return nullptr; }
 
 void SVGSetControlBounds(TSVGControl* Control, const System::TRect& R) {
   Control->SetBoundsRect(TRectF(float(R.Left), float(R.Top), float(R.Right), float(R.Bottom)));
 }
-
-bool SVGSetPictureControlBitmap(System::TPersistent*, TSVGBitmap*) { return false; }
 
 // ---------------------------------------------------------------------------
 // The element's forms
@@ -86,8 +74,6 @@ void TSVGGraphicElement::AssignToControl(TSVGControl* Control) {
 
 // ---------------------------------------------------------------------------
 // Text
-
-void TSVGText::AssignTo(System::TPersistent* Dest) { inherited::AssignTo(Dest); }
 
 void TSVGText::DoModifyControl(TSVGControl* Control, TMatrix& Matrix, TRectF& aRect,
                                const TSVGControlElementEvent& Callback) {

@@ -1,12 +1,13 @@
-// Control generation, VCL build: the generated controls are those of the
-// component unit KxSVGCtrls (built into the same library). Same order as
+// Control generation, VCL build: controls are VCL controls; shape controls
+// are the graphics layer's. The generated control classes and what only
+// they take come from the control table and its hooks. Same order as
 // Controls_fmx.cpp.
-#include <algorithm>
 #include <cmath>
 
-#include "components/vcl/KxSVGCtrls.h"
+#include "graphics/KxGdiPlusCtrls.h"
 #include "platform/rtl/System.Math.h"
 #include "platform/rtl/System.TypInfo.h"
+#include "platform/vcl/Vcl.Controls.h"
 #include "svg/core/KxSVG.Text.h"
 #include "svg/core/KxSVG/Controls.Internal.h"
 #include "svg/core/KxSVG/Element.h"
@@ -30,37 +31,9 @@ constexpr int kMaxTextControlGrowth = 16;
 
 }  // namespace
 
-void RegisterSVGControlClasses() {
-  using T = TSVGElementType;
-  TSVGControlTypeClasses& table = SVGControlClasses();
-  for (T t : {T::etDoc, T::etGroup, T::etUse, T::etSwitch, T::etMarker, T::etSymbol, T::etPattern})
-    table[std::size_t(t)] = TKxSVGLayout::StaticClass();
-  table[std::size_t(T::etImage)] = TKxSVG_Image::StaticClass();
-  for (T t : {T::etCircle, T::etEllipse, T::etRectangle, T::etLine, T::etPolyline, T::etPolygon, T::etPath})
-    table[std::size_t(t)] = TKxSVGPath::StaticClass();
-  table[std::size_t(T::etText)] = TKxSVGText::StaticClass();
-}
-
 TSVGControl* SVGAsControl(System::TPersistent* Dest) { return dynamic_cast<Vcl::TControl*>(Dest); }
 
 System::TPersistent* SVGControlPersistent(TSVGControl* Control) { return Control; }
-
-TKxPathData* SVGPathControlData(System::TPersistent* Dest) {
-  auto* path = dynamic_cast<TKxSVGPath*>(Dest);
-  return path ? path->GetData() : nullptr;
-}
-
-TKxPathData* SVGPathControlData(TSVGControl* Control) {
-  return SVGPathControlData(static_cast<System::TPersistent*>(Control));
-}
-
-void SVGSetPathControlFillMode(System::TPersistent* Dest, Kx::TKxFillMode Mode) {
-  if (auto* path = dynamic_cast<TKxSVGPath*>(Dest)) path->GetData()->SetFillMode(Mode);
-}
-
-void SVGSetPathControlOriginal(TSVGControl* Control) {
-  if (auto* path = dynamic_cast<TKxSVGPath*>(Control)) path->SetWrapMode(Kx::TKxPathWrapMode::pwOriginal);
-}
 
 TSVGPenBase* SVGShapeControlStroke(TSVGControl* Control) {
   auto* shape = dynamic_cast<Kx::TKxGPShape*>(Control);
@@ -68,22 +41,6 @@ TSVGPenBase* SVGShapeControlStroke(TSVGControl* Control) {
 }
 
 void SVGSetControlBounds(TSVGControl* Control, const System::TRect& R) { Control->SetBoundsRect(R); }
-
-bool SVGSetPictureControlBitmap(System::TPersistent* Dest, TSVGBitmap* Bitmap) {
-  auto* image = dynamic_cast<TKxSVG_Image*>(Dest);
-  if (!image || !Bitmap) return false;
-  const Kx::TKxGPImageCodecInfos& encoders = Kx::TKxGPImage::GetEncoders();
-  const auto png = std::find_if(encoders.begin(), encoders.end(),
-                                [](const Kx::TKxGPImageCodecInfo& c) { return c.FormatID == Kx::ImageFormatPNG; });
-  if (png == encoders.end()) throw ESVGException(u"No PNG encoder");
-  System::TMemoryStream stream;
-  Bitmap->SaveToStream(&stream, png->Clsid);
-  stream.SetPosition(0);
-  System::TObjectPtr<Vcl::TBitmap> picture(System::New<Vcl::TBitmap>());
-  picture->LoadFromStream(&stream);
-  image->GetPicture()->SetGraphic(picture.get());
-  return true;
-}
 
 // ---------------------------------------------------------------------------
 // The element's forms
@@ -144,14 +101,6 @@ void TSVGGraphicElement::AssignToControl(TSVGControl* Control) {
 
 // ---------------------------------------------------------------------------
 // Text
-
-void TSVGText::AssignTo(System::TPersistent* Dest) {
-  if (auto* text = dynamic_cast<TKxSVGText*>(Dest)) {
-    text->SetClipChildren(false);
-    text->GetSVGText()->Assign(this);
-  }
-  inherited::AssignTo(Dest);
-}
 
 void TSVGText::DoModifyControl(TSVGControl* Control, TMatrix& Matrix, TRectF& aRect,
                                const TSVGControlElementEvent& Callback) {

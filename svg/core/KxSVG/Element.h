@@ -110,43 +110,6 @@ inline constexpr char16_t SElementAncestorAsChild[] = u"An svg element cannot co
 inline constexpr int SVGMaxStreamDepth = 512;
 inline constexpr char16_t SStreamTooDeep[] = u"Element items nested deeper than %d";
 
-// A text that copies share rather than duplicate: the elements read in one
-// load keep one copy of each class text they read. It never changes; empty
-// when it holds no text.
-class KX_SVG_API TSVGSharedText {
-public:
-  TSVGSharedText() = default;
-  // A new text of its own (none for an empty one).
-  explicit TSVGSharedText(System::StringView Text);
-  TSVGSharedText(const TSVGSharedText& Other) noexcept : FBlock(Other.FBlock) {
-    if (FBlock) FBlock->Refs.fetch_add(1, std::memory_order_relaxed);
-  }
-  TSVGSharedText(TSVGSharedText&& Other) noexcept : FBlock(Other.FBlock) { Other.FBlock = nullptr; }
-  TSVGSharedText& operator=(TSVGSharedText Other) noexcept {
-    std::swap(FBlock, Other.FBlock);
-    return *this;
-  }
-  ~TSVGSharedText() {
-    if (FBlock) Release();
-  }
-  System::StringView Get() const {
-    return FBlock ? System::StringView(FBlock->Chars(), FBlock->Size) : System::StringView();
-  }
-  bool IsEmpty() const { return !FBlock; }
-  // Where the text lives (null when empty), to be asked for ahead of use.
-  const void* Storage() const { return FBlock; }
-
-private:
-  // The count, the length and the characters, in one block.
-  struct TBlock {
-    std::atomic<int32_t> Refs{1};
-    uint32_t Size = 0;
-    char16_t* Chars() { return reinterpret_cast<char16_t*>(this + 1); }
-  };
-  void Release() noexcept;
-  TBlock* FBlock = nullptr;
-};
-
 class KX_SVG_API TSVGElement : public System::TPersistent {
   KX_CLASS_REF(TSVGElement, System::TPersistent, TSVGElementClassRef)
 public:

@@ -18,8 +18,8 @@
 #include "svg/core/KxSVG/Image.h"
 #include "svg/core/KxSVG/Viewports.h"
 #include "svg/types/KxSVGUtils.Attributes.h"
-#include "svg/types/KxSVGUtils.Colors.Internal.h"
 #include "svg/types/KxSVGUtils.Colors.h"
+#include "svg/types/KxSVGUtils.DataURIs.Internal.h"
 #include "svg/types/KxSVGUtils.Images.h"
 
 namespace KX_SVG_NAMESPACE {

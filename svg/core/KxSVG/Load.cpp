@@ -291,20 +291,6 @@ System::TStringList* TSVGElement::ClassList() {
   return FClasses.get();
 }
 
-TSVGSharedText::TSVGSharedText(System::StringView Text) {
-  if (Text.empty()) return;
-  void* room = ::operator new(sizeof(TBlock) + Text.size() * sizeof(char16_t));
-  FBlock = new (room) TBlock();
-  FBlock->Size = uint32_t(Text.size());
-  std::copy(Text.begin(), Text.end(), FBlock->Chars());
-}
-
-void TSVGSharedText::Release() noexcept {
-  if (FBlock->Refs.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
-  FBlock->~TBlock();
-  ::operator delete(FBlock);
-}
-
 bool TSVGElement::IsJoinedClassText(System::StringView Text) {
   if (Text.empty() || Text.front() == u' ' || Text.back() == u' ') return false;
   for (std::size_t i = 0; i < Text.size(); ++i) {

@@ -1,5 +1,6 @@
-// The element-type registry: element classes and control classes by
-// element type, and the lookups of classes by name and of types by class.
+// The element-type registry: element classes and control classes (with the
+// controls' hooks) by element type, and the lookups of classes by name and
+// of types by class.
 #include <algorithm>
 #include <vector>
 
@@ -15,6 +16,11 @@ TSVGElementTypeClasses& SVGClasses() {
 TSVGControlTypeClasses& SVGControlClasses() {
   static TSVGControlTypeClasses classes{};
   return classes;
+}
+
+TSVGControlHooks& SVGControlHooks() {
+  static constinit TSVGControlHooks hooks;
+  return hooks;
 }
 
 void RegisterSVGClass(TSVGElementType aType, TSVGElementClass aClass) { SVGClasses()[std::size_t(aType)] = aClass; }

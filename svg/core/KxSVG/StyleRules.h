@@ -65,7 +65,7 @@ public:
   // The creation order of rules: each new rule takes a greater number, so
   // rules of equal priority apply in the order their sheets made them.
   int64_t GetSequence() const { return FSequence; }
-  const System::String& GetName() const { return FName.Get(); }
+  System::String GetName() const { return FName.ToString(); }
   void SetName(const System::String& Value);
   bool GetEnabled() const { return FEnabled; }
   void SetEnabled(bool Value);
@@ -86,11 +86,11 @@ public:
 private:
   TSVGStyleValues FStyleValues;
   // The selector (empty for an inline style).
-  TSVGSparseText FName;
+  TSVGSharedText FName;
   System::TNotifyEvent FOnChange;
   // The declarations given to the constructor, read by AfterConstruction
-  // (null for a style made without any: every inline style).
-  std::unique_ptr<System::String> FPendingStyles;
+  // (empty for a style made without any: every inline style).
+  TSVGSharedText FPendingStyles;
   int64_t FSequence;
   bool FEnabled = true;
   bool FImportant = false;

@@ -57,9 +57,7 @@ TSVGStyle::TSVGStyle() : FSequence(StyleSequence.fetch_add(1)) {
 }
 
 TSVGStyle::TSVGStyle(const String& aName, const String& aStyles)
-    : FName(aName),
-      FPendingStyles(aStyles.empty() ? nullptr : std::make_unique<String>(aStyles)),
-      FSequence(StyleSequence.fetch_add(1)) {
+    : FName(aName), FPendingStyles(aStyles), FSequence(StyleSequence.fetch_add(1)) {
   FStyleValues.SetOnChange([this](System::TObject*) { Change(); });
 }
 
@@ -67,9 +65,9 @@ TSVGStyle::~TSVGStyle() = default;
 
 void TSVGStyle::AfterConstruction() {
   inherited::AfterConstruction();
-  if (FPendingStyles) {
-    const std::unique_ptr<String> pending = std::move(FPendingStyles);
-    SetStyle(*pending);
+  if (!FPendingStyles.IsEmpty()) {
+    const TSVGSharedText pending = std::move(FPendingStyles);
+    SetStyle(pending.ToString());
   }
 }
 
@@ -92,7 +90,7 @@ void TSVGStyle::SetStyleProp(TSVGStyleProperty Index, const String& Value) {
 
 void TSVGStyle::SetName(const String& Value) {
   if (Value == FName.Get()) return;
-  FName = Value;
+  FName = TSVGSharedText(Value);
   Change();
 }
 
@@ -190,7 +188,7 @@ String TSVGStyle::StylesToString() {
   return System::TrimRight(result);
 }
 
-String TSVGStyle::ToString() { return FName.Get() + u" { " + StylesToString() + u" }"; }
+String TSVGStyle::ToString() { return FName.ToString() + u" { " + StylesToString() + u" }"; }
 
 void TSVGStyle::Assign(System::TPersistent* Source) {
   if (auto* source = dynamic_cast<TSVGStyle*>(Source)) {

@@ -38,10 +38,10 @@ void InitializeKxSVG() {
   RegisterSVGClass(T::etView, TSVGPlaceholder::StaticClass());
   for (int t = int(T::etFont); t <= int(T::etForeignObject); ++t)
     RegisterSVGClass(static_cast<T>(t), TSVGPlaceholder::StaticClass());
-  // The control classes of generated controls register from the controls'
-  // unit. The XML reader always accepts internal DTD subsets, so there is no DOM
-  // vendor property to set.
-  RegisterSVGControlClasses();
+  // The control classes of generated controls, and their hooks, register
+  // from the components' units, which start after this one. The XML reader
+  // always accepts internal DTD subsets, so there is no DOM vendor property
+  // to set.
 }
 void FinalizeKxSVG() {}
 

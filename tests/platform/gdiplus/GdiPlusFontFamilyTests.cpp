@@ -1,11 +1,14 @@
 #include <fontconfig/fontconfig.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <ostream>
 #include <string>
 #include <unordered_set>
 
+#include "platform/gdiplus/GdiPlusHelpers.h"
 #include "platform/gdiplus/GdiPlusInstalledFonts.h"
 #include "tests/platform/gdiplus/GdiPlusTestSupport.h"
 
@@ -145,6 +148,21 @@ TEST(GdiPlusFontFamily, TextSitsOneCellAscentBelowTheLayoutTop) {
 // of the name, the first and the later ones, answers the face's own values
 // (DejaVu Sans: 2048 units to the em, line spacing 2384; FreeSans drawn with
 // the ascent 800 and descent 200 of 1000, and a line spacing of 1100).
+// The lift that puts a line's outlines back on the cell ascent: up to the
+// next whole unit, none for a whole ascent (within a float's error) and for
+// an ascent that is no length.
+TEST(GdiPlusFontFamily, OutlinesAreLiftedByTheAscentsRoundingUp) {
+  struct Case {
+    float Ascent;
+    float Lift;
+  };
+  const float inf = std::numeric_limits<float>::infinity();
+  const Case cases[] = {{12.07f, 0.93f},   {37.13f, 0.87f}, {12.0f, 0}, {12.0005f, 0}, {11.9995f, 0.0005f},
+                        {0.25f, 0.75f},    {0, 0},          {-3.5f, 0}, {inf, 0},      {-inf, 0},
+                        {std::nanf(""), 0}};
+  for (const Case& c : cases) EXPECT_NEAR(GdiPlus::Support::AddPathStringLift(c.Ascent), c.Lift, 1e-4f) << c.Ascent;
+}
+
 TEST(GdiPlusFontFamily, EveryFamilyOfANameAnswersTheSameMetrics) {
   struct Face {
     const char16_t* Name;

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "platform/rtl/System.SysUtils.h"
-#include "svg/types/KxSVGUtils.Colors.Internal.h"
+#include "svg/types/KxSVGUtils.DataURIs.Internal.h"
 
 using namespace KX_SVG_NAMESPACE;
 using System::String;

@@ -26,7 +26,7 @@
 #include "platform/rtl/System.Classes.Strings.h"
 #include "platform/rtl/System.UIConsts.h"
 #include "svg/types/KxSVGTypes.h"
-#include "svg/types/KxSVGUtils.Colors.Internal.h"
+#include "svg/types/KxSVGUtils.DataURIs.Internal.h"
 #include "svg/types/KxSVGUtils.h"
 #include "tests/support/RootStreaming.h"
 

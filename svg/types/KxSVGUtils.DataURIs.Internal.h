@@ -1,6 +1,7 @@
-// The pieces of the data: URI reader that the unit's tests reach directly:
-// the base64 decoder, the naming of the temporary files and the loader of one
-// build.
+// The pieces of the data: URI reader (KxSVGUtils.DataURIs.cpp) that the
+// unit's tests reach directly: the base64 decoder, the naming of the
+// temporary files and the loader of one build (KxSVGUtils.DataURIs_vcl.cpp,
+// KxSVGUtils.DataURIs_fmx.cpp).
 #pragma once
 
 #include <cstdint>

@@ -1,0 +1,15 @@
+// The component units of the VCL library (components/vcl), in the order they
+// start; they stop in reverse.
+#include "svg/KxSVGStartupShutdown.Internal.h"
+
+namespace KxVcl {
+
+// The unit KxSVGCtrls: the generated controls.
+void InitializeKxSVGCtrls();
+void FinalizeKxSVGCtrls();
+
+void InitializeSVGComponentUnits() { InitializeKxSVGCtrls(); }
+
+void FinalizeSVGComponentUnits() { FinalizeKxSVGCtrls(); }
+
+}  // namespace KxVcl
