@@ -3,6 +3,7 @@
 
 #include "platform/gdiplus/GdiPlusFlat.h"
 #include "platform/gdiplus/GdiPlusImageDecoders.h"
+#include "platform/rtl/System.Scopes.h"
 #include "svg/types/KxSVGUtils.DataURIs.Internal.h"
 
 namespace KX_SVG_NAMESPACE {

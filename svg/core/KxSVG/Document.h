@@ -12,9 +12,9 @@
 
 namespace KX_SVG_NAMESPACE {
 
-class KX_SVG_API TSVGCustomGradient;
-class KX_SVG_API TSVGMarker;
-class KX_SVG_API TSVGPattern;
+class TSVGCustomGradient;
+class TSVGMarker;
+class TSVGPattern;
 
 // A document's elements by id. It never owns them.
 class KX_SVG_API TSVGElementTable : public Kx::TKxStringObjectHashTable<TSVGElement> {

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "svg/core/KxSVG/Controls.h"
 #include "svg/core/KxSVG/Element.h"
 
 namespace KX_SVG_NAMESPACE {

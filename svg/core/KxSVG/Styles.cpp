@@ -7,6 +7,7 @@
 #include "platform/xml/Xml.XMLAttributes.h"
 #include "svg/core/KxSVG/Document.h"
 #include "svg/core/KxSVG/StyleRules.h"
+#include "svg/types/KxSVGUtils.Attributes.h"
 #include "svg/types/KxSVGUtils.Colors.h"
 #include "svg/types/KxSVGUtils.Keywords.h"
 

@@ -1,5 +1,6 @@
 // Text helpers of the FMX build: the canvas has no text output of its own,
 // so text is filled as its outline.
+#include "platform/rtl/System.Scopes.h"
 #include "svg/core/KxSVG/Text.Internal.h"
 
 namespace KX_SVG_NAMESPACE {

@@ -1,6 +1,7 @@
 // Text helpers of the VCL build: through the graphics layer's canvas.
 #include <algorithm>
 
+#include "platform/rtl/System.Scopes.h"
 #include "svg/core/KxSVG/Text.Internal.h"
 
 namespace KX_SVG_NAMESPACE {

@@ -8,6 +8,11 @@
 #include <set>
 #include <string>
 
+#include "svg/core/KxSVG/Metadata.h"
+#include "svg/core/KxSVG/PaintServers.h"
+#include "svg/core/KxSVG/PropertyTable.h"
+#include "svg/core/KxSVG/Viewports.h"
+#include "svg/types/KxSVGUtils.Attributes.h"
 #include "tests/svg/core/CoreTestSupport.h"
 
 using namespace KX_SVG_NAMESPACE;

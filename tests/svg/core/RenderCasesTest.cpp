@@ -9,6 +9,10 @@
 
 #include "platform/rtl/System.Math.h"
 #include "svg/core/KxSVG.BasicShapes.h"
+#include "svg/core/KxSVG/Drawing.h"
+#include "svg/core/KxSVG/PaintServers.h"
+#include "svg/core/KxSVG/Viewports.h"
+#include "svg/types/KxSVGUtils.Images.h"
 #include "tests/support/SVGTestSurface.h"
 #include "tests/svg/core/CoreTestSupport.h"
 
