@@ -260,8 +260,12 @@ TEST(SVGDocumentTest, AHandlerThatRaisesAtTheEndOfABatch) {
     EXPECT_EQ(leaves, c.Leaves);
     EXPECT_EQ(batchEnds, c.BatchEnds);
     EXPECT_EQ(doc->GetUpdateCount(), 0);
-    if (std::strcmp(c.Name, "a clone into the document") == 0) EXPECT_EQ(doc->GetAllItems()->Count(), registered);
-    if (std::strstr(c.Name, "load") && !std::strstr(c.Name, "binary")) EXPECT_EQ(loaded, 1);
+    if (std::strcmp(c.Name, "a clone into the document") == 0) {
+      EXPECT_EQ(doc->GetAllItems()->Count(), registered);
+    }
+    if (std::strstr(c.Name, "load") && !std::strstr(c.Name, "binary")) {
+      EXPECT_EQ(loaded, 1);
+    }
     // The document reports single changes again.
     doc->SetOnChange([&](System::TObject*) { ++batchEnds; });
     doc->SetTitle(u"again");
