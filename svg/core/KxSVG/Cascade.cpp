@@ -818,35 +818,6 @@ private:
   bool FChanged = false;
 };
 
-namespace {
-
-// Holds an element's update bracket open for a scope. An end that fails
-// while the scope is left by an exception leaves that exception to go on.
-class TUpdateScope {
-public:
-  explicit TUpdateScope(TSVGElement* Element) : FElement(Element), FExceptions(std::uncaught_exceptions()) {
-    FElement->BeginUpdate();
-  }
-  ~TUpdateScope() noexcept(false) {
-    if (std::uncaught_exceptions() == FExceptions) {
-      FElement->EndUpdate();
-      return;
-    }
-    try {
-      FElement->EndUpdate();
-    } catch (...) {
-    }
-  }
-  TUpdateScope(const TUpdateScope&) = delete;
-  TUpdateScope& operator=(const TUpdateScope&) = delete;
-
-private:
-  TSVGElement* const FElement;
-  const int FExceptions;
-};
-
-}  // namespace
-
 TSVGStylePass::TSVGStylePass(TSVGDocument* Sheets)
     : FSheets(Sheets), FOuterPass(Sheets ? Sheets->FStylePass : nullptr) {
   if (!Sheets) return;
@@ -873,8 +844,9 @@ void TSVGStylePass::Run(TSVGElement* Element) {
   }
   // The document's changes wait for the end of the pass, so no handler can
   // alter the rules meanwhile.
-  TUpdateScope update(sheets);
+  TSVGUpdateScope update(sheets);
   TSVGStylePass(sheets).Style(Element);
+  update.End();
 }
 
 bool TSVGStylePass::HoldsChangeOf(TSVGGraphicElement* Element) {
@@ -1171,38 +1143,41 @@ void TSVGGraphicElement::ApplyOwnStyles(TSVGStylePass& Pass) {
   // reaches them.
   __builtin_prefetch(&FParts);
   __builtin_prefetch(reinterpret_cast<const char*>(&FParts) + sizeof(TParts) - 1);
-  TUpdateScope update(this);
-  // The inline style holds the attributes with the style attribute's
-  // declarations on top; the style attribute is read again on its own so
-  // that it comes after the rules. A style known to give nothing is not
-  // looked at (the map styled twice, as above: 162 M instructions, 198 M
-  // when every style is looked at).
-  TSVGStyle* own = FOwnStyleBare ? nullptr : Part(&TParts::Style);
-  String text;
-  // The walk also reads the own declarations for their application below
-  // (unless a copy without some of them applies).
-  TSVGStylePass::TRoom ownDeclarations(Pass);
-  System::TObjectPtr<TSVGStyle> attributes = WithoutCapitalUnits(own, text, &*ownDeclarations);
-  TSVGStyle* const ownRead = own && own->Count() > 0 && !attributes ? own : nullptr;
-  System::TObjectPtr<TSVGStyle> styleAttribute;
-  if (!text.empty() && !System::Trim(text).empty()) {
-    styleAttribute = System::NewOwned<TSVGStyle>();
-    styleAttribute->AddStyle(text);
-  }
-  TSVGStylePass::TListRoom list(Pass);
-  Pass.Cascade(this, attributes ? attributes.get() : own, styleAttribute.get(), list.List());
-  for (TSVGStyle* declarations : list.List()) {
-    if (!declarations || declarations->Count() == 0) continue;
-    if (declarations == ownRead) {
-      ApplyDeclarations(*ownDeclarations, &Pass);
-    } else if (TSVGDeclarations* rule = Pass.RuleDeclarations(declarations)) {
-      ApplyDeclarations(*rule, &Pass);
-    } else {
-      TSVGStylePass::TRoom room(Pass);
-      room->Read(declarations);
-      ApplyDeclarations(*room, &Pass);
+  TSVGUpdateScope update(this);
+  {
+    // The inline style holds the attributes with the style attribute's
+    // declarations on top; the style attribute is read again on its own so
+    // that it comes after the rules. A style known to give nothing is not
+    // looked at (the map styled twice, as above: 162 M instructions, 198 M
+    // when every style is looked at).
+    TSVGStyle* own = FOwnStyleBare ? nullptr : Part(&TParts::Style);
+    String text;
+    // The walk also reads the own declarations for their application below
+    // (unless a copy without some of them applies).
+    TSVGStylePass::TRoom ownDeclarations(Pass);
+    System::TObjectPtr<TSVGStyle> attributes = WithoutCapitalUnits(own, text, &*ownDeclarations);
+    TSVGStyle* const ownRead = own && own->Count() > 0 && !attributes ? own : nullptr;
+    System::TObjectPtr<TSVGStyle> styleAttribute;
+    if (!text.empty() && !System::Trim(text).empty()) {
+      styleAttribute = System::NewOwned<TSVGStyle>();
+      styleAttribute->AddStyle(text);
+    }
+    TSVGStylePass::TListRoom list(Pass);
+    Pass.Cascade(this, attributes ? attributes.get() : own, styleAttribute.get(), list.List());
+    for (TSVGStyle* declarations : list.List()) {
+      if (!declarations || declarations->Count() == 0) continue;
+      if (declarations == ownRead) {
+        ApplyDeclarations(*ownDeclarations, &Pass);
+      } else if (TSVGDeclarations* rule = Pass.RuleDeclarations(declarations)) {
+        ApplyDeclarations(*rule, &Pass);
+      } else {
+        TSVGStylePass::TRoom room(Pass);
+        room->Read(declarations);
+        ApplyDeclarations(*room, &Pass);
+      }
     }
   }
+  update.End();
 }
 
 void TSVGGraphicElement::ApplyStyle(TSVGStyle* aStyle) {

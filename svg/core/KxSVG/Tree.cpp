@@ -967,30 +967,9 @@ void TSVGGraphicElement::BakeTransformationChildren(const System::TMatrix& aMatr
 }
 
 void TSVGGraphicElement::BakeTransformation(const System::TMatrix& aMatrix) {
-  // The update ends on every exit, so the count comes back balanced; while
-  // an exception leaves, what the end signals cannot raise another.
-  class TUpdate {
-  public:
-    explicit TUpdate(TSVGElement* Element) : FElement(Element) { FElement->BeginUpdate(); }
-    ~TUpdate() noexcept(false) {
-      if (std::uncaught_exceptions() == FLeaving) {
-        FElement->EndUpdate();
-        return;
-      }
-      try {
-        FElement->EndUpdate();
-      } catch (...) {
-      }
-    }
-    TUpdate(const TUpdate&) = delete;
-    TUpdate& operator=(const TUpdate&) = delete;
-
-  private:
-    TSVGElement* FElement;
-    int FLeaving = std::uncaught_exceptions();
-  };
-  const TUpdate update(this);
+  TSVGUpdateScope update(this);
   InternalBakeTransformation(aMatrix);
+  update.End();
 }
 
 bool TSVGGraphicElement::IsStored(TSVGStyleProperty aStyleProperty, const String& aValue) {
