@@ -1,11 +1,13 @@
 #include "components/vcl/KxImaging.SVGImage.h"
 
-#include <cmath>
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <utility>
 
 #include "graphics/KxGdiPlusGraphics.Canvas.h"
 #include "graphics/KxGdiPlusGraphics.Region.h"
+#include "platform/rtl/System.Math.h"
 #include "svg/core/KxSVG/Document.h"
 #include "svg/core/KxSVG/Drawing.h"
 
@@ -20,8 +22,10 @@ namespace {
 constexpr char ClassNamePrefix[] = "\x0DTSVGImageFile";
 constexpr int64_t ClassNamePrefixLength = sizeof(ClassNamePrefix) - 1;
 
-// The platform's rounding of a size: half to even.
-int32_t RoundSize(float Value) { return int32_t(std::nearbyint(Value)); }
+// The platform's rounding of a size (half to even), within the range of a size.
+int32_t RoundSize(float Value) {
+  return int32_t(std::clamp<int64_t>(System::Round(Value), INT32_MIN, INT32_MAX));
+}
 
 }  // namespace
 

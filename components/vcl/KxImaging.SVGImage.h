@@ -37,9 +37,9 @@ protected:
 private:
   friend class TSVGImageFile;
   TSVGDocument* FSVG = nullptr;
-  float FWidth = 0;       // the picture's size, from the document when loaded
+  float FWidth = 0;  // the picture's size, from the document when loaded
   float FHeight = 0;
-  float FTempWidth = 0;   // the size set while there is no document
+  float FTempWidth = 0;  // the size set while there is no document
   float FTempHeight = 0;
 };
 

@@ -12,9 +12,7 @@ using System::TPersistent;
 
 void TGraphic::SetWidth(int32_t) { throw EInvalidGraphicOperation(System::Format(SChangeGraphicSize, {ClassName()})); }
 
-void TGraphic::SetHeight(int32_t) {
-  throw EInvalidGraphicOperation(System::Format(SChangeGraphicSize, {ClassName()}));
-}
+void TGraphic::SetHeight(int32_t) { throw EInvalidGraphicOperation(System::Format(SChangeGraphicSize, {ClassName()})); }
 
 void TGraphic::SetSize(int32_t AWidth, int32_t AHeight) {
   SetWidth(AWidth);

@@ -87,7 +87,8 @@ TEST(SVGImageFile, SizeComesFromTheDocumentOrItsViewBox) {
       {"width='0' height='25' viewBox='0 0 40 30'", 40, 25},
       {"width='50' height='20' viewBox='0 0 40 30'", 50, 20},
       {"width='0' height='0'", 0, 0},  // nothing to take the size from
-      {"width='12.5' height='13.5'", 12, 14},
+      {"width='12.5' height='13.5'", 12, 14},  // rounded half to even
+      {"width='1e20' height='1'", INT32_MAX, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Root);
@@ -176,9 +177,9 @@ TEST(SVGImageFile, ErrorsOfTheDocumentPropagateAndTheGraphicStillDraws) {
     bool NotSVG;
   } cases[] = {
       {"<svg", false},
-      {"TSVGImageFile" + RedPicture, false},            // the name without its length byte
-      {"\x0ETSVGImageFile" + RedPicture, false},        // another length
-      {" " + Prefix + RedPicture, false},               // not at the start
+      {"TSVGImageFile" + RedPicture, false},      // the name without its length byte
+      {"\x0ETSVGImageFile" + RedPicture, false},  // another length
+      {" " + Prefix + RedPicture, false},         // not at the start
       {"<html xmlns='http://www.w3.org/1999/xhtml'/>", true},
   };
   for (const Case& c : cases) {
@@ -211,8 +212,8 @@ TEST(SVGImageFile, SavingWritesTheDocumentWithPathDataInLinesOrNothing) {
 
   std::string d = "M0 0";
   for (int i = 1; i <= 150; ++i) d += " L" + std::to_string(i) + " " + std::to_string(i % 7);
-  Load(graphic.get(), "<svg xmlns='http://www.w3.org/2000/svg' width='20' height='10'><path id='p' d='" + d +
-                          "'/></svg>");
+  Load(graphic.get(),
+       "<svg xmlns='http://www.w3.org/2000/svg' width='20' height='10'><path id='p' d='" + d + "'/></svg>");
   const std::string saved = Saved(graphic.get());
   const size_t start = saved.find(" d=\""), end = saved.find('"', start + 4);
   ASSERT_NE(start, std::string::npos);
@@ -245,9 +246,10 @@ TEST(SVGImageFile, DrawStretchesThePictureOverTheRectangle) {
   } cases[] = {{"xMidYMid meet", TRect(10, 40, 50, 60)}, {"none", TRect(10, 20, 50, 80)}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.AspectRatio);
-    auto graphic = Loaded("<svg xmlns='http://www.w3.org/2000/svg' width='20' height='10' viewBox='0 0 20 10' "
-                          "preserveAspectRatio='" + std::string(c.AspectRatio) +
-                          "'><rect width='20' height='10' fill='red'/></svg>");
+    auto graphic = Loaded(
+        "<svg xmlns='http://www.w3.org/2000/svg' width='20' height='10' viewBox='0 0 20 10' "
+        "preserveAspectRatio='" +
+        std::string(c.AspectRatio) + "'><rect width='20' height='10' fill='red'/></svg>");
     auto target = NewOwned<Vcl::TBitmap>(100, 100);
     target->GetCanvas()->StretchDraw(TRect(10, 20, 50, 80), graphic.get());
     EXPECT_EQ(KxTest::InkBounds(target.get(), 0), c.Ink);
@@ -295,7 +297,8 @@ TEST(SVGImageFile, OnAPrinterDevicePixelsBecomeHundredthsOfAnInch) {
     EXPECT_FLOAT_EQ(clips[0].Float(3), c.Extent + 2);
     EXPECT_FLOAT_EQ(clips[0].Float(4), c.Extent + 2);
     // The page of the printer stand-in measures in device pixels.
-    const Vcl::TBitmap* page = c.PrinterDPI ? static_cast<Vcl::TPrinterCanvas*>(canvas.get())->GetPage() : display.get();
+    const Vcl::TBitmap* page =
+        c.PrinterDPI ? static_cast<Vcl::TPrinterCanvas*>(canvas.get())->GetPage() : display.get();
     const int inside = int(c.Extent) - 3, outside = int(c.Extent) + 3;
     EXPECT_TRUE(PixelNear(page, inside, inside / 2, RedPixel));
     if (outside < 600) {
@@ -311,7 +314,8 @@ TEST(SVGImageFile, DrawNeverRaises) {
   cleared->Clear();
   auto plain = NewOwned<TSVGImageFile>();
   plain->SetSize(5, 5);
-  for (TSVGImageFile* graphic : {plain.get(), cleared.get()}) EXPECT_NO_THROW(canvas->StretchDraw(TRect(0, 0, 20, 10), graphic));
+  for (TSVGImageFile* graphic : {plain.get(), cleared.get()})
+    EXPECT_NO_THROW(canvas->StretchDraw(TRect(0, 0, 20, 10), graphic));
 
   // A canvas that cannot draw, and failures of GDI+ on the way.
   auto red = Loaded(RedPicture);

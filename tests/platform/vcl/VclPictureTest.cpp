@@ -107,11 +107,9 @@ TEST(VclPictureFormats, AFailedLoadKeepsThePreviousGraphic) {
   TGraphic* kept = picture->GetGraphic();
   ExpectRaises<EInvalidGraphic>([&] { picture->LoadFromFile(u"/nowhere/x.xyz"); },
                                 u"Unknown picture file extension (.xyz)");
-  ExpectRaises<EInvalidGraphic>([&] { picture->LoadFromFile(u"/nowhere.d/x"); },
-                                u"Unknown picture file extension (.)");
+  ExpectRaises<EInvalidGraphic>([&] { picture->LoadFromFile(u"/nowhere.d/x"); }, u"Unknown picture file extension (.)");
   EXPECT_THROW(picture->LoadFromFile(u"/nowhere/missing.bmp"), System::EFOpenError);
-  EXPECT_THROW(picture->LoadFromFile(System::UTF8ToString(TempFile("broken.bmp", "not a picture"))),
-               EInvalidGraphic);
+  EXPECT_THROW(picture->LoadFromFile(System::UTF8ToString(TempFile("broken.bmp", "not a picture"))), EInvalidGraphic);
   EXPECT_EQ(picture->GetGraphic(), kept);
   EXPECT_EQ(picture->GetWidth(), 4);
 }
@@ -209,8 +207,7 @@ TEST(VclGraphic, DefaultEntryPointsRefuse) {
   uint16_t format = 0;
   uintptr_t data = 0;
   Winapi::HPALETTE palette = nullptr;
-  ExpectRaises<EInvalidGraphic>([&] { bitmap->SaveToClipboardFormat(format, data, palette); },
-                                SUnknownClipboardFormat);
+  ExpectRaises<EInvalidGraphic>([&] { bitmap->SaveToClipboardFormat(format, data, palette); }, SUnknownClipboardFormat);
   ExpectRaises<EInvalidGraphic>([&] { bitmap->LoadFromClipboardFormat(1, 0, nullptr); }, SUnknownClipboardFormat);
 }
 
