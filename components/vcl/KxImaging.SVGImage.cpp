@@ -23,9 +23,7 @@ constexpr char ClassNamePrefix[] = "\x0DTSVGImageFile";
 constexpr int64_t ClassNamePrefixLength = sizeof(ClassNamePrefix) - 1;
 
 // The platform's rounding of a size (half to even), within the range of a size.
-int32_t RoundSize(float Value) {
-  return int32_t(std::clamp<int64_t>(System::Round(Value), INT32_MIN, INT32_MAX));
-}
+int32_t RoundSize(float Value) { return int32_t(std::clamp<int64_t>(System::Round(Value), INT32_MIN, INT32_MAX)); }
 
 }  // namespace
 

@@ -86,7 +86,7 @@ TEST(SVGImageFile, SizeComesFromTheDocumentOrItsViewBox) {
       {"width='0' height='0' viewBox='0 0 40 30'", 40, 30},
       {"width='0' height='25' viewBox='0 0 40 30'", 40, 25},
       {"width='50' height='20' viewBox='0 0 40 30'", 50, 20},
-      {"width='0' height='0'", 0, 0},  // nothing to take the size from
+      {"width='0' height='0'", 0, 0},          // nothing to take the size from
       {"width='12.5' height='13.5'", 12, 14},  // rounded half to even
       {"width='1e20' height='1'", INT32_MAX, 1},
   };
