@@ -167,8 +167,7 @@ T* TSVGDesignCanvas::MergeTarget(TPaint Paint, float Opacity, F&& Same) const {
   if (!FElement || count == 0 || FSVG->GetItem(count - 1) != FElement) return nullptr;
   auto* element = dynamic_cast<T*>(FElement);
   if (!element || element->GetSVGType() != T::SVGType()) return nullptr;
-  const TSVGBrushKind kind =
-      Paint == TPaint::Stroke ? element->GetPen()->GetKind() : element->GetBrush()->GetKind();
+  const TSVGBrushKind kind = Paint == TPaint::Stroke ? element->GetPen()->GetKind() : element->GetBrush()->GetKind();
   if (kind != TKxGPBrushKind::bkNone) return nullptr;
   if (!(element->GetMatrix() == GetMatrix()) || element->GetOpacity() != Opacity) return nullptr;
   return Same(element) ? element : nullptr;
@@ -211,7 +210,9 @@ void TSVGDesignCanvas::RecordEllipse(const TRectF& R, TPaint Paint, float Opacit
   const float rx = R.Width() / 2, ry = R.Height() / 2;
   RecordShape<TSVGEllipse>(
       Paint, Opacity, Tool,
-      [&](TSVGEllipse* e) { return e->GetX() == c.X && e->GetY() == c.Y && e->GetWidth() == rx && e->GetHeight() == ry; },
+      [&](TSVGEllipse* e) {
+        return e->GetX() == c.X && e->GetY() == c.Y && e->GetWidth() == rx && e->GetHeight() == ry;
+      },
       [&](TSVGEllipse* e) {
         e->SetX(c.X);
         e->SetY(c.Y);
@@ -376,9 +377,9 @@ void TSVGDesignCanvas::DoDrawImage(IKxGPImage* Image, int32_t DstX, int32_t DstY
   RecordImage(Image, &source, RectOf(float(DstX), float(DstY), float(DstWidth), float(DstHeight)), 1);
 }
 
-void TSVGDesignCanvas::DoDrawImage(IKxGPImage* Image, const TKxGPPoints& Points, float SrcX, float SrcY,
-                                   float SrcWidth, float SrcHeight, TKxGPUnit SrcUnit,
-                                   TKxGPImageAttributes* ImageAttributes, ImageAbort Callback, void* CallbackData) {
+void TSVGDesignCanvas::DoDrawImage(IKxGPImage* Image, const TKxGPPoints& Points, float SrcX, float SrcY, float SrcWidth,
+                                   float SrcHeight, TKxGPUnit SrcUnit, TKxGPImageAttributes* ImageAttributes,
+                                   ImageAbort Callback, void* CallbackData) {
   KX_DRAW_THROUGH(FEnableDrawing, inherited::DoDrawImage(Image, Points, SrcX, SrcY, SrcWidth, SrcHeight, SrcUnit,
                                                          ImageAttributes, Callback, CallbackData))
 }
@@ -410,8 +411,8 @@ void TSVGDesignCanvas::DoDrawImage(IKxGPImage* Image, int32_t DstX, int32_t DstY
   RecordImage(Image, &source, RectOf(float(DstX), float(DstY), float(DstWidth), float(DstHeight)), Opacity);
 }
 
-void TSVGDesignCanvas::DoDrawImage(IKxGPImage* Image, const TKxGPPoints& Points, float SrcX, float SrcY,
-                                   float SrcWidth, float SrcHeight, float Opacity, TKxGPUnit SrcUnit) {
+void TSVGDesignCanvas::DoDrawImage(IKxGPImage* Image, const TKxGPPoints& Points, float SrcX, float SrcY, float SrcWidth,
+                                   float SrcHeight, float Opacity, TKxGPUnit SrcUnit) {
   KX_DRAW_THROUGH(FEnableDrawing,
                   inherited::DoDrawImage(Image, Points, SrcX, SrcY, SrcWidth, SrcHeight, Opacity, SrcUnit))
 }
@@ -494,8 +495,8 @@ void TSVGDesignCanvas::DoFillRect(const TRectF& R, float Opacity, TKxGPBrush* Br
   if (Recording()) RecordRect(R, TPaint::Fill, Opacity, Brush);
 }
 
-void TSVGDesignCanvas::DoFillRoundRect(const TRectF& R, float XRadius, float YRadius, TKxCorners Corners,
-                                       float Opacity, TKxGPBrush* Brush, TKxCornerType CornerType) {
+void TSVGDesignCanvas::DoFillRoundRect(const TRectF& R, float XRadius, float YRadius, TKxCorners Corners, float Opacity,
+                                       TKxGPBrush* Brush, TKxCornerType CornerType) {
   if (R.Width() == 0 || R.Height() == 0) return;
   KX_DRAW_THROUGH(FEnableDrawing, inherited::DoFillRoundRect(R, XRadius, YRadius, Corners, Opacity, Brush, CornerType))
   if (!Recording()) return;
@@ -509,8 +510,8 @@ void TSVGDesignCanvas::DoFillRoundRect(const TRectF& R, float XRadius, float YRa
 // ---------------------------------------------------------------------------
 // Text
 
-void TSVGDesignCanvas::DoFillText(const TRectF& R, const String& Text, TKxGPStringFormat* StringFormat,
-                                  TKxGPFont* Font, float Opacity) {
+void TSVGDesignCanvas::DoFillText(const TRectF& R, const String& Text, TKxGPStringFormat* StringFormat, TKxGPFont* Font,
+                                  float Opacity) {
   if (FEnableDrawing) {
     TRecordingPause pause(this);
     inherited::DoFillText(R, Text, StringFormat, Font, Opacity);
@@ -518,8 +519,7 @@ void TSVGDesignCanvas::DoFillText(const TRectF& R, const String& Text, TKxGPStri
   if (!Recording()) return;
   const TRectF r = FixRect(R);
   const TKxGPStringAlignment align = StringFormat ? StringFormat->GetAlign() : TKxGPStringAlignment::saLeading;
-  const TKxGPStringAlignment lineAlign =
-      StringFormat ? StringFormat->GetLineAlign() : TKxGPStringAlignment::saLeading;
+  const TKxGPStringAlignment lineAlign = StringFormat ? StringFormat->GetLineAlign() : TKxGPStringAlignment::saLeading;
   float x = r.Left, y = r.Top;
   TSVGTextAlign anchor = TSVGTextAlign::staLeading;
   if (align == TKxGPStringAlignment::saCenter) {

@@ -74,24 +74,23 @@ protected:
   void DoDrawImage(Kx::IKxGPImage* Image, float DstX, float DstY, float DstWidth, float DstHeight, float SrcX,
                    float SrcY, float SrcWidth, float SrcHeight, Kx::TKxGPUnit SrcUnit,
                    Kx::TKxGPImageAttributes* ImageAttributes, Kx::ImageAbort Callback, void* CallbackData) override;
-  void DoDrawImage(Kx::IKxGPImage* Image, int32_t DstX, int32_t DstY, int32_t DstWidth, int32_t DstHeight,
-                   int32_t SrcX, int32_t SrcY, int32_t SrcWidth, int32_t SrcHeight, Kx::TKxGPUnit SrcUnit,
+  void DoDrawImage(Kx::IKxGPImage* Image, int32_t DstX, int32_t DstY, int32_t DstWidth, int32_t DstHeight, int32_t SrcX,
+                   int32_t SrcY, int32_t SrcWidth, int32_t SrcHeight, Kx::TKxGPUnit SrcUnit,
                    Kx::TKxGPImageAttributes* ImageAttributes, Kx::ImageAbort Callback, void* CallbackData) override;
   void DoDrawImage(Kx::IKxGPImage* Image, const Kx::TKxGPPoints& Points, float SrcX, float SrcY, float SrcWidth,
                    float SrcHeight, Kx::TKxGPUnit SrcUnit, Kx::TKxGPImageAttributes* ImageAttributes,
                    Kx::ImageAbort Callback, void* CallbackData) override;
-  void DoDrawImage(Kx::IKxGPImage* Image, const Kx::TCanvasPoints& Points, int32_t SrcX, int32_t SrcY,
-                   int32_t SrcWidth, int32_t SrcHeight, Kx::TKxGPUnit SrcUnit,
-                   Kx::TKxGPImageAttributes* ImageAttributes, Kx::ImageAbort Callback, void* CallbackData) override;
+  void DoDrawImage(Kx::IKxGPImage* Image, const Kx::TCanvasPoints& Points, int32_t SrcX, int32_t SrcY, int32_t SrcWidth,
+                   int32_t SrcHeight, Kx::TKxGPUnit SrcUnit, Kx::TKxGPImageAttributes* ImageAttributes,
+                   Kx::ImageAbort Callback, void* CallbackData) override;
   void DoDrawImage(Kx::IKxGPImage* Image, float DstX, float DstY, float DstWidth, float DstHeight, float SrcX,
                    float SrcY, float SrcWidth, float SrcHeight, float Opacity, Kx::TKxGPUnit SrcUnit) override;
-  void DoDrawImage(Kx::IKxGPImage* Image, int32_t DstX, int32_t DstY, int32_t DstWidth, int32_t DstHeight,
-                   int32_t SrcX, int32_t SrcY, int32_t SrcWidth, int32_t SrcHeight, float Opacity,
-                   Kx::TKxGPUnit SrcUnit) override;
+  void DoDrawImage(Kx::IKxGPImage* Image, int32_t DstX, int32_t DstY, int32_t DstWidth, int32_t DstHeight, int32_t SrcX,
+                   int32_t SrcY, int32_t SrcWidth, int32_t SrcHeight, float Opacity, Kx::TKxGPUnit SrcUnit) override;
   void DoDrawImage(Kx::IKxGPImage* Image, const Kx::TKxGPPoints& Points, float SrcX, float SrcY, float SrcWidth,
                    float SrcHeight, float Opacity, Kx::TKxGPUnit SrcUnit) override;
-  void DoDrawImage(Kx::IKxGPImage* Image, const Kx::TCanvasPoints& Points, int32_t SrcX, int32_t SrcY,
-                   int32_t SrcWidth, int32_t SrcHeight, float Opacity, Kx::TKxGPUnit SrcUnit) override;
+  void DoDrawImage(Kx::IKxGPImage* Image, const Kx::TCanvasPoints& Points, int32_t SrcX, int32_t SrcY, int32_t SrcWidth,
+                   int32_t SrcHeight, float Opacity, Kx::TKxGPUnit SrcUnit) override;
 
   void DoDrawEllipse(const System::TRectF& R, float Opacity, Kx::TKxGPPen* Pen) override;
   void DoFillEllipse(const System::TRectF& R, float Opacity, Kx::TKxGPBrush* Brush) override;

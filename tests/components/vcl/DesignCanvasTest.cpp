@@ -45,7 +45,7 @@ using System::TPointF;
 using System::TRectF;
 
 const TKxCorners AllCorners{TKxCorner::kcTopLeft, TKxCorner::kcTopRight, TKxCorner::kcBottomLeft,
-                                TKxCorner::kcBottomRight};
+                            TKxCorner::kcBottomRight};
 constexpr auto Round = TKxCornerType::kctRound;
 
 // A white 32-bit VCL bitmap to draw on.
@@ -298,6 +298,21 @@ TEST(DesignCanvas, MergedRectangleKeepsBothPaintsAndTheOpacity) {
   EXPECT_FLOAT_EQ(rect->GetPen()->GetThickness(), 3);
 }
 
+// Below opacity 1 the graphics layer prepares the pen it strokes with by
+// scaling its colour's alpha; the element records the pen as given, faded
+// by its opacity alone.
+TEST(DesignCanvas, StrokeBelowOpacityOneKeepsThePensColour) {
+  auto target = WhiteBitmap(60, 60);
+  for (Vcl::TCanvas* surface : {static_cast<Vcl::TCanvas*>(nullptr), target->GetCanvas()}) {
+    auto canvas = NewCanvas(surface, nullptr);
+    auto blue = SolidPen(0xFF0000FF);
+    canvas->DrawRect(TRectF(10, 10, 50, 40), 0, 0, {}, 0.5f, blue.get(), Round);
+    auto* rect = Graphic(Recorded(canvas->GetSVG()).at(0));
+    EXPECT_EQ(rect->GetPen()->GetColor(), 0xFF0000FFu);
+    EXPECT_FLOAT_EQ(rect->GetOpacity(), 0.5f);
+  }
+}
+
 // The caller may clear a document it gave the canvas between two calls: the
 // element the canvas kept is gone, and a stroke after it is a new element.
 TEST(DesignCanvas, KeptElementIsUsedOnlyWhileItIsTheDocumentsLastChild) {
@@ -311,8 +326,7 @@ TEST(DesignCanvas, KeptElementIsUsedOnlyWhileItIsTheDocumentsLastChild) {
   } cases[] = {
       {"document cleared", [](TSVGDocument* d, TSVGDesignCanvas*) { d->Clear(); }, "rect"},
       {"element freed", [](TSVGDocument* d, TSVGDesignCanvas*) { System::Free(d->GetItem(d->Count() - 1)); }, "rect"},
-      {"element not last",
-       [](TSVGDocument* d, TSVGDesignCanvas*) { d->Add(New<TSVGGroup>(d)); }, "rect g rect"},
+      {"element not last", [](TSVGDocument* d, TSVGDesignCanvas*) { d->Add(New<TSVGGroup>(d)); }, "rect g rect"},
       {"canvas cleared", [](TSVGDocument*, TSVGDesignCanvas* c) { c->Clear(0); }, "rect"},
   };
   for (const TCase& c : cases) {
@@ -681,6 +695,149 @@ TEST(DesignCanvas, DrawingErrorsReachTheCaller) {
   canvas->SetEnableDrawing(false);
   draw();
   EXPECT_EQ(Types(canvas->GetSVG()), "image");
+}
+
+// ---------------------------------------------------------------------------
+// Round trip: the same calls drawn directly, and recorded, saved, read back
+// and drawn
+
+constexpr int32_t TripSize = 100;
+// Where the text goes: SVG places its baseline at the point the canvas
+// aligns the layout box to, so the text itself is compared apart.
+const System::TRect TextBox(2, 84, 98, 99);
+
+// Shapes, paths, gradients, text and images under transforms and opacities.
+void PaintTrip(Kx::TKxGPCanvas* C, Kx::TKxGPBitmap* Image) {
+  auto red = SolidBrush(0xFFFF0000);
+  auto blue = SolidPen(0xFF0000FF, 2);
+  auto green = SolidPen(0xFF00A000, 3);
+  auto linear = GradientBrush(TKxGPGradientStyle::gsLinear, 0xFFFFFF00, 0xFF00A0FF);
+  auto radial = GradientBrush(TKxGPGradientStyle::gsRadial, 0xFF800080, 0xFFFFFFFF);
+  auto stroke = GradientPen(TKxGPGradientStyle::gsLinear, 4);
+  auto yellow = SolidBrush(0xFFE0C000);
+  // A fill and a stroke of one rectangle.
+  C->FillRect(TRectF(4, 4, 34, 24), 0, 0, {}, 1, red.get(), Round);
+  C->DrawRect(TRectF(4, 4, 34, 24), 0, 0, {}, 1, blue.get(), Round);
+  // A stroke alone at 0.5.
+  auto wide = SolidPen(0xFF0000FF, 4);
+  C->DrawRect(TRectF(38, 4, 50, 20), 0, 0, {}, 0.5f, wide.get(), Round);
+  // A linear gradient ellipse, moved and turned, with a stroke at 0.6.
+  C->SetMatrix(TMatrix::CreateRotation(0.3f) * TMatrix::CreateTranslation(60, 4));
+  C->FillEllipse(TRectF(0, 0, 34, 22), 0.6f, linear.get());
+  C->DrawEllipse(TRectF(0, 0, 34, 22), 0.6f, green.get());
+  // A path at half opacity, scaled.
+  C->SetMatrix(TMatrix::CreateScaling(1.5f, 1.5f) * TMatrix::CreateTranslation(2, 30));
+  TKxPathData path;
+  path.MoveTo(TPointF(2, 2));
+  path.LineTo(TPointF(28, 6));
+  path.CurveTo(TPointF(30, 20), TPointF(10, 24), TPointF(4, 18));
+  path.ClosePath();
+  C->FillPath(&path, 0.5f, yellow.get());
+  C->DrawPath(&path, 1, blue.get());
+  C->SetMatrix(TMatrix::Identity());
+  // A radial gradient in a rounded rectangle, a stroke with a gradient and
+  // a line at 0.5.
+  C->FillRect(TRectF(56, 34, 96, 62), 6, 6, AllCorners, 1, radial.get(), Round);
+  C->DrawRect(TRectF(56, 34, 96, 62), 0, 0, {}, 1, stroke.get(), Round);
+  C->DrawLine(TPointF(4, 78), TPointF(50, 66), 0.5f, green.get());
+  // Images: whole at opacity 1, a part stretched, the whole at 0.5.
+  C->DrawImage(static_cast<Kx::IKxGPImage*>(Image), TRectF(60, 66, 76, 74), 1);
+  C->DrawImage(static_cast<Kx::IKxGPImage*>(Image), TRectF(80, 66, 96, 82), TRectF(0, 0, 8, 8), 1,
+               Kx::TKxGPUnit::uPixel);
+  C->DrawImage(static_cast<Kx::IKxGPImage*>(Image), 60.0f, 75.0f, 0.5f);
+  // Text.
+  auto font = NewOwned<Kx::TKxGPFont>(nullptr);
+  font->GetBrush()->SetColor(0xFF000000);
+  auto format = NewOwned<Kx::TKxGPStringFormat>(nullptr);
+  format->SetAlign(TKxGPStringAlignment::saCenter);
+  format->SetLineAlign(TKxGPStringAlignment::saCenter);
+  C->FillText(Kx::RectF(TextBox), u"Text", format.get(), font.get(), 1);
+}
+
+TObjectPtr<Kx::TKxGPBitmap> WhiteSurface() {
+  auto surface = NewOwned<Kx::TKxGPBitmap>(uint32_t(TripSize), uint32_t(TripSize), Kx::TKxGPPixelFormat::pf32bppARGB);
+  surface->GetCanvas()->Clear(0xFFFFFFFF);
+  return surface;
+}
+
+int ChannelDistance(uint32_t A, uint32_t B) {
+  int d = 0;
+  for (int shift = 0; shift < 32; shift += 8)
+    d = std::max(d, std::abs(int((A >> shift) & 0xFF) - int((B >> shift) & 0xFF)));
+  return d;
+}
+
+// The pixels of A and B that differ by more than Tolerance in some channel
+// from every pixel around the same place in the other picture (edges that
+// anti-aliasing puts a pixel aside match), outside the rectangles Skip.
+std::vector<System::TPoint> Mismatches(Kx::TKxGPBitmap* A, Kx::TKxGPBitmap* B, int Tolerance,
+                                       const std::vector<System::TRect>& Skip) {
+  std::vector<System::TPoint> result;
+  auto at = [](Kx::TKxGPBitmap* bitmap, int x, int y) {
+    return bitmap->GetPixels(std::clamp(x, 0, TripSize - 1), std::clamp(y, 0, TripSize - 1));
+  };
+  for (int y = 0; y < TripSize; ++y)
+    for (int x = 0; x < TripSize; ++x) {
+      const System::TPoint p(x, y);
+      if (std::any_of(Skip.begin(), Skip.end(), [&](const System::TRect& r) { return r.Contains(p); })) continue;
+      int d = 255;
+      for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx)
+          d = std::min({d, ChannelDistance(A->GetPixels(x, y), at(B, x + dx, y + dy)),
+                        ChannelDistance(at(A, x + dx, y + dy), B->GetPixels(x, y))});
+      if (d > Tolerance) result.push_back(p);
+    }
+  return result;
+}
+
+bool HasInk(Kx::TKxGPBitmap* Bitmap, const System::TRect& R) {
+  for (int y = R.Top; y < R.Bottom; ++y)
+    for (int x = R.Left; x < R.Right; ++x)
+      if (ChannelDistance(Bitmap->GetPixels(x, y), 0xFFFFFFFF) > 128) return true;
+  return false;
+}
+
+TEST(DesignCanvas, RecordingReadBackDrawsLikeTheCanvas) {
+  auto image = TwoColourImage();
+  auto direct = WhiteSurface();
+  direct->GetCanvas()->SetSmoothingMode(Kx::TKxGPSmoothingMode::smAntiAlias);
+  PaintTrip(direct->GetCanvas(), image.get());
+
+  auto canvas = NewCanvas(nullptr, nullptr);
+  PaintTrip(canvas.get(), image.get());
+  auto doc = NewOwned<TSVGDocument>(nullptr);
+  doc->LoadFromText(SaveText(canvas->GetSVG()));
+  canvas.reset();
+  auto replay = WhiteSurface();
+  doc->Draw(replay->GetCanvas(), TRectF(0, 0, float(TripSize), float(TripSize)));
+
+  // Outside the gradient-stroked rectangle the graphics layer tiles the
+  // gradient (its line gradients have no clamp mode) where SVG pads it.
+  const System::TRect strokeOutside(52, 32, 56, 64);
+  const std::vector<System::TPoint> far = Mismatches(direct.get(), replay.get(), 64, {TextBox, strokeOutside});
+  EXPECT_TRUE(far.empty()) << far.size() << " pixels differ, the first at " << far[0].X << ", " << far[0].Y;
+  // Strokes and fills at an opacity below 1 are faded once.
+  for (const System::TPoint& p : {System::TPoint(38, 12), System::TPoint(20, 50), System::TPoint(27, 72)})
+    EXPECT_LE(ChannelDistance(direct->GetPixels(p.X, p.Y), replay->GetPixels(p.X, p.Y)), 16)
+        << p.X << ", " << p.Y << std::hex << " " << direct->GetPixels(p.X, p.Y) << " " << replay->GetPixels(p.X, p.Y);
+  EXPECT_TRUE(HasInk(direct.get(), TextBox));
+  EXPECT_TRUE(HasInk(replay.get(), TextBox));
+}
+
+// Drawing through the canvas paints what the graphics layer paints, each
+// primitive once (pens and brushes as the caller gave them).
+TEST(DesignCanvas, DrawingThroughTheCanvasPaintsLikeTheGraphicsLayer) {
+  auto image = TwoColourImage();
+  auto direct = WhiteBitmap(TripSize, TripSize);
+  auto through = WhiteBitmap(TripSize, TripSize);
+  {
+    TObjectPtr<Kx::TKxGPCanvas> canvas(New<Kx::TKxGPCanvas>(direct->GetCanvas()));
+    PaintTrip(canvas.get(), image.get());
+    auto recorder = NewCanvas(through->GetCanvas(), nullptr);
+    PaintTrip(recorder.get(), image.get());
+  }
+  for (int y = 0; y < TripSize; ++y)
+    for (int x = 0; x < TripSize; ++x) ASSERT_EQ(direct->Pixels(x, y), through->Pixels(x, y)) << x << ", " << y;
 }
 
 // ---------------------------------------------------------------------------

@@ -25,7 +25,8 @@ TEST(Base64Encoding, PadsAndCutsLines) {
       {4, 3, u"TWFu"},
   };
   for (const TCase& c : cases)
-    EXPECT_EQ(TBase64Encoding(c.CharsPerLine).EncodeBytesToString(bytes, c.Count), c.Text) << c.CharsPerLine << " " << c.Count;
+    EXPECT_EQ(TBase64Encoding(c.CharsPerLine).EncodeBytesToString(bytes, c.Count), c.Text)
+        << c.CharsPerLine << " " << c.Count;
 }
 
 }  // namespace
