@@ -98,6 +98,13 @@ private:
   TSVGDesignCanvas* FCanvas;
 };
 
+template <class F>
+void TSVGDesignCanvas::DrawThrough(bool Condition, F&& Draw) {
+  if (!Condition) return;
+  TRecordingPause pause(this);
+  Draw();
+}
+
 // ---------------------------------------------------------------------------
 // Construction and lifetime
 
@@ -322,46 +329,46 @@ TRectF RectOf(float X, float Y, float Width, float Height) { return TRectF(X, Y,
 
 }  // namespace
 
-// Destination points: drawn, never recorded.
-#define KX_DRAW_THROUGH(Condition, Call) \
-  if (Condition) {                       \
-    TRecordingPause pause(this);         \
-    Call;                                \
-  }
-
+// Destination rectangles and points: the whole image (or the part of it a
+// source rectangle names) at the destination, at the opacity of the call
+// (1 for the forms with image attributes).
 void TSVGDesignCanvas::DoDrawImage(IKxGPImage* Image, float X, float Y, float Opacity) {
-  KX_DRAW_THROUGH(FEnableDrawing, inherited::DoDrawImage(Image, X, Y, Opacity))
+  DrawThrough(FEnableDrawing, [&] { inherited::DoDrawImage(Image, X, Y, Opacity); });
   if (Recording()) RecordImage(Image, nullptr, ImageAt(Image, X, Y), Opacity);
 }
 
 void TSVGDesignCanvas::DoDrawImage(IKxGPImage* Image, int32_t X, int32_t Y, float Opacity) {
-  KX_DRAW_THROUGH(FEnableDrawing, inherited::DoDrawImage(Image, X, Y, Opacity))
+  DrawThrough(FEnableDrawing, [&] { inherited::DoDrawImage(Image, X, Y, Opacity); });
   if (Recording()) RecordImage(Image, nullptr, ImageAt(Image, float(X), float(Y)), Opacity);
 }
 
 void TSVGDesignCanvas::DoDrawImage(IKxGPImage* Image, const TRectF& R, float Opacity) {
-  KX_DRAW_THROUGH(FEnableDrawing, inherited::DoDrawImage(Image, R, Opacity))
+  DrawThrough(FEnableDrawing, [&] { inherited::DoDrawImage(Image, R, Opacity); });
   if (Recording()) RecordImage(Image, nullptr, R, Opacity);
 }
 
 void TSVGDesignCanvas::DoDrawImage(IKxGPImage* Image, const TRect& R, float Opacity) {
-  KX_DRAW_THROUGH(FEnableDrawing, inherited::DoDrawImage(Image, R, Opacity))
+  DrawThrough(FEnableDrawing, [&] { inherited::DoDrawImage(Image, R, Opacity); });
   if (Recording()) RecordImage(Image, nullptr, RectF(R), Opacity);
 }
 
+// Destination points are never recorded. The two forms without a source
+// rectangle draw whatever EnableDrawing says; the others while it is True.
 void TSVGDesignCanvas::DoDrawImage(IKxGPImage* Image, const TKxGPPoints& Points, float Opacity) {
-  KX_DRAW_THROUGH(true, inherited::DoDrawImage(Image, Points, Opacity))
+  DrawThrough(true, [&] { inherited::DoDrawImage(Image, Points, Opacity); });
 }
 
 void TSVGDesignCanvas::DoDrawImage(IKxGPImage* Image, const TCanvasPoints& Points, float Opacity) {
-  KX_DRAW_THROUGH(true, inherited::DoDrawImage(Image, Points, Opacity))
+  DrawThrough(true, [&] { inherited::DoDrawImage(Image, Points, Opacity); });
 }
 
 void TSVGDesignCanvas::DoDrawImage(IKxGPImage* Image, float DstX, float DstY, float DstWidth, float DstHeight,
                                    float SrcX, float SrcY, float SrcWidth, float SrcHeight, TKxGPUnit SrcUnit,
                                    TKxGPImageAttributes* ImageAttributes, ImageAbort Callback, void* CallbackData) {
-  KX_DRAW_THROUGH(FEnableDrawing, inherited::DoDrawImage(Image, DstX, DstY, DstWidth, DstHeight, SrcX, SrcY, SrcWidth,
-                                                         SrcHeight, SrcUnit, ImageAttributes, Callback, CallbackData))
+  DrawThrough(FEnableDrawing, [&] {
+    inherited::DoDrawImage(Image, DstX, DstY, DstWidth, DstHeight, SrcX, SrcY, SrcWidth, SrcHeight, SrcUnit,
+                           ImageAttributes, Callback, CallbackData);
+  });
   if (!Recording()) return;
   const TRectF source = RectOf(SrcX, SrcY, SrcWidth, SrcHeight);
   RecordImage(Image, &source, RectOf(DstX, DstY, DstWidth, DstHeight), 1);
@@ -370,8 +377,10 @@ void TSVGDesignCanvas::DoDrawImage(IKxGPImage* Image, float DstX, float DstY, fl
 void TSVGDesignCanvas::DoDrawImage(IKxGPImage* Image, int32_t DstX, int32_t DstY, int32_t DstWidth, int32_t DstHeight,
                                    int32_t SrcX, int32_t SrcY, int32_t SrcWidth, int32_t SrcHeight, TKxGPUnit SrcUnit,
                                    TKxGPImageAttributes* ImageAttributes, ImageAbort Callback, void* CallbackData) {
-  KX_DRAW_THROUGH(FEnableDrawing, inherited::DoDrawImage(Image, DstX, DstY, DstWidth, DstHeight, SrcX, SrcY, SrcWidth,
-                                                         SrcHeight, SrcUnit, ImageAttributes, Callback, CallbackData))
+  DrawThrough(FEnableDrawing, [&] {
+    inherited::DoDrawImage(Image, DstX, DstY, DstWidth, DstHeight, SrcX, SrcY, SrcWidth, SrcHeight, SrcUnit,
+                           ImageAttributes, Callback, CallbackData);
+  });
   if (!Recording()) return;
   const TRectF source = RectOf(float(SrcX), float(SrcY), float(SrcWidth), float(SrcHeight));
   RecordImage(Image, &source, RectOf(float(DstX), float(DstY), float(DstWidth), float(DstHeight)), 1);
@@ -380,22 +389,27 @@ void TSVGDesignCanvas::DoDrawImage(IKxGPImage* Image, int32_t DstX, int32_t DstY
 void TSVGDesignCanvas::DoDrawImage(IKxGPImage* Image, const TKxGPPoints& Points, float SrcX, float SrcY, float SrcWidth,
                                    float SrcHeight, TKxGPUnit SrcUnit, TKxGPImageAttributes* ImageAttributes,
                                    ImageAbort Callback, void* CallbackData) {
-  KX_DRAW_THROUGH(FEnableDrawing, inherited::DoDrawImage(Image, Points, SrcX, SrcY, SrcWidth, SrcHeight, SrcUnit,
-                                                         ImageAttributes, Callback, CallbackData))
+  DrawThrough(FEnableDrawing, [&] {
+    inherited::DoDrawImage(Image, Points, SrcX, SrcY, SrcWidth, SrcHeight, SrcUnit, ImageAttributes, Callback,
+                           CallbackData);
+  });
 }
 
 void TSVGDesignCanvas::DoDrawImage(IKxGPImage* Image, const TCanvasPoints& Points, int32_t SrcX, int32_t SrcY,
                                    int32_t SrcWidth, int32_t SrcHeight, TKxGPUnit SrcUnit,
                                    TKxGPImageAttributes* ImageAttributes, ImageAbort Callback, void* CallbackData) {
-  KX_DRAW_THROUGH(FEnableDrawing, inherited::DoDrawImage(Image, Points, SrcX, SrcY, SrcWidth, SrcHeight, SrcUnit,
-                                                         ImageAttributes, Callback, CallbackData))
+  DrawThrough(FEnableDrawing, [&] {
+    inherited::DoDrawImage(Image, Points, SrcX, SrcY, SrcWidth, SrcHeight, SrcUnit, ImageAttributes, Callback,
+                           CallbackData);
+  });
 }
 
 void TSVGDesignCanvas::DoDrawImage(IKxGPImage* Image, float DstX, float DstY, float DstWidth, float DstHeight,
                                    float SrcX, float SrcY, float SrcWidth, float SrcHeight, float Opacity,
                                    TKxGPUnit SrcUnit) {
-  KX_DRAW_THROUGH(FEnableDrawing, inherited::DoDrawImage(Image, DstX, DstY, DstWidth, DstHeight, SrcX, SrcY, SrcWidth,
-                                                         SrcHeight, Opacity, SrcUnit))
+  DrawThrough(FEnableDrawing, [&] {
+    inherited::DoDrawImage(Image, DstX, DstY, DstWidth, DstHeight, SrcX, SrcY, SrcWidth, SrcHeight, Opacity, SrcUnit);
+  });
   if (!Recording()) return;
   const TRectF source = RectOf(SrcX, SrcY, SrcWidth, SrcHeight);
   RecordImage(Image, &source, RectOf(DstX, DstY, DstWidth, DstHeight), Opacity);
@@ -404,8 +418,9 @@ void TSVGDesignCanvas::DoDrawImage(IKxGPImage* Image, float DstX, float DstY, fl
 void TSVGDesignCanvas::DoDrawImage(IKxGPImage* Image, int32_t DstX, int32_t DstY, int32_t DstWidth, int32_t DstHeight,
                                    int32_t SrcX, int32_t SrcY, int32_t SrcWidth, int32_t SrcHeight, float Opacity,
                                    TKxGPUnit SrcUnit) {
-  KX_DRAW_THROUGH(FEnableDrawing, inherited::DoDrawImage(Image, DstX, DstY, DstWidth, DstHeight, SrcX, SrcY, SrcWidth,
-                                                         SrcHeight, Opacity, SrcUnit))
+  DrawThrough(FEnableDrawing, [&] {
+    inherited::DoDrawImage(Image, DstX, DstY, DstWidth, DstHeight, SrcX, SrcY, SrcWidth, SrcHeight, Opacity, SrcUnit);
+  });
   if (!Recording()) return;
   const TRectF source = RectOf(float(SrcX), float(SrcY), float(SrcWidth), float(SrcHeight));
   RecordImage(Image, &source, RectOf(float(DstX), float(DstY), float(DstWidth), float(DstHeight)), Opacity);
@@ -413,31 +428,31 @@ void TSVGDesignCanvas::DoDrawImage(IKxGPImage* Image, int32_t DstX, int32_t DstY
 
 void TSVGDesignCanvas::DoDrawImage(IKxGPImage* Image, const TKxGPPoints& Points, float SrcX, float SrcY, float SrcWidth,
                                    float SrcHeight, float Opacity, TKxGPUnit SrcUnit) {
-  KX_DRAW_THROUGH(FEnableDrawing,
-                  inherited::DoDrawImage(Image, Points, SrcX, SrcY, SrcWidth, SrcHeight, Opacity, SrcUnit))
+  DrawThrough(FEnableDrawing,
+              [&] { inherited::DoDrawImage(Image, Points, SrcX, SrcY, SrcWidth, SrcHeight, Opacity, SrcUnit); });
 }
 
 void TSVGDesignCanvas::DoDrawImage(IKxGPImage* Image, const TCanvasPoints& Points, int32_t SrcX, int32_t SrcY,
                                    int32_t SrcWidth, int32_t SrcHeight, float Opacity, TKxGPUnit SrcUnit) {
-  KX_DRAW_THROUGH(FEnableDrawing,
-                  inherited::DoDrawImage(Image, Points, SrcX, SrcY, SrcWidth, SrcHeight, Opacity, SrcUnit))
+  DrawThrough(FEnableDrawing,
+              [&] { inherited::DoDrawImage(Image, Points, SrcX, SrcY, SrcWidth, SrcHeight, Opacity, SrcUnit); });
 }
 
 // ---------------------------------------------------------------------------
 // Strokes and fills
 
 void TSVGDesignCanvas::DoDrawEllipse(const TRectF& R, float Opacity, TKxGPPen* Pen) {
-  KX_DRAW_THROUGH(FEnableDrawing, inherited::DoDrawEllipse(R, Opacity, Pen))
+  DrawThrough(FEnableDrawing, [&] { inherited::DoDrawEllipse(R, Opacity, Pen); });
   if (Recording()) RecordEllipse(R, TPaint::Stroke, Opacity, Pen);
 }
 
 void TSVGDesignCanvas::DoFillEllipse(const TRectF& R, float Opacity, TKxGPBrush* Brush) {
-  KX_DRAW_THROUGH(FEnableDrawing, inherited::DoFillEllipse(R, Opacity, Brush))
+  DrawThrough(FEnableDrawing, [&] { inherited::DoFillEllipse(R, Opacity, Brush); });
   if (Recording()) RecordEllipse(R, TPaint::Fill, Opacity, Brush);
 }
 
 void TSVGDesignCanvas::DoDrawLine(const TPointF& P1, const TPointF& P2, float Opacity, TKxGPPen* Pen) {
-  KX_DRAW_THROUGH(FEnableDrawing, inherited::DoDrawLine(P1, P2, Opacity, Pen))
+  DrawThrough(FEnableDrawing, [&] { inherited::DoDrawLine(P1, P2, Opacity, Pen); });
   if (!Recording()) return;
   TObjectPtr<TSVGLine> line(NewElement<TSVGLine>(FSVG));
   line->GetStartX()->SetValue(P1.X);
@@ -449,7 +464,7 @@ void TSVGDesignCanvas::DoDrawLine(const TPointF& P1, const TPointF& P2, float Op
 }
 
 void TSVGDesignCanvas::DoDrawPath(TKxGPPath* Path, float Opacity, TKxGPPen* Pen) {
-  KX_DRAW_THROUGH(FEnableDrawing, inherited::DoDrawPath(Path, Opacity, Pen))
+  DrawThrough(FEnableDrawing, [&] { inherited::DoDrawPath(Path, Opacity, Pen); });
   if (!Recording()) return;
   TKxPathData data;
   data.Assign(Path);
@@ -457,7 +472,7 @@ void TSVGDesignCanvas::DoDrawPath(TKxGPPath* Path, float Opacity, TKxGPPen* Pen)
 }
 
 void TSVGDesignCanvas::DoFillPath(TKxGPPath* Path, float Opacity, TKxGPBrush* Brush) {
-  KX_DRAW_THROUGH(FEnableDrawing, inherited::DoFillPath(Path, Opacity, Brush))
+  DrawThrough(FEnableDrawing, [&] { inherited::DoFillPath(Path, Opacity, Brush); });
   if (!Recording()) return;
   TKxPathData data;
   data.Assign(Path);
@@ -468,11 +483,10 @@ void TSVGDesignCanvas::DoDrawRect(const TRectF& R, float Opacity, TKxGPPen* Pen)
   // The inherited stroke prepares the pen it is given for the opacity (its
   // colour's alpha scaled): below 1 it gets a copy, so that the recorded
   // pen is the one the caller asked for.
-  if (FEnableDrawing) {
-    TRecordingPause pause(this);
+  DrawThrough(FEnableDrawing, [&] {
     TObjectPtr<TKxGPPen> copy(Opacity < 1 ? static_cast<TKxGPPen*>(Pen->Clone()) : nullptr);
     inherited::DoDrawRect(R, Opacity, copy ? copy.get() : Pen);
-  }
+  });
   if (Recording()) RecordRect(R, TPaint::Stroke, Opacity, Pen);
 }
 
@@ -483,7 +497,7 @@ void TSVGDesignCanvas::DoDrawRect(const TRectF& R, float XRadius, float YRadius,
   // which records a rect.
   if ((XRadius == 0 && YRadius == 0) || Corners.Empty())
     return inherited::DoDrawRect(R, XRadius, YRadius, Corners, Opacity, Pen, CornerType);
-  KX_DRAW_THROUGH(FEnableDrawing, inherited::DoDrawRect(R, XRadius, YRadius, Corners, Opacity, Pen, CornerType))
+  DrawThrough(FEnableDrawing, [&] { inherited::DoDrawRect(R, XRadius, YRadius, Corners, Opacity, Pen, CornerType); });
   if (!Recording()) return;
   TKxPathData data;
   data.AddRectangle(R, XRadius, YRadius, Corners, CornerType);
@@ -491,31 +505,27 @@ void TSVGDesignCanvas::DoDrawRect(const TRectF& R, float XRadius, float YRadius,
 }
 
 void TSVGDesignCanvas::DoFillRect(const TRectF& R, float Opacity, TKxGPBrush* Brush) {
-  KX_DRAW_THROUGH(FEnableDrawing, inherited::DoFillRect(R, Opacity, Brush))
+  DrawThrough(FEnableDrawing, [&] { inherited::DoFillRect(R, Opacity, Brush); });
   if (Recording()) RecordRect(R, TPaint::Fill, Opacity, Brush);
 }
 
 void TSVGDesignCanvas::DoFillRoundRect(const TRectF& R, float XRadius, float YRadius, TKxCorners Corners, float Opacity,
                                        TKxGPBrush* Brush, TKxCornerType CornerType) {
   if (R.Width() == 0 || R.Height() == 0) return;
-  KX_DRAW_THROUGH(FEnableDrawing, inherited::DoFillRoundRect(R, XRadius, YRadius, Corners, Opacity, Brush, CornerType))
+  DrawThrough(FEnableDrawing,
+              [&] { inherited::DoFillRoundRect(R, XRadius, YRadius, Corners, Opacity, Brush, CornerType); });
   if (!Recording()) return;
   TKxPathData data;
   data.AddRectangle(R, XRadius, YRadius, Corners, CornerType);
   RecordPath(&data, TPaint::Fill, Opacity, Brush);
 }
 
-#undef KX_DRAW_THROUGH
-
 // ---------------------------------------------------------------------------
 // Text
 
 void TSVGDesignCanvas::DoFillText(const TRectF& R, const String& Text, TKxGPStringFormat* StringFormat, TKxGPFont* Font,
                                   float Opacity) {
-  if (FEnableDrawing) {
-    TRecordingPause pause(this);
-    inherited::DoFillText(R, Text, StringFormat, Font, Opacity);
-  }
+  DrawThrough(FEnableDrawing, [&] { inherited::DoFillText(R, Text, StringFormat, Font, Opacity); });
   if (!Recording()) return;
   const TRectF r = FixRect(R);
   const TKxGPStringAlignment align = StringFormat ? StringFormat->GetAlign() : TKxGPStringAlignment::saLeading;

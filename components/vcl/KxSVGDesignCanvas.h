@@ -113,6 +113,10 @@ private:
   class TRecordingPause;
   enum class TPaint { Fill, Stroke };
 
+  // Runs Draw (the inherited method of a slot) when Condition holds; the
+  // slots it reaches meanwhile draw but do not record.
+  template <class F>
+  void DrawThrough(bool Condition, F&& Draw);
   // Whether a primitive reaching a slot now is to be recorded: EnableSVG,
   // and not drawn on behalf of another slot that records it.
   bool Recording() const { return FEnableSVG && FPaused == 0; }
