@@ -19,12 +19,13 @@
 #include "svg/KxSVGExport.h"
 
 #include "graphics/KxGdiPlusGraphics.h"
-#include "svg/core/KxSVG/Document.h"
-#include "svg/core/KxSVG/GraphicElement.h"
 
 namespace KxVcl {
 
+// Elements of the VCL build of the element tree (KxSVG.h).
 class TSVGDefs;
+class TSVGDocument;
+class TSVGGraphicElement;
 class TSVGImage;
 
 class KX_SVG_API TSVGDesignCanvas : public Kx::TKxGPCanvas {

@@ -19,6 +19,7 @@
 #include "svg/core/KxSVG/Containers.h"
 #include "svg/core/KxSVG/Document.h"
 #include "svg/core/KxSVG/Element.h"
+#include "svg/core/KxSVG/GraphicElement.h"
 #include "svg/core/KxSVG/Image.h"
 #include "svg/core/KxSVG/PaintServers.h"
 #include "svg/core/KxSVG/Path.h"
