@@ -327,9 +327,14 @@ TRectF ImageAt(IKxGPImage* Image, float X, float Y) {
   return Image ? TRectF(X, Y, X + float(Image->GetWidth()), Y + float(Image->GetHeight())) : TRectF();
 }
 
-TRectF RectOf(float X, float Y, float Width, float Height) { return TRectF(X, Y, X + Width, Y + Height); }
-
 }  // namespace
+
+void TSVGDesignCanvas::RecordImagePart(IKxGPImage* Image, float DstX, float DstY, float DstWidth, float DstHeight,
+                                       float SrcX, float SrcY, float SrcWidth, float SrcHeight, float Opacity) {
+  if (!Recording()) return;
+  const TRectF source(SrcX, SrcY, SrcX + SrcWidth, SrcY + SrcHeight);
+  RecordImage(Image, &source, TRectF(DstX, DstY, DstX + DstWidth, DstY + DstHeight), Opacity);
+}
 
 // Destination rectangles and points: the whole image (or the part of it a
 // source rectangle names) at the destination, at the opacity of the call
@@ -371,9 +376,7 @@ void TSVGDesignCanvas::DoDrawImage(IKxGPImage* Image, float DstX, float DstY, fl
     inherited::DoDrawImage(Image, DstX, DstY, DstWidth, DstHeight, SrcX, SrcY, SrcWidth, SrcHeight, SrcUnit,
                            ImageAttributes, Callback, CallbackData);
   });
-  if (!Recording()) return;
-  const TRectF source = RectOf(SrcX, SrcY, SrcWidth, SrcHeight);
-  RecordImage(Image, &source, RectOf(DstX, DstY, DstWidth, DstHeight), 1);
+  RecordImagePart(Image, DstX, DstY, DstWidth, DstHeight, SrcX, SrcY, SrcWidth, SrcHeight, 1);
 }
 
 void TSVGDesignCanvas::DoDrawImage(IKxGPImage* Image, int32_t DstX, int32_t DstY, int32_t DstWidth, int32_t DstHeight,
@@ -383,9 +386,8 @@ void TSVGDesignCanvas::DoDrawImage(IKxGPImage* Image, int32_t DstX, int32_t DstY
     inherited::DoDrawImage(Image, DstX, DstY, DstWidth, DstHeight, SrcX, SrcY, SrcWidth, SrcHeight, SrcUnit,
                            ImageAttributes, Callback, CallbackData);
   });
-  if (!Recording()) return;
-  const TRectF source = RectOf(float(SrcX), float(SrcY), float(SrcWidth), float(SrcHeight));
-  RecordImage(Image, &source, RectOf(float(DstX), float(DstY), float(DstWidth), float(DstHeight)), 1);
+  RecordImagePart(Image, float(DstX), float(DstY), float(DstWidth), float(DstHeight), float(SrcX), float(SrcY),
+                  float(SrcWidth), float(SrcHeight), 1);
 }
 
 void TSVGDesignCanvas::DoDrawImage(IKxGPImage* Image, const TKxGPPoints& Points, float SrcX, float SrcY, float SrcWidth,
@@ -412,9 +414,7 @@ void TSVGDesignCanvas::DoDrawImage(IKxGPImage* Image, float DstX, float DstY, fl
   DrawThrough(FEnableDrawing, [&] {
     inherited::DoDrawImage(Image, DstX, DstY, DstWidth, DstHeight, SrcX, SrcY, SrcWidth, SrcHeight, Opacity, SrcUnit);
   });
-  if (!Recording()) return;
-  const TRectF source = RectOf(SrcX, SrcY, SrcWidth, SrcHeight);
-  RecordImage(Image, &source, RectOf(DstX, DstY, DstWidth, DstHeight), Opacity);
+  RecordImagePart(Image, DstX, DstY, DstWidth, DstHeight, SrcX, SrcY, SrcWidth, SrcHeight, Opacity);
 }
 
 void TSVGDesignCanvas::DoDrawImage(IKxGPImage* Image, int32_t DstX, int32_t DstY, int32_t DstWidth, int32_t DstHeight,
@@ -423,9 +423,8 @@ void TSVGDesignCanvas::DoDrawImage(IKxGPImage* Image, int32_t DstX, int32_t DstY
   DrawThrough(FEnableDrawing, [&] {
     inherited::DoDrawImage(Image, DstX, DstY, DstWidth, DstHeight, SrcX, SrcY, SrcWidth, SrcHeight, Opacity, SrcUnit);
   });
-  if (!Recording()) return;
-  const TRectF source = RectOf(float(SrcX), float(SrcY), float(SrcWidth), float(SrcHeight));
-  RecordImage(Image, &source, RectOf(float(DstX), float(DstY), float(DstWidth), float(DstHeight)), Opacity);
+  RecordImagePart(Image, float(DstX), float(DstY), float(DstWidth), float(DstHeight), float(SrcX), float(SrcY),
+                  float(SrcWidth), float(SrcHeight), Opacity);
 }
 
 void TSVGDesignCanvas::DoDrawImage(IKxGPImage* Image, const TKxGPPoints& Points, float SrcX, float SrcY, float SrcWidth,

@@ -141,6 +141,10 @@ private:
   void RecordRect(const System::TRectF& R, TPaint Paint, float Opacity, Kx::TKxGPGraphicsObject* Tool);
   // The image (or its part Source) at Dest, as a new image element.
   void RecordImage(Kx::IKxGPImage* Image, const System::TRectF* Source, const System::TRectF& Dest, float Opacity);
+  // RecordImage (while recording) of the source rectangle at the
+  // destination rectangle.
+  void RecordImagePart(Kx::IKxGPImage* Image, float DstX, float DstY, float DstWidth, float DstHeight, float SrcX,
+                       float SrcY, float SrcWidth, float SrcHeight, float Opacity);
   // A gradient element in defs copied from Gradient, with a new id of
   // letters and digits.
   System::String AddGradient(Kx::TKxGPGradient* Gradient);
