@@ -5,16 +5,16 @@
 // see what was freed twice or never.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <atomic>
 #include <chrono>
-#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
-#include <memory>
 #include <limits>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -232,7 +232,8 @@ TEST(SVGServerThreadTest, ADeliveryBlocksTheServerUntilTheMainThreadServesIt) {
   server->GetJobs()->Add(System::New<TNamedJob>(&log, "J2", nullptr));
   server->Start();
   // Nobody serves the queue yet.
-  for (int i = 0; i < 200 && log.Get(log.Executed).empty(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  for (int i = 0; i < 200 && log.Get(log.Executed).empty(); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
   std::this_thread::sleep_for(std::chrono::milliseconds(50));
   EXPECT_EQ(log.Get(log.Executed), (std::vector<std::string>{"J1"}));
   EXPECT_TRUE(log.Get(log.Delivered).empty());
