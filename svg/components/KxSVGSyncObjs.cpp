@@ -234,8 +234,7 @@ void TSVGThread::Execute() {
   }
 }
 
-TSVGLoadThread::TSVGLoadThread(const System::String& aFilename, float DefaultWidth, float DefaultHeight,
-                               bool Suspended)
+TSVGLoadThread::TSVGLoadThread(const System::String& aFilename, float DefaultWidth, float DefaultHeight, bool Suspended)
     : TSVGThread(DefaultWidth, DefaultHeight, Suspended),
       FStream(System::New<System::TFileStream>(aFilename, uint16_t(System::fmOpenRead | System::fmShareDenyWrite))) {}
 
