@@ -116,6 +116,31 @@ TKxSVGThreadImage::~TKxSVGThreadImage() {
   System::Free(FCriticalSection);
 }
 
+void TKxSVGThreadImage::DeclarePublished(System::TPublished<TKxSVGThreadImage>& p) {
+  using T = TKxSVGThreadImage;
+  p.Property(u"Cursor", &T::GetCursor, &T::SetCursor).Default(System::crDefault);
+  p.Property(u"CursorTracking", &T::GetCursorTracking, &T::SetCursorTracking).Default(false);
+  p.Property(u"DefaultAspectRatio", &T::GetDefaultAspectRatio, &T::SetDefaultAspectRatio);
+  p.Property(u"DefaultColorInterpolation", &T::GetDefaultColorInterpolation, &T::SetDefaultColorInterpolation)
+      .Default(TSVGColorInterpolation::sciSRGB);
+  p.Property(u"DefaultColorRendering", &T::GetDefaultColorRendering, &T::SetDefaultColorRendering)
+      .Default(TSVGColorRendering::clrnAuto);
+  p.Property(u"DefaultShapeRendering", &T::GetDefaultShapeRendering, &T::SetDefaultShapeRendering)
+      .Default(TSVGShapeRendering::srnAuto);
+  p.Property(u"DefaultTextRendering", &T::GetDefaultTextRendering, &T::SetDefaultTextRendering)
+      .Default(TSVGTextRendering::txrnAuto);
+  p.Property(u"DPI", &T::GetDPI, &T::SetDPI).Default(SVGDefaultDPI);
+  p.Property(u"Filename", &T::GetFilename, &T::SetFilename);
+  p.Property(u"Lines", &T::GetLines, &T::SetLines);
+  p.Property(u"Opacity", &T::GetOpacity, &T::SetOpacity);
+  p.Property(u"Options", &T::GetOptions, &T::SetOptions).Default(SVGDefaultOptions());
+  p.Property(u"Quality", &T::GetQuality, &T::SetQuality).Default(1);
+  p.Property(u"ScaleOriginal", &T::GetScaleOriginal, &T::SetScaleOriginal);
+  p.Property(u"SVGRootID", &T::GetSVGRootID, &T::SetSVGRootID);
+  p.Property(u"Transform", &T::GetTransform, &T::SetTransform);
+  p.Property(u"WrapMode", &T::GetWrapMode, &T::SetWrapMode).Default(TSVGImageWrapMode::iwFit);
+}
+
 bool TKxSVGThreadImage::Destroying() const {
   return GetComponentState().Contains(System::TComponentStateItem::csDestroying);
 }
@@ -388,7 +413,8 @@ void TKxSVGThreadImage::MouseUp(Vcl::TMouseButton Button, Vcl::TShiftState Shift
 }
 
 TSVGGraphicElement* TKxSVGThreadImage::ElementAt(TPointF P) {
-  const TRectF r = GetWrapModeRect(FSVG, TRectF(0, 0, float(GetWidth()), float(GetHeight())), FWrapMode, FScaleOriginal);
+  const TRectF r =
+      GetWrapModeRect(FSVG, TRectF(0, 0, float(GetWidth()), float(GetHeight())), FWrapMode, FScaleOriginal);
   // A picture without area has no element anywhere (and no tiles to fold).
   if (!(r.Width() > 0 && r.Height() > 0)) return nullptr;
   if (FWrapMode == TSVGImageWrapMode::iwTile) {

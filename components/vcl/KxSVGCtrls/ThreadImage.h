@@ -55,6 +55,10 @@ public:
   void BeforeDestruction() override;
   ~TKxSVGThreadImage() override;
 
+  // The control's own published settings; Opacity and ScaleOriginal are
+  // always stored.
+  static void DeclarePublished(System::TPublished<TKxSVGThreadImage>& p);
+
   // --- IKxGPControl -------------------------------------------------------
   // The own transform's matrix, times the parent's absolute matrix when the
   // parent is a shape control.

@@ -24,11 +24,12 @@
 #include "svg/core/KxSVG/Document.h"
 #include "tests/support/ControlPaint.h"
 #include "tests/support/MainThreadQueue.h"
+#include "tests/support/PublishedProperties.h"
 
 using namespace KxVcl;
+using KxTest::PumpUntil;
 using System::TSimpleEvent;
 using System::TWaitResult;
-using KxTest::PumpUntil;
 
 namespace {
 
@@ -208,6 +209,22 @@ TEST(ThreadImageTest, SettersStoreTheirValuesAsTheRulesSay) {
   EXPECT_EQ(image->GetServerThread(), nullptr) << "still no source";
 }
 
+// A new control writes only what is always stored; a changed setting is
+// written.
+TEST(ThreadImageTest, OnlyChangedSettingsAreStored) {
+  auto image = System::NewOwned<TTestThreadImage>(nullptr);
+  for (const char16_t* name :
+       {u"Cursor", u"CursorTracking", u"DefaultColorInterpolation", u"DefaultColorRendering", u"DefaultShapeRendering",
+        u"DefaultTextRendering", u"DPI", u"Options", u"Quality", u"WrapMode"})
+    EXPECT_FALSE(KxTest::IsStored(image.get(), name)) << System::StringToUTF8(name);
+  EXPECT_TRUE(KxTest::IsStored(image.get(), u"Opacity"));
+  EXPECT_TRUE(KxTest::IsStored(image.get(), u"ScaleOriginal"));
+  image->SetDefaultShapeRendering(TSVGShapeRendering::srnGeometricPrecision);
+  image->SetQuality(4);
+  EXPECT_TRUE(KxTest::IsStored(image.get(), u"DefaultShapeRendering"));
+  EXPECT_TRUE(KxTest::IsStored(image.get(), u"Quality"));
+}
+
 // Text wins over a file name; a file name empties the text without a load
 // of its own.
 TEST(ThreadImageTest, LinesAndFilenameReplaceEachOther) {
@@ -280,8 +297,7 @@ TEST(ThreadImageTest, QuickChangesLeaveOnePaintJobBehindTheOneRunning) {
   auto image = System::NewOwned<TTestThreadImage>(nullptr, &gate);
   SetText(image.get(), kPicture);
   ASSERT_TRUE(PumpUntil([&] { return image->Server()->Holding.WaitFor(0) == TWaitResult::wrSignaled; }));
-  for (TSVGImageWrapMode mode :
-       {TSVGImageWrapMode::iwStretch, TSVGImageWrapMode::iwTile, TSVGImageWrapMode::iwCenter})
+  for (TSVGImageWrapMode mode : {TSVGImageWrapMode::iwStretch, TSVGImageWrapMode::iwTile, TSVGImageWrapMode::iwCenter})
     image->SetWrapMode(mode);
   EXPECT_EQ(image->Queued(TSVGPaintJob::StaticClass()), 1);
   // A new load drops every queued job.
@@ -378,9 +394,8 @@ TEST(ThreadImageTest, ClicksReportTheElementOfTheWholeDocument) {
   auto* image = System::New<TTestThreadImage>(panel.get());
   image->SetParent(panel.get());
   std::vector<System::String> clicked;
-  image->SetOnClickElement([&](System::TObject*, TSVGGraphicElement* e) {
-    clicked.push_back(e ? e->GetID() : u"(none)");
-  });
+  image->SetOnClickElement(
+      [&](System::TObject*, TSVGGraphicElement* e) { clicked.push_back(e ? e->GetID() : u"(none)"); });
   Vcl::SendMouseUp(panel.get(), Vcl::TMouseButton::mbLeft, {}, {10, 10});
   EXPECT_TRUE(clicked.empty()) << "no document yet";
   SetText(image, kPicture);
@@ -393,8 +408,8 @@ TEST(ThreadImageTest, ClicksReportTheElementOfTheWholeDocument) {
     System::TPoint P;
     System::String Expected;
   } clicks[] = {
-      {{10, 10}, u"r"}, {{60, 10}, u"b"}, {{210, 10}, u"r"},  // the third tile folds onto the first
-      {{260, 40}, u"b"}, {{10, 60}, u"r"},                    // the second row
+      {{10, 10}, u"r"},  {{60, 10}, u"b"}, {{210, 10}, u"r"},  // the third tile folds onto the first
+      {{260, 40}, u"b"}, {{10, 60}, u"r"},                     // the second row
   };
   for (const auto& c : clicks) {
     clicked.clear();
@@ -486,14 +501,30 @@ TEST(ThreadImageStressTest, TheLastSettingsWin) {
   for (int step = 0; step < 400; ++step) {
     TTestThreadImage* image = images[std::size_t(pick(int(images.size())))].get();
     switch (pick(8)) {
-      case 0: SetText(image, sources[pick(3)]); break;
-      case 1: image->SetWrapMode(TSVGImageWrapMode(pick(5))); break;
-      case 2: image->SetQuality(1 + pick(3)); break;
-      case 3: image->SetDPI(pick(2) ? 96 : 150); break;
-      case 4: image->SetBounds(0, 0, 10 + pick(110), 10 + pick(110)); break;
-      case 5: image->SetSVGRootID(pick(2) ? u"" : u"r"); break;
-      case 6: image->SetScaleOriginal(pick(2) ? 0.5f : 2.0f); break;
-      default: image->SetOpacity(pick(2) ? 1.0f : 0.5f); break;
+      case 0:
+        SetText(image, sources[pick(3)]);
+        break;
+      case 1:
+        image->SetWrapMode(TSVGImageWrapMode(pick(5)));
+        break;
+      case 2:
+        image->SetQuality(1 + pick(3));
+        break;
+      case 3:
+        image->SetDPI(pick(2) ? 96 : 150);
+        break;
+      case 4:
+        image->SetBounds(0, 0, 10 + pick(110), 10 + pick(110));
+        break;
+      case 5:
+        image->SetSVGRootID(pick(2) ? u"" : u"r");
+        break;
+      case 6:
+        image->SetScaleOriginal(pick(2) ? 0.5f : 2.0f);
+        break;
+      default:
+        image->SetOpacity(pick(2) ? 1.0f : 0.5f);
+        break;
     }
     if (pick(3) == 0) System::CheckSynchronize(pick(2));
   }

@@ -202,7 +202,8 @@ TEST(SVGServerThreadTest, RunsTheNewestPaintJobPerDocumentThenTheLoad) {
   EXPECT_EQ(freedA, 1);
 }
 
-// Jobs without a document, and jobs that are not paint jobs, all run.
+// Jobs without a document, and jobs that are not paint jobs, all run; a
+// load that fails is delivered like one that worked.
 TEST(SVGServerThreadTest, JobsWithoutADocumentAreNeverMerged) {
   TJobLog log;
   TDelivery delivery(&log);
@@ -211,7 +212,7 @@ TEST(SVGServerThreadTest, JobsWithoutADocumentAreNeverMerged) {
     server->SetOnJobComplete([&](System::TObject* s) { delivery.Take(s); });
     server->GetJobs()->Add(System::New<TNamedLoadJob>(&log, "L1", TextStream(kPictureUtf8), nullptr));
     server->GetJobs()->Add(System::New<TNamedPaintJob>(&log, "P", nullptr, 10.0f, 10.0f));
-    server->GetJobs()->Add(System::New<TNamedLoadJob>(&log, "L2", TextStream(kPictureUtf8), nullptr));
+    server->GetJobs()->Add(System::New<TNamedLoadJob>(&log, "L2", TextStream("<svg"), nullptr));
     server->Start();
     ASSERT_TRUE(KxTest::PumpUntil([&] { return log.Get(log.Delivered).size() == 3; }));
   }
