@@ -88,9 +88,11 @@ public:
   TWatchedServer* Server() const { return static_cast<TWatchedServer*>(GetServerThread()); }
   int Delivered = 0;
   bool Idle() const {
-    TSVGJobList::TLockScope in(*GetServerThread()->GetJobs());
-    TSVGJobList::TLockScope out(*GetServerThread()->GetOutJobs());
-    return in.List().Count() == 0 && out.List().Count() == 0 && !Server()->Drawing;
+    auto empty = [](TSVGJobList* List) {
+      TSVGJobList::TLockScope scope(*List);
+      return scope.List().Count() == 0;
+    };
+    return empty(GetServerThread()->GetJobs()) && empty(GetServerThread()->GetOutJobs()) && !Server()->Drawing;
   }
 
 protected:

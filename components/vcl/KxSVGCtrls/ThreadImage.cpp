@@ -350,11 +350,16 @@ void TKxSVGThreadImage::JobComplete(TObject* Sender) {
   System::TCriticalSectionScope section(*FCriticalSection);
   auto* server = dynamic_cast<TSVGServerThread*>(Sender);
   if (!server) return;
-  TSVGJobList::TLockScope scope(*server->GetOutJobs());
-  System::TList<TSVGServerJob*>& jobs = scope.List();
-  if (jobs.Count() == 0) return;
-  System::TObjectPtr<TSVGServerJob> job(jobs[0]);
-  jobs.Delete(0);
+  System::TObjectPtr<TSVGServerJob> job;
+  {
+    // Taken out before anything else, so the lock of OutJobs is never held
+    // while the lock of Jobs is taken (UpdateBitmap).
+    TSVGJobList::TLockScope scope(*server->GetOutJobs());
+    System::TList<TSVGServerJob*>& jobs = scope.List();
+    if (jobs.Count() == 0) return;
+    job.reset(jobs[0]);
+    jobs.Delete(0);
+  }
   if (job->Is<TSVGLoadJob>()) {
     // Taken whether the load worked or not: a failed load shows what the
     // partly read document draws.

@@ -95,9 +95,11 @@ public:
   }
   bool Idle() const {
     if (!GetServerThread()) return true;
-    TSVGJobList::TLockScope in(*GetServerThread()->GetJobs());
-    TSVGJobList::TLockScope out(*GetServerThread()->GetOutJobs());
-    return in.List().Count() == 0 && out.List().Count() == 0;
+    auto empty = [](TSVGJobList* List) {
+      TSVGJobList::TLockScope scope(*List);
+      return scope.List().Count() == 0;
+    };
+    return empty(GetServerThread()->GetJobs()) && empty(GetServerThread()->GetOutJobs());
   }
   using TKxSVGThreadImage::ClearPendingJobs;
 
