@@ -6,7 +6,8 @@
 //
 // Counters: max_us is the slowest setter call of the run, drawing the share
 // of calls made while a draw was under way (1 = all); draws is the number of
-// paint jobs the server ran for 100 quick changes.
+// paint jobs the server ran for 100 quick changes (draws_idle, draws_busy),
+// draw_ms the time of one draw of the picture alone.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -54,9 +55,10 @@ double DrawSeconds(const System::String& Picture) {
 // A picture whose draw at 400 x 400 takes about a second, made once.
 const System::String& SecondPicture() {
   static const System::String picture = [] {
+    // Scaled twice: the time grows a little faster than the count.
     int count = 500;
-    const double seconds = DrawSeconds(HeavyPicture(count));
-    count = std::max(1, int(count / std::max(seconds, 1e-3)));
+    for (int round = 0; round < 2; ++round)
+      count = std::max(1, int(count / std::max(DrawSeconds(HeavyPicture(count)), 1e-3)));
     return HeavyPicture(count);
   }();
   return picture;
@@ -168,27 +170,42 @@ void BM_DisplaySetterWhileDrawing(benchmark::State& state) {
 }
 BENCHMARK(BM_DisplaySetterWhileDrawing)->DenseRange(0, 7)->UseManualTime()->Iterations(200);
 
-// 100 quick changes of display settings: the draw under way, then the
-// newest request.
+// 100 quick changes of display settings, made while the control is idle
+// (draws_idle) or while a draw is under way (draws_busy): the draw under way,
+// if any, then only the newest request.
 void BM_HundredQuickChanges(benchmark::State& state) {
+  state.counters["draw_ms"] = DrawSeconds(SecondPicture()) * 1e3;
   auto image = ReadyImage();
-  int draws = 0;
-  for (auto _ : state) {
-    const int before = image->Server()->Draws;
-    // Quality, WrapMode, DPI, ScaleOriginal and the shape rendering.
-    const int setters[] = {0, 1, 2, 3, 5};
+  // Quality, WrapMode, DPI, ScaleOriginal and the shape rendering.
+  const int setters[] = {0, 1, 2, 3, 5};
+  auto hundredChanges = [&] {
     for (int i = 0; i < 100; ++i) {
       kSetters[setters[i % 5]].second(image.get(), i % 2 == 0);
       System::CheckSynchronize(0);
     }
-    // Idle twice, an idle wait apart: no job between taking and running.
+  };
+  // Idle twice, an idle wait apart: no job between taking and running.
+  auto settle = [&] {
     PumpUntil([&] { return image->Idle(); });
-    const auto settle = Clock::now() + std::chrono::milliseconds(3 * TSVGServerThread::IdleWait);
-    PumpUntil([&] { return Clock::now() > settle; });
+    const auto later = Clock::now() + std::chrono::milliseconds(3 * TSVGServerThread::IdleWait);
+    PumpUntil([&] { return Clock::now() > later; });
     PumpUntil([&] { return image->Idle(); });
-    draws = std::max(draws, image->Server()->Draws - before);
+  };
+  int idleDraws = 0, busyDraws = 0;
+  for (auto _ : state) {
+    int before = image->Server()->Draws;
+    hundredChanges();
+    settle();
+    idleDraws = std::max(idleDraws, image->Server()->Draws - before);
+    before = image->Server()->Draws;
+    image->SetQuality(4);
+    PumpUntil([&] { return image->Server()->Drawing.load(); });
+    hundredChanges();
+    settle();
+    busyDraws = std::max(busyDraws, image->Server()->Draws - before);
   }
-  state.counters["draws"] = draws;
+  state.counters["draws_idle"] = idleDraws;
+  state.counters["draws_busy"] = busyDraws;
 }
 BENCHMARK(BM_HundredQuickChanges)->Iterations(3)->Unit(benchmark::kMillisecond);
 
