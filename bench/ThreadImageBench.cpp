@@ -31,13 +31,14 @@ namespace {
 // A picture of Count translucent stroked circles.
 System::String HeavyPicture(int Count) {
   std::mt19937 random(7);
+  auto next = [&](unsigned Below) { return unsigned(random() % Below); };
   std::string text = "<svg xmlns='http://www.w3.org/2000/svg' width='400' height='400'>";
   for (int i = 0; i < Count; ++i) {
     char circle[200];
     std::snprintf(circle, sizeof circle,
                   "<circle cx='%u' cy='%u' r='%u' fill='#%06X' fill-opacity='0.5' stroke='#%06X' "
                   "stroke-width='3' stroke-dasharray='4 2'/>",
-                  random() % 400, random() % 400, 5 + random() % 60, random() & 0xFFFFFF, random() & 0xFFFFFF);
+                  next(400), next(400), 5 + next(60), next(0x1000000), next(0x1000000));
     text += circle;
   }
   return System::UTF8ToString(text + "</svg>");
