@@ -28,11 +28,13 @@ public:
         FSVG(System::New<TSVGDocument>(nullptr)),
         FViewers(System::New<Kx::TKxAssignList<ISVGViewer*>>()) {
     FSVG->SetOnChange([this](System::TObject*) { Change(); });
-    FViewers->SetOnNotify([this](System::TObject*, ISVGViewer* const& Item, System::Generics::TCollectionNotification Action) {
-      if (Action == System::Generics::TCollectionNotification::cnAdded) FreeNotification(Item->GetComponent());
-      if (Action == System::Generics::TCollectionNotification::cnRemoved || Action == System::Generics::TCollectionNotification::cnExtracted)
-        RemoveFreeNotification(Item->GetComponent());
-    });
+    FViewers->SetOnNotify(
+        [this](System::TObject*, ISVGViewer* const& Item, System::Generics::TCollectionNotification Action) {
+          if (Action == System::Generics::TCollectionNotification::cnAdded) FreeNotification(Item->GetComponent());
+          if (Action == System::Generics::TCollectionNotification::cnRemoved ||
+              Action == System::Generics::TCollectionNotification::cnExtracted)
+            RemoveFreeNotification(Item->GetComponent());
+        });
   }
   ~TKxSVGDocument() override {
     System::Free(FSVG);
@@ -49,8 +51,7 @@ protected:
   void Notification(System::TComponent* AComponent, System::TOperation Operation) override {
     inherited::Notification(AComponent, Operation);
     if (Operation != System::TOperation::opRemove) return;
-    if (auto* viewer = static_cast<ISVGViewer*>(System::Supports(AComponent, IID_ISVGViewer)))
-      FViewers->Remove(viewer);
+    if (auto* viewer = static_cast<ISVGViewer*>(System::Supports(AComponent, IID_ISVGViewer))) FViewers->Remove(viewer);
   }
 
 private:

@@ -95,9 +95,13 @@ void TKxSVGCustomView<TBase>::SetCursor(System::TCursor Value) {
 
 template <class TBase>
 void TKxSVGCustomView<TBase>::SetSVGDocument(TKxSVGDocument* Value) {
+  AttachSVGDocument(Value, true);
+}
+
+template <class TBase>
+void TKxSVGCustomView<TBase>::AttachSVGDocument(TKxSVGDocument* Value, bool LeaveOld) {
   if (Value == FSVGDocument) return;
-  if (FSVGDocument && !FSVGDocument->GetComponentState().Contains(TComponentStateItem::csDestroying))
-    FSVGDocument->GetViewers()->Remove(static_cast<ISVGViewer*>(this));
+  if (FSVGDocument && LeaveOld) FSVGDocument->GetViewers()->Remove(static_cast<ISVGViewer*>(this));
   FSVGDocument = Value;
   FSVGRoot = ReadSVGRoot();
   if (Value) Value->GetViewers()->Add(static_cast<ISVGViewer*>(this));
@@ -248,7 +252,10 @@ void TKxSVGCustomView<TBase>::SetCursorFromSVG(const TPointF& P) {
 template <class TBase>
 void TKxSVGCustomView<TBase>::Notification(System::TComponent* AComponent, System::TOperation Operation) {
   inherited::Notification(AComponent, Operation);
-  if (Operation == System::TOperation::opRemove && AComponent == FSVGDocument) SetSVGDocument(nullptr);
+  // A document component that is being freed tells its viewers before it
+  // frees its list of them: they leave it alone.
+  if (Operation == System::TOperation::opRemove && AComponent == FSVGDocument)
+    AttachSVGDocument(nullptr, !AComponent->GetComponentState().Contains(TComponentStateItem::csDestroying));
 }
 
 template <class TBase>
@@ -291,8 +298,7 @@ void TKxSVGCustomView<TBase>::PaintPicture(const Kx::TKxGPColor* Background) {
   const TRectF r = ClientRectF(this);
   // Where a picture without area would leave the screen unpainted, it
   // clears it to its colour.
-  const bool clear =
-      Background && FSVGRoot && HasNoArea(FSVGRoot->GetBoundsRect(TMatrix::Identity()));
+  const bool clear = Background && FSVGRoot && HasNoArea(FSVGRoot->GetBoundsRect(TMatrix::Identity()));
   if (clear) {
     canvas->Clear(*Background);
   } else if (IsBuffered()) {
@@ -318,7 +324,8 @@ void PublishView(System::TPublished<T>& p) {
   p.Property(u"Cursor", &T::GetCursor, &T::SetCursor).Default(System::crDefault);
   p.Property(u"CursorTracking", &T::GetCursorTracking, &T::SetCursorTracking).Default(false);
   p.Property(u"FindOptions", &T::GetFindOptions, &T::SetFindOptions).Default(TSVGFindOptions());
-  p.Property(u"Opacity", [](T* c) { return c->GetOpacity(); }, [](T* c, float v) { c->SetOpacity(v); });
+  p.Property(
+      u"Opacity", [](T* c) { return c->GetOpacity(); }, [](T* c, float v) { c->SetOpacity(v); });
   p.Property(u"Quality", &T::GetQuality, &T::SetQuality).Default(1);
   p.Property(u"ScaleOriginal", &T::GetScaleOriginal, &T::SetScaleOriginal);
   p.Property(u"SVGRootID", &T::GetSVGRootID, &T::SetSVGRootID);

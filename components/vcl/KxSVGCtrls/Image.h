@@ -139,6 +139,11 @@ protected:
   void MarkBitmapStale() { FNeedBitmapUpdate = true; }
 
 private:
+  // Viewers of a document component stay viewers until they leave it: the
+  // setter and the destructor always leave its list, since a component
+  // that is still referenced was not freed (a shared owner being freed
+  // marks it destroying while it still lives).
+  void AttachSVGDocument(TKxSVGDocument* Value, bool LeaveOld);
   bool Designing() const;
   Kx::TKxGPCanvas* NewCanvas();
 
