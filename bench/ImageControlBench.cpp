@@ -38,9 +38,8 @@ System::String Document(int Shapes) {
   if (Shapes == 0) text += u"<rect x='20' y='20' width='200' height='300' fill='red'/>";
   for (int i = 0; i < Shapes; ++i) {
     const std::string c = "<circle cx='" + std::to_string(20 + (i * 37) % 360) + "' cy='" +
-                          std::to_string(20 + (i * 53) % 360) + "' r='" + std::to_string(5 + i % 30) +
-                          "' fill='#" + std::to_string(100000 + i * 3001 % 800000) +
-                          "' stroke='black' stroke-width='2'/>";
+                          std::to_string(20 + (i * 53) % 360) + "' r='" + std::to_string(5 + i % 30) + "' fill='#" +
+                          std::to_string(100000 + i * 3001 % 800000) + "' stroke='black' stroke-width='2'/>";
     text += std::u16string(c.begin(), c.end());
   }
   return text + u"</svg>";
@@ -82,8 +81,7 @@ void BM_RepaintUnchanged(benchmark::State& State) {
 void BM_DrawSVGToBitmap(benchmark::State& State) {
   TFixture f(int(State.range(0)));
   Kx::TKxGPBitmap bitmap(kSize, kSize, Kx::TKxGPPixelFormat::pf32bppARGB);
-  for (auto _ : State)
-    DrawSVGToBitmap(&bitmap, f.Doc->GetSVG(), Kx::TKxGPSmoothingMode::smHighQuality, true, false);
+  for (auto _ : State) DrawSVGToBitmap(&bitmap, f.Doc->GetSVG(), Kx::TKxGPSmoothingMode::smHighQuality, true, false);
 }
 
 // One draw of a 400 x 400 bitmap (the control's cached one) onto a surface

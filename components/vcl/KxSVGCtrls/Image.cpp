@@ -200,7 +200,7 @@ void TKxSVGCustomView<TBase>::UpdateBitmap() {
   const int32_t width = this->GetWidth(), height = this->GetHeight();
   if (!IsBuffered() || width == 0 || height == 0 || bounds.Width() == 0 || bounds.Height() == 0) return;
   FNeedBitmapUpdate = false;
-  const System::TSizeF size = ScaleSize(float(width * FQuality), float(height * FQuality), bounds.Width(),
+  const System::TSizeF size = ScaleSize(float(width) * float(FQuality), float(height) * float(FQuality), bounds.Width(),
                                         bounds.Height(), FWrapMode, FScaleOriginal);
   FBitmap->SetSize(uint32_t(System::Round(size.cx)), uint32_t(System::Round(size.cy)));
   if (RendersOpaque()) FBitmap->GetCanvas()->Clear(OpaqueColor());

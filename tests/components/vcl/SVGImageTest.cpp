@@ -338,6 +338,17 @@ TEST(KxSVGImageControls, QualityRendersTheBitmapLarger) {
   Free(doc);
 }
 
+TEST(KxSVGImageControls, QualityTimesAHugeSizeIsFittedNotOverflowed) {
+  TKxSVGDocument* doc = NewDocument(HalfRed);
+  TImage* c = NewView<TImage>(doc, 300000000, 10);
+  c->SetQuality(8);
+  TSVGBitmap* bitmap = c->GetBitmap();  // fitted into 2.4e9 x 80
+  EXPECT_EQ(bitmap->GetWidth(), 80u);
+  EXPECT_EQ(bitmap->GetHeight(), 80u);
+  Free(c);
+  Free(doc);
+}
+
 TEST(KxSVGImageControls, TilesOpacityAndOwnTransform) {
   // A 50 x 50 picture: red on its left half.
   TKxSVGDocument* doc = NewDocument(Svg(u"0 0 50 50", u"<rect width='25' height='50' fill='red'/>"));
