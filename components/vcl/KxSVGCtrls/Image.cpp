@@ -83,8 +83,7 @@ template <class TBase>
 void TKxSVGCustomView<TBase>::SetQuality(int32_t Value) {
   if (Value == FQuality) return;
   FQuality = std::clamp(Value, 1, 8);
-  MarkBitmapStale();
-  this->Invalidate();
+  PictureChanged();
 }
 
 template <class TBase>
@@ -105,8 +104,7 @@ void TKxSVGCustomView<TBase>::AttachSVGDocument(TKxSVGDocument* Value, bool Leav
   FSVGDocument = Value;
   FSVGRoot = ReadSVGRoot();
   if (Value) Value->GetViewers()->Add(static_cast<ISVGViewer*>(this));
-  MarkBitmapStale();
-  this->Invalidate();
+  PictureChanged();
 }
 
 template <class TBase>
@@ -114,32 +112,28 @@ void TKxSVGCustomView<TBase>::SetSVGRootID(const System::String& Value) {
   if (Value == FSVGRootID) return;
   FSVGRootID = Value;
   FSVGRoot = ReadSVGRoot();
-  MarkBitmapStale();
-  this->Invalidate();
+  PictureChanged();
 }
 
 template <class TBase>
 void TKxSVGCustomView<TBase>::SetWrapMode(TSVGImageWrapMode Value) {
   if (Value == FWrapMode) return;
   FWrapMode = Value;
-  MarkBitmapStale();
-  this->Invalidate();
+  PictureChanged();
 }
 
 template <class TBase>
 void TKxSVGCustomView<TBase>::SetScaleOriginal(float Value) {
   if (Value == FScaleOriginal) return;
   FScaleOriginal = !(Value > 0) ? 0.01f : std::min(Value, 100.0f);
-  MarkBitmapStale();
-  this->Invalidate();
+  PictureChanged();
 }
 
 template <class TBase>
 void TKxSVGCustomView<TBase>::SetDrawElementInPlace(bool Value) {
   if (Value == FDrawElementInPlace) return;
   FDrawElementInPlace = Value;
-  MarkBitmapStale();
-  this->Invalidate();
+  PictureChanged();
 }
 
 template <class TBase>
@@ -164,8 +158,7 @@ TMatrix TKxSVGCustomView<TBase>::GetAbsoluteMatrix() {
 template <class TBase>
 void TKxSVGCustomView<TBase>::DoSVGChanged(TObject*) {
   FSVGRoot = ReadSVGRoot();
-  MarkBitmapStale();
-  this->Invalidate();
+  PictureChanged();
 }
 
 template <class TBase>
@@ -264,8 +257,7 @@ void TKxSVGCustomView<TBase>::Resize() {
   const bool fitted = FWrapMode == TSVGImageWrapMode::iwFit || FWrapMode == TSVGImageWrapMode::iwStretch;
   if (fitted && !FNeedBitmapUpdate && FBitmap &&
       (int64_t(FBitmap->GetWidth()) < this->GetWidth() || int64_t(FBitmap->GetHeight()) < this->GetHeight()))
-    MarkBitmapStale();
-  this->Invalidate();
+    PictureChanged();
 }
 
 template <class TBase>

@@ -137,6 +137,11 @@ protected:
   // The screen renders its bitmap over its colour; the image over nothing.
   virtual bool RendersOpaque() const { return false; }
   void MarkBitmapStale() { FNeedBitmapUpdate = true; }
+  // The picture must be rendered again: bitmap stale, invalidate.
+  void PictureChanged() {
+    MarkBitmapStale();
+    this->Invalidate();
+  }
 
 private:
   // Viewers of a document component stay viewers until they leave it: the

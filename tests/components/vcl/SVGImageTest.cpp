@@ -321,31 +321,27 @@ TEST(KxSVGImageControls, ImagePaintsWhatTheDocumentDrawsIntoABitmap) {
   Free(doc);
 }
 
-TEST(KxSVGImageControls, QualityRendersTheBitmapLarger) {
-  // A 100 x 50 picture fitted into 100 x 100 at Quality 2: 200 x 100.
+TEST(KxSVGImageControls, QualityScalesTheRenderedSize) {
+  // A 100 x 50 picture fitted into the control's size times Quality,
+  // computed without overflow for a huge control.
+  struct Case {
+    int width, height, quality;
+    uint32_t bitmapWidth, bitmapHeight;
+  };
   TKxSVGDocument* doc = NewDocument(Svg(u"0 0 100 50", u"<rect width='100' height='50' fill='red'/>"));
-  doc->GetSVG()->SetWidth(100);
-  doc->GetSVG()->SetHeight(50);
-  TImage* c = NewView<TImage>(doc);
-  c->SetQuality(2);
-  TSVGBitmap* bitmap = c->GetBitmap();
-  EXPECT_EQ(bitmap->GetWidth(), 200u);
-  EXPECT_EQ(bitmap->GetHeight(), 100u);
-  auto pixels = PaintControl(c, 0);
-  EXPECT_TRUE(PixelNear(pixels.get(), 50, 50, RedPixel));
-  EXPECT_TRUE(PixelNear(pixels.get(), 50, 10, Transparent));
-  Free(c);
-  Free(doc);
-}
-
-TEST(KxSVGImageControls, QualityTimesAHugeSizeIsFittedNotOverflowed) {
-  TKxSVGDocument* doc = NewDocument(HalfRed);
-  TImage* c = NewView<TImage>(doc, 300000000, 10);
-  c->SetQuality(8);
-  TSVGBitmap* bitmap = c->GetBitmap();  // fitted into 2.4e9 x 80
-  EXPECT_EQ(bitmap->GetWidth(), 80u);
-  EXPECT_EQ(bitmap->GetHeight(), 80u);
-  Free(c);
+  for (const Case& k : {Case{100, 100, 2, 200, 100}, Case{300000000, 10, 8, 160, 80}}) {
+    TImage* c = NewView<TImage>(doc, k.width, k.height);
+    c->SetQuality(k.quality);
+    TSVGBitmap* bitmap = c->GetBitmap();
+    EXPECT_EQ(bitmap->GetWidth(), k.bitmapWidth) << k.width;
+    EXPECT_EQ(bitmap->GetHeight(), k.bitmapHeight) << k.width;
+    if (k.width == 100) {  // drawn scaled down into the fitted rectangle
+      auto pixels = PaintControl(c, 0);
+      EXPECT_TRUE(PixelNear(pixels.get(), 50, 50, RedPixel));
+      EXPECT_TRUE(PixelNear(pixels.get(), 50, 10, Transparent));
+    }
+    Free(c);
+  }
   Free(doc);
 }
 
