@@ -378,6 +378,12 @@ void TKxSVGScreen::Resize() {
   inherited::Resize();
 }
 
+void TKxSVGScreen::CMColorChanged(Winapi::TMessage& Message) {
+  inherited::CMColorChanged(Message);
+  FResized = true;
+  PictureChanged();
+}
+
 TSVGGraphicElement* TKxSVGScreen::ElementAt(const TPointF& P, bool) { return inherited::ElementAt(P, false); }
 
 }  // namespace KxVcl

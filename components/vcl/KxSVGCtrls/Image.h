@@ -206,6 +206,9 @@ protected:
   virtual void DoPaint();
   virtual void DoPainted();
   void Resize() override;
+  // The new colour reaches the whole area and the bitmap, which holds the
+  // old one behind the picture.
+  void CMColorChanged(Winapi::TMessage& Message) override;
   TSVGGraphicElement* ElementAt(const System::TPointF& P, bool FitRoot) override;
   bool RendersOpaque() const override { return true; }
 
