@@ -111,6 +111,17 @@ private:
   TComponentState FComponentState;
 };
 
+// What an interface implemented by a component gives back: the component.
+inline constexpr TGUID IID_IInterfaceComponentReference{
+    0xE28B1858, 0xEC86, 0x4559, {0x8F, 0xCD, 0x6B, 0x4F, 0x82, 0x4B, 0x4F, 0x18}};
+class KX_RTL_API IInterfaceComponentReference : public IInterface {
+public:
+  virtual TComponent* GetComponent() = 0;
+
+protected:
+  ~IInterfaceComponentReference() = default;
+};
+
 // The component's interface iid (uncounted, as components are), or null.
 KX_RTL_API void* Supports(TComponent* Instance, const TGUID& iid);
 
