@@ -10,8 +10,9 @@ using TViewerAction = System::Generics::TCollectionNotification;
 
 TKxCustomSVGDocument::TKxCustomSVGDocument(System::TComponent* AOwner)
     : System::TComponent(AOwner), FViewers(System::New<TSVGViewerList>()), FLines(System::New<System::TStringList>()) {
-  FViewers->SetOnNotify(
-      [this](System::TObject* Sender, ISVGViewer* const& Item, TViewerAction Action) { ViewerNotify(Sender, Item, Action); });
+  FViewers->SetOnNotify([this](System::TObject* Sender, ISVGViewer* const& Item, TViewerAction Action) {
+    ViewerNotify(Sender, Item, Action);
+  });
   FLines->SetOnChange([this](System::TObject* Sender) { LinesChange(Sender); });
 }
 

@@ -150,7 +150,7 @@ private:
   TSVGDocument* FSVG = nullptr;  // owned
   System::String FFilename;
   System::TNotifyEvent FOnChange;
-  TSVGViewerList* FViewers;  // owned
+  TSVGViewerList* FViewers;     // owned
   System::TStringList* FLines;  // owned
   System::TNotifyEvent FOnChanging;
   bool FEmbedSVGAsBinary = false;

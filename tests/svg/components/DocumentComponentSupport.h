@@ -44,8 +44,7 @@ public:
   // new one's.
   void SetSVGDocument(TKxCustomSVGDocument* Value) {
     if (Value == FSVGDocument) return;
-    if (FSVGDocument &&
-        !FSVGDocument->GetComponentState().Contains(System::TComponentStateItem::csDestroying))
+    if (FSVGDocument && !FSVGDocument->GetComponentState().Contains(System::TComponentStateItem::csDestroying))
       FSVGDocument->GetViewers()->Remove(this);
     FSVGDocument = Value;
     if (FSVGDocument) FSVGDocument->GetViewers()->Add(this);

@@ -97,8 +97,8 @@ TEST(DocumentComponentTest, MissingFileRaisesAndLeavesTheDocumentCleared) {
 // The lines are text already decoded: what their declaration names does
 // not re-decode them.
 TEST(DocumentComponentTest, LinesParseAsDecodedTextWhateverTheDeclarationSays) {
-  for (const char16_t* declaration : {u"<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>",
-                                      u"<?xml version=\"1.0\" encoding=\"UTF-16\"?>", u""}) {
+  for (const char16_t* declaration :
+       {u"<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>", u"<?xml version=\"1.0\" encoding=\"UTF-16\"?>", u""}) {
     SCOPED_TRACE(Utf8(declaration));
     System::TObjectPtr<TTestDocument> doc = System::NewOwned<TTestDocument>(nullptr);
     doc->GetLines()->SetText(String(declaration) +
