@@ -103,3 +103,6 @@ void InitializeKxSVGCtrls();
 void FinalizeKxSVGCtrls();
 
 }  // namespace KxVcl
+
+// The image and screen controls, which need the declarations above.
+#include "components/vcl/KxSVGCtrls/Image.h"

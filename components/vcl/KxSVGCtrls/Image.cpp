@@ -320,6 +320,7 @@ void PublishView(System::TPublished<T>& p) {
       u"Opacity", [](T* c) { return c->GetOpacity(); }, [](T* c, float v) { c->SetOpacity(v); });
   p.Property(u"Quality", &T::GetQuality, &T::SetQuality).Default(1);
   p.Property(u"ScaleOriginal", &T::GetScaleOriginal, &T::SetScaleOriginal);
+  p.Property(u"SVGDocument", &T::GetSVGDocument, &T::SetSVGDocument);
   p.Property(u"SVGRootID", &T::GetSVGRootID, &T::SetSVGRootID);
   p.Property(u"Transform", &T::GetTransform, &T::SetTransform);
   p.Property(u"WrapMode", &T::GetWrapMode, &T::SetWrapMode).Default(TSVGImageWrapMode::iwFit);

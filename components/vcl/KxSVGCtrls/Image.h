@@ -23,7 +23,7 @@
 #include <functional>
 
 #include "common/KxVclCommon/KxGraphics.h"
-#include "components/vcl/KxSVGCtrls/DocumentStandIn.h"
+#include "components/vcl/KxSVGCtrls.h"
 #include "graphics/KxGdiPlusCtrls.h"
 #include "svg/core/KxSVG/Drawing.h"
 #include "svg/core/KxSVG/GraphicElement.h"
