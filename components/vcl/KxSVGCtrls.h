@@ -1,5 +1,5 @@
-// The controls that SVG documents generate, one per element (the unit
-// KxSVGCtrls): each carries the id of the element it stands for in its
+// The VCL components (the unit KxSVGCtrls): the document component, and the
+// controls that SVG documents generate, one per element: each carries the id of the element it stands for in its
 // published SVGID, by which the document's panel finds and replaces the
 // controls it made.
 //
@@ -15,11 +15,20 @@
 #include "graphics/KxGdiPlusCtrls.h"
 #include "platform/rtl/System.Classes.h"
 #include "platform/vcl/Vcl.ExtCtrls.h"
+#include "svg/components/KxSVGCtrls.Document.h"
 
 // The unit's sections.
 #include "components/vcl/KxSVGCtrls/ThreadImage.h"
 
 namespace KxVcl {
+
+// The document component of the VCL build (see KxSVGCtrls.Document.h).
+class KX_SVG_API TKxSVGDocument : public TKxCustomSVGDocument {
+  KX_CLASS_REF(TKxSVGDocument, TKxCustomSVGDocument, System::TComponentClassRef)
+public:
+  explicit TKxSVGDocument(System::TComponent* AOwner) : TKxCustomSVGDocument(AOwner) {}
+  static void DeclarePublished(System::TPublished<TKxSVGDocument>& p) { PublishDocument(p, true); }
+};
 
 // The text element of the VCL build of the element tree (KxSVG.Text.h).
 class TSVGText;
@@ -97,3 +106,6 @@ void InitializeKxSVGCtrls();
 void FinalizeKxSVGCtrls();
 
 }  // namespace KxVcl
+
+// The image and screen controls, which need the declarations above.
+#include "components/vcl/KxSVGCtrls/Image.h"

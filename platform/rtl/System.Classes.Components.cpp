@@ -47,6 +47,35 @@ int TComponent::GetComponentIndex() const {
   return it == list.end() ? -1 : int(it - list.begin());
 }
 
+namespace {
+
+bool IsValidIdent(StringView Name) {
+  auto letter = [](char16_t c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || c == u'_'; };
+  if (Name.empty() || !letter(Name[0])) return false;
+  return std::all_of(Name.begin() + 1, Name.end(), [&](char16_t c) { return letter(c) || (c >= u'0' && c <= u'9'); });
+}
+
+}  // namespace
+
+void TComponent::SetName(const String& NewName) {
+  if (NewName == FName) return;
+  if (!NewName.empty()) {
+    if (!IsValidIdent(NewName)) throw EComponentError(Format(SInvalidName, {NewName}));
+    if (FOwner) {
+      TComponent* other = FOwner->FindComponent(NewName);
+      if (other && other != this) throw EComponentError(Format(SDuplicateName, {NewName}));
+    }
+  }
+  FName = NewName;
+}
+
+TComponent* TComponent::FindComponent(StringView AName) const {
+  if (AName.empty()) return nullptr;
+  for (TComponent* c : FComponents)
+    if (SameText(c->FName, AName)) return c;
+  return nullptr;
+}
+
 void TComponent::Insert(TComponent* AComponent) {
   FComponents.push_back(AComponent);
   AComponent->FOwner = this;

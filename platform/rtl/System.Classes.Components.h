@@ -17,6 +17,7 @@
 
 #include "platform/rtl/KxPlatformRtlExport.h"
 
+#include <initializer_list>
 #include <vector>
 
 #include "platform/rtl/System.Classes.h"
@@ -41,6 +42,10 @@ using TComponentState = TSet<TComponentStateItem, 16>;
 using TComponentClassRef = TClassOf<TComponent, TComponent*>;
 using TComponentClass = const TComponentClassRef*;
 
+KX_EXCEPTION(EComponentError, Exception)
+inline constexpr char16_t SDuplicateName[] = u"A component named %s already exists";
+inline constexpr char16_t SInvalidName[] = u"'%s' is not a valid component name";
+
 class KX_RTL_API TComponent : public TPersistent, public IInterface {
   KX_CLASS_REF(TComponent, TPersistent, TComponentClassRef)
 public:
@@ -57,6 +62,14 @@ public:
   TComponent* GetComponent(int Index) const;
   int GetComponentIndex() const;
   TComponentState GetComponentState() const { return FComponentState; }
+
+  // The name by which component streams refer to the component: empty, or
+  // an identifier (a letter or '_', then letters, digits or '_') that no
+  // other component of the owner bears, ignoring case; else EComponentError.
+  const String& GetName() const { return FName; }
+  void SetName(const String& NewName);
+  // The owned component of that name (ignoring case), or null.
+  TComponent* FindComponent(StringView AName) const;
 
   // Takes AComponent from its current owner (if any) into this one's list;
   // every component of the new owner hears opInsert.
@@ -109,9 +122,32 @@ private:
   std::vector<TComponent*> FComponents;
   std::vector<TComponent*> FFreeNotifies;
   TComponentState FComponentState;
+  String FName;
+};
+
+// What an interface implemented by a component gives back: the component.
+inline constexpr TGUID IID_IInterfaceComponentReference{
+    0xE28B1858, 0xEC86, 0x4559, {0x8F, 0xCD, 0x6B, 0x4F, 0x82, 0x4B, 0x4F, 0x18}};
+class KX_RTL_API IInterfaceComponentReference : public IInterface {
+public:
+  virtual TComponent* GetComponent() = 0;
+
+protected:
+  ~IInterfaceComponentReference() = default;
 };
 
 // The component's interface iid (uncounted, as components are), or null.
 KX_RTL_API void* Supports(TComponent* Instance, const TGUID& iid);
+
+// The class registry through which component streams create the components
+// they hold, by class name (ignoring case). Registering a class again does
+// nothing; another class of a registered name raises EFilerError "A class
+// named %s already exists". FindClass raises EClassNotFound "Class %s not
+// found" where GetClass answers null.
+KX_RTL_API void RegisterClass(TComponentClass AClass);
+KX_RTL_API void RegisterClasses(std::initializer_list<TComponentClass> AClasses);
+KX_RTL_API void UnRegisterClass(TComponentClass AClass);
+KX_RTL_API TComponentClass GetClass(StringView AClassName);
+KX_RTL_API TComponentClass FindClass(StringView AClassName);
 
 }  // namespace System

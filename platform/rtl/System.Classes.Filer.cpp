@@ -473,6 +473,16 @@ void TReader::ReadPropValue(TPersistent* instance, const TPropInfo* prop) {
       prop->SetStr(instance, ReadString());
       break;
     case TTypeKind::tkClass: {
+      if (prop->ClassType && prop->ClassType->InheritsFrom(TComponent::StaticClass())) {
+        if (!prop->SetObj) throw EReadError(SReadOnlyProperty);
+        if (NextValue() == TValueType::vaNil) {
+          ReadValue();
+          prop->SetObj(instance, nullptr);
+        } else {
+          FFixups.push_back({instance, prop, ReadIdent()});
+        }
+        break;
+      }
       auto* collection = dynamic_cast<TCollection*>(prop->GetObj(instance));
       if (!collection || NextValue() != TValueType::vaCollection) PropValueError();
       ReadCollection(collection);
@@ -675,7 +685,15 @@ void TWriter::WriteProperty(TPersistent* instance, const TPropInfo* prop) {
   if (prop->Kind == TTypeKind::tkClass) {
     if (!prop->ShouldStore(instance)) return;
     TObject* obj = prop->GetObj(instance);
-    if (auto* collection = dynamic_cast<TCollection*>(obj)) {
+    if (prop->ClassType && prop->ClassType->InheritsFrom(TComponent::StaticClass())) {
+      // A reference to a component, by name.
+      auto* component = dynamic_cast<TComponent*>(obj);
+      const String name = component && prop->SetObj ? ReferenceName(component) : String();
+      if (name.empty()) return;
+      WritePropName(prop->Name);
+      WriteValue(TValueType::vaIdent);
+      WriteStr(name);
+    } else if (auto* collection = dynamic_cast<TCollection*>(obj)) {
       WritePropName(prop->Name);
       WriteCollection(collection);
     } else if (auto* nested = dynamic_cast<TPersistent*>(obj)) {

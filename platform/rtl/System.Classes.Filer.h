@@ -31,6 +31,14 @@
 //                  says no, then the defined properties of DefineProperties
 //   root object  = "TPF0", class name, object name (empty), properties, vaNull
 //                  (written and read by Kx::TWriterHelper / Kx::TReaderHelper)
+//   component    = class name, component name, properties, vaNull, the
+//                  components it holds (each a component), vaNull
+//   component stream = "TPF0", the root component, which holds the
+//                  components it owns (TWriter::WriteRootComponent)
+// A published property whose class is a component is a reference: vaIdent
+// with the name of the component, relative to the root ("Name", or
+// "Owner.Name" for a component of another owner); nil references and
+// components without a name are not stored.
 //
 // Enumerations and set members are stored by identifier, so a stream maps by
 // name onto another ordinal order. A reader checks every length against the
@@ -195,7 +203,30 @@ public:
   // replacing its items with new items of its item class.
   void ReadCollection(TCollection* collection);
 
+  // Reads a component stream into Root, whose class must be the stored
+  // class or one of its descendants (compared by name; else EReadError
+  // "Invalid stream format"). The held components are created through the
+  // class registry (FindClass: EClassNotFound) with the component that holds
+  // them as owner, and named. Every component read is csLoading and
+  // csReading from its creation until the whole stream is read; then the
+  // references by name are resolved (a name no component bears leaves the
+  // property as it is) and Loaded runs on each component in reading order,
+  // the root first. When reading fails, the component being read (with what
+  // it holds) is freed, the others keep what they read, the references stay
+  // unresolved, no Loaded runs and the flags are cleared. When a Loaded
+  // raises, the components after it only have their flags cleared.
+  void ReadRootComponent(TComponent* Root);
+
 private:
+  struct TFixup {
+    TPersistent* Instance;
+    const TPropInfo* Prop;
+    String Name;
+  };
+  TComponent* ReadComponent(TComponent* Owner);
+  void ReadComponentData(TComponent* Instance);
+  void FixupReferences();
+  TComponent* FindReference(const String& Name) const;
   void ReadPropValue(TPersistent* instance, const TPropInfo* prop);
   std::vector<int> ReadSetMembers(const TEnumInfo& info);
   double ReadFloatValue();
@@ -213,8 +244,10 @@ private:
   T ReadRaw();
 
   std::size_t FBufEnd = 0;
-  String FPropName;         // the property DefineProperty calls look for
-  bool FPropFound = false;  // whether one of them took it
+  String FPropName;                  // the property DefineProperty calls look for
+  bool FPropFound = false;           // whether one of them took it
+  std::vector<TComponent*> FLoaded;  // the components read, in reading order
+  std::vector<TFixup> FFixups;       // references waiting for the whole stream
 };
 
 // Writes values to a stream through a buffer; freeing the writer flushes it.
@@ -262,7 +295,16 @@ public:
   // vaCollection, each item as a list of its properties, vaNull.
   void WriteCollection(TCollection* collection);
 
+  // "TPF0" and Root, holding the components it owns in their order; then
+  // flushes, so that a failing stream raises here.
+  void WriteRootComponent(TComponent* Root);
+  // Instance's class name, name, stored properties and, for the root, the
+  // components it owns.
+  void WriteComponent(TComponent* Instance);
+
 private:
+  // The name a reference to Component is written by; empty when it has none.
+  String ReferenceName(TComponent* Component) const;
   void WriteObjectProperties(TPersistent* instance);
   void WriteProperty(TPersistent* instance, const TPropInfo* prop);
   template <class T>

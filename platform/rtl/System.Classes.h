@@ -154,6 +154,12 @@ public:
   void WriteBuffer(const void* buffer, int64_t count);
   // Copies count bytes from source (all of it from its start when count is 0).
   int64_t CopyFrom(TStream* source, int64_t count);
+
+  // A component stream of Instance and the components it owns
+  // (TWriter::WriteRootComponent), and the same read back into Instance
+  // (TReader::ReadRootComponent).
+  void WriteComponent(TComponent* Instance);
+  void ReadComponent(TComponent* Instance);
 };
 
 class KX_RTL_API TCustomMemoryStream : public TStream {

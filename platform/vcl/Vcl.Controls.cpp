@@ -150,7 +150,7 @@ void TControl::SetEnabled(bool Value) {
 void TControl::SetColor(TColor Value) {
   if (Value == FColor) return;
   FColor = Value;
-  Invalidate();
+  Perform(CM_COLORCHANGED, 0, 0);
 }
 
 void TControl::Invalidate() {
@@ -211,6 +211,9 @@ void TControl::Dispatch(TMessage& Message) {
       Message.Result = m.Result;
       return;
     }
+    case CM_COLORCHANGED:
+      CMColorChanged(Message);
+      return;
     default:
       DefaultHandler(Message);
   }
@@ -223,6 +226,8 @@ void TControl::WMEraseBkgnd(Winapi::TWMEraseBkgnd& Message) { Message.Result = 0
 void TControl::WMNCHitTest(Winapi::TWMNCHitTest& Message) { Message.Result = Winapi::HTCLIENT; }
 
 void TControl::CMHitTest(TCMHitTest& Message) { Message.Result = Winapi::HTCLIENT; }
+
+void TControl::CMColorChanged(TMessage&) { Invalidate(); }
 
 TPoint TControl::GetClientOrigin() const {
   TPoint origin;

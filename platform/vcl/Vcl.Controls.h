@@ -8,7 +8,7 @@
 //
 // Messages go through Perform to WndProc and a small dispatcher that calls
 // one virtual handler per message the controls handle (WM_ERASEBKGND,
-// WM_NCHITTEST, CM_HITTEST, WM_SETREDRAW); any other message reaches
+// WM_NCHITTEST, CM_HITTEST, CM_COLORCHANGED, WM_SETREDRAW); any other message reaches
 // DefaultHandler. Screen coordinates are those of the top-level control's
 // parent surface: a control's client origin is the sum of its and its
 // ancestors' Left and Top.
@@ -47,6 +47,8 @@ namespace Vcl {
 // The control messages of the VCL.
 inline constexpr Winapi::UINT CM_BASE = 0xB000;
 inline constexpr Winapi::UINT CM_HITTEST = CM_BASE + 10;
+// Sent by SetColor after the colour changed.
+inline constexpr Winapi::UINT CM_COLORCHANGED = CM_BASE + 14;
 
 // CM_HITTEST: a point in the control's client coordinates; Result nonzero
 // when the control takes the mouse there.
@@ -152,6 +154,7 @@ public:
   bool GetEnabled() const { return FEnabled; }
   void SetEnabled(bool Value);
   TColor GetColor() const { return FColor; }
+  // Stores a different colour and sends CM_COLORCHANGED.
   void SetColor(TColor Value);
   TControlStyle GetControlStyle() const { return FControlStyle; }
   void SetControlStyle(const TControlStyle& Value) { FControlStyle = Value; }
@@ -218,6 +221,8 @@ protected:
   virtual void WMEraseBkgnd(Winapi::TWMEraseBkgnd& Message);
   virtual void WMNCHitTest(Winapi::TWMNCHitTest& Message);
   virtual void CMHitTest(TCMHitTest& Message);
+  // Invalidates.
+  virtual void CMColorChanged(Winapi::TMessage& Message);
 
   // Paints the control into Surface, a bitmap of its size. The base paints
   // nothing but counts the paint.

@@ -6,3 +6,4 @@
 #include "svg/types/KxSVGTypes.Paint.h"
 #include "svg/types/KxSVGTypes.Values.h"
 #include "svg/types/KxSVGTypes.ViewBox.h"
+#include "svg/types/KxSVGTypes.Viewers.h"

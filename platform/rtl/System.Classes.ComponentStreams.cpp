@@ -1,0 +1,201 @@
+// Component streams: a root component with the components it owns, written
+// and read through the class registry, references between components by
+// name resolved once the whole stream is read.
+#include <algorithm>
+#include <mutex>
+
+#include "platform/rtl/System.Classes.Components.h"
+#include "platform/rtl/System.Classes.Filer.h"
+
+namespace System {
+
+// ---------------------------------------------------------------------------
+// Class registry
+
+namespace {
+
+inline constexpr char16_t SDuplicateClass[] = u"A class named %s already exists";
+
+struct TClassRegistry {
+  std::mutex Lock;
+  std::vector<TComponentClass> Classes;
+
+  TComponentClass Find(StringView Name) {
+    for (TComponentClass c : Classes)
+      if (SameText(c->Name, Name)) return c;
+    return nullptr;
+  }
+};
+
+TClassRegistry& Registry() {
+  static TClassRegistry registry;
+  return registry;
+}
+
+}  // namespace
+
+void RegisterClass(TComponentClass AClass) {
+  TClassRegistry& r = Registry();
+  std::lock_guard<std::mutex> lock(r.Lock);
+  if (TComponentClass known = r.Find(AClass->Name)) {
+    if (known == AClass) return;
+    throw EFilerError(Format(SDuplicateClass, {String(AClass->Name)}));
+  }
+  r.Classes.push_back(AClass);
+}
+
+void RegisterClasses(std::initializer_list<TComponentClass> AClasses) {
+  for (TComponentClass c : AClasses) RegisterClass(c);
+}
+
+void UnRegisterClass(TComponentClass AClass) {
+  TClassRegistry& r = Registry();
+  std::lock_guard<std::mutex> lock(r.Lock);
+  std::erase(r.Classes, AClass);
+}
+
+TComponentClass GetClass(StringView AClassName) {
+  TClassRegistry& r = Registry();
+  std::lock_guard<std::mutex> lock(r.Lock);
+  return r.Find(AClassName);
+}
+
+TComponentClass FindClass(StringView AClassName) {
+  TComponentClass c = GetClass(AClassName);
+  if (!c) throw EClassNotFound(Format(SClassNotFound, {String(AClassName)}));
+  return c;
+}
+
+// ---------------------------------------------------------------------------
+// Writing
+
+void TWriter::WriteRootComponent(TComponent* Root) {
+  SetRoot(Root);
+  WriteSignature();
+  WriteComponent(Root);
+  FlushBuffer();
+}
+
+void TWriter::WriteComponent(TComponent* Instance) {
+  TDepthGuard guard(this, false);
+  WriteStr(Instance->ClassName());
+  WriteStr(Instance->GetName());
+  WriteProperties(Instance);
+  WriteListEnd();
+  if (Instance == GetRoot())
+    for (int i = 0; i < Instance->GetComponentCount(); ++i) WriteComponent(Instance->GetComponent(i));
+  WriteListEnd();
+}
+
+String TWriter::ReferenceName(TComponent* Component) const {
+  if (Component->GetName().empty()) return String();
+  TComponent* owner = Component->GetOwner();
+  if (Component == GetRoot() || !owner || owner == GetRoot()) return Component->GetName();
+  if (owner->GetName().empty()) return String();
+  return owner->GetName() + u"." + Component->GetName();
+}
+
+void TStream::WriteComponent(TComponent* Instance) {
+  TWriter writer(this, 4096);
+  writer.WriteRootComponent(Instance);
+}
+
+// ---------------------------------------------------------------------------
+// Reading
+
+namespace {
+
+// Whether Instance's class or one of its ancestors is named Name.
+bool IsOfClassNamed(const TObject* Instance, StringView Name) {
+  for (TClass c = Instance->ClassType(); c; c = c->Parent)
+    if (SameText(c->Name, Name)) return true;
+  return false;
+}
+
+}  // namespace
+
+void TReader::ReadRootComponent(TComponent* Root) {
+  SetRoot(Root);
+  FLoaded.clear();
+  FFixups.clear();
+  try {
+    ReadSignature();
+    if (!IsOfClassNamed(Root, ReadStr())) throw EReadError(SInvalidStreamFormat);
+    const String name = ReadStr();
+    if (!name.empty()) Root->SetName(name);
+    Root->Loading();
+    FLoaded.push_back(Root);
+    ReadComponentData(Root);
+    FixupReferences();
+  } catch (...) {
+    for (TComponent* c : FLoaded) c->TComponent::Loaded();
+    FLoaded.clear();
+    FFixups.clear();
+    throw;
+  }
+  const std::vector<TComponent*> loaded = std::move(FLoaded);
+  FLoaded.clear();
+  for (std::size_t i = 0; i < loaded.size(); ++i) {
+    try {
+      loaded[i]->Loaded();
+    } catch (...) {
+      for (std::size_t j = i + 1; j < loaded.size(); ++j) loaded[j]->TComponent::Loaded();
+      throw;
+    }
+  }
+}
+
+TComponent* TReader::ReadComponent(TComponent* Owner) {
+  TDepthGuard guard(this, true);
+  const String className = ReadStr();
+  const String name = ReadStr();
+  TComponentClass cls = FindClass(className);
+  TComponent* instance = cls->Create(Owner);
+  if (!instance) throw EReadError(SInvalidStreamFormat);  // an abstract class
+  const std::size_t mark = FLoaded.size();
+  try {
+    instance->SetName(name);
+    instance->Loading();
+    FLoaded.push_back(instance);
+    ReadComponentData(instance);
+  } catch (...) {
+    // What it holds goes with it.
+    FLoaded.resize(mark);
+    Free(instance);
+    throw;
+  }
+  return instance;
+}
+
+void TReader::ReadComponentData(TComponent* Instance) {
+  while (!EndOfList()) ReadProperty(Instance);
+  ReadListEnd();
+  while (!EndOfList()) ReadComponent(Instance);
+  ReadListEnd();
+}
+
+TComponent* TReader::FindReference(const String& Name) const {
+  auto* root = dynamic_cast<TComponent*>(GetRoot());
+  if (!root) return nullptr;
+  const std::size_t dot = Name.find(u'.');
+  const StringView first = StringView(Name).substr(0, dot);
+  TComponent* found = SameText(root->GetName(), first) ? root : root->FindComponent(first);
+  if (!found || dot == String::npos) return found;
+  return found->FindComponent(StringView(Name).substr(dot + 1));
+}
+
+void TReader::FixupReferences() {
+  const std::vector<TFixup> fixups = std::move(FFixups);
+  FFixups.clear();
+  for (const TFixup& f : fixups) {
+    TComponent* target = FindReference(f.Name);
+    if (target && target->InheritsFrom(f.Prop->ClassType)) f.Prop->SetObj(f.Instance, target);
+  }
+}
+
+void TStream::ReadComponent(TComponent* Instance) {
+  TReader reader(this, 4096);
+  reader.ReadRootComponent(Instance);
+}
+
+}  // namespace System
