@@ -5,6 +5,7 @@
 #include <mutex>
 #include <numbers>
 #include <unordered_map>
+#include <utility>
 
 #include "svg/KxSVGFaces.h"
 #include "svg/core/KxSVG.Text.h"
@@ -88,6 +89,41 @@ const Kx::TKxFace* SVGTextFace(TSVGFontBase* Font) {
                         style.Contains(TSVGFrameworkFontStyle::fsItalic));
 }
 
+namespace {
+
+// The index of the first available family of Families (their count when
+// none is) and whether fontconfig's face for it in the style is of that
+// family. Kept per list and style for the process: the answer asks
+// fontconfig.
+std::pair<int, bool> FirstAvailableFamily(System::TStrings* Families, bool Bold, bool Italic) {
+  static std::mutex lock;
+  static std::unordered_map<System::String, std::pair<int, bool>> known;
+  System::String key = Bold ? u"b" : u"-";
+  key += Italic ? u"i" : u"-";
+  for (int i = 0; i < Families->Count(); ++i) {
+    key += u'\n';
+    key += Families->GetStrings(i);
+  }
+  {
+    std::lock_guard<std::mutex> guard(lock);
+    if (auto it = known.find(key); it != known.end()) return it->second;
+  }
+  std::pair<int, bool> result{Families->Count(), false};
+  for (int i = 0; i < Families->Count(); ++i) {
+    const System::String family = Families->GetStrings(i);
+    if (!TSVGFont::IsFontFamilyAvailable(family)) continue;
+    const Kx::TKxFace* face = Kx::KxFindFace(family, Bold, Italic);
+    result = {i, face && Kx::KxFaceMetrics(face).Named};
+    break;
+  }
+  std::lock_guard<std::mutex> guard(lock);
+  if (known.size() >= 4096) known.clear();
+  known[key] = result;
+  return result;
+}
+
+}  // namespace
+
 float SVGSpaceAdvance(TSVGCustomText* Element, const Kx::TKxFace* Face) {
   if (!Face) return -1;
   // The list of the element that sets the families; a font named by the
@@ -100,22 +136,18 @@ float SVGSpaceAdvance(TSVGCustomText* Element, const Kx::TKxFace* Face) {
       break;
   System::TStrings* families = (setter == Element ? Element->GetTextFont() : setter->GetFont())->GetFamilies();
   if (families->Count() == 0) return Kx::KxFaceMetrics(Face).SpaceAdvance;
+  // The list is tried in order: the first available family is drawn with,
+  // and is its own when fontconfig's face for it is of that family (with
+  // none available the generic face stands in). A family before it, or it,
+  // that the document supplies a font for is that font's stand-in.
   const TSVGFrameworkFontStyles style = Element->GetTextFont()->GetStyle();
-  // The list is tried in order: a family the document supplies a font for
-  // stands for that font; the first available one is drawn with, and is
-  // its own when fontconfig's face for it is of that family. With none
-  // available the text falls back to the generic face in place of them.
-  for (int i = 0; i < families->Count(); ++i) {
-    const System::String family = families->GetStrings(i);
+  const auto [chosen, own] = FirstAvailableFamily(families, style.Contains(TSVGFrameworkFontStyle::fsBold),
+                                                  style.Contains(TSVGFrameworkFontStyle::fsItalic));
+  for (int i = 0; i <= chosen && i < families->Count(); ++i)
     for (TSVGDocument* d = Element->GetOwner(); d; d = d->GetOwner())
       for (const System::String& declared : d->GetFontFaceFamilies())
-        if (System::SameText(declared, family)) return -1;
-    if (!TSVGFont::IsFontFamilyAvailable(family)) continue;
-    const Kx::TKxFace* face = Kx::KxFindFace(family, style.Contains(TSVGFrameworkFontStyle::fsBold),
-                                             style.Contains(TSVGFrameworkFontStyle::fsItalic));
-    return face && Kx::KxFaceMetrics(face).Named ? Kx::KxFaceMetrics(Face).SpaceAdvance : -1;
-  }
-  return -1;
+        if (System::SameText(declared, families->GetStrings(i))) return -1;
+  return own ? Kx::KxFaceMetrics(Face).SpaceAdvance : -1;
 }
 
 TPointF TSVGCustomText::NextTextPosition(const TPointF& Old, const TPointF& K, System::Char aChar,
