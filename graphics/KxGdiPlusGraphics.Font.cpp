@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "platform/gdiplus/GdiPlusFlat.h"
+#include "platform/gdiplus/GdiPlusInstalledFonts.h"
 #include "platform/rtl/System.Math.h"
 #include "platform/vcl/Vcl.Consts.h"
 
@@ -51,6 +52,10 @@ struct TFamilyGuard {
 // installed family of that name, else the generic sans-serif family.
 GdiPlus::GpFontFamily* ResolveFamily(const String& Name) {
   GdiPlus::GpFontFamily* family = nullptr;
+  // A generic name takes the face fontconfig's configuration gives it.
+  if (const String face = GdiPlus::Support::GenericFontFamilyFace(Name);
+      !face.empty() && GdiPlus::GdipCreateFontFamilyFromName(NativeText(face), nullptr, &family) == GdiPlus::Ok)
+    return family;
   if (TGenericFamilyGetter getter = GenericFamilyGetter(Name)) {
     GDIPCheck(getter(&family));
     return family;
@@ -227,7 +232,7 @@ GdiPlus::LOGFONTW TKxGPFont::GetLogFontW() {
 }
 
 bool TKxGPFont::IsFontFamilyAvailable(const String& Name) {
-  if (GenericFamilyGetter(Name)) return true;
+  if (GdiPlus::Support::IsGenericFontFamily(Name)) return true;
   GdiPlus::GpFontFamily* family = nullptr;
   if (GdiPlus::GdipCreateFontFamilyFromName(NativeText(Name), nullptr, &family) != GdiPlus::Ok) return false;
   GdiPlus::GdipDeleteFontFamily(family);
@@ -253,7 +258,14 @@ void TKxGPFont::SetName(const String& Value) {
   FName = Value;
   ReleaseHandle();
   Changed();
-  GetHandle();
+  // GDI+ makes no font of a size that is not positive (text of size 0 shows
+  // nothing but still names its family): then only the family is resolved.
+  if (FSize > 0) {
+    GetHandle();
+    return;
+  }
+  TFamilyGuard family{ResolveFamily(FName)};
+  FName = FamilyName(family.Family);
 }
 
 void TKxGPFont::SetSize(float Value) {

@@ -13,8 +13,9 @@ class TKxGPCanvasSaveState;
 // paints the glyphs.
 //
 // The native font and its family are created together on first use. The CSS
-// generic names "serif", "sans-serif" and "monospace" (any letter case) stand
-// for the platform's generic families; a family that is not installed falls
+// generic names "serif", "sans-serif", "monospace", "cursive" and "fantasy"
+// (any letter case) stand for the face fontconfig chooses for that generic
+// name (the platform's generic family where it chooses none); a family that is not installed falls
 // back to the generic sans-serif one. Either way Name then reads the family
 // actually used. Any change of name, size, style or unit drops the native
 // font; the next use creates it again.
@@ -39,7 +40,7 @@ public:
   // drawn with.
   TKxGPGraphicsObject* Prepare(const System::TRectF& aRect, float Opacity) override;
 
-  // True for the generic names in any letter case, else whether a family of
+  // True for the five generic names in any letter case, else whether a family of
   // that name is installed. Never raises.
   static bool IsFontFamilyAvailable(const System::String& Name);
 
@@ -57,7 +58,8 @@ public:
   GdiPlus::LOGFONTW GetLogFontW();
 
   const System::String& GetName() const { return FName; }
-  // Resolves the family at once, so Name reads the resolved name afterwards.
+  // Resolves the family at once, so Name reads the resolved name afterwards
+  // (the native font is made then too, unless the size is not positive).
   void SetName(const System::String& Value);
   float GetSize() const { return FSize; }
   void SetSize(float Value);

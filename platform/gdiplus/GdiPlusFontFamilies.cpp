@@ -55,6 +55,51 @@ std::vector<std::string> InstalledFontFamilies() {
   return families;
 }
 
+namespace {
+
+// The generic name in lower case, or empty for any other name.
+std::string GenericName(std::u16string_view Name) {
+  std::string lower;
+  for (char16_t c : Name) {
+    if (c >= 128) return {};
+    lower += char(c >= u'A' && c <= u'Z' ? c - u'A' + u'a' : c);
+  }
+  for (const char* generic : {"serif", "sans-serif", "monospace", "cursive", "fantasy"})
+    if (lower == generic) return lower;
+  return {};
+}
+
+}  // namespace
+
+bool IsGenericFontFamily(std::u16string_view Name) { return !GenericName(Name).empty(); }
+
+std::u16string GenericFontFamilyFace(std::u16string_view Name) {
+  const std::string generic = GenericName(Name);
+  if (generic.empty()) return {};
+  static auto* mutex = new std::mutex;
+  static auto* faces = new std::unordered_map<std::string, std::u16string>;
+  {
+    std::lock_guard lock(*mutex);
+    if (auto found = faces->find(generic); found != faces->end()) return found->second;
+  }
+  Detail::EnsureFontConfiguration();
+  std::u16string face;
+  std::unique_ptr<FcPattern, decltype(&FcPatternDestroy)> pattern(FcPatternCreate(), &FcPatternDestroy);
+  if (pattern && FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(generic.c_str())) &&
+      FcConfigSubstitute(nullptr, pattern.get(), FcMatchPattern)) {
+    FcDefaultSubstitute(pattern.get());
+    FcResult result = FcResultNoMatch;
+    std::unique_ptr<FcPattern, decltype(&FcPatternDestroy)> match(FcFontMatch(nullptr, pattern.get(), &result),
+                                                                  &FcPatternDestroy);
+    FcChar8* family = nullptr;
+    if (match && FcPatternGetString(match.get(), FC_FAMILY, 0, &family) == FcResultMatch)
+      face = System::UTF8ToString(reinterpret_cast<const char*>(family));
+  }
+  std::lock_guard lock(*mutex);
+  faces->emplace(generic, face);
+  return face;
+}
+
 }  // namespace GdiPlus::Support
 
 namespace GdiPlus::Adapted {

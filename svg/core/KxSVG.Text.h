@@ -167,18 +167,23 @@ public:
   virtual TSVGTextAlign GetTextAlign();
   // Old advanced past aChar whose glyph box is K (width, height): along x
   // for horizontal writing, along y for vertical, by the side of the box
-  // that the glyph orientation turns onto the inline axis (or by the
-  // kerning length when it is not automatic), plus aSpacing when that is
-  // not automatic.
+  // that the glyph orientation turns onto the inline axis, plus the kerning
+  // length when it is not automatic (0 adds nothing), plus aSpacing when
+  // that is not automatic.
   System::TPointF NextTextPosition(const System::TPointF& Old, const System::TPointF& K, System::Char aChar,
                                    TSVGStylePropertyAutoLength* aKerning, TSVGStylePropertyAutoLength* aSpacing);
   // The offset of the baseline from the top of a line of aText's font:
   // (0, ascent + 0.5), moved by aText's horizontal baseline shift. Content
   // children ask their text parent.
   virtual System::TPointF GetBaseline(TSVGCustomText* aText);
-  // P moved to the element's decoration line: the offsets of underline,
-  // overline and line-through add up (one line for all of them).
-  virtual System::TPointF GetDecorationPoint(const System::TPointF& P);
+  // P on the baseline moved to the centre of the element's Kind line (each
+  // decoration has a line of its own), as the face's post and OS/2 tables
+  // place it: underline and line-through where the font says, overline at
+  // the ascender.
+  virtual System::TPointF GetDecorationPoint(const System::TPointF& P, TSVGTextDecoration Kind);
+  // The thickness of that line: the font's underline thickness (its
+  // strikeout size for line-through).
+  float GetDecorationThickness(TSVGTextDecoration Kind);
   // The horizontal orientation a character is drawn at.
   TSVGGlyphOrientationHorizontal GetGlyphOrientation(System::Char aChar);
   // The rotation of a glyph about Center by its orientation, then by Angle
@@ -207,8 +212,11 @@ public:
   TSVGPath* GetGlyphPath();
   // Lays out the subtree of this (outermost) element into the glyph paths,
   // measuring with Canvas's font; the canvas state is restored afterwards.
-  // Every element's measured size becomes the size of its glyphs.
-  void LayoutText(TSVGCanvas* Canvas);
+  // Every element's measured size becomes the size of its glyphs. Glyph
+  // outlines are made at the size they are drawn, DeviceScale times the
+  // font size (text small in user units under a large scale keeps its
+  // shapes), and scaled to the user space.
+  void LayoutText(TSVGCanvas* Canvas, float DeviceScale = 1);
   // The glyph outlines of the element with its decorations (see
   // GetGlyphPath); drawing lays them out afresh.
   TSVGPath* GetShape() override;
@@ -255,6 +263,10 @@ protected:
   System::TObjectPtr<TSVGLengths> FY;
   System::TObjectPtr<TSVGLengths> FDX;
   System::TObjectPtr<TSVGLengths> FDY;
+  // The glyphs' box of the subtree from the last layout (outermost element
+  // only; valid while FTextWidth is measured).
+  System::TRectF FTextBox;
+  bool FTextBoxValid = false;
 
 private:
   // Entry Index of List in pixels (see GetX(int)).
@@ -298,9 +310,11 @@ public:
   using TSVGCustomText::TSVGCustomText;
   TSVGElementTypes ChildSVGTypes() const override;
   TSVGTextAlign GetTextAlign() override;
-  // From the position of the first character: the measured size when there
-  // is one, else an estimate of length × font size wide and 1.1 × font
-  // size high (each scaled by the own transform), above the baseline.
+  // After a layout, the box of every glyph of the subtree where it is
+  // drawn (anchors applied). Before one, from the position of the first
+  // character: the measured size when there is one, else an estimate of
+  // length × font size wide and 1.1 × font size high (each scaled by the
+  // own transform), above the baseline.
   System::TRectF GetBoundsRect() override;
 
 protected:
@@ -318,7 +332,11 @@ protected:
 class KX_SVG_API TSVGCustomTextContentChild : public TSVGCustomText {
   KX_SVG_ELEMENT(TSVGCustomTextContentChild, TSVGCustomText, TSVGElementType::etNone)
 public:
+  using TSVGCustomText::GetBoundsRect;
   using TSVGCustomText::TSVGCustomText;
+  // The box of the text element it belongs to (a paint server in
+  // objectBoundingBox units spans the whole text).
+  System::TRectF GetBoundsRect() override;
   TSVGTextAlign GetTextAlign() override;
   System::TPointF GetBaseline(TSVGCustomText* aText) override;
   bool ShouldDrawTextAllAtOnce() override;
@@ -468,6 +486,9 @@ private:
   // The advance box width of C in Element's font (a space as "-"), the
   // small-capital scale applied.
   float GlyphWidth(TSVGCanvas* Canvas, TSVGCustomText* Element, System::Char C, float Scale);
+  // The font's kerning of the pair in the own font at Scale; 0 without a
+  // First character or with a kerning length.
+  float Kerning(TSVGCanvas* Canvas, System::Char First, System::Char Second, float Scale);
   // Past C: its advance along the path with Element's spacing.
   float Advance(TSVGCustomText* Element, System::Char C, float Width);
 

@@ -326,14 +326,14 @@ public:
   bool IsDecorated() const;
 
 #if defined(KX_FMX)
-  // GetFamily is the framework font's. "serif", "sans-serif" and
-  // "monospace" (any case) become the faces of SVGGenericFont; other names
-  // are stored as they are.
+  // GetFamily is the framework font's. The generic names (any case) become
+  // the face fontconfig chooses for them; other names are stored as they
+  // are.
   void SetFamily(const TSVGFontName& Value);
   // The family differs from the framework's default family and is not
   // inherited.
   bool IsFamilyStored() const;
-  // True for the generic names (any case), else whether the family is
+  // True for the five generic names (any case), else whether the family is
   // installed.
   static bool IsFontFamilyAvailable(const System::String& Family);
 #endif

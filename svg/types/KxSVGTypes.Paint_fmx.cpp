@@ -1,5 +1,7 @@
 #include "svg/types/KxSVGTypes.Paint.h"
 
+#include "platform/gdiplus/GdiPlusInstalledFonts.h"
+
 namespace KX_SVG_NAMESPACE {
 
 using Fmx::TAlphaColor;
@@ -83,22 +85,15 @@ void TSVGFont::DeclarePublished(System::TPublished<TSVGFont>& p) {
 }
 
 void TSVGFont::SetFamily(const TSVGFontName& Value) {
-  String family = Value;
-  if (System::SameText(Value, SVGGenericFontFamily[TSVGGenericFontFamily::gffSerif]))
-    family = SVGGenericFont[TSVGGenericFontFamily::gffSerif];
-  else if (System::SameText(Value, SVGGenericFontFamily[TSVGGenericFontFamily::gffSansSerif]))
-    family = SVGGenericFont[TSVGGenericFontFamily::gffSansSerif];
-  else if (System::SameText(Value, SVGGenericFontFamily[TSVGGenericFontFamily::gffMonospace]))
-    family = SVGGenericFont[TSVGGenericFontFamily::gffMonospace];
-  inherited::SetFamily(family);
+  // A generic name takes the face fontconfig's configuration gives it.
+  const String face = GdiPlus::Support::GenericFontFamilyFace(Value);
+  inherited::SetFamily(face.empty() ? Value : face);
 }
 
 bool TSVGFont::IsFamilyStored() const { return GetFamily() != GetDefaultFamily() && !GetParentFamily(); }
 
 bool TSVGFont::IsFontFamilyAvailable(const String& Family) {
-  for (TSVGGenericFontFamily generic :
-       {TSVGGenericFontFamily::gffSerif, TSVGGenericFontFamily::gffSansSerif, TSVGGenericFontFamily::gffMonospace})
-    if (System::SameText(Family, SVGGenericFontFamily[generic])) return true;
+  if (GdiPlus::Support::IsGenericFontFamily(Family)) return true;
   return KxGraphics::FontListIndexOf(Family) >= 0;
 }
 

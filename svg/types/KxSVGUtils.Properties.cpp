@@ -1,5 +1,6 @@
 #include "svg/types/KxSVGUtils.Properties.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <vector>
@@ -268,22 +269,27 @@ void ParseTextDecoration(StringView S, TSVGFont* Font, bool& IsInherit) {
   TSVGFrameworkFontStyles style = Font->GetStyle();
   TExtendedFontStyles extended;
   style.Exclude(TSVGFrameworkFontStyle::fsUnderline).Exclude(TSVGFrameworkFontStyle::fsStrikeOut);
-  switch (GetSVGTextDecoration(s)) {
-    case TSVGTextDecoration::tdUnderline:
-      style.Include(TSVGFrameworkFontStyle::fsUnderline);
-      break;
-    case TSVGTextDecoration::tdOverline:
-      extended.Include(TExtendedFontStyle::fsOverline);
-      break;
-    case TSVGTextDecoration::tdLineThrough:
-      style.Include(TSVGFrameworkFontStyle::fsStrikeOut);
-      break;
-    case TSVGTextDecoration::tdBlink:
-      style.Include(TSVGFrameworkFontStyle::fsUnderline);
-      extended.Include(TExtendedFontStyle::fsBlink);
-      break;
-    case TSVGTextDecoration::tdNone:
-      break;
+  // Every keyword of the list sets its decoration.
+  for (StringView rest = s; !rest.empty();) {
+    const std::size_t end = std::min(rest.find_first_of(u" \t\r\n"), rest.size());
+    switch (GetSVGTextDecoration(rest.substr(0, end))) {
+      case TSVGTextDecoration::tdUnderline:
+        style.Include(TSVGFrameworkFontStyle::fsUnderline);
+        break;
+      case TSVGTextDecoration::tdOverline:
+        extended.Include(TExtendedFontStyle::fsOverline);
+        break;
+      case TSVGTextDecoration::tdLineThrough:
+        style.Include(TSVGFrameworkFontStyle::fsStrikeOut);
+        break;
+      case TSVGTextDecoration::tdBlink:
+        style.Include(TSVGFrameworkFontStyle::fsUnderline);
+        extended.Include(TExtendedFontStyle::fsBlink);
+        break;
+      case TSVGTextDecoration::tdNone:
+        break;
+    }
+    rest = TrimView(rest.substr(end));
   }
   Font->SetStyle(style);
   Font->SetExtendStyles(extended);
@@ -362,8 +368,22 @@ float ParseFontSize(StringView S, float Default, float ParentSize, bool& IsInher
     size = number;
   else
     size = Default;
-  if (unit == TSVGUnit::suFontSize) return float(double(ParentSize) * size);
-  return float(size * UnitFactor(UnitFactors, unit));
+  // A negative size is invalid: the property stays unset and inherits.
+  if (size < 0) {
+    IsInherit = true;
+    return Default;
+  }
+  // The relative units refer to the parent's size (x-height: half of it).
+  switch (unit) {
+    case TSVGUnit::suFontSize:
+      return float(double(ParentSize) * size);
+    case TSVGUnit::suFontXHeight:
+      return float(double(ParentSize) * 0.5 * size);
+    case TSVGUnit::suPercent:
+      return float(double(ParentSize) * size / 100);
+    default:
+      return float(size * UnitFactor(UnitFactors, unit));
+  }
 }
 
 TSVGStylePropertyAutoLength* ParseKerning(StringView S, TSVGStylePropertyAutoLength* Length, const TSVGUnitFactors&) {

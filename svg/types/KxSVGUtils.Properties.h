@@ -108,10 +108,11 @@ KX_SVG_API TSVGTextAlign ParseTextAnchor(System::StringView S, TSVGTextAlign Def
 // Returns Strings.
 KX_SVG_API System::TStrings* ParseFontFamily(System::StringView S, System::TStrings* Strings, bool& IsInherit);
 
-// One text-decoration keyword into the font's style and extended styles:
-// "underline" sets underline, "line-through" strike-out, "overline"
-// ExtendStyles [fsOverline], "blink" underline with ExtendStyles [fsBlink];
-// "none" and any other text (a list of keywords too) clear all of them.
+// A text-decoration value into the font's style and extended styles: every
+// keyword of the blank-separated list adds its decoration: "underline"
+// underline, "line-through" strike-out, "overline" ExtendStyles
+// [fsOverline], "blink" underline with ExtendStyles [fsBlink]; "none" and
+// other words add nothing (so "none" alone clears all of them).
 KX_SVG_API void ParseTextDecoration(System::StringView S, TSVGFont* Font, bool& IsInherit);
 
 // The platform cursor of the keyword; for a text that starts with 'url("'
@@ -135,8 +136,9 @@ KX_SVG_API float ParseAngle(System::StringView S, float Default, bool& IsAuto);
 
 // The font size in pixels: an absolute size keyword ("xx-small" to
 // "xx-large"), "larger" (ParentSize * 1.2), "smaller" (ParentSize / 1.2) or
-// a number, else Default; then "em" multiplies by ParentSize and every other
-// unit by its factor (so "%" too).
+// a number, else Default; then "em" multiplies by ParentSize, "ex" by half
+// of it, "%" takes that part of it, and every other unit its factor. A
+// negative size is invalid: Default, and IsInherit becomes true.
 KX_SVG_API float ParseFontSize(System::StringView S, float Default, float ParentSize, bool& IsInherit,
                                const TSVGUnitFactors& UnitFactors);
 

@@ -8,6 +8,7 @@
 
 #include "graphics/KxGdiPlusGraphics.h"
 #include "platform/gdiplus/GdiPlusFlat.h"
+#include "platform/gdiplus/GdiPlusInstalledFonts.h"
 #include "platform/gdiplus/GdiPlusRecorder.h"
 
 using namespace Kx;
@@ -65,25 +66,39 @@ TEST(FontTest, StartsAsTahomaOfSizeElevenInWorldUnitsPaintedInOpaqueBlack) {
   Free(font);
 }
 
-TEST(FontTest, GenericNamesInAnyLetterCaseResolveToThePlatformsGenericFamilies) {
+TEST(FontTest, GenericNamesInAnyLetterCaseResolveToFontconfigsFaces) {
+  // fontconfig picks each generic family's face by its own generic name.
   const struct {
     const char16_t* name;
-    GdiPlus::GpStatus (*generic)(GdiPlus::GpFontFamily**);
+    const char16_t* generic;
   } cases[] = {
-      {u"SERIF", GdiPlus::GdipGetGenericFontFamilySerif},
-      {u"serif", GdiPlus::GdipGetGenericFontFamilySerif},
-      {u"Sans-Serif", GdiPlus::GdipGetGenericFontFamilySansSerif},
-      {u"monospace", GdiPlus::GdipGetGenericFontFamilyMonospace},
+      {u"SERIF", u"serif"},         {u"serif", u"serif"},     {u"Sans-Serif", u"sans-serif"},
+      {u"monospace", u"monospace"}, {u"cursive", u"cursive"}, {u"FANTASY", u"fantasy"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(StringToUTF8(c.name));
+    const String face = GdiPlus::Support::GenericFontFamilyFace(c.name);
+    EXPECT_EQ(face, GdiPlus::Support::GenericFontFamilyFace(c.generic));
+    EXPECT_FALSE(face.empty());
     auto* font = New<TKxGPFont>(nullptr);
     font->SetName(c.name);
     EXPECT_TRUE(font->HandleAllocated()) << "a new name is resolved at once";
-    EXPECT_EQ(font->GetName(), GenericFamilyName(c.generic));
+    EXPECT_EQ(font->GetName(), face);
     EXPECT_TRUE(TKxGPFont::IsFontFamilyAvailable(c.name));
     Free(font);
   }
+  // monospace is one of the setup's fixed-pitch faces (the platform's
+  // generic monospace family asks for one that is not installed).
+  const String mono = GdiPlus::Support::GenericFontFamilyFace(u"monospace");
+  EXPECT_TRUE(mono == u"DejaVu Sans Mono" || mono == u"Liberation Mono" || mono == u"FreeMono") << StringToUTF8(mono);
+  EXPECT_TRUE(GdiPlus::Support::GenericFontFamilyFace(u"Arial").empty());
+  // A font of size 0 resolves its name without a native font.
+  auto* empty = New<TKxGPFont>(nullptr);
+  empty->SetSize(0);
+  empty->SetName(u"monospace");
+  EXPECT_EQ(empty->GetName(), mono);
+  EXPECT_FALSE(empty->HandleAllocated());
+  Free(empty);
 }
 
 TEST(FontTest, InstalledFamiliesAreAvailableAndKeepTheirName) {
@@ -316,7 +331,7 @@ TEST(FontTest, AssignCopiesEverySettingAndTheResolvedName) {
   auto* copy = New<TKxGPFont>(nullptr);
   copy->Handle();
   copy->Assign(source);
-  EXPECT_EQ(copy->GetName(), GenericFamilyName(GdiPlus::GdipGetGenericFontFamilySerif));
+  EXPECT_EQ(copy->GetName(), GdiPlus::Support::GenericFontFamilyFace(u"serif"));
   EXPECT_EQ(copy->GetSize(), 21.0f);
   EXPECT_EQ(copy->GetStyle(), Vcl::TFontStyles{TFontStyle::fsBold});
   EXPECT_EQ(copy->GetFontUnit(), TKxGPUnit::uPixel);

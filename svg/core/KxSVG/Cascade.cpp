@@ -1369,7 +1369,7 @@ void TSVGGraphicElement::ApplyDeclarations(TSVGDeclarations& Declarations, TSVGS
     });
     step(P::ipFontSize, [&](const String& v, bool& i) {
       TSVGGraphicElement* parent = GetGraphicParent();
-      const float parentSize = parent ? parent->GetFontSize() : ownFont()->GetSize();
+      const float parentSize = parent ? parent->GetFontSize() : SVGDefaultFontSize;
       ownFont()->SetSize(ParseFontSize(v, ownFont()->GetSize(), parentSize, i, factors()));
     });
     step(P::ipFontStyle,

@@ -453,7 +453,18 @@ void TSVGDocument::Clear() {
   FDefaultColorRendering = TSVGColorRendering::clrnAuto;
   FDefaultTextRendering = TSVGTextRendering::txrnAuto;
   FDefaultColorInterpolation = TSVGColorInterpolation::sciSRGB;
+  FFontFaceFamilies.clear();
   update.End();
+}
+
+void TSVGDocument::AddFontFaceFamily(const String& Family) {
+  String family = System::Trim(Family);
+  if (family.size() >= 2 && (family.front() == u'\'' || family.front() == u'"') && family.back() == family.front())
+    family = System::Trim(System::StringView(family).substr(1, family.size() - 2));
+  if (family.empty() ||
+      std::find(FFontFaceFamilies.begin(), FFontFaceFamilies.end(), family) != FFontFaceFamilies.end())
+    return;
+  FFontFaceFamilies.push_back(family);
 }
 
 void TSVGDocument::AssignProperties(System::TPersistent* Source) {
@@ -467,6 +478,7 @@ void TSVGDocument::AssignProperties(System::TPersistent* Source) {
     FDefaultColorRendering = source->FDefaultColorRendering;
     FDefaultTextRendering = source->FDefaultTextRendering;
     FDefaultColorInterpolation = source->FDefaultColorInterpolation;
+    FFontFaceFamilies = source->FFontFaceFamilies;
     FPrefLanguages->Assign(source->FPrefLanguages.get());
     // Each document frees its own rules: copies, never shared objects.
     FreeStyles();

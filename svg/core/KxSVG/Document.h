@@ -300,6 +300,11 @@ public:
   void SetDefaultTextRendering(TSVGTextRendering Value);
   TSVGColorInterpolation GetDefaultColorInterpolation() const { return FDefaultColorInterpolation; }
   void SetDefaultColorInterpolation(TSVGColorInterpolation Value);
+  // The families this document supplies fonts for itself (font-face
+  // elements), in the order read. The fonts are not loaded: text set in
+  // them draws with an installed face in their place.
+  const std::vector<System::String>& GetFontFaceFamilies() const { return FFontFaceFamilies; }
+  void AddFontFaceFamily(const System::String& Family);
   // The preferred languages as comma text.
   System::String GetPreferredLanguage() const;
   void SetPreferredLanguage(const System::String& Value);
@@ -378,6 +383,7 @@ private:
   TSVGColorRendering FDefaultColorRendering = TSVGColorRendering::clrnAuto;
   TSVGTextRendering FDefaultTextRendering = TSVGTextRendering::txrnAuto;
   TSVGColorInterpolation FDefaultColorInterpolation = TSVGColorInterpolation::sciSRGB;
+  std::vector<System::String> FFontFaceFamilies;
   TSVGStyleEvent FOnAddStyle;
   TSVGStyleEvent FOnRemoveStyle;
   TSVGSaveElementEvent FOnSavedElement;

@@ -384,6 +384,15 @@ int ReadContainerChild(TSVGGraphicElement* Parent, TSVGDocument* aOwner, TSVGDoc
   }
   if (SVGUnsupportedElements.Contains(type) && !Parent->GetOptions().Contains(TSVGOption::soSkipUnknownXML))
     RaiseUnknownElement(Node);
+  // Fonts are not read; the families they declare are noted (an SVG font
+  // declares its family in a font-face child).
+  if (aOwner && type == TSVGElementType::etFontFace) aOwner->AddFontFaceFamily(ParseAttrString(Node, u"font-family"));
+  if (aOwner && type == TSVGElementType::etFont) {
+    Xml::IXMLNodeListPtr nodes = Node->GetChildNodes();
+    for (int32_t i = 0; i < nodes->GetCount(); ++i)
+      if (Xml::IXMLNodePtr child = nodes->Get(i); child->GetLocalName() == u"font-face")
+        aOwner->AddFontFaceFamily(ParseAttrString(child, u"font-family"));
+  }
   // A text span outside a text element has no text to lay out in: it is
   // left out, and the rest of the document is read.
   if (type == TSVGElementType::etTSpan && !Parent->ChildSVGTypes().Contains(type)) return -1;
@@ -589,7 +598,7 @@ void TSVGGraphicElement::DoLoadFromXML(const Xml::IXMLNodePtr& Node) {
       bool isInherit = IsInherited(TSVGStyleProperty::ipFontSize);
       TSVGGraphicElement* parent = GetGraphicParent();
       TSVGFont* font = GetOwnFont();
-      const float parentSize = parent ? parent->GetFontSize() : font->GetSize();
+      const float parentSize = parent ? parent->GetFontSize() : SVGDefaultFontSize;
       font->SetSize(ParseFontSize(fontSize, font->GetSize(), parentSize, isInherit, GetUnitFactors()));
       SetInherited(TSVGStyleProperty::ipFontSize, isInherit);
     }

@@ -2,9 +2,12 @@
 // canvases and paths (TextDraw_vcl.cpp, TextDraw_fmx.cpp, in this order).
 #pragma once
 
+#include "svg/KxSVGFaces.h"
 #include "svg/types/KxSVGTypes.Paint.h"
 
 namespace KX_SVG_NAMESPACE {
+
+class TSVGCustomText;
 
 // Appends the figures of Source to Dest.
 void SVGAppendPath(TSVGPath* Dest, TSVGPath* Source);
@@ -15,6 +18,16 @@ void SVGAppendPath(TSVGPath* Dest, TSVGPath* Source);
 void SVGFillTextAt(TSVGCanvas* Canvas, const System::String& Text, const System::TMatrix& M, float Opacity);
 // The face name Font uses.
 System::String SVGFontFace(TSVGFontBase* Font);
+// The font file's face of Font (its face name and style), or null when it
+// cannot be read (TextLayout.cpp).
+const Kx::TKxFace* SVGTextFace(TSVGFontBase* Font);
+// The advance of a space in Face (the face Element's text is drawn with), in
+// ems, or -1 where a space advances as a hyphen does: no face, or a face
+// that stands in for the family Element names: one the document supplies a
+// font for itself (font-face, not loaded) or one that is not installed
+// (fontconfig gives another family's face). The stand-in's space says
+// nothing of the named font's.
+float SVGSpaceAdvance(TSVGCustomText* Element, const Kx::TKxFace* Face);
 // The width and height of Text in the canvas's font.
 System::TSizeF SVGTextExtent(TSVGCanvas* Canvas, const System::String& Text);
 // Adds the bars of Font's decorations to Glyphs, the outline of one string

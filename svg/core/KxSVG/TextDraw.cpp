@@ -1,6 +1,7 @@
 // Drawing text: the outermost text element lays out the chunks of its
 // subtree into glyph outlines per element (or, when text is drawn as text,
 // into glyphs filled one by one); each element then paints its own glyphs.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <cwctype>
@@ -54,23 +55,69 @@ void SetGlyphFont(TSVGCanvas* Canvas, TSVGCustomText* Element, float Scale) {
   }
 }
 
-// The element whose decoration line a glyph of Element extends: Element, or
-// the nearest text ancestor that sets the decoration Element inherits.
-TSVGCustomText* DecoratedElement(TSVGCustomText* Element) {
-  if (!Element->GetTextFont()->IsDecorated()) return nullptr;
-  TSVGCustomText* d = Element;
-  while (d->IsInherited(TSVGStyleProperty::ipTextDecoration))
-    if (auto* p = dynamic_cast<TSVGCustomText*>(d->GetParent()))
-      d = p;
-    else
-      break;
-  return d;
+// A decoration line: the text element that draws it and its kind.
+using TDecoration = std::pair<TSVGCustomText*, TSVGTextDecoration>;
+
+// The decorations a glyph of Element has: each one that Element or an
+// ancestor sets itself (decorations add up, CSS 2 16.3.1), drawn by the
+// element that sets it, or by Outermost for an ancestor that is no text
+// element. A kind set at several levels is drawn once, by the nearest.
+std::vector<TDecoration> Decorations(TSVGCustomText* Element, TSVGCustomText* Outermost) {
+  std::vector<TDecoration> result;
+  for (auto* a = static_cast<TSVGElement*>(Element); a; a = a->GetParent()) {
+    auto* g = dynamic_cast<TSVGGraphicElement*>(a);
+    if (!g || g->IsInherited(TSVGStyleProperty::ipTextDecoration)) continue;
+    auto* text = dynamic_cast<TSVGCustomText*>(g);
+    TSVGFont* font = text ? text->GetTextFont() : g->GetFont();
+    TSVGCustomText* owner = text ? text : Outermost;
+    auto add = [&](TSVGTextDecoration Kind, bool Set) {
+      if (!Set) return;
+      for (const TDecoration& d : result)
+        if (d.second == Kind) return;
+      result.emplace_back(owner, Kind);
+    };
+    const TSVGFrameworkFontStyles style = font->GetStyle();
+    add(TSVGTextDecoration::tdUnderline, style.Contains(TSVGFrameworkFontStyle::fsUnderline));
+    add(TSVGTextDecoration::tdOverline, font->GetExtendStyles().Contains(TExtendedFontStyle::fsOverline));
+    add(TSVGTextDecoration::tdLineThrough, style.Contains(TSVGFrameworkFontStyle::fsStrikeOut));
+  }
+  return result;
+}
+
+// The sizes glyph outlines are made at: the drawn size within these bounds.
+constexpr float kSmallestOutlineSize = 1;
+constexpr float kLargestOutlineSize = 2048;
+
+// How much M enlarges areas' sides on average (1 for a degenerate or
+// undefined matrix).
+float DeviceScaleOf(const TMatrix& M) {
+  const float s = std::sqrt(std::fabs(M.m11 * M.m22 - M.m12 * M.m21));
+  return s > 0 && std::isfinite(s) ? s : 1;
 }
 
 bool IsTranslation(const TMatrix& M) {
   return std::fabs(M.m11 - 1) < 0.00001f && std::fabs(M.m22 - 1) < 0.00001f && std::fabs(M.m12) < 0.00001f &&
          std::fabs(M.m21) < 0.00001f;
 }
+
+String SizeKey(float Size) {
+  uint32_t bits = 0;
+  std::memcpy(&bits, &Size, sizeof bits);
+  return System::IntToStr(int64_t(bits)) + u"|";
+}
+
+// Sets a font's size for the life of the scope.
+class TFontSizeScope {
+public:
+  TFontSizeScope(TSVGFontBase* Font, float Size) : FFont(Font), FSize(Font->GetSize()) { Font->SetSize(Size); }
+  ~TFontSizeScope() { FFont->SetSize(FSize); }
+  TFontSizeScope(const TFontSizeScope&) = delete;
+  TFontSizeScope& operator=(const TFontSizeScope&) = delete;
+
+private:
+  TSVGFontBase* FFont;
+  float FSize;
+};
 
 // Adds the outline of the polyline Points widened to Width: one quadrangle
 // per segment, so it fills the same under either fill rule.
@@ -238,7 +285,7 @@ System::Char TSVGCustomText::VariantChar(TSVGFontVariant Variant, System::Char C
   }
 }
 
-void TSVGCustomText::LayoutText(TSVGCanvas* Canvas) {
+void TSVGCustomText::LayoutText(TSVGCanvas* Canvas, float DeviceScale) {
   ClearGlyphs(this);
   ResetTextState();
   std::vector<TSVGCustomText*> elements;
@@ -279,25 +326,37 @@ void TSVGCustomText::LayoutText(TSVGCanvas* Canvas) {
     fontScale = Scale;
   };
   // The key of a glyph in the process's cache: face, style and size of
-  // the element's font at Scale, then the character.
-  std::map<std::pair<TSVGCustomText*, float>, String> faces;
-  auto glyphKey = [&](TSVGCustomText* E, float Scale, System::Char C) {
-    auto it = faces.find({E, Scale});
-    if (it == faces.end()) {
+  // the element's font at Scale (or the outline size), then the
+  // character.
+  std::map<std::pair<TSVGCustomText*, float>, std::pair<String, String>> keys;
+  const float deviceScale = DeviceScale > 0 && std::isfinite(DeviceScale) ? DeviceScale : 1;
+  // The size E's glyphs at Scale are outlined at.
+  auto outlineSize = [&](TSVGCustomText* E, float Scale) {
+    return std::clamp(E->GetTextFont()->GetSize() * Scale * deviceScale, kSmallestOutlineSize, kLargestOutlineSize);
+  };
+  auto glyphKey = [&](TSVGCustomText* E, float Scale, System::Char C, bool AtOutlineSize = false) {
+    auto it = keys.find({E, Scale});
+    if (it == keys.end()) {
       useFont(E, Scale);
       TSVGFontBase* font = Canvas->GetFont();
-      float size = font->GetSize();
-      uint32_t sizeBits = 0;
-      std::memcpy(&sizeBits, &size, sizeof sizeBits);
-      it = faces
-               .emplace(std::pair{E, Scale}, SVGFontFace(font) + u"|" + E->GetTextFont()->FamiliesToString() + u"|" +
-                                                 System::IntToStr(int64_t(font->GetStyle().ToBits())) + u"|" +
-                                                 System::IntToStr(int64_t(sizeBits)) + u"|")
-               .first;
+      const String face = SVGFontFace(font) + u"|" + E->GetTextFont()->FamiliesToString() + u"|" +
+                          System::IntToStr(int64_t(font->GetStyle().ToBits())) + u"|";
+      it = keys.emplace(std::pair{E, Scale}, std::pair{face, SizeKey(font->GetSize())}).first;
     }
-    return it->second + String(1, C);
+    return it->second.first + (AtOutlineSize ? SizeKey(outlineSize(E, Scale)) : it->second.second) + String(1, C);
   };
-  auto advanceOf = [&](TSVGCustomText* E, float Scale, System::Char C) {
+  // The face of each element's font, read once per layout.
+  std::map<TSVGCustomText*, const Kx::TKxFace*> faces;
+  auto faceOf = [&](TSVGCustomText* E) {
+    auto it = faces.find(E);
+    if (it == faces.end()) {
+      useFont(E, 1);
+      it = faces.emplace(E, SVGTextFace(Canvas->GetFont())).first;
+    }
+    return it->second;
+  };
+  // The advance of C measured on the canvas.
+  auto measuredAdvanceOf = [&](TSVGCustomText* E, float Scale, System::Char C) {
     const String key = glyphKey(E, Scale, C);
     float w = 0;
     if (GlyphCache().FindAdvance(key, w)) return w;
@@ -305,6 +364,13 @@ void TSVGCustomText::LayoutText(TSVGCanvas* Canvas) {
     w = SVGTextAdvance(Canvas, String(1, C));
     GlyphCache().StoreAdvance(key, w);
     return w;
+  };
+  // A glyph advances by its design advance in the face (measured on the
+  // canvas where the face has no glyph for it, so another face shows it).
+  auto advanceOf = [&](TSVGCustomText* E, float Scale, System::Char C) {
+    if (const Kx::TKxFace* face = faceOf(E))
+      if (const float a = Kx::KxFaceAdvance(face, C); a >= 0) return a * E->GetTextFont()->GetSize() * Scale;
+    return measuredAdvanceOf(E, Scale, C);
   };
   // The height of the glyph box: the line of the font (kept under a
   // character no text holds).
@@ -320,37 +386,76 @@ void TSVGCustomText::LayoutText(TSVGCanvas* Canvas) {
   System::TObjectPtr<TKxPathData> outline(System::NewOwned<TKxPathData>());
   // The outline of C in E's font at Scale, at the origin, into outline.
   auto outlineOf = [&](TSVGCustomText* E, float Scale, System::Char C) {
-    const String key = glyphKey(E, Scale, C);
+    const String key = glyphKey(E, Scale, C, true);
     if (GlyphCache().FindOutline(key, outline.get())) return;
     useFont(E, Scale);
     scratch->Clear();
-    SVGTextToPath(scratch.get(), String(1, C), TPointF(0, 0), Canvas->GetFont());
+    {
+      TFontSizeScope size(Canvas->GetFont(), outlineSize(E, Scale));
+      SVGTextToPath(scratch.get(), String(1, C), TPointF(0, 0), Canvas->GetFont());
+    }
     outline->Assign(scratch.get());
     GlyphCache().StoreOutline(key, outline.get());
   };
   std::map<TSVGCustomText*, bool> onPath;
   for (TSVGCustomText* e : elements) onPath[e] = !vertical && e->IsOnPath();
+  // A space advances by the face's own space, else by a hyphen's width.
+  std::map<TSVGCustomText*, float> spaces;
+  auto spaceOf = [&](TSVGCustomText* E, float Scale) {
+    auto it = spaces.find(E);
+    if (it == spaces.end()) it = spaces.emplace(E, SVGSpaceAdvance(E, faceOf(E))).first;
+    if (it->second >= 0) return it->second * E->GetTextFont()->GetSize() * Scale;
+    return measuredAdvanceOf(E, Scale, u'-');
+  };
+  std::map<TSVGCustomText*, std::vector<TDecoration>> decorationsOf;
+  for (TSVGCustomText* e : elements) decorationsOf[e] = Decorations(e, this);
   for (const TSVGTextChunk& chunk : chunks) {
     if (chunk.Chars.empty()) continue;
     std::vector<TPlacedGlyph> glyphs;
     glyphs.reserve(chunk.Chars.size());
-    std::map<TSVGCustomText*, TDecorationLines> decorations;
+    std::map<TDecoration, TDecorationLines> decorations;
     TPointF start;
+    // The glyph before, for the font's pair kerning.
+    TSVGCustomText* previous = nullptr;
+    System::Char previousChar = 0;
+    float previousScale = 0;
+    // The spacing added after the last glyph: letter-spacing goes between
+    // characters, so the anchor does not count it after the last one.
+    float trailingSpacing = 0;
     for (std::size_t i = 0; i < chunk.Chars.size(); ++i) {
       const TSVGCharChunk& ch = chunk.Chars[i];
       TSVGCustomText* e = ch.Element;
       float scale = 1;
       const System::Char c = VariantChar(e->GetTextFont()->GetFontVariant(), chunk.Text[i], title, scale);
+      const float size = e->GetTextFont()->GetSize();
+      // A font size of 0 shows nothing and does not advance.
+      const bool shown = size > 0 && std::isfinite(size);
+      if (shown && previous == e && previousScale == scale && !vertical && !onPath[e] &&
+          e->GetKerning()->GetAutomatic())
+        if (const Kx::TKxFace* face = faceOf(e)) pos.X += Kx::KxFaceKerning(face, previousChar, c) * size * scale;
+      const bool jump = ch.XIsSpecified || ch.YIsSpecified || (vertical ? ch.DX != 0 : ch.DY != 0);
+      if (ch.XIsSpecified) pos.X = ch.X;
+      if (ch.YIsSpecified) pos.Y = ch.Y;
+      pos.X += ch.DX;
+      pos.Y += ch.DY;
+      if (i == 0) start = pos;
+      previous = shown ? e : nullptr;
+      previousChar = c;
+      previousScale = scale;
+      if (!shown) continue;
       TPointF b = e->GetBaseline(e);
       if (scale != 1) b.Y *= scale;
+      // A space has no ink to measure: it advances by the face's space.
+      const bool space = c == u' ';
+      const float advance = space ? spaceOf(e, scale) : advanceOf(e, scale, c);
       // On a path a glyph's point is its centre: the glyph is drawn half
-      // its width (a space: a hyphen's) before it.
-      if (onPath[e]) b.X = advanceOf(e, scale, c == u' ' ? u'-' : c) / 2;
+      // its width before it.
+      if (onPath[e]) b.X = advance / 2;
       // An upright glyph of a vertical line stands centred across the
       // line, its cell's top at the pen.
       const H orientation = e->GetGlyphOrientation(c);
       const bool upright = orientation == H::ohNone || orientation == H::oh0Deg || orientation == H::oh180Deg;
-      if (vertical && upright) b.X += advanceOf(e, scale, c == u' ' ? u'-' : c) / 2;
+      if (vertical && upright) b.X += advance / 2;
       if (vertical) {
         // Across a vertical line the shift is measured in widths of "*".
         TSVGBaselineShiftLength* shift = e->GetBaselineShift();
@@ -371,33 +476,25 @@ void TSVGCustomText::LayoutText(TSVGCanvas* Canvas) {
             break;
         }
       }
-      if (ch.XIsSpecified) pos.X = ch.X;
-      if (ch.YIsSpecified) pos.Y = ch.Y;
-      pos.X += ch.DX;
-      pos.Y += ch.DY;
-      if (i == 0) start = pos;
-      TSVGCustomText* d = DecoratedElement(e);
-      if (d) {
+      const std::vector<TDecoration>& own = decorationsOf[e];
+      for (const TDecoration& d : own) {
         TDecorationLines& lines = decorations[d];
-        const TPointF p = d->GetDecorationPoint(vertical ? TPointF(pos.X - b.X, pos.Y - b.Y) : pos);
-        const bool jump = ch.XIsSpecified || ch.YIsSpecified || (vertical ? ch.DX != 0 : ch.DY != 0);
         if (lines.empty() || jump) lines.emplace_back();
-        lines.back().push_back(p);
+        lines.back().push_back(vertical ? TPointF(pos.X - b.X, pos.Y - b.Y) : pos);
       }
       glyphs.push_back({e, c, scale, pos, b, ch.Rotate, ch.IsClipped});
-      // A space has no ink to measure: it advances as a hyphen does.
-      const bool space = c == u' ';
-      const TSizeF box(advanceOf(e, scale, space ? u'-' : c), 0);
-      pos = e->NextTextPosition(pos, TPointF(box.cx, lineHeightOf(e, scale)), c, e->GetKerning(),
-                                space ? e->GetWordSpacing() : e->GetLetterSpacing());
+      TSVGStylePropertyAutoLength* spacing = space ? e->GetWordSpacing() : e->GetLetterSpacing();
+      pos = e->NextTextPosition(pos, TPointF(advance, lineHeightOf(e, scale)), c, e->GetKerning(), spacing);
+      trailingSpacing = !space && !spacing->GetAutomatic() ? spacing->GetValue() : 0;
+      // Every glyph extends the lines to its advance, so a line runs
+      // under glyphs that dy moves too.
+      for (const TDecoration& d : own) decorations[d].back().push_back(vertical ? TPointF(pos.X - b.X, pos.Y) : pos);
       const bool runEnds = i + 1 == chunk.Chars.size() || chunk.Chars[i + 1].Element != e;
       if (runEnds) {
-        if (d) decorations[d].back().push_back(d->GetDecorationPoint(vertical ? TPointF(pos.X - b.X, pos.Y) : pos));
         // The stored position runs one space ahead of the pen at the end
         // of every element's run.
-        const TSizeF dash(advanceOf(e, 1, u'-'), 0);
-        e->SetCurrentTextPosition(
-            e->NextTextPosition(pos, TPointF(dash.cx, lineHeightOf(e, 1)), u' ', e->GetKerning(), e->GetWordSpacing()));
+        e->SetCurrentTextPosition(e->NextTextPosition(pos, TPointF(spaceOf(e, 1), lineHeightOf(e, 1)), u' ',
+                                                      e->GetKerning(), e->GetWordSpacing()));
       }
     }
     // The anchor of the element that holds the chunk's first character
@@ -406,7 +503,7 @@ void TSVGCustomText::LayoutText(TSVGCanvas* Canvas) {
     float shift = 0;
     TSVGCustomText* first = chunk.Chars[0].Element;
     if (!first->IsOnPath()) {
-      const float extent = vertical ? pos.Y - start.Y : pos.X - start.X;
+      const float extent = (vertical ? pos.Y - start.Y : pos.X - start.X) - trailingSpacing;
       switch (first->GetTextAlign()) {
         case TSVGTextAlign::staCenter:
           shift = -extent / 2;
@@ -432,11 +529,18 @@ void TSVGCustomText::LayoutText(TSVGCanvas* Canvas) {
       const TMatrix m = g.Element->GetGlyphRotationMatrix(g.Char, g.Rotate, g.Baseline) *
                         TMatrix::CreateTranslation(-g.Baseline.X, top) * TMatrix::CreateTranslation(t.X, t.Y);
       if (filling) {
+        useFont(g.Element, g.Scale);
         g.Element->FFilledGlyphs.push_back({g.Char, Canvas->GetFont()->GetSize(), m});
       } else {
+        // Outlines are made at the drawn size and scaled to the user
+        // space's.
         outlineOf(g.Element, g.Scale, g.Char);
         if (outline->IsEmpty()) continue;
-        if (IsTranslation(m))
+        const float size = g.Element->GetTextFont()->GetSize() * g.Scale;
+        const float s = size / outlineSize(g.Element, g.Scale);
+        if (s != 1)
+          outline->ApplyMatrix(TMatrix::CreateScaling(s, s) * m);
+        else if (IsTranslation(m))
           outline->Translate(m.m31, m.m32);
         else
           outline->ApplyMatrix(m);
@@ -445,10 +549,11 @@ void TSVGCustomText::LayoutText(TSVGCanvas* Canvas) {
       }
     }
     for (auto& [d, lines] : decorations) {
-      const float width = d->GetTextFont()->GetSize() * 0.04f;
-      for (std::vector<TPointF>& line : lines) {
-        for (TPointF& p : line) p = TPointF(p.X + offset.X, p.Y + offset.Y);
-        AddLineOutline(d->GetDecorationPath(), line, width);
+      const float width = d.first->GetDecorationThickness(d.second);
+      const TPointF line = d.first->GetDecorationPoint(TPointF(0, 0), d.second);
+      for (std::vector<TPointF>& points : lines) {
+        for (TPointF& p : points) p = TPointF(p.X + offset.X + line.X, p.Y + offset.Y + line.Y);
+        AddLineOutline(d.first->GetDecorationPath(), points, width);
       }
     }
     // The next chunk without a position of its own follows the anchored
@@ -458,6 +563,7 @@ void TSVGCustomText::LayoutText(TSVGCanvas* Canvas) {
     chunk.Chars.back().Element->SetCurrentTextPosition(TPointF(stored.X + offset.X, stored.Y + offset.Y));
   }
   state.Restore();
+  FTextBoxValid = false;
   for (TSVGCustomText* e : elements) {
     e->FTextFontValid = false;
     TSVGPath* decoration = e->GetDecorationPath();
@@ -466,12 +572,16 @@ void TSVGCustomText::LayoutText(TSVGCanvas* Canvas) {
       const TRectF r = e->GetGlyphPath()->GetBounds();
       e->FTextWidth = r.Width();
       e->FTextHeight = r.Height();
+      if (!SVGIsPathEmpty(e->GetGlyphPath())) {
+        FTextBox = FTextBoxValid ? TRectF::Union(FTextBox, r) : r;
+        FTextBoxValid = true;
+      }
     }
   }
 }
 
 bool TSVGCustomText::DoInternalDraw(const TMatrix& aMatrix, TSVGCanvas* Canvas, const TRectF& aRect) {
-  if (!GetTextParent()) LayoutText(Canvas);
+  if (!GetTextParent()) LayoutText(Canvas, DeviceScaleOf(aMatrix));
   if (IsFillingText()) {
     // Text drawn as text: each glyph filled in the element's font with the
     // canvas brush, then the decoration lines.
@@ -554,7 +664,7 @@ void TSVGCustomText::ConvertToPath(TSVGPath* Path, TSVGCanvas* Canvas, const Str
 
 TSVGGraphicElement* TSVGCustomText::InternalElementAtPos(const TMatrix& aMatrix, TSVGCanvas* Canvas, const TPointF& Pt,
                                                          const TRectF& aRect, TSVGFindOptions Options) {
-  if (!GetTextParent() && Canvas) LayoutText(Canvas);
+  if (!GetTextParent() && Canvas) LayoutText(Canvas, DeviceScaleOf(aMatrix));
   return inherited::InternalElementAtPos(aMatrix, Canvas, Pt, aRect, Options);
 }
 

@@ -5,8 +5,11 @@
 #include <mutex>
 #include <numbers>
 #include <unordered_map>
+#include <utility>
 
+#include "svg/KxSVGFaces.h"
 #include "svg/core/KxSVG.Text.h"
+#include "svg/core/KxSVG/Document.h"
 #include "svg/core/KxSVG/GraphicElement.h"
 #include "svg/core/KxSVG/Text.Internal.h"
 #include "svg/types/KxSVGUtils.Keywords.h"
@@ -63,6 +66,7 @@ TSVGTextAlign TSVGText::GetTextAlign() {
 }
 
 System::TRectF TSVGText::GetBoundsRect() {
+  if (FTextBoxValid && FTextWidth >= 0) return FTextBox;
   const float x = GetX(0), y = GetY(0);
   if (FTextWidth >= 0 && FTextHeight >= 0) return System::TRectF(x, y - FTextHeight, x + FTextWidth, y);
   const float size = GetFont()->GetSize();
@@ -72,21 +76,88 @@ System::TRectF TSVGText::GetBoundsRect() {
 
 TSVGTextAlign TSVGCustomTextContentChild::GetTextAlign() { return TSVGGraphicElement::GetTextAlign(); }
 
+System::TRectF TSVGCustomTextContentChild::GetBoundsRect() {
+  TSVGCustomText* text = this;
+  while (auto* p = dynamic_cast<TSVGCustomText*>(text->GetParent())) text = p;
+  if (text == this) return TSVGCustomText::GetBoundsRect();
+  return text->GetBoundsRect();
+}
+
+const Kx::TKxFace* SVGTextFace(TSVGFontBase* Font) {
+  const TSVGFrameworkFontStyles style = Font->GetStyle();
+  return Kx::KxFindFace(SVGFontFace(Font), style.Contains(TSVGFrameworkFontStyle::fsBold),
+                        style.Contains(TSVGFrameworkFontStyle::fsItalic));
+}
+
+namespace {
+
+// The index of the first available family of Families (their count when
+// none is) and whether fontconfig's face for it in the style is of that
+// family. Kept per list and style for the process: the answer asks
+// fontconfig.
+std::pair<int, bool> FirstAvailableFamily(System::TStrings* Families, bool Bold, bool Italic) {
+  static std::mutex lock;
+  static std::unordered_map<System::String, std::pair<int, bool>> known;
+  System::String key = Bold ? u"b" : u"-";
+  key += Italic ? u"i" : u"-";
+  for (int i = 0; i < Families->Count(); ++i) {
+    key += u'\n';
+    key += Families->GetStrings(i);
+  }
+  {
+    std::lock_guard<std::mutex> guard(lock);
+    if (auto it = known.find(key); it != known.end()) return it->second;
+  }
+  std::pair<int, bool> result{Families->Count(), false};
+  for (int i = 0; i < Families->Count(); ++i) {
+    const System::String family = Families->GetStrings(i);
+    if (!TSVGFont::IsFontFamilyAvailable(family)) continue;
+    const Kx::TKxFace* face = Kx::KxFindFace(family, Bold, Italic);
+    result = {i, face && Kx::KxFaceMetrics(face).Named};
+    break;
+  }
+  std::lock_guard<std::mutex> guard(lock);
+  if (known.size() >= 4096) known.clear();
+  known[key] = result;
+  return result;
+}
+
+}  // namespace
+
+float SVGSpaceAdvance(TSVGCustomText* Element, const Kx::TKxFace* Face) {
+  if (!Face) return -1;
+  // The list of the element that sets the families; a font named by the
+  // face alone (no list) is its own.
+  TSVGGraphicElement* setter = Element;
+  while (setter->IsInherited(TSVGStyleProperty::ipFontFamily))
+    if (TSVGGraphicElement* parent = setter->GetGraphicParent())
+      setter = parent;
+    else
+      break;
+  System::TStrings* families = (setter == Element ? Element->GetTextFont() : setter->GetFont())->GetFamilies();
+  if (families->Count() == 0) return Kx::KxFaceMetrics(Face).SpaceAdvance;
+  // The list is tried in order: the first available family is drawn with,
+  // and is its own when fontconfig's face for it is of that family (with
+  // none available the generic face stands in). A family before it, or it,
+  // that the document supplies a font for is that font's stand-in.
+  const TSVGFrameworkFontStyles style = Element->GetTextFont()->GetStyle();
+  const auto [chosen, own] = FirstAvailableFamily(families, style.Contains(TSVGFrameworkFontStyle::fsBold),
+                                                  style.Contains(TSVGFrameworkFontStyle::fsItalic));
+  for (int i = 0; i <= chosen && i < families->Count(); ++i)
+    for (TSVGDocument* d = Element->GetOwner(); d; d = d->GetOwner())
+      for (const System::String& declared : d->GetFontFaceFamilies())
+        if (System::SameText(declared, families->GetStrings(i))) return -1;
+  return own ? Kx::KxFaceMetrics(Face).SpaceAdvance : -1;
+}
+
 TPointF TSVGCustomText::NextTextPosition(const TPointF& Old, const TPointF& K, System::Char aChar,
                                          TSVGStylePropertyAutoLength* aKerning, TSVGStylePropertyAutoLength* aSpacing) {
   TPointF p = Old;
-  const bool autoKerning = !aKerning || aKerning->GetAutomatic();
   float advance = 0;
   if (!IsVertical()) {
-    if (!autoKerning)
-      advance = aKerning->GetValue();
-    else {
-      const H h = GetGlyphOrientationHorizontal();
-      advance = (h == H::oh90Deg || h == H::oh270Deg) ? K.Y : K.X;
-    }
-  } else if (!autoKerning)
-    advance = aKerning->GetValue();
-  else {
+    const H h = GetGlyphOrientationHorizontal();
+    advance = (h == H::oh90Deg || h == H::oh270Deg) ? K.Y : K.X;
+  } else {
     switch (GetGlyphOrientationVertical()) {
       case V::ov0Deg:
       case V::ov180Deg:
@@ -101,6 +172,8 @@ TPointF TSVGCustomText::NextTextPosition(const TPointF& Old, const TPointF& K, S
         break;
     }
   }
+  // A kerning length adjusts the advance (SVG 1.1 10.11): 0 is none.
+  if (aKerning && !aKerning->GetAutomatic()) advance += aKerning->GetValue();
   if (aSpacing && !aSpacing->GetAutomatic()) advance += aSpacing->GetValue();
   (IsVertical() ? p.Y : p.X) += advance;
   return p;
@@ -138,18 +211,54 @@ TPointF TSVGCustomTextContentChild::GetBaseline(TSVGCustomText* aText) {
   return TSVGCustomText::GetBaseline(aText);
 }
 
-TPointF TSVGCustomText::GetDecorationPoint(const TPointF& P) {
+namespace {
+
+// Where the Kind line of Font's face lies (its centre, upwards from the
+// baseline) and how thick it is, in ems. Without a readable face: underline
+// 0.06 em below the baseline, line-through a third of an em above it,
+// overline at 0.85 em, each 0.04 em thick.
+void DecorationLine(TSVGFont* Font, TSVGTextDecoration Kind, float& Position, float& Thickness) {
+  const Kx::TKxFace* face = SVGTextFace(Font);
+  if (!face) {
+    Thickness = 0.04f;
+    Position = Kind == TSVGTextDecoration::tdUnderline  ? -0.06f
+               : Kind == TSVGTextDecoration::tdOverline ? 0.85f
+                                                        : 1.0f / 3;
+    return;
+  }
+  const Kx::TKxFaceMetrics& m = Kx::KxFaceMetrics(face);
+  switch (Kind) {
+    case TSVGTextDecoration::tdLineThrough:
+      Position = m.StrikeoutPosition;
+      Thickness = m.StrikeoutThickness;
+      break;
+    case TSVGTextDecoration::tdOverline:
+      Position = m.Ascender;
+      Thickness = m.UnderlineThickness;
+      break;
+    default:
+      Position = m.UnderlinePosition;
+      Thickness = m.UnderlineThickness;
+      break;
+  }
+}
+
+}  // namespace
+
+TPointF TSVGCustomText::GetDecorationPoint(const TPointF& P, TSVGTextDecoration Kind) {
   TSVGFont* font = GetTextFont();
-  const float s = font->GetSize();
-  const TSVGFrameworkFontStyles style = font->GetStyle();
-  const bool vertical = IsVertical();
-  TPointF p = P;
-  float& axis = vertical ? p.X : p.Y;
-  const float sign = vertical ? -1.0f : 1.0f;
-  if (style.Contains(TSVGFrameworkFontStyle::fsStrikeOut)) axis -= sign * s / 3;
-  if (style.Contains(TSVGFrameworkFontStyle::fsUnderline)) axis += sign * 0.06f * s;
-  if (font->GetExtendStyles().Contains(TExtendedFontStyle::fsOverline)) axis -= sign * 0.85f * s;
-  return p;
+  float position = 0, thickness = 0;
+  DecorationLine(font, Kind, position, thickness);
+  const float offset = position * font->GetSize();
+  // Across a vertical line "up" is to the right.
+  return IsVertical() ? TPointF(P.X + offset, P.Y) : TPointF(P.X, P.Y - offset);
+}
+
+float TSVGCustomText::GetDecorationThickness(TSVGTextDecoration Kind) {
+  TSVGFont* font = GetTextFont();
+  float position = 0, thickness = 0;
+  DecorationLine(font, Kind, position, thickness);
+  return thickness * font->GetSize();
 }
 
 TSVGGlyphOrientationHorizontal TSVGCustomText::GetGlyphOrientation(System::Char aChar) {

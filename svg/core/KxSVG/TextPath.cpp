@@ -191,7 +191,20 @@ float TSVGTextPath::GlyphWidth(TSVGCanvas* Canvas, TSVGCustomText* Element, Syst
   TSVGFontBase* font = Canvas->GetFont();
   font->Assign(Element->GetTextFont());
   if (Scale != 1) font->SetSize(font->GetSize() * Scale);
+  if (!(font->GetSize() > 0)) return 0;
+  // A space advances by the face's own space (a hyphen's width where the
+  // face gives none, see SVGSpaceAdvance).
+  if (C == u' ')
+    if (const float s = SVGSpaceAdvance(Element, SVGTextFace(font)); s >= 0) return s * font->GetSize();
   return SVGTextAdvance(Canvas, C == u' ' ? String(u"-") : String(1, C));
+}
+
+float TSVGTextPath::Kerning(TSVGCanvas* Canvas, System::Char First, System::Char Second, float Scale) {
+  if (!First || !GetKerning()->GetAutomatic()) return 0;
+  TSVGFontBase* font = Canvas->GetFont();
+  font->Assign(GetTextFont());
+  const Kx::TKxFace* face = font->GetSize() > 0 ? SVGTextFace(font) : nullptr;
+  return face ? Kx::KxFaceKerning(face, First, Second) * font->GetSize() * Scale : 0;
 }
 
 float TSVGTextPath::Advance(TSVGCustomText* Element, System::Char C, float Width) {
@@ -213,19 +226,36 @@ void TSVGTextPath::CalculateXYRotate(TSVGCanvas* Canvas, const TMatrix&) {
   if (align != TSVGTextAlign::staLeading) {
     float w = 0;
     bool title = true;
+    System::Char previous = 0;
     for (System::Char c : text) {
       float scale = 1;
       const System::Char v = VariantChar(GetTextFont()->GetFontVariant(), c, title, scale);
-      w += Advance(this, v, GlyphWidth(Canvas, this, v, scale));
+      w += Kerning(Canvas, previous, v, scale) + Advance(this, v, GlyphWidth(Canvas, this, v, scale));
+      previous = v;
     }
     start -= align == TSVGTextAlign::staCenter ? w / 2 : w;
   }
   FCharDistance = start;
   FPointIndex = 0;
+  // The enclosing text's x, dx and rotate lists reach the characters it
+  // puts on the path: an x is a new distance along it, dx moves along it and
+  // rotate turns the glyph further.
+  auto* parent = dynamic_cast<TSVGCustomText*>(GetParent());
+  const unsigned first = parent ? parent->GetCurrentTextIndex() : 0;
   bool title = true;
-  for (System::Char c : text) {
+  System::Char previous = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
     float scale = 1;
-    const System::Char v = VariantChar(GetTextFont()->GetFontVariant(), c, title, scale);
+    const System::Char v = VariantChar(GetTextFont()->GetFontVariant(), text[i], title, scale);
+    float turn = 0;
+    if (parent) {
+      const int index = int(first + i);
+      if (parent->IsXSpecified(index)) FCharDistance = parent->GetX(index);
+      FCharDistance += parent->GetDX(index);
+      turn = parent->GetRotate(index);
+    }
+    FCharDistance += Kerning(Canvas, previous, v, scale);
+    previous = v;
     const float g = GlyphWidth(Canvas, this, v, scale);
     FCharDistance += g / 2;
     TPointF p;
@@ -238,7 +268,7 @@ void TSVGTextPath::CalculateXYRotate(TSVGCanvas* Canvas, const TMatrix&) {
     FX->Add(NewPixelLength(CreateXLength(), p.X));
     FY->Add(NewPixelLength(CreateYLength(), p.Y));
     FCharDistances.push_back(FCharDistance);
-    FRotate.push_back(angle);
+    FRotate.push_back(angle + turn);
     FCharDistance = FCharDistance - g / 2 + Advance(this, v, g);
   }
 }
@@ -266,7 +296,7 @@ float TSVGTextPath::CalculateXYRotate(TSVGCanvas* Canvas, const TMatrix&, TSVGTe
       const float a = (angle + 90) * std::numbers::pi_v<float> / 180;
       p = TPointF(p.X + result * std::cos(a), p.Y + result * std::sin(a));
     }
-    r = TSVGCharChunk{p.X, true, p.Y, true, 0, 0, angle, false, r.Element};
+    r = TSVGCharChunk{p.X, true, p.Y, true, 0, 0, angle + r.Rotate, false, r.Element};
   } else
     r.IsClipped = true;
   FCharDistance = FCharDistance - g / 2 + Advance(e, c, g);

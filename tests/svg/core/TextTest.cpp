@@ -6,6 +6,7 @@
 #include <cmath>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "svg/core/KxSVG.Text.h"
 #include "svg/core/KxSVG/Document.h"
@@ -474,9 +475,11 @@ TEST(SVGTextLayoutTest, NextTextPositionFollowsOrientationKerningAndSpacing) {
       {TSVGWritingMode::wmTopBottom, H::oh0Deg, V::ovAuto, u'A', -1, -1, {100, 57}},
       {TSVGWritingMode::wmTopBottom, H::oh0Deg, V::ovAuto, u'\u4E00', -1, -1, {100, 74}},
       {TSVGWritingMode::wmTopBottom, H::oh0Deg, V::ov90Deg, u'\u4E00', -1, -1, {100, 57}},
-      {TSVGWritingMode::wmLeftRight, H::oh0Deg, V::ovAuto, u'A', 3, -1, {103, 50}},
+      // A kerning length adds to the advance.
+      {TSVGWritingMode::wmLeftRight, H::oh0Deg, V::ovAuto, u'A', 3, -1, {110, 50}},
+      {TSVGWritingMode::wmLeftRight, H::oh0Deg, V::ovAuto, u'A', 0, -1, {107, 50}},
       {TSVGWritingMode::wmLeftRight, H::oh0Deg, V::ovAuto, u'A', -1, 2, {109, 50}},
-      {TSVGWritingMode::wmTopBottom, H::oh0Deg, V::ovAuto, u'A', 3, 2, {100, 55}},
+      {TSVGWritingMode::wmTopBottom, H::oh0Deg, V::ovAuto, u'A', 3, 2, {100, 62}},
   };
   for (const Case& c : cases) {
     auto doc = NewDocument();
@@ -496,31 +499,6 @@ TEST(SVGTextLayoutTest, NextTextPositionFollowsOrientationKerningAndSpacing) {
     const System::TPointF p = text->NextTextPosition(start, K, c.Char, text->GetKerning(), text->GetLetterSpacing());
     EXPECT_FLOAT_EQ(p.X, c.Expected.X);
     EXPECT_FLOAT_EQ(p.Y, c.Expected.Y);
-  }
-}
-
-TEST(SVGTextLayoutTest, DecorationOffsetsAddUpOnOneLine) {
-  struct Case {
-    TSVGFrameworkFontStyles Style;
-    TExtendedFontStyles Extended;
-    TSVGWritingMode Mode;
-    System::TPointF Expected;
-  };
-  const Case cases[] = {
-      {{TStyle::fsUnderline, TStyle::fsStrikeOut}, {}, TSVGWritingMode::wmLeftRight, {0, -8.2f}},
-      {{}, {TExtendedFontStyle::fsOverline}, TSVGWritingMode::wmLeftRight, {0, -25.5f}},
-      {{TStyle::fsUnderline}, {}, TSVGWritingMode::wmTopBottom, {-1.8f, 0}},
-      {{}, {}, TSVGWritingMode::wmLeftRight, {0, 0}},
-  };
-  for (const Case& c : cases) {
-    auto doc = NewDocument();
-    TSVGText* text = NewDejaVuText(doc.get(), 30);
-    text->SetWritingMode(c.Mode);
-    OwnFont(text)->SetStyle(c.Style);
-    OwnFont(text)->SetExtendStyles(c.Extended);
-    const System::TPointF p = text->GetDecorationPoint(System::TPointF(0, 0));
-    EXPECT_NEAR(p.X, c.Expected.X, 1e-4);
-    EXPECT_NEAR(p.Y, c.Expected.Y, 1e-4);
   }
 }
 
@@ -839,46 +817,37 @@ TInk DrawSvg(const char16_t* Svg, SVGTest::TSVGTestSurface& Surface, int W = 200
 
 TEST(SVGTextDrawTest, DecorationsDrawOneLinePerElement) {
   SVGTest::TSVGTestSurface surface(200, 100);
+#define KX_NOTO_RED u"font-family='Noto Sans' font-size='40' fill='red' "
   // "H H": the gap between the letters is white without a decoration.
-  const TInk plain = DrawSvg(u"<svg><text x='10' y='60' " KX_FONT u"fill='red'>H H</text></svg>", surface);
+  const TInk plain = DrawSvg(u"<svg><text x='10' y='60' " KX_NOTO_RED u">H H</text></svg>", surface);
   ASSERT_FALSE(plain.Empty());
   const int gap = (plain.Left + plain.Right) / 2;
   EXPECT_EQ(surface.Pixel(gap, 61) & 0xFFFFFF, 0xFFFFFFu);
   struct Case {
     const char16_t* Svg;
-    float LineY;        // where the line crosses the gap
-    bool AddStrikeOut;  // line-through added to the text's font
+    float LineY;  // where the line's centre crosses the gap
   };
   const Case cases[] = {
-      // underline: 0.06 em below the baseline; line-through: a third of an
-      // em above it; overline 0.85 em above it.
-      {u"<svg><text x='10' y='60' " KX_FONT u"fill='red' text-decoration='underline'>H H</text></svg>", 62.4f, false},
-      {u"<svg><text x='10' y='60' " KX_FONT u"fill='red' text-decoration='line-through'>H H</text></svg>", 46.7f,
-       false},
-      {u"<svg><text x='10' y='60' " KX_FONT u"fill='red' text-decoration='overline'>H H</text></svg>", 26, false},
-      // Several decorations: one line at the sum of their offsets.
-      {u"<svg><text x='10' y='60' " KX_FONT u"fill='red' text-decoration='underline'>H H</text></svg>", 49.1f, true},
+      // Noto Sans: underline 0.1 em below the baseline, overline at the
+      // ascender (1.069 em), both 0.05 em thick.
+      {u"<svg><text x='10' y='60' " KX_NOTO_RED u"text-decoration='underline'>H H</text></svg>", 64},
+      {u"<svg><text x='10' y='60' " KX_NOTO_RED u"text-decoration='overline'>H H</text></svg>", 17.24f},
       // A span inherits its parent's line, which runs under it too.
-      {u"<svg><text x='10' y='60' " KX_FONT u"fill='red' text-decoration='underline'>H<tspan> H</tspan></text></svg>",
-       62.4f, false},
+      {u"<svg><text x='10' y='60' " KX_NOTO_RED u"text-decoration='underline'>H<tspan> H</tspan></text></svg>", 64},
   };
+#undef KX_NOTO_RED
   for (const Case& c : cases) {
     SCOPED_TRACE(Utf8(c.Svg));
     auto doc = Load(c.Svg);
     auto* text = dynamic_cast<TSVGText*>(doc->GetItem(0));
     ASSERT_NE(text, nullptr);
-    if (c.AddStrikeOut) {
-      TSVGFrameworkFontStyles style = OwnFont(text)->GetStyle();
-      style.Include(TSVGFrameworkFontStyle::fsStrikeOut);
-      OwnFont(text)->SetStyle(style);
-    }
     surface.Fill(0xFFFFFFFF);
     text->Draw(TMatrix::Identity(), surface.Canvas(), System::TRectF(0, 0, 200, 100));
     int found = -1;
     for (int y = 10; y < 99 && found < 0; ++y)
       if ((surface.Pixel(gap, y) & 0xFFFFFF) != 0xFFFFFF) found = y;
-    // The line is 0.04 em thick, its edges blended.
-    EXPECT_NEAR(float(found), c.LineY - 0.8f, 1.5);
+    // The line is 2 px thick, its edges blended.
+    EXPECT_NEAR(float(found), c.LineY - 1, 1.5);
     const uint32_t line = surface.Pixel(gap, int(std::lround(c.LineY)));
     EXPECT_EQ(line & 0xFF0000, 0xFF0000u);
     EXPECT_LT(line & 0xFF00, 0xC000u);
@@ -1027,10 +996,9 @@ TEST(SVGTextMeasureTest, ShapeSizeBoundsAndConversion) {
   EXPECT_NEAR(text->GetTextHeight(), 29, 3);
   const System::TRectF shape = text->GetShape()->GetBounds();
   EXPECT_NEAR(shape.Bottom, 70, 1.5);
+  // The bounds are the glyphs' box where they are drawn.
   const System::TRectF bounds = text->GetBoundsRect();
-  EXPECT_EQ(bounds.Left, 10);
-  EXPECT_EQ(bounds.Bottom, 70);
-  EXPECT_NEAR(bounds.Top, 70 - text->GetTextHeight(), 0.01);
+  EXPECT_EQ(bounds, shape);
   EXPECT_EQ(text->MeasureText(surface.Canvas()).cx, text->GetTextWidth());
   // A change of the text forgets the size.
   text->SetText(u"HHH");
@@ -1061,17 +1029,11 @@ TEST(SVGTextMeasureTest, ShapeSizeBoundsAndConversion) {
   EXPECT_TRUE(empty->GetBounds().IsEmpty());
 }
 
-TEST(SVGTextMeasureTest, SpacesAdvanceAsHyphens) {
-  // Every space advances by the width of "-" (plus word-spacing); the
-  // stored position runs one more space ahead at the end of the run.
-  auto doc = Load(u"<svg><text x='10' y='50' " KX_FONT u">x</text></svg>");
-  auto* text = dynamic_cast<TSVGText*>(doc->GetItem(0));
-  ASSERT_NE(text, nullptr);
+TEST(SVGTextMeasureTest, SpacesAdvanceByTheFacesSpace) {
+  // Every space advances by the face's space (Noto Sans: 0.26 em) plus
+  // word-spacing; the stored position runs one more space ahead at the end
+  // of the run.
   SVGTest::TSVGTestSurface surface(200, 100);
-  // The layout measures unhinted advances: the width at ten times the size.
-  surface.Canvas()->GetFont()->Assign(text->GetTextFont());
-  surface.Canvas()->GetFont()->SetSize(400);
-  const float dash = surface.Canvas()->TextWidth(u"-") / 10;
   struct Case {
     const char16_t* WordSpacing;
     float Extra;
@@ -1079,13 +1041,13 @@ TEST(SVGTextMeasureTest, SpacesAdvanceAsHyphens) {
   for (const Case c : {Case{u"0", 0}, Case{u"5", 5}}) {
     SCOPED_TRACE(Utf8(c.WordSpacing));
     auto again = Load((String(u"<svg><text x='10' y='50' word-spacing='") + c.WordSpacing +
-                       u"' font-family='DejaVu Sans' font-size='40'>x</text></svg>")
+                       u"' font-family='Noto Sans' font-size='40'>x</text></svg>")
                           .c_str());
     auto* spaced = dynamic_cast<TSVGText*>(again->GetItem(0));
     ASSERT_NE(spaced, nullptr);
     spaced->SetText(u"   ");
     spaced->LayoutText(surface.Canvas());
-    EXPECT_NEAR(spaced->GetCurrentTextPosition().X, 10 + 4 * (dash + c.Extra), 0.5);
+    EXPECT_NEAR(spaced->GetCurrentTextPosition().X, 10 + 4 * (10.4f + c.Extra), 0.05);
     EXPECT_TRUE(spaced->GetGlyphPath()->GetBounds().IsEmpty());
   }
 }
@@ -1360,6 +1322,399 @@ TEST(SVGTextDrawTest, ThreadsDrawTheSamePixels) {
     });
   for (std::thread& t : threads) t.join();
   for (const auto& r : results) EXPECT_TRUE(r == alone);
+}
+
+// ---------------------------------------------------------------------------
+// Metrics from the font file (Noto Sans: A 639, V 600, i 258 and the space
+// 260 units of 1000; the pairs A-V and V-A kerned by -40; underline 0.1 em
+// below the baseline, 0.05 em thick; ascender 1.069 em)
+
+#define KX_NOTO u"font-family='Noto Sans' font-size='40' "
+
+// Lays out the first element of Svg (a text element) and gives it.
+TSVGText* LaidOut(TSVGDocument* Doc, const char16_t* Svg, SVGTest::TSVGTestSurface& Surface) {
+  Doc->LoadFromText(Svg);
+  auto* text = dynamic_cast<TSVGText*>(Doc->GetItem(0));
+  EXPECT_NE(text, nullptr);
+  if (text) text->LayoutText(Surface.Canvas());
+  return text;
+}
+
+// The stored position after a run is one space (10.4) ahead of the pen.
+TEST(SVGTextFontMetricsTest, KerningAndSpacesFromTheFont) {
+  struct Case {
+    const char16_t* Svg;
+    float End;
+  };
+  const Case cases[] = {
+      // Kerned by the font: three pairs of -1.6.
+      {u"<svg><text x='10' y='50' " KX_NOTO u">AVAV</text></svg>", 10 + 99.12f - 4.8f + 10.4f},
+      {u"<svg><text x='10' y='50' " KX_NOTO u"kerning='auto'>AVAV</text></svg>", 10 + 99.12f - 4.8f + 10.4f},
+      // A kerning length replaces the font's pairs and adds to every
+      // advance: 0 adds nothing.
+      {u"<svg><text x='10' y='50' " KX_NOTO u"kerning='0'>AVAV</text></svg>", 10 + 99.12f + 10.4f},
+      {u"<svg><text x='10' y='50' " KX_NOTO u"kerning='2'>AVAV</text></svg>", 10 + 99.12f + 10.4f + 5 * 2},
+      // A space advances by the face's space, 0.26 em.
+      {u"<svg><text x='10' y='50' " KX_NOTO u">i i i</text></svg>", 10 + 3 * 10.32f + 2 * 10.4f + 10.4f},
+      {u"<svg><text x='10' y='50' " KX_NOTO u"word-spacing='5'>i i</text></svg>", 10 + 20.64f + 10.4f + 5 + 15.4f},
+      // No pair across elements.
+      {u"<svg><text x='10' y='50' " KX_NOTO u">A<tspan>V</tspan></text></svg>", 10 + 49.56f + 10.4f},
+  };
+  SVGTest::TSVGTestSurface surface(200, 100);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Utf8(c.Svg));
+    auto doc = NewDocument();
+    TSVGText* text = LaidOut(doc.get(), c.Svg, surface);
+    ASSERT_NE(text, nullptr);
+    EXPECT_NEAR(text->GetCurrentTextPosition().X, c.End, 0.3);
+  }
+  // kerning="0" lays the glyphs out side by side, not on one spot.
+  auto doc = NewDocument();
+  TSVGText* text = LaidOut(doc.get(), u"<svg><text x='10' y='50' " KX_NOTO u"kerning='0'>AVAV</text></svg>", surface);
+  ASSERT_NE(text, nullptr);
+  EXPECT_NEAR(text->GetGlyphPath()->GetBounds().Width(), 99, 3);
+}
+
+TEST(SVGTextFontMetricsTest, KerningOnAPath) {
+  SVGTest::TSVGTestSurface surface(200, 100);
+  // The second glyph's centre: A's advance, kerned, and half of V's.
+  for (const auto& [kerning, centre] : {std::pair{u"auto", 25.56f - 1.6f + 12}, std::pair{u"0", 25.56f + 12}}) {
+    SCOPED_TRACE(Utf8(kerning));
+    String svg = u"<svg><path id='p' d='M0 0 L400 0'/><text " KX_NOTO u"kerning='";
+    svg += kerning;
+    svg += u"'><textPath xlink:href='#p'>AV</textPath></text></svg>";
+    TOnPath p = ChunkOnPath(svg.c_str(), surface);
+    ASSERT_NE(p.Path, nullptr);
+    EXPECT_NEAR(p.Path->GetX(1), centre, 0.3);
+  }
+}
+
+// A face that stands in for the named font gives its glyphs but not its
+// space: the space then advances as a hyphen does. "i i" ends where "i-i"
+// does exactly then.
+TEST(SVGTextFontMetricsTest, SpacesOfAStandInFaceAdvanceAsAHyphen) {
+  struct Case {
+    const char16_t* Before;  // markup before the text element
+    const char16_t* Families;
+    bool StandIn;
+  };
+  const Case cases[] = {
+      {u"", u"Noto Sans", false},
+      {u"", u"Noto Sans, No Such Family", false},
+      // Not installed: the generic face is drawn in its place.
+      {u"", u"No Such Family", true},
+      // A font the document supplies itself is not loaded; the next family
+      // stands in for it.
+      {u"<defs><font-face font-family='Doc Font'/></defs>", u"'Doc Font', Noto Sans", true},
+      {u"<font><font-face font-family='Glyphs'/></font>", u"Glyphs, Noto Sans", true},
+      {u"<defs><font-face font-family='Doc Font'/></defs>", u"Noto Sans, 'Doc Font'", false},
+  };
+  SVGTest::TSVGTestSurface surface(200, 100);
+  // The pen after Text in Families, set on the text or on its group.
+  auto end = [&](const Case& C, const char16_t* Text, bool OnGroup) {
+    const String family = String(u"font-family=\"") + C.Families + u"\" ";
+    const String svg = String(u"<svg>") + C.Before + (OnGroup ? u"<g " + family + u">" : String()) +
+                       u"<text x='10' y='50' font-size='40' " + (OnGroup ? String() : family) + u">" + Text +
+                       u"</text>" + (OnGroup ? u"</g>" : u"") + u"</svg>";
+    auto doc = Load(svg.c_str());
+    TSVGElement* e = doc->GetItem(doc->Count() - 1);
+    if (OnGroup) e = e->GetItem(0);
+    auto* text = dynamic_cast<TSVGText*>(e);
+    EXPECT_NE(text, nullptr);
+    if (!text) return 0.0f;
+    text->LayoutText(surface.Canvas());
+    return text->GetCurrentTextPosition().X;
+  };
+  for (const Case& c : cases)
+    for (bool onGroup : {false, true}) {
+      SCOPED_TRACE(Utf8(String(c.Before) + u" | " + c.Families + (onGroup ? u" (group)" : u"")));
+      const float spaced = end(c, u"i i", onGroup), hyphened = end(c, u"i-i", onGroup);
+      if (c.StandIn) {
+        EXPECT_NEAR(spaced, hyphened, 0.3);
+      } else {
+        // Noto Sans: the space 10.4, the hyphen 12.88.
+        EXPECT_NEAR(hyphened - spaced, 2.48, 0.3);
+      }
+    }
+}
+
+// The families of font-face elements, wherever they are, quoted or not, are
+// the document's until it is cleared; a copy of the document has them too.
+TEST(SVGTextFontMetricsTest, DocumentNotesTheFamiliesItsFontsDeclare) {
+  auto doc = Load(
+      u"<svg><defs><font-face font-family=\"'Doc Font'\"/><font-face font-family='Doc Font'/></defs>"
+      u"<g><font><font-face font-family=' Glyphs '/><glyph unicode='a'/></font></g>"
+      u"<font-face/><rect width='1' height='1'/></svg>");
+  const std::vector<String> expected{u"Doc Font", u"Glyphs"};
+  EXPECT_EQ(doc->GetFontFaceFamilies(), expected);
+  auto copy = NewDocument();
+  copy->Assign(doc.get());
+  EXPECT_EQ(copy->GetFontFaceFamilies(), expected);
+  doc->Clear();
+  EXPECT_TRUE(doc->GetFontFaceFamilies().empty());
+  doc->LoadFromText(u"<svg><rect width='1' height='1'/></svg>");
+  EXPECT_TRUE(doc->GetFontFaceFamilies().empty());
+  EXPECT_EQ(copy->GetFontFaceFamilies(), expected);
+}
+
+TEST(SVGTextFontMetricsTest, DecorationLinesFromThePostAndOs2Tables) {
+  using D = TSVGTextDecoration;
+  struct Case {
+    TSVGWritingMode Mode;
+    D Kind;
+    System::TPointF Expected;
+  };
+  const Case cases[] = {
+      {TSVGWritingMode::wmLeftRight, D::tdUnderline, {0, 5}},
+      {TSVGWritingMode::wmLeftRight, D::tdOverline, {0, -53.45f}},
+      {TSVGWritingMode::wmTopBottom, D::tdUnderline, {-5, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(int(c.Kind));
+    auto doc = Load(u"<svg><text font-family='Noto Sans' font-size='50'>Hx</text></svg>");
+    auto* text = TextAt(doc.get(), 0);
+    text->SetWritingMode(c.Mode);
+    const System::TPointF p = text->GetDecorationPoint(System::TPointF(0, 0), c.Kind);
+    EXPECT_NEAR(p.X, c.Expected.X, 0.01);
+    EXPECT_NEAR(p.Y, c.Expected.Y, 0.01);
+    EXPECT_NEAR(text->GetDecorationThickness(c.Kind), 2.5, 0.01);
+  }
+  // A line-through crosses the lower-case letters, above the underline.
+  auto doc = Load(u"<svg><text font-family='Noto Sans' font-size='50'>Hx</text></svg>");
+  const float through = TextAt(doc.get(), 0)->GetDecorationPoint(System::TPointF(0, 0), D::tdLineThrough).Y;
+  EXPECT_LT(through, -0.2f * 50);
+  EXPECT_GT(through, -0.4f * 50);
+}
+
+// The row where a horizontal line crosses column X, from the top; -1 for none.
+int FirstInkRow(SVGTest::TSVGTestSurface& Surface, int X, int From, int To) {
+  for (int y = From; y < To; ++y)
+    if ((Surface.Pixel(X, y) & 0xFFFFFF) != 0xFFFFFF) return y;
+  return -1;
+}
+
+TEST(SVGTextFontMetricsTest, DecorationsAddUpAndEachKeywordDraws) {
+  SVGTest::TSVGTestSurface surface(200, 100);
+  // The gap of "H H" (x = 10 .. about 90 at 40 px) holds only lines.
+  const int gap = 48;
+  struct Case {
+    const char16_t* Svg;
+    std::vector<float> Lines;  // centres of the lines crossing the gap
+  };
+  const float under = 64, through = 60 - 0.3f * 40, over = 60 - 1.069f * 40;
+  const Case cases[] = {
+      {u"<svg width='200' height='100'><text x='10' y='60' " KX_NOTO u">H H</text></svg>", {}},
+      {u"<svg width='200' height='100'><g text-decoration='underline'><text x='10' "
+       u"y='60' " KX_NOTO u"text-decoration='line-through'>H H</text></g></svg>",
+       {through, under}},
+      {u"<svg width='200' height='100'><text x='10' "
+       u"y='60' " KX_NOTO u"text-decoration='underline overline line-through'>H H</text></svg>",
+       {over, through, under}},
+      {u"<svg width='200' height='100'><text x='10' y='60' " KX_NOTO u"text-decoration='overline'>H<tspan "
+       u"text-decoration='underline'> H</tspan></text></svg>",
+       {over, under}},
+      {u"<svg width='200' height='100'><text x='10' y='60' " KX_NOTO u"text-decoration='underline'>H<tspan "
+       u"text-decoration='none'> H</tspan></text></svg>",
+       {under}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Utf8(c.Svg));
+    auto doc = Load(c.Svg);
+    surface.Fill(0xFFFFFFFF);
+    static_cast<TSVGGraphicElement*>(doc.get())->Draw(surface.Canvas(), System::TRectF(0, 0, 200, 100));
+    std::vector<int> rows;
+    for (int y = 0; y < 100; ++y)
+      if ((surface.Pixel(gap, y) & 0xFFFFFF) != 0xFFFFFF && (rows.empty() || rows.back() < y - 1))
+        rows.push_back(y);
+      else if ((surface.Pixel(gap, y) & 0xFFFFFF) != 0xFFFFFF)
+        rows.back() = y;
+    ASSERT_EQ(rows.size(), c.Lines.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) EXPECT_NEAR(float(rows[i]), c.Lines[i] + 1, 2.5) << i;
+  }
+}
+
+TEST(SVGTextFontMetricsTest, UnderlineRunsUnderGlyphsMovedByDy) {
+  SVGTest::TSVGTestSurface surface(200, 100);
+  auto doc = Load(
+      u"<svg width='200' height='100'><text x='20' y='50' dy='0 10 10 "
+      u"10' " KX_NOTO u"text-decoration='underline'>Text</text></svg>");
+  surface.Fill(0xFFFFFFFF);
+  static_cast<TSVGGraphicElement*>(doc.get())->Draw(surface.Canvas(), System::TRectF(0, 0, 200, 100));
+  // Under the T (baseline 50) and under the last t (baseline 80).
+  EXPECT_NEAR(FirstInkRow(surface, 30, 51, 60), 53, 1.5);
+  const TInk ink = InkOf(surface, 200, 100);
+  EXPECT_NEAR(FirstInkRow(surface, ink.Right - 3, 81, 95), 83, 1.5);
+}
+
+TEST(SVGTextFontMetricsTest, LetterSpacingIsNotCountedAfterTheLastCharacter) {
+  SVGTest::TSVGTestSurface surface(200, 100);
+  for (const char16_t* anchor : {u"middle", u"end"}) {
+    SCOPED_TRACE(Utf8(anchor));
+    String svg = u"<svg><text x='100' y='65' " KX_NOTO u"letter-spacing='40' fill='red' text-anchor='";
+    svg += anchor;
+    svg += u"'>HH</text></svg>";
+    const TInk ink = DrawSvg(svg.c_str(), surface);
+    ASSERT_FALSE(ink.Empty());
+    // The ink's centre on the anchor, or the advance of the last H (about
+    // 3 px of side bearing) before it.
+    if (String(anchor) == u"middle") {
+      EXPECT_NEAR((ink.Left + ink.Right) / 2.0f, 100, 1.5);
+    } else {
+      EXPECT_NEAR(ink.Right, 97, 2);
+    }
+  }
+}
+
+TEST(SVGTextFontMetricsTest, TextListsReachTheGlyphsOnItsTextPath) {
+  SVGTest::TSVGTestSurface surface(200, 200);
+  TOnPath p = ChunkOnPath(
+      u"<svg><path id='p' d='M20 100 L180 100'/><text dx='60' "
+      u"rotate='90' " KX_NOTO u"><textPath xlink:href='#p'>HH</textPath></text></svg>",
+      surface);
+  ASSERT_NE(p.Path, nullptr);
+  const float w = p.Path->GetX(1) - p.Path->GetX(0);
+  EXPECT_GT(w, 20);
+  EXPECT_NEAR(p.Path->GetX(0), 20 + 60 + w / 2, 0.5);
+  for (int i : {0, 1}) EXPECT_NEAR(p.Path->GetRotate(i), 90, 0.01);
+  // An x on the text is a new distance along the path.
+  p = ChunkOnPath(
+      u"<svg><path id='p' d='M20 100 L180 100'/><text x='0 "
+      u"100' " KX_NOTO u"><textPath xlink:href='#p'>HH</textPath></text></svg>",
+      surface);
+  ASSERT_NE(p.Path, nullptr);
+  EXPECT_NEAR(p.Path->GetX(0), 20 + w / 2, 0.5);
+  EXPECT_NEAR(p.Path->GetX(1), 20 + 100 + w / 2, 0.5);
+}
+
+TEST(SVGTextFontMetricsTest, FontSizesReferToTheParentsSize) {
+  struct Case {
+    const char16_t* Svg;
+    float Size;
+  };
+  const Case cases[] = {
+      {u"<svg><g font-size='40'><text font-size='50%'>x</text></g></svg>", 20},
+      {u"<svg><g font-size='20'><text font-size='150%'>x</text></g></svg>", 30},
+      {u"<svg><g font-size='20'><text font-size='1.5em'>x</text></g></svg>", 30},
+      {u"<svg><g font-size='10'><text font-size='6ex'>x</text></g></svg>", 30},
+      {u"<svg><g style='font-size:10px'><text style='font-size:200%'>x</text></g></svg>", 20},
+      // The root's parent has the initial size.
+      {u"<svg font-size='2em'><text>x</text></svg>", 2 * SVGDefaultFontSize},
+      // A negative size is invalid: the parent's.
+      {u"<svg><g font-size='20'><text font-size='-5'>x</text></g></svg>", 20},
+      {u"<svg><g font-size='20'><text font-size='0'>x</text></g></svg>", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Utf8(c.Svg));
+    auto doc = Load(c.Svg);
+    TSVGElement* e = doc->GetItem(0);
+    while (e && !dynamic_cast<TSVGCustomText*>(e)) e = e->Count() ? e->GetItem(0) : nullptr;
+    ASSERT_NE(e, nullptr);
+    EXPECT_NEAR(static_cast<TSVGCustomText*>(e)->GetTextFont()->GetSize(), c.Size, 0.01);
+  }
+}
+
+TEST(SVGTextFontMetricsTest, SizeZeroDrawsNothingButItsSizedSpans) {
+  SVGTest::TSVGTestSurface surface(200, 200);
+  for (const char16_t* size : {u"0", u"-5"}) {
+    SCOPED_TRACE(Utf8(size));
+    String svg =
+        u"<svg width='200' height='200'><rect x='20' y='20' width='160' height='60' fill='green'/><text x='20' y='150' "
+        u"font-family='Noto Sans' fill='red' font-size='";
+    svg += size;
+    svg += u"'>hidden<tspan font-size='40'>Text</tspan></text></svg>";
+    auto doc = Load(svg.c_str());
+    surface.Fill(0xFFFFFFFF);
+    EXPECT_NO_THROW(
+        static_cast<TSVGGraphicElement*>(doc.get())->Draw(surface.Canvas(), System::TRectF(0, 0, 200, 200)));
+    EXPECT_EQ(surface.Pixel(100, 50) & 0xFFFFFF, 0x008000u);
+    // "Text" starts at x = 20 for size 0 (nothing before it advances).
+    int left = -1;
+    for (int x = 0; x < 200 && left < 0; ++x)
+      for (int y = 110; y < 160 && left < 0; ++y)
+        if ((surface.Pixel(x, y) & 0xFFFFFF) != 0xFFFFFF) left = x;
+    ASSERT_GE(left, 0);
+    if (String(size) == u"0") {
+      EXPECT_NEAR(left, 20, 3);
+    }
+  }
+}
+
+TEST(SVGTextFontMetricsTest, BoundingBoxServersUseTheDrawnGlyphs) {
+  SVGTest::TSVGTestSurface surface(200, 100);
+  const char16_t* gradient =
+      u"<linearGradient id='g'><stop offset='0.5' stop-color='red'/><stop offset='0.5' "
+      u"stop-color='blue'/></linearGradient>";
+  struct Case {
+    String Svg;
+    int RedX, BlueX;  // columns inside the first and the last H
+  };
+  const Case cases[] = {
+      {String(u"<svg width='200' height='100'>") + gradient +
+           u"<text x='100' y='70' " KX_NOTO u"text-anchor='middle' fill='url(#g)'>HHH</text></svg>",
+       65, 130},
+      {String(u"<svg width='200' height='100'>") + gradient +
+           u"<text x='100' y='70' " KX_NOTO u"text-anchor='end' fill='url(#g)'>HHH</text></svg>",
+       15, 80},
+      // A span painted with the server takes its text's box.
+      {String(u"<svg width='200' height='100'>") + gradient +
+           u"<text x='10' y='70' " KX_NOTO u"fill='black'>H<tspan fill='url(#g)'>HH</tspan></text></svg>",
+       -1, 95},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Utf8(c.Svg));
+    auto doc = Load(c.Svg.c_str());
+    surface.Fill(0xFFFFFFFF);
+    static_cast<TSVGGraphicElement*>(doc.get())->Draw(surface.Canvas(), System::TRectF(0, 0, 200, 100));
+    auto stemColour = [&](int X) {
+      // The stem of an H at row 55 near X: inside its first painted pixel.
+      for (int x = X - 8; x <= X + 8; ++x)
+        if ((surface.Pixel(x, 55) & 0xFFFFFF) != 0xFFFFFF) return surface.Pixel(x + 2, 55) & 0xFFFFFF;
+      return 0xFFFFFFu;
+    };
+    if (c.RedX >= 0) {
+      EXPECT_EQ(stemColour(c.RedX), 0xFF0000u);
+    }
+    EXPECT_EQ(stemColour(c.BlueX), 0x0000FFu);
+  }
+}
+
+TEST(SVGTextFontMetricsTest, SmallTextUnderALargeScaleKeepsItsShapes) {
+  // The same line at 2.4 units drawn 20 times larger and at 48 units.
+  SVGTest::TSVGTestSurface surface(400, 200);
+  auto small = NewDocument();
+  small->LoadFromText(u"<svg><text font-family='Noto Sans' font-size='2.4'>Some long text</text></svg>");
+  auto* a = dynamic_cast<TSVGText*>(small->GetItem(0));
+  ASSERT_NE(a, nullptr);
+  a->LayoutText(surface.Canvas(), 20);
+  auto large = NewDocument();
+  TSVGText* b =
+      LaidOut(large.get(), u"<svg><text font-family='Noto Sans' font-size='48'>Some long text</text></svg>", surface);
+  ASSERT_NE(b, nullptr);
+  const System::TRectF ra = a->GetGlyphPath()->GetBounds(), rb = b->GetGlyphPath()->GetBounds();
+  ASSERT_GT(rb.Height(), 40);
+  EXPECT_NEAR(ra.Height() * 20, rb.Height(), 0.5);
+  EXPECT_NEAR(ra.Width() * 20, rb.Width(), 1);
+  EXPECT_NEAR(ra.Bottom * 20, rb.Bottom, 0.5);
+}
+
+// Free a text element, its spans and the elements they name in every order
+// after a layout has read their faces.
+TEST(SVGTextFontMetricsTest, LaidOutTextFreedInEitherOrder) {
+  const char16_t* svg =
+      u"<svg width='200' height='100'><g text-decoration='underline'><text x='10' "
+      u"y='50' " KX_NOTO u"text-decoration='overline'>AV<tspan kerning='0'>AV</tspan></text></g></svg>";
+  SVGTest::TSVGTestSurface surface(200, 100);
+  for (int order = 0; order < 3; ++order) {
+    SCOPED_TRACE(order);
+    auto doc = Load(svg);
+    static_cast<TSVGGraphicElement*>(doc.get())->Draw(surface.Canvas(), System::TRectF(0, 0, 200, 100));
+    TSVGElement* group = doc->GetItem(0);
+    TSVGElement* text = group->GetItem(0);
+    if (order == 0) System::Free(text->GetItem(0));
+    if (order == 1) System::Free(text);
+    if (order == 2) System::Free(group);
+    static_cast<TSVGGraphicElement*>(doc.get())->Draw(surface.Canvas(), System::TRectF(0, 0, 200, 100));
+  }
 }
 
 }  // namespace

@@ -1118,7 +1118,8 @@ TEST(SVGFontTest, InheritQuestionsGoToTheOwner) {
 }
 
 TEST(SVGFontTest, IsFontFamilyAvailable) {
-  for (const char16_t* name : {u"monospace", u"MONOSPACE", u"serif", u"Sans-Serif", u"DejaVu Sans"})
+  for (const char16_t* name :
+       {u"monospace", u"MONOSPACE", u"serif", u"Sans-Serif", u"cursive", u"Fantasy", u"DejaVu Sans"})
     EXPECT_TRUE(TSVGFont::IsFontFamilyAvailable(name)) << System::StringToUTF8(name);
   for (const char16_t* name : {u"No Such Family 4711", u""})
     EXPECT_FALSE(TSVGFont::IsFontFamilyAvailable(name)) << System::StringToUTF8(name);

@@ -3,6 +3,7 @@
 // the framework's default or inherited.
 #include <gtest/gtest.h>
 
+#include "platform/gdiplus/GdiPlusInstalledFonts.h"
 #include "svg/types/KxSVGTypes.h"
 #include "tests/svg/types/PaintTestSupport.h"
 
@@ -23,13 +24,20 @@ TEST(SVGFontTest, FmxFamilyTakesTheGenericFaces) {
     String Stored;
   };
   const Case cases[] = {
-      {u"SERIF", SVGGenericFont[TSVGGenericFontFamily::gffSerif]},
-      {u"serif", SVGGenericFont[TSVGGenericFontFamily::gffSerif]},
-      {u"Sans-Serif", SVGGenericFont[TSVGGenericFontFamily::gffSansSerif]},
-      {u"monospace", SVGGenericFont[TSVGGenericFontFamily::gffMonospace]},
+      // The generic names reach fontconfig as its own (its configuration
+      // picks the face).
+      {u"SERIF", GdiPlus::Support::GenericFontFamilyFace(u"serif")},
+      {u"serif", GdiPlus::Support::GenericFontFamilyFace(u"serif")},
+      {u"Sans-Serif", GdiPlus::Support::GenericFontFamilyFace(u"sans-serif")},
+      {u"monospace", GdiPlus::Support::GenericFontFamilyFace(u"monospace")},
+      {u"cursive", GdiPlus::Support::GenericFontFamilyFace(u"cursive")},
       {u"Tahoma", u"Tahoma"},
-      {u"cursive", u"cursive"},
   };
+  // monospace is a fixed-pitch face of the setup's, not a proportional
+  // fallback.
+  const String mono = GdiPlus::Support::GenericFontFamilyFace(u"monospace");
+  EXPECT_TRUE(mono == u"DejaVu Sans Mono" || mono == u"Liberation Mono" || mono == u"FreeMono")
+      << System::StringToUTF8(mono);
   for (const Case& c : cases) {
     TObjectPtr<TSVGFont> font(NewFont());
     font->SetFamily(c.Value);
@@ -46,5 +54,5 @@ TEST(SVGFontTest, FmxFamilyTakesTheGenericFaces) {
   EXPECT_FALSE(font->IsFamilyStored());
   // A generic family in the list is always available and gives its face.
   font->GetFamilies()->SetCommaText(u"Nowhere,monospace");
-  EXPECT_EQ(font->GetFamily(), SVGGenericFont[TSVGGenericFontFamily::gffMonospace]);
+  EXPECT_EQ(font->GetFamily(), mono);
 }

@@ -368,7 +368,10 @@ TEST(PresentationPropertyTest, TextDecorationSetsStyleAndExtendedStyles) {
       {u"overline", false, false, {TExtendedFontStyle::fsOverline}},
       {u"line-through", false, true, {}},
       {u"blink", true, false, {TExtendedFontStyle::fsBlink}},
-      {u"underline overline", false, false, {}},
+      // Every keyword of a list.
+      {u"underline overline", true, false, {TExtendedFontStyle::fsOverline}},
+      {u" line-through  underline ", true, true, {}},
+      {u"underline bogus", true, false, {}},
       {u"Underline", false, false, {}},
       {u"bogus", false, false, {}},
   };
@@ -516,9 +519,11 @@ TEST(PresentationPropertyTest, FontSize) {
       {u"xx-small", 10, 20, &SVGUnitFactors, 6.944445f},
       {u"medium", 10, 20, &SVGUnitFactors, 12},
       {u"10mm", 10, 20, &SVGUnitFactors, 37.8f},
-      {u"150%", 10, 20, &SVGUnitFactors, 150},
-      {u"150%", 10, 20, &document, 75},  // "%" uses its factor like any other unit
-      {u"2ex", 10, 20, &document, 16},
+      // %, em and ex refer to the parent's size, whatever the factors.
+      {u"150%", 10, 20, &SVGUnitFactors, 30},
+      {u"150%", 10, 20, &document, 30},
+      {u"2ex", 10, 20, &document, 20},
+      {u"0", 10, 20, &SVGUnitFactors, 0},
       {u"12", 10, 20, &SVGUnitFactors, 12},
       {u"12px", 10, 20, &SVGUnitFactors, 12},
       {u"1.5E1PT", 10, 20, &SVGUnitFactors, 19.995f},
@@ -535,6 +540,12 @@ TEST(PresentationPropertyTest, FontSize) {
   bool inherit = false;
   EXPECT_EQ(ParseFontSize(u"inherit", 10, 20, inherit, SVGUnitFactors), 10.0f);
   EXPECT_TRUE(inherit);
+  // A negative size is invalid: the value inherits.
+  for (const char16_t* text : {u"-5", u"-50%", u"-1em"}) {
+    inherit = false;
+    EXPECT_EQ(ParseFontSize(text, 10, 20, inherit, SVGUnitFactors), 10.0f) << U8(text);
+    EXPECT_TRUE(inherit) << U8(text);
+  }
 }
 
 TEST(PresentationPropertyTest, KerningAndSpacing) {
