@@ -6,20 +6,17 @@ namespace DesignIntf {
 // ---------------------------------------------------------------------------
 // Property editors
 
-TPropertyEditor::TPropertyEditor(IDesigner* ADesigner, const TDesignerSelection& AComponents,
-                                 const String& APropName)
+TPropertyEditor::TPropertyEditor(IDesigner* ADesigner, const TDesignerSelection& AComponents, const String& APropName)
     : FDesigner(ADesigner), FComponents(AComponents), FPropName(APropName) {}
 
 TPersistent* TPropertyEditor::GetComponent(int Index) const {
-  if (Index < 0 || Index >= PropCount())
-    throw System::EListError(System::Format(System::SListIndexError, {Index}));
+  if (Index < 0 || Index >= PropCount()) throw System::EListError(System::Format(System::SListIndexError, {Index}));
   return FComponents[Index];
 }
 
 const System::TPropInfo& TPropertyEditor::StringProp(TPersistent* Instance) const {
   const System::TPropInfo* info = Instance ? System::GetPropInfo(Instance->ClassType(), FPropName) : nullptr;
-  if (!info || info->Kind != System::TTypeKind::tkString)
-    throw EPropertyError(u"No string property " + FPropName);
+  if (!info || info->Kind != System::TTypeKind::tkString) throw EPropertyError(u"No string property " + FPropName);
   return *info;
 }
 
@@ -122,9 +119,7 @@ void AddClassGroupCall(TRegistrationKind Kind, TClass AClass, TClass AGroup) {
 }  // namespace
 
 void StartClassGroup(TClass AClass) { AddClassGroupCall(TRegistrationKind::rkStartClassGroup, AClass, AClass); }
-void ActivateClassGroup(TClass AClass) {
-  AddClassGroupCall(TRegistrationKind::rkActivateClassGroup, AClass, AClass);
-}
+void ActivateClassGroup(TClass AClass) { AddClassGroupCall(TRegistrationKind::rkActivateClassGroup, AClass, AClass); }
 void GroupDescendentsWith(TClass AClass, TClass AClassGroup) {
   AddClassGroupCall(TRegistrationKind::rkGroupDescendentsWith, AClass, AClassGroup);
 }

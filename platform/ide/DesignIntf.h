@@ -96,8 +96,7 @@ using TGetStrProc = std::function<void(const String&)>;
 using TDesignerSelection = std::vector<TPersistent*>;
 
 class TPropertyEditor;
-using TPropertyEditorClassRef =
-    System::TClassOf<TPropertyEditor, IDesigner*, const TDesignerSelection&, const String&>;
+using TPropertyEditorClassRef = System::TClassOf<TPropertyEditor, IDesigner*, const TDesignerSelection&, const String&>;
 using TPropertyEditorClass = const TPropertyEditorClassRef*;
 
 // One published property (PropName) of the selected components. The value

@@ -31,8 +31,7 @@ void TDesignUI::SetCursor(System::TCursor Cursor) { FCursors.push_back(Cursor); 
 
 System::TCursor TDesignUI::GetCursor() const { return FCursors.empty() ? System::crDefault : FCursors.back(); }
 
-void TDesignUI::SetRegistryValue(uintptr_t RootKey, const String& Key, const String& ValueName,
-                                 const String& Value) {
+void TDesignUI::SetRegistryValue(uintptr_t RootKey, const String& Key, const String& ValueName, const String& Value) {
   for (TRegistryValue& v : FRegistry)
     if (v.RootKey == RootKey && System::SameText(v.Key, Key) && System::SameText(v.ValueName, ValueName)) {
       v.Value = Value;

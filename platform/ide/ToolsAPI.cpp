@@ -111,8 +111,7 @@ namespace {
 // Hears when the form or a named component is freed.
 class TFreeWatcher final : public TComponent {
 public:
-  explicit TFreeWatcher(std::function<void(TComponent*)> OnFreed)
-      : TComponent(nullptr), FOnFreed(std::move(OnFreed)) {}
+  explicit TFreeWatcher(std::function<void(TComponent*)> OnFreed) : TComponent(nullptr), FOnFreed(std::move(OnFreed)) {}
 
 protected:
   void Notification(TComponent* AComponent, System::TOperation Operation) override {
@@ -178,8 +177,7 @@ void TFakeFormEditor::SetComponentName(TComponent* Component, const String& Name
     return;
   }
   TComponent* other = FState->Find(Name);
-  if (other && other != Component)
-    throw System::EArgumentException(u"A component named " + Name + u" already exists");
+  if (other && other != Component) throw System::EArgumentException(u"A component named " + Name + u" already exists");
   FState->Names[Component] = Name;
   FState->Watcher->FreeNotification(Component);
 }
@@ -201,8 +199,8 @@ TIntfPtr<IOTAComponent> TFakeFormEditor::FindComponent(const String& Name) {
   return c ? NewOTAComponent(c) : nullptr;
 }
 
-TIntfPtr<IOTAComponent> TFakeFormEditor::CreateComponent(IOTAComponent* Container, const String& TypeName, int X,
-                                                         int Y, int W, int H) {
+TIntfPtr<IOTAComponent> TFakeFormEditor::CreateComponent(IOTAComponent* Container, const String& TypeName, int X, int Y,
+                                                         int W, int H) {
   TState& s = *FState;
   TComponent* container = Container ? Container->GetComponentHandle() : s.Form;
   std::size_t callIndex = s.CreateCalls.size();
@@ -222,7 +220,8 @@ TIntfPtr<IOTAComponent> TFakeFormEditor::CreateComponent(IOTAComponent* Containe
   System::TObjectPtr<TComponent> made(cls->Create(s.Form));
   if (!made) return nullptr;
   if (s.OnPlace) s.OnPlace(made.get(), container, X, Y, W, H);
-  String base = TypeName.size() > 1 && (TypeName[0] == u'T' || TypeName[0] == u't') ? TypeName.substr(1) : TypeName;
+  String base = cls->ClassName();
+  if (base.size() > 1 && base[0] == u'T') base.erase(0, 1);
   String name;
   for (int n = 1;; ++n) {
     name = base + System::IntToStr(n);

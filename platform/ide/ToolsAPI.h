@@ -57,8 +57,8 @@ public:
   virtual TIntfPtr<IOTAComponent> FindComponent(const String& Name) = 0;
   // A new component of class TypeName owned by the form inside Container
   // (null: the form itself), or null when none could be created.
-  virtual TIntfPtr<IOTAComponent> CreateComponent(IOTAComponent* Container, const String& TypeName, int X, int Y,
-                                                  int W, int H) = 0;
+  virtual TIntfPtr<IOTAComponent> CreateComponent(IOTAComponent* Container, const String& TypeName, int X, int Y, int W,
+                                                  int H) = 0;
 
 protected:
   ~IOTAFormEditor() = default;
@@ -148,7 +148,8 @@ public:
   // IOTAEditor / IOTAFormEditor
   String GetFileName() override;
   TIntfPtr<IOTAComponent> FindComponent(const String& Name) override;
-  // The component is named after its class without the leading T and a
+  // The component is named after its class (as the class spells itself)
+  // without the leading T and a
   // number, the first free one from 1 ("KxSVGLayout1").
   TIntfPtr<IOTAComponent> CreateComponent(IOTAComponent* Container, const String& TypeName, int X, int Y, int W,
                                           int H) override;
