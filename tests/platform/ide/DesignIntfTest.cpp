@@ -65,8 +65,8 @@ TEST_F(RegistrationTest, KeepsEveryCallInOrderWithItsArguments) {
   const std::vector<TRegistration>& log = Registrations().GetItems();
   ASSERT_EQ(log.size(), 7u);
   using K = TRegistrationKind;
-  const K kinds[] = {K::rkSplashBitmap,       K::rkComponents,         K::rkComponentEditor,     K::rkPropertyEditor,
-                     K::rkStartClassGroup,    K::rkActivateClassGroup, K::rkGroupDescendentsWith};
+  const K kinds[] = {K::rkSplashBitmap,    K::rkComponents,         K::rkComponentEditor,     K::rkPropertyEditor,
+                     K::rkStartClassGroup, K::rkActivateClassGroup, K::rkGroupDescendentsWith};
   for (std::size_t i = 0; i < log.size(); ++i) EXPECT_EQ(log[i].Kind, kinds[i]) << i;
   EXPECT_EQ(log[0].Caption, u"Gadgets");
   EXPECT_EQ(log[0].ResourceName, u"SPLASH");
@@ -93,7 +93,9 @@ TEST_F(RegistrationTest, EditorForPicksTheNearestClassAndTheLastRegistrationOfIt
   const TComponentEditorClass touch = TTouchEditor::StaticClass(), other = TOtherEditor::StaticClass();
   const Case cases[] = {
       {"none registered", {}, TGadget::StaticClass(), TDefaultEditor::StaticClass()},
-      {"last of one class", {{TGadget::StaticClass(), touch}, {TGadget::StaticClass(), other}}, TGadget::StaticClass(),
+      {"last of one class",
+       {{TGadget::StaticClass(), touch}, {TGadget::StaticClass(), other}},
+       TGadget::StaticClass(),
        other},
       {"ancestor's editor", {{TGadget::StaticClass(), touch}}, TSmallGadget::StaticClass(), touch},
       {"own class beats a later ancestor registration",
@@ -156,8 +158,8 @@ protected:
     Second->SetFilename(u"second.svg");
   }
   System::TObjectPtr<TPropertyEditor> Make(const String& PropName, TPropertyEditorClass Cls) {
-    return System::TObjectPtr<TPropertyEditor>(Cls->Create(&Designer, TDesignerSelection{First.get(), Second.get()},
-                                                           PropName));
+    return System::TObjectPtr<TPropertyEditor>(
+        Cls->Create(&Designer, TDesignerSelection{First.get(), Second.get()}, PropName));
   }
   TDesigner Designer;
   System::TObjectPtr<TGadget> First = System::NewOwned<TGadget>(nullptr);
