@@ -1,0 +1,71 @@
+// User-interface hooks, help and resources.
+#include "platform/ide/DesignUI.h"
+
+#include <algorithm>
+
+#include "platform/rtl/System.SysUtils.h"
+
+namespace DesignIntf {
+
+TModalResult TDesignUI::ShowModal(System::TObject* Form) { return FOnShowModal ? FOnShowModal(Form) : mrCancel; }
+
+void TDesignUI::ShowMessage(const String& Text) {
+  FMessages.push_back(Text);
+  if (FOnShowMessage) FOnShowMessage(Text);
+}
+
+std::optional<String> TDesignUI::OpenDialogExecute(System::TObject* Dialog) {
+  return FOnOpenDialog ? FOnOpenDialog(Dialog) : std::nullopt;
+}
+
+bool TDesignUI::InputQuery(const String& Caption, const String& Prompt, String& Value) {
+  FInputQueries.push_back({Caption, Prompt, Value});
+  if (!FOnInputQuery) return false;
+  String answer = Value;
+  if (!FOnInputQuery(Caption, Prompt, answer)) return false;
+  Value = answer;
+  return true;
+}
+
+void TDesignUI::SetCursor(System::TCursor Cursor) { FCursors.push_back(Cursor); }
+
+System::TCursor TDesignUI::GetCursor() const { return FCursors.empty() ? System::crDefault : FCursors.back(); }
+
+void TDesignUI::SetRegistryValue(uintptr_t RootKey, const String& Key, const String& ValueName, const String& Value) {
+  for (TRegistryValue& v : FRegistry)
+    if (v.RootKey == RootKey && System::SameText(v.Key, Key) && System::SameText(v.ValueName, ValueName)) {
+      v.Value = Value;
+      return;
+    }
+  FRegistry.push_back({RootKey, Key, ValueName, Value});
+}
+
+std::optional<String> TDesignUI::ReadRegistryValue(uintptr_t RootKey, StringView Key, StringView ValueName) const {
+  for (const TRegistryValue& v : FRegistry)
+    if (v.RootKey == RootKey && System::SameText(v.Key, Key) && System::SameText(v.ValueName, ValueName))
+      return v.Value;
+  return std::nullopt;
+}
+
+void TDesignUI::DisplayHelp(const String& RegistryKey, const String& HelpFile, const String& ValueName,
+                            const String& Topic, uintptr_t RootKey) {
+  std::optional<String> folder = ReadRegistryValue(RootKey, RegistryKey, ValueName);
+  FHelpCalls.push_back({RegistryKey, HelpFile, ValueName, Topic, RootKey, folder ? *folder + HelpFile : String()});
+}
+
+void TDesignUI::AddResource(const String& Name) {
+  if (!HasResource(Name)) FResources.push_back(Name);
+}
+
+bool TDesignUI::HasResource(StringView Name) const {
+  return std::any_of(FResources.begin(), FResources.end(), [&](const String& r) { return System::SameText(r, Name); });
+}
+
+void TDesignUI::Reset() { *this = TDesignUI(); }
+
+TDesignUI& DesignUI() {
+  static TDesignUI ui;
+  return ui;
+}
+
+}  // namespace DesignIntf
