@@ -18,6 +18,9 @@
 #include "svg/components/KxSVGCtrls.Document.h"
 #include "svg/types/KxSVGUtils.Images.h"
 
+// The unit's sections.
+#include "components/vcl/KxSVGCtrls/ThreadImage.h"
+
 namespace KxVcl {
 
 // The document component of the VCL build (see KxSVGCtrls.Document.h).
