@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/rtl/System.Scopes.h"
+#include "platform/win/Winapi.Messages.h"
 #include "svg/core/KxSVG.Text.h"
 #include "svg/core/KxSVG/Controls.h"
 
@@ -81,7 +83,172 @@ bool SetPicture(System::TPersistent* Control, TSVGBitmap* Bitmap) {
 
 }  // namespace
 
+// ---------------------------------------------------------------------------
+// TKxSVGPanel
+
+TKxSVGPanel::TKxSVGPanel(System::TComponent* AOwner) : Vcl::TPanel(AOwner) { SetBounds(GetLeft(), GetTop(), 100, 100); }
+
+void TKxSVGPanel::BeforeDestruction() {
+  Destroying();
+  SetSVGDocument(nullptr);
+  Vcl::TPanel::BeforeDestruction();
+}
+
+System::HRESULT TKxSVGPanel::QueryInterface(const System::TGUID& iid, void** obj) {
+  if (iid == IID_ISVGViewer) {
+    *obj = static_cast<ISVGViewer*>(this);
+    return System::S_OK;
+  }
+  return Vcl::TPanel::QueryInterface(iid, obj);
+}
+
+void TKxSVGPanel::DeclarePublished(System::TPublished<TKxSVGPanel>& p) {
+  p.Property(u"SVGDocument", &TKxSVGPanel::GetSVGDocument, &TKxSVGPanel::SetSVGDocument);
+  p.Property(u"SVGRootID", &TKxSVGPanel::GetSVGRootID, &TKxSVGPanel::SetSVGRootID).Stored([](TKxSVGPanel* panel) {
+    return !panel->GetSVGRootID().empty();
+  });
+  p.Property(u"WrapMode", &TKxSVGPanel::GetWrapMode, &TKxSVGPanel::SetWrapMode).Default(TSVGImageWrapMode::iwFit);
+  p.Property(u"ScaleOriginal", &TKxSVGPanel::GetScaleOriginal, &TKxSVGPanel::SetScaleOriginal)
+      .Stored([](TKxSVGPanel* panel) { return panel->GetScaleOriginal() != 1; });
+}
+
+namespace {
+
+bool IsBeing(const System::TComponent* Component, System::TComponentStateItem State) {
+  return Component->GetComponentState().Contains(State);
+}
+
+bool HasSVGID(const System::TObject* Object) {
+  const System::TPropInfo* prop = System::GetPropInfo(Object->ClassType(), u"SVGID");
+  return prop && prop->Kind == System::TTypeKind::tkString;
+}
+
+}  // namespace
+
+void TKxSVGPanel::SetSVGDocument(TKxCustomSVGDocument* Value) {
+  if (Value == FSVGDocument) return;
+  if (FSVGDocument && !IsBeing(FSVGDocument, System::TComponentStateItem::csDestroying))
+    FSVGDocument->GetViewers()->Remove(this);
+  FSVGDocument = Value;
+  FSVGRoot = GetSVGRoot();
+  if (FSVGDocument) FSVGDocument->GetViewers()->Add(this);
+  DoSVGChanged(FSVGDocument);
+}
+
+void TKxSVGPanel::SetSVGRootID(const System::String& Value) {
+  if (Value == FSVGRootID) return;
+  FSVGRootID = Value;
+  DoSVGChanged(nullptr);
+}
+
+void TKxSVGPanel::SetWrapMode(TSVGImageWrapMode Value) {
+  if (Value == FWrapMode) return;
+  FWrapMode = Value;
+  DoSVGChanged(FSVGDocument);
+}
+
+void TKxSVGPanel::SetScaleOriginal(float Value) {
+  if (Value == FScaleOriginal) return;
+  if (!(Value > 0))
+    Value = 0.01f;
+  else if (!(Value < 100))
+    Value = 100;
+  FScaleOriginal = Value;
+  DoSVGChanged(FSVGDocument);
+}
+
+TSVGGraphicElement* TKxSVGPanel::GetSVGRoot() {
+  if (!FSVGDocument) return nullptr;
+  if (FSVGRootID.empty()) return FSVGDocument->GetSVG();
+  TSVGGraphicElement* element = nullptr;
+  return FSVGDocument->GetSVG()->GetAllItems()->TryGetGraphicElement(FSVGRootID, element) ? element : nullptr;
+}
+
+void TKxSVGPanel::DoSVGChanged(System::TObject*) {
+  FSVGRoot = GetSVGRoot();
+  if (IsBeing(this, System::TComponentStateItem::csLoading) || IsBeing(this, System::TComponentStateItem::csDestroying))
+    return;
+  GenerateControls();
+}
+
+void TKxSVGPanel::DoCallback(TSVGElement* Element, Vcl::TControl* Control) {
+  if (FOnGenerateControl) FOnGenerateControl(this, Element, Control);
+}
+
+void TKxSVGPanel::GenerateControls() {
+  Perform(Winapi::WM_SETREDRAW, 0, 0);
+  System::TScopeExit redraw([this] { Perform(Winapi::WM_SETREDRAW, 1, 0); });
+  for (int i = GetControlCount() - 1; i >= 0; i = std::min(i - 1, GetControlCount() - 1)) {
+    Vcl::TControl* control = GetControl(i);
+    if (HasSVGID(control)) System::Free(control);
+  }
+  if (FSVGRoot) {
+    const System::TRect client = GetClientRect();
+    System::TRectF r(float(client.Left), float(client.Top), float(client.Right), float(client.Bottom));
+    const System::TRectF bounds = FSVGRoot->GetBoundsRect();
+    const System::TSizeF size =
+        ScaleSize(r.Width(), r.Height(), bounds.Width(), bounds.Height(), FWrapMode, FScaleOriginal);
+    r = System::TRectF(r.Left, r.Top, r.Left + size.cx, r.Top + size.cy);
+    System::TMatrix m;
+    if (auto* document = dynamic_cast<TSVGDocument*>(FSVGRoot))
+      m = document->GetViewMatrix(document->FitToRect(r, bounds), r);
+    else
+      m = FSVGRoot->FitToRect(r);
+    TSVGControlElementEvent callback;
+    if (FOnGenerateControl)
+      callback = [this](TSVGElement* Element, Vcl::TControl* Control) { DoCallback(Element, Control); };
+    FSVGRoot->GenerateControls(this, m, r, callback);
+  }
+  redraw.End();
+  if (GetParent())
+    GetParent()->Repaint();
+  else
+    Repaint();
+}
+
+Vcl::TControl* TKxSVGPanel::FindControl(const System::String& SVGID) {
+  auto search = [&](auto& self, System::TComponent* Owner) -> Vcl::TControl* {
+    for (int i = 0; i < Owner->GetComponentCount(); ++i) {
+      System::TComponent* component = Owner->GetComponent(i);
+      auto* control = dynamic_cast<Vcl::TControl*>(component);
+      if (control && HasSVGID(control) && System::GetPropInfo(control->ClassType(), u"SVGID")->GetStr(control) == SVGID)
+        return control;
+      if (Vcl::TControl* found = self(self, component)) return found;
+    }
+    return nullptr;
+  };
+  return search(search, this);
+}
+
+void TKxSVGPanel::ClearSVGDocument() {
+  if (!FSVGDocument) return;
+  FSVGDocument->GetViewers()->Remove(this);
+  FSVGDocument = nullptr;
+  FSVGRoot = GetSVGRoot();
+}
+
+void TKxSVGPanel::Loaded() {
+  Vcl::TPanel::Loaded();
+  if (FSVGDocument) GenerateControls();
+}
+
+void TKxSVGPanel::Notification(System::TComponent* AComponent, System::TOperation Operation) {
+  Vcl::TPanel::Notification(AComponent, Operation);
+  if (Operation == System::TOperation::opRemove && AComponent == FSVGDocument) SetSVGDocument(nullptr);
+}
+
+void TKxSVGPanel::Resize() {
+  Vcl::TPanel::Resize();
+  if (FSVGRoot) DoSVGChanged(FSVGDocument);
+}
+
+// ---------------------------------------------------------------------------
+// Unit initialization
+
 void InitializeKxSVGCtrls() {
+  // Whatever streams these components creates them by class name.
+  System::RegisterClasses({TKxSVGDocument::StaticClass(), TKxSVGText::StaticClass(), TKxSVGPath::StaticClass(),
+                           TKxSVG_Image::StaticClass(), TKxSVGLayout::StaticClass(), TKxSVGPanel::StaticClass()});
   using T = TSVGElementType;
   TSVGControlTypeClasses& table = SVGControlClasses();
   for (T t : {T::etDoc, T::etGroup, T::etUse, T::etSwitch, T::etMarker, T::etSymbol, T::etPattern})

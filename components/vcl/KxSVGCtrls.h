@@ -16,6 +16,7 @@
 #include "platform/rtl/System.Classes.h"
 #include "platform/vcl/Vcl.ExtCtrls.h"
 #include "svg/components/KxSVGCtrls.Document.h"
+#include "svg/types/KxSVGUtils.Images.h"
 
 // The unit's sections.
 #include "components/vcl/KxSVGCtrls/ThreadImage.h"
@@ -98,6 +99,84 @@ public:
 
 protected:
   System::String FSVGID;
+};
+
+// What the panel tells of each control it generates.
+using TSVGSenderControlElementEvent =
+    std::function<void(System::TObject* Sender, TSVGElement* Element, Vcl::TControl* Control)>;
+
+// A panel that turns a document component's document into controls, one per
+// element, placed and sized where the element is drawn when the document
+// (or the element named by SVGRootID) is fitted into the client area. It is
+// a viewer of the document component and regenerates its controls on every
+// change of the document and every resize; references to generated controls
+// do not survive either. Children without a published SVGID (controls the
+// application placed) stay; those with one are freed by each regeneration.
+class KX_SVG_API TKxSVGPanel : public Vcl::TPanel, public ISVGViewer {
+  KX_CLASS_REF(TKxSVGPanel, Vcl::TPanel, System::TComponentClassRef)
+public:
+  // iwFit, ScaleOriginal 1, 100 x 100.
+  explicit TKxSVGPanel(System::TComponent* AOwner);
+  // Leaves the document component (nothing is regenerated), then the
+  // component's end.
+  void BeforeDestruction() override;
+
+  TKxCustomSVGDocument* GetSVGDocument() const { return FSVGDocument; }
+  // Leaves the old component's viewers (unless it is being freed), joins the
+  // new one's, and regenerates.
+  void SetSVGDocument(TKxCustomSVGDocument* Value);
+  const System::String& GetSVGRootID() const { return FSVGRootID; }
+  void SetSVGRootID(const System::String& Value);
+  TSVGImageWrapMode GetWrapMode() const { return FWrapMode; }
+  void SetWrapMode(TSVGImageWrapMode Value);
+  float GetScaleOriginal() const { return FScaleOriginal; }
+  // Unless equal: clamped to [0.01, 100] (not a number gives 0.01), then
+  // regenerates.
+  void SetScaleOriginal(float Value);
+  const TSVGSenderControlElementEvent& GetOnGenerateControl() const { return FOnGenerateControl; }
+  void SetOnGenerateControl(TSVGSenderControlElementEvent Value) { FOnGenerateControl = std::move(Value); }
+  // The root of the last generation (or null).
+  TSVGGraphicElement* SVGRoot() const { return FSVGRoot; }
+
+  // Leaves the document component without regenerating: the generated
+  // controls stay.
+  void ClearSVGDocument();
+  // With redrawing switched off (on again at the end, also when it raises):
+  // frees the generated children and makes new ones for the root. An
+  // exception of OnGenerateControl passes on.
+  void GenerateControls();
+  // The first owned component, depth first, that publishes SVGID with this
+  // value and is a control; null when none. Components that are not
+  // controls are searched through but never found.
+  Vcl::TControl* FindControl(const System::String& SVGID);
+
+  // The viewer.
+  void DoSVGChanged(System::TObject* Sender) override;
+  using Vcl::TPanel::GetComponent;
+  System::TComponent* GetComponent() override { return this; }
+  System::HRESULT QueryInterface(const System::TGUID& iid, void** obj) override;
+  int32_t _AddRef() override { return -1; }
+  int32_t _Release() override { return -1; }
+
+  void Loaded() override;
+  static void DeclarePublished(System::TPublished<TKxSVGPanel>& p);
+
+protected:
+  virtual void DoCallback(TSVGElement* Element, Vcl::TControl* Control);
+  // Null without a document component; the document without SVGRootID;
+  // else the graphic element of that id, or null.
+  virtual TSVGGraphicElement* GetSVGRoot();
+  void Notification(System::TComponent* AComponent, System::TOperation Operation) override;
+  // Every resize regenerates (when there is a root).
+  void Resize() override;
+
+private:
+  System::String FSVGRootID;
+  TKxCustomSVGDocument* FSVGDocument = nullptr;
+  TSVGImageWrapMode FWrapMode = TSVGImageWrapMode::iwFit;
+  TSVGGraphicElement* FSVGRoot = nullptr;
+  float FScaleOriginal = 1;
+  TSVGSenderControlElementEvent FOnGenerateControl;
 };
 
 // The unit's initialization and finalization, called by the library's

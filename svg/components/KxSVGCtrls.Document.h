@@ -40,8 +40,10 @@ class KX_SVG_API TKxCustomSVGDocument : public System::TComponent {
   KX_CLASS_REF(TKxCustomSVGDocument, System::TComponent, System::TComponentClassRef)
 public:
   explicit TKxCustomSVGDocument(System::TComponent* AOwner);
-  // Makes the document (CreateSVGDocument) with the build's component
-  // options, then joins the owner.
+  // Makes the document (CreateSVGDocument, which a descendant may
+  // override) with the build's component options, then joins the owner: the
+  // document and the forwarded settings and events are there from then on,
+  // not yet in a descendant's constructor.
   void AfterConstruction() override;
   ~TKxCustomSVGDocument() override;
 

@@ -10,6 +10,7 @@
 
 #include "svg/components/KxSVGCtrls.Document.h"
 #include "svg/core/KxSVG/Containers.h"
+#include "tests/support/ComponentStreamNames.h"
 #include "tests/svg/components/DocumentComponentSupport.h"
 
 using namespace KX_SVG_NAMESPACE;
@@ -233,4 +234,140 @@ TEST(DocumentComponentTest, ViewersAssignedAsAList) {
   v.reset();
   EXPECT_EQ(a->GetViewers()->Count(), 0);
   EXPECT_EQ(b->GetViewers()->Count(), 0);
+}
+
+// ---------------------------------------------------------------------------
+// Component streams
+
+namespace {
+
+std::vector<std::string>* StreamTrace = nullptr;
+
+// Records its Loaded and the document's OnLoaded (with its Sender).
+class TTracedDocument : public TTestDocument {
+  KX_CLASS_REF(TTracedDocument, TTestDocument, System::TComponentClassRef)
+public:
+  explicit TTracedDocument(System::TComponent* AOwner) : TTestDocument(AOwner) {}
+  void AfterConstruction() override {
+    TTestDocument::AfterConstruction();
+    SetOnLoaded([this](System::TObject* Sender) {
+      if (StreamTrace) StreamTrace->push_back(Sender == GetSVG() ? "OnLoaded(SVG)" : "OnLoaded(?)");
+    });
+  }
+  void Loaded() override {
+    if (StreamTrace) StreamTrace->push_back("loaded " + Utf8(GetName()));
+    TTestDocument::Loaded();
+  }
+};
+
+class TTracedViewer : public TTestViewer {
+  KX_CLASS_REF(TTracedViewer, TTestViewer, System::TComponentClassRef)
+public:
+  explicit TTracedViewer(System::TComponent* AOwner) : TTestViewer(AOwner) {}
+  void Loaded() override {
+    if (StreamTrace) StreamTrace->push_back("loaded " + Utf8(GetName()) + (GetSVGDocument() ? " linked" : " unlinked"));
+    TTestViewer::Loaded();
+  }
+};
+
+// The document as the source stores it: its text, or its binary form.
+std::string Saved(TSVGDocument* Doc, bool Binary) {
+  System::TMemoryStream s;
+  if (Binary)
+    Doc->SaveToBinaryStream(&s);
+  else
+    Doc->SaveToStream(&s);
+  return std::string(reinterpret_cast<const char*>(s.Memory()), std::size_t(s.GetSize()));
+}
+
+}  // namespace
+
+TEST(DocumentComponentStreamTest, EachSourceRoundTripsAloneAndRelinksTheViewer) {
+  System::RegisterClasses({TTracedDocument::StaticClass(), TTracedViewer::StaticClass()});
+  TTempSVGFile file(FileSVG);
+  enum class TSource { File, Lines, Embedded };
+  struct TCase {
+    TSource Source;
+    std::vector<std::string> Stored;
+    std::vector<std::string> Trace;  // while reading
+  };
+  const TCase cases[] = {
+      // The document fires OnLoaded itself when it loads a file or text.
+      {TSource::File, {"Filename"}, {"loaded Doc", "OnLoaded(SVG)", "loaded View linked"}},
+      {TSource::Lines, {"Lines.Strings"}, {"OnLoaded(SVG)", "loaded Doc", "loaded View linked"}},
+      // Reading "SVGX" does not: Loaded fires it.
+      {TSource::Embedded, {"EmbedSVGAsBinary", "SVGX"}, {"loaded Doc", "OnLoaded(SVG)", "loaded View linked"}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(int(c.Source));
+    System::TMemoryStream stream;
+    std::string expected;
+    {
+      System::TObjectPtr<System::TComponent> form = System::NewOwned<System::TComponent>(nullptr);
+      form->SetName(u"Form");
+      auto* doc = System::New<TTracedDocument>(form.get());
+      doc->SetName(u"Doc");
+      auto* view = System::New<TTracedViewer>(form.get());
+      view->SetName(u"View");
+      view->SetSVGDocument(doc);
+      doc->SetDPI(120);
+      if (c.Source == TSource::File) {
+        doc->SetFilename(file.Name());
+      } else {
+        doc->GetLines()->SetText(TwoCircles);
+        doc->SetEmbedSVGAsBinary(c.Source == TSource::Embedded);
+      }
+      expected = Saved(doc->GetSVG(), c.Source == TSource::Embedded);
+      stream.WriteComponent(form.get());
+    }
+    // Only the chosen source, besides what differs from the defaults.
+    std::vector<std::string> stored = KxTest::StreamPropertyNames(&stream).at("Doc");
+    std::erase_if(stored, [](const std::string& n) { return n == "DPI" || n == "PreferredLanguage"; });
+    EXPECT_EQ(stored, c.Stored);
+
+    std::vector<std::string> trace;
+    StreamTrace = &trace;
+    System::TObjectPtr<System::TComponent> form = System::NewOwned<System::TComponent>(nullptr);
+    stream.SetPosition(0);
+    stream.ReadComponent(form.get());
+    StreamTrace = nullptr;
+    EXPECT_EQ(trace, c.Trace);
+    auto* doc = dynamic_cast<TTracedDocument*>(form->FindComponent(u"Doc"));
+    auto* view = dynamic_cast<TTracedViewer*>(form->FindComponent(u"View"));
+    ASSERT_TRUE(doc && view);
+    EXPECT_EQ(view->GetSVGDocument(), doc);
+    ASSERT_EQ(doc->GetViewers()->Count(), 1);
+    EXPECT_EQ(doc->GetDPI(), 120);
+    EXPECT_EQ(doc->GetEmbedSVGAsBinary(), c.Source == TSource::Embedded);
+    EXPECT_EQ(Saved(doc->GetSVG(), c.Source == TSource::Embedded), expected);
+    // Still a working pair: a change reaches the viewer; the document goes first.
+    std::vector<std::string> changes;
+    doc->SetOnChange([&](System::TObject*) { changes.push_back("change"); });
+    doc->GetSVG()->SetOptions(TSVGOptions{});
+    EXPECT_EQ(changes.size(), 1u);
+    System::Free(doc);
+    EXPECT_EQ(view->GetSVGDocument(), nullptr);
+  }
+}
+
+// A named file that is missing raises from Loaded and stops the loading;
+// the components read keep what they read, with their flags cleared.
+TEST(DocumentComponentStreamTest, MissingFileRaisesFromLoaded) {
+  System::RegisterClasses({TTracedDocument::StaticClass(), TTracedViewer::StaticClass()});
+  System::TMemoryStream stream;
+  {
+    TTempSVGFile file(FileSVG);
+    System::TObjectPtr<System::TComponent> form = System::NewOwned<System::TComponent>(nullptr);
+    auto* doc = System::New<TTracedDocument>(form.get());
+    doc->SetName(u"Doc");
+    doc->SetFilename(file.Name());
+    stream.WriteComponent(form.get());
+  }
+  System::TObjectPtr<System::TComponent> form = System::NewOwned<System::TComponent>(nullptr);
+  stream.SetPosition(0);
+  EXPECT_THROW(stream.ReadComponent(form.get()), System::EFOpenError);
+  auto* doc = dynamic_cast<TTracedDocument*>(form->FindComponent(u"Doc"));
+  ASSERT_TRUE(doc);
+  EXPECT_FALSE(doc->GetComponentState().Contains(System::TComponentStateItem::csLoading));
+  EXPECT_EQ(doc->GetSVG()->Count(), 0);
 }
