@@ -247,7 +247,8 @@ void TKxSVGPanel::Resize() {
 
 void InitializeKxSVGCtrls() {
   // Whatever streams these components creates them by class name.
-  System::RegisterClasses({TKxSVGDocument::StaticClass(), TKxSVGText::StaticClass(), TKxSVGPath::StaticClass(),
+  System::RegisterClasses({TKxSVGDocument::StaticClass(), TKxSVGImage::StaticClass(), TKxSVGThreadImage::StaticClass(),
+                           TKxSVGScreen::StaticClass(), TKxSVGText::StaticClass(), TKxSVGPath::StaticClass(),
                            TKxSVG_Image::StaticClass(), TKxSVGLayout::StaticClass(), TKxSVGPanel::StaticClass()});
   using T = TSVGElementType;
   TSVGControlTypeClasses& table = SVGControlClasses();

@@ -741,7 +741,9 @@ TEST(KxSVGImageControls, ComponentStreamRoundTrip) {
   // view it, once per source of the document: written, read back into a new
   // owner, the controls are linked to the new component again with their
   // settings, and show its document.
-  System::RegisterClasses({TKxSVGDocument::StaticClass(), TKxSVGImage::StaticClass(), TKxSVGScreen::StaticClass()});
+  // The unit's start-up registered the classes the stream names.
+  for (const char16_t* name : {u"TKxSVGDocument", u"TKxSVGImage", u"TKxSVGScreen"})
+    ASSERT_NE(System::GetClass(name), nullptr) << System::StringToUTF8(name);
   const std::string file = ::testing::TempDir() + "svg-image-round-trip.svg";
   std::ofstream(file) << System::StringToUTF8(HalfRed);
   enum class Source { File, Lines, Embedded };
