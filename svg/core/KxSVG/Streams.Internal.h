@@ -37,10 +37,18 @@ void SVGPublishGeometryLengths(System::TPublished<T>& p, const char16_t* const (
 template <class T>
 void SVGPublishGeometry(System::TPublished<T>& p, const char16_t* const (&Numbers)[4],
                         const char16_t* const (&Lengths)[4]) {
-  p.Property(Numbers[0], [](T* e) { return e->GetX(); }, [](T* e, float v) { e->SetX(v); }).Stored(false);
-  p.Property(Numbers[1], [](T* e) { return e->GetY(); }, [](T* e, float v) { e->SetY(v); }).Stored(false);
-  p.Property(Numbers[2], [](T* e) { return e->GetWidth(); }, [](T* e, float v) { e->SetWidth(v); }).Stored(false);
-  p.Property(Numbers[3], [](T* e) { return e->GetHeight(); }, [](T* e, float v) { e->SetHeight(v); }).Stored(false);
+  p.Property(
+       Numbers[0], [](T* e) { return e->GetX(); }, [](T* e, float v) { e->SetX(v); })
+      .Stored(false);
+  p.Property(
+       Numbers[1], [](T* e) { return e->GetY(); }, [](T* e, float v) { e->SetY(v); })
+      .Stored(false);
+  p.Property(
+       Numbers[2], [](T* e) { return e->GetWidth(); }, [](T* e, float v) { e->SetWidth(v); })
+      .Stored(false);
+  p.Property(
+       Numbers[3], [](T* e) { return e->GetHeight(); }, [](T* e, float v) { e->SetHeight(v); })
+      .Stored(false);
   SVGPublishGeometryLengths(p, Lengths);
 }
 

@@ -254,9 +254,22 @@ TSVGCoordinateSystemUnit UnitsOf(bool Specified, bool BoundingBox) {
   return BoundingBox ? TSVGCoordinateSystemUnit::csuObjectBoundingBox : TSVGCoordinateSystemUnit::csuUserSpaceOnUse;
 }
 
-// A transform of a paint server ("" while not given), and back.
-String ServerTransformText(bool Specified, const System::TMatrix& M) {
-  return Specified ? SVGExactTransform(M) : String();
+// The transform of a paint server C held in Field, given while Bit is in
+// Specified: as text ("" while not given), and back.
+template <class C>
+void PublishServerTransform(System::TPublished<C>& p, const char16_t* Name, uint32_t C::*Specified, uint32_t Bit,
+                            System::TMatrix C::*Field, void (C::*Set)(const System::TMatrix&)) {
+  p.Property(
+       Name, [=](C* e) { return (e->*Specified & Bit) ? SVGExactTransform(e->*Field) : String(); },
+       [=](C* e, const String& v) {
+         if (!v.empty()) {
+           (e->*Set)(ParseTransformation(v));
+           return;
+         }
+         e->*Specified &= ~Bit;
+         e->*Field = System::TMatrix::Identity();
+       })
+      .Stored([=](C* e) { return (e->*Specified & Bit) != 0; });
 }
 
 }  // namespace
@@ -422,18 +435,8 @@ void TSVGCustomGradient::DeclarePublished(System::TPublished<TSVGCustomGradient>
          }
        })
       .Default(TSVGGradientSpread::gsNone);
-  p.Property(
-       u"GradientTransformMatrix",
-       [](C* e) { return ServerTransformText(e->FSpecified & gaTransform, e->FGradientTransform); },
-       [](C* e, const String& v) {
-         if (v.empty()) {
-           e->FSpecified &= ~uint32_t(gaTransform);
-           e->FGradientTransform = System::TMatrix::Identity();
-         } else {
-           e->SetGradientTransform(ParseTransformation(v));
-         }
-       })
-      .Stored([](C* e) { return (e->FSpecified & gaTransform) != 0; });
+  PublishServerTransform(p, u"GradientTransformMatrix", &C::FSpecified, gaTransform, &C::FGradientTransform,
+                         &C::SetGradientTransform);
 }
 
 // A coordinate of a gradient, by its bit.
@@ -480,18 +483,8 @@ void TSVGPattern::DeclarePublished(System::TPublished<TSVGPattern>& p) {
   };
   units(u"Units", paUnits, &C::FBoundingBoxUnits, &C::SetBoundingBoxUnits, true);
   units(u"ContentUnits", paContentUnits, &C::FContentBoundingBoxUnits, &C::SetContentBoundingBoxUnits, false);
-  p.Property(
-       u"PatternTransformMatrix",
-       [](C* e) { return ServerTransformText(e->FSpecified & paTransform, e->FPatternTransform); },
-       [](C* e, const String& v) {
-         if (v.empty()) {
-           e->FSpecified &= ~uint32_t(paTransform);
-           e->FPatternTransform = System::TMatrix::Identity();
-         } else {
-           e->SetPatternTransform(ParseTransformation(v));
-         }
-       })
-      .Stored([](C* e) { return (e->FSpecified & paTransform) != 0; });
+  PublishServerTransform(p, u"PatternTransformMatrix", &C::FSpecified, paTransform, &C::FPatternTransform,
+                         &C::SetPatternTransform);
 }
 
 #undef KX_SERVER_COORDINATE

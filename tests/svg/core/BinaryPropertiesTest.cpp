@@ -124,19 +124,19 @@ void SetAppSettings(TSVGElement* E) {
 
 // Presentation attributes giving every property of the graphic element a
 // value other than its default.
-#define KX_ALL_PRESENTATION                                                                                       \
+#define KX_ALL_PRESENTATION                                                                                     \
   u" class='a b' xml:lang='fr' systemLanguage='en' requiredFeatures='http://www.w3.org/TR/SVG11/feature#Shape'" \
-  u" requiredExtensions='urn:x' color='lime' fill='currentColor' stroke='currentColor' stroke-width='3'"       \
-  u" stroke-dasharray='2 1' stroke-dashoffset='1' stroke-linecap='round' stroke-linejoin='bevel'"              \
-  u" stroke-miterlimit='7' stroke-opacity='.75' fill-opacity='.5' font-family='Serif' font-size='20'"          \
-  u" font-style='italic' font-weight='bold' font-variant='small-caps' text-decoration='underline'"             \
-  u" opacity='.8' enable-background='new' clip-path='url(#cp)' clip-rule='evenodd' fill-rule='evenodd'"        \
-  u" filter='url(#f)' marker-start='url(#m)' marker-mid='url(#m)' marker-end='url(#m)' letter-spacing='2'"     \
-  u" kerning='1' word-spacing='3' baseline-shift='super' alignment-baseline='middle'"                          \
+  u" requiredExtensions='urn:x' color='lime' fill='currentColor' stroke='currentColor' stroke-width='3'"        \
+  u" stroke-dasharray='2 1' stroke-dashoffset='1' stroke-linecap='round' stroke-linejoin='bevel'"               \
+  u" stroke-miterlimit='7' stroke-opacity='.75' fill-opacity='.5' font-family='Serif' font-size='20'"           \
+  u" font-style='italic' font-weight='bold' font-variant='small-caps' text-decoration='underline'"              \
+  u" opacity='.8' enable-background='new' clip-path='url(#cp)' clip-rule='evenodd' fill-rule='evenodd'"         \
+  u" filter='url(#f)' marker-start='url(#m)' marker-mid='url(#m)' marker-end='url(#m)' letter-spacing='2'"      \
+  u" kerning='1' word-spacing='3' baseline-shift='super' alignment-baseline='middle'"                           \
   u" dominant-baseline='central' glyph-orientation-horizontal='90deg' glyph-orientation-vertical='90deg'"       \
   u" writing-mode='tb' direction='rtl' color-interpolation='linearRGB' color-rendering='optimizeSpeed'"         \
-  u" shape-rendering='crispEdges' text-rendering='optimizeLegibility' text-anchor='middle' cursor='move'"      \
-  u" pointer-events='none' overflow='scroll' vector-effect='non-scaling-stroke' visibility='hidden'"           \
+  u" shape-rendering='crispEdges' text-rendering='optimizeLegibility' text-anchor='middle' cursor='move'"       \
+  u" pointer-events='none' overflow='scroll' vector-effect='non-scaling-stroke' visibility='hidden'"            \
   u" transform='rotate(30) translate(1.25 2)' clip='rect(1 2 3 4)'"
 
 struct TClassCase {
@@ -153,7 +153,10 @@ const std::set<std::string> NeverWritten = {"X", "Y", "Width", "Height"};
 
 std::vector<TClassCase> ClassCases() {
   return {
-      {"TSVGGroup", u"<g id='e'" KX_ALL_PRESENTATION u"><title>T</title><desc>D</desc><rect/></g>", {}, [](auto* e) {
+      {"TSVGGroup",
+       u"<g id='e'" KX_ALL_PRESENTATION u"><title>T</title><desc>D</desc><rect/></g>",
+       {},
+       [](auto* e) {
          auto* g = static_cast<TSVGGroup*>(e);
          g->GetXu()->SetRaw(1.5f);
          g->GetYu()->SetRaw(2);
@@ -161,8 +164,8 @@ std::vector<TClassCase> ClassCases() {
          g->GetHeightU()->SetRaw(40);
        }},
       {"TSVGRectangle",
-       u"<rect id='e' x='1.1' y='2mm' width='50%' height='3em' rx='4' ry='5%'" KX_ALL_PRESENTATION
-       u"><title>T</title><desc>D</desc></rect>",
+       u"<rect id='e' x='1.1' y='2mm' width='50%' height='3em' rx='4' "
+       u"ry='5%'" KX_ALL_PRESENTATION u"><title>T</title><desc>D</desc></rect>",
        {},
        nullptr},
       {"TSVGCircle", u"<circle id='e' cx='1.1' cy='2.2' r='3.3'" KX_ALL_PRESENTATION u"/>", {}, nullptr},
@@ -182,12 +185,13 @@ std::vector<TClassCase> ClassCases() {
        [](auto* e) { static_cast<TSVGGraphicElement*>(e)->SetCursor(0); }},
       {"TSVGSwitch", u"<switch id='e'" KX_ALL_PRESENTATION u"><g/></switch>", {}, nullptr},
       {"TSVGDefs", u"<defs id='e'" KX_ALL_PRESENTATION u"/>", {}, nullptr},
-      {"TSVGClipPath", u"<clipPath id='e' clipPathUnits='objectBoundingBox'" KX_ALL_PRESENTATION u"><rect/></clipPath>",
+      {"TSVGClipPath",
+       u"<clipPath id='e' clipPathUnits='objectBoundingBox'" KX_ALL_PRESENTATION u"><rect/></clipPath>",
        {},
        nullptr},
       {"TSVGDocument",
-       u"<svg id='e' x='1' y='2' width='30' height='40' viewBox='1 2 3.5 4' preserveAspectRatio='xMinYMax slice'"
-       KX_ALL_PRESENTATION u"><rect/></svg>",
+       u"<svg id='e' x='1' y='2' width='30' height='40' viewBox='1 2 3.5 4' preserveAspectRatio='xMinYMax "
+       u"slice'" KX_ALL_PRESENTATION u"><rect/></svg>",
        // A nested document's options are its owner's.
        {"Options"},
        [](auto* e) {
@@ -202,7 +206,8 @@ std::vector<TClassCase> ClassCases() {
          d->SetOptions(d->GetOptions().Exclude(TSVGOption::soSkipUnknownXML));
          d->SetPreferredLanguage(u"de,fr");
        }},
-      {"TSVGSymbol", u"<symbol id='e' viewBox='0 0 10 20.5' preserveAspectRatio='none'" KX_ALL_PRESENTATION u"/>",
+      {"TSVGSymbol",
+       u"<symbol id='e' viewBox='0 0 10 20.5' preserveAspectRatio='none'" KX_ALL_PRESENTATION u"/>",
        {},
        nullptr},
       {"TSVGImage",
@@ -210,7 +215,10 @@ std::vector<TClassCase> ClassCases() {
        u" xlink:href='data:,x'" KX_ALL_PRESENTATION u"/>",
        {},
        nullptr},
-      {"TSVGUse", u"<use id='e' x='1' y='2' width='3' height='4' xlink:href='#x'" KX_ALL_PRESENTATION u"/>", {}, nullptr},
+      {"TSVGUse",
+       u"<use id='e' x='1' y='2' width='3' height='4' xlink:href='#x'" KX_ALL_PRESENTATION u"/>",
+       {},
+       nullptr},
       {"TSVGMarker",
        u"<marker id='e' refX='1' refY='2%' markerWidth='5' markerHeight='6' markerUnits='userSpaceOnUse'"
        u" orient='30' viewBox='0 0 5 6'" KX_ALL_PRESENTATION u"><rect/></marker>",
@@ -218,48 +226,52 @@ std::vector<TClassCase> ClassCases() {
        [](auto* e) { static_cast<TSVGMarker*>(e)->SetAutomaticOrientation(true); }},
       {"TSVGPattern",
        u"<pattern id='e' x='1' y='10%' width='3.3' height='4' patternUnits='userSpaceOnUse'"
-       u" patternContentUnits='objectBoundingBox' patternTransform='skewX(10)' xlink:href='#x' viewBox='0 0 2 2'"
-       KX_ALL_PRESENTATION u"><rect/></pattern>",
+       u" patternContentUnits='objectBoundingBox' patternTransform='skewX(10)' xlink:href='#x' viewBox='0 0 2 "
+       u"2'" KX_ALL_PRESENTATION u"><rect/></pattern>",
        {},
        nullptr},
       {"TSVGLinearGradient",
        u"<linearGradient id='e' x1='10%' y1='0.3' x2='33.3%' y2='1' gradientUnits='userSpaceOnUse'"
-       u" spreadMethod='reflect' gradientTransform='rotate(45)' xlink:href='#x'" KX_ALL_PRESENTATION
-       u"><stop offset='0.3' stop-color='red' stop-opacity='.5'/></linearGradient>",
+       u" spreadMethod='reflect' gradientTransform='rotate(45)' "
+       u"xlink:href='#"
+       u"x'" KX_ALL_PRESENTATION u"><stop offset='0.3' stop-color='red' stop-opacity='.5'/></linearGradient>",
        {},
        nullptr},
       {"TSVGRadialGradient",
        u"<radialGradient id='e' cx='10%' cy='0.3' r='33.3%' fx='0.1' fy='20%' gradientUnits='objectBoundingBox'"
-       u" spreadMethod='repeat' gradientTransform='scale(2)' xlink:href='#x'" KX_ALL_PRESENTATION
-       u"><stop offset='1'/></radialGradient>",
+       u" spreadMethod='repeat' gradientTransform='scale(2)' "
+       u"xlink:href='#x'" KX_ALL_PRESENTATION u"><stop offset='1'/></radialGradient>",
        {},
        nullptr},
       {"TSVGGradientStop",
-       u"<linearGradient><stop id='e' offset='0.3' stop-color='red' stop-opacity='.5'" KX_ALL_PRESENTATION
-       u"/></linearGradient>",
+       u"<linearGradient><stop id='e' offset='0.3' stop-color='red' "
+       u"stop-opacity='.5'" KX_ALL_PRESENTATION u"/></linearGradient>",
        {},
        nullptr},
       {"TSVGText",
-       u"<text id='e' x='1 2.5' y='3' dx='4' dy='5%' rotate='10 20' xml:space='preserve'" KX_ALL_PRESENTATION
-       u">Hello<tspan id='s' x='7'>span</tspan></text>",
+       u"<text id='e' x='1 2.5' y='3' dx='4' dy='5%' rotate='10 20' "
+       u"xml:space='preserve'" KX_ALL_PRESENTATION u">Hello<tspan id='s' x='7'>span</tspan></text>",
        {},
        nullptr},
       {"TSVGTextSpan",
-       u"<text><tspan id='e' x='1' y='2' dx='3' dy='4' rotate='5' xml:space='preserve'" KX_ALL_PRESENTATION u">span</tspan></text>",
+       u"<text><tspan id='e' x='1' y='2' dx='3' dy='4' rotate='5' "
+       u"xml:space='preserve'" KX_ALL_PRESENTATION u">span</tspan></text>",
        {},
        nullptr},
       {"TSVGTextRef",
-       u"<text><tref id='e' x='1' y='2' dx='3' dy='4' rotate='5' xlink:href='#x' xml:space='preserve'" KX_ALL_PRESENTATION u"/></text>",
+       u"<text><tref id='e' x='1' y='2' dx='3' dy='4' rotate='5' xlink:href='#x' "
+       u"xml:space='preserve'" KX_ALL_PRESENTATION u"/></text>",
        // A reference's text is the one it names.
        {"Text"},
        nullptr},
       {"TSVGTextLink",
-       u"<text><a id='e' x='1' y='2' dx='3' dy='4' rotate='5' xlink:href='other.svg' xml:space='preserve'" KX_ALL_PRESENTATION
-       u">link</a></text>",
+       u"<text><a id='e' x='1' y='2' dx='3' dy='4' rotate='5' xlink:href='other.svg' "
+       u"xml:space='preserve'" KX_ALL_PRESENTATION u">link</a></text>",
        {},
        nullptr},
       {"TSVGTextPath",
-       u"<text><textPath id='e' x='1' y='2' dx='3' dy='4' rotate='5' xlink:href='#p' startOffset='10%' xml:space='preserve'"
+       u"<text><textPath id='e' x='1' y='2' dx='3' dy='4' rotate='5' xlink:href='#p' startOffset='10%' "
+       u"xml:space='preserve'"
        u" method='stretch' spacing='auto'" KX_ALL_PRESENTATION u">on a path</textPath></text>",
        {},
        nullptr},
@@ -335,8 +347,7 @@ std::vector<std::filesystem::path> W3CFiles() {
 std::vector<uint32_t> Draw(TSVGDocument* Doc) {
   constexpr int kWidth = 96, kHeight = 72;
   SVGTest::TSVGTestSurface surface(kWidth, kHeight);
-  DrawSVGWrapped(surface.Canvas(), Doc, System::TRectF(0, 0, kWidth, kHeight), TSVGImageWrapMode::iwStretch, 1,
-                 false);
+  DrawSVGWrapped(surface.Canvas(), Doc, System::TRectF(0, 0, kWidth, kHeight), TSVGImageWrapMode::iwStretch, 1, false);
   return surface.Pixels();
 }
 
