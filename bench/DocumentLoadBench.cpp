@@ -209,4 +209,27 @@ void BM_DocumentSave(benchmark::State& state) {
 }
 BENCHMARK(BM_DocumentSave)->Unit(benchmark::kMillisecond);
 
+// A binary round trip of the map: written to a stream, then read into a new
+// document (which is freed outside the time).
+void BM_BinaryRoundTrip(benchmark::State& state) {
+  auto doc = LoadMap();
+  int64_t bytes = 0;
+  for (auto _ : state) {
+    System::TMemoryStream out;
+    doc->SaveToBinaryStream(&out);
+    out.SetPosition(0);
+    auto copy = System::NewOwned<TSVGDocument>(nullptr);
+    copy->LoadFromBinaryStream(&out);
+    benchmark::DoNotOptimize(copy->Count());
+    bytes += out.GetSize();
+    state.PauseTiming();
+    copy.reset();
+    state.ResumeTiming();
+  }
+  state.SetBytesProcessed(bytes);
+  state.counters["stream_kB"] = double(bytes) / double(state.iterations()) / 1024;
+  ReportMemory(state);
+}
+BENCHMARK(BM_BinaryRoundTrip)->Unit(benchmark::kMillisecond);
+
 }  // namespace

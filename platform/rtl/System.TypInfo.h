@@ -199,6 +199,23 @@ public:
   TPropDecl<T> Property(const char16_t* name, Get get) {
     return Property(name, get, nullptr);
   }
+  // An ordinal property whose type is known only at run time (a table of
+  // properties declares its rows this way): an enumeration or Boolean of
+  // the identifiers Type, or an Integer when Type is null.
+  TPropDecl<T> OrdinalProperty(const char16_t* name, const TEnumInfo* type, std::function<int64_t(T*)> get,
+                               std::function<void(T*, int64_t)> set) {
+    TPropInfo& info = FList.emplace_back();
+    info.Name = name;
+    info.Kind = type ? TTypeKind::tkEnumeration : TTypeKind::tkInteger;
+    info.EnumType = type;
+    if (!type) {
+      info.MinValue = std::numeric_limits<int32_t>::min();
+      info.MaxValue = std::numeric_limits<int32_t>::max();
+    }
+    info.GetOrd = [get = std::move(get)](TObject* o) { return get(static_cast<T*>(o)); };
+    info.SetOrd = [set = std::move(set)](TObject* o, int64_t v) { set(static_cast<T*>(o), v); };
+    return TPropDecl<T>(info);
+  }
 
 private:
   template <class F>

@@ -22,6 +22,8 @@ namespace KX_SVG_NAMESPACE {
 class KX_SVG_API TSVGCircle : public TSVGGraphicElement {
   KX_SVG_ELEMENT(TSVGCircle, TSVGGraphicElement, TSVGElementType::etCircle)
 public:
+  // The published properties a binary stream stores (streams section).
+  static void DeclarePublished(System::TPublished<TSVGCircle>& p);
   explicit TSVGCircle(TSVGDocument* AOwner);
   using TSVGGraphicElement::GetBoundsRect;
   using TSVGGraphicElement::GetShape;
@@ -58,6 +60,8 @@ public:
 class KX_SVG_API TSVGEllipse : public TSVGGraphicElement {
   KX_SVG_ELEMENT(TSVGEllipse, TSVGGraphicElement, TSVGElementType::etEllipse)
 public:
+  // The published properties a binary stream stores (streams section).
+  static void DeclarePublished(System::TPublished<TSVGEllipse>& p);
   explicit TSVGEllipse(TSVGDocument* AOwner);
   using TSVGGraphicElement::GetBoundsRect;
   using TSVGGraphicElement::GetShape;
@@ -91,6 +95,8 @@ public:
 class KX_SVG_API TSVGLine : public TSVGGraphicElement {
   KX_SVG_ELEMENT(TSVGLine, TSVGGraphicElement, TSVGElementType::etLine)
 public:
+  // The published properties a binary stream stores (streams section).
+  static void DeclarePublished(System::TPublished<TSVGLine>& p);
   explicit TSVGLine(TSVGDocument* AOwner);
   using TSVGGraphicElement::GetBoundsRect;
   using TSVGGraphicElement::GetShape;
@@ -148,6 +154,8 @@ public:
 class KX_SVG_API TSVGRectangle : public TSVGGraphicElement {
   KX_SVG_ELEMENT(TSVGRectangle, TSVGGraphicElement, TSVGElementType::etRectangle)
 public:
+  // The published properties a binary stream stores (streams section).
+  static void DeclarePublished(System::TPublished<TSVGRectangle>& p);
   explicit TSVGRectangle(TSVGDocument* AOwner);
   ~TSVGRectangle() override;
   using TSVGGraphicElement::GetShape;
@@ -191,6 +199,8 @@ private:
 class KX_SVG_API TSVGPolyline : public TSVGGraphicElement {
   KX_SVG_ELEMENT(TSVGPolyline, TSVGGraphicElement, TSVGElementType::etPolyline)
 public:
+  // The published properties a binary stream stores (streams section).
+  static void DeclarePublished(System::TPublished<TSVGPolyline>& p);
   explicit TSVGPolyline(TSVGDocument* AOwner);
   using TSVGGraphicElement::GetBoundsRect;
   using TSVGGraphicElement::GetShape;

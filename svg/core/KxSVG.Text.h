@@ -50,6 +50,8 @@ using TSVGTextChunks = std::vector<TSVGTextChunk>;
 class KX_SVG_API TSVGCustomText : public TSVGGraphicElement {
   KX_SVG_ELEMENT(TSVGCustomText, TSVGGraphicElement, TSVGElementType::etNone)
 public:
+  // The published properties a binary stream stores (streams section).
+  static void DeclarePublished(System::TPublished<TSVGCustomText>& p);
   explicit TSVGCustomText(TSVGDocument* AOwner);
   ~TSVGCustomText() override;
   using TSVGGraphicElement::GetX;
@@ -356,6 +358,8 @@ public:
 class KX_SVG_API TSVGTextLink : public TSVGCustomTextContentChild {
   KX_SVG_ELEMENT(TSVGTextLink, TSVGCustomTextContentChild, TSVGElementType::etALink)
 public:
+  // The published properties a binary stream stores (streams section).
+  static void DeclarePublished(System::TPublished<TSVGTextLink>& p);
   // The hand-point cursor.
   explicit TSVGTextLink(TSVGDocument* AOwner);
   TSVGElementTypes ChildSVGTypes() const override;
@@ -383,6 +387,8 @@ private:
 class KX_SVG_API TSVGTextRef : public TSVGCustomTextContentChild {
   KX_SVG_ELEMENT(TSVGTextRef, TSVGCustomTextContentChild, TSVGElementType::etTRef)
 public:
+  // The published properties a binary stream stores (streams section).
+  static void DeclarePublished(System::TPublished<TSVGTextRef>& p);
   using TSVGCustomTextContentChild::TSVGCustomTextContentChild;
   TSVGElementTypes ChildSVGTypes() const override { return SVGDescriptiveElements; }
   // The named text element's text; else the own text.
@@ -413,6 +419,8 @@ private:
 class KX_SVG_API TSVGTextPath : public TSVGCustomTextContentChild {
   KX_SVG_ELEMENT(TSVGTextPath, TSVGCustomTextContentChild, TSVGElementType::etTextPath)
 public:
+  // The published properties a binary stream stores (streams section).
+  static void DeclarePublished(System::TPublished<TSVGTextPath>& p);
   explicit TSVGTextPath(TSVGDocument* AOwner);
   ~TSVGTextPath() override;
   using TSVGCustomText::GetX;

@@ -11,10 +11,11 @@ TSVGLength::TSVGLength(float aValue, bool aPercent, TSVGUnit vUnit)
     : FDefaultIsPercent(aPercent), FRaw(aValue), FIsPercent(aPercent), FUnit(vUnit) {}
 
 void TSVGLength::DeclarePublished(System::TPublished<TSVGLength>& p) {
-  p.Property(u"aUnit", &TSVGLength::GetUnit, &TSVGLength::SetUnit).Stored([](TSVGLength* l) {
-    return l->FUnit != TSVGUnit::suNone && l->FUnit != TSVGUnit::suPixels;
-  });
-  p.Property(u"Raw", &TSVGLength::GetRaw, &TSVGLength::SetRaw).Stored([](TSVGLength* l) { return l->FRaw != 0; });
+  // A length's first value is its owner's (a marker's width starts at 3, a
+  // document's at 100): the number is always written, and the unit unless
+  // none, so that a reader gets them back whatever it starts from.
+  p.Property(u"aUnit", &TSVGLength::GetUnit, &TSVGLength::SetUnit).Default(TSVGUnit::suNone);
+  p.Property(u"Raw", &TSVGLength::GetRaw, &TSVGLength::SetRaw);
   p.Property(u"Pixels", &TSVGLength::GetPixels, &TSVGLength::SetPixels).Stored(false);
   p.Property(u"IsPercent", &TSVGLength::GetIsPercent, &TSVGLength::SetIsPercent).Stored([](TSVGLength* l) {
     return l->FIsPercent != l->FDefaultIsPercent;

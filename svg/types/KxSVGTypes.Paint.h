@@ -324,6 +324,10 @@ public:
 
   // Underline or strike-out in Style, or overline in ExtendStyles.
   bool IsDecorated() const;
+  // The size a stream leaves out: the size the font was made with (the
+  // build's new font's, unless its maker gives it another first size).
+  float GetDefaultSize() const { return FDefaultSize; }
+  void SetDefaultSize(float Value) { FDefaultSize = Value; }
 
 #if defined(KX_FMX)
   // GetFamily is the framework font's. The generic names (any case) become
@@ -361,6 +365,7 @@ private:
   TSVGFontVariant FFontVariant = TSVGFontVariant::fvNormal;
   TSVGFontWeight FWeight = TSVGFontWeight::fwNormal;
   TSVGIsInheritedEvent FOnIsInherited;
+  float FDefaultSize;
 };
 
 }  // namespace KX_SVG_NAMESPACE

@@ -57,7 +57,7 @@ void TSVGPen::Clear() {
 // ---------------------------------------------------------------------------
 // TSVGFont
 
-TSVGFont::TSVGFont() : FFamilies(System::New<System::TStringList>()) {
+TSVGFont::TSVGFont() : FFamilies(System::New<System::TStringList>()), FDefaultSize(Fmx::TFont::DefaultSize) {
   FFamilies->SetOnChange([this](System::TObject* Sender) { FamiliesChanged(Sender); });
 }
 
@@ -72,9 +72,10 @@ void TSVGFont::DeclarePublished(System::TPublished<TSVGFont>& p) {
   // family that was stored, which may be another, has the last word.
   p.Property(u"Family", &Fmx::TFont::GetFamily, &TSVGFont::SetFamily).Stored(&TSVGFont::IsFamilyStored);
   // A new framework font has the framework's size, so that is the size left
-  // out; any other size, 11 included, is written.
+  // out unless the font's maker gave it another first size (an element's
+  // font starts at 11).
   p.Property(u"Size", &Fmx::TFont::GetSize, &Fmx::TFont::SetSize).Stored([](TSVGFont* f) {
-    return f->GetSize() != Fmx::TFont::DefaultSize && !f->GetParentSize();
+    return f->GetSize() != f->GetDefaultSize() && !f->GetParentSize();
   });
   p.Property(u"Style", &Fmx::TFont::GetStyle, &Fmx::TFont::SetStyle).Stored([](TSVGFont* f) {
     return !f->GetStyle().Empty() && !(f->GetParentStyle() && f->GetParentDecorated());

@@ -74,7 +74,8 @@ void TSVGPen::Clear() {
 
 TSVGFont::TSVGFont() : TSVGFont(static_cast<TKxGPCanvas*>(nullptr)) {}
 
-TSVGFont::TSVGFont(TKxGPCanvas* AOwner) : Kx::TKxGPFont(AOwner), FFamilies(System::New<System::TStringList>()) {
+TSVGFont::TSVGFont(TKxGPCanvas* AOwner)
+    : Kx::TKxGPFont(AOwner), FFamilies(System::New<System::TStringList>()), FDefaultSize(11) {
   FFamilies->SetOnChange([this](System::TObject* Sender) { FamiliesChanged(Sender); });
 }
 
@@ -90,7 +91,7 @@ void TSVGFont::DeclarePublished(System::TPublished<TSVGFont>& p) {
     return f->GetName() != u"Tahoma" && !f->GetParentFamily();
   });
   p.Property(u"Size", &TKxGPFont::GetSize, &TKxGPFont::SetSize).Stored([](TSVGFont* f) {
-    return f->GetSize() != 11 && !f->GetParentSize();
+    return f->GetSize() != f->GetDefaultSize() && !f->GetParentSize();
   });
   p.Property(u"Style", &TKxGPFont::GetStyle, &TKxGPFont::SetStyle).Stored([](TSVGFont* f) {
     return !f->GetStyle().Empty() && !(f->GetParentStyle() && f->GetParentDecorated());

@@ -27,6 +27,8 @@ public:
   // Every pixel set to Color.
   void Fill(uint32_t Color);
   uint32_t Pixel(int32_t X, int32_t Y);
+  // Every pixel, row by row.
+  std::vector<uint32_t> Pixels();
 
 private:
   System::TObjectPtr<KX_SVG_NAMESPACE::TSVGBitmap> FBitmap;
@@ -55,6 +57,16 @@ inline uint32_t BitmapPixel(Fmx::TBitmap* Bitmap, int32_t X, int32_t Y) {
   return color;
 }
 
+inline std::vector<uint32_t> TSVGTestSurface::Pixels() {
+  std::vector<uint32_t> pixels;
+  Fmx::TBitmapData data;
+  if (!FBitmap->Map(Fmx::TMapAccess::Read, data)) return pixels;
+  for (int32_t y = 0; y < FBitmap->GetHeight(); ++y)
+    for (int32_t x = 0; x < FBitmap->GetWidth(); ++x) pixels.push_back(data.GetPixel(x, y));
+  FBitmap->Unmap(data);
+  return pixels;
+}
+
 #else
 
 inline TSVGTestSurface::TSVGTestSurface(int32_t Width, int32_t Height)
@@ -69,6 +81,13 @@ inline void TSVGTestSurface::Fill(uint32_t Color) {
 inline uint32_t TSVGTestSurface::Pixel(int32_t X, int32_t Y) { return FBitmap->GetPixels(X, Y); }
 
 inline uint32_t BitmapPixel(Kx::TKxGPBitmap* Bitmap, int32_t X, int32_t Y) { return Bitmap->GetPixels(X, Y); }
+
+inline std::vector<uint32_t> TSVGTestSurface::Pixels() {
+  std::vector<uint32_t> pixels;
+  for (uint32_t y = 0; y < FBitmap->GetHeight(); ++y)
+    for (uint32_t x = 0; x < FBitmap->GetWidth(); ++x) pixels.push_back(FBitmap->GetPixels(int32_t(x), int32_t(y)));
+  return pixels;
+}
 
 #endif
 

@@ -60,6 +60,8 @@ KX_SVG_API const TSVGElementTypes& SVGGroupChildTypes();
 class KX_SVG_API TSVGGroup : public TSVGCustomGroup {
   KX_SVG_ELEMENT(TSVGGroup, TSVGCustomGroup, TSVGElementType::etGroup)
 public:
+  // The published properties a binary stream stores (streams section).
+  static void DeclarePublished(System::TPublished<TSVGGroup>& p);
   using TSVGCustomGroup::TSVGCustomGroup;
   TSVGElementTypes ChildSVGTypes() const override { return SVGGroupChildTypes(); }
   // The graphic element's attributes, then x, y, width and height (each
@@ -81,6 +83,8 @@ public:
 class KX_SVG_API TSVGALinkElement : public TSVGCustomGroup {
   KX_SVG_ELEMENT(TSVGALinkElement, TSVGCustomGroup, TSVGElementType::etALink)
 public:
+  // The published properties a binary stream stores (streams section).
+  static void DeclarePublished(System::TPublished<TSVGALinkElement>& p);
   // The hand-point cursor.
   explicit TSVGALinkElement(TSVGDocument* AOwner);
   TSVGElementTypes ChildSVGTypes() const override { return SVGGroupChildTypes(); }
@@ -110,6 +114,8 @@ private:
 class KX_SVG_API TSVGClipPath : public TSVGGraphicElement {
   KX_SVG_ELEMENT(TSVGClipPath, TSVGGraphicElement, TSVGElementType::etClipPath)
 public:
+  // The published properties a binary stream stores (streams section).
+  static void DeclarePublished(System::TPublished<TSVGClipPath>& p);
   using TSVGGraphicElement::TSVGGraphicElement;
   ~TSVGClipPath() override;
   TSVGElementTypes ChildSVGTypes() const override;

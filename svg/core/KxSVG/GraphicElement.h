@@ -14,6 +14,7 @@
 // drawing sections' (their slots answer "nothing" until then).
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <new>
@@ -106,6 +107,8 @@ class KX_SVG_API TSVGGraphicElement : public TSVGElement {
   friend struct TSVGPresentationRows;
 
 public:
+  // The published properties a binary stream stores (streams section).
+  static void DeclarePublished(System::TPublished<TSVGGraphicElement>& p);
   explicit TSVGGraphicElement(TSVGDocument* AOwner);
   ~TSVGGraphicElement() override;
 
@@ -448,6 +451,12 @@ public:
   TSVGLength* GetYu();
   TSVGLength* GetWidthU();
   TSVGLength* GetHeightU();
+  // The geometry lengths made so far (x, y, width, height; null while not
+  // made), which is what a stream writes of them.
+  std::array<TSVGLength*, 4> PeekGeometry() const {
+    return {Geometry(&TGeometry::X), Geometry(&TGeometry::Y), Geometry(&TGeometry::Width),
+            Geometry(&TGeometry::Height)};
+  }
   void SetXu(TSVGLength* Value) { GetXu()->Assign(Value); }
   void SetYu(TSVGLength* Value) { GetYu()->Assign(Value); }
   void SetWidthU(TSVGLength* Value) { GetWidthU()->Assign(Value); }

@@ -11,6 +11,8 @@ namespace KX_SVG_NAMESPACE {
 class KX_SVG_API TSVGMetadata : public TSVGElement {
   KX_SVG_ELEMENT(TSVGMetadata, TSVGElement, TSVGElementType::etMetadata)
 public:
+  // The published properties a binary stream stores (streams section).
+  static void DeclarePublished(System::TPublished<TSVGMetadata>& p);
   using TSVGElement::TSVGElement;
 
   // The core attributes, then the node's whole XML text.
@@ -41,6 +43,8 @@ public:
 class KX_SVG_API TSVGPlaceholder : public TSVGElement {
   KX_CLASS_REF(TSVGPlaceholder, TSVGElement, TSVGElementClassRef)
 public:
+  // The published properties a binary stream stores (streams section).
+  static void DeclarePublished(System::TPublished<TSVGPlaceholder>& p);
   using TSVGElement::TSVGElement;
 
   static TSVGElementType SVGType() { return TSVGElementType::etNone; }

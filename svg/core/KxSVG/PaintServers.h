@@ -33,6 +33,8 @@ struct TSVGGradientStopValue {
 class KX_SVG_API TSVGCustomGradient : public TSVGGraphicElement {
   KX_SVG_ELEMENT(TSVGCustomGradient, TSVGGraphicElement, TSVGElementType::etNone)
 public:
+  // The published properties a binary stream stores (streams section).
+  static void DeclarePublished(System::TPublished<TSVGCustomGradient>& p);
   using TSVGGraphicElement::TSVGGraphicElement;
   // stop and the descriptive elements.
   TSVGElementTypes ChildSVGTypes() const override;
@@ -137,6 +139,8 @@ private:
 class KX_SVG_API TSVGLinearGradient : public TSVGCustomGradient {
   KX_SVG_ELEMENT(TSVGLinearGradient, TSVGCustomGradient, TSVGElementType::etLinearGradient)
 public:
+  // The published properties a binary stream stores (streams section).
+  static void DeclarePublished(System::TPublished<TSVGLinearGradient>& p);
   using TSVGCustomGradient::TSVGCustomGradient;
   void DoLoadFromXML(const Xml::IXMLNodePtr& Node) override;
   void DoSaveToXML(const Xml::IXMLNodePtr& Node) override;
@@ -164,6 +168,8 @@ private:
 class KX_SVG_API TSVGRadialGradient : public TSVGCustomGradient {
   KX_SVG_ELEMENT(TSVGRadialGradient, TSVGCustomGradient, TSVGElementType::etRadialGradient)
 public:
+  // The published properties a binary stream stores (streams section).
+  static void DeclarePublished(System::TPublished<TSVGRadialGradient>& p);
   using TSVGCustomGradient::TSVGCustomGradient;
   void DoLoadFromXML(const Xml::IXMLNodePtr& Node) override;
   void DoSaveToXML(const Xml::IXMLNodePtr& Node) override;
@@ -193,6 +199,8 @@ private:
 class KX_SVG_API TSVGGradientStop : public TSVGGraphicElement {
   KX_SVG_ELEMENT(TSVGGradientStop, TSVGGraphicElement, TSVGElementType::etGradientStop)
 public:
+  // The published properties a binary stream stores (streams section).
+  static void DeclarePublished(System::TPublished<TSVGGradientStop>& p);
   using TSVGGraphicElement::TSVGGraphicElement;
   TSVGElementTypes ChildSVGTypes() const override { return SVGDescriptiveElements; }
   // The graphic element's attributes, then offset (a number or a
@@ -234,6 +242,8 @@ private:
 class KX_SVG_API TSVGPattern : public TSVGCustomViewBox {
   KX_SVG_ELEMENT(TSVGPattern, TSVGCustomViewBox, TSVGElementType::etPattern)
 public:
+  // The published properties a binary stream stores (streams section).
+  static void DeclarePublished(System::TPublished<TSVGPattern>& p);
   using TSVGCustomViewBox::TSVGCustomViewBox;
   TSVGElementTypes ChildSVGTypes() const override { return SVGGroupChildTypes(); }
   bool DoShouldDraw() override { return false; }
@@ -307,6 +317,8 @@ private:
 class KX_SVG_API TSVGMarker : public TSVGCustomViewBox {
   KX_SVG_ELEMENT(TSVGMarker, TSVGCustomViewBox, TSVGElementType::etMarker)
 public:
+  // The published properties a binary stream stores (streams section).
+  static void DeclarePublished(System::TPublished<TSVGMarker>& p);
   explicit TSVGMarker(TSVGDocument* AOwner);
   ~TSVGMarker() override;
   // The viewport's start-up, then the aspect ratio "none".

@@ -11,6 +11,8 @@ namespace KX_SVG_NAMESPACE {
 class KX_SVG_API TSVGPathElement : public TSVGGraphicElement {
   KX_SVG_ELEMENT(TSVGPathElement, TSVGGraphicElement, TSVGElementType::etPath)
 public:
+  // The published properties a binary stream stores (streams section).
+  static void DeclarePublished(System::TPublished<TSVGPathElement>& p);
   explicit TSVGPathElement(TSVGDocument* AOwner);
   ~TSVGPathElement() override;
 

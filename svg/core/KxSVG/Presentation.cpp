@@ -423,6 +423,7 @@ TSVGFont* TSVGGraphicElement::GetOwnFont() {
   // The size of a cleared font in both builds (a new FMX font is larger),
   // so that making the font never changes what em measures.
   font->SetSize(SVGDefaultFontSize);
+  font->SetDefaultSize(SVGDefaultFontSize);
   font->SetOnIsInherited([this](System::TObject* Sender, TSVGStyleProperty Property, bool& IsInherited) {
     ResourceGetInherited(Sender, Property, IsInherited);
   });

@@ -8,7 +8,6 @@
 #include <cstddef>
 #include <type_traits>
 
-#include "svg/core/KxSVG/Document.h"
 #include "svg/core/KxSVG/GraphicElement.h"
 #include "svg/types/KxSVGUtils.Keywords.h"
 #include "svg/types/KxSVGUtils.Properties.h"
@@ -59,19 +58,10 @@ struct TSVGPresentationRows {
     else
       return nullptr;
   }
-  // Shape rendering is stored when it differs from the document's default
-  // (srnAuto without a document).
-  static bool ShapeRenderingStored(G& Element) {
-    TSVGDocument* owner = Element.GetOwner();
-    const TSVGShapeRendering value = Element.GetShapeRendering();
-    return value != (owner ? owner->GetDefaultShapeRendering() : TSVGShapeRendering::srnAuto);
-  }
-
   // A keyword row: the value type E, the element's field, getter, setter
   // and the parser of the property.
   template <class E, auto Member, auto Getter, auto Setter, auto Parser>
-  static constexpr TRow Row(P Property, E Default, const char16_t* (*Keyword)(int32_t), const char16_t* Published,
-                            bool (*Stored)(G&) = nullptr) {
+  static constexpr TRow Row(P Property, E Default, const char16_t* (*Keyword)(int32_t), const char16_t* Published) {
     return {Property,
             H::phKeyword,
             int32_t(Default),
@@ -82,8 +72,7 @@ struct TSVGPresentationRows {
             &Parse<E, Parser>,
             Keyword,
             Published,
-            Published ? TypeOf<E>() : nullptr,
-            Stored};
+            Published ? TypeOf<E>() : nullptr};
   }
   // A row of the keyword table Names, written as its keyword.
   template <class E, const auto& Names, auto Member, auto Getter, auto Setter, auto Parser>
@@ -117,10 +106,9 @@ struct TSVGPresentationRows {
         Named<TSVGColorRendering, SVGColorRenderingNames, &G::FColorRendering, &G::GetColorRendering,
               &G::SetColorRendering, &ParseColorRendering>(P::ipColorRendering, TSVGColorRendering::clrnAuto,
                                                            u"ColorRendering"),
-        Row<TSVGShapeRendering, &G::FShapeRendering, &G::GetShapeRendering, &G::SetShapeRendering,
-            &ParseShapeRendering>(P::ipShapeRendering, TSVGShapeRendering::srnAuto,
-                                  &Keyword<TSVGShapeRendering, SVGShapeRenderingNames>, u"ShapeRendering",
-                                  &ShapeRenderingStored),
+        Named<TSVGShapeRendering, SVGShapeRenderingNames, &G::FShapeRendering, &G::GetShapeRendering,
+              &G::SetShapeRendering, &ParseShapeRendering>(P::ipShapeRendering, TSVGShapeRendering::srnAuto,
+                                                           u"ShapeRendering"),
         Named<TSVGTextRendering, SVGTextRenderingNames, &G::FTextRendering, &G::GetTextRendering, &G::SetTextRendering,
               &ParseTextRendering>(P::ipTextRendering, TSVGTextRendering::txrnAuto, u"TextRendering"),
         // Read by the cascade (currentColor) and copied; not written.

@@ -39,8 +39,8 @@ enum class TSVGPropertyHandling : uint8_t {
 
 // One row of the table. Values go through the row as ordinals (of the
 // enumeration, of Boolean, or the integer itself for the cursor); every
-// function of a keyword row is set, but Keyword, PublishedName and Stored
-// may be null.
+// function of a keyword row is set, but Keyword and PublishedName may be
+// null.
 struct TSVGPresentationProperty {
   TSVGStyleProperty Property;
   TSVGPropertyHandling Handling;
@@ -68,9 +68,8 @@ struct TSVGPresentationProperty {
   // The identifiers of its type (an enumeration or Boolean); null for an
   // integer (the cursor).
   const System::TEnumInfo& (*PublishedType)() = nullptr;
-  // Whether the value is stored, where Default alone does not say it (the
-  // shape rendering, stored when it differs from the document's default).
-  bool (*Stored)(TSVGGraphicElement& Element) = nullptr;
+  // A stream writes the element's own value unless it is Default or the
+  // element inherits the property: what it leaves out reads back as it was.
 };
 
 // Every presentation property but ipNone, once each, in the order a graphic

@@ -15,6 +15,7 @@
 #include "svg/core/KxSVG/Files.Internal.h"
 #include "svg/core/KxSVG/GraphicElement.h"
 #include "svg/core/KxSVG/Path.h"
+#include "svg/core/KxSVG/Streams.Internal.h"
 #include "svg/types/KxSVGUtils.Attributes.h"
 #include "svg/types/KxSVGUtils.Numbers.h"
 #include "svg/types/KxSVGUtils.Writers.h"
@@ -502,5 +503,34 @@ void TSVGPolyline::SetPoints(const TSVGPointList& Value) {
 String TSVGPolyline::GetPolygon() { return SVGPointsToString(FPoints, TSVGUnit::suNone, GetFormatStr()); }
 
 void TSVGPolyline::SetPolygon(const String& Value) { SetPoints(ParsePoints(Value)); }
+
+// ---------------------------------------------------------------------------
+// Published properties (what a binary stream stores)
+
+void TSVGCircle::DeclarePublished(System::TPublished<TSVGCircle>& p) {
+  SVGPublishGeometryLengths(p, {u"CenterX", u"CenterY", u"Radius", nullptr});
+}
+
+void TSVGEllipse::DeclarePublished(System::TPublished<TSVGEllipse>& p) {
+  SVGPublishGeometryLengths(p, {u"CenterX", u"CenterY", u"RadiusX", u"RadiusY"});
+}
+
+void TSVGLine::DeclarePublished(System::TPublished<TSVGLine>& p) {
+  SVGPublishGeometryLengths(p, {u"StartX", u"StartY", u"EndX", u"EndY"});
+}
+
+void TSVGRectangle::DeclarePublished(System::TPublished<TSVGRectangle>& p) {
+  SVGPublishGeometry(p, {u"X", u"Y", u"Width", u"Height"}, {u"Xu", u"Yu", u"WidthU", u"HeightU"});
+  p.Property(u"RX", &TSVGRectangle::GetRX, &TSVGRectangle::SetRX);
+  p.Property(u"RY", &TSVGRectangle::GetRY, &TSVGRectangle::SetRY);
+}
+
+void TSVGPolyline::DeclarePublished(System::TPublished<TSVGPolyline>& p) {
+  // The points in the general number format, whatever the document's.
+  p.Property(
+       u"Polygon", [](TSVGPolyline* e) { return SVGPointsToString(e->FPoints, TSVGUnit::suNone, String()); },
+       &TSVGPolyline::SetPolygon)
+      .Stored([](TSVGPolyline* e) { return !e->FPoints.empty(); });
+}
 
 }  // namespace KX_SVG_NAMESPACE

@@ -547,4 +547,57 @@ void TSVGTextRef::Clear() {
   inherited::Clear();
 }
 
+// ---------------------------------------------------------------------------
+// Published properties (what a binary stream stores)
+
+void TSVGCustomText::DeclarePublished(System::TPublished<TSVGCustomText>& p) {
+  using C = TSVGCustomText;
+  // The position lists in the general number format, whatever the
+  // document's, so that they read back as they were.
+  using TList = TSVGLengths* (C::*)() const;
+  using TSet = void (C::*)(const String&);
+  auto lengths = [&p](const char16_t* Name, TList List, TSet Set) {
+    p.Property(
+         Name, [List](C* e) { return SVGLengthsToString((e->*List)(), String(), 0, 100, u" "); }, Set)
+        .Stored([List](C* e) { return (e->*List)()->Count() > 0; });
+  };
+  lengths(u"XStr", &C::GetXList, &C::SetXStr);
+  lengths(u"YStr", &C::GetYList, &C::SetYStr);
+  lengths(u"DXStr", &C::GetDXList, &C::SetDXStr);
+  lengths(u"DYStr", &C::GetDYList, &C::SetDYStr);
+  p.Property(
+       u"RotateStr", [](C* e) { return SVGNumbersToString(e->FRotate, String(), u" "); }, &C::SetRotateStr)
+      .Stored([](C* e) { return !e->FRotate.empty(); });
+  // The own text (a reference's text is the one it names).
+  p.Property(
+       u"Text", [](C* e) { return e->FText; }, &C::SetText)
+      .Stored([](C* e) { return !e->FText.empty(); });
+  p.Property(
+       u"PreserveSpace", [](C* e) { return e->FPreserveSpace; }, [](C* e, bool v) { e->FPreserveSpace = v; })
+      .Default(false);
+}
+
+void TSVGTextLink::DeclarePublished(System::TPublished<TSVGTextLink>& p) {
+  p.Property(u"Reference", &TSVGTextLink::GetReference, &TSVGTextLink::SetReference).Stored([](TSVGTextLink* e) {
+    return !e->GetReference().empty();
+  });
+  p.Property(
+       u"External", [](TSVGTextLink* e) { return e->FExternal; }, [](TSVGTextLink* e, bool v) { e->FExternal = v; })
+      .Default(false);
+}
+
+void TSVGTextRef::DeclarePublished(System::TPublished<TSVGTextRef>& p) {
+  p.Property(u"Reference", &TSVGTextRef::GetReference, &TSVGTextRef::SetReference).Stored([](TSVGTextRef* e) {
+    return !e->GetReference().empty();
+  });
+}
+
+void TSVGTextPath::DeclarePublished(System::TPublished<TSVGTextPath>& p) {
+  using C = TSVGTextPath;
+  p.Property(u"Method", &C::GetMethod, &C::SetMethod).Default(TSVGTextPathMethod::tpmAlign);
+  p.Property(u"Reference", &C::GetReference, &C::SetReference).Stored([](C* e) { return !e->GetReference().empty(); });
+  p.Property(u"StartOffset", &C::GetStartOffset, &C::SetStartOffset);
+  p.Property(u"Spacing", &C::GetSpacing, &C::SetSpacing).Default(TSVGTextPathSpacing::tpsExact);
+}
+
 }  // namespace KX_SVG_NAMESPACE

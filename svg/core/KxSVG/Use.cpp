@@ -12,6 +12,7 @@
 #include "svg/core/KxSVG/Draw.Internal.h"
 #include "svg/core/KxSVG/Element.h"
 #include "svg/core/KxSVG/GraphicElement.h"
+#include "svg/core/KxSVG/Streams.Internal.h"
 #include "svg/core/KxSVG/Use.h"
 #include "svg/core/KxSVG/Viewports.h"
 #include "svg/types/KxSVGUtils.Attributes.h"
@@ -335,6 +336,7 @@ void TSVGUse::DeclarePublished(System::TPublished<TSVGUse>& p) {
   p.Property(u"Reference", &TSVGUse::GetReference, &TSVGUse::SetReference).Stored([](TSVGUse* e) {
     return !e->FReference.empty();
   });
+  SVGPublishGeometry(p, {u"X", u"Y", u"Width", u"Height"}, {u"Xu", u"Yu", u"WidthU", u"HeightU"});
 }
 
 void TSVGUse::AssignProperties(System::TPersistent* Source) {

@@ -11,6 +11,8 @@ namespace KX_SVG_NAMESPACE {
 class KX_SVG_API TSVGCustomViewBox : public TSVGCustomGroup {
   KX_SVG_ELEMENT(TSVGCustomViewBox, TSVGCustomGroup, TSVGElementType::etNone)
 public:
+  // The published properties a binary stream stores (streams section).
+  static void DeclarePublished(System::TPublished<TSVGCustomViewBox>& p);
   explicit TSVGCustomViewBox(TSVGDocument* AOwner);
   ~TSVGCustomViewBox() override;
   // Makes the aspect ratio through the dynamic CreateAspectRatio.

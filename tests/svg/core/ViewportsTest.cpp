@@ -229,7 +229,9 @@ TEST(SVGViewportsTest, ASwitchDrawsItsFirstPassingChildOnly) {
 }
 
 TEST(SVGViewportsTest, TheViewBoxSpecifiedFlagStreams) {
-  // A False flag gives the reader the element's own rectangle as viewBox.
+  // The flag comes back as it was: a specified viewBox with its rectangle,
+  // else the reader's own rectangle (the size streamed, x and y as the reader
+  // had them, since the source never made them) as viewBox.
   for (bool specified : {false, true}) {
     SCOPED_TRACE(specified);
     auto source = System::NewOwned<TSVGDocument>(nullptr);
@@ -240,13 +242,12 @@ TEST(SVGViewportsTest, TheViewBoxSpecifiedFlagStreams) {
     dest->GetViewBox()->SetRect({7, 7, 8, 8});
     KxTest::StreamInto(source.get(), dest.get());
     EXPECT_EQ(dest->GetViewBox()->GetSpecified(), specified);
-    EXPECT_EQ(dest->GetViewBox()->GetRect(), specified ? (TRectF{7, 7, 8, 8}) : (TRectF{1, 2, 11, 22}));
+    EXPECT_EQ(dest->GetViewBox()->GetRect(), specified ? (TRectF{0, 0, 50, 50}) : (TRectF{1, 2, 101, 102}));
   }
-  // A symbol's size follows what it read.
+  // A symbol's size follows the viewBox it read.
   auto source = System::NewOwned<TSVGSymbol>(nullptr);
-  source->GetViewBox()->SetRect({0, 0, 1, 1});
+  source->GetViewBox()->SetRect({3, 4, 13, 24});
   auto dest = System::NewOwned<TSVGSymbol>(nullptr);
-  dest->GetViewBox()->SetRect({3, 4, 13, 24});
   KxTest::StreamInto(source.get(), dest.get());
   EXPECT_FLOAT_EQ(dest->GetX(), 3);
   EXPECT_FLOAT_EQ(dest->GetWidth(), 10);

@@ -671,11 +671,12 @@ TEST(SVGLengthPublishedTest, PropertyLists) {
 TEST(SVGLengthPublishedTest, StoredRules) {
   auto l = System::NewOwned<TSVGLength>();
   EXPECT_FALSE(IsStored(l.get(), u"aUnit"));
-  EXPECT_FALSE(IsStored(l.get(), u"Raw"));
+  // The number is always written: a length's first value is its owner's.
+  EXPECT_TRUE(IsStored(l.get(), u"Raw"));
   EXPECT_FALSE(IsStored(l.get(), u"Pixels"));
   EXPECT_FALSE(IsStored(l.get(), u"IsPercent"));
   l->Initialize(2, false, TSVGUnit::suPixels);
-  EXPECT_FALSE(IsStored(l.get(), u"aUnit"));  // pixels are written as no unit
+  EXPECT_TRUE(IsStored(l.get(), u"aUnit"));
   EXPECT_TRUE(IsStored(l.get(), u"Raw"));
   EXPECT_FALSE(IsStored(l.get(), u"Pixels"));
   l->SetUnit(TSVGUnit::suPercent);
@@ -715,8 +716,7 @@ TEST(SVGLengthPublishedTest, RoundTripThroughTheAccessors) {
     CopyPublished(src.get(), dst.get());
     EXPECT_EQ(dst->GetRaw(), c.Raw);
     EXPECT_EQ(dst->GetIsPercent(), c.IsPercent);
-    // Pixels are written as no unit: the same number, the same pixels.
-    EXPECT_EQ(dst->GetUnit(), c.Unit == TSVGUnit::suPixels ? TSVGUnit::suNone : c.Unit);
+    EXPECT_EQ(dst->GetUnit(), c.Unit);
     EXPECT_EQ(dst->GetPixels(), src->GetPixels());
   }
 
