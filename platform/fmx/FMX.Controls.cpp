@@ -342,6 +342,17 @@ void TControl::DeclarePublished(System::TPublished<TControl>& p) {
   });
   p.Property(u"Width", &TControl::GetWidth, &TControl::SetWidth);
   p.Property(u"Height", &TControl::GetHeight, &TControl::SetHeight);
+  p.Property(u"Align", &TControl::GetAlign, &TControl::SetAlign).Default(TAlignLayout::None);
+  p.Property(u"Anchors", &TControl::GetAnchors, &TControl::SetAnchors)
+      .Default(TAnchors{TAnchorKind::akLeft, TAnchorKind::akTop});
+  p.Property(u"DragMode", &TControl::GetDragMode, &TControl::SetDragMode).Default(TDragMode::dmManual);
+  p.Property(u"EnableDragHighlight", &TControl::GetEnableDragHighlight, &TControl::SetEnableDragHighlight)
+      .Default(true);
+  p.Property(u"ClipParent", &TControl::GetClipParent, &TControl::SetClipParent).Default(false);
+  p.Property(u"ShowHint", &TControl::GetShowHint, &TControl::SetShowHint).Default(false);
+  p.Property(u"ParentShowHint", &TControl::GetParentShowHint, &TControl::SetParentShowHint).Default(true);
+  p.Property(u"Margins", &TControl::GetMargins, &TControl::SetMargins);
+  p.Property(u"Padding", &TControl::GetPadding, &TControl::SetPadding);
 }
 
 // ---------------------------------------------------------------------------

@@ -127,6 +127,28 @@ protected:
   ~IBitmapObject() = default;
 };
 
+inline constexpr System::TGUID IID_IPathObject{
+    0x575C1D9C, 0x819E, 0x4735, {0x9F, 0x33, 0x47, 0xE4, 0x4A, 0xB8, 0x80, 0x74}};
+
+// A control drawn from path data, which it gives through this interface.
+class KX_FMX_API IPathObject : public System::IInterface {
+public:
+  // The control's path data, still owned by the control.
+  virtual TPathData* GetPath() = 0;
+
+protected:
+  ~IPathObject() = default;
+};
+
+// How a control is laid out in its parent, and which of its edges keep
+// their distance to the parent's (stored only: the substitute lays nothing
+// out).
+KX_ENUM(TAlignLayout, None, Top, Left, Right, Bottom, MostTop, MostBottom, MostLeft, MostRight, Client, Contents,
+        Center, VertCenter, HorzCenter, Horizontal, Vertical, Scale, Fit, FitLeft, FitRight)
+KX_ENUM(TAnchorKind, akLeft, akTop, akRight, akBottom)
+using TAnchors = System::TSet<TAnchorKind, 4>;
+KX_ENUM(TDragMode, dmManual, dmAutomatic)
+
 using TMouseEvent =
     std::function<void(System::TObject* Sender, TMouseButton Button, TShiftState Shift, float X, float Y)>;
 using TMouseMoveEvent = std::function<void(System::TObject* Sender, TShiftState Shift, float X, float Y)>;
@@ -224,6 +246,26 @@ public:
   void SetHint(const System::String& Value) { FHint = Value; }
   System::TCursor GetCursor() const { return FCursor; }
   void SetCursor(System::TCursor Value) { FCursor = Value; }
+  // Stored only.
+  TAlignLayout GetAlign() const { return FAlign; }
+  void SetAlign(TAlignLayout Value) { FAlign = Value; }
+  TAnchors GetAnchors() const { return FAnchors; }
+  void SetAnchors(TAnchors Value) { FAnchors = Value; }
+  TDragMode GetDragMode() const { return FDragMode; }
+  void SetDragMode(TDragMode Value) { FDragMode = Value; }
+  bool GetEnableDragHighlight() const { return FEnableDragHighlight; }
+  void SetEnableDragHighlight(bool Value) { FEnableDragHighlight = Value; }
+  bool GetClipParent() const { return FClipParent; }
+  void SetClipParent(bool Value) { FClipParent = Value; }
+  bool GetShowHint() const { return FShowHint; }
+  void SetShowHint(bool Value) { FShowHint = Value; }
+  bool GetParentShowHint() const { return FParentShowHint; }
+  void SetParentShowHint(bool Value) { FParentShowHint = Value; }
+  // Owned; the setters copy.
+  TBounds* GetMargins() const { return FMargins.get(); }
+  void SetMargins(TBounds* Value) { FMargins->Assign(Value); }
+  TBounds* GetPadding() const { return FPadding.get(); }
+  void SetPadding(TBounds* Value) { FPadding->Assign(Value); }
 
   // The scene at the root of the control's tree, or null.
   TScene* GetScene() const;
@@ -266,7 +308,9 @@ public:
   void SetOnPaint(System::TNotifyEvent Value) { FOnPaint = std::move(Value); }
 
   // Published: Visible, Locked, Hint, Enabled, HitTest, ClipChildren,
-  // Opacity, RotationAngle, Width, Height.
+  // Opacity, RotationAngle, Width, Height, Align, Anchors, DragMode,
+  // EnableDragHighlight, ClipParent, ShowHint, ParentShowHint, Margins,
+  // Padding.
   static void DeclarePublished(System::TPublished<TControl>& p);
 
 protected:
@@ -313,6 +357,15 @@ private:
   bool FClipChildren = false;
   System::String FHint;
   System::TCursor FCursor = System::crDefault;
+  TAlignLayout FAlign = TAlignLayout::None;
+  TAnchors FAnchors{TAnchorKind::akLeft, TAnchorKind::akTop};
+  TDragMode FDragMode = TDragMode::dmManual;
+  bool FEnableDragHighlight = true;
+  bool FClipParent = false;
+  bool FShowHint = false;
+  bool FParentShowHint = true;
+  System::TObjectPtr<TBounds> FMargins{System::New<TBounds>()};
+  System::TObjectPtr<TBounds> FPadding{System::New<TBounds>()};
   TCanvas* FPaintCanvas = nullptr;
   bool FInPaintTo = false;
   int FRepaintCount = 0;

@@ -372,6 +372,11 @@ public:
   // more pixels than a bitmap may hold (2^28).
   void SetSize(int32_t AWidth, int32_t AHeight);
   bool IsEmpty() const { return FWidth == 0 || FHeight == 0; }
+  // Device pixels per unit of the picture (1 at first): a bitmap of scale 2
+  // is meant to be shown at half its pixel size. Values that are not
+  // positive and finite count as 1. Assign copies it.
+  float GetBitmapScale() const { return FBitmapScale; }
+  void SetBitmapScale(float Value);
   // Every pixel becomes Color.
   void Clear(TAlphaColor Color);
 
@@ -407,6 +412,7 @@ private:
   System::TNotifyEvent FOnChange;
   int32_t FWidth = 0;
   int32_t FHeight = 0;
+  float FBitmapScale = 1;
   // At least one pixel, so that even an empty bitmap has a surface.
   std::vector<uint32_t> FPixels;
   GdiPlus::GpBitmap* FSurface = nullptr;

@@ -52,9 +52,8 @@ void TMessageManager::SendMessage(System::TObject* Sender, TMessageBase* Message
 }
 
 int32_t TMessageManager::SubscriptionCount(System::TClass MessageClass) const {
-  return int32_t(std::count_if(FSubscriptions.begin(), FSubscriptions.end(), [&](const TSubscription& s) {
-    return !s.Removed && s.MessageClass == MessageClass;
-  }));
+  return int32_t(std::count_if(FSubscriptions.begin(), FSubscriptions.end(),
+                               [&](const TSubscription& s) { return !s.Removed && s.MessageClass == MessageClass; }));
 }
 
 }  // namespace Fmx

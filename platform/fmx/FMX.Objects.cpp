@@ -98,8 +98,7 @@ void TLine::Paint() {
   path.MoveTo(r.TopLeft());
   path.LineTo(r.BottomRight());
   TCanvas* canvas = GetCanvas();
-  if (canvas && GetStroke()->GetKind() != TBrushKind::None)
-    canvas->DrawPath(&path, GetAbsoluteOpacity(), *GetStroke());
+  if (canvas && GetStroke()->GetKind() != TBrushKind::None) canvas->DrawPath(&path, GetAbsoluteOpacity(), *GetStroke());
 }
 
 // ---------------------------------------------------------------------------

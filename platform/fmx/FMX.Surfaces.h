@@ -67,8 +67,8 @@ public:
   virtual bool IsValid(System::TStream* Stream) = 0;
   virtual bool LoadFromFile(const System::String& FileName, TBitmapSurface* Bitmap, uint32_t MaxSizeLimit) = 0;
   virtual bool LoadFromStream(System::TStream* Stream, TBitmapSurface* Bitmap, uint32_t MaxSizeLimit) = 0;
-  virtual bool LoadThumbnailFromFile(const System::String& FileName, float FitWidth, float FitHeight,
-                                     bool UseEmbedded, TBitmapSurface* Bitmap) = 0;
+  virtual bool LoadThumbnailFromFile(const System::String& FileName, float FitWidth, float FitHeight, bool UseEmbedded,
+                                     TBitmapSurface* Bitmap) = 0;
   virtual bool SaveToFile(const System::String& FileName, TBitmapSurface* Bitmap,
                           const TBitmapCodecSaveParams* SaveParams) = 0;
   virtual bool SaveToStream(System::TStream* Stream, TBitmapSurface* Bitmap, const System::String& Extension,
@@ -92,8 +92,8 @@ public:
   // By the file's extension; False without a codec for it. A codec's
   // errors pass to the caller.
   static bool LoadFromFile(const System::String& FileName, TBitmapSurface* Bitmap, uint32_t MaxSizeLimit = 0);
-  static bool LoadThumbnailFromFile(const System::String& FileName, float FitWidth, float FitHeight,
-                                    bool UseEmbedded, TBitmapSurface* Bitmap);
+  static bool LoadThumbnailFromFile(const System::String& FileName, float FitWidth, float FitHeight, bool UseEmbedded,
+                                    TBitmapSurface* Bitmap);
   static System::TPointF GetImageSize(const System::String& FileName);
   // The first registered codec whose IsValid accepts the stream loads it;
   // the stream's position is put back after each IsValid. False when no

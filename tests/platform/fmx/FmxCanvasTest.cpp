@@ -66,6 +66,19 @@ TEST(FmxBitmap, SizesPixelsAndMapping) {
   EXPECT_TRUE(copy->IsEmpty());
 }
 
+TEST(FmxBitmap, BitmapScaleIsKeptAndCopied) {
+  TBitmapPtr bitmap = NewBitmap(2, 2);
+  EXPECT_EQ(bitmap->GetBitmapScale(), 1.0f);
+  bitmap->SetBitmapScale(2);
+  TBitmapPtr copy = NewBitmap(1, 1);
+  copy->Assign(bitmap.get());
+  EXPECT_EQ(copy->GetBitmapScale(), 2.0f);
+  for (float bad : {0.0f, -1.0f, NAN}) {
+    copy->SetBitmapScale(bad);
+    EXPECT_EQ(copy->GetBitmapScale(), 1.0f);
+  }
+}
+
 TEST(FmxBitmap, TooManyPixelsRaiseAndChangeNothing) {
   TBitmapPtr bitmap = NewBitmap(4, 4, TAlphaColors::Red);
   EXPECT_THROW(bitmap->SetSize(1 << 20, 1 << 20), EBitmapSizeTooBig);

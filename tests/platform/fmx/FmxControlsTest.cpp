@@ -463,4 +463,11 @@ TEST(FmxClassRegistry, RegisteredClassesAreFoundByNameAndPublishedPropertiesByTh
   EXPECT_FALSE(System::IsPublishedProp(made.get(), u"SVGID"));
   auto shape = System::NewOwned<Fmx::TCircle>(nullptr);
   EXPECT_NE(System::GetPropInfo(shape->ClassType(), u"Fill"), nullptr);
+  // Stored-only properties are written only away from their defaults.
+  const System::TPropInfo* anchors = System::GetPropInfo(shape->ClassType(), u"Anchors");
+  ASSERT_NE(anchors, nullptr);
+  EXPECT_FALSE(anchors->ShouldStore(shape.get()));
+  shape->SetAnchors({Fmx::TAnchorKind::akRight});
+  EXPECT_TRUE(anchors->ShouldStore(shape.get()));
+  EXPECT_NE(System::GetPropInfo(shape->ClassType(), u"Margins"), nullptr);
 }

@@ -38,12 +38,9 @@ TEST(FmxShapes, PointInObjectFollowsTheFigureAndThePlacement) {
   auto circle = []() -> TShape* { return System::New<TCircle>(nullptr); };
   // Each shape 100 x 50 at (10, 10), without a stroke.
   const TCase cases[] = {
-      {"rectangle corner", rectangle, {12, 12}, true},
-      {"rectangle edge", rectangle, {110, 60}, true},
-      {"rectangle outside", rectangle, {111, 30}, false},
-      {"ellipse corner", ellipse, {12, 12}, false},
-      {"ellipse near its end", ellipse, {15, 35}, true},
-      {"circle beyond its radius", circle, {30, 35}, false},
+      {"rectangle corner", rectangle, {12, 12}, true},    {"rectangle edge", rectangle, {110, 60}, true},
+      {"rectangle outside", rectangle, {111, 30}, false}, {"ellipse corner", ellipse, {12, 12}, false},
+      {"ellipse near its end", ellipse, {15, 35}, true},  {"circle beyond its radius", circle, {30, 35}, false},
       {"circle inside", circle, {40, 35}, true},
   };
   for (const TCase& c : cases) {

@@ -169,8 +169,7 @@ public:
   }
   bool LoadThumbnailFromFile(const System::String&, float, float, bool, TBitmapSurface*) override { return false; }
   bool SaveToFile(const System::String&, TBitmapSurface*, const TBitmapCodecSaveParams*) override { return false; }
-  bool SaveToStream(System::TStream*, TBitmapSurface*, const System::String&,
-                    const TBitmapCodecSaveParams*) override {
+  bool SaveToStream(System::TStream*, TBitmapSurface*, const System::String&, const TBitmapCodecSaveParams*) override {
     return true;
   }
 };
