@@ -118,4 +118,21 @@ struct TWindowCall {
 KX_WIN_API const std::vector<TWindowCall>& WindowCalls();
 KX_WIN_API void ClearWindowCalls();
 
+// ---------------------------------------------------------------------------
+// Device capabilities and printer contexts
+
+inline constexpr int TECHNOLOGY = 2;
+inline constexpr int DT_RASDISPLAY = 1;
+inline constexpr int DT_RASPRINTER = 2;
+
+// A device context of a printer: a new GDI+ graphics on Page, an image at the
+// printer's resolution that stands for the printed page, recorded as a
+// printer's until DeleteDC. Null when GDI+ cannot draw on Page.
+KX_WIN_API HDC CreatePrinterDC(GdiPlus::GpImage* Page);
+// Deletes a context made by CreatePrinterDC; false for any other handle.
+KX_WIN_API BOOL DeleteDC(HDC DC);
+// TECHNOLOGY: DT_RASPRINTER for a context made by CreatePrinterDC,
+// DT_RASDISPLAY for any other. Every other index answers 0.
+KX_WIN_API int GetDeviceCaps(HDC DC, int Index);
+
 }  // namespace Winapi
