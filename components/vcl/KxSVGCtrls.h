@@ -16,6 +16,9 @@
 #include "platform/rtl/System.Classes.h"
 #include "platform/vcl/Vcl.ExtCtrls.h"
 
+// The unit's sections.
+#include "components/vcl/KxSVGCtrls/ThreadImage.h"
+
 namespace KxVcl {
 
 // The text element of the VCL build of the element tree (KxSVG.Text.h).

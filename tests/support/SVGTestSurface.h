@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "platform/rtl/System.Types.h"
 #include "platform/rtl/System.h"
 #include "svg/KxSVGBinding.h"
 
@@ -46,6 +47,14 @@ inline uint32_t TSVGTestSurface::Pixel(int32_t X, int32_t Y) {
   return color;
 }
 
+inline uint32_t BitmapPixel(Fmx::TBitmap* Bitmap, int32_t X, int32_t Y) {
+  Fmx::TBitmapData data;
+  if (!Bitmap->Map(Fmx::TMapAccess::Read, data)) return 0;
+  const uint32_t color = data.GetPixel(X, Y);
+  Bitmap->Unmap(data);
+  return color;
+}
+
 #else
 
 inline TSVGTestSurface::TSVGTestSurface(int32_t Width, int32_t Height)
@@ -59,7 +68,14 @@ inline void TSVGTestSurface::Fill(uint32_t Color) {
 
 inline uint32_t TSVGTestSurface::Pixel(int32_t X, int32_t Y) { return FBitmap->GetPixels(X, Y); }
 
+inline uint32_t BitmapPixel(Kx::TKxGPBitmap* Bitmap, int32_t X, int32_t Y) { return Bitmap->GetPixels(X, Y); }
+
 #endif
+
+// The size of a bitmap of the build, in pixels.
+inline System::TSize BitmapSize(KX_SVG_NAMESPACE::TSVGBitmap* Bitmap) {
+  return {int32_t(Bitmap->GetWidth()), int32_t(Bitmap->GetHeight())};
+}
 
 // Each channel of Actual within Tolerance of Expected; a failure names both
 // colours.
