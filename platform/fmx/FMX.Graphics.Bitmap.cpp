@@ -66,8 +66,11 @@ void TBitmap::Assign(TPersistent* Source) {
   if (!bitmap) return inherited::Assign(Source);
   if (bitmap == this) return;
   Rebuild(bitmap->FWidth, bitmap->FHeight, bitmap->FPixels.empty() ? nullptr : bitmap->FPixels.data());
+  FBitmapScale = bitmap->FBitmapScale;
   Changed();
 }
+
+void TBitmap::SetBitmapScale(float Value) { FBitmapScale = Value > 0 && std::isfinite(Value) ? Value : 1.0f; }
 
 void TBitmap::SetSize(int32_t AWidth, int32_t AHeight) {
   AWidth = std::max(AWidth, 0);

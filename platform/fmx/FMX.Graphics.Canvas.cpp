@@ -288,7 +288,15 @@ TRectF PathBounds(GpPath* Path) {
 // ---------------------------------------------------------------------------
 // Life, scenes and settings
 
-TCanvas::TCanvas(TBitmap* ABitmap) : FBitmap(ABitmap) {
+namespace {
+
+// The clip of a canvas that clips nothing.
+constexpr float kNoClipExtent = 1 << 30;
+constexpr TRectF kNoClip(-kNoClipExtent, -kNoClipExtent, kNoClipExtent, kNoClipExtent);
+
+}  // namespace
+
+TCanvas::TCanvas(TBitmap* ABitmap) : FBitmap(ABitmap), FClip(kNoClip) {
   FFill = System::New<TBrush>(TBrushKind::Solid, TAlphaColors::Black);
   FStroke = System::New<TStrokeBrush>(TBrushKind::Solid, TAlphaColors::Black);
   FFont = System::New<TFont>();
@@ -309,6 +317,7 @@ GpGraphics* TCanvas::Graphics() {
   FGraphics = graphics;
   GdipSetSmoothingMode(graphics, SmoothingModeAntiAlias);
   GdipSetTextRenderingHint(graphics, TextRenderingHintAntiAlias);
+  ApplyClip();
   ApplyMatrix();
   return graphics;
 }
@@ -323,6 +332,74 @@ void TCanvas::ApplyMatrix() {
   GdipCreateMatrix2(FMatrix.m11, FMatrix.m12, FMatrix.m21, FMatrix.m22, FMatrix.m31, FMatrix.m32, &matrix);
   TMatrixPtr owner(matrix);
   if (matrix) GdipSetWorldTransform(FGraphics, matrix);
+}
+
+// The clip is a rectangle of device pixels: set while no world transform
+// stands, so that GDI+ keeps it where it is when the matrix changes.
+void TCanvas::ApplyClip() {
+  if (!FGraphics) return;
+  if (FClip == kNoClip) {
+    GdipResetClip(FGraphics);
+    return;
+  }
+  GdipResetWorldTransform(FGraphics);
+  GdipSetClipRect(FGraphics, FClip.Left, FClip.Top, std::max(FClip.Width(), 0.0f), std::max(FClip.Height(), 0.0f),
+                  CombineModeReplace);
+  ApplyMatrix();
+}
+
+TCanvasSaveState::TCanvasSaveState()
+    : FFill(System::New<TBrush>(TBrushKind::Solid, TAlphaColors::Black)),
+      FStroke(System::New<TStrokeBrush>(TBrushKind::Solid, TAlphaColors::Black)),
+      FFont(System::New<TFont>()) {}
+
+TCanvasSaveState::~TCanvasSaveState() {
+  System::Free(FFont);
+  System::Free(FStroke);
+  System::Free(FFill);
+}
+
+TCanvasSaveState* TCanvas::SaveState() {
+  auto* state = System::New<TCanvasSaveState>();
+  state->FMatrix = FMatrix;
+  state->FClip = FClip;
+  state->FFill->Assign(FFill);
+  state->FStroke->Assign(FStroke);
+  state->FFont->Assign(FFont);
+  return state;
+}
+
+void TCanvas::RestoreState(TCanvasSaveState* State) {
+  if (!State) return;
+  FFill->Assign(State->FFill);
+  FStroke->Assign(State->FStroke);
+  FFont->Assign(State->FFont);
+  FMatrix = State->FMatrix;
+  FClip = State->FClip;
+  ApplyClip();
+  ApplyMatrix();
+}
+
+void TCanvas::IntersectClipRect(const TRectF& ARect) {
+  TRectF box;
+  const TRectF r = ARect.Normalize();
+  if (IsFinite(r) && !r.IsEmpty()) {
+    float left = INFINITY, top = INFINITY, right = -INFINITY, bottom = -INFINITY;
+    for (const TPointF corner : {r.TopLeft(), r.BottomRight(), TPointF(r.Right, r.Top), TPointF(r.Left, r.Bottom)}) {
+      const TPointF p = corner * FMatrix;
+      left = std::min(left, p.X);
+      top = std::min(top, p.Y);
+      right = std::max(right, p.X);
+      bottom = std::max(bottom, p.Y);
+    }
+    box = TRectF(std::round(left), std::round(top), std::round(right), std::round(bottom));
+    if (!IsFinite(box)) box = TRectF();
+  }
+  const TRectF clip(std::max(FClip.Left, box.Left), std::max(FClip.Top, box.Top), std::min(FClip.Right, box.Right),
+                    std::min(FClip.Bottom, box.Bottom));
+  // An empty clip keeps its place but no area.
+  FClip = clip.IsEmpty() ? TRectF(clip.Left, clip.Top, clip.Left, clip.Top) : clip;
+  ApplyClip();
 }
 
 bool TCanvas::BeginScene() {
@@ -346,7 +423,11 @@ void TCanvas::SetMatrix(const System::TMatrix& M) {
 // Drawing
 
 void TCanvas::Clear(TAlphaColor Color) {
-  if (GpGraphics* graphics = Graphics()) GdipGraphicsClear(graphics, Color);
+  GpGraphics* graphics = Graphics();
+  if (!graphics) return;
+  GdipResetClip(graphics);
+  GdipGraphicsClear(graphics, Color);
+  ApplyClip();
 }
 
 void TCanvas::FillGpPath(GpPath* Path, const TRectF& Bounds, float Opacity, const TBrush& Brush) {
@@ -487,6 +568,11 @@ void TCanvas::DrawBitmap(TBitmap* ABitmap, const TRectF& SrcRect, const TRectF& 
     bottom = std::max(bottom, double(p.Y));
   }
   if (!std::isfinite(left) || !std::isfinite(top) || !std::isfinite(right) || !std::isfinite(bottom)) return;
+  // Within the clip as well.
+  left = std::max(left, double(FClip.Left));
+  top = std::max(top, double(FClip.Top));
+  right = std::min(right, double(FClip.Right));
+  bottom = std::min(bottom, double(FClip.Bottom));
   const int32_t x0 = within(std::floor(left), GetWidth()), y0 = within(std::floor(top), GetHeight());
   const int32_t x1 = within(std::ceil(right), GetWidth()), y1 = within(std::ceil(bottom), GetHeight());
   if (x1 <= x0 || y1 <= y0) return;
@@ -547,6 +633,24 @@ void TCanvas::DrawBitmap(TBitmap* ABitmap, const TRectF& SrcRect, const TRectF& 
                          nullptr);
   GdipRestoreGraphics(graphics, state);
   GdipDisposeImage(image);
+}
+
+bool TCanvas::PtInPath(const TPointF& P, const TPathData* APath) {
+  if (!APath || APath->IsEmpty()) return false;
+  TPathPtr path = MakePath(*APath);
+  BOOL inside = 0;
+  if (path) GdipIsVisiblePathPoint(path.get(), P.X, P.Y, nullptr, &inside);
+  return inside != 0;
+}
+
+void TCanvas::DrawDashRect(const TRectF& ARect, float, float, float AOpacity, TAlphaColor AColor) {
+  TStrokeBrush stroke(TBrushKind::Solid, AColor);
+  stroke.SetDash(TStrokeDash::Dash);
+  const TRectF r = ARect.Normalize();
+  if (!IsFinite(r)) return;
+  TPathPtr path = NewPath();
+  if (path) GdipAddPathRectangle(path.get(), r.Left, r.Top, r.Width(), r.Height());
+  DrawGpPath(path.get(), r, AOpacity, stroke);
 }
 
 float TCanvas::TextWidth(const String& Text) {

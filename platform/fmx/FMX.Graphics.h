@@ -343,6 +343,10 @@ private:
 };
 
 KX_EXCEPTION(EBitmapSizeTooBig, System::Exception)
+// Raised when no codec loads a picture: "Loading bitmap failed (%s)" with
+// the file name, or "stream" for a stream.
+KX_EXCEPTION(EBitmapLoadingFailed, System::Exception)
+inline constexpr char16_t SBitmapLoadingFailed[] = u"Loading bitmap failed (%s)";
 
 // A 32-bit bitmap with alpha; a new one is transparent.
 //
@@ -368,12 +372,24 @@ public:
   // more pixels than a bitmap may hold (2^28).
   void SetSize(int32_t AWidth, int32_t AHeight);
   bool IsEmpty() const { return FWidth == 0 || FHeight == 0; }
+  // Device pixels per unit of the picture (1 at first): a bitmap of scale 2
+  // is meant to be shown at half its pixel size. Values that are not
+  // positive and finite count as 1. Assign copies it.
+  float GetBitmapScale() const { return FBitmapScale; }
+  void SetBitmapScale(float Value);
   // Every pixel becomes Color.
   void Clear(TAlphaColor Color);
 
   // The canvas that draws on the bitmap; owned by the bitmap.
   TCanvas* GetCanvas();
   TCanvas* Canvas() { return GetCanvas(); }
+
+  // Through the codec manager (FMX.Surfaces.h): by the file's extension,
+  // or by the first codec that takes the stream. Raises EBitmapLoadingFailed
+  // when no codec loads the picture; a codec's own errors pass on. Either
+  // way the bitmap is unchanged.
+  void LoadFromFile(const System::String& FileName);
+  void LoadFromStream(System::TStream* Stream);
 
   // Maps the pixels for access; false for an empty bitmap. Unmap after a
   // write access fires OnChange.
@@ -396,11 +412,14 @@ private:
   System::TNotifyEvent FOnChange;
   int32_t FWidth = 0;
   int32_t FHeight = 0;
+  float FBitmapScale = 1;
   // At least one pixel, so that even an empty bitmap has a surface.
   std::vector<uint32_t> FPixels;
   GdiPlus::GpBitmap* FSurface = nullptr;
   TCanvas* FCanvas = nullptr;
 };
+
+class TCanvasSaveState;
 
 // The canvas of a bitmap. Fill, Stroke and Font are owned (the setters copy);
 // Brush and Pen are the same objects under the names of the graphics layer.
@@ -438,6 +457,18 @@ public:
   // A matrix with a non-finite element draws nothing until replaced.
   void SetMatrix(const System::TMatrix& M);
 
+  // A copy of the matrix, the clip, Fill, Stroke and Font, owned by the
+  // caller; RestoreState puts them back (the state stays the caller's).
+  TCanvasSaveState* SaveState();
+  void RestoreState(TCanvasSaveState* State);
+  // Narrows the clip to ARect under the current matrix: to the device
+  // pixels of the box that the transformed rectangle covers (exact for
+  // matrices without rotation). Everything drawn, bitmaps too, stays
+  // inside the clip. An empty or non-finite rectangle clips everything.
+  void IntersectClipRect(const System::TRectF& ARect);
+  // The clip in device pixels; the whole bitmap (or more) without clipping.
+  System::TRectF GetClipRect() const { return FClip; }
+
   // Every pixel becomes Color (no blending, no matrix).
   void Clear(TAlphaColor Color);
   void FillRect(const System::TRectF& ARect, float AOpacity);
@@ -454,6 +485,12 @@ public:
   void DrawBitmap(TBitmap* ABitmap, const System::TRectF& SrcRect, const System::TRectF& DstRect, float AOpacity,
                   bool HighSpeed = false);
 
+  // Whether P (before the matrix) lies in APath's fill, by its fill mode.
+  bool PtInPath(const System::TPointF& P, const TPathData* APath);
+  // Strokes the rectangle's outline dashed, one unit wide, in AColor (the
+  // designer's frame); the radii and corners are accepted and not used.
+  void DrawDashRect(const System::TRectF& ARect, float XRadius, float YRadius, float AOpacity, TAlphaColor AColor);
+
   // The advance width of Text in the current font, in pixels (before the
   // matrix). A family that is not installed measures as the generic
   // sans-serif family.
@@ -465,6 +502,7 @@ private:
   // The bitmap drops its pixel buffer: the graphics goes with it.
   void FreeGraphics();
   void ApplyMatrix();
+  void ApplyClip();
   // Fills or strokes Path (in canvas coordinates, its box Bounds); the
   // stroke may move the path.
   void FillGpPath(GdiPlus::GpPath* Path, const System::TRectF& Bounds, float Opacity, const TBrush& Brush);
@@ -476,7 +514,24 @@ private:
   TStrokeBrush* FStroke = nullptr;
   TFont* FFont = nullptr;
   System::TMatrix FMatrix;
+  System::TRectF FClip;
   int32_t FSceneCount = 0;
+};
+
+// What TCanvas::SaveState keeps.
+class KX_FMX_API TCanvasSaveState : public System::TObject {
+  KX_CLASS(TCanvasSaveState, System::TObject)
+public:
+  TCanvasSaveState();
+  ~TCanvasSaveState() override;
+
+private:
+  friend class TCanvas;
+  System::TMatrix FMatrix;
+  System::TRectF FClip;
+  TBrush* FFill;
+  TStrokeBrush* FStroke;
+  TFont* FFont;
 };
 
 // ---------------------------------------------------------------------------

@@ -2,6 +2,8 @@
 #include "platform/fmx/FMX.Platform.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cmath>
 #include <numeric>
 #include <string>
 
@@ -52,5 +54,22 @@ const TFontFamilyList& FontFamilyList() {
   static const TFontFamilyList list(ListInstalledFamilies());
   return list;
 }
+
+namespace {
+
+std::atomic<float> ScreenScale{1};
+
+}  // namespace
+
+TDeviceDisplayMetrics GetDisplayMetrics() {
+  TDeviceDisplayMetrics metrics;
+  metrics.ScreenScale = ScreenScale.load();
+  metrics.LogicalScreenSize = System::TSize{1920, 1080};
+  metrics.PhysicalScreenSize =
+      System::TSize{int32_t(std::lround(1920 * metrics.ScreenScale)), int32_t(std::lround(1080 * metrics.ScreenScale))};
+  return metrics;
+}
+
+void SetScreenScale(float Value) { ScreenScale = Value > 0 && std::isfinite(Value) ? Value : 1.0f; }
 
 }  // namespace Fmx

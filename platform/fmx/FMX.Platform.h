@@ -1,11 +1,12 @@
 // Platform services of the FMX substitute: the list of installed font
-// families, read from fontconfig.
+// families, read from fontconfig, and the metrics of the (headless) display.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
 #include "platform/fmx/KxPlatformFmxExport.h"
+#include "platform/rtl/System.Types.h"
 #include "platform/rtl/System.h"
 
 namespace Fmx {
@@ -30,5 +31,19 @@ private:
 
 // The installed families, read once on first use (thread-safe).
 KX_FMX_API const TFontFamilyList& FontFamilyList();
+
+// The display: 1920 x 1080 logical pixels at 96 pixels per inch and scale 1
+// until a test sets another screen scale (the physical size follows it).
+struct KX_FMX_API TDeviceDisplayMetrics {
+  System::TSize PhysicalScreenSize;
+  System::TSize LogicalScreenSize;
+  float ScreenScale = 1;
+  int32_t PixelsPerInch = 96;
+};
+
+KX_FMX_API TDeviceDisplayMetrics GetDisplayMetrics();
+// Values that are not positive and finite count as 1. New scenes take this
+// scale; existing ones keep theirs.
+KX_FMX_API void SetScreenScale(float Value);
 
 }  // namespace Fmx

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/fmx/FMX.Graphics.h"
+#include "tests/platform/fmx/FmxTestPixels.h"
 
 namespace {
 
@@ -13,24 +14,8 @@ using System::TMatrix;
 using System::TPointF;
 using System::TRectF;
 
-// Colours read back from a premultiplied surface may be off by a little per
-// channel.
-::testing::AssertionResult NearColor(TAlphaColor actual, TAlphaColor expected, int tolerance = 2) {
-  for (int shift = 0; shift < 32; shift += 8) {
-    const int a = int((actual >> shift) & 0xFF), e = int((expected >> shift) & 0xFF);
-    if (std::abs(a - e) > tolerance)
-      return ::testing::AssertionFailure() << std::hex << "0x" << actual << " is not near 0x" << expected;
-  }
-  return ::testing::AssertionSuccess();
-}
-
-TAlphaColor PixelAt(TBitmap* bitmap, int32_t x, int32_t y) {
-  TBitmapData data;
-  if (!bitmap->Map(TMapAccess::Read, data)) return 0;
-  const TAlphaColor color = data.GetPixel(x, y);
-  bitmap->Unmap(data);
-  return color;
-}
+using FmxTest::NearColor;
+using FmxTest::PixelAt;
 
 using TBitmapPtr = System::TObjectPtr<TBitmap>;
 
@@ -79,6 +64,19 @@ TEST(FmxBitmap, SizesPixelsAndMapping) {
   EXPECT_EQ(PixelAt(copy.get(), 0, 0), TAlphaColors::Blue);
   copy->Assign(nullptr);
   EXPECT_TRUE(copy->IsEmpty());
+}
+
+TEST(FmxBitmap, BitmapScaleIsKeptAndCopied) {
+  TBitmapPtr bitmap = NewBitmap(2, 2);
+  EXPECT_EQ(bitmap->GetBitmapScale(), 1.0f);
+  bitmap->SetBitmapScale(2);
+  TBitmapPtr copy = NewBitmap(1, 1);
+  copy->Assign(bitmap.get());
+  EXPECT_EQ(copy->GetBitmapScale(), 2.0f);
+  for (float bad : {0.0f, -1.0f, NAN}) {
+    copy->SetBitmapScale(bad);
+    EXPECT_EQ(copy->GetBitmapScale(), 1.0f);
+  }
 }
 
 TEST(FmxBitmap, TooManyPixelsRaiseAndChangeNothing) {
@@ -496,6 +494,58 @@ TEST(FmxCanvas, FillStrokeAndFontSettersCopy) {
   EXPECT_EQ(canvas->GetStroke()->GetThickness(), 5);
   EXPECT_EQ(canvas->GetFill()->GetKind(), TBrushKind::None);
   EXPECT_EQ(canvas->GetFont()->GetSize(), 30);
+}
+
+TEST(FmxCanvas, ClipHoldsEveryDrawingUntilTheStateIsRestored) {
+  TBitmapPtr bitmap = NewBitmap(20, 20);
+  TCanvas* canvas = bitmap->GetCanvas();
+  TBitmapPtr picture = NewBitmap(4, 4, TAlphaColors::Blue);
+  canvas->GetFill()->SetColor(TAlphaColors::Red);
+  System::TObjectPtr<TCanvasSaveState> state(canvas->SaveState());
+  canvas->SetMatrix(TMatrix::CreateTranslation(5, 5));
+  canvas->IntersectClipRect(TRectF(0, 0, 5, 5));  // device (5, 5) to (10, 10)
+  EXPECT_EQ(canvas->GetClipRect(), TRectF(5, 5, 10, 10));
+  canvas->GetFill()->SetColor(TAlphaColors::Lime);
+  canvas->SetMatrix(TMatrix::Identity());  // the clip stays where it is
+  canvas->FillRect(TRectF(0, 0, 20, 20), 1);
+  canvas->DrawBitmap(picture.get(), TRectF(0, 0, 4, 4), TRectF(8, 0, 20, 20), 1);
+  EXPECT_TRUE(NearColor(PixelAt(bitmap.get(), 6, 6), TAlphaColors::Lime));
+  EXPECT_TRUE(NearColor(PixelAt(bitmap.get(), 9, 9), TAlphaColors::Blue));
+  EXPECT_EQ(PixelAt(bitmap.get(), 12, 12), 0u);
+  EXPECT_EQ(PixelAt(bitmap.get(), 4, 6), 0u);
+  // Clips only narrow; an empty one clips everything.
+  canvas->IntersectClipRect(TRectF(100, 100, 120, 120));
+  canvas->FillRect(TRectF(0, 0, 20, 20), 1);
+  EXPECT_TRUE(NearColor(PixelAt(bitmap.get(), 6, 6), TAlphaColors::Lime));
+  canvas->RestoreState(state.get());
+  EXPECT_EQ(canvas->GetFill()->GetColor(), TAlphaColors::Red);
+  EXPECT_EQ(canvas->GetMatrix(), TMatrix::Identity());
+  canvas->FillRect(TRectF(14, 14, 16, 16), 1);
+  EXPECT_TRUE(NearColor(PixelAt(bitmap.get(), 15, 15), TAlphaColors::Red));
+  // Clear ignores the clip.
+  canvas->IntersectClipRect(TRectF(0, 0, 1, 1));
+  canvas->Clear(TAlphaColors::White);
+  EXPECT_TRUE(NearColor(PixelAt(bitmap.get(), 15, 15), TAlphaColors::White));
+}
+
+TEST(FmxCanvas, PtInPathFollowsTheFillMode) {
+  TBitmapPtr bitmap = NewBitmap(1, 1);
+  TPathData path;
+  for (float size : {10.0f, 4.0f}) {  // a square with a hole, both clockwise
+    const float a = 5 - size / 2, b = 5 + size / 2;
+    path.MoveTo(TPointF(a, a));
+    path.LineTo(TPointF(b, a));
+    path.LineTo(TPointF(b, b));
+    path.LineTo(TPointF(a, b));
+    path.ClosePath();
+  }
+  TCanvas* canvas = bitmap->GetCanvas();
+  EXPECT_TRUE(canvas->PtInPath(TPointF(1, 1), &path));
+  EXPECT_FALSE(canvas->PtInPath(TPointF(5, 5), &path));
+  path.SetFillMode(TPathFillMode::NonZero);
+  EXPECT_TRUE(canvas->PtInPath(TPointF(5, 5), &path));
+  EXPECT_FALSE(canvas->PtInPath(TPointF(11, 5), &path));
+  EXPECT_FALSE(canvas->PtInPath(TPointF(5, 5), nullptr));
 }
 
 }  // namespace
