@@ -198,6 +198,20 @@ TEST(SVGImageList, EmptyLinesClearTheDocument) {
   EXPECT_ANY_THROW(item->GetLines()->SetText(u"<svg"));
 }
 
+TEST(SVGImageList, ItemsOutsideAListChangeAndMoveIn) {
+  auto* item = System::New<TSVGCollectionItem>(nullptr);
+  item->GetLines()->SetText(Square(u"blue"));
+  item->SetProportional(false);
+  EXPECT_EQ(item->GetSVG()->GetAspectRatio()->GetAlign(), TSVGAlign::saNone);
+  auto list = NewList(8);
+  item->SetCollection(list->GetItems());
+  ASSERT_EQ(list->GetCount(), 1);
+  EXPECT_TRUE(Near(Image(list.get(), 0)->Pixels(4, 4), Blue));
+  item->SetCollection(nullptr);
+  EXPECT_EQ(list->GetCount(), 0);
+  System::Free(item);
+}
+
 TEST(SVGImageList, DisplayNameIsTheTitle) {
   auto list = NewList(8, {Square(u"red")});
   TSVGCollectionItem* item = list->GetItems()->GetItem(0);
@@ -447,13 +461,6 @@ TEST(SVGImageList, AssignCopiesQualitySizeAndItems) {
   EXPECT_TRUE(Near(Image(target.get(), 1)->Pixels(6, 6), Blue));
 }
 
-// Where the binary property "Bitmap" holds its length; npos when absent.
-size_t BitmapLengthAt(const KxTest::Bytes& Data) {
-  const std::string key = std::string("\x06") + "Bitmap" + "\x0A";
-  const size_t at = std::string(Data.begin(), Data.end()).find(key);
-  return at == std::string::npos ? at : at + key.size();
-}
-
 TEST(SVGImageList, StreamsItemsWithoutBitmapsAndRegeneratesAfterReading) {
   auto source = NewList(12, {Square(u"red")});
   source->SetQuality(2);
@@ -464,7 +471,7 @@ TEST(SVGImageList, StreamsItemsWithoutBitmapsAndRegeneratesAfterReading) {
   const KxTest::Bytes data = KxTest::WriteRoot(source.get());
   const std::string text(data.begin(), data.end());
   EXPECT_NE(text.find("SVGX"), std::string::npos);
-  const size_t at = BitmapLengthAt(data);
+  const size_t at = KxTest::BinaryPropertyLengthAt(data, "Bitmap");
   ASSERT_NE(at, std::string::npos);
   int32_t length = -1;
   std::memcpy(&length, &data[at], 4);

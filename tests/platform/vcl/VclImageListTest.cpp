@@ -46,14 +46,6 @@ void ReadList(const Bytes& Data, TImageList* List) {
   });
 }
 
-// Where the binary property "Bitmap" holds its length in Data; npos when absent.
-size_t BitmapLengthAt(const Bytes& Data) {
-  const std::string key = std::string("\x06") + "Bitmap" + "\x0A";
-  const std::string text(Data.begin(), Data.end());
-  const size_t at = text.find(key);
-  return at == std::string::npos ? at : at + key.size();
-}
-
 // ---------------------------------------------------------------------------
 // The store of images
 
@@ -199,14 +191,15 @@ TEST(VclImageList, DrawPutsTheImageOnTheCanvas) {
 
 TEST(VclImageList, ImagesStreamAsBitmapDataAndReadBack) {
   auto source = NewOwned<TImageList>(nullptr);
-  EXPECT_EQ(BitmapLengthAt(WriteList(source.get())), std::string::npos);  // no images, no data
+  EXPECT_EQ(KxTest::BinaryPropertyLengthAt(WriteList(source.get()), "Bitmap"),
+            std::string::npos);  // no images, no data
 
   source->SetSize(2, 3);
   source->SetBkColor(clRed);
   source->Add(Filled(2, 3, Red).get(), nullptr);
   source->Add(Filled(2, 3, 0x80000080).get(), nullptr);
   const Bytes data = WriteList(source.get());
-  const size_t at = BitmapLengthAt(data);
+  const size_t at = KxTest::BinaryPropertyLengthAt(data, "Bitmap");
   ASSERT_NE(at, std::string::npos);
   int32_t length = 0;
   std::memcpy(&length, &data[at], 4);
@@ -229,7 +222,7 @@ TEST(VclImageList, DataThatDoesNotAddUpRaisesAndKeepsTheImages) {
   source->SetSize(2, 2);
   source->Add(Filled(2, 2, Red).get(), nullptr);
   const Bytes good = WriteList(source.get());
-  const size_t at = BitmapLengthAt(good) + 4;  // the count, width and height follow
+  const size_t at = KxTest::BinaryPropertyLengthAt(good, "Bitmap") + 4;  // the count, width and height follow
   struct Case {
     const char* Name;
     size_t Offset;
