@@ -6,21 +6,14 @@
 #include <cstdint>
 
 #include "common/KxGraphics/KxGraphics.Unit.h"
+#include "platform/rtl/System.Scopes.h"
 
 namespace KX_GRAPHICS_NAMESPACE::Detail {
 
 // Holds a path data's update bracket open for a scope, so that a compound
-// operation fires one change, also when it leaves by an exception.
-class TUpdateScope {
-public:
-  explicit TUpdateScope(TKxPathData& Path) : FPath(Path) { FPath.BeginUpdate(); }
-  ~TUpdateScope() { FPath.EndUpdate(); }
-  TUpdateScope(const TUpdateScope&) = delete;
-  TUpdateScope& operator=(const TUpdateScope&) = delete;
-
-private:
-  TKxPathData& FPath;
-};
+// operation fires one change, also when it leaves by an exception. The
+// change handlers may raise: every normal exit calls End().
+using TUpdateScope = System::TUpdateScope<TKxPathData>;
 
 // An elliptic arc in cubic curves from the current point: the ellipse has
 // the given centre and radii, its axes turned by Phi radians; the arc runs

@@ -307,32 +307,35 @@ void TKxPathData::AddArc(const TPointF& Center, const TPointF& Radius, float Sta
   const TPointF first = ToPointF(Center.X + rx * std::cos(t0), Center.Y + ry * std::sin(t0));
   const TPointF last = ToPointF(Center.X + rx * std::cos(t1), Center.Y + ry * std::sin(t1));
 
-  TUpdateScope update(*this);
+  TUpdateScope update(this);
   if (!FigureOpen())
     MoveTo(first);
   else if (!(CurrentPoint() == first))
     LineTo(first);
   Detail::AppendArcCurves(*this, Center.X, Center.Y, rx, ry, 0, t0, t1 - t0, last);
+  update.End();
 }
 
 void TKxPathData::AddEllipse(const TRectF& R) {
   const TPointF centre = R.CenterPoint();
   const double rx = R.Width() / 2.0, ry = R.Height() / 2.0;
   const TPointF start = ToPointF(centre.X + rx, centre.Y);
-  TUpdateScope update(*this);
+  TUpdateScope update(this);
   MoveTo(start);
   Detail::AppendArcCurves(*this, centre.X, centre.Y, rx, ry, 0, 0, 2 * Pi, start);
   ClosePath();
+  update.End();
 }
 
 void TKxPathData::AddRectangle(const TRectF& R) {
   const TRectF r = R.Normalize();
-  TUpdateScope update(*this);
+  TUpdateScope update(this);
   MoveTo({r.Left, r.Top});
   LineTo({r.Right, r.Top});
   LineTo({r.Right, r.Bottom});
   LineTo({r.Left, r.Bottom});
   ClosePath();
+  update.End();
 }
 
 void TKxPathData::AddRectangle(const TRectF& R, float XRadius, float YRadius, TKxCorners Corners,
@@ -353,7 +356,7 @@ void TKxPathData::AddRectangle(const TRectF& R, float XRadius, float YRadius, TK
     AddCorner(*this, Corners.Contains(c), CornerType, a, k, b);
   };
 
-  TUpdateScope update(*this);
+  TUpdateScope update(this);
   MoveTo({L, T + yr});
   corner(TKxCorner::kcTopLeft, {L, T + yr}, {L, T}, {L + xr, T});
   side({Rt - xr, T});
@@ -363,13 +366,15 @@ void TKxPathData::AddRectangle(const TRectF& R, float XRadius, float YRadius, TK
   side({L + xr, B});
   corner(TKxCorner::kcBottomLeft, {L + xr, B}, {L, B}, {L, B - yr});
   ClosePath();
+  update.End();
 }
 
 void TKxPathData::AddPolygon(const TKxPoints& Points) {
   if (Points.empty()) return;
-  TUpdateScope update(*this);
+  TUpdateScope update(this);
   MoveTo(Points.front());
   for (std::size_t i = 1; i < Points.size(); ++i) LineTo(Points[i]);
+  update.End();
 }
 
 // ---------------------------------------------------------------------------

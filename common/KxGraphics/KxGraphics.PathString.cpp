@@ -655,7 +655,7 @@ void TKxPathData::SetPathString(std::string_view Utf8) { ReadPathString(Utf8); }
 
 template <class TChar>
 void TKxPathData::ReadPathString(std::basic_string_view<TChar> S) {
-  Detail::TUpdateScope update(*this);
+  Detail::TUpdateScope update(this);
   Clear();
   // Appends as MoveTo, LineTo, CurveTo and ClosePath do, straight to the
   // storage: the sink knows whether a figure is open, and the reading is one
@@ -709,6 +709,7 @@ void TKxPathData::ReadPathString(std::basic_string_view<TChar> S) {
   }
   // Not on an exception: the storage then keeps what was appended as it is.
   StoreEndRefill();
+  update.End();
 }
 
 String TKxPathData::GetPathString() const {

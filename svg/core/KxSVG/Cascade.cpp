@@ -13,7 +13,6 @@
 #include <utility>
 
 #include "platform/xml/Xml.XMLAttributes.h"
-#include "svg/core/KxSVG.h"
 #include "svg/core/KxSVG/Cascade.h"
 #include "svg/core/KxSVG/Document.h"
 #include "svg/core/KxSVG/Element.h"

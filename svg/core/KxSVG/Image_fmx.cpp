@@ -1,6 +1,5 @@
 // The image element's pictures, FMX build: FMX bitmaps, drawn through the
 // canvas matrix (the FMX canvas draws a bitmap into a rectangle only).
-#include "svg/core/KxSVG.h"
 #include "svg/core/KxSVG/Document.h"
 #include "svg/core/KxSVG/Draw.Internal.h"
 #include "svg/core/KxSVG/Image.h"

@@ -3,7 +3,6 @@
 // the canvas's own transform and clip stay as the caller set them.
 #include "platform/gdiplus/GdiPlusFlat.h"
 #include "platform/gdiplus/GdiPlusHelpers.h"
-#include "svg/core/KxSVG.h"
 #include "svg/core/KxSVG/Document.h"
 #include "svg/core/KxSVG/Image.h"
 

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
 
 #include "platform/rtl/System.Math.h"
@@ -104,6 +105,52 @@ TEST(KxPathData, ChangesFireOncePerOutermostUpdate) {
   path->Clear();          // already empty: no event
   path->Translate(1, 1);  // nothing to move: no event
   EXPECT_EQ(changes.count, 6);
+}
+
+// A change handler may raise: every compound operation lets the exception
+// reach its caller (it used to end the update bracket in a destructor, where
+// a raise ends the process) and leaves the bracket closed.
+TEST(KxPathData, ARaisingChangeHandlerReachesTheCallerOfACompoundOperation) {
+  const std::vector<std::pair<const char*, std::function<void(TKxPathData&)>>> operations = {
+      {"AddArc",
+       [](TKxPathData& p) {
+         p.AddArc({5, 5}, {5, 5}, 0, 90);
+       }},
+      {"AddEllipse",
+       [](TKxPathData& p) {
+         p.AddEllipse({0, 0, 10, 10});
+       }},
+      {"AddRectangle",
+       [](TKxPathData& p) {
+         p.AddRectangle({0, 0, 10, 10});
+       }},
+      {"AddRoundRectangle",
+       [](TKxPathData& p) {
+         p.AddRectangle({0, 0, 10, 10}, 2, 2, TKxCorners{TKxCorner::kcTopLeft}, TKxCornerType::kctRound);
+       }},
+      {"AddPolygon",
+       [](TKxPathData& p) {
+         p.AddPolygon({{0, 0}, {5, 0}, {5, 5}});
+       }},
+      {"SetPathString", [](TKxPathData& p) { p.SetPathString(u"M0 0 L10 10 Z"); }},
+  };
+  for (const auto& [name, operation] : operations) {
+    SCOPED_TRACE(name);
+    auto path = NewPath();
+    int calls = 0;
+    path->SetOnChange([&](TObject*) {
+      ++calls;
+      throw EAbort(u"handler");
+    });
+    EXPECT_THROW(operation(*path), EAbort);
+    EXPECT_EQ(calls, 1);
+    EXPECT_FALSE(path->IsEmpty());
+    path->SetOnChange(nullptr);
+    int later = 0;
+    path->SetOnChange([&](TObject*) { ++later; });
+    path->LineTo({1, 2});  // the bracket was closed: the next change fires at once
+    EXPECT_EQ(later, 1);
+  }
 }
 
 TEST(KxPathData, AddArcUsesClockwiseDegrees) {

@@ -25,6 +25,22 @@ inline std::string Utf8(const System::String& s) { return System::StringToUTF8(s
 // A new document owned by the test.
 inline System::TObjectPtr<TSVGDocument> NewDocument() { return System::NewOwned<TSVGDocument>(nullptr); }
 
+// A 100 x 100 document of Body (the xlink namespace declared).
+inline System::TObjectPtr<TSVGDocument> LoadBody(const std::u16string& Body) {
+  auto doc = NewDocument();
+  doc->LoadFromText(
+      u"<svg xmlns='http://www.w3.org/2000/svg' xmlns:xlink='http://www.w3.org/1999/xlink' "
+      u"width='100' height='100'>" +
+      Body + u"</svg>");
+  return doc;
+}
+
+// The decimal digits of N, for building ids and attribute values.
+inline std::u16string Digits(int N) {
+  const std::string digits = std::to_string(N);
+  return std::u16string(digits.begin(), digits.end());
+}
+
 // Replaces the user's preferred languages for the life of the object.
 class TFixedLanguages {
 public:

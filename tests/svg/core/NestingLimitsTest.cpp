@@ -14,7 +14,8 @@
 #include "tests/svg/core/CoreTestSupport.h"
 
 using namespace KX_SVG_NAMESPACE;
-using KxTest::NewDocument;
+using KxTest::Digits;
+using KxTest::LoadBody;
 using SVGTest::Near;
 using SVGTest::TSVGTestSurface;
 using System::TMatrix;
@@ -29,20 +30,6 @@ constexpr uint32_t kBlue = 0xFF0000FF;
 
 const TRectF kArea(0, 0, 100, 100);
 
-std::u16string Number(int N) {
-  const std::string digits = std::to_string(N);
-  return std::u16string(digits.begin(), digits.end());
-}
-
-TObjectPtr<TSVGDocument> LoadDocument(const std::u16string& Body) {
-  auto doc = NewDocument();
-  doc->LoadFromText(
-      u"<svg xmlns='http://www.w3.org/2000/svg' xmlns:xlink='http://www.w3.org/1999/xlink' "
-      u"width='100' height='100'>" +
-      Body + u"</svg>");
-  return doc;
-}
-
 TSVGGraphicElement* Find(TSVGDocument* Doc, const std::u16string& Id) {
   TSVGElement* e = nullptr;
   Doc->GetAllItems()->TryGetValue(Id, e);
@@ -52,9 +39,9 @@ TSVGGraphicElement* Find(TSVGDocument* Doc, const std::u16string& Id) {
 // A chain of Length use elements, each naming the next; the last names a
 // blue 100 x 100 square. The first is drawn.
 std::u16string UseChain(int Length) {
-  std::u16string body = u"<defs><rect id='u" + Number(Length) + u"' width='100' height='100' fill='blue'/>";
+  std::u16string body = u"<defs><rect id='u" + Digits(Length) + u"' width='100' height='100' fill='blue'/>";
   for (int i = Length - 1; i >= 1; --i)
-    body += u"<use id='u" + Number(i) + u"' xlink:href='#u" + Number(i + 1) + u"'/>";
+    body += u"<use id='u" + Digits(i) + u"' xlink:href='#u" + Digits(i + 1) + u"'/>";
   return body + u"</defs><use id='u0' xlink:href='#u1'/>";
 }
 
@@ -80,11 +67,11 @@ TEST(SVGNestingLimitsTest, UseChains) {
   const TCase cases[] = {{SVGMaxUseNesting, true}, {SVGMaxUseNesting + 1, false}, {20000, false}};
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Length);
-    auto doc = LoadDocument(UseChain(c.Length));
+    auto doc = LoadBody(UseChain(c.Length));
     EXPECT_TRUE(Near(DrawnCentre(doc.get()), c.Drawn ? kBlue : kNone));
     auto* first = static_cast<TSVGUse*>(Find(doc.get(), u"u0"));
     EXPECT_EQ(first->GetBoundsRect().IsEmpty(), !c.Drawn);
-    EXPECT_EQ(first->HasChild(Find(doc.get(), u"u" + Number(c.Length))), c.Drawn);
+    EXPECT_EQ(first->HasChild(Find(doc.get(), u"u" + Digits(c.Length))), c.Drawn);
     TSVGTestSurface surface(100, 100);
     EXPECT_EQ(doc->ElementAtPos(TMatrix::Identity(), surface.Canvas(), TPointF(50, 50), kArea, {}),
               c.Drawn ? first : nullptr);
@@ -100,14 +87,14 @@ TEST(SVGNestingLimitsTest, ChainsOfMarkersPatternsAndViewports) {
   const int length = 2000;
   std::u16string markers = u"<defs>";
   for (int i = 0; i < length; ++i)
-    markers += u"<marker id='m" + Number(i) + u"' markerWidth='10' markerHeight='10' overflow='visible'>" +
-               u"<path d='M0 0 L5 5' stroke='blue' marker-start='url(#m" + Number(i + 1) + u")'/></marker>";
+    markers += u"<marker id='m" + Digits(i) + u"' markerWidth='10' markerHeight='10' overflow='visible'>" +
+               u"<path d='M0 0 L5 5' stroke='blue' marker-start='url(#m" + Digits(i + 1) + u")'/></marker>";
   markers += u"</defs><rect width='100' height='100' fill='blue'/><path d='M50 50 L60 60' marker-start='url(#m0)'/>";
 
   std::u16string patterns = u"<defs>";
   for (int i = 0; i < length; ++i)
-    patterns += u"<pattern id='p" + Number(i) + u"' width='10' height='10' patternUnits='userSpaceOnUse'>" +
-                u"<rect width='10' height='10' fill='blue'/><rect width='5' height='5' fill='url(#p" + Number(i + 1) +
+    patterns += u"<pattern id='p" + Digits(i) + u"' width='10' height='10' patternUnits='userSpaceOnUse'>" +
+                u"<rect width='10' height='10' fill='blue'/><rect width='5' height='5' fill='url(#p" + Digits(i + 1) +
                 u")'/></pattern>";
   patterns += u"</defs><rect width='100' height='100' fill='url(#p0)'/>";
 
@@ -123,7 +110,7 @@ TEST(SVGNestingLimitsTest, ChainsOfMarkersPatternsAndViewports) {
   const TCase cases[] = {{"markers", markers}, {"patterns", patterns}, {"viewports", viewports}};
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
-    auto doc = LoadDocument(c.Body);
+    auto doc = LoadBody(c.Body);
     EXPECT_TRUE(Near(DrawnCentre(doc.get()), kBlue));
   }
 }
@@ -134,7 +121,7 @@ TEST(SVGNestingLimitsTest, ChainsOfMarkersPatternsAndViewports) {
 TEST(SVGNestingLimitsTest, GroupsBeyondTheDrawingLimit) {
   for (int depth : {SVGMaxDrawNesting - 2, SVGMaxDrawNesting, 600}) {
     SCOPED_TRACE(depth);
-    auto doc = LoadDocument(u"");
+    auto doc = LoadBody(u"");
     TSVGElement* parent = doc.get();
     for (int i = 0; i < depth; ++i) {
       auto* group = System::New<TSVGGroup>(doc.get());
@@ -203,7 +190,7 @@ TEST(SVGNestingLimitsTest, HugeTurnedClipsDraw) {
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
-    auto doc = LoadDocument(c.Body);
+    auto doc = LoadBody(c.Body);
     TSVGTestSurface surface(100, 100);
     EXPECT_NO_THROW(doc->Draw(TMatrix::Identity(), surface.Canvas(), kArea));
     EXPECT_TRUE(Near(surface.Pixel(c.X, c.Y), kBlue)) << std::hex << surface.Pixel(c.X, c.Y);

@@ -14,6 +14,8 @@
 #include "tests/svg/core/CoreTestSupport.h"
 
 using namespace KX_SVG_NAMESPACE;
+using KxTest::Digits;
+using KxTest::LoadBody;
 using KxTest::NewDocument;
 using SVGTest::ExpectProbes;
 using SVGTest::Near;
@@ -37,16 +39,6 @@ constexpr uint32_t kLime = 0xFF00FF00;
 
 const TRectF kArea(0, 0, 100, 100);
 
-// A 100 x 100 document of Body (xlink declared).
-TObjectPtr<TSVGDocument> LoadDocument(const std::u16string& Body) {
-  auto doc = NewDocument();
-  doc->LoadFromText(
-      u"<svg xmlns='http://www.w3.org/2000/svg' xmlns:xlink='http://www.w3.org/1999/xlink' "
-      u"width='100' height='100'>" +
-      Body + u"</svg>");
-  return doc;
-}
-
 template <class T = TSVGGraphicElement>
 T* Find(TSVGDocument* Doc, const char16_t* Id) {
   TSVGElement* e = nullptr;
@@ -69,25 +61,20 @@ struct TDrawCase {
 void RunCases(const std::vector<TDrawCase>& Cases) {
   for (const TDrawCase& c : Cases) {
     SCOPED_TRACE(c.Name);
-    auto doc = LoadDocument(c.Body);
+    auto doc = LoadBody(c.Body);
     TSVGTestSurface surface(100, 100);
     Draw(doc.get(), surface);
     ExpectProbes(surface, c.Probes);
   }
 }
 
-std::u16string Number(int N) {
-  const std::string digits = std::to_string(N);
-  return std::u16string(digits.begin(), digits.end());
-}
-
 // Ten use elements of Name + (Level - 1) in a group of id Name + Level;
 // with Axis ('x' or 'y'), ten apart along it.
 std::u16string UseLevel(const char16_t* Name, int Level, char16_t Axis = 0) {
-  std::u16string group = u"<g id='" + std::u16string(Name) + Number(Level) + u"'>";
+  std::u16string group = u"<g id='" + std::u16string(Name) + Digits(Level) + u"'>";
   for (int i = 0; i < 10; ++i) {
-    group += u"<use xlink:href='#" + std::u16string(Name) + Number(Level - 1) + u"'";
-    if (Axis) group += u" " + std::u16string(1, Axis) + u"='" + Number(10 * i) + u"'";
+    group += u"<use xlink:href='#" + std::u16string(Name) + Digits(Level - 1) + u"'";
+    if (Axis) group += u" " + std::u16string(1, Axis) + u"='" + Digits(10 * i) + u"'";
     group += u"/>";
   }
   return group + u"</g>";
@@ -233,7 +220,7 @@ TEST(SVGUseTest, StyleRulesMatchTheTargetWhereItStands) {
 // Hit testing and bounds
 
 TEST(SVGUseTest, AHitInsideTheTargetReportsTheUse) {
-  auto doc = LoadDocument(
+  auto doc = LoadBody(
       u"<defs><rect id='r' width='20' height='20'/>"
       u"<symbol id='s' viewBox='0 0 10 10'><rect x='5' y='5' width='5' height='5'/></symbol></defs>"
       u"<use id='u' xlink:href='#r' x='10' y='20' fill='blue'/>"
@@ -249,7 +236,7 @@ TEST(SVGUseTest, AHitInsideTheTargetReportsTheUse) {
 }
 
 TEST(SVGUseTest, Bounds) {
-  auto doc = LoadDocument(
+  auto doc = LoadBody(
       u"<defs><rect id='r' x='1' y='2' width='20' height='10'/>"
       u"<symbol id='s' viewBox='0 0 30 40'><rect width='1' height='1'/></symbol></defs>"
       u"<use id='a' xlink:href='#r' x='10' y='20'/>"
@@ -271,7 +258,7 @@ TEST(SVGUseTest, Bounds) {
 // A use element that names itself is left out; the rest of the document
 // draws and hit tests, and the tree stays as it was.
 TEST(SVGUseTest, ASelfReferenceShowsNothingAndLeavesTheTreeAsItWas) {
-  auto doc = LoadDocument(
+  auto doc = LoadBody(
       u"<g id='g'><use id='u' xlink:href='#u' fill='blue'/></g>"
       u"<rect id='r' x='50' width='10' height='10' fill='blue'/>");
   auto* u = Find(doc.get(), u"u");
@@ -314,7 +301,7 @@ TEST(SVGUseTest, CyclesEndWithoutExpandingTheRepeatedUse) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
-    auto doc = LoadDocument(c.Body);
+    auto doc = LoadBody(c.Body);
     TSVGTestSurface surface(100, 100);
     Draw(doc.get(), surface);
     ExpectProbes(surface, c.Probes);
@@ -350,7 +337,7 @@ TEST(SVGUseTest, NestedUsesThatMultiplyEndWithinABudget) {
       u"<defs><rect id='l0' width='10' height='10'/>" + UseLevel(u"l", 1, u'x') + UseLevel(u"l", 2, u'y');
   for (int l = 3; l <= 9; ++l) body += UseLevel(u"l", l);
   body += u"</defs><use id='top' xlink:href='#l9' fill='blue'/>";
-  auto doc = LoadDocument(body);
+  auto doc = LoadBody(body);
   for (int pass = 0; pass < 2; ++pass) {  // the budget is each outermost use's own
     SCOPED_TRACE(pass);
     TSVGTestSurface surface(100, 100);
@@ -370,9 +357,9 @@ TEST(SVGUseTest, UsesOfOneMultiplyingTargetShareTheDrawsBudget) {
   std::u16string body = u"<defs><rect id='row' width='100' height='5'/><g id='e0'/>";
   for (int l = 1; l <= 5; ++l) body += UseLevel(u"e", l);
   body += u"<g id='t'><use xlink:href='#row'/><use xlink:href='#e5'/></g></defs><g fill='blue'>";
-  for (int row = 0; row < 20; ++row) body += u"<use xlink:href='#t' y='" + Number(5 * row) + u"'/>";
+  for (int row = 0; row < 20; ++row) body += u"<use xlink:href='#t' y='" + Digits(5 * row) + u"'/>";
   body += u"</g>";
-  auto doc = LoadDocument(body);
+  auto doc = LoadBody(body);
   for (int pass = 0; pass < 2; ++pass) {  // each draw has a budget of its own
     SCOPED_TRACE(pass);
     TSVGTestSurface surface(100, 100);
@@ -387,7 +374,7 @@ TEST(SVGUseTest, UsesOfOneMultiplyingTargetShareTheDrawsBudget) {
 // The reference and its listener
 
 TEST(SVGUseTest, SetReferenceListensToTheTarget) {
-  auto doc = LoadDocument(u"<rect id='r' width='10' height='10'/><rect id='q' width='5' height='5'/>");
+  auto doc = LoadBody(u"<rect id='r' width='10' height='10'/><rect id='q' width='5' height='5'/>");
   auto* use = System::New<TSVGUse>(doc.get());
   doc->Add(use);
   use->SetReference(u"r");
@@ -419,7 +406,7 @@ TEST(SVGUseTest, FreedInEveryOrder) {
   const int orders[][3] = {{0, 1, 2}, {0, 2, 1}, {1, 0, 2}, {1, 2, 0}, {2, 0, 1}, {2, 1, 0}};
   for (const auto& order : orders) {
     SCOPED_TRACE(testing::Message() << order[0] << order[1] << order[2]);
-    TSVGDocument* doc = LoadDocument(u"<g id='g'><rect id='r' width='10' height='10'/></g>").release();
+    TSVGDocument* doc = LoadBody(u"<g id='g'><rect id='r' width='10' height='10'/></g>").release();
     auto* target = Find(doc, u"g");
     auto* use = System::New<TSVGUse>(doc);
     doc->Add(use);
@@ -452,7 +439,7 @@ TEST(SVGUseTest, FreedInEveryOrder) {
 // Reading and writing
 
 TEST(SVGUseTest, ReadAndWritten) {
-  auto doc = LoadDocument(
+  auto doc = LoadBody(
       u"<rect id='r' width='10' height='10'/>"
       u"<use id='u' xlink:href='#r' x='10' y='20' width='30' height='40%' fill='blue'/>"
       u"<use id='v' xlink:href=' #r '/>");
