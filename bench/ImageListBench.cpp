@@ -12,6 +12,7 @@
 
 #include "components/vcl/KxSVGImgList.h"
 #include "graphics/KxGdiPlusGraphics.Image.h"
+#include "svg/core/KxSVG/Document.h"
 #include "svg/core/KxSVG/Drawing.h"
 
 namespace {
@@ -33,8 +34,8 @@ std::u16string Icon(int I) {
             "'/><stop offset='1' stop-color='" + Colour(I + 3) + "'/></linearGradient></defs>";
   const std::string fill = I % 3 == 0 ? "url(#g)" : Colour(I);
   text += "<rect x='4' y='4' width='56' height='56' rx='" + std::to_string(I % 16) + "' fill='" + fill + "'/>";
-  text += "<g transform='rotate(" + std::to_string(angle) + " 32 32)' stroke='" + Colour(I + 1) +
-          "' stroke-width='" + std::to_string(2 + I % 4) + "' fill='none'>";
+  text += "<g transform='rotate(" + std::to_string(angle) + " 32 32)' stroke='" + Colour(I + 1) + "' stroke-width='" +
+          std::to_string(2 + I % 4) + "' fill='none'>";
   text += "<circle cx='32' cy='32' r='" + std::to_string(r) + "'/>";
   text += "<path d='M32 10 L38 26 L54 26 L41 36 L46 52 L32 42 L18 52 L23 36 L10 26 L26 26 Z' fill='" + Colour(I + 2) +
           "' fill-opacity='0.8'/>";
@@ -86,6 +87,6 @@ void BM_DrawSVGToBitmap(benchmark::State& State) {
       benchmark::DoNotOptimize(bitmap.get());
     }
 }
-BENCHMARK(BM_DrawSVGToBitmap)->Arg(kSize * kQuality)->Arg(kSize)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawSVGToBitmap)->Arg(kSize* kQuality)->Arg(kSize)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "platform/rtl/System.Classes.Filer.h"
 #include "platform/rtl/System.Scopes.h"
 #include "platform/win/Winapi.Windows.h"
+#include "svg/core/KxSVG/Document.h"
 #include "svg/core/KxSVG/Viewports.h"
 
 namespace KxVcl {
@@ -68,6 +69,8 @@ TSVGCollectionItem::~TSVGCollectionItem() {
 TSVGCollection* TSVGCollectionItem::GetCollection() const {
   return dynamic_cast<TSVGCollection*>(TCollectionItem::GetCollection());
 }
+
+void TSVGCollectionItem::SetSVG(TSVGDocument* Value) { FSVG->Assign(Value); }
 
 void TSVGCollectionItem::DeclarePublished(System::TPublished<TSVGCollectionItem>& p) {
   p.Property(u"EmbedSVGAsBinary", &TSVGCollectionItem::GetEmbedSVGAsBinary, &TSVGCollectionItem::SetEmbedSVGAsBinary)

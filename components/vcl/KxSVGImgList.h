@@ -26,10 +26,11 @@
 #include "platform/rtl/System.Classes.Strings.h"
 #include "platform/rtl/System.Classes.h"
 #include "platform/vcl/Vcl.ImgList.h"
-#include "svg/core/KxSVG/Document.h"
 
 namespace KxVcl {
 
+// The document of the VCL build of the element tree (KxSVG/Document.h).
+class TSVGDocument;
 class TSVGCollection;
 class TKxSVGImageList;
 
@@ -60,7 +61,7 @@ public:
   bool GetProportional() const { return FProportional; }
   void SetProportional(bool Value);
   TSVGDocument* GetSVG() const { return FSVG; }
-  void SetSVG(TSVGDocument* Value) { FSVG->Assign(Value); }
+  void SetSVG(TSVGDocument* Value);
 
 protected:
   // "SVGX": the document's binary form, while EmbedSVGAsBinary.

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "components/vcl/KxSVGImgList.h"
+#include "svg/core/KxSVG/Document.h"
 #include "tests/support/Raises.h"
 #include "tests/support/RootStreaming.h"
 
