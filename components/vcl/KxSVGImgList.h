@@ -27,6 +27,10 @@
 #include "platform/rtl/System.Classes.h"
 #include "platform/vcl/Vcl.ImgList.h"
 
+namespace Kx {
+class TKxGPBitmap;
+}
+
 namespace KxVcl {
 
 // The document of the VCL build of the element tree (KxSVG/Document.h).
@@ -174,8 +178,9 @@ private:
   std::vector<TKxSVGImageList*> FDependentImageLists;  // not owned
   TKxSVGImageList* FMasterImageList = nullptr;
   int32_t FQuality = 1;
-  Vcl::TBitmap* FMonoBitmap = nullptr;       // owned cache
-  Vcl::TBitmap* FGrayscaleBitmap = nullptr;  // owned cache
+  Vcl::TBitmap* FMonoBitmap = nullptr;            // owned cache
+  Vcl::TBitmap* FGrayscaleBitmap = nullptr;       // owned cache
+  Kx::TKxGPBitmap* FSupersampleBitmap = nullptr;  // owned cache of GenerateBitmap
   // Counts the regenerations begun: one set off while the images are made
   // (an item deleted meanwhile) makes the whole set, and the outer one stops.
   uint64_t FRegenerations = 0;
