@@ -7,9 +7,18 @@ namespace KxVcl {
 // The unit KxSVGCtrls: the generated controls.
 void InitializeKxSVGCtrls();
 void FinalizeKxSVGCtrls();
+// The unit KxImaging.SVGImage: the picture format.
+void InitializeKxImagingSVGImage();
+void FinalizeKxImagingSVGImage();
 
-void InitializeSVGComponentUnits() { InitializeKxSVGCtrls(); }
+void InitializeSVGComponentUnits() {
+  InitializeKxSVGCtrls();
+  InitializeKxImagingSVGImage();
+}
 
-void FinalizeSVGComponentUnits() { FinalizeKxSVGCtrls(); }
+void FinalizeSVGComponentUnits() {
+  FinalizeKxImagingSVGImage();
+  FinalizeKxSVGCtrls();
+}
 
 }  // namespace KxVcl

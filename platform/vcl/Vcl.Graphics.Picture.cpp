@@ -2,18 +2,6 @@
 
 namespace Vcl {
 
-namespace {
-
-// A new empty graphic of Source's kind; null for a kind without a copy.
-TGraphic* NewGraphicLike(TGraphic* Source) {
-  if (dynamic_cast<TBitmap*>(Source)) return System::New<TBitmap>();
-  if (dynamic_cast<TIcon*>(Source)) return System::New<TIcon>();
-  if (dynamic_cast<TMetafile*>(Source)) return System::New<TMetafile>();
-  return nullptr;
-}
-
-}  // namespace
-
 TPicture::~TPicture() { System::Free(FGraphic); }
 
 void TPicture::Hold(TGraphic* Graphic) {
@@ -25,17 +13,8 @@ void TPicture::Hold(TGraphic* Graphic) {
 void TPicture::SetGraphic(TGraphic* Value) {
   if (Value == FGraphic) return;
   if (!Value) return Hold(nullptr);
-  System::TObjectPtr<TGraphic> copy(NewGraphicLike(Value));
-  if (!copy) throw EInvalidGraphic(u"Unsupported graphic kind");
-  if (dynamic_cast<TBitmap*>(Value)) {
-    copy->Assign(Value);
-  } else if (!Value->GetEmpty()) {
-    // The other kinds copy through their stream form.
-    auto stream = System::NewOwned<System::TMemoryStream>();
-    Value->SaveToStream(stream.get());
-    stream->SetPosition(0);
-    copy->LoadFromStream(stream.get());
-  }
+  System::TObjectPtr<TGraphic> copy(static_cast<TGraphicClass>(Value->ClassType())->Create());
+  copy->Assign(Value);
   Hold(copy.release());
 }
 

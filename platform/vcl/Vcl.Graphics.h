@@ -385,21 +385,42 @@ private:
 // ---------------------------------------------------------------------------
 // Graphics
 
+// The graphic classes are made through class references (the picture's
+// file formats, its copies): every descendant declares itself with
+// KX_CLASS_REF(T, Parent, TGraphicClassRef).
+class TGraphic;
+using TGraphicClassRef = System::TClassOf<TGraphic>;
+using TGraphicClass = const TGraphicClassRef*;
+
 // A picture that can draw itself on a canvas and go to and from a stream.
 class KX_VCL_API TGraphic : public System::TPersistent {
-  KX_CLASS(TGraphic, System::TPersistent)
+  KX_CLASS_REF(TGraphic, System::TPersistent, TGraphicClassRef)
   friend class TCanvas;
 
 public:
   virtual int32_t GetWidth() const = 0;
   virtual int32_t GetHeight() const = 0;
+  // By default raise EInvalidGraphicOperation (SChangeGraphicSize); SetSize
+  // sets the width, then the height.
+  virtual void SetWidth(int32_t Value);
+  virtual void SetHeight(int32_t Value);
+  virtual void SetSize(int32_t AWidth, int32_t AHeight);
   virtual bool GetEmpty() const = 0;
-  bool GetTransparent() const { return FTransparent; }
+  virtual bool GetTransparent() const { return FTransparent; }
   virtual void SetTransparent(bool Value);
+  // Whether pixels may be partly transparent; false by default.
+  virtual bool GetSupportsPartialTransparency() const { return false; }
 
   // Raise EInvalidGraphic when the stream holds no picture of the kind.
   virtual void LoadFromStream(System::TStream* Stream) = 0;
   virtual void SaveToStream(System::TStream* Stream) = 0;
+  // Opens the file for reading (other writers denied) and loads from it.
+  virtual void LoadFromFile(const System::String& Filename);
+
+  // Clipboard transfers; there is no clipboard here, so by default both
+  // raise EInvalidGraphic (SUnknownClipboardFormat).
+  virtual void LoadFromClipboardFormat(uint16_t AFormat, uintptr_t AData, Winapi::HPALETTE APalette);
+  virtual void SaveToClipboardFormat(uint16_t& AFormat, uintptr_t& AData, Winapi::HPALETTE& APalette);
 
   const System::TNotifyEvent& GetOnChange() const { return FOnChange; }
   void SetOnChange(System::TNotifyEvent Value) { FOnChange = std::move(Value); }
@@ -420,6 +441,23 @@ KX_EXCEPTION(EInvalidGraphic, System::Exception)
 KX_EXCEPTION(EInvalidGraphicOperation, System::Exception)
 KX_EXCEPTION(EOutOfResources, System::EOutOfMemory)
 
+// The data that copies of a graphic share, counted by its holders: each takes
+// a reference and releases it, and the last release frees the data
+// (FreeHandle) and then the object. Made with System::New.
+class KX_VCL_API TSharedImage : public System::TObject {
+  KX_CLASS(TSharedImage, System::TObject)
+public:
+  void Reference() { ++FRefCount; }
+  void Release();
+  int32_t GetRefCount() const { return FRefCount; }
+
+protected:
+  virtual void FreeHandle() = 0;
+
+private:
+  int32_t FRefCount = 0;
+};
+
 // A 32-bit bitmap with alpha. Its pixels live in one buffer of Width x Height
 // premultiplied 0xAARRGGBB words, row after row from the top, which a GDI+
 // bitmap in PixelFormat32bppPARGB shares: drawing through the canvas, through
@@ -431,7 +469,7 @@ KX_EXCEPTION(EOutOfResources, System::EOutOfMemory)
 // canvas's), and GDI+ graphics made from them, must no longer be drawn with —
 // they may still be deleted, before or after the bitmap is freed.
 class KX_VCL_API TBitmap : public TGraphic {
-  KX_CLASS(TBitmap, TGraphic)
+  KX_CLASS_REF(TBitmap, TGraphic, TGraphicClassRef)
 public:
   TBitmap() = default;
   TBitmap(int32_t AWidth, int32_t AHeight);
@@ -441,12 +479,12 @@ public:
 
   int32_t GetWidth() const override { return FWidth; }
   int32_t GetHeight() const override { return FHeight; }
-  void SetWidth(int32_t Value) { SetSize(Value, FHeight); }
-  void SetHeight(int32_t Value) { SetSize(FWidth, Value); }
+  void SetWidth(int32_t Value) override { SetSize(Value, FHeight); }
+  void SetHeight(int32_t Value) override { SetSize(FWidth, Value); }
   // Keeps the pixels that stay inside; new pixels are transparent black.
   // Negative sizes count as 0. Raises EOutOfResources when the pixels cannot
   // be had.
-  void SetSize(int32_t AWidth, int32_t AHeight);
+  void SetSize(int32_t AWidth, int32_t AHeight) override;
   bool GetEmpty() const override { return FWidth == 0 || FHeight == 0; }
 
   // The canvas that draws on the bitmap; owned by the bitmap.
@@ -503,9 +541,12 @@ private:
 // An icon. Its handle is an icon of GDI+ (GdipCreateHICONFromBitmap) or a
 // GDI+ bitmap; the icon owns it and draws a bitmap copy of it.
 class KX_VCL_API TIcon : public TGraphic {
-  KX_CLASS(TIcon, TGraphic)
+  KX_CLASS_REF(TIcon, TGraphic, TGraphicClassRef)
 public:
   ~TIcon() override;
+
+  // From an icon: a copy of its picture (through its stream form).
+  void Assign(System::TPersistent* Source) override;
 
   int32_t GetWidth() const override { return FWidth; }
   int32_t GetHeight() const override { return FHeight; }
@@ -538,8 +579,10 @@ private:
 
 // A metafile keeps the bytes it was loaded from and draws nothing.
 class KX_VCL_API TMetafile : public TGraphic {
-  KX_CLASS(TMetafile, TGraphic)
+  KX_CLASS_REF(TMetafile, TGraphic, TGraphicClassRef)
 public:
+  // From a metafile: a copy of its bytes.
+  void Assign(System::TPersistent* Source) override;
   int32_t GetWidth() const override { return 0; }
   int32_t GetHeight() const override { return 0; }
   bool GetEmpty() const override { return FData.empty(); }
@@ -555,6 +598,11 @@ private:
 
 // A picture: holds one graphic of any kind, which it owns, and tells of every
 // change of it.
+//
+// The picture knows the graphic classes by file extension: bmp (TBitmap), ico
+// (TIcon), emf and wmf (TMetafile), and those that libraries register. The
+// table belongs to the process; registration and loading happen on the main
+// thread.
 class KX_VCL_API TPicture : public System::TPersistent {
   KX_CLASS(TPicture, System::TPersistent)
 public:
@@ -564,8 +612,21 @@ public:
   // From a picture or a graphic: a copy of its graphic; null empties.
   void Assign(System::TPersistent* Source) override;
   TGraphic* GetGraphic() const { return FGraphic; }
-  // Keeps a copy of Value (a bitmap, icon or metafile), never Value itself.
+  // Keeps a copy of Value, never Value itself: a new graphic of Value's class
+  // that assigns Value.
   void SetGraphic(TGraphic* Value);
+  // A new graphic of the class registered for the file's extension (ignoring
+  // case; the latest registration wins) loads the file and replaces the
+  // graphic. An extension without a class raises EInvalidGraphic
+  // (SUnknownExtension); a failed load keeps the previous graphic.
+  void LoadFromFile(const System::String& Filename);
+
+  // Registers AGraphicClass for files with the extension AExtension (without
+  // the dot), described by ADescription in file dialogs' filters.
+  static void RegisterFileFormat(const System::String& AExtension, const System::String& ADescription,
+                                 TGraphicClass AGraphicClass);
+  // Forgets every extension registered for AClass or one of its descendants.
+  static void UnregisterGraphicClass(TGraphicClass AClass);
   // The graphic as a bitmap; a picture holding anything else is emptied
   // first and a new bitmap made.
   TBitmap* GetBitmap();
@@ -583,5 +644,10 @@ private:
   TGraphic* FGraphic = nullptr;
   System::TNotifyEvent FOnChange;
 };
+
+// A file dialog filter of the formats registered for GraphicClass or its
+// descendants, in order of registration: "Description (*.ext)|*.ext" for each,
+// after "All (*.a;*.b)|*.a;*.b" when there are several.
+KX_VCL_API System::String GraphicFilter(TGraphicClass GraphicClass);
 
 }  // namespace Vcl

@@ -104,7 +104,7 @@ HDC CreateBitmapDC(HBITMAP Bitmap, bool Monochrome) {
   return graphics;
 }
 
-BOOL DeleteDC(HDC DC) {
+BOOL DeleteBitmapDC(HDC DC) {
   {
     TDCTable& table = Table();
     std::lock_guard guard(table.Lock);

@@ -119,6 +119,24 @@ KX_WIN_API const std::vector<TWindowCall>& WindowCalls();
 KX_WIN_API void ClearWindowCalls();
 
 // ---------------------------------------------------------------------------
+// Device capabilities and printer contexts
+
+inline constexpr int TECHNOLOGY = 2;
+inline constexpr int DT_RASDISPLAY = 1;
+inline constexpr int DT_RASPRINTER = 2;
+
+// A device context of a printer: a new GDI+ graphics on Page, an image at the
+// printer's resolution that stands for the printed page, recorded as a
+// printer's until DeleteDC. Null when GDI+ cannot draw on Page.
+KX_WIN_API HDC CreatePrinterDC(GdiPlus::GpImage* Page);
+// Deletes a context made by CreatePrinterDC or CreateBitmapDC; false for
+// any other handle.
+KX_WIN_API BOOL DeleteDC(HDC DC);
+// TECHNOLOGY: DT_RASPRINTER for a context made by CreatePrinterDC,
+// DT_RASDISPLAY for any other. Every other index answers 0.
+KX_WIN_API int GetDeviceCaps(HDC DC, int Index);
+
+// ---------------------------------------------------------------------------
 // Device contexts over bitmaps and bit-block transfers
 //
 // A context made by CreateBitmapDC knows its bitmap, so BitBlt can read and
@@ -147,8 +165,8 @@ inline bool MonochromeWhite(uint32_t Pixel) {
 // device context until DeleteDC; null when GDI+ cannot make one.
 KX_WIN_API HDC CreateBitmapDC(HBITMAP Bitmap, bool Monochrome);
 // Deletes the graphics of a context made by CreateBitmapDC and forgets it;
-// 0 for any other handle, which is left alone.
-KX_WIN_API BOOL DeleteDC(HDC DC);
+// 0 for any other handle, which is left alone. DeleteDC deletes these too.
+KX_WIN_API BOOL DeleteBitmapDC(HDC DC);
 // Each returns the previous colour; CLR_INVALID (and nothing set) for a
 // context not made by CreateBitmapDC.
 KX_WIN_API COLORREF SetTextColor(HDC DC, COLORREF Color);

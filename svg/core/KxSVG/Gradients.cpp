@@ -393,6 +393,15 @@ KX_RESOLVED(TSVGLinearGradient, GetX2, FX2, gaX2, 1.0f)
 KX_RESOLVED(TSVGLinearGradient, GetY2, FY2, gaY2, 0.0f)
 #undef KX_RESOLVED
 
+void TSVGLinearGradient::SetVector(float X1, float Y1, float X2, float Y2) {
+  FX1 = X1;
+  FY1 = Y1;
+  FX2 = X2;
+  FY2 = Y2;
+  FSpecified |= gaX1 | gaY1 | gaX2 | gaY2;
+  FPercent &= ~(gaX1 | gaY1 | gaX2 | gaY2);
+}
+
 void TSVGLinearGradient::ParametersAt(const System::TPointF* P, float* T, int32_t Count, const TRectF& Viewport) const {
   const float x1 = Coordinate(gaX1, GetX1(), 0, Viewport), y1 = Coordinate(gaY1, GetY1(), 1, Viewport);
   const float dx = Coordinate(gaX2, GetX2(), 0, Viewport) - x1, dy = Coordinate(gaY2, GetY2(), 1, Viewport) - y1;
@@ -439,6 +448,16 @@ KX_RESOLVED(GetR, FR, gaR, 0.5f)
 KX_RESOLVED(GetFX, FFX, gaFX, GetCX())
 KX_RESOLVED(GetFY, FFY, gaFY, GetCY())
 #undef KX_RESOLVED
+
+void TSVGRadialGradient::SetCircle(float CX, float CY, float R, float FX, float FY) {
+  FCX = CX;
+  FCY = CY;
+  FR = R;
+  FFX = FX;
+  FFY = FY;
+  FSpecified |= gaCX | gaCY | gaR | gaFX | gaFY;
+  FPercent &= ~(gaCX | gaCY | gaR | gaFX | gaFY);
+}
 
 void TSVGRadialGradient::ParametersAt(const System::TPointF* P, float* T, int32_t Count, const TRectF& Viewport) const {
   const double cx = Coordinate(gaCX, GetCX(), 0, Viewport), cy = Coordinate(gaCY, GetCY(), 1, Viewport);

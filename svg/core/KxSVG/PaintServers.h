@@ -146,6 +146,8 @@ public:
   float GetY1() const;
   float GetX2() const;
   float GetY2() const;
+  // Gives this gradient its own vector, as plain numbers (no percentages).
+  void SetVector(float X1, float Y1, float X2, float Y2);
 
 protected:
   // The projection of P onto the vector, 0 at its start and 1 at its end;
@@ -173,6 +175,9 @@ public:
   float GetR() const;
   float GetFX() const;
   float GetFY() const;
+  // Gives this gradient its own circle and focal point, as plain numbers
+  // (no percentages).
+  void SetCircle(float CX, float CY, float R, float FX, float FY);
 
 protected:
   // 0 at the focal point, 1 on the circle, along the ray from the focal
