@@ -126,7 +126,7 @@ public:
   void FreeContext() {
     if (!FGraphics) return;
     SetHandle(nullptr);
-    Winapi::DeleteDC(std::exchange(FGraphics, nullptr));
+    Winapi::DeleteBitmapDC(std::exchange(FGraphics, nullptr));
   }
 
   // Outside the bitmap: -1, as GDI answers.

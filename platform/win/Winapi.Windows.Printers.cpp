@@ -36,7 +36,7 @@ BOOL DeleteDC(HDC DC) {
   TPrinterContexts& contexts = PrinterContexts();
   {
     std::lock_guard<std::mutex> hold(contexts.Lock);
-    if (contexts.Live.erase(DC) == 0) return DeleteBitmapDC(DC);
+    if (contexts.Live.erase(DC) == 0) return 0;
   }
   GdiPlus::GdipDeleteGraphics(GraphicsOfDC(DC));
   return 1;

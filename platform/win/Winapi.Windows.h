@@ -129,8 +129,7 @@ inline constexpr int DT_RASPRINTER = 2;
 // printer's resolution that stands for the printed page, recorded as a
 // printer's until DeleteDC. Null when GDI+ cannot draw on Page.
 KX_WIN_API HDC CreatePrinterDC(GdiPlus::GpImage* Page);
-// Deletes a context made by CreatePrinterDC or CreateBitmapDC; false for
-// any other handle.
+// Deletes a context made by CreatePrinterDC; false for any other handle.
 KX_WIN_API BOOL DeleteDC(HDC DC);
 // TECHNOLOGY: DT_RASPRINTER for a context made by CreatePrinterDC,
 // DT_RASDISPLAY for any other. Every other index answers 0.
@@ -165,7 +164,7 @@ inline bool MonochromeWhite(uint32_t Pixel) {
 // device context until DeleteDC; null when GDI+ cannot make one.
 KX_WIN_API HDC CreateBitmapDC(HBITMAP Bitmap, bool Monochrome);
 // Deletes the graphics of a context made by CreateBitmapDC and forgets it;
-// 0 for any other handle, which is left alone. DeleteDC deletes these too.
+// 0 for any other handle, which is left alone.
 KX_WIN_API BOOL DeleteBitmapDC(HDC DC);
 // Each returns the previous colour; CLR_INVALID (and nothing set) for a
 // context not made by CreateBitmapDC.
