@@ -1,5 +1,6 @@
 #include "platform/rtl/System.TypInfo.h"
 
+#include <algorithm>
 #include <map>
 #include <mutex>
 
@@ -90,9 +91,18 @@ const std::vector<const TPropInfo*>& GetPropList(TClass cls) {
   std::vector<const TMetaClass*> chain;
   for (TClass c = cls; c; c = c->Parent) chain.push_back(c);
   std::vector<const TPropInfo*> props;
+  // A class that publishes a property of its parent's name again (with its
+  // own accessors or default) takes the parent's place in the list.
   for (auto it = chain.rbegin(); it != chain.rend(); ++it)
     if ((*it)->OwnPublished)
-      for (const TPropInfo& p : (*it)->OwnPublished()) props.push_back(&p);
+      for (const TPropInfo& p : (*it)->OwnPublished()) {
+        auto same =
+            std::find_if(props.begin(), props.end(), [&](const TPropInfo* q) { return SameText(q->Name, p.Name); });
+        if (same != props.end())
+          *same = &p;
+        else
+          props.push_back(&p);
+      }
   return lists.emplace(cls, std::move(props)).first->second;
 }
 

@@ -121,7 +121,8 @@ struct KX_RTL_API TPropInfo {
 };
 
 // The published properties of a class and its parents, parents' first, in
-// declaration order.
+// declaration order; a property that a class publishes again under a
+// parent's name stands in the parent's place.
 KX_RTL_API const std::vector<const TPropInfo*>& GetPropList(TClass cls);
 inline const std::vector<const TPropInfo*>& GetPropList(const TObject* obj) { return GetPropList(obj->ClassType()); }
 // The property of that name (compared without regard to case), or null.

@@ -126,7 +126,7 @@ public:
   void FreeContext() {
     if (!FGraphics) return;
     SetHandle(nullptr);
-    GdipDeleteGraphics(std::exchange(FGraphics, nullptr));
+    Winapi::DeleteBitmapDC(std::exchange(FGraphics, nullptr));
   }
 
   // Outside the bitmap: -1, as GDI answers.
@@ -162,10 +162,8 @@ public:
 
 protected:
   void CreateHandle() override {
-    GpGraphics* graphics = nullptr;
-    GdipGetImageGraphicsContext(FBitmap->Surface(), &graphics);
-    FGraphics = graphics;
-    SetHandle(graphics);
+    FGraphics = Winapi::CreateBitmapDC(FBitmap->Surface(), FBitmap->GetMonochrome());
+    SetHandle(FGraphics);
   }
 
 private:
@@ -174,7 +172,7 @@ private:
   }
 
   TBitmap* FBitmap;
-  GpGraphics* FGraphics = nullptr;
+  Winapi::HDC FGraphics = nullptr;
 };
 
 // ---------------------------------------------------------------------------
@@ -257,7 +255,19 @@ uint32_t* TBitmap::ScanLine(int32_t Row) {
 
 uint32_t TBitmap::Pixels(int32_t X, int32_t Y) const {
   if (X < 0 || Y < 0 || X >= FWidth || Y >= FHeight) return 0;
-  return Unpremultiply(FPixels[size_t(Y) * FWidth + X]);
+  const uint32_t pixel = FPixels[size_t(Y) * FWidth + X];
+  if (FMonochrome) return Winapi::MonochromeWhite(pixel) ? 0xFFFFFFFFu : 0xFF000000u;
+  return Unpremultiply(pixel);
+}
+
+void TBitmap::SetMonochrome(bool Value) {
+  if (Value == FMonochrome) return;
+  // The context knows whether its bitmap is monochrome: a new one is made.
+  if (FCanvas) static_cast<TBitmapCanvas*>(FCanvas)->FreeContext();
+  FMonochrome = Value;
+  if (Value)
+    for (uint32_t& pixel : FPixels) pixel = Winapi::MonochromeWhite(pixel) ? 0xFFFFFFFFu : 0xFF000000u;
+  Changed();
 }
 
 void TBitmap::DrawWith(TCanvas* ACanvas, const TRect& Rect, GpImageAttributes* Attributes) {

@@ -110,6 +110,7 @@ TCanvas::~TCanvas() {
 
 Winapi::HDC TCanvas::GetHandle() {
   RequiredState({TCanvasState::csHandleValid});
+  Winapi::SetDCBrushColor(FHandle, Winapi::COLORREF(ColorToRGB(FBrush->GetColor())));
   return FHandle;
 }
 

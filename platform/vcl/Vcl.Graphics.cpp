@@ -15,6 +15,10 @@ TColor ColorToRGB(TColor Color) {
       return clWhite;
     case clBtnFace & 0xFF:
       return TColor(0xF0F0F0);
+    case clBtnShadow & 0xFF:
+      return TColor(0xA0A0A0);
+    case clBtnHighlight & 0xFF:
+      return clWhite;
     default:
       return clBlack;
   }

@@ -37,6 +37,8 @@ constexpr TColor clBlue = 0xFF0000;
 
 constexpr TColor clSystemColor = TColor(0x80000000);
 constexpr TColor clBtnFace = clSystemColor | 15;
+constexpr TColor clBtnShadow = clSystemColor | 16;
+constexpr TColor clBtnHighlight = clSystemColor | 20;
 constexpr TColor clWindow = clSystemColor | 5;
 constexpr TColor clWindowText = clSystemColor | 8;
 
@@ -58,8 +60,9 @@ struct KX_VCL_API TColorRec {
 };
 
 // The RGB value of a colour: system colours are looked up in the default
-// scheme (clWindow white, clWindowText black, clBtnFace light grey; other
-// system colours black); other colours are returned as they are.
+// scheme (clWindow white, clWindowText black, clBtnFace light grey,
+// clBtnShadow grey, clBtnHighlight white; other system colours black); other
+// colours are returned as they are.
 KX_VCL_API TColor ColorToRGB(TColor Color);
 // The opaque 0xAARRGGBB value of a colour, as GDI+ takes it.
 KX_VCL_API uint32_t ColorToARGB(TColor Color);
@@ -279,7 +282,9 @@ public:
   ~TCanvas() override;
 
   // The device context; a canvas without one asks CreateHandle and raises
-  // EInvalidOperation (SNoCanvasHandle) when it still has none.
+  // EInvalidOperation (SNoCanvasHandle) when it still has none. The brush's
+  // colour becomes the context's brush colour (Winapi::SetDCBrushColor), as
+  // GDI selects the brush into the context.
   Winapi::HDC GetHandle();
   // Uses the given device context from now on; the canvas never releases it.
   void SetHandle(Winapi::HDC Value);
@@ -493,7 +498,16 @@ public:
   // (SScanLine) for a row outside.
   uint32_t* ScanLine(int32_t Row);
   // The pixel at (X, Y) as straight (not premultiplied) 0xAARRGGBB; 0 outside.
+  // A monochrome bitmap answers opaque black or white.
   uint32_t Pixels(int32_t X, int32_t Y) const;
+
+  // A monochrome bitmap keeps 32-bit pixels, since GDI+ cannot draw into one
+  // bit per pixel: its canvas draws in colour, and the pixels count as black
+  // or white (Winapi::MonochromeWhite) when read through Pixels or as the
+  // source of Winapi::BitBlt. Turning it on reduces the pixels to opaque
+  // black and white at once.
+  bool GetMonochrome() const { return FMonochrome; }
+  void SetMonochrome(bool Value);
 
   // Reads any picture the binding decodes (GdiPlusImageDecoders.h); writes
   // PNG, which keeps the alpha channel (this GDI+'s BMP encoder drops it). An
@@ -521,6 +535,7 @@ private:
   std::vector<uint32_t> FPixels;
   GdiPlus::GpBitmap* FSurface = nullptr;
   TCanvas* FCanvas = nullptr;
+  bool FMonochrome = false;
 };
 
 // An icon. Its handle is an icon of GDI+ (GdipCreateHICONFromBitmap) or a

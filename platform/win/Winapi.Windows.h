@@ -135,4 +135,51 @@ KX_WIN_API BOOL DeleteDC(HDC DC);
 // DT_RASDISPLAY for any other. Every other index answers 0.
 KX_WIN_API int GetDeviceCaps(HDC DC, int Index);
 
+// ---------------------------------------------------------------------------
+// Device contexts over bitmaps and bit-block transfers
+//
+// A context made by CreateBitmapDC knows its bitmap, so BitBlt can read and
+// write its pixels, and keeps a text, a background and a brush colour
+// (black, white and white at first). A monochrome context stands for a
+// bitmap of one bit per pixel that GDI+ cannot draw into: its bitmap keeps
+// 32 bits, which count as black or white (MonochromeWhite) when read.
+
+// A colour as 0x00BBGGRR.
+using COLORREF = uint32_t;
+inline constexpr COLORREF CLR_INVALID = 0xFFFFFFFF;
+
+// Raster operations: the source copied; the brush where the source is 1
+// (white) and the destination where it is 0, bit by bit D ^ (S & (P ^ D)).
+inline constexpr uint32_t SRCCOPY = 0x00CC0020;
+inline constexpr uint32_t ROP_DSPDxax = 0x00E20746;
+
+// Whether a 32-bit pixel (premultiplied 0xAARRGGBB, so seen over black) is
+// white in a monochrome bitmap: the nearer of black and white, R + G + B
+// of at least 383.
+inline bool MonochromeWhite(uint32_t Pixel) {
+  return ((Pixel >> 16) & 0xFF) + ((Pixel >> 8) & 0xFF) + (Pixel & 0xFF) >= 383;
+}
+
+// A new GDI+ graphics over Bitmap (a GDI+ bitmap in 32bppPARGB), known as a
+// device context until DeleteDC; null when GDI+ cannot make one.
+KX_WIN_API HDC CreateBitmapDC(HBITMAP Bitmap, bool Monochrome);
+// Deletes the graphics of a context made by CreateBitmapDC and forgets it;
+// 0 for any other handle, which is left alone.
+KX_WIN_API BOOL DeleteBitmapDC(HDC DC);
+// Each returns the previous colour; CLR_INVALID (and nothing set) for a
+// context not made by CreateBitmapDC.
+KX_WIN_API COLORREF SetTextColor(HDC DC, COLORREF Color);
+KX_WIN_API COLORREF SetBkColor(HDC DC, COLORREF Color);
+KX_WIN_API COLORREF SetDCBrushColor(HDC DC, COLORREF Color);
+// Transfers Width x Height pixels from (XSrc, YSrc) of Source to (X, Y) of
+// Dest, in device pixels (the graphics' transforms and clips play no part),
+// cut to where both bitmaps have pixels. A monochrome source gives Dest's
+// text colour for black and its background colour for white. SRCCOPY copies
+// (alpha too, opaque from a monochrome source); ROP_DSPDxax combines the
+// colours bit by bit with Dest's brush, keeping a destination pixel whole
+// where the result is its colour and making it opaque elsewhere. Answers 0
+// for another operation or a context not made by CreateBitmapDC, and 1 when
+// done.
+KX_WIN_API BOOL BitBlt(HDC Dest, int X, int Y, int Width, int Height, HDC Source, int XSrc, int YSrc, uint32_t Rop);
+
 }  // namespace Winapi

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "platform/rtl/System.Classes.Filer.h"
@@ -43,6 +44,14 @@ void DefineBytesProperty(System::TFiler* filer, const System::String& name, Cont
         s->ReadBuffer(data.data(), int64_t(data.size()));
       },
       [&data](System::TStream* s) { s->WriteBuffer(data.data(), int64_t(data.size())); }, !data.empty());
+}
+
+// Where the length of the binary property Name (a short name) stands in
+// Data, the first time it is written; npos when it is not.
+inline std::size_t BinaryPropertyLengthAt(const Bytes& Data, const std::string& Name) {
+  const std::string key = char(Name.size()) + Name + char(System::TValueType::vaBinary);
+  const std::size_t at = std::string(Data.begin(), Data.end()).find(key);
+  return at == std::string::npos ? at : at + key.size();
 }
 
 }  // namespace KxTest

@@ -50,7 +50,32 @@ class TPlainSwatch : public TLabelledSwatch {
   KX_CLASS(TPlainSwatch, TLabelledSwatch)
 };
 
+// Publishes its parent's Shade again, with another default and setter.
+class TDarkSwatch : public TLabelledSwatch {
+  KX_CLASS(TDarkSwatch, TLabelledSwatch)
+public:
+  static void DeclarePublished(TPublished<TDarkSwatch>& p) {
+    p.Property(
+        u"Extra", [](TDarkSwatch*) { return 1; }, [](TDarkSwatch*, int) {});
+    p.Property(u"shade", &TDarkSwatch::GetShade, &TDarkSwatch::SetDarkShade).Default(TShade::shDark);
+  }
+  void SetDarkShade(TShade v) { FShade = v == TShade::shNone ? TShade::shDark : v; }
+};
+
 }  // namespace
+
+TEST(PublishedPropertiesTest, PublishedAgainTakesTheParentsPlace) {
+  std::vector<String> names;
+  for (const TPropInfo* p : GetPropList(TDarkSwatch::StaticClass())) names.push_back(p->Name);
+  EXPECT_EQ(names, (std::vector<String>{u"shade", u"Weight", u"Shades", u"Visible", u"Caption", u"Inner", u"Extra"}));
+  auto s = NewOwned<TDarkSwatch>();
+  const TPropInfo* shade = GetPropInfo(s->ClassType(), u"Shade");
+  EXPECT_EQ(shade->Default, int64_t(TShade::shDark));
+  shade->SetOrd(s.get(), int64_t(TShade::shNone));
+  EXPECT_EQ(s->FShade, TShade::shDark);
+  // The parent's own list keeps its declaration.
+  EXPECT_EQ(GetPropInfo(TSwatch::StaticClass(), u"Shade")->Default, int64_t(TShade::shNone));
+}
 
 TEST(EnumInfoTest, IdentifiersByOrdinalAndBack) {
   const TEnumInfo& info = EnumInfoOf<TShade>();

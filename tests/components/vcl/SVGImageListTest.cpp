@@ -1,0 +1,502 @@
+// The SVG image list: items rendered into the list's images, vector drawing
+// with the disabled looks, master and dependent lists, streaming, and the
+// lists and items freed in every order they allow.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <functional>
+#include <string>
+
+#include "components/vcl/KxSVGImgList.h"
+#include "svg/core/KxSVG/Document.h"
+#include "tests/support/Raises.h"
+#include "tests/support/RootStreaming.h"
+
+namespace {
+
+using namespace KxVcl;
+using KxTest::ExpectRaises;
+using System::NewOwned;
+using System::String;
+using System::TObjectPtr;
+using Vcl::TBitmap;
+
+constexpr uint32_t Red = 0xFFFF0000, Blue = 0xFF0000FF, White = 0xFFFFFFFF, Green = 0xFF00FF00;
+
+String Square(const char16_t* Fill) {
+  return String(u"<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 10 10'><rect width='10' height='10' fill='") +
+         Fill + u"'/></svg>";
+}
+
+// Red with a blue bottom-right quarter.
+const String Quartered =
+    u"<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 10 10' shape-rendering='crispEdges'>"
+    u"<rect width='10' height='10' fill='red'/><rect x='5' y='5' width='5' height='5' fill='blue'/></svg>";
+
+// Twice as wide as high, and asking to be stretched.
+const String Wide =
+    u"<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 20 10' preserveAspectRatio='none'>"
+    u"<rect width='20' height='10' fill='lime'/></svg>";
+
+TSVGCollectionItem* AddItem(TKxSVGImageList* List, const String& Text) {
+  TSVGCollectionItem* item = List->GetItems()->Add();
+  item->GetLines()->SetText(Text);
+  return item;
+}
+
+TObjectPtr<TKxSVGImageList> NewList(int32_t Size, std::initializer_list<String> Texts = {}) {
+  auto list = NewOwned<TKxSVGImageList>(nullptr);
+  list->SetSize(Size, Size);
+  for (const String& text : Texts) AddItem(list.get(), text);
+  return list;
+}
+
+TObjectPtr<TBitmap> Image(TKxSVGImageList* List, int Index) {
+  auto bitmap = NewOwned<TBitmap>();
+  EXPECT_TRUE(List->GetBitmap(Index, bitmap.get()));
+  return bitmap;
+}
+
+TObjectPtr<TBitmap> Filled(int32_t Size, uint32_t Colour) {
+  auto bitmap = NewOwned<TBitmap>(Size, Size);
+  for (int32_t y = 0; y < Size; ++y) std::fill_n(bitmap->ScanLine(y), Size, Colour);
+  return bitmap;
+}
+
+::testing::AssertionResult Near(uint32_t Actual, uint32_t Expected, int Tolerance = 2) {
+  for (int shift = 0; shift < 32; shift += 8)
+    if (std::abs(int((Actual >> shift) & 0xFF) - int((Expected >> shift) & 0xFF)) > Tolerance)
+      return ::testing::AssertionFailure() << std::hex << "0x" << Actual << " is not near 0x" << Expected;
+  return ::testing::AssertionSuccess();
+}
+
+uint32_t Gray(uint32_t Level) { return 0xFF000000u | Level * 0x010101u; }
+
+// Counts the bitmaps generated.
+class TCountingList : public TKxSVGImageList {
+  KX_CLASS_REF(TCountingList, TKxSVGImageList, System::TComponentClassRef)
+public:
+  explicit TCountingList(System::TComponent* AOwner) : TKxSVGImageList(AOwner) {}
+  TBitmap* GenerateBitmap(TSVGCollectionItem* Item, int32_t Width, int32_t Height) override {
+    ++Generated;
+    return TKxSVGImageList::GenerateBitmap(Item, Width, Height);
+  }
+  int Generated = 0;
+};
+
+// ---------------------------------------------------------------------------
+// Items and their images
+
+TEST(SVGImageList, ImagesFollowItemsThroughAddChangeAndDelete) {
+  auto list = NewList(8, {Square(u"red"), Square(u"blue")});
+  EXPECT_EQ(list->GetColorDepth(), Vcl::TColorDepth::cd32Bit);
+  EXPECT_EQ(list->GetQuality(), 1);
+  ASSERT_EQ(list->GetCount(), 2);
+  EXPECT_TRUE(Near(Image(list.get(), 0)->Pixels(4, 4), Red));
+  EXPECT_TRUE(Near(Image(list.get(), 1)->Pixels(4, 4), Blue));
+
+  list->GetItems()->GetItem(0)->GetLines()->SetText(Square(u"lime"));
+  EXPECT_TRUE(Near(Image(list.get(), 0)->Pixels(4, 4), Green));
+  TSVGCollectionItem* inserted = list->GetItems()->Insert(0);
+  inserted->GetLines()->SetText(Square(u"blue"));
+  ASSERT_EQ(list->GetCount(), 3);
+  EXPECT_TRUE(Near(Image(list.get(), 0)->Pixels(4, 4), Blue));
+  EXPECT_TRUE(Near(Image(list.get(), 1)->Pixels(4, 4), Green));
+
+  list->GetItems()->Delete(1);
+  ASSERT_EQ(list->GetCount(), 2);
+  EXPECT_TRUE(Near(Image(list.get(), 1)->Pixels(4, 4), Blue));
+  const int id = inserted->GetID();
+  EXPECT_EQ(list->GetItems()->FindItemID(id), inserted);
+  System::Free(inserted);  // freed, not deleted
+  ASSERT_EQ(list->GetCount(), 1);
+  EXPECT_EQ(list->GetItems()->FindItemID(id), nullptr);
+  EXPECT_TRUE(Near(Image(list.get(), 0)->Pixels(4, 4), Blue));
+}
+
+TEST(SVGImageList, BackgroundAndQualityShapeTheBitmap) {
+  auto list = NewList(8, {u"<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 10 10'>"
+                          u"<circle cx='5' cy='5' r='3' fill='blue'/></svg>"});
+  EXPECT_EQ(Image(list.get(), 0)->Pixels(0, 0), 0u);  // clNone: transparent
+  list->SetBkColor(Vcl::clRed);
+  list->RegenerateBitmaps();
+  EXPECT_EQ(Image(list.get(), 0)->Pixels(0, 0), Red);
+  EXPECT_TRUE(Near(Image(list.get(), 0)->Pixels(4, 4), Blue));
+  // Supersampled, the edge pixels blend towards the background.
+  for (int32_t quality : {1, 4}) {
+    list->SetQuality(quality);
+    TObjectPtr<TBitmap> image = Image(list.get(), 0);
+    EXPECT_EQ(image->GetWidth(), 8);
+    EXPECT_EQ(image->Pixels(0, 0), Red) << quality;
+    EXPECT_TRUE(Near(image->Pixels(4, 4), Blue)) << quality;
+  }
+}
+
+TEST(SVGImageList, QualityIsKeptBetweenOneAndEight) {
+  const std::pair<int32_t, int32_t> cases[] = {{0, 1}, {-3, 1}, {12, 8}, {8, 8}, {3, 3}};
+  for (auto [given, kept] : cases) {
+    auto list = NewList(4, {Square(u"red")});
+    list->SetQuality(given);
+    EXPECT_EQ(list->GetQuality(), kept) << given;
+    EXPECT_EQ(list->GetCount(), 1);
+  }
+}
+
+TEST(SVGImageList, ProportionalCentresAndOtherwiseStretches) {
+  auto list = NewList(16, {Wide});
+  TSVGCollectionItem* item = list->GetItems()->GetItem(0);
+  // Centred: the 2:1 picture leaves the top and bottom rows empty, whatever
+  // its preserveAspectRatio says.
+  EXPECT_EQ(item->GetSVG()->GetAspectRatio()->GetAlign(), TSVGAlign::saXMidYMid);
+  EXPECT_EQ(Image(list.get(), 0)->Pixels(0, 0), 0u);
+  EXPECT_TRUE(Near(Image(list.get(), 0)->Pixels(8, 8), Green));
+  item->SetProportional(false);
+  EXPECT_TRUE(Near(Image(list.get(), 0)->Pixels(0, 0), Green));
+  EXPECT_TRUE(Near(Image(list.get(), 0)->Pixels(14, 14), Green));
+  item->SetProportional(true);
+  EXPECT_EQ(Image(list.get(), 0)->Pixels(0, 0), 0u);
+}
+
+TEST(SVGImageList, OneSizeOrQualityChangeGeneratesEachItemOnce) {
+  auto list = NewOwned<TCountingList>(nullptr);
+  for (int i = 0; i < 5; ++i) AddItem(list.get(), Square(u"red"));
+  const std::pair<const char*, std::function<void()>> changes[] = {
+      {"SetSize", [&] { list->SetSize(24, 24); }},
+      {"SetWidth", [&] { list->SetWidth(20); }},
+      {"SetQuality", [&] { list->SetQuality(2); }},
+      {"RegenerateBitmaps", [&] { list->RegenerateBitmaps(); }},
+  };
+  for (const auto& [name, change] : changes) {
+    list->Generated = 0;
+    change();
+    EXPECT_EQ(list->Generated, 5) << name;
+    EXPECT_EQ(list->GetCount(), 5) << name;
+  }
+}
+
+TEST(SVGImageList, EmptyLinesClearTheDocument) {
+  auto list = NewList(8, {Square(u"red")});
+  TSVGCollectionItem* item = list->GetItems()->GetItem(0);
+  ASSERT_GT(item->GetSVG()->Count(), 0);
+  item->GetLines()->Clear();
+  EXPECT_EQ(item->GetSVG()->Count(), 0);
+  EXPECT_EQ(Image(list.get(), 0)->Pixels(4, 4), 0u);
+
+  // An embedded document without text copies over an item with text.
+  auto source = NewList(8, {});
+  TSVGCollectionItem* embedded = source->GetItems()->Add();
+  embedded->SetEmbedSVGAsBinary(true);
+  embedded->GetSVG()->LoadFromText(Square(u"blue"));
+  item->GetLines()->SetText(Square(u"red"));
+  item->Assign(embedded);
+  EXPECT_TRUE(item->GetEmbedSVGAsBinary());
+  EXPECT_EQ(item->GetLines()->Count(), 0);
+  EXPECT_TRUE(Near(Image(list.get(), 0)->Pixels(4, 4), Blue));
+
+  // Bad text still raises from the change.
+  EXPECT_ANY_THROW(item->GetLines()->SetText(u"<svg"));
+}
+
+TEST(SVGImageList, ItemsOutsideAListChangeAndMoveIn) {
+  auto* item = System::New<TSVGCollectionItem>(nullptr);
+  item->GetLines()->SetText(Square(u"blue"));
+  item->SetProportional(false);
+  EXPECT_EQ(item->GetSVG()->GetAspectRatio()->GetAlign(), TSVGAlign::saNone);
+  auto list = NewList(8);
+  item->SetCollection(list->GetItems());
+  ASSERT_EQ(list->GetCount(), 1);
+  EXPECT_TRUE(Near(Image(list.get(), 0)->Pixels(4, 4), Blue));
+  item->SetCollection(nullptr);
+  EXPECT_EQ(list->GetCount(), 0);
+  System::Free(item);
+}
+
+TEST(SVGImageList, DisplayNameIsTheTitle) {
+  auto list = NewList(8, {Square(u"red")});
+  TSVGCollectionItem* item = list->GetItems()->GetItem(0);
+  EXPECT_EQ(item->GetDisplayName(), u"TSVGCollectionItem");
+  item->GetLines()->SetText(u"<svg xmlns='http://www.w3.org/2000/svg'><title>Home</title></svg>");
+  EXPECT_EQ(item->GetDisplayName(), u"Home");
+}
+
+// ---------------------------------------------------------------------------
+// Grayscale
+
+TEST(SVGImageList, GrayscaleIsTheRoundedLuminance) {
+  const struct {
+    uint32_t Pixel, Expected;
+  } cases[] = {
+      {0xFFFF0000, Gray(76)},  {0xFF00FF00, Gray(150)},  {0xFF0000FF, Gray(29)},
+      {0xFFFFFFFF, Gray(255)}, {0x80800000, 0x80262626}, {0, 0},
+  };
+  auto bitmap = NewOwned<TBitmap>(int32_t(std::size(cases)), 1);
+  for (size_t i = 0; i < std::size(cases); ++i) bitmap->ScanLine(0)[i] = cases[i].Pixel;
+  MakeGrayscaleBitmap(bitmap.get(), 255);
+  for (size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(bitmap->ScanLine(0)[i], cases[i].Expected) << i;
+  bitmap->ScanLine(0)[0] = 0xFFFFFFFF;
+  MakeGrayscaleBitmap(bitmap.get(), 128);
+  EXPECT_EQ(bitmap->ScanLine(0)[0], Gray(128));
+  MakeGrayscaleBitmap(nullptr, 255);
+  auto empty = NewOwned<TBitmap>(0, 3);
+  MakeGrayscaleBitmap(empty.get(), 255);
+}
+
+// ---------------------------------------------------------------------------
+// Drawing
+
+TEST(SVGImageList, DrawsEnabledAsVectorsAndDisabledGray) {
+  auto list = NewList(16, {Square(u"red"), Square(u"blue")});
+  auto target = Filled(40, White);
+  list->Draw(target->GetCanvas(), 10, 10, 0);
+  EXPECT_TRUE(Near(target->Pixels(12, 12), Red));
+  EXPECT_TRUE(Near(target->Pixels(24, 24), Red));
+  EXPECT_EQ(target->Pixels(9, 9), White);
+  EXPECT_EQ(target->Pixels(27, 27), White);
+
+  // Two different disabled icons, one after the other, each its own gray.
+  list->Draw(target->GetCanvas(), 0, 0, 0, false);
+  list->Draw(target->GetCanvas(), 20, 20, 1, false);
+  EXPECT_TRUE(Near(target->Pixels(8, 8), Gray(76)));
+  EXPECT_TRUE(Near(target->Pixels(28, 28), Gray(29)));
+  EXPECT_TRUE(Near(target->Pixels(18, 18), Red));  // the enabled one, not covered
+
+  EXPECT_ANY_THROW(list->Draw(target->GetCanvas(), 0, 0, 2));
+}
+
+TEST(SVGImageList, EmbossedShowsHighlightBelowRightAndShadowOnEachBlackPixel) {
+  // One black pixel at (5, 6) of a 16 x 16 icon.
+  auto list = NewList(16, {u"<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 16 16' "
+                           u"shape-rendering='crispEdges'><rect x='5' y='6' width='1' height='1'/></svg>"});
+  list->SetGrayscaleFactor(0);
+  auto target = Filled(30, Blue);
+  list->Draw(target->GetCanvas(), 4, 3, 0, false);
+  for (int y = 0; y < 30; ++y)
+    for (int x = 0; x < 30; ++x) {
+      SCOPED_TRACE(testing::Message() << "(" << x << ", " << y << ")");
+      const uint32_t expected = x == 10 && y == 10 ? White : x == 9 && y == 9 ? 0xFFA0A0A0 : Blue;
+      EXPECT_EQ(target->Pixels(x, y), expected);
+    }
+}
+
+// A dependent list draws through its master at its own size: the disabled
+// caches take each size they are drawn at.
+TEST(SVGImageList, DisabledDrawingsAtEverySizeOfMasterAndDependents) {
+  auto master = NewList(16, {Quartered});
+  auto dependent = NewList(32);
+  dependent->SetMasterImageList(master.get());
+  for (uint8_t factor : {uint8_t(255), uint8_t(0)}) {
+    SCOPED_TRACE(int(factor));
+    master->SetGrayscaleFactor(factor);
+    dependent->SetGrayscaleFactor(factor);
+    for (TKxSVGImageList* list : {master.get(), dependent.get(), master.get()}) {
+      const int32_t size = list->GetWidth();
+      auto target = Filled(40, White);
+      list->Draw(target->GetCanvas(), 0, 0, 0, false);
+      // The blue quarter reaches the far corner of the icon's own size.
+      const uint32_t corner = target->Pixels(size - 2, size - 2), inside = target->Pixels(1, 1);
+      if (factor != 0) {
+        EXPECT_TRUE(Near(corner, Gray(29))) << size;
+        EXPECT_TRUE(Near(inside, Gray(76))) << size;
+      } else {
+        // Red and blue are both black in monochrome: the shadow covers the icon.
+        EXPECT_EQ(corner, 0xFFA0A0A0u) << size;
+        EXPECT_EQ(inside, 0xFFA0A0A0u) << size;
+      }
+      EXPECT_EQ(target->Pixels(size + 2, size + 2), White) << size;
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Master and dependent lists
+
+TEST(SVGImageList, DependentsShowTheMasterItemsAtTheirOwnSize) {
+  auto master = NewList(32, {Square(u"red"), Quartered});
+  auto dependent = NewList(16, {Square(u"lime")});
+  dependent->SetMasterImageList(master.get());
+  EXPECT_EQ(dependent->GetItems()->Count(), 0);  // its own items are given up
+  EXPECT_EQ(master->GetDependentImageListCount(), 1);
+  EXPECT_EQ(master->GetDependentImageList(0), dependent.get());
+  auto check = [&](int Count) {
+    ASSERT_EQ(master->GetCount(), Count);
+    ASSERT_EQ(dependent->GetCount(), Count);
+    for (int i = 0; i < Count; ++i) {
+      TObjectPtr<TBitmap> image = Image(dependent.get(), i), original = Image(master.get(), i);
+      EXPECT_EQ(image->GetWidth(), 16);
+      const int32_t m = master->GetWidth();
+      EXPECT_TRUE(Near(image->Pixels(2, 2), original->Pixels(m / 8, m / 8))) << i;
+      EXPECT_TRUE(Near(image->Pixels(13, 13), original->Pixels(m * 13 / 16, m * 13 / 16))) << i;
+    }
+  };
+  check(2);
+  AddItem(master.get(), Square(u"blue"));
+  check(3);
+  master->GetItems()->GetItem(0)->GetLines()->SetText(Square(u"blue"));
+  check(3);
+  master->SetSize(24, 24);
+  master->SetQuality(2);
+  master->GetItems()->Delete(1);
+  check(2);
+  dependent->SetQuality(3);
+  check(2);
+
+  // Drawing goes through the master at the dependent's size.
+  auto target = Filled(40, White);
+  dependent->Draw(target->GetCanvas(), 0, 0, 0);
+  EXPECT_TRUE(Near(target->Pixels(14, 14), Blue));
+  EXPECT_EQ(target->Pixels(17, 17), White);
+
+  // An own item makes a dependent independent again.
+  AddItem(dependent.get(), Square(u"red"));
+  EXPECT_EQ(dependent->GetMasterImageList(), nullptr);
+  EXPECT_EQ(master->GetDependentImageListCount(), 0);
+  EXPECT_EQ(dependent->GetCount(), 1);
+}
+
+TEST(SVGImageList, CircularMastersRaiseAndChangeNothing) {
+  auto a = NewList(16, {Square(u"red")});
+  auto b = NewList(16);
+  auto c = NewList(16);
+  b->SetMasterImageList(a.get());
+  c->SetMasterImageList(b.get());
+  const std::pair<TKxSVGImageList*, TKxSVGImageList*> cases[] = {
+      {a.get(), a.get()}, {a.get(), b.get()}, {a.get(), c.get()}, {b.get(), c.get()}, {c.get(), c.get()}};
+  for (auto [list, master] : cases) {
+    ExpectRaises<ESVGException>([&] { list->SetMasterImageList(master); }, u"Circular reference detected");
+    EXPECT_EQ(a->GetMasterImageList(), nullptr);
+    EXPECT_EQ(b->GetMasterImageList(), a.get());
+    EXPECT_EQ(c->GetMasterImageList(), b.get());
+    EXPECT_EQ(a->GetItems()->Count(), 1);
+    EXPECT_EQ(a->GetCount(), 1);
+    EXPECT_EQ(c->GetCount(), 1);
+  }
+  // The same master again changes nothing.
+  b->SetMasterImageList(a.get());
+  EXPECT_EQ(a->GetDependentImageListCount(), 1);
+}
+
+// Three lists in a chain (b depends on a, c on b) freed in every order.
+TEST(SVGImageList, ListsFreedInEveryOrder) {
+  std::array<int, 3> order = {0, 1, 2};
+  do {
+    SCOPED_TRACE(testing::Message() << order[0] << order[1] << order[2]);
+    std::array<TKxSVGImageList*, 3> lists = {NewList(16, {Square(u"red"), Square(u"blue")}).release(),
+                                             NewList(8).release(), NewList(4).release()};
+    lists[1]->SetMasterImageList(lists[0]);
+    lists[2]->SetMasterImageList(lists[1]);
+    for (int k : order) {
+      System::Free(lists[size_t(k)]);
+      lists[size_t(k)] = nullptr;
+      for (TKxSVGImageList* list : lists) {
+        if (!list) continue;
+        TKxSVGImageList* master = list->GetMasterImageList();
+        // A list that lost its master has nothing to show.
+        if (list != lists[0] && !master) {
+          EXPECT_EQ(list->GetCount(), 0);
+        }
+        if (master) {
+          EXPECT_EQ(list->GetCount(), 2);
+        }
+        for (int d = 0; d < list->GetDependentImageListCount(); ++d)
+          EXPECT_EQ(list->GetDependentImageList(d)->GetMasterImageList(), list);
+      }
+    }
+  } while (std::next_permutation(order.begin(), order.end()));
+}
+
+TEST(SVGImageList, ListsOwnedByOneComponentAreFreedTogether) {
+  auto owner = NewOwned<System::TComponent>(nullptr);
+  auto* master = System::New<TKxSVGImageList>(owner.get());
+  auto* dependent = System::New<TKxSVGImageList>(owner.get());
+  AddItem(master, Square(u"red"));
+  dependent->SetMasterImageList(master);
+  auto* second = System::New<TKxSVGImageList>(owner.get());
+  second->SetMasterImageList(dependent);
+  EXPECT_EQ(second->GetCount(), 1);
+  owner.reset();  // the last one first
+}
+
+TEST(SVGImageList, ItemsDeletedWhileTheImagesAreMade) {
+  for (int victim : {0, 2}) {
+    SCOPED_TRACE(victim);
+    auto list = NewList(8, {Square(u"red"), Square(u"lime"), Square(u"blue")});
+    bool done = false;
+    // Item 1, while it is drawn, deletes another item once.
+    list->GetItems()->GetItem(1)->GetSVG()->SetOnDrawing(
+        [&](System::TObject*, System::TMatrix, TSVGCanvas*, System::TRectF, bool&) {
+          if (std::exchange(done, true)) return;
+          list->GetItems()->Delete(victim);
+        });
+    list->RegenerateBitmaps();
+    EXPECT_TRUE(done);
+    ASSERT_EQ(list->GetItems()->Count(), 2);
+    ASSERT_EQ(list->GetCount(), 2);
+    for (int i = 0; i < 2; ++i) {
+      auto expected = NewList(8, {});
+      TObjectPtr<TBitmap> image = Image(list.get(), i);
+      TObjectPtr<TBitmap> own(list->GenerateBitmap(list->GetItems()->GetItem(i), 0, 0));
+      EXPECT_EQ(image->Pixels(4, 4), own->Pixels(4, 4)) << i;
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Assign and streaming
+
+TEST(SVGImageList, AssignCopiesQualitySizeAndItems) {
+  auto source = NewList(12, {Square(u"red"), Square(u"blue")});
+  source->SetQuality(3);
+  auto target = NewList(16, {Square(u"lime")});
+  auto master = NewList(16, {Square(u"lime")});
+  target->SetMasterImageList(master.get());
+  target->Assign(source.get());
+  source.reset();
+  EXPECT_EQ(target->GetMasterImageList(), nullptr);
+  EXPECT_EQ(master->GetDependentImageListCount(), 0);
+  EXPECT_EQ(target->GetQuality(), 3);
+  EXPECT_EQ(target->GetWidth(), 12);
+  ASSERT_EQ(target->GetItems()->Count(), 2);
+  ASSERT_EQ(target->GetCount(), 2);
+  EXPECT_TRUE(Near(Image(target.get(), 1)->Pixels(6, 6), Blue));
+}
+
+TEST(SVGImageList, StreamsItemsWithoutBitmapsAndRegeneratesAfterReading) {
+  auto source = NewList(12, {Square(u"red")});
+  source->SetQuality(2);
+  TSVGCollectionItem* embedded = source->GetItems()->Add();
+  embedded->SetEmbedSVGAsBinary(true);
+  embedded->SetProportional(false);
+  embedded->GetSVG()->LoadFromText(Wide);
+  const KxTest::Bytes data = KxTest::WriteRoot(source.get());
+  const std::string text(data.begin(), data.end());
+  EXPECT_NE(text.find("SVGX"), std::string::npos);
+  const size_t at = KxTest::BinaryPropertyLengthAt(data, "Bitmap");
+  ASSERT_NE(at, std::string::npos);
+  int32_t length = -1;
+  std::memcpy(&length, &data[at], 4);
+  EXPECT_EQ(length, 0);  // no image data
+
+  auto target = NewOwned<TCountingList>(nullptr);
+  int changes = 0;
+  target->SetOnChange([&](System::TObject*) { ++changes; });
+  KxTest::ReadRoot(data, target.get());
+  EXPECT_GT(changes, 0);
+  EXPECT_EQ(target->GetQuality(), 2);
+  EXPECT_EQ(target->GetWidth(), 12);
+  ASSERT_EQ(target->GetItems()->Count(), 2);
+  ASSERT_EQ(target->GetCount(), 2);
+  EXPECT_TRUE(target->GetItems()->GetItem(1)->GetEmbedSVGAsBinary());
+  EXPECT_FALSE(target->GetItems()->GetItem(1)->GetProportional());
+  EXPECT_TRUE(Near(Image(target.get(), 0)->Pixels(6, 6), Red));
+  // The embedded document comes back through its binary form, and its
+  // image is made from what was read.
+  TSVGDocument* read = target->GetItems()->GetItem(1)->GetSVG();
+  ASSERT_EQ(read->Count(), 1);
+  EXPECT_EQ(read->GetItem(0)->ClassName(), u"TSVGRectangle");
+  TObjectPtr<TBitmap> made(target->GenerateBitmap(target->GetItems()->GetItem(1), 0, 0));
+  EXPECT_EQ(Image(target.get(), 1)->Pixels(6, 6), made->Pixels(6, 6));
+}
+
+}  // namespace
