@@ -247,9 +247,9 @@ void TKxSVGPanel::Resize() {
 
 void InitializeKxSVGCtrls() {
   // Whatever streams these components creates them by class name.
-  System::RegisterClasses({TKxSVGDocument::StaticClass(), TKxSVGImage::StaticClass(), TKxSVGThreadImage::StaticClass(),
-                           TKxSVGScreen::StaticClass(), TKxSVGText::StaticClass(), TKxSVGPath::StaticClass(),
-                           TKxSVG_Image::StaticClass(), TKxSVGLayout::StaticClass(), TKxSVGPanel::StaticClass()});
+  System::RegisterClasses({TKxSVGDocument::StaticClass(), TKxSVGText::StaticClass(), TKxSVGPath::StaticClass(),
+                           TKxSVG_Image::StaticClass(), TKxSVGLayout::StaticClass(), TKxSVGPanel::StaticClass(),
+                           TKxSVGImage::StaticClass(), TKxSVGThreadImage::StaticClass(), TKxSVGScreen::StaticClass()});
   using T = TSVGElementType;
   TSVGControlTypeClasses& table = SVGControlClasses();
   for (T t : {T::etDoc, T::etGroup, T::etUse, T::etSwitch, T::etMarker, T::etSymbol, T::etPattern})

@@ -437,4 +437,14 @@ void MakeGrayscaleBitmap(Vcl::TBitmap* Bitmap, uint8_t Factor) {
   }
 }
 
+// ---------------------------------------------------------------------------
+// Unit initialization
+
+void InitializeKxSVGImgList() {
+  // Whatever streams an image list creates it by class name.
+  System::RegisterClasses({TKxSVGImageList::StaticClass()});
+}
+
+void FinalizeKxSVGImgList() {}
+
 }  // namespace KxVcl

@@ -89,6 +89,10 @@ public:
 // ---------------------------------------------------------------------------
 // Items and their images
 
+TEST(SVGImageList, TheUnitRegistersTheListForStreaming) {
+  EXPECT_EQ(System::GetClass(u"TKxSVGImageList"), TKxSVGImageList::StaticClass());
+}
+
 TEST(SVGImageList, ImagesFollowItemsThroughAddChangeAndDelete) {
   auto list = NewList(8, {Square(u"red"), Square(u"blue")});
   EXPECT_EQ(list->GetColorDepth(), Vcl::TColorDepth::cd32Bit);
