@@ -213,14 +213,8 @@ TSVGGraphicElement* TKxSVGCustomView<TBase>::ElementAt(const TPointF& P, bool Fi
   if (!FSVGRoot) return nullptr;
   System::TObjectPtr<Kx::TKxGPCanvas> canvas(NewCanvas());
   const TRectF r = GetWrapModeRect(FSVGRoot, ClientRectF(this), FWrapMode, FScaleOriginal);
-  // A picture without area (an empty document or root) has nothing to hit
-  // and no tile to fold into.
-  if (HasNoArea(r)) return nullptr;
   TPointF p = P;
-  if (FWrapMode == TSVGImageWrapMode::iwTile) {
-    p.X -= float(System::Trunc(p.X / r.Width())) * r.Width();
-    p.Y -= float(System::Trunc(p.Y / r.Height())) * r.Height();
-  }
+  if (!WrapModeHitPoint(r, FWrapMode, p)) return nullptr;
   if (!FitRoot) return FSVGRoot->ElementAtPos(canvas.get(), p, r, FFindOptions);
   TMatrix m = FSVGRoot->FitToRect(r);
   if (auto* document = dynamic_cast<TSVGDocument*>(FSVGRoot)) m = document->GetViewMatrix(m, r);

@@ -420,12 +420,7 @@ void TKxSVGThreadImage::MouseUp(Vcl::TMouseButton Button, Vcl::TShiftState Shift
 TSVGGraphicElement* TKxSVGThreadImage::ElementAt(TPointF P) {
   const TRectF r =
       GetWrapModeRect(FSVG, TRectF(0, 0, float(GetWidth()), float(GetHeight())), FWrapMode, FScaleOriginal);
-  // A picture without area has no element anywhere (and no tiles to fold).
-  if (!(r.Width() > 0 && r.Height() > 0)) return nullptr;
-  if (FWrapMode == TSVGImageWrapMode::iwTile) {
-    P.X -= std::trunc(P.X / r.Width()) * r.Width();
-    P.Y -= std::trunc(P.Y / r.Height()) * r.Height();
-  }
+  if (!WrapModeHitPoint(r, FWrapMode, P)) return nullptr;
   System::TObjectPtr<Kx::TKxGPCanvas> canvas(CreateGdiPCanvas());
   const System::TMatrix m = GetAbsoluteMatrix();
   if (!(m == System::TMatrix::Identity())) canvas->SetMatrix(m);

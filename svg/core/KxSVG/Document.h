@@ -301,8 +301,8 @@ public:
   TSVGColorInterpolation GetDefaultColorInterpolation() const { return FDefaultColorInterpolation; }
   void SetDefaultColorInterpolation(TSVGColorInterpolation Value);
   // The families this document supplies fonts for itself (font-face
-  // elements), in the order read. The fonts are not loaded: text set in
-  // them draws with an installed face in their place.
+  // elements), in the order read; kept by binary streams. The fonts are not
+  // loaded: text set in them draws with an installed face in their place.
   const std::vector<System::String>& GetFontFaceFamilies() const { return FFontFaceFamilies; }
   void AddFontFaceFamily(const System::String& Family);
   // The preferred languages as comma text.
@@ -346,6 +346,9 @@ public:
 
 protected:
   TSVGDocument* GetChildOwner() const override { return const_cast<TSVGDocument*>(this); }
+  // The viewport's defined properties, then "FontFaceFamilies" (a list of
+  // strings) when the document declares fonts of its own.
+  void DefineProperties(System::TFiler* Filer) override;
 
 private:
   friend class TSVGElement;

@@ -509,4 +509,13 @@ TRectF GetWrapModeRect(TSVGGraphicElement* Element, const TRectF& aRect, TSVGIma
   }
 }
 
+bool WrapModeHitPoint(const TRectF& R, TSVGImageWrapMode WrapMode, System::TPointF& P) {
+  if (!(R.Width() > 0) || !(R.Height() > 0)) return false;
+  if (WrapMode == TSVGImageWrapMode::iwTile) {
+    P.X -= std::trunc(P.X / R.Width()) * R.Width();
+    P.Y -= std::trunc(P.Y / R.Height()) * R.Height();
+  }
+  return true;
+}
+
 }  // namespace KX_SVG_NAMESPACE

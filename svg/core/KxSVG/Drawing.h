@@ -40,4 +40,9 @@ KX_SVG_API void DrawSVGWrapped(TSVGCanvas* Canvas, TSVGGraphicElement* Element, 
 KX_SVG_API System::TRectF GetWrapModeRect(TSVGGraphicElement* Element, const System::TRectF& aRect,
                                           TSVGImageWrapMode WrapMode, float Scale);
 
+// The point a hit test of a picture placed at R (GetWrapModeRect) reads for
+// P: P itself, or for iwTile P folded into the tile at R. False when R has
+// no area: such a picture has no element anywhere and no tile to fold into.
+KX_SVG_API bool WrapModeHitPoint(const System::TRectF& R, TSVGImageWrapMode WrapMode, System::TPointF& P);
+
 }  // namespace KX_SVG_NAMESPACE

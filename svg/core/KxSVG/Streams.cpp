@@ -102,6 +102,23 @@ void TSVGElement::ReadItems(System::TReader* Reader) {
   Reader->ReadListEnd();
 }
 
+void TSVGDocument::DefineProperties(System::TFiler* Filer) {
+  inherited::DefineProperties(Filer);
+  Filer->DefineProperty(
+      u"FontFaceFamilies",
+      [this](System::TReader* Reader) {
+        Reader->ReadListBegin();
+        while (!Reader->EndOfList()) AddFontFaceFamily(Reader->ReadString());
+        Reader->ReadListEnd();
+      },
+      [this](System::TWriter* Writer) {
+        Writer->WriteListBegin();
+        for (const String& family : FFontFaceFamilies) Writer->WriteString(family);
+        Writer->WriteListEnd();
+      },
+      !FFontFaceFamilies.empty());
+}
+
 void TSVGDocument::SaveToBinaryStream(System::TStream* Stream) {
   FElementState.Include(TSVGElementStateFlag::esWriting);
   System::TScopeExit written([this] { FElementState.Exclude(TSVGElementStateFlag::esWriting); });

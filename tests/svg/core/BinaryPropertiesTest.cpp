@@ -120,6 +120,9 @@ void SetAppSettings(TSVGElement* E) {
     g->SetOpacityPreferredUnit(TSVGUnit::suPercent);
     g->SetParentPreferredStyles(false);
   }
+  // A viewport publishes its overflow again with its own default (hidden,
+  // which the shared markup's "scroll" is): visible is away from it.
+  if (auto* v = dynamic_cast<TSVGCustomViewBox*>(E)) v->SetOverflow(true);
 }
 
 // Presentation attributes giving every property of the graphic element a
