@@ -30,9 +30,6 @@
 
 namespace KxVcl {
 
-// A click on an element; Element is null where the click hit none.
-using TSVGGraphicElementEvent = std::function<void(System::TObject* Sender, TSVGGraphicElement* Element)>;
-
 // The body the image and the screen share, over their different bases.
 template <class TBase>
 class KX_SVG_API TKxSVGCustomView : public TBase, public Kx::IKxGPControl, public ISVGViewer {

@@ -34,9 +34,6 @@
 
 namespace KxVcl {
 
-// The click event of the SVG controls: the element under the mouse, or null.
-using TSVGGraphicElementEvent = std::function<void(System::TObject* Sender, TSVGGraphicElement* Element)>;
-
 // What the control's document lock guards (see above).
 struct TSVGThreadImageDocumentLock {
   std::recursive_mutex Lock;

@@ -707,4 +707,8 @@ private:
   }
 };
 
+// An event of the controls that show documents about an element: the one
+// under the mouse at a click, or null where the click hit none.
+using TSVGGraphicElementEvent = std::function<void(System::TObject* Sender, TSVGGraphicElement* Element)>;
+
 }  // namespace KX_SVG_NAMESPACE
