@@ -1,11 +1,15 @@
-// The component units of the FMX library: none yet, so the control table and
-// its hooks stay empty until an application fills them.
+// The component units of the FMX library (components/fmx), in the order they
+// start; they stop in reverse.
 #include "svg/KxSVGStartupShutdown.Internal.h"
 
 namespace KxFmx {
 
-void InitializeSVGComponentUnits() {}
+// The unit FMX.Kx.SVGCtrls: the document component and the controls.
+void InitializeFmxKxSVGCtrls();
+void FinalizeFmxKxSVGCtrls();
 
-void FinalizeSVGComponentUnits() {}
+void InitializeSVGComponentUnits() { InitializeFmxKxSVGCtrls(); }
+
+void FinalizeSVGComponentUnits() { FinalizeFmxKxSVGCtrls(); }
 
 }  // namespace KxFmx

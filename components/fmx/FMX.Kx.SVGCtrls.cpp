@@ -1,0 +1,15 @@
+#include "components/fmx/FMX.Kx.SVGCtrls.h"
+
+namespace KxFmx {
+
+// ---------------------------------------------------------------------------
+// Unit initialization
+
+void InitializeFmxKxSVGCtrls() {
+  // Whatever streams these components creates them by class name.
+  System::RegisterClasses({TKxFmxSVGDocument::StaticClass()});
+}
+
+void FinalizeFmxKxSVGCtrls() {}
+
+}  // namespace KxFmx
