@@ -214,8 +214,9 @@ void TKxSVGImageList::DeclarePublished(System::TPublished<TKxSVGImageList>& p) {
   p.Property(u"Quality", &L::GetQuality, &L::SetQuality).Default(1);
   p.Property(u"Height", &L::GetHeight, &L::SetHeight).Default(16);
   p.Property(u"Width", &L::GetWidth, &L::SetWidth).Default(16);
-  // A reference to another component, which the stream cannot hold yet.
-  p.Property(u"MasterImageList", &L::GetMasterImageList, &L::SetMasterImageList).Stored(false);
+  // A reference by name to another list of the same form, set once the whole
+  // form is read.
+  p.Property(u"MasterImageList", &L::GetMasterImageList, &L::SetMasterImageList);
 }
 
 void TKxSVGImageList::Assign(TPersistent* Source) {

@@ -503,4 +503,46 @@ TEST(SVGImageList, StreamsItemsWithoutBitmapsAndRegeneratesAfterReading) {
   EXPECT_EQ(Image(target.get(), 1)->Pixels(6, 6), made->Pixels(6, 6));
 }
 
+TEST(SVGImageList, AMasterIsStoredByNameAndFoundAgainWhenTheFormIsRead) {
+  // A form with a master of two items and a dependent of another size,
+  // written and read back in either creation order: the dependent takes the
+  // master read with it, has no items of its own, and shows the master's.
+  for (bool dependentFirst : {false, true}) {
+    SCOPED_TRACE(dependentFirst);
+    System::TMemoryStream stream;
+    {
+      TObjectPtr<System::TComponent> form = NewOwned<System::TComponent>(nullptr);
+      form->SetName(u"Form");
+      TKxSVGImageList* dependent = nullptr;
+      if (dependentFirst) dependent = System::New<TKxSVGImageList>(form.get());
+      auto* master = System::New<TKxSVGImageList>(form.get());
+      if (!dependentFirst) dependent = System::New<TKxSVGImageList>(form.get());
+      master->SetName(u"Master");
+      master->SetSize(8, 8);
+      AddItem(master, Square(u"red"));
+      AddItem(master, Square(u"blue"));
+      dependent->SetName(u"Dependent");
+      dependent->SetSize(20, 20);
+      dependent->SetMasterImageList(master);
+      stream.WriteComponent(form.get());
+    }
+    stream.SetPosition(0);
+    TObjectPtr<System::TComponent> form = NewOwned<System::TComponent>(nullptr);
+    stream.ReadComponent(form.get());
+    auto* master = dynamic_cast<TKxSVGImageList*>(form->FindComponent(u"Master"));
+    auto* dependent = dynamic_cast<TKxSVGImageList*>(form->FindComponent(u"Dependent"));
+    ASSERT_TRUE(master && dependent);
+    EXPECT_EQ(dependent->GetMasterImageList(), master);
+    ASSERT_EQ(master->GetDependentImageListCount(), 1);
+    EXPECT_EQ(master->GetDependentImageList(0), dependent);
+    EXPECT_EQ(dependent->GetItems()->Count(), 0);
+    ASSERT_EQ(dependent->GetCount(), 2);
+    EXPECT_EQ(dependent->GetWidth(), 20);
+    EXPECT_TRUE(Near(Image(dependent, 1)->Pixels(10, 10), Blue));
+    // Freeing the master first leaves the dependent without one.
+    System::Free(master);
+    EXPECT_EQ(dependent->GetMasterImageList(), nullptr);
+  }
+}
+
 }  // namespace
