@@ -152,13 +152,17 @@ void TSVGDocument::DoSaveToXML(const Xml::IXMLNodePtr& Node) {
   inherited::DoSaveToXML(Node);
   const bool compact = IsCompactXML();
   const String format = GetFormatStr();
+  // A length the document never made is 0, and is not made for writing
+  // (writing changes nothing, not even what a binary stream stores).
   auto length = [&](const char16_t* Name, TSVGLength* Length) {
-    SaveAttrString(Node, Name, Length->ToString(format, 0, 100), compact && Length->GetRaw() == 0, true);
+    const String text = Length ? Length->ToString(format, 0, 100) : SVGNumberToString(0, TSVGUnit::suNone, format);
+    SaveAttrString(Node, Name, text, compact && (!Length || Length->GetRaw() == 0), true);
   };
-  length(u"x", GetXu());
-  length(u"y", GetYu());
-  length(u"width", GetWidthU());
-  length(u"height", GetHeightU());
+  const std::array<TSVGLength*, 4> made = PeekGeometry();
+  length(u"x", made[0]);
+  length(u"y", made[1]);
+  length(u"width", made[2]);
+  length(u"height", made[3]);
   Node->SetAttribute(u"version", u"1.1");
 }
 

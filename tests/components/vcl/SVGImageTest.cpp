@@ -776,9 +776,7 @@ TEST(KxSVGImageControls, ComponentStreamRoundTrip) {
       screen->SetBuffered(false);
       stream.WriteComponent(form.get());
     }
-    // (The stream's names cannot be listed past the embedded document: its
-    // properties are pairs the list skipping does not know.)
-    if (source != Source::Embedded) {
+    {
       const auto names = KxTest::StreamPropertyNames(&stream);
       const std::vector<std::string>& screenNames = names.at("Screen");
       EXPECT_NE(std::find(screenNames.begin(), screenNames.end(), "SVGDocument"), screenNames.end());
@@ -805,9 +803,6 @@ TEST(KxSVGImageControls, ComponentStreamRoundTrip) {
     EXPECT_TRUE(image->GetCursorTracking());
     EXPECT_EQ(image->GetFindOptions(), TSVGFindOptions{TSVGFindOption::foFindGroups});
     EXPECT_FALSE(screen->GetBuffered());
-    // (The embedded document does not come back whole yet: its rectangle
-    // loses its fill and size in the binary form.)
-    if (source == Source::Embedded) continue;
     screen->SetColor(Vcl::clBlue);
     auto pixels = PaintControl(screen, 0);
     EXPECT_TRUE(PixelNear(pixels.get(), 25, 50, RedPixel));

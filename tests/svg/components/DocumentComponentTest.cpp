@@ -301,7 +301,7 @@ TEST(DocumentComponentStreamTest, EachSourceRoundTripsAloneAndRelinksTheViewer) 
   for (const TCase& c : cases) {
     SCOPED_TRACE(int(c.Source));
     System::TMemoryStream stream;
-    std::string expected;
+    std::string expected, expectedText;
     {
       System::TObjectPtr<System::TComponent> form = System::NewOwned<System::TComponent>(nullptr);
       form->SetName(u"Form");
@@ -318,6 +318,7 @@ TEST(DocumentComponentStreamTest, EachSourceRoundTripsAloneAndRelinksTheViewer) 
         doc->SetEmbedSVGAsBinary(c.Source == TSource::Embedded);
       }
       expected = Saved(doc->GetSVG(), c.Source == TSource::Embedded);
+      expectedText = Saved(doc->GetSVG(), false);
       stream.WriteComponent(form.get());
     }
     // Only the chosen source, besides what differs from the defaults.
@@ -340,6 +341,7 @@ TEST(DocumentComponentStreamTest, EachSourceRoundTripsAloneAndRelinksTheViewer) 
     EXPECT_EQ(doc->GetDPI(), 120);
     EXPECT_EQ(doc->GetEmbedSVGAsBinary(), c.Source == TSource::Embedded);
     EXPECT_EQ(Saved(doc->GetSVG(), c.Source == TSource::Embedded), expected);
+    EXPECT_EQ(Saved(doc->GetSVG(), false), expectedText);  // the same document, whichever the source
     // Still a working pair: a change reaches the viewer; the document goes first.
     std::vector<std::string> changes;
     doc->SetOnChange([&](System::TObject*) { changes.push_back("change"); });

@@ -184,6 +184,27 @@ TEST(SVGSaveTest, TheDocumentElement) {
   EXPECT_EQ(xml->GetDocumentElement()->GetAttribute(u"y"), u"0");
 }
 
+TEST(SVGSaveTest, SavingChangesNothingABinaryStreamStores) {
+  // The document's x and y, never given, stay unmade through a save in
+  // either form; the binary form is the same before and after.
+  auto doc = NewDocument();
+  doc->LoadFromText(u"<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 10 10'><rect width='4' height='4'/></svg>");
+  auto binary = [&] {
+    System::TMemoryStream s;
+    doc->SaveToBinaryStream(&s);
+    return std::string(reinterpret_cast<const char*>(s.Memory()), std::size_t(s.GetSize()));
+  };
+  const std::string before = binary();
+  for (bool compact : {true, false}) {
+    doc->SetOptions(compact ? doc->GetOptions().Include(TSVGOption::soCompactExport)
+                            : doc->GetOptions().Exclude(TSVGOption::soCompactExport));
+    const std::string text = SaveText(doc.get());
+    EXPECT_EQ(text.find(" x=") == std::string::npos, compact);
+  }
+  doc->SetOptions(doc->GetOptions().Include(TSVGOption::soCompactExport));
+  EXPECT_EQ(binary(), before);
+}
+
 TEST(SVGSaveTest, IdsTitlesAndConditions) {
   auto doc = NewDocument();
   auto* made = System::New<TSVGGroup>(doc.get());
