@@ -164,17 +164,16 @@ class KX_SVG_API TSVGSymbol : public TSVGCustomViewBox {
 public:
   using TSVGCustomViewBox::Draw;
   using TSVGCustomViewBox::ElementAtPos;
-  using TSVGCustomViewBox::GetBoundsRect;
   using TSVGCustomViewBox::TSVGCustomViewBox;
   TSVGElementTypes ChildSVGTypes() const override { return SVGSymbolChildTypes(); }
+  // A symbol without a size of its own measures as every viewport without
+  // one: its content's bounds, kept in the viewBox unspecified (measuring
+  // changes nothing a save writes; a use does not map such a symbol).
   // A symbol is drawn and hit only through a use element, never where it
   // stands.
   void Draw(const System::TMatrix& aMatrix, TSVGCanvas* Canvas, const System::TRectF& aRect) override;
   TSVGGraphicElement* ElementAtPos(const System::TMatrix& aMatrix, TSVGCanvas* Canvas, const System::TPointF& Pt,
                                    const System::TRectF& aRect, TSVGFindOptions Options) override;
-  // As a viewport's; a symbol without size takes its content's bounds as a
-  // specified viewBox.
-  System::TRectF GetBoundsRect() override;
   // The viewport's attributes, then x, y, width and height := the viewBox.
   void DoLoadFromXML(const Xml::IXMLNodePtr& Node) override;
   // The viewport's attributes, then x, y, width and height (each left out

@@ -393,16 +393,6 @@ TMatrix TSVGCustomViewBox::GetViewMatrix(const TMatrix& OldTransformation, const
 // ---------------------------------------------------------------------------
 // TSVGSymbol
 
-TRectF TSVGSymbol::GetBoundsRect() {
-  const TRectF own = TSVGGraphicElement::GetBoundsRect();
-  TSVGDocument* owner = GetOwner();
-  if (!own.IsEmpty() || (GetViewBox()->GetSpecified() && !owner)) return inherited::GetBoundsRect();
-  // The content's bounds become the symbol's viewBox, which a use maps.
-  const TRectF bounds = inherited::GetBoundsRect();
-  GetViewBox()->SetSpecified(true);
-  return bounds;
-}
-
 void TSVGSymbol::Draw(const TMatrix&, TSVGCanvas*, const TRectF&) {}
 
 TSVGGraphicElement* TSVGSymbol::ElementAtPos(const TMatrix&, TSVGCanvas*, const System::TPointF&, const TRectF&,

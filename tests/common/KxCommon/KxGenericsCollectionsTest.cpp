@@ -467,7 +467,9 @@ TEST(KxHashTable, PairsAddedQuietlyAreTheSameAsPairsAddedAloud) {
         EXPECT_EQ(table.GetItem(u"z"), -1);
         EXPECT_EQ(changes, onChange ? 40 : 0);
         EXPECT_EQ(log.Events.size(), heard + (handlers == kBoth ? 2 * 40 : handlers == kValues ? 40 : 0));
-        if (handlers != kNone) EXPECT_EQ(log.Events.back(), "value 39 added");
+        if (handlers != kNone) {
+          EXPECT_EQ(log.Events.back(), "value 39 added");
+        }
         // Added without growing after the cursor took its place: the
         // neighbours of that place are where the slots say.
         table.GetKeyByIndex(table.Count() - 1);

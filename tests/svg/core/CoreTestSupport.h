@@ -35,6 +35,13 @@ inline System::TObjectPtr<TSVGDocument> LoadBody(const std::u16string& Body) {
   return doc;
 }
 
+// The document saved as XML text (UTF-8).
+inline std::string SavedXML(TSVGDocument* Doc) {
+  System::TMemoryStream stream;
+  Doc->SaveToStream(&stream);
+  return std::string(reinterpret_cast<const char*>(stream.Memory()), std::size_t(stream.GetSize()));
+}
+
 // The decimal digits of N, for building ids and attribute values.
 inline std::u16string Digits(int N) {
   const std::string digits = std::to_string(N);

@@ -120,17 +120,21 @@ TEST(SVGViewportsTest, ANestedSvgMapsItsViewBoxIntoItsOwnBox) {
   EXPECT_EQ(inner->GetBoundsRect(), (TRectF{10, 10, 110, 60}));
 }
 
-TEST(SVGViewportsTest, ASymbolWithoutSizeTakesItsContentAsViewBox) {
+TEST(SVGViewportsTest, ViewportsWithoutSizeMeasureTheirContentAndKeepItUnspecified) {
+  // A symbol and a nested svg without size: their bounds are their
+  // content's, kept in the viewBox unspecified, so that measuring (which
+  // every draw does) changes nothing a save writes.
   auto doc = NewDocument();
   auto* symbol = New<TSVGSymbol>(doc.get());
   doc->Add(symbol);
+  symbol->SetID(u"s");
   AddTestRect(symbol, doc.get(), 5, 5, 10, 10);
   AddTestRect(symbol, doc.get(), 20, 0, 10, 10);
-  EXPECT_FALSE(symbol->GetViewBox()->GetSpecified());
+  const std::string before = KxTest::SavedXML(doc.get());
   EXPECT_EQ(symbol->GetBoundsRect(), (TRectF{5, 0, 30, 15}));
-  EXPECT_TRUE(symbol->GetViewBox()->GetSpecified());
+  EXPECT_FALSE(symbol->GetViewBox()->GetSpecified());
   EXPECT_EQ(symbol->GetViewBox()->GetRect(), (TRectF{5, 0, 30, 15}));
-  // A plain viewport takes them unspecified.
+  EXPECT_EQ(KxTest::SavedXML(doc.get()), before);
   auto* inner = New<TSVGDocument>(doc.get());
   doc->Add(inner);
   inner->GetViewBox()->SetSpecified(false);
