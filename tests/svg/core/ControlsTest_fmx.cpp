@@ -68,7 +68,8 @@ System::TObjectPtr<TSVGDocument> Load(const String& Text) {
 
 const String Nested =
     u"<svg xmlns='http://www.w3.org/2000/svg' width='100' height='100'>"
-    u"<g id='g'><title>Group</title><circle id='c' cx='20' cy='20' r='10'/></g>"
+    u"<g id='g'><title>Group</title><circle id='c' cx='20' cy='20' "
+    u"r='10'><title>T</title><desc>Circle</desc></circle></g>"
     u"<rect id='r' width='10' height='10' display='none'/><defs><rect id='d' width='5' height='5'/></defs>"
     u"</svg>";
 
@@ -94,6 +95,8 @@ TEST_F(FmxControlGeneration, ControlsNestAsTheElementsDo) {
     EXPECT_EQ(static_cast<TTestSVGControl*>(c)->GetSVGID(), e->GetID());
   }
   EXPECT_EQ(group->GetHint(), u"Group");
+  // The description (its text, line break and all) before the title.
+  EXPECT_EQ(circle->GetHint(), u"Circle\n");
   EXPECT_FALSE(made[3].second->GetVisible());  // display none
   EXPECT_TRUE(circle->GetVisible());
   // The document goes first; the controls never look back at it.
