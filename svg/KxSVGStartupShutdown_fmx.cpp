@@ -7,9 +7,18 @@ namespace KxFmx {
 // The unit FMX.Kx.SVGCtrls: the document component and the controls.
 void InitializeFmxKxSVGCtrls();
 void FinalizeFmxKxSVGCtrls();
+// The unit FMX.Kx.SVGCodec: the ".svg" codec of the codec manager.
+void InitializeFmxKxSVGCodec();
+void FinalizeFmxKxSVGCodec();
 
-void InitializeSVGComponentUnits() { InitializeFmxKxSVGCtrls(); }
+void InitializeSVGComponentUnits() {
+  InitializeFmxKxSVGCtrls();
+  InitializeFmxKxSVGCodec();
+}
 
-void FinalizeSVGComponentUnits() { FinalizeFmxKxSVGCtrls(); }
+void FinalizeSVGComponentUnits() {
+  FinalizeFmxKxSVGCodec();
+  FinalizeFmxKxSVGCtrls();
+}
 
 }  // namespace KxFmx

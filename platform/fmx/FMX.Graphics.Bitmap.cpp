@@ -117,9 +117,11 @@ void TBitmap::Clear(TAlphaColor Color) {
 }
 
 TCanvas* TBitmap::GetCanvas() {
-  if (!FCanvas) FCanvas = System::New<TCanvas>(this);
+  if (!FCanvas) FCanvas = CreateCanvas();
   return FCanvas;
 }
+
+TCanvas* TBitmap::CreateCanvas() { return System::New<TCanvas>(this); }
 
 bool TBitmap::Map(TMapAccess Access, TBitmapData& Data) {
   Data = TBitmapData();

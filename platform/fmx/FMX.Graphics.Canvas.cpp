@@ -403,12 +403,14 @@ void TCanvas::IntersectClipRect(const TRectF& ARect) {
 }
 
 bool TCanvas::BeginScene() {
+  if (!DoBeginScene()) return false;
   ++FSceneCount;
   return true;
 }
 
 void TCanvas::EndScene() {
   if (FSceneCount == 0) return;
+  DoEndScene();
   if (--FSceneCount > 0) return;
   if (FGraphics) GdipFlush(FGraphics, FlushIntentionFlush);
   FBitmap->Changed();
@@ -476,6 +478,10 @@ void TCanvas::FillPath(const TPathData* APath, float AOpacity) { FillPath(APath,
 void TCanvas::DrawPath(const TPathData* APath, float AOpacity) { DrawPath(APath, AOpacity, *FStroke); }
 
 void TCanvas::FillPath(const TPathData* APath, float AOpacity, const TBrush& ABrush) {
+  DoFillPath(APath, AOpacity, ABrush);
+}
+
+void TCanvas::DoFillPath(const TPathData* APath, float AOpacity, const TBrush& ABrush) {
   if (!APath || APath->IsEmpty()) return;
   TPathPtr path = MakePath(*APath);
   if (path) FillGpPath(path.get(), PathBounds(path.get()), AOpacity, ABrush);

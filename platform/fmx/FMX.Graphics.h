@@ -404,6 +404,10 @@ public:
   const System::TNotifyEvent& GetOnChange() const { return FOnChange; }
   void SetOnChange(System::TNotifyEvent Value) { FOnChange = std::move(Value); }
 
+protected:
+  // Makes the canvas GetCanvas hands out, once per bitmap.
+  virtual TCanvas* CreateCanvas();
+
 private:
   friend class TCanvas;
   void Rebuild(int32_t AWidth, int32_t AHeight, const uint32_t* Source);
@@ -437,7 +441,8 @@ public:
   int32_t GetWidth() const { return FBitmap->GetWidth(); }
   int32_t GetHeight() const { return FBitmap->GetHeight(); }
 
-  // Scenes nest; BeginScene answers True.
+  // Scenes nest. BeginScene answers whether the scene began (DoBeginScene
+  // may refuse it); only a scene that began is to be ended.
   bool BeginScene();
   void EndScene();
   int32_t GetBeginSceneCount() const { return FSceneCount; }
@@ -495,6 +500,14 @@ public:
   // matrix). A family that is not installed measures as the generic
   // sans-serif family.
   float TextWidth(const System::String& Text);
+
+protected:
+  // The primitives under BeginScene, EndScene and every path fill, for a
+  // canvas that draws elsewhere (or fails where a device would). A refused
+  // scene is not counted.
+  virtual bool DoBeginScene() { return true; }
+  virtual void DoEndScene() {}
+  virtual void DoFillPath(const TPathData* APath, float AOpacity, const TBrush& ABrush);
 
 private:
   friend class TBitmap;

@@ -7,6 +7,8 @@ namespace Fmx {
 
 using System::TRectF;
 
+bool GlobalUseGPUCanvas = false;
+
 namespace {
 
 bool SameSingle(float A, float B) { return std::abs(A - B) <= 1e-4f; }

@@ -55,6 +55,10 @@ KX_ENUM(TTextAlign, Center, Leading, Trailing)
 // (a gradient whose geometry GDI+ cannot make a brush of).
 KX_EXCEPTION(EInvalidCallingConditions, System::Exception)
 
+// Whether the application draws with the GPU canvas, which makes no outlines
+// of text; False unless an application (or a test) sets it, before drawing.
+extern KX_FMX_API bool GlobalUseGPUCanvas;
+
 KX_ENUM(TMouseButton, mbLeft, mbRight, mbMiddle)
 KX_ENUM(TShiftStateItem, ssShift, ssAlt, ssCtrl, ssLeft, ssRight, ssMiddle, ssDouble)
 using TShiftState = System::TSet<TShiftStateItem, 16>;

@@ -22,14 +22,19 @@ void SVGSetPathControlOriginal(TSVGControl* Control);
 TSVGPenBase* SVGShapeControlStroke(TSVGControl* Control);
 // The control's bounds in its parent.
 void SVGSetControlBounds(TSVGControl* Control, const System::TRect& R);
+// The framework's own image control (FMX TImage) takes a copy of Bitmap;
+// false, and nothing done, for any other object and in the VCL build, whose
+// pictures reach controls through the control hooks only.
+bool SVGSetImageControlBitmap(System::TPersistent* Dest, TSVGBitmap* Bitmap);
 // What every control an element is assigned to takes in both builds: the
 // element's id into a published string property SVGID, when the control has
 // one, and the description (else the title) as the hint text.
 void SVGSetControlSVGID(System::TPersistent* Control, const System::String& ID);
 System::String SVGControlHint(TSVGElement* Element);
 // The image element's hook: a generated picture control takes a copy of
-// Bitmap as its picture (through the control hooks). False, and nothing
-// done, for any other object or without a bitmap. (Exported for the tests.)
+// Bitmap as its picture (through the control hooks), else an image control
+// of the framework does (SVGSetImageControlBitmap). False, and nothing done,
+// for any other object or without a bitmap. (Exported for the tests.)
 KX_SVG_API bool SVGSetPictureControlBitmap(System::TPersistent* Dest, TSVGBitmap* Bitmap);
 
 }  // namespace KX_SVG_NAMESPACE

@@ -52,8 +52,9 @@ void SVGSetPathControlOriginal(TSVGControl* Control) {
 }
 
 bool SVGSetPictureControlBitmap(System::TPersistent* Dest, TSVGBitmap* Bitmap) {
+  if (!Dest || !Bitmap) return false;
   const auto hook = SVGControlHooks().SetPicture;
-  return hook && Dest && Bitmap && hook(Dest, Bitmap);
+  return (hook && hook(Dest, Bitmap)) || SVGSetImageControlBitmap(Dest, Bitmap);
 }
 
 void TSVGText::AssignTo(System::TPersistent* Dest) {

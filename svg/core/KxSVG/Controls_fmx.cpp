@@ -4,6 +4,7 @@
 // FMX components fill them (or an application enters classes); no control
 // is a shape control here. Same order as Controls_vcl.cpp.
 #include "platform/fmx/FMX.Controls.h"
+#include "platform/fmx/FMX.Objects.h"
 #include "platform/rtl/System.TypInfo.h"
 #include "svg/core/KxSVG.Text.h"
 #include "svg/core/KxSVG/Controls.Internal.h"
@@ -31,6 +32,13 @@ TSVGPenBase* SVGShapeControlStroke(TSVGControl*) { return nullptr; }
 
 void SVGSetControlBounds(TSVGControl* Control, const System::TRect& R) {
   Control->SetBoundsRect(TRectF(float(R.Left), float(R.Top), float(R.Right), float(R.Bottom)));
+}
+
+bool SVGSetImageControlBitmap(System::TPersistent* Dest, TSVGBitmap* Bitmap) {
+  auto* image = dynamic_cast<Fmx::TImage*>(Dest);
+  if (!image) return false;
+  image->SetBitmap(Bitmap);
+  return true;
 }
 
 // ---------------------------------------------------------------------------

@@ -42,6 +42,8 @@ TSVGPenBase* SVGShapeControlStroke(TSVGControl* Control) {
 
 void SVGSetControlBounds(TSVGControl* Control, const System::TRect& R) { Control->SetBoundsRect(R); }
 
+bool SVGSetImageControlBitmap(System::TPersistent*, TSVGBitmap*) { return false; }
+
 // ---------------------------------------------------------------------------
 // The element's forms
 

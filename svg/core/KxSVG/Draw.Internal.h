@@ -88,8 +88,9 @@ void SVGCopyFontFace(TSVGFontBase* Dest, const TSVGFontBase* Source);
 // "M5 5 L5 5") draws the dot or square of its round or square caps.
 void SVGStrokeShape(TSVGCanvas* Canvas, TSVGPath* Path, float Opacity);
 // The canvas's scene bracket around a whole drawing (FMX); nothing in the
-// VCL build.
-void SVGBeginScene(TSVGCanvas* Canvas);
+// VCL build. SVGBeginScene answers whether the scene began: when it did
+// not, nothing is drawn and SVGEndScene is not called.
+bool SVGBeginScene(TSVGCanvas* Canvas);
 void SVGEndScene(TSVGCanvas* Canvas);
 // Intersects the canvas's clip with Rect mapped by aMatrix, then by the
 // canvas's matrix; the clip stays until the caller restores the canvas's

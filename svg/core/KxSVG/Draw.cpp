@@ -486,7 +486,7 @@ void DrawSVGWrapped(TSVGCanvas* Canvas, TSVGGraphicElement* Element, const TRect
   // Each placement leaves the canvas as it found it, on every exit: an
   // element, a viewport and a partial drawing save and restore the canvas
   // around all they change, so no state of its own is saved here.
-  SVGBeginScene(Canvas);
+  if (!SVGBeginScene(Canvas)) return;
   System::TScopeExit endScene([Canvas] { SVGEndScene(Canvas); });
   for (const TRectF& p : placements) DrawPlaced(Canvas, Element, p, DrawInPlace);
   endScene.End();

@@ -1,6 +1,7 @@
 // The drawing road, FMX build: the FMX canvas keeps no save states, clips to
 // no region and has no rendering hints, so a state is a copy of its fill,
 // stroke and font, and clipping and hints do nothing.
+#include "platform/rtl/System.Scopes.h"
 #include "svg/core/KxSVG/Draw.Internal.h"
 #include "svg/core/KxSVG/Drawing.h"
 #include "svg/core/KxSVG/GraphicElement.h"
@@ -67,7 +68,7 @@ void SVGClipToRect(TSVGCanvas*, const TRectF&, const TMatrix&) {}
 
 bool SVGClipLeavesCanvas(TSVGCanvas*, const TRectF&, const TMatrix&) { return true; }
 
-void SVGBeginScene(TSVGCanvas* Canvas) { Canvas->BeginScene(); }
+bool SVGBeginScene(TSVGCanvas* Canvas) { return Canvas->BeginScene(); }
 void SVGEndScene(TSVGCanvas* Canvas) { Canvas->EndScene(); }
 
 void SVGApplyRenderingHints(TSVGGraphicElement*, TSVGCanvas*) {}
@@ -77,8 +78,14 @@ void TSVGGraphicElement::PerformClipping(const TMatrix&, TSVGCanvas*, const TRec
 void DrawSVGToBitmap(TSVGBitmap* Bitmap, TSVGGraphicElement* Element, bool Clear, bool DrawInPlace) {
   if (!Element || !Bitmap || Bitmap->GetWidth() <= 0 || Bitmap->GetHeight() <= 0) return;
   const TRectF r(0, 0, float(Bitmap->GetWidth()) - 1, float(Bitmap->GetHeight()) - 1);
+  // A canvas that cannot begin a scene leaves the bitmap as it is, not
+  // cleared either.
+  TSVGCanvas* canvas = Bitmap->GetCanvas();
+  if (!SVGBeginScene(canvas)) return;
+  System::TScopeExit endScene([canvas] { SVGEndScene(canvas); });
   if (Clear) Bitmap->Clear(0);
-  DrawSVGWrapped(Bitmap->GetCanvas(), Element, r, TSVGImageWrapMode::iwStretch, 1, DrawInPlace);
+  DrawSVGWrapped(canvas, Element, r, TSVGImageWrapMode::iwStretch, 1, DrawInPlace);
+  endScene.End();
 }
 
 }  // namespace KxFmx

@@ -104,7 +104,7 @@ bool SVGClipLeavesCanvas(TSVGCanvas* Canvas, const TRectF& Rect, const TMatrix& 
          r.Bottom >= canvas.Bottom + 1;
 }
 
-void SVGBeginScene(TSVGCanvas*) {}
+bool SVGBeginScene(TSVGCanvas*) { return true; }
 void SVGEndScene(TSVGCanvas*) {}
 
 void SVGApplyRenderingHints(TSVGGraphicElement* Element, TSVGCanvas* Canvas) {

@@ -13,6 +13,8 @@ namespace KX_SVG_NAMESPACE {
 // every pixel transparent. DrawInPlace draws an element of a document where
 // it stands (its ancestors' transforms and clip paths applied).
 #if defined(KX_FMX)
+// The drawing is one scene of the bitmap's canvas; a canvas that cannot
+// begin it leaves the bitmap untouched (not cleared either).
 KX_SVG_API void DrawSVGToBitmap(TSVGBitmap* Bitmap, TSVGGraphicElement* Element, bool Clear, bool DrawInPlace);
 #else
 // The canvas draws with SmoothingMode.
@@ -30,7 +32,7 @@ inline constexpr int SVGMaxWrapTiles = 4096;
 // onto aRect, iwTile in tiles laid from the canvas origin over aRect
 // (columns outer, rows inner, at most SVGMaxWrapTiles of them),
 // iwCenter centred in a rectangle of aRect's size at the origin. Nothing for
-// a null element or empty bounds. The canvas state comes back on every exit.
+// a null element, empty bounds or a canvas that cannot begin a scene (FMX). The canvas state comes back on every exit.
 KX_SVG_API void DrawSVGWrapped(TSVGCanvas* Canvas, TSVGGraphicElement* Element, const System::TRectF& aRect,
                                TSVGImageWrapMode WrapMode, float Scale, bool DrawInPlace);
 

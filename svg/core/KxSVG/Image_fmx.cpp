@@ -37,7 +37,7 @@ void SVGRenderDocument(TSVGDocument* Document, TSVGBitmap* Bitmap, int32_t Width
   Bitmap->SetSize(Width, Height);
   Bitmap->Clear(0);
   TSVGCanvas* canvas = Bitmap->GetCanvas();
-  SVGBeginScene(canvas);
+  if (!SVGBeginScene(canvas)) return;
   System::TScopeExit endScene([canvas] { SVGEndScene(canvas); });
   Document->Draw(aMatrix, canvas, Target);
   endScene.End();

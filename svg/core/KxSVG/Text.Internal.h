@@ -35,6 +35,10 @@ System::TSizeF SVGTextExtent(TSVGCanvas* Canvas, const System::String& Text);
 // element's measured height (-1 when unmeasured). Returns how far the
 // string is moved up to put it on its baseline.
 float SVGAddDecorationBars(TSVGPath* Glyphs, TSVGFont* Font, float Baseline, float TextHeight);
+// Whether text can be turned into outlines: always in the VCL build; in the
+// FMX build not while the application draws with the GPU canvas, where text
+// is filled as text and converts to no path.
+bool SVGCanvasOutlinesText();
 // The advance width of Text in the canvas's font, measured at a large size
 // and scaled to the font's, so small text (often scaled up by a viewBox)
 // keeps its proportions instead of whole-pixel advances (TextDraw.cpp).

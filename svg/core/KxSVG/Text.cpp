@@ -7,6 +7,7 @@
 #include "svg/core/KxSVG/Element.h"
 #include "svg/core/KxSVG/GraphicElement.h"
 #include "svg/core/KxSVG/Metadata.h"
+#include "svg/core/KxSVG/Text.Internal.h"
 #include "svg/types/KxSVGUtils.Attributes.h"
 #include "svg/types/KxSVGUtils.Colors.h"
 #include "svg/types/KxSVGUtils.Keywords.h"
@@ -309,7 +310,9 @@ bool TSVGCustomText::IsYSpecified(int Index) {
 
 bool TSVGCustomText::IsCharClipped(int) { return false; }
 
-bool TSVGCustomText::IsFillingText() { return GetOptions().Contains(TSVGOption::soUseFillText); }
+bool TSVGCustomText::IsFillingText() {
+  return GetOptions().Contains(TSVGOption::soUseFillText) || !SVGCanvasOutlinesText();
+}
 
 String TSVGCustomText::GetText() { return FText; }
 

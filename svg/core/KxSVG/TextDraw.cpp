@@ -640,7 +640,7 @@ TSizeF TSVGCustomText::DoMeasureText(TSVGCanvas* Canvas) {
 
 void TSVGCustomText::ConvertToPath(TSVGPath* Path, TSVGCanvas* Canvas, const String& Text, float X, float Y,
                                    TSVGTextAlign Align) {
-  if (Text.empty()) return;
+  if (Text.empty() || !SVGCanvasOutlinesText()) return;
   TSVGCanvasStateScope state(Canvas);
   TSVGFontBase* font = Canvas->GetFont();
   font->Assign(GetTextFont());

@@ -1,5 +1,6 @@
 // Text helpers of the FMX build: the canvas has no text output of its own,
 // so text is filled as its outline.
+#include "platform/fmx/FMX.Types.h"
 #include "platform/rtl/System.Scopes.h"
 #include "svg/core/KxSVG/Text.Internal.h"
 
@@ -68,5 +69,7 @@ float SVGAddDecorationBars(TSVGPath* Glyphs, TSVGFont* Font, float Baseline, flo
   if (Font->GetExtendStyles().Contains(TExtendedFontStyle::fsOverline)) bar(0.2f * th, 0.23f * th);
   return Baseline;
 }
+
+bool SVGCanvasOutlinesText() { return !Fmx::GlobalUseGPUCanvas; }
 
 }  // namespace KX_SVG_NAMESPACE

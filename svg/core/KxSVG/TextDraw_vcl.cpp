@@ -58,4 +58,6 @@ float SVGAddDecorationBars(TSVGPath* Glyphs, TSVGFont* Font, float Baseline, flo
   return a;
 }
 
+bool SVGCanvasOutlinesText() { return true; }
+
 }  // namespace KX_SVG_NAMESPACE
