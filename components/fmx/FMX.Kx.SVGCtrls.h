@@ -29,3 +29,6 @@ void InitializeFmxKxSVGCtrls();
 void FinalizeFmxKxSVGCtrls();
 
 }  // namespace KxFmx
+
+// The unit's sections, which need the declarations above.
+#include "components/fmx/FMX.Kx.SVGCtrls/Panel.h"

@@ -25,6 +25,10 @@ struct TSVGControlHooks {
   // A picture control takes a copy of Bitmap (never null) as its picture;
   // false, and nothing done, for any other object.
   bool (*SetPicture)(System::TPersistent* Control, TSVGBitmap* Bitmap) = nullptr;
+  // A picture control that carries the SVG matrix of its element takes M
+  // (the element's own transform times the matrix it was generated with);
+  // false, and nothing done, for any other control.
+  bool (*SetPictureMatrix)(TSVGControl* Control, const System::TMatrix& M) = nullptr;
 };
 
 // The process-wide hooks. Like the control table's entries, an application

@@ -390,7 +390,10 @@ void TSVGImage::AssignTo(System::TPersistent* Dest) {
 
 void TSVGImage::DoModifyControl(TSVGControl* Control, TMatrix& Matrix, TRectF& aRect,
                                 const TSVGControlElementEvent& Callback) {
+  // A picture control that carries an SVG matrix places the picture by it.
+  const TMatrix m = KxGraphics::KxMatrixMultiply(GetMatrix(), Matrix);
   inherited::DoModifyControl(Control, Matrix, aRect, Callback);
+  SVGSetPictureControlMatrix(Control, m);
   const TRectF b = GetBoundsRect();
   SVGSetControlBounds(Control, System::TRect(KxGraphics::CanvasRound(b.Left), KxGraphics::CanvasRound(b.Top),
                                              KxGraphics::CanvasRound(b.Right), KxGraphics::CanvasRound(b.Bottom)));
