@@ -159,10 +159,14 @@ TEST(FmxElementControls, TileCountsAreBounded) {
     float Extent, Tile;
     int Expected;
   } cases[] = {
-      {100, 10, 10}, {100, 30, 3}, {25, 10, 2},  // halves to even
-      {100, 1e-30f, TKxSVGPath::kMaxTilesPerSide}, {0, 10, 0},
+      {100, 10, 10},
+      {100, 30, 3},
+      {25, 10, 2},  // halves to even
+      {100, 1e-30f, TKxSVGPath::kMaxTilesPerSide},
+      {0, 10, 0},
   };
-  for (const auto& c : cases) EXPECT_EQ(TKxSVGPath::TileCount(c.Extent, c.Tile), c.Expected) << c.Extent << " " << c.Tile;
+  for (const auto& c : cases)
+    EXPECT_EQ(TKxSVGPath::TileCount(c.Extent, c.Tile), c.Expected) << c.Extent << " " << c.Tile;
 }
 
 TEST(FmxElementControls, PathPaintsTilesAndDrawsDegenerateDataOnce) {

@@ -15,6 +15,7 @@
 #include "components/fmx/FMX.Kx.SVGCtrls.h"
 #include "svg/core/KxSVG/Controls.h"
 #include "svg/core/KxSVG/Document.h"
+#include "tests/platform/fmx/FmxTestPixels.h"
 #include "tests/support/ComponentStreamNames.h"
 
 namespace {
@@ -107,15 +108,24 @@ TEST(FmxSVGPanel, UnitRegistersItsClassesAndFillsTheControlTable) {
   }
   using T = TSVGElementType;
   const std::pair<T, System::TComponentClass> table[] = {
-      {T::etDoc, TKxSVGLayout::StaticClass()},     {T::etGroup, TKxSVGLayout::StaticClass()},
-      {T::etUse, TKxSVGLayout::StaticClass()},     {T::etSwitch, TKxSVGLayout::StaticClass()},
-      {T::etSymbol, TKxSVGLayout::StaticClass()},  {T::etMarker, TKxSVGLayout::StaticClass()},
-      {T::etPattern, TKxSVGLayout::StaticClass()}, {T::etCircle, TKxSVGPath::StaticClass()},
-      {T::etEllipse, TKxSVGPath::StaticClass()},   {T::etRectangle, TKxSVGPath::StaticClass()},
-      {T::etLine, TKxSVGPath::StaticClass()},      {T::etPolyline, TKxSVGPath::StaticClass()},
-      {T::etPolygon, TKxSVGPath::StaticClass()},   {T::etPath, TKxSVGPath::StaticClass()},
-      {T::etText, TKxSVGText::StaticClass()},      {T::etImage, TKxSVG_Image::StaticClass()},
-      {T::etClipPath, nullptr},                    {T::etLinearGradient, nullptr},
+      {T::etDoc, TKxSVGLayout::StaticClass()},
+      {T::etGroup, TKxSVGLayout::StaticClass()},
+      {T::etUse, TKxSVGLayout::StaticClass()},
+      {T::etSwitch, TKxSVGLayout::StaticClass()},
+      {T::etSymbol, TKxSVGLayout::StaticClass()},
+      {T::etMarker, TKxSVGLayout::StaticClass()},
+      {T::etPattern, TKxSVGLayout::StaticClass()},
+      {T::etCircle, TKxSVGPath::StaticClass()},
+      {T::etEllipse, TKxSVGPath::StaticClass()},
+      {T::etRectangle, TKxSVGPath::StaticClass()},
+      {T::etLine, TKxSVGPath::StaticClass()},
+      {T::etPolyline, TKxSVGPath::StaticClass()},
+      {T::etPolygon, TKxSVGPath::StaticClass()},
+      {T::etPath, TKxSVGPath::StaticClass()},
+      {T::etText, TKxSVGText::StaticClass()},
+      {T::etImage, TKxSVG_Image::StaticClass()},
+      {T::etClipPath, nullptr},
+      {T::etLinearGradient, nullptr},
   };
   for (const auto& [type, cls] : table)
     EXPECT_EQ(SVGControlClasses()[std::size_t(type)], cls) << System::StringToUTF8(System::EnumName(type));
@@ -170,7 +180,8 @@ TEST(FmxSVGPanel, StretchLaysThePictureOverThePanel) {
 TEST(FmxSVGPanel, ImageControlCarriesItsElementsMatrix) {
   TFixture f(
       u"<svg xmlns='http://www.w3.org/2000/svg' xmlns:xlink='http://www.w3.org/1999/xlink' width='100' height='100'>"
-      u"<image id='i' x='10' y='10' width='20' height='20' transform='translate(5,0)' xlink:href='data:image/png;base64,"
+      u"<image id='i' x='10' y='10' width='20' height='20' transform='translate(5,0)' "
+      u"xlink:href='data:image/png;base64,"
       u"iVBORw0KGgoAAAANSUhEUgAAAAQAAAACCAYAAAB/qH1jAAAAE0lEQVR4nGP8z8DwnwEJMDGgAQA/JwIC6pw8sQAAAABJRU5ErkJggg=='/>"
       u"</svg>");
   f.Panel->SetSize(200, 200);
@@ -215,9 +226,7 @@ TEST(FmxSVGPanel, SettersClampAndRegenerateOnce) {
   f.Panel->SetScaleOriginal(0);
   EXPECT_FLOAT_EQ(f.Panel->GetScaleOriginal(), 0.01f);
   EXPECT_EQ(made, 4);  // one generation
-  const struct {
-    float Value, Expected;
-  } cases[] = {{-1, 0.01f}, {NAN, 0.01f}, {150, 100}, {100, 100}, {2.5f, 2.5f}};
+  const struct { float Value, Expected; } cases[] = {{-1, 0.01f}, {NAN, 0.01f}, {150, 100}, {100, 100}, {2.5f, 2.5f}};
   for (const auto& c : cases) {
     f.Panel->SetScaleOriginal(c.Value);
     EXPECT_FLOAT_EQ(f.Panel->GetScaleOriginal(), c.Expected) << c.Value;
@@ -449,6 +458,50 @@ TEST(FmxSVGPanel, PathControlStreamsItsIdAndNotItsDefaults) {
   path->GetData()->AddRectangle(TRectF(0, 0, 10, 5));
   path->Loaded();
   EXPECT_NEAR(path->GetCurrent()->GetBounds().Right, 50, 0.01);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(FmxSVGPanel, GeneratedControlsPaintInTheScene) {
+  auto scene = System::NewOwned<Fmx::TScene>(nullptr);
+  scene->SetSceneScale(1);
+  scene->SetSize(100, 100);
+  auto* doc = New<TKxFmxSVGDocument>(scene.get());
+  auto* panel = New<TKxSVGPanel>(scene.get());
+  panel->SetParent(scene.get());
+  doc->GetLines()->SetText(
+      u"<svg xmlns='http://www.w3.org/2000/svg' width='100' height='100'>"
+      u"<rect id='r' x='10' y='10' width='30' height='30' fill='#00ff00'/>"
+      u"<text id='t' x='10' y='80' font-family='sans-serif' font-size='30' fill='red'>HH</text></svg>");
+  panel->SetSVGDocument(doc);
+  ASSERT_NE(panel->FindControl(u"t"), nullptr);
+  EXPECT_TRUE(panel->FindControl(u"t")->Is<TKxSVGText>());
+  scene->PaintScene();
+  Fmx::TBitmap* bitmap = scene->GetBitmap();
+  EXPECT_TRUE(FmxTest::NearColor(FmxTest::PixelAt(bitmap, 25, 25), 0xFF00FF00));
+  int red = 0;
+  for (int y = 50; y < 85; ++y)
+    for (int x = 0; x < 100; ++x) red += FmxTest::NearColor(FmxTest::PixelAt(bitmap, x, y), 0xFFFF0000, 8) ? 1 : 0;
+  EXPECT_GT(red, 20);
+
+  // A painted control changes the document: the panel frees every control
+  // it made, the one painting among them, in the middle of the paint.
+  const String text = doc->GetLines()->GetText();
+  bool changed = false;
+  panel->FindControl(u"r")->SetOnPaint([&](System::TObject*) {
+    if (!std::exchange(changed, true)) doc->GetLines()->SetText(text);
+  });
+  scene->PaintScene();
+  EXPECT_TRUE(changed);
+  scene->PaintScene();
+  EXPECT_TRUE(FmxTest::NearColor(FmxTest::PixelAt(bitmap, 25, 25), 0xFF00FF00));
+  // The document goes first: the panel drops its controls.
+  Free(doc);
+  EXPECT_EQ(panel->GetChildrenCount(), 0);
+  scene->PaintScene();
+  EXPECT_EQ(FmxTest::PixelAt(bitmap, 25, 25), 0u);
 }
 
 }  // namespace
