@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "components/fmx/FMX.Kx.SVGCtrls.h"
 #include "platform/rtl/System.TypInfo.h"
 #include "svg/core/KxSVG.Text.h"
 #include "svg/core/KxSVG/Controls.h"
@@ -59,9 +60,7 @@ TKxSVGLine::TKxSVGLine(System::TComponent* AOwner) : TKxSVGElementControl(AOwner
 
 void TKxSVGLine::DeclarePublished(System::TPublished<TKxSVGLine>& p) { PublishSVGID(p); }
 
-TKxSVGRectangle::TKxSVGRectangle(System::TComponent* AOwner) : TKxSVGElementControl(AOwner) {
-  SetShapeDefaults(this);
-}
+TKxSVGRectangle::TKxSVGRectangle(System::TComponent* AOwner) : TKxSVGElementControl(AOwner) { SetShapeDefaults(this); }
 
 void TKxSVGRectangle::DeclarePublished(System::TPublished<TKxSVGRectangle>& p) { PublishSVGID(p); }
 
@@ -186,7 +185,8 @@ void TKxSVGPath::Paint() {
         for (int i = 0; i <= columns; ++i)
           for (int j = 0; j <= rows; ++j) {
             tile.Assign(FCurrent);
-            tile.Translate(sr.Left + float(i) * (b.Width() + 2 * sr.Left), sr.Top + float(j) * (b.Height() + 2 * sr.Top));
+            tile.Translate(sr.Left + float(i) * (b.Width() + 2 * sr.Left),
+                           sr.Top + float(j) * (b.Height() + 2 * sr.Top));
             FillAndStroke(canvas, tile, opacity);
           }
       }
@@ -311,7 +311,7 @@ void TKxSVGPanel::DeclarePublished(System::TPublished<TKxSVGPanel>& p) {
   p.Property(u"WrapMode", &TKxSVGPanel::GetWrapMode, &TKxSVGPanel::SetWrapMode).Default(TSVGImageWrapMode::iwFit);
 }
 
-void TKxSVGPanel::SetSVGDocument(TKxCustomSVGDocument* Value) {
+void TKxSVGPanel::SetSVGDocument(TKxFmxSVGDocument* Value) {
   if (Value == FSVGDocument) return;
   if (FSVGDocument && !IsBeing(FSVGDocument, TComponentStateItem::csDestroying))
     FSVGDocument->GetViewers()->Remove(this);
@@ -393,7 +393,8 @@ void TKxSVGPanel::Generate() {
   if (!(GetWidth() * GetHeight() > 0)) return;
   TRectF r(0, 0, GetWidth(), GetHeight());
   const TRectF bounds = FSVGRoot->GetBoundsRect();
-  const System::TSizeF size = ScaleSize(r.Width(), r.Height(), bounds.Width(), bounds.Height(), FWrapMode, FScaleOriginal);
+  const System::TSizeF size =
+      ScaleSize(r.Width(), r.Height(), bounds.Width(), bounds.Height(), FWrapMode, FScaleOriginal);
   r = TRectF(0, 0, size.cx, size.cy);
   TMatrix m;
   if (auto* document = dynamic_cast<TSVGDocument*>(FSVGRoot))

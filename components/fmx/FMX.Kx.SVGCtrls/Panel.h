@@ -216,10 +216,10 @@ public:
   // control's end.
   void BeforeDestruction() override;
 
-  TKxCustomSVGDocument* GetSVGDocument() const { return FSVGDocument; }
+  TKxFmxSVGDocument* GetSVGDocument() const { return FSVGDocument; }
   // Nothing when the same. Leaves the old component's viewers (unless it is
   // being freed), joins the new one's, and regenerates.
-  void SetSVGDocument(TKxCustomSVGDocument* Value);
+  void SetSVGDocument(TKxFmxSVGDocument* Value);
   const System::String& GetSVGRootID() const { return FSVGRootID; }
   void SetSVGRootID(const System::String& Value);
   TSVGImageWrapMode GetWrapMode() const { return FWrapMode; }
@@ -275,7 +275,7 @@ private:
   void Generate();
 
   System::String FSVGRootID;
-  TKxCustomSVGDocument* FSVGDocument = nullptr;
+  TKxFmxSVGDocument* FSVGDocument = nullptr;
   TSVGGraphicElement* FSVGRoot = nullptr;
   TSVGSenderControlElementEvent FOnGenerateControl;
   float FScaleOriginal = 1;

@@ -229,6 +229,19 @@ TEST(FmxElementControls, PathHitTestFollowsTheShapeButNotInTileMode) {
   loose->SetSize(100, 100);
   loose->SetData(path->GetData());
   EXPECT_TRUE(loose->PointInObject(90, 90));
+
+  // Designed and free to move, the control shows its frame.
+  path->SetLocked(false);
+  path->GetData()->Clear();
+  scene->SetSceneScale(1);
+  scene->SetSize(120, 120);
+  scene->PaintScene();
+  int frame = 0;
+  for (int x = 10; x < 110; ++x) frame += PixelAt(scene->GetBitmap(), x, 10) != 0;
+  EXPECT_GT(frame, 20);
+  path->SetLocked(true);
+  scene->PaintScene();
+  EXPECT_EQ(PixelAt(scene->GetBitmap(), 50, 10), 0u);
 }
 
 TEST(FmxElementControls, TextControlOwnsACopyOfItsElement) {

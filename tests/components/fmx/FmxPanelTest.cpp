@@ -129,6 +129,16 @@ TEST(FmxSVGPanel, UnitRegistersItsClassesAndFillsTheControlTable) {
   };
   for (const auto& [type, cls] : table)
     EXPECT_EQ(SVGControlClasses()[std::size_t(type)], cls) << System::StringToUTF8(System::EnumName(type));
+
+  // The registries outlive the library: its finalization takes its classes
+  // out again.
+  FinalizeFmxKxSVGCtrls();
+  EXPECT_EQ(Fmx::GetFmxClass(u"TKxSVGPanel"), nullptr);
+  EXPECT_EQ(System::GetClass(u"TKxSVGPanel"), nullptr);
+  EXPECT_EQ(System::GetClass(u"TKxSVGCircle"), nullptr);
+  InitializeFmxKxSVGCtrls();
+  EXPECT_EQ(Fmx::GetFmxClass(u"TKxSVGPanel"), TKxSVGPanel::StaticClass());
+  EXPECT_EQ(System::GetClass(u"TKxSVGPanel"), TKxSVGPanel::StaticClass());
 }
 
 TEST(FmxSVGPanel, GeneratesOneControlPerElementPlacedWhereItIsDrawn) {
@@ -437,9 +447,15 @@ TEST(FmxSVGPanel, PathControlStreamsItsIdAndNotItsDefaults) {
     path->SetName(u"Path");
     path->SetSVGID(u"p");
     path->SetSize(50, 50);
+    // Placed by hand beside it.
+    New<TKxSVGCircle>(owner.get())->SetName(u"Circle");
+    auto* text = New<TKxSVGText>(owner.get());
+    text->SetName(u"Text");
+    text->SetSVGID(u"t");
     stream.WriteComponent(owner.get());
   }
   const auto names = KxTest::StreamPropertyNames(&stream);
+  EXPECT_TRUE(names.at("Circle").empty() || names.at("Circle") == std::vector<std::string>{"Width", "Height"});
   for (const std::string& name : names.at("Path")) {
     EXPECT_NE(name, "WrapMode");
     EXPECT_EQ(name.rfind("Fill", 0), std::string::npos) << name;
@@ -451,6 +467,10 @@ TEST(FmxSVGPanel, PathControlStreamsItsIdAndNotItsDefaults) {
   auto* path = dynamic_cast<TKxSVGPath*>(owner->FindComponent(u"Path"));
   ASSERT_NE(path, nullptr);
   EXPECT_EQ(path->GetSVGID(), u"p");
+  EXPECT_TRUE(dynamic_cast<TKxSVGCircle*>(owner->FindComponent(u"Circle")));
+  auto* text = dynamic_cast<TKxSVGText*>(owner->FindComponent(u"Text"));
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(text->GetSVGID(), u"t");
   EXPECT_EQ(path->GetWrapMode(), Fmx::TPathWrapMode::Stretch);
   EXPECT_EQ(path->GetFill()->GetColor(), 0xFF000000u);
   EXPECT_EQ(path->GetStroke()->GetKind(), Fmx::TBrushKind::None);
