@@ -24,9 +24,9 @@ public:
 };
 
 // The unit's initialization and finalization, called by the library's
-// start-up with the element tree's units.
-void InitializeFmxKxSVGCtrls();
-void FinalizeFmxKxSVGCtrls();
+// start-up with the element tree's units (exported for the tests).
+KX_SVG_API void InitializeFmxKxSVGCtrls();
+KX_SVG_API void FinalizeFmxKxSVGCtrls();
 
 }  // namespace KxFmx
 

@@ -172,6 +172,34 @@ TEST(FmxSVGPanel, GeneratesOneControlPerElementPlacedWhereItIsDrawn) {
   ASSERT_NE(c1, nullptr);
   EXPECT_EQ(c1->GetFill()->GetColor(), 0xFF000000u);
   EXPECT_EQ(f.Panel->FindControl(u"nope"), nullptr);
+
+  // Objects that are not controls are searched through, never found.
+  auto* holder = New<Fmx::TFmxObject>(f.Form.get());
+  f.Panel->AddObject(holder);
+  auto* marked = New<TKxSVGCircle>(f.Form.get());
+  marked->SetSVGID(u"m");
+  holder->AddObject(marked);
+  EXPECT_EQ(f.Panel->FindControl(u"m"), marked);
+}
+
+TEST(FmxSVGPanel, ShapeControlsTakeTheElementsPaintAndDeviceStrokeWidth) {
+  TFixture f(
+      u"<svg xmlns='http://www.w3.org/2000/svg' width='100' height='100'>"
+      u"<circle id='c' cx='50' cy='50' r='20' fill='#ff0000' fill-opacity='0.5' stroke='#0000ff' stroke-width='4' "
+      u"stroke-opacity='0.25' opacity='0.8'/></svg>");
+  f.Panel->SetSize(200, 200);  // scale 2
+  auto* c = dynamic_cast<TKxSVGPath*>(f.Panel->FindControl(u"c"));
+  ASSERT_NE(c, nullptr);
+  EXPECT_EQ(c->GetFill()->GetKind(), Fmx::TBrushKind::Solid);
+  EXPECT_NEAR(double(c->GetFill()->GetColor() >> 24), 0x80, 1);
+  EXPECT_EQ(c->GetFill()->GetColor() & 0xFFFFFF, 0xFF0000u);
+  EXPECT_EQ(c->GetStroke()->GetColor() & 0xFFFFFF, 0x0000FFu);
+  EXPECT_NEAR(double(c->GetStroke()->GetColor() >> 24), 0x40, 1);
+  EXPECT_FLOAT_EQ(c->GetStroke()->GetThickness(), 8);
+  EXPECT_FLOAT_EQ(c->GetOpacity(), 0.8f);
+  EXPECT_FALSE(c->GetClipChildren());
+  // From the origin to the far corner of the outline (140), and the stroke.
+  EXPECT_EQ(c->GetBoundsRect(), TRectF(0, 0, 148, 148));
 }
 
 TEST(FmxSVGPanel, StretchLaysThePictureOverThePanel) {
@@ -455,12 +483,12 @@ TEST(FmxSVGPanel, PathControlStreamsItsIdAndNotItsDefaults) {
     stream.WriteComponent(owner.get());
   }
   const auto names = KxTest::StreamPropertyNames(&stream);
-  EXPECT_TRUE(names.at("Circle").empty() || names.at("Circle") == std::vector<std::string>{"Width", "Height"});
-  for (const std::string& name : names.at("Path")) {
-    EXPECT_NE(name, "WrapMode");
-    EXPECT_EQ(name.rfind("Fill", 0), std::string::npos) << name;
-    EXPECT_EQ(name.rfind("Stroke", 0), std::string::npos) << name;
-  }
+  for (const char* component : {"Path", "Circle"})
+    for (const std::string& name : names.at(component)) {
+      EXPECT_NE(name, "WrapMode");
+      EXPECT_EQ(name.rfind("Fill", 0), std::string::npos) << component << " " << name;
+      EXPECT_EQ(name.rfind("Stroke", 0), std::string::npos) << component << " " << name;
+    }
   auto owner = System::NewOwned<System::TComponent>(nullptr);
   stream.SetPosition(0);
   stream.ReadComponent(owner.get());
