@@ -13,6 +13,9 @@
 #include "platform/rtl/System.Classes.h"
 #include "svg/components/KxSVGCtrls.Document.h"
 
+// The unit's sections.
+#include "components/fmx/FMX.Kx.SVGCtrls/Panel.h"
+
 namespace KxFmx {
 
 // The document component of the FMX build.
@@ -29,6 +32,3 @@ KX_SVG_API void InitializeFmxKxSVGCtrls();
 KX_SVG_API void FinalizeFmxKxSVGCtrls();
 
 }  // namespace KxFmx
-
-// The unit's sections, which need the declarations above.
-#include "components/fmx/FMX.Kx.SVGCtrls/Panel.h"
