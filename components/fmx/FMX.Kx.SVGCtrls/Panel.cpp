@@ -254,11 +254,8 @@ bool SetPicture(System::TPersistent* Control, TSVGBitmap* Bitmap) {
   return true;
 }
 
-bool SetPictureMatrix(TSVGControl* Control, const TMatrix& M) {
-  auto* image = dynamic_cast<TKxSVG_Image*>(Control);
-  if (!image) return false;
-  image->SetSVGMatrix(M);
-  return true;
+void SetPictureMatrix(TSVGControl* Control, const TMatrix& M) {
+  if (auto* image = dynamic_cast<TKxSVG_Image*>(Control)) image->SetSVGMatrix(M);
 }
 
 // Component streams know one class per name, and a process that holds both

@@ -31,8 +31,5 @@ System::String SVGControlHint(TSVGElement* Element);
 // Bitmap as its picture (through the control hooks). False, and nothing
 // done, for any other object or without a bitmap. (Exported for the tests.)
 KX_SVG_API bool SVGSetPictureControlBitmap(System::TPersistent* Dest, TSVGBitmap* Bitmap);
-// The image element's hook: a generated picture control that carries an
-// SVG matrix takes M (through the control hooks); nothing for any other.
-void SVGSetPictureControlMatrix(TSVGControl* Control, const System::TMatrix& M);
 
 }  // namespace KX_SVG_NAMESPACE

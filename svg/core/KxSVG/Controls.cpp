@@ -56,10 +56,6 @@ bool SVGSetPictureControlBitmap(System::TPersistent* Dest, TSVGBitmap* Bitmap) {
   return hook && Dest && Bitmap && hook(Dest, Bitmap);
 }
 
-void SVGSetPictureControlMatrix(TSVGControl* Control, const TMatrix& M) {
-  if (const auto hook = SVGControlHooks().SetPictureMatrix; hook && Control) hook(Control, M);
-}
-
 void TSVGText::AssignTo(System::TPersistent* Dest) {
   if (const auto hook = SVGControlHooks().SetText; hook && Dest) hook(Dest, this);
   inherited::AssignTo(Dest);

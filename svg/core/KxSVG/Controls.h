@@ -25,10 +25,10 @@ struct TSVGControlHooks {
   // A picture control takes a copy of Bitmap (never null) as its picture;
   // false, and nothing done, for any other object.
   bool (*SetPicture)(System::TPersistent* Control, TSVGBitmap* Bitmap) = nullptr;
-  // A picture control that carries the SVG matrix of its element takes M
-  // (the element's own transform times the matrix it was generated with);
-  // false, and nothing done, for any other control.
-  bool (*SetPictureMatrix)(TSVGControl* Control, const System::TMatrix& M) = nullptr;
+  // A picture control takes Matrix, the image element's own transform
+  // followed by the matrix of its place, to draw its picture with (the FMX
+  // image control's SVGMatrix); nothing for any other control.
+  void (*SetPictureMatrix)(TSVGControl* Control, const System::TMatrix& Matrix) = nullptr;
 };
 
 // The process-wide hooks. Like the control table's entries, an application

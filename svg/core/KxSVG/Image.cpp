@@ -11,6 +11,7 @@
 
 #include "svg/core/KxSVG/Containers.Internal.h"
 #include "svg/core/KxSVG/Controls.Internal.h"
+#include "svg/core/KxSVG/Controls.h"
 #include "svg/core/KxSVG/Document.h"
 #include "svg/core/KxSVG/Draw.Internal.h"
 #include "svg/core/KxSVG/Element.h"
@@ -390,10 +391,9 @@ void TSVGImage::AssignTo(System::TPersistent* Dest) {
 
 void TSVGImage::DoModifyControl(TSVGControl* Control, TMatrix& Matrix, TRectF& aRect,
                                 const TSVGControlElementEvent& Callback) {
-  // A picture control that carries an SVG matrix places the picture by it.
-  const TMatrix m = KxGraphics::KxMatrixMultiply(GetMatrix(), Matrix);
+  const TMatrix placed = GetMatrix() * Matrix;
   inherited::DoModifyControl(Control, Matrix, aRect, Callback);
-  SVGSetPictureControlMatrix(Control, m);
+  if (const auto hook = SVGControlHooks().SetPictureMatrix) hook(Control, placed);
   const TRectF b = GetBoundsRect();
   SVGSetControlBounds(Control, System::TRect(KxGraphics::CanvasRound(b.Left), KxGraphics::CanvasRound(b.Top),
                                              KxGraphics::CanvasRound(b.Right), KxGraphics::CanvasRound(b.Bottom)));
