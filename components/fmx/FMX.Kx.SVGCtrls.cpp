@@ -6,10 +6,11 @@ namespace KxFmx {
 // Unit initialization
 
 void InitializeFmxKxSVGCtrls() {
+  InitializePanelSection();
   // Whatever streams these components creates them by class name.
   System::RegisterClasses({TKxFmxSVGDocument::StaticClass()});
 }
 
-void FinalizeFmxKxSVGCtrls() {}
+void FinalizeFmxKxSVGCtrls() { FinalizePanelSection(); }
 
 }  // namespace KxFmx

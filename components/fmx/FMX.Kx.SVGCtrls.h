@@ -13,6 +13,9 @@
 #include "platform/rtl/System.Classes.h"
 #include "svg/components/KxSVGCtrls.Document.h"
 
+// The unit's sections.
+#include "components/fmx/FMX.Kx.SVGCtrls/Panel.h"
+
 namespace KxFmx {
 
 // The document component of the FMX build.
@@ -24,8 +27,8 @@ public:
 };
 
 // The unit's initialization and finalization, called by the library's
-// start-up with the element tree's units.
-void InitializeFmxKxSVGCtrls();
-void FinalizeFmxKxSVGCtrls();
+// start-up with the element tree's units (exported for the tests).
+KX_SVG_API void InitializeFmxKxSVGCtrls();
+KX_SVG_API void FinalizeFmxKxSVGCtrls();
 
 }  // namespace KxFmx

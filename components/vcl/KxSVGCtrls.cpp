@@ -246,10 +246,15 @@ void TKxSVGPanel::Resize() {
 // Unit initialization
 
 void InitializeKxSVGCtrls() {
-  // Whatever streams these components creates them by class name.
-  System::RegisterClasses({TKxSVGDocument::StaticClass(), TKxSVGText::StaticClass(), TKxSVGPath::StaticClass(),
-                           TKxSVG_Image::StaticClass(), TKxSVGLayout::StaticClass(), TKxSVGPanel::StaticClass(),
-                           TKxSVGImage::StaticClass(), TKxSVGThreadImage::StaticClass(), TKxSVGScreen::StaticClass()});
+  // Whatever streams these components creates them by class name. A
+  // process that holds both builds has the FMX build's panel and element
+  // controls under the same names, and component streams know one class
+  // per name: each class joins unless its name is taken.
+  for (System::TComponentClass cls :
+       {TKxSVGDocument::StaticClass(), TKxSVGText::StaticClass(), TKxSVGPath::StaticClass(),
+        TKxSVG_Image::StaticClass(), TKxSVGLayout::StaticClass(), TKxSVGPanel::StaticClass(),
+        TKxSVGImage::StaticClass(), TKxSVGThreadImage::StaticClass(), TKxSVGScreen::StaticClass()})
+    if (!System::GetClass(cls->Name)) System::RegisterClass(cls);
   using T = TSVGElementType;
   TSVGControlTypeClasses& table = SVGControlClasses();
   for (T t : {T::etDoc, T::etGroup, T::etUse, T::etSwitch, T::etMarker, T::etSymbol, T::etPattern})

@@ -13,6 +13,10 @@
 
 namespace Fmx {
 
+// How a path shape lays its path data into its rectangle: at the data's own
+// coordinates, fitted keeping the aspect, stretched, or tiled.
+KX_ENUM(TPathWrapMode, Original, Fit, Stretch, Tile)
+
 class KX_FMX_API TShape : public TControl {
   KX_CLASS_REF(TShape, TControl, System::TComponentClassRef)
 public:

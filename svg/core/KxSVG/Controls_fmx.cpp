@@ -1,8 +1,8 @@
 // Control generation, FMX build: controls are FMX controls, each created
 // with its parent as owner. The generated control classes and what only they
 // take come from the control table and its hooks, which stay empty until
-// FMX components fill them (or an application enters classes); no control
-// is a shape control here. Same order as Controls_vcl.cpp.
+// FMX components fill them (or an application enters classes); shape
+// controls are the framework's shapes. Same order as Controls_vcl.cpp.
 #include "platform/fmx/FMX.Controls.h"
 #include "platform/fmx/FMX.Objects.h"
 #include "platform/rtl/System.TypInfo.h"
@@ -10,6 +10,7 @@
 #include "svg/core/KxSVG/Controls.Internal.h"
 #include "svg/core/KxSVG/Element.h"
 #include "svg/core/KxSVG/GraphicElement.h"
+#include "svg/types/KxSVGUtils.Colors.h"
 
 namespace KxFmx {
 
@@ -28,7 +29,10 @@ TSVGControl* SVGAsControl(System::TPersistent* Dest) { return dynamic_cast<Fmx::
 
 System::TPersistent* SVGControlPersistent(TSVGControl* Control) { return Control; }
 
-TSVGPenBase* SVGShapeControlStroke(TSVGControl*) { return nullptr; }
+TSVGPenBase* SVGShapeControlStroke(TSVGControl* Control) {
+  auto* shape = dynamic_cast<Fmx::TShape*>(Control);
+  return shape ? shape->GetStroke() : nullptr;
+}
 
 void SVGSetControlBounds(TSVGControl* Control, const System::TRect& R) {
   Control->SetBoundsRect(TRectF(float(R.Left), float(R.Top), float(R.Right), float(R.Bottom)));
@@ -78,6 +82,18 @@ void TSVGElement::AssignTo(System::TPersistent* Dest) {
 void TSVGGraphicElement::AssignToControl(TSVGControl* Control) {
   Control->SetVisible(ShouldDraw());
   Control->SetCursor(GetCursor());
+  auto* shape = dynamic_cast<Fmx::TShape*>(Control);
+  if (!shape) return;
+  shape->SetOpacity(GetOpacity());
+  shape->SetClipChildren(false);
+  TSVGBrush* brush = GetBrush();
+  shape->SetFill(brush);
+  if (brush->GetOpacity() < 1)
+    shape->GetFill()->SetColor(TSVGColor(SetColorOpacity(shape->GetFill()->GetColor(), brush->GetOpacity())));
+  TSVGPen* pen = GetPen();
+  shape->SetStroke(pen);
+  if (pen->GetOpacity() < 1)
+    shape->GetStroke()->SetColor(TSVGColor(SetColorOpacity(shape->GetStroke()->GetColor(), pen->GetOpacity())));
 }
 
 // ---------------------------------------------------------------------------

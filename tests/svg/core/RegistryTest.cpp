@@ -82,22 +82,19 @@ TEST(SVGRegistryTest, ElementTypesOfClasses) {
 }
 
 TEST(SVGRegistryTest, TheControlTableNamesTheGeneratedControlClasses) {
-  // The VCL build generates the controls of its component unit; the FMX
-  // build has no control classes of its own, and its table stays empty.
-  auto name = [](const char16_t* VclName) { return String(SVGIsFmxBuild ? u"" : VclName); };
+  // Each build generates the controls of its component unit, which bear the
+  // same names in both.
   struct Case {
     T Type;
     String ClassName;
   };
   const Case cases[] = {
-      {T::etDoc, name(u"TKxSVGLayout")},     {T::etGroup, name(u"TKxSVGLayout")},
-      {T::etUse, name(u"TKxSVGLayout")},     {T::etSwitch, name(u"TKxSVGLayout")},
-      {T::etMarker, name(u"TKxSVGLayout")},  {T::etSymbol, name(u"TKxSVGLayout")},
-      {T::etPattern, name(u"TKxSVGLayout")}, {T::etImage, name(u"TKxSVG_Image")},
-      {T::etCircle, name(u"TKxSVGPath")},    {T::etEllipse, name(u"TKxSVGPath")},
-      {T::etRectangle, name(u"TKxSVGPath")}, {T::etLine, name(u"TKxSVGPath")},
-      {T::etPolyline, name(u"TKxSVGPath")},  {T::etPolygon, name(u"TKxSVGPath")},
-      {T::etPath, name(u"TKxSVGPath")},      {T::etText, name(u"TKxSVGText")},
+      {T::etDoc, u"TKxSVGLayout"},     {T::etGroup, u"TKxSVGLayout"},   {T::etUse, u"TKxSVGLayout"},
+      {T::etSwitch, u"TKxSVGLayout"},  {T::etMarker, u"TKxSVGLayout"},  {T::etSymbol, u"TKxSVGLayout"},
+      {T::etPattern, u"TKxSVGLayout"}, {T::etImage, u"TKxSVG_Image"},   {T::etCircle, u"TKxSVGPath"},
+      {T::etEllipse, u"TKxSVGPath"},   {T::etRectangle, u"TKxSVGPath"}, {T::etLine, u"TKxSVGPath"},
+      {T::etPolyline, u"TKxSVGPath"},  {T::etPolygon, u"TKxSVGPath"},   {T::etPath, u"TKxSVGPath"},
+      {T::etText, u"TKxSVGText"},
   };
   std::size_t named = 0;
   for (const Case& c : cases) {
@@ -107,7 +104,7 @@ TEST(SVGRegistryTest, TheControlTableNamesTheGeneratedControlClasses) {
   // Every other type, defs and a among them, gets no control.
   for (TSVGControlClass cls : SVGControlClasses())
     if (cls) ++named;
-  EXPECT_EQ(named, SVGIsFmxBuild ? 0u : std::size(cases));
+  EXPECT_EQ(named, std::size(cases));
   EXPECT_EQ(SVGControlClasses()[std::size_t(T::etDefs)], nullptr);
   EXPECT_EQ(SVGControlClasses()[std::size_t(T::etALink)], nullptr);
 }
