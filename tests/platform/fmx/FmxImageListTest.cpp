@@ -176,9 +176,9 @@ TEST(FmxImageList, DrawsTheLayersOfAnImageFromTheBitmapThatFitsTheScale) {
   AddDestination(list.get(), {u"missing"}, 8);
 
   struct TCase {
-    float Side;                // drawn at Side x Side pixels
-    Fmx::TAlphaColor Left;     // the left half: the upper layer
-    Fmx::TAlphaColor Right;    // the right half: the back layer, of the bitmap for the scale
+    float Side;              // drawn at Side x Side pixels
+    Fmx::TAlphaColor Left;   // the left half: the upper layer
+    Fmx::TAlphaColor Right;  // the right half: the back layer, of the bitmap for the scale
   };
   for (const TCase& c : {TCase{8, Lime, Red}, TCase{16, Lime, Blue}, TCase{32, Lime, Blue}, TCase{4, Lime, Red}}) {
     SCOPED_TRACE(c.Side);
