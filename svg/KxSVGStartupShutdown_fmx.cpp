@@ -7,9 +7,18 @@ namespace KxFmx {
 // The unit FMX.Kx.SVGCtrls: the document component and the controls.
 void InitializeFmxKxSVGCtrls();
 void FinalizeFmxKxSVGCtrls();
+// The unit FMX.Kx.SVGImgList: the image list.
+void InitializeFmxKxSVGImgList();
+void FinalizeFmxKxSVGImgList();
 
-void InitializeSVGComponentUnits() { InitializeFmxKxSVGCtrls(); }
+void InitializeSVGComponentUnits() {
+  InitializeFmxKxSVGCtrls();
+  InitializeFmxKxSVGImgList();
+}
 
-void FinalizeSVGComponentUnits() { FinalizeFmxKxSVGCtrls(); }
+void FinalizeSVGComponentUnits() {
+  FinalizeFmxKxSVGImgList();
+  FinalizeFmxKxSVGCtrls();
+}
 
 }  // namespace KxFmx
