@@ -312,6 +312,10 @@ TEST(FmxSVGImageList, EachItemHasItsSourceThroughAddInsertMoveRenameAndDelete) {
   blue->GetLines()->SetText(Square(Red));
   colours[blue] = Red;
   EXPECT_TRUE(SourcesFollowItems(list.get(), &colours));
+  // An empty text is an empty picture.
+  red->GetLines()->Clear();
+  EXPECT_EQ(red->GetSVG()->Count(), 0);
+  EXPECT_EQ(PixelAt(Bitmaps(list.get(), 2)->GetItem(0)->GetBitmap(), 16, 16), 0u);
   list->GetItems()->Delete(2);  // red
   colours.erase(red);
   EXPECT_TRUE(SourcesFollowItems(list.get(), &colours));
