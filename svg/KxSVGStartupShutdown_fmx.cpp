@@ -7,17 +7,22 @@ namespace KxFmx {
 // The unit FMX.Kx.SVGCtrls: the document component and the controls.
 void InitializeFmxKxSVGCtrls();
 void FinalizeFmxKxSVGCtrls();
+// The unit FMX.Kx.SVGImgList: the image list.
+void InitializeFmxKxSVGImgList();
+void FinalizeFmxKxSVGImgList();
 // The unit FMX.Kx.SVGCodec: the ".svg" codec of the codec manager.
 void InitializeFmxKxSVGCodec();
 void FinalizeFmxKxSVGCodec();
 
 void InitializeSVGComponentUnits() {
   InitializeFmxKxSVGCtrls();
+  InitializeFmxKxSVGImgList();
   InitializeFmxKxSVGCodec();
 }
 
 void FinalizeSVGComponentUnits() {
   FinalizeFmxKxSVGCodec();
+  FinalizeFmxKxSVGImgList();
   FinalizeFmxKxSVGCtrls();
 }
 
