@@ -365,6 +365,14 @@ TEST(FmxDesignCanvas, GradientsGoIntoDefsWithIdsThatSurviveSaving) {
   EXPECT_EQ(element->GetPen()->GetURI(), strokeId);
   EXPECT_TRUE(copy->GetAllItems()->ContainsKey(fillId));
   EXPECT_TRUE(copy->GetAllItems()->ContainsKey(strokeId));
+  // A stop's alpha is kept as its stop-opacity.
+  TSVGElement* read = nullptr;
+  ASSERT_TRUE(copy->GetAllItems()->TryGetValue(fillId, read));
+  auto* readLinear = dynamic_cast<TSVGLinearGradient*>(read);
+  ASSERT_NE(readLinear, nullptr);
+  const std::vector<TSVGGradientStopValue> readStops = readLinear->GetStops();
+  ASSERT_EQ(readStops.size(), 2u);
+  EXPECT_TRUE(FmxTest::NearColor(readStops[1].Color, 0x800000FF));
 }
 
 // ---------------------------------------------------------------------------
