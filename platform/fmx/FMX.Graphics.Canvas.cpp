@@ -296,6 +296,8 @@ constexpr TRectF kNoClip(-kNoClipExtent, -kNoClipExtent, kNoClipExtent, kNoClipE
 
 }  // namespace
 
+TCanvas::TCanvas() : TCanvas(nullptr) {}
+
 TCanvas::TCanvas(TBitmap* ABitmap) : FBitmap(ABitmap), FClip(kNoClip) {
   FFill = System::New<TBrush>(TBrushKind::Solid, TAlphaColors::Black);
   FStroke = System::New<TStrokeBrush>(TBrushKind::Solid, TAlphaColors::Black);
@@ -310,7 +312,7 @@ TCanvas::~TCanvas() {
 }
 
 GpGraphics* TCanvas::Graphics() {
-  if (FGraphics) return FGraphics;
+  if (FGraphics || !FBitmap) return FGraphics;
   GpGraphics* graphics = nullptr;
   GdipGetImageGraphicsContext(FBitmap->Surface(), &graphics);
   if (!graphics) return nullptr;
@@ -402,19 +404,32 @@ void TCanvas::IntersectClipRect(const TRectF& ARect) {
   ApplyClip();
 }
 
-bool TCanvas::BeginScene() {
-  if (!DoBeginScene()) return false;
+bool TCanvas::BeginScene(const TClipRects* AClipRects, uintptr_t AContextHandle) {
+  if (FSceneCount == 0 && !DoBeginScene(AClipRects, AContextHandle)) return false;
   ++FSceneCount;
   return true;
 }
 
 void TCanvas::EndScene() {
   if (FSceneCount == 0) return;
-  DoEndScene();
   if (--FSceneCount > 0) return;
-  if (FGraphics) GdipFlush(FGraphics, FlushIntentionFlush);
-  FBitmap->Changed();
+  DoEndScene();
 }
+
+bool TCanvas::DoBeginScene(const TClipRects*, uintptr_t) { return true; }
+
+void TCanvas::DoEndScene() {
+  if (FGraphics) GdipFlush(FGraphics, FlushIntentionFlush);
+  if (FBitmap) FBitmap->Changed();
+}
+
+uintptr_t TCanvas::DoInitializeBitmap(int32_t, int32_t, float) { return 0; }
+
+void TCanvas::DoFinalizeBitmap(uintptr_t&) {}
+
+bool TCanvas::DoMapBitmap(uintptr_t, TMapAccess, TBitmapData&) { return false; }
+
+void TCanvas::DoUnmapBitmap(uintptr_t, TBitmapData&) {}
 
 void TCanvas::SetMatrix(const System::TMatrix& M) {
   FMatrix = M;
@@ -430,6 +445,21 @@ void TCanvas::Clear(TAlphaColor Color) {
   GdipResetClip(graphics);
   GdipGraphicsClear(graphics, Color);
   ApplyClip();
+}
+
+void TCanvas::ClearRect(const TRectF& ARect, TAlphaColor AColor) {
+  const TRectF r = ARect.Normalize();
+  if (!IsFinite(r) || r.IsEmpty()) return;
+  GpGraphics* graphics = Graphics();
+  if (!graphics) return;
+  TPathPtr path = NewPath();
+  TBrushPtr brush = SolidBrush(AColor);
+  if (!path || !brush) return;
+  GdipAddPathRectangle(path.get(), r.Left, r.Top, r.Width(), r.Height());
+  // Copied, not blended: the rectangle's pixels take the colour as it is.
+  GdipSetCompositingMode(graphics, CompositingModeSourceCopy);
+  GdipFillPath(graphics, brush.get(), path.get());
+  GdipSetCompositingMode(graphics, CompositingModeSourceOver);
 }
 
 void TCanvas::FillGpPath(GpPath* Path, const TRectF& Bounds, float Opacity, const TBrush& Brush) {
@@ -457,20 +487,35 @@ void TCanvas::DrawGpPath(GpPath* Path, const TRectF& Bounds, float Opacity, cons
   GdipDrawPath(graphics, pen.Pen.get(), Path);
 }
 
+// The public calls: arguments checked, then the primitive of their kind.
+
 void TCanvas::FillRect(const TRectF& ARect, float AOpacity) {
   const TRectF r = ARect.Normalize();
   if (!IsFinite(r) || r.IsEmpty()) return;
-  TPathPtr path = NewPath();
-  if (path) GdipAddPathRectangle(path.get(), r.Left, r.Top, r.Width(), r.Height());
-  FillGpPath(path.get(), r, AOpacity, *FFill);
+  DoFillRect(r, AOpacity, *FFill);
 }
 
 void TCanvas::DrawRect(const TRectF& ARect, float AOpacity) {
   const TRectF r = ARect.Normalize();
   if (!IsFinite(r)) return;
-  TPathPtr path = NewPath();
-  if (path) GdipAddPathRectangle(path.get(), r.Left, r.Top, r.Width(), r.Height());
-  DrawGpPath(path.get(), r, AOpacity, *FStroke);
+  DoDrawRect(r, AOpacity, *FStroke);
+}
+
+void TCanvas::FillEllipse(const TRectF& ARect, float AOpacity) {
+  const TRectF r = ARect.Normalize();
+  if (!IsFinite(r) || r.IsEmpty()) return;
+  DoFillEllipse(r, AOpacity, *FFill);
+}
+
+void TCanvas::DrawEllipse(const TRectF& ARect, float AOpacity) {
+  const TRectF r = ARect.Normalize();
+  if (!IsFinite(r)) return;
+  DoDrawEllipse(r, AOpacity, *FStroke);
+}
+
+void TCanvas::DrawLine(const TPointF& APt1, const TPointF& APt2, float AOpacity) {
+  if (!IsFinite(TRectF(APt1.X, APt1.Y, APt2.X, APt2.Y))) return;
+  DoDrawLine(APt1, APt2, AOpacity, *FStroke);
 }
 
 void TCanvas::FillPath(const TPathData* APath, float AOpacity) { FillPath(APath, AOpacity, *FFill); }
@@ -478,20 +523,86 @@ void TCanvas::FillPath(const TPathData* APath, float AOpacity) { FillPath(APath,
 void TCanvas::DrawPath(const TPathData* APath, float AOpacity) { DrawPath(APath, AOpacity, *FStroke); }
 
 void TCanvas::FillPath(const TPathData* APath, float AOpacity, const TBrush& ABrush) {
-  DoFillPath(APath, AOpacity, ABrush);
-}
-
-void TCanvas::DoFillPath(const TPathData* APath, float AOpacity, const TBrush& ABrush) {
   if (!APath || APath->IsEmpty()) return;
-  TPathPtr path = MakePath(*APath);
-  if (path) FillGpPath(path.get(), PathBounds(path.get()), AOpacity, ABrush);
+  DoFillPath(*APath, AOpacity, ABrush);
 }
 
 void TCanvas::DrawPath(const TPathData* APath, float AOpacity, const TStrokeBrush& AStroke) {
   if (!APath || APath->IsEmpty()) return;
-  TPathPtr path = MakePath(*APath);
-  if (path) DrawGpPath(path.get(), PathBounds(path.get()), AOpacity, AStroke);
+  DoDrawPath(*APath, AOpacity, AStroke);
 }
+
+namespace {
+
+// The closed figure through Points.
+void AddPolygon(TPathData& Path, const TPolygon& Points) {
+  if (Points.empty()) return;
+  Path.MoveTo(Points.front());
+  for (size_t i = 1; i < Points.size(); ++i) Path.LineTo(Points[i]);
+  Path.ClosePath();
+}
+
+}  // namespace
+
+void TCanvas::FillPolygon(const TPolygon& Points, float AOpacity) {
+  if (DoFillPolygon(Points, AOpacity, *FFill)) return;
+  TPathData path;
+  AddPolygon(path, Points);
+  FillPath(&path, AOpacity, *FFill);
+}
+
+void TCanvas::DrawPolygon(const TPolygon& Points, float AOpacity) {
+  if (DoDrawPolygon(Points, AOpacity, *FStroke)) return;
+  TPathData path;
+  AddPolygon(path, Points);
+  DrawPath(&path, AOpacity, *FStroke);
+}
+
+// The primitives of the bitmap canvas.
+
+void TCanvas::DoFillRect(const TRectF& ARect, float AOpacity, const TBrush& ABrush) {
+  TPathPtr path = NewPath();
+  if (path) GdipAddPathRectangle(path.get(), ARect.Left, ARect.Top, ARect.Width(), ARect.Height());
+  FillGpPath(path.get(), ARect, AOpacity, ABrush);
+}
+
+void TCanvas::DoDrawRect(const TRectF& ARect, float AOpacity, const TStrokeBrush& ABrush) {
+  TPathPtr path = NewPath();
+  if (path) GdipAddPathRectangle(path.get(), ARect.Left, ARect.Top, ARect.Width(), ARect.Height());
+  DrawGpPath(path.get(), ARect, AOpacity, ABrush);
+}
+
+void TCanvas::DoFillEllipse(const TRectF& ARect, float AOpacity, const TBrush& ABrush) {
+  TPathPtr path = NewPath();
+  if (path) GdipAddPathEllipse(path.get(), ARect.Left, ARect.Top, ARect.Width(), ARect.Height());
+  FillGpPath(path.get(), ARect, AOpacity, ABrush);
+}
+
+void TCanvas::DoDrawEllipse(const TRectF& ARect, float AOpacity, const TStrokeBrush& ABrush) {
+  TPathPtr path = NewPath();
+  if (path) GdipAddPathEllipse(path.get(), ARect.Left, ARect.Top, ARect.Width(), ARect.Height());
+  DrawGpPath(path.get(), ARect, AOpacity, ABrush);
+}
+
+void TCanvas::DoDrawLine(const TPointF& APt1, const TPointF& APt2, float AOpacity, const TStrokeBrush& ABrush) {
+  TPathPtr path = NewPath();
+  if (path) GdipAddPathLine(path.get(), APt1.X, APt1.Y, APt2.X, APt2.Y);
+  DrawGpPath(path.get(), TRectF(APt1.X, APt1.Y, APt2.X, APt2.Y).Normalize(), AOpacity, ABrush);
+}
+
+void TCanvas::DoFillPath(const TPathData& APath, float AOpacity, const TBrush& ABrush) {
+  TPathPtr path = MakePath(APath);
+  if (path) FillGpPath(path.get(), PathBounds(path.get()), AOpacity, ABrush);
+}
+
+void TCanvas::DoDrawPath(const TPathData& APath, float AOpacity, const TStrokeBrush& ABrush) {
+  TPathPtr path = MakePath(APath);
+  if (path) DrawGpPath(path.get(), PathBounds(path.get()), AOpacity, ABrush);
+}
+
+bool TCanvas::DoFillPolygon(const TPolygon&, float, const TBrush&) { return false; }
+
+bool TCanvas::DoDrawPolygon(const TPolygon&, float, const TStrokeBrush&) { return false; }
 
 namespace {
 
@@ -544,15 +655,21 @@ uint32_t ScalePixel(uint32_t Pixel, double Factor) {
 // the edge pixels applied, and GDI+ blends that unscaled over the surface.
 void TCanvas::DrawBitmap(TBitmap* ABitmap, const TRectF& SrcRect, const TRectF& DstRect, float AOpacity,
                          bool HighSpeed) {
+  if (!ABitmap || ABitmap->IsEmpty()) return;
+  DoDrawBitmap(*ABitmap, SrcRect, DstRect, AOpacity, HighSpeed);
+}
+
+void TCanvas::DoDrawBitmap(const TBitmap& ABitmap, const TRectF& SrcRect, const TRectF& DstRect, float AOpacity,
+                           bool HighSpeed) {
   const float opacity = Internal::ClampOpacity(AOpacity);
-  if (!ABitmap || ABitmap->IsEmpty() || opacity <= 0 || !IsFinite(SrcRect) || !IsFinite(DstRect)) return;
+  if (opacity <= 0 || !IsFinite(SrcRect) || !IsFinite(DstRect)) return;
   const TRectF src = SrcRect.Normalize();
   const double dstWidth = DstRect.Width(), dstHeight = DstRect.Height();
   if (src.IsEmpty() || dstWidth == 0 || dstHeight == 0) return;
   // Clamped while still floating, so that no coordinate overflows an integer.
   auto within = [](double Value, int32_t Limit) { return int32_t(std::clamp(Value, 0.0, double(Limit))); };
-  const int32_t bitmapWidth = ABitmap->GetWidth(), bitmapHeight = ABitmap->GetHeight();
-  TPixelSource source{ABitmap->FPixels.data(),
+  const int32_t bitmapWidth = ABitmap.GetWidth(), bitmapHeight = ABitmap.GetHeight();
+  TPixelSource source{ABitmap.FPixels.data(),
                       bitmapWidth,
                       within(std::floor(src.Left), bitmapWidth),
                       within(std::floor(src.Top), bitmapHeight),
@@ -654,9 +771,7 @@ void TCanvas::DrawDashRect(const TRectF& ARect, float, float, float AOpacity, TA
   stroke.SetDash(TStrokeDash::Dash);
   const TRectF r = ARect.Normalize();
   if (!IsFinite(r)) return;
-  TPathPtr path = NewPath();
-  if (path) GdipAddPathRectangle(path.get(), r.Left, r.Top, r.Width(), r.Height());
-  DrawGpPath(path.get(), r, AOpacity, stroke);
+  DoDrawRect(r, AOpacity, stroke);
 }
 
 float TCanvas::TextWidth(const String& Text) {

@@ -42,6 +42,10 @@ using TFontStyles = System::TSet<TFontStyle, 4>;
 
 using TFontName = System::String;
 using TDashArray = std::vector<float>;
+// The corners of a polygon, in order; the polygon closes back to the first.
+using TPolygon = std::vector<System::TPointF>;
+// The rectangles a scene is to be drawn into, in device pixels.
+using TClipRects = std::vector<System::TRectF>;
 
 // ---------------------------------------------------------------------------
 // Gradient
@@ -431,19 +435,29 @@ class TCanvasSaveState;
 // to (x + 1, y + 1), transformed by Matrix (row vectors, p' = p x M).
 // Drawing outside BeginScene / EndScene works too; EndScene of the outermost
 // scene tells the bitmap its pixels changed.
+//
+// Every public drawing call checks its arguments and then ends in one of the
+// protected virtual Do... primitives, with the brush or stroke it paints
+// with: a rectangle, ellipse, line, path, polygon or bitmap reaches the
+// primitive of its own kind once (a polygon the primitive declines becomes
+// a path and reaches DoFillPath or DoDrawPath). A derived canvas overrides
+// the primitives to draw some other way; the base draws on the bitmap.
 class KX_FMX_API TCanvas : public System::TObject {
   KX_CLASS(TCanvas, System::TObject)
 public:
   explicit TCanvas(TBitmap* ABitmap);
   ~TCanvas() override;
 
+  // Null for a canvas made without a bitmap, which draws nothing itself.
   TBitmap* GetBitmap() const { return FBitmap; }
-  int32_t GetWidth() const { return FBitmap->GetWidth(); }
-  int32_t GetHeight() const { return FBitmap->GetHeight(); }
+  int32_t GetWidth() const { return FBitmap ? FBitmap->GetWidth() : 0; }
+  int32_t GetHeight() const { return FBitmap ? FBitmap->GetHeight() : 0; }
 
-  // Scenes nest. BeginScene answers whether the scene began (DoBeginScene
-  // may refuse it); only a scene that began is to be ended.
-  bool BeginScene();
+  // Scenes nest; the outermost BeginScene asks DoBeginScene with the
+  // arguments and answers what it answered (a refused scene is not begun),
+  // inner ones answer True. The EndScene that ends the outermost scene
+  // calls DoEndScene; one without a scene does nothing.
+  bool BeginScene(const TClipRects* AClipRects = nullptr, uintptr_t AContextHandle = 0);
   void EndScene();
   int32_t GetBeginSceneCount() const { return FSceneCount; }
 
@@ -474,19 +488,33 @@ public:
   // The clip in device pixels; the whole bitmap (or more) without clipping.
   System::TRectF GetClipRect() const { return FClip; }
 
-  // Every pixel becomes Color (no blending, no matrix).
-  void Clear(TAlphaColor Color);
+  // Every pixel becomes Color (no blending, no matrix, no clip).
+  virtual void Clear(TAlphaColor Color);
+  // The pixels of ARect under the matrix, within the clip, become AColor
+  // (no blending).
+  virtual void ClearRect(const System::TRectF& ARect, TAlphaColor AColor = 0);
+  // An empty or non-finite rectangle draws nothing.
   void FillRect(const System::TRectF& ARect, float AOpacity);
   // Strokes the rectangle's outline (centred on its edges).
   void DrawRect(const System::TRectF& ARect, float AOpacity);
+  // The ellipse inscribed in ARect; an empty or non-finite one draws nothing.
+  void FillEllipse(const System::TRectF& ARect, float AOpacity);
+  void DrawEllipse(const System::TRectF& ARect, float AOpacity);
+  // A line with the Stroke's caps; non-finite ends draw nothing.
+  void DrawLine(const System::TPointF& APt1, const System::TPointF& APt2, float AOpacity);
   // Fills by the path's fill mode; a null or empty path draws nothing.
   void FillPath(const TPathData* APath, float AOpacity);
   void DrawPath(const TPathData* APath, float AOpacity);
   // The same with ABrush in place of Fill, or AStroke in place of Stroke.
   void FillPath(const TPathData* APath, float AOpacity, const TBrush& ABrush);
   void DrawPath(const TPathData* APath, float AOpacity, const TStrokeBrush& AStroke);
+  // The closed polygon through Points (even-odd fill); no points draw
+  // nothing.
+  void FillPolygon(const TPolygon& Points, float AOpacity);
+  void DrawPolygon(const TPolygon& Points, float AOpacity);
   // Draws SrcRect of ABitmap (in its pixels) stretched over DstRect.
   // HighSpeed picks the nearest pixel, otherwise pixels are interpolated.
+  // A null or empty bitmap draws nothing.
   void DrawBitmap(TBitmap* ABitmap, const System::TRectF& SrcRect, const System::TRectF& DstRect, float AOpacity,
                   bool HighSpeed = false);
 
@@ -502,12 +530,39 @@ public:
   float TextWidth(const System::String& Text);
 
 protected:
-  // The primitives under BeginScene, EndScene and every path fill, for a
-  // canvas that draws elsewhere (or fails where a device would). A refused
-  // scene is not counted.
-  virtual bool DoBeginScene() { return true; }
-  virtual void DoEndScene() {}
-  virtual void DoFillPath(const TPathData* APath, float AOpacity, const TBrush& ABrush);
+  // A canvas without a bitmap, for derived canvases that draw elsewhere.
+  TCanvas();
+
+  // The start and the end of the outermost scene. The base begins every
+  // scene (the clip rectangles and the handle are not used: the bitmap is
+  // drawn on whole) and, at the end, tells the bitmap its pixels changed.
+  virtual bool DoBeginScene(const TClipRects* AClipRects, uintptr_t AContextHandle);
+  virtual void DoEndScene();
+  // The native image of a bitmap that a canvas class serves. The bitmap of
+  // this substitute keeps its pixels itself, so the base serves none: no
+  // handle (0), nothing to map (False), nothing to free or unmap.
+  virtual uintptr_t DoInitializeBitmap(int32_t AWidth, int32_t AHeight, float AScale);
+  virtual void DoFinalizeBitmap(uintptr_t& ABitmapHandle);
+  virtual bool DoMapBitmap(uintptr_t ABitmapHandle, TMapAccess AAccess, TBitmapData& AData);
+  virtual void DoUnmapBitmap(uintptr_t ABitmapHandle, TBitmapData& AData);
+
+  // The primitives, called with checked arguments: rectangles normalized,
+  // finite and (for fills) not empty, paths not empty, bitmaps not empty.
+  virtual void DoFillRect(const System::TRectF& ARect, float AOpacity, const TBrush& ABrush);
+  virtual void DoFillPath(const TPathData& APath, float AOpacity, const TBrush& ABrush);
+  virtual void DoFillEllipse(const System::TRectF& ARect, float AOpacity, const TBrush& ABrush);
+  // Whether the polygon was filled; the base fills none, and the public
+  // call then fills the polygon as a closed path.
+  virtual bool DoFillPolygon(const TPolygon& Points, float AOpacity, const TBrush& ABrush);
+  virtual void DoDrawBitmap(const TBitmap& ABitmap, const System::TRectF& SrcRect, const System::TRectF& DstRect,
+                            float AOpacity, bool HighSpeed);
+  virtual void DoDrawLine(const System::TPointF& APt1, const System::TPointF& APt2, float AOpacity,
+                          const TStrokeBrush& ABrush);
+  virtual void DoDrawRect(const System::TRectF& ARect, float AOpacity, const TStrokeBrush& ABrush);
+  // As DoFillPolygon, for the outline.
+  virtual bool DoDrawPolygon(const TPolygon& Points, float AOpacity, const TStrokeBrush& ABrush);
+  virtual void DoDrawPath(const TPathData& APath, float AOpacity, const TStrokeBrush& ABrush);
+  virtual void DoDrawEllipse(const System::TRectF& ARect, float AOpacity, const TStrokeBrush& ABrush);
 
 private:
   friend class TBitmap;
@@ -521,7 +576,7 @@ private:
   void FillGpPath(GdiPlus::GpPath* Path, const System::TRectF& Bounds, float Opacity, const TBrush& Brush);
   void DrawGpPath(GdiPlus::GpPath* Path, const System::TRectF& Bounds, float Opacity, const TStrokeBrush& Stroke);
 
-  TBitmap* FBitmap;
+  TBitmap* FBitmap = nullptr;
   GdiPlus::GpGraphics* FGraphics = nullptr;
   TBrush* FFill = nullptr;
   TStrokeBrush* FStroke = nullptr;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <string>
 
 #include "platform/fmx/FMX.Graphics.h"
@@ -546,6 +547,203 @@ TEST(FmxCanvas, PtInPathFollowsTheFillMode) {
   EXPECT_TRUE(canvas->PtInPath(TPointF(5, 5), &path));
   EXPECT_FALSE(canvas->PtInPath(TPointF(11, 5), &path));
   EXPECT_FALSE(canvas->PtInPath(TPointF(5, 5), nullptr));
+}
+
+// ---------------------------------------------------------------------------
+// Routing of the public calls into the primitives
+
+// A bitmap canvas that logs each primitive it reaches (with its first
+// coordinate and the opacity) and then draws as the base does; a polygon
+// primitive may take the polygon itself.
+class TLoggingCanvas : public TCanvas {
+public:
+  explicit TLoggingCanvas(TBitmap* ABitmap) : TCanvas(ABitmap) {}
+  std::string Log;
+  bool TakePolygons = false;
+  bool AcceptScene = true;
+
+protected:
+  void Note(const char* Name, float X, float Opacity) {
+    if (!Log.empty()) Log += ' ';
+    Log += Name;
+    Log += '(' + std::to_string(int(X)) + ',' + std::to_string(int(Opacity * 10)) + ')';
+  }
+  bool DoBeginScene(const TClipRects* AClipRects, uintptr_t AContextHandle) override {
+    Note("BeginScene", AClipRects ? float(AClipRects->size()) : -1, float(AContextHandle));
+    return AcceptScene && TCanvas::DoBeginScene(AClipRects, AContextHandle);
+  }
+  void DoEndScene() override {
+    Note("EndScene", 0, 0);
+    TCanvas::DoEndScene();
+  }
+  void DoFillRect(const TRectF& R, float O, const TBrush& B) override {
+    Note("FillRect", R.Left, O);
+    TCanvas::DoFillRect(R, O, B);
+  }
+  void DoDrawRect(const TRectF& R, float O, const TStrokeBrush& B) override {
+    Note("DrawRect", R.Left, O);
+    TCanvas::DoDrawRect(R, O, B);
+  }
+  void DoFillEllipse(const TRectF& R, float O, const TBrush& B) override {
+    Note("FillEllipse", R.Left, O);
+    TCanvas::DoFillEllipse(R, O, B);
+  }
+  void DoDrawEllipse(const TRectF& R, float O, const TStrokeBrush& B) override {
+    Note("DrawEllipse", R.Left, O);
+    TCanvas::DoDrawEllipse(R, O, B);
+  }
+  void DoDrawLine(const TPointF& P1, const TPointF& P2, float O, const TStrokeBrush& B) override {
+    Note("DrawLine", P1.X, O);
+    TCanvas::DoDrawLine(P1, P2, O, B);
+  }
+  void DoFillPath(const TPathData& P, float O, const TBrush& B) override {
+    Note("FillPath", P.GetPoint(0).Point.X, O);
+    TCanvas::DoFillPath(P, O, B);
+  }
+  void DoDrawPath(const TPathData& P, float O, const TStrokeBrush& B) override {
+    Note("DrawPath", P.GetPoint(0).Point.X, O);
+    TCanvas::DoDrawPath(P, O, B);
+  }
+  bool DoFillPolygon(const TPolygon& P, float O, const TBrush& B) override {
+    Note("FillPolygon", P.empty() ? -1 : P[0].X, O);
+    if (!TakePolygons) return TCanvas::DoFillPolygon(P, O, B);
+    TPathData path;
+    for (const TPointF& p : P) path.GetCount() ? path.LineTo(p) : path.MoveTo(p);
+    TCanvas::DoFillPath(path, O, B);
+    return true;
+  }
+  bool DoDrawPolygon(const TPolygon& P, float O, const TStrokeBrush& B) override {
+    Note("DrawPolygon", P.empty() ? -1 : P[0].X, O);
+    return TCanvas::DoDrawPolygon(P, O, B);
+  }
+  void DoDrawBitmap(const TBitmap& Bitmap, const TRectF& S, const TRectF& D, float O, bool H) override {
+    Note("DrawBitmap", D.Left, O);
+    TCanvas::DoDrawBitmap(Bitmap, S, D, O, H);
+  }
+};
+
+void AddSquare(TPathData& path, float Left) {
+  path.MoveTo(TPointF(Left, 2));
+  path.LineTo(TPointF(Left + 4, 2));
+  path.LineTo(TPointF(Left + 4, 6));
+  path.ClosePath();
+}
+
+// Each public call reaches the primitive of its kind once, with the
+// canvas's fill or stroke, after its arguments are checked; a polygon the
+// primitive leaves becomes one path.
+TEST(FmxCanvasPrimitives, PublicCallsReachThePrimitiveOfTheirKindOnce) {
+  TBitmapPtr image = NewBitmap(4, 4, TAlphaColors::Red);
+  TBitmapPtr empty(System::New<TBitmap>());
+  TPathData square;
+  AddSquare(square, 3);
+  const TPathData none;
+  const TPolygon triangle{TPointF(5, 1), TPointF(9, 1), TPointF(5, 5)};
+  struct TCase {
+    const char* Name;
+    std::function<void(TCanvas*)> Call;
+    const char* Log;
+  };
+  const TCase cases[] = {
+      {"fill rect (normalized)", [](TCanvas* c) { c->FillRect(TRectF(9, 1, 2, 5), 0.5f); }, "FillRect(2,5)"},
+      {"empty fill rect", [](TCanvas* c) { c->FillRect(TRectF(2, 2, 2, 9), 1); }, ""},
+      {"non-finite rect", [](TCanvas* c) { c->FillRect(TRectF(NAN, 0, 4, 4), 1); }, ""},
+      {"draw rect", [](TCanvas* c) { c->DrawRect(TRectF(3, 3, 8, 8), 1); }, "DrawRect(3,10)"},
+      {"fill ellipse", [](TCanvas* c) { c->FillEllipse(TRectF(4, 1, 9, 6), 0.3f); }, "FillEllipse(4,3)"},
+      {"empty ellipse", [](TCanvas* c) { c->FillEllipse(TRectF(4, 1, 4, 6), 1); }, ""},
+      {"draw ellipse", [](TCanvas* c) { c->DrawEllipse(TRectF(6, 1, 9, 6), 1); }, "DrawEllipse(6,10)"},
+      {"line", [](TCanvas* c) { c->DrawLine(TPointF(7, 1), TPointF(1, 7), 1); }, "DrawLine(7,10)"},
+      {"line to infinity", [](TCanvas* c) { c->DrawLine(TPointF(7, 1), TPointF(INFINITY, 7), 1); }, ""},
+      {"fill path", [&](TCanvas* c) { c->FillPath(&square, 1); }, "FillPath(3,10)"},
+      {"draw path", [&](TCanvas* c) { c->DrawPath(&square, 1); }, "DrawPath(3,10)"},
+      {"empty and null paths", [&](TCanvas* c) { c->FillPath(&none, 1), c->DrawPath(nullptr, 1); }, ""},
+      {"fill polygon", [&](TCanvas* c) { c->FillPolygon(triangle, 1); }, "FillPolygon(5,10) FillPath(5,10)"},
+      {"draw polygon", [&](TCanvas* c) { c->DrawPolygon(triangle, 1); }, "DrawPolygon(5,10) DrawPath(5,10)"},
+      {"empty polygon", [](TCanvas* c) { c->FillPolygon({}, 1); }, "FillPolygon(-1,10)"},
+      {"bitmap", [&](TCanvas* c) { c->DrawBitmap(image.get(), TRectF(0, 0, 4, 4), TRectF(1, 1, 5, 5), 1); },
+       "DrawBitmap(1,10)"},
+      {"empty bitmap", [&](TCanvas* c) { c->DrawBitmap(empty.get(), TRectF(0, 0, 4, 4), TRectF(1, 1, 5, 5), 1); }, ""},
+      {"dash rect", [](TCanvas* c) { c->DrawDashRect(TRectF(2, 2, 8, 8), 0, 0, 1, TAlphaColors::Red); },
+       "DrawRect(2,10)"},
+  };
+  for (const TCase& test : cases) {
+    SCOPED_TRACE(test.Name);
+    TBitmapPtr bitmap = NewBitmap(10, 10);
+    TLoggingCanvas canvas(bitmap.get());
+    test.Call(&canvas);
+    EXPECT_EQ(canvas.Log, test.Log);
+  }
+}
+
+// A polygon that the primitive fills itself is not filled again as a path:
+// a translucent polygon is painted once.
+TEST(FmxCanvasPrimitives, PolygonTakenByThePrimitiveIsPaintedOnce) {
+  TBitmapPtr bitmap = NewBitmap(10, 10, TAlphaColors::White);
+  TLoggingCanvas canvas(bitmap.get());
+  canvas.TakePolygons = true;
+  canvas.GetFill()->SetColor(TAlphaColors::Black);
+  canvas.FillPolygon({TPointF(0, 0), TPointF(10, 0), TPointF(10, 10), TPointF(0, 10)}, 0.5f);
+  EXPECT_EQ(canvas.Log, "FillPolygon(0,5)");
+  EXPECT_TRUE(NearColor(PixelAt(bitmap.get(), 5, 5), 0xFF808080));
+}
+
+TEST(FmxCanvasPrimitives, NewShapesPaintWhereTheirGeometrySays) {
+  TBitmapPtr bitmap = NewBitmap(20, 20, TAlphaColors::White);
+  TCanvas* canvas = bitmap->GetCanvas();
+  canvas->GetFill()->SetColor(TAlphaColors::Blue);
+  canvas->FillEllipse(TRectF(0, 0, 10, 10), 1);
+  EXPECT_EQ(PixelAt(bitmap.get(), 5, 5), TAlphaColors::Blue);
+  EXPECT_EQ(PixelAt(bitmap.get(), 0, 0), TAlphaColors::White);  // the corner lies outside the ellipse
+  canvas->GetStroke()->SetColor(TAlphaColors::Red);
+  canvas->GetStroke()->SetThickness(2);
+  canvas->DrawLine(TPointF(12, 15), TPointF(20, 15), 1);
+  EXPECT_EQ(PixelAt(bitmap.get(), 16, 14), TAlphaColors::Red);
+  EXPECT_EQ(PixelAt(bitmap.get(), 16, 12), TAlphaColors::White);
+  canvas->FillPolygon({TPointF(10, 0), TPointF(20, 0), TPointF(20, 10)}, 1);
+  EXPECT_EQ(PixelAt(bitmap.get(), 18, 2), TAlphaColors::Blue);
+  EXPECT_EQ(PixelAt(bitmap.get(), 11, 8), TAlphaColors::White);
+  canvas->DrawEllipse(TRectF(0, 10, 10, 20), 1);
+  EXPECT_EQ(PixelAt(bitmap.get(), 5, 15), TAlphaColors::White);  // the inside stays
+  EXPECT_EQ(PixelAt(bitmap.get(), 0, 15), TAlphaColors::Red);
+}
+
+// ClearRect copies its colour into the rectangle under the matrix, without
+// blending, and leaves the rest.
+TEST(FmxCanvasPrimitives, ClearRectCopiesTheColourIntoTheRectangle) {
+  TBitmapPtr bitmap = NewBitmap(10, 10, TAlphaColors::White);
+  TCanvas* canvas = bitmap->GetCanvas();
+  canvas->SetMatrix(TMatrix::CreateTranslation(2, 0));
+  canvas->ClearRect(TRectF(0, 0, 4, 4), 0x80FF0000);
+  EXPECT_TRUE(NearColor(PixelAt(bitmap.get(), 3, 2), 0x80FF0000));
+  EXPECT_EQ(PixelAt(bitmap.get(), 1, 2), TAlphaColors::White);
+  EXPECT_EQ(PixelAt(bitmap.get(), 7, 2), TAlphaColors::White);
+  canvas->ClearRect(TRectF(0, 6, 4, 10));  // transparent by default
+  EXPECT_EQ(PixelAt(bitmap.get(), 3, 8), 0u);
+  // Drawing blends again afterwards.
+  canvas->SetMatrix(TMatrix::Identity());
+  canvas->GetFill()->SetColor(0x80000000);
+  canvas->FillRect(TRectF(6, 6, 10, 10), 1);
+  EXPECT_TRUE(NearColor(PixelAt(bitmap.get(), 8, 8), 0xFF7F7F7F));
+}
+
+// Only the outermost scene reaches the primitives; a refused scene is not
+// begun, and its EndScene is one without a scene.
+TEST(FmxCanvasPrimitives, OutermostSceneReachesThePrimitives) {
+  TBitmapPtr bitmap = NewBitmap(4, 4);
+  TLoggingCanvas canvas(bitmap.get());
+  const TClipRects clips{TRectF(0, 0, 2, 2), TRectF(2, 2, 4, 4)};
+  EXPECT_TRUE(canvas.BeginScene(&clips, 7));
+  EXPECT_TRUE(canvas.BeginScene());
+  canvas.EndScene();
+  canvas.EndScene();
+  canvas.EndScene();
+  EXPECT_EQ(canvas.Log, "BeginScene(2,70) EndScene(0,0)");
+  canvas.Log.clear();
+  canvas.AcceptScene = false;
+  EXPECT_FALSE(canvas.BeginScene());
+  EXPECT_EQ(canvas.GetBeginSceneCount(), 0);
+  canvas.EndScene();
+  EXPECT_EQ(canvas.Log, "BeginScene(-1,0)");
 }
 
 }  // namespace

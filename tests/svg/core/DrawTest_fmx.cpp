@@ -40,12 +40,15 @@ public:
   std::function<void()> FirstFill;
 
 protected:
-  bool DoBeginScene() override {
+  bool DoBeginScene(const Fmx::TClipRects* AClipRects, uintptr_t AContextHandle) override {
     ++Begun;
-    return !Refuse;
+    return !Refuse && Fmx::TCanvas::DoBeginScene(AClipRects, AContextHandle);
   }
-  void DoEndScene() override { ++Ended; }
-  void DoFillPath(const Fmx::TPathData* APath, float AOpacity, const Fmx::TBrush& ABrush) override {
+  void DoEndScene() override {
+    ++Ended;
+    Fmx::TCanvas::DoEndScene();
+  }
+  void DoFillPath(const Fmx::TPathData& APath, float AOpacity, const Fmx::TBrush& ABrush) override {
     Fills.push_back({ABrush.GetKind(), ABrush.GetColor(), AOpacity});
     if (Fills.size() == 1 && FirstFill) return FirstFill();
     Fmx::TCanvas::DoFillPath(APath, AOpacity, ABrush);
