@@ -8,6 +8,7 @@ namespace KxFmx {
 void InitializeFmxKxSVGCtrls() {
   // Whatever streams these components creates them by class name.
   System::RegisterClasses({TKxFmxSVGDocument::StaticClass()});
+  System::RegisterClasses({TKxSVGImage::StaticClass(), TKxSVGThreadImage::StaticClass()});
 }
 
 void FinalizeFmxKxSVGCtrls() {}

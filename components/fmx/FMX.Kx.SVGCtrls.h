@@ -29,3 +29,6 @@ void InitializeFmxKxSVGCtrls();
 void FinalizeFmxKxSVGCtrls();
 
 }  // namespace KxFmx
+
+#include "components/fmx/FMX.Kx.SVGCtrls/Image.h"
+#include "components/fmx/FMX.Kx.SVGCtrls/ThreadImage.h"
