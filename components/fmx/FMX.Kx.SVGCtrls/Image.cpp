@@ -173,8 +173,7 @@ void TKxSVGImage::DeclarePublished(System::TPublished<TKxSVGImage>& p) {
   p.Property(u"CursorTracking", &T::GetCursorTracking, &T::SetCursorTracking).Default(false);
   p.Property(u"DisableInterpolation", &T::GetDisableInterpolation, &T::SetDisableInterpolation).Default(false);
   p.Property(u"FindOptions", &T::GetFindOptions, &T::SetFindOptions).Default(TSVGFindOptions());
-  p.Property(u"MarginWrapMode", &T::GetMarginWrapMode, &T::SetMarginWrapMode)
-      .Default(TSVGImageWrapMode::iwStretch);
+  p.Property(u"MarginWrapMode", &T::GetMarginWrapMode, &T::SetMarginWrapMode).Default(TSVGImageWrapMode::iwStretch);
   p.Property(u"Quality", &T::GetQuality, &T::SetQuality).Default(2);
   p.Property(u"ScaleOriginal", &T::GetScaleOriginal, &T::SetScaleOriginal);
   p.Property(u"SVGDocument", &T::GetSVGDocument, &T::SetSVGDocument);
@@ -195,9 +194,7 @@ System::HRESULT TKxSVGImage::QueryInterface(const System::TGUID& iid, void** obj
   return Fmx::TControl::QueryInterface(iid, obj);
 }
 
-bool TKxSVGImage::Designing() const {
-  return GetComponentState().Contains(System::TComponentStateItem::csDesigning);
-}
+bool TKxSVGImage::Designing() const { return GetComponentState().Contains(System::TComponentStateItem::csDesigning); }
 
 void TKxSVGImage::PictureChanged() {
   FNeedBitmapUpdate = true;
@@ -265,8 +262,7 @@ void TKxSVGImage::SetDrawElementInPlace(bool Value) {
 }
 
 bool TKxSVGImage::IsBuffered() {
-  return FBuffered || GetAbsoluteOpacity() < 1 || FWrapMode == TSVGImageWrapMode::iwTile ||
-         !FSVGMargins->MarginEmpty();
+  return FBuffered || GetAbsoluteOpacity() < 1 || FWrapMode == TSVGImageWrapMode::iwTile || !FSVGMargins->MarginEmpty();
 }
 
 Fmx::TBitmap* TKxSVGImage::GetBitmap() {

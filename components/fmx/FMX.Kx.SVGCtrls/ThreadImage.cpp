@@ -87,8 +87,7 @@ void TKxSVGThreadImage::DeclarePublished(System::TPublished<TKxSVGThreadImage>& 
   p.Property(u"Filename", &T::GetFilename, &T::SetFilename);
   p.Property(u"FindOptions", &T::GetFindOptions, &T::SetFindOptions).Default(TSVGFindOptions());
   p.Property(u"Lines", &T::GetLines, &T::SetLines);
-  p.Property(u"MarginWrapMode", &T::GetMarginWrapMode, &T::SetMarginWrapMode)
-      .Default(TSVGImageWrapMode::iwStretch);
+  p.Property(u"MarginWrapMode", &T::GetMarginWrapMode, &T::SetMarginWrapMode).Default(TSVGImageWrapMode::iwStretch);
   p.Property(u"Options", &T::GetOptions, &T::SetOptions).Default(SVGDefaultComponentOptions());
   p.Property(u"Quality", &T::GetQuality, &T::SetQuality).Default(1);
   p.Property(u"ScaleOriginal", &T::GetScaleOriginal, &T::SetScaleOriginal);
