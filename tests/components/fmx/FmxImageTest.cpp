@@ -60,8 +60,8 @@ std::string Show(const TRectF& R) {
 
 ::testing::AssertionResult IsDraw(const TBitmapDraw& D, const TRectF& Src, const TRectF& Dst) {
   if (SameRect(D.Src, Src) && SameRect(D.Dst, Dst)) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << Show(D.Src) << " -> " << Show(D.Dst) << ", expected " << Show(Src)
-                                       << " -> " << Show(Dst);
+  return ::testing::AssertionFailure() << Show(D.Src) << " -> " << Show(D.Dst) << ", expected " << Show(Src) << " -> "
+                                       << Show(Dst);
 }
 
 // Every draw has a finite source and destination with area.
@@ -238,7 +238,8 @@ TEST(FmxBitmapPlacement, NineSliceWithoutInnerStripOrTinyStripStaysBoundedAndFin
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::vector<TBitmapDraw> draws = Place(100, 100, NineSlice(c.width, c.height, c.margins, M::iwTile, M::iwTile));
+    const std::vector<TBitmapDraw> draws =
+        Place(100, 100, NineSlice(c.width, c.height, c.margins, M::iwTile, M::iwTile));
     EXPECT_LE(draws.size(), c.maxDraws);
     EXPECT_GE(draws.size(), 1u);
     EXPECT_TRUE(AllDrawsSound(draws));
@@ -549,9 +550,9 @@ TEST(FmxSVGImage, IsRegisteredAndPublishesItsSettings) {
   // Registered by the library's start-up.
   EXPECT_EQ(System::GetClass(u"TKxSVGImage"), TKxSVGImage::StaticClass());
   EXPECT_EQ(System::GetClass(u"TKxSVGThreadImage"), TKxSVGThreadImage::StaticClass());
-  for (const char16_t* name : {u"Buffered", u"Quality", u"SVGDocument", u"SVGRootID", u"SVGMargins",
-                               u"MarginWrapMode", u"WrapMode", u"DisableInterpolation", u"ScaleOriginal", u"Cursor",
-                               u"CursorTracking", u"FindOptions", u"Width", u"Opacity"})
+  for (const char16_t* name :
+       {u"Buffered", u"Quality", u"SVGDocument", u"SVGRootID", u"SVGMargins", u"MarginWrapMode", u"WrapMode",
+        u"DisableInterpolation", u"ScaleOriginal", u"Cursor", u"CursorTracking", u"FindOptions", u"Width", u"Opacity"})
     EXPECT_NE(System::GetPropInfo(TKxSVGImage::StaticClass(), name), nullptr) << System::StringToUTF8(name);
 }
 
@@ -613,9 +614,8 @@ TEST(FmxSVGImage, AHandlerMayFreeTheControlDuringAPaintOrAClick) {
   auto* clicked = System::New<TKxSVGImage>(nullptr);
   clicked->SetSVGDocument(doc.get());
   clicked->SetCursorTracking(true);
-  clicked->SetOnMouseUp([&](System::TObject*, Fmx::TMouseButton, Fmx::TShiftState, float, float) {
-    System::Free(clicked);
-  });
+  clicked->SetOnMouseUp(
+      [&](System::TObject*, Fmx::TMouseButton, Fmx::TShiftState, float, float) { System::Free(clicked); });
   clicked->SetOnClickElement([](System::TObject*, TSVGGraphicElement*) { FAIL() << "freed control was tested"; });
   Fmx::SendMouseUp(clicked, Fmx::TMouseButton::mbLeft, {}, 10, 10);
   EXPECT_EQ(doc->GetViewers()->Count(), 0);
