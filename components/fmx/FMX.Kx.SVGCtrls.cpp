@@ -1,5 +1,7 @@
 #include "components/fmx/FMX.Kx.SVGCtrls.h"
 
+#include "platform/fmx/FMX.Controls.h"
+
 namespace KxFmx {
 
 // ---------------------------------------------------------------------------
@@ -8,7 +10,10 @@ namespace KxFmx {
 void InitializeFmxKxSVGCtrls() {
   // Whatever streams these components creates them by class name.
   System::RegisterClasses({TKxFmxSVGDocument::StaticClass()});
-  System::RegisterClasses({TKxSVGImage::StaticClass(), TKxSVGThreadImage::StaticClass()});
+  // The controls bear the names of the VCL build's controls: they are
+  // registered where FMX streams look for classes, so that both builds may
+  // live in one process.
+  Fmx::RegisterFmxClasses({TKxSVGImage::StaticClass(), TKxSVGThreadImage::StaticClass()});
 }
 
 void FinalizeFmxKxSVGCtrls() {}

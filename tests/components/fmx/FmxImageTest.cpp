@@ -548,8 +548,8 @@ TEST(FmxSVGImage, RepaintsWhenTheScaleChangesAndListensNoMoreOnceFreed) {
 
 TEST(FmxSVGImage, IsRegisteredAndPublishesItsSettings) {
   // Registered by the library's start-up.
-  EXPECT_EQ(System::GetClass(u"TKxSVGImage"), TKxSVGImage::StaticClass());
-  EXPECT_EQ(System::GetClass(u"TKxSVGThreadImage"), TKxSVGThreadImage::StaticClass());
+  EXPECT_EQ(Fmx::GetFmxClass(u"TKxSVGImage"), TKxSVGImage::StaticClass());
+  EXPECT_EQ(Fmx::GetFmxClass(u"tkxsvgthreadimage"), TKxSVGThreadImage::StaticClass());
   for (const char16_t* name :
        {u"Buffered", u"Quality", u"SVGDocument", u"SVGRootID", u"SVGMargins", u"MarginWrapMode", u"WrapMode",
         u"DisableInterpolation", u"ScaleOriginal", u"Cursor", u"CursorTracking", u"FindOptions", u"Width", u"Opacity"})

@@ -318,8 +318,8 @@ TEST(FmxThreadImageTest, PaintsItsBitmapInNinePiecesWhenMarginsAreSet) {
   FmxTest::TRecordingCanvas canvas;
   image->PaintTo(&canvas, image->GetLocalRect());
   ASSERT_EQ(canvas.Draws.size(), 9u);
-  EXPECT_EQ(canvas.Draws[0].Src, System::TRectF(float(size.cx - 10), float(size.cy - 10), float(size.cx),
-                                                float(size.cy)));
+  EXPECT_EQ(canvas.Draws[0].Src,
+            System::TRectF(float(size.cx - 10), float(size.cy - 10), float(size.cx), float(size.cy)));
   EXPECT_EQ(canvas.Draws[0].Dst, System::TRectF(290, 190, 300, 200));
 }
 
