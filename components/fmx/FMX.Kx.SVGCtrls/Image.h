@@ -2,16 +2,18 @@
 // component's document (or one graphic element of it), and the placement of
 // a picture's bitmap that it shares with the thread image control.
 //
-// Placement. A bitmap is laid out either by a wrap mode, in device pixels
-// (the control's size times the scene's scale), or, when margins are set,
-// as nine pieces: the four corners at their own size, the four edges and
-// the centre stretched or tiled over what the corners leave. Tiles are
-// drawn without interpolation; a tile that lies beyond the control, and any
-// piece that has no area in the bitmap or in the control (margins that
-// leave no inner strip), draws nothing. A strip narrower than one bitmap
-// pixel in the direction it would be tiled in is stretched instead, and a
-// run lays at most PlacementMaxTiles tiles (columns outer, rows inner; the
-// rest is left out), so a paint always ends.
+// Placement. A bitmap is laid out either by a wrap mode (iwOriginal and
+// iwTile one bitmap pixel per device pixel, the control's size times the
+// scene's scale; iwFit, iwStretch and iwCenter in control units), or, when
+// margins are set, as nine pieces in control units: the four corners at
+// their own size, the four edges and the centre stretched or tiled over
+// what the corners leave. Tiles are drawn without interpolation; a tile
+// that lies beyond the control, and any piece that has no area in the
+// bitmap or in the control (margins that leave no inner strip), draws
+// nothing. A strip narrower than one bitmap pixel in the direction it would
+// be tiled in is stretched instead, and a run lays at most
+// PlacementMaxTiles tiles (columns outer, rows inner; the rest is left
+// out), so a paint always ends.
 //
 // The image control draws the tree on every paint, or (buffered, below full
 // opacity, tiled or with margins) from a bitmap rendered at Quality times
