@@ -32,3 +32,6 @@ KX_SVG_API void InitializeFmxKxSVGCtrls();
 KX_SVG_API void FinalizeFmxKxSVGCtrls();
 
 }  // namespace KxFmx
+
+#include "components/fmx/FMX.Kx.SVGCtrls/Image.h"
+#include "components/fmx/FMX.Kx.SVGCtrls/ThreadImage.h"

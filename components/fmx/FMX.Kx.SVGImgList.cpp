@@ -603,10 +603,17 @@ void TKxSVGImageList::NameChanged(TSVGCollectionItem* Item) {
 // Unit initialization
 
 void InitializeFmxKxSVGImgList() {
-  // The FMX classes, which forms are read with.
+  // The framework's registry always has the list; component streams know one
+  // class per name, and the VCL build's list has the same: the list joins
+  // them unless its name is taken.
   Fmx::RegisterFmxClasses({TKxSVGImageList::StaticClass()});
+  if (!System::GetClass(TKxSVGImageList::StaticClass()->Name)) System::RegisterClass(TKxSVGImageList::StaticClass());
 }
 
-void FinalizeFmxKxSVGImgList() { Fmx::UnRegisterFmxClasses({TKxSVGImageList::StaticClass()}); }
+void FinalizeFmxKxSVGImgList() {
+  // The registries outlive this library.
+  Fmx::UnRegisterFmxClasses({TKxSVGImageList::StaticClass()});
+  System::UnRegisterClass(TKxSVGImageList::StaticClass());
+}
 
 }  // namespace KxFmx

@@ -442,8 +442,11 @@ void MakeGrayscaleBitmap(Vcl::TBitmap* Bitmap, uint8_t Factor) {
 // Unit initialization
 
 void InitializeKxSVGImgList() {
-  // Whatever streams an image list creates it by class name.
-  System::RegisterClasses({TKxSVGImageList::StaticClass()});
+  // Whatever streams an image list creates it by class name. A process that
+  // holds both builds has the FMX build's list under the same name, and
+  // component streams know one class per name: the list joins unless its
+  // name is taken.
+  if (!System::GetClass(TKxSVGImageList::StaticClass()->Name)) System::RegisterClass(TKxSVGImageList::StaticClass());
 }
 
 void FinalizeKxSVGImgList() {}

@@ -514,15 +514,17 @@ public:
   void DrawPolygon(const TPolygon& Points, float AOpacity);
   // Draws SrcRect of ABitmap (in its pixels) stretched over DstRect.
   // HighSpeed picks the nearest pixel, otherwise pixels are interpolated.
-  // A null or empty bitmap draws nothing.
-  void DrawBitmap(TBitmap* ABitmap, const System::TRectF& SrcRect, const System::TRectF& DstRect, float AOpacity,
-                  bool HighSpeed = false);
+  // A null or empty bitmap draws nothing. Virtual, as DrawDashRect, so that a
+  // test's canvas can record what a control draws.
+  virtual void DrawBitmap(TBitmap* ABitmap, const System::TRectF& SrcRect, const System::TRectF& DstRect,
+                          float AOpacity, bool HighSpeed = false);
 
   // Whether P (before the matrix) lies in APath's fill, by its fill mode.
   bool PtInPath(const System::TPointF& P, const TPathData* APath);
   // Strokes the rectangle's outline dashed, one unit wide, in AColor (the
   // designer's frame); the radii and corners are accepted and not used.
-  void DrawDashRect(const System::TRectF& ARect, float XRadius, float YRadius, float AOpacity, TAlphaColor AColor);
+  virtual void DrawDashRect(const System::TRectF& ARect, float XRadius, float YRadius, float AOpacity,
+                            TAlphaColor AColor);
 
   // The advance width of Text in the current font, in pixels (before the
   // matrix). A family that is not installed measures as the generic

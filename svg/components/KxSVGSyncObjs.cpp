@@ -110,6 +110,21 @@ bool TSVGPaintJob::Execute() {
   }
 }
 
+TSVGGuardedPaintJob::TSVGGuardedPaintJob(TSVGDocument* SVG, float aWidth, float aHeight, TSVGDocumentLock* Lock,
+                                         TPrepare Prepare)
+    : TSVGPaintJob(SVG, aWidth, aHeight), FLock(Lock), FGeneration(Lock->Generation), FPrepare(std::move(Prepare)) {}
+
+bool TSVGGuardedPaintJob::Execute() {
+  std::lock_guard<std::recursive_mutex> lock(FLock->Lock);
+  if (FLock->Generation != FGeneration || !GetSVG()) return false;
+  try {
+    if (FPrepare) FPrepare(GetSVG());
+  } catch (...) {
+    return false;
+  }
+  return inherited::Execute();
+}
+
 void FreeServerJobs(TSVGJobList* List) {
   TSVGJobList::TLockScope scope(*List);
   System::TList<TSVGServerJob*>& jobs = scope.List();

@@ -22,6 +22,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <mutex>
 
 #include "platform/rtl/System.Classes.Threads.h"
 #include "platform/rtl/System.Classes.h"
@@ -139,6 +141,39 @@ using TSVGJobList = System::TThreadList<TSVGServerJob*>;
 // without its document, which its producer keeps. For the owner of a server
 // thread once the thread has ended.
 KX_SVG_API void FreeServerJobs(TSVGJobList* List);
+
+// What guards a document that its holder keeps (a control's own document)
+// while paint jobs draw it on the server thread:
+//  - a guarded paint job holds Lock while it prepares and draws the
+//    document;
+//  - the holder holds Lock while it frees, replaces or hit-tests the
+//    document, and counts one Generation for every document it takes;
+//  - a job whose generation has gone since it was made draws nothing, so
+//    it never touches a freed document.
+struct TSVGDocumentLock {
+  std::recursive_mutex Lock;
+  // Counts the documents the holder has taken; written under Lock.
+  uint64_t Generation = 0;
+};
+
+// A paint job on a document that its holder keeps (it does not own it:
+// its holder sets SVG to null before freeing it). Made on the holder's
+// thread, it remembers the lock's generation and the settings to apply
+// (Prepare, called on the server thread just before drawing).
+class KX_SVG_API TSVGGuardedPaintJob : public TSVGPaintJob {
+  KX_CLASS(TSVGGuardedPaintJob, TSVGPaintJob)
+public:
+  using TPrepare = std::function<void(TSVGDocument* Document)>;
+  TSVGGuardedPaintJob(TSVGDocument* SVG, float aWidth, float aHeight, TSVGDocumentLock* Lock, TPrepare Prepare);
+  // Under the lock: false without drawing when the document has gone since
+  // or Prepare raised; otherwise the paint job's drawing.
+  bool Execute() override;
+
+private:
+  TSVGDocumentLock* FLock;
+  uint64_t FGeneration;
+  TPrepare FPrepare;
+};
 
 // ---------------------------------------------------------------------------
 // The server thread

@@ -258,25 +258,9 @@ void SetPictureMatrix(TSVGControl* Control, const TMatrix& M) {
   if (auto* image = dynamic_cast<TKxSVG_Image*>(Control)) image->SetSVGMatrix(M);
 }
 
-// Component streams know one class per name, and a process that holds both
-// builds has the other build's panel and element controls under the same
-// names: each class joins unless its name is taken. The framework's own
-// registry always has this build's classes.
-void RegisterStreamedClasses(std::initializer_list<System::TComponentClass> Classes) {
-  for (System::TComponentClass cls : Classes)
-    if (!System::GetClass(cls->Name)) System::RegisterClass(cls);
-}
-
 }  // namespace
 
-void InitializePanelSection() {
-  Fmx::RegisterFmxClasses({TKxFmxSVGDocument::StaticClass(), TKxSVGText::StaticClass(), TKxSVGPath::StaticClass(),
-                           TKxSVGRectangle::StaticClass(), TKxSVGLine::StaticClass(), TKxSVGEllipse::StaticClass(),
-                           TKxSVG_Image::StaticClass(), TKxSVGCircle::StaticClass(), TKxSVGLayout::StaticClass(),
-                           TKxSVGPanel::StaticClass()});
-  RegisterStreamedClasses({TKxSVGText::StaticClass(), TKxSVGPath::StaticClass(), TKxSVGRectangle::StaticClass(),
-                           TKxSVGLine::StaticClass(), TKxSVGEllipse::StaticClass(), TKxSVG_Image::StaticClass(),
-                           TKxSVGCircle::StaticClass(), TKxSVGLayout::StaticClass(), TKxSVGPanel::StaticClass()});
+void FillControlTable() {
   using T = TSVGElementType;
   TSVGControlTypeClasses& table = SVGControlClasses();
   for (T t : {T::etDoc, T::etGroup, T::etUse, T::etSwitch, T::etSymbol, T::etMarker, T::etPattern})
@@ -291,20 +275,6 @@ void InitializePanelSection() {
   hooks.SetText = SetText;
   hooks.SetPicture = SetPicture;
   hooks.SetPictureMatrix = SetPictureMatrix;
-}
-
-void FinalizePanelSection() {
-  Fmx::UnRegisterFmxClasses({TKxFmxSVGDocument::StaticClass(), TKxSVGText::StaticClass(), TKxSVGPath::StaticClass(),
-                             TKxSVGRectangle::StaticClass(), TKxSVGLine::StaticClass(), TKxSVGEllipse::StaticClass(),
-                             TKxSVG_Image::StaticClass(), TKxSVGCircle::StaticClass(), TKxSVGLayout::StaticClass(),
-                             TKxSVGPanel::StaticClass()});
-  // Only this build's classes leave (a name the other build holds stays
-  // with it).
-  for (System::TComponentClass cls :
-       {TKxSVGText::StaticClass(), TKxSVGPath::StaticClass(), TKxSVGRectangle::StaticClass(), TKxSVGLine::StaticClass(),
-        TKxSVGEllipse::StaticClass(), TKxSVG_Image::StaticClass(), TKxSVGCircle::StaticClass(),
-        TKxSVGLayout::StaticClass(), TKxSVGPanel::StaticClass()})
-    System::UnRegisterClass(cls);
 }
 
 // ---------------------------------------------------------------------------

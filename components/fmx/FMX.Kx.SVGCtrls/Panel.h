@@ -284,14 +284,9 @@ private:
   bool FGenerationPending = false;
 };
 
-// The section's part of the unit's initialization: registers the panel and
-// the element controls with the framework (RegisterFmxClasses, in the
-// unit's order, after the document component) and for component streams,
-// enters them into the element tree's control table and fills its hooks.
-void InitializePanelSection();
-// The section's part of the unit's finalization: takes its classes out of
-// the registries, which live in the platform's libraries and outlive this
-// one. (The control table and its hooks go with this library.)
-void FinalizePanelSection();
+// The section's part of the unit's initialization: enters the element
+// controls into the element tree's control table and fills its hooks (both
+// live in this library).
+void FillControlTable();
 
 }  // namespace KxFmx

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 
 #include "platform/rtl/System.Classes.h"
 #include "platform/rtl/System.Scopes.h"
@@ -43,34 +44,6 @@ struct TDocumentSettings {
     Document->SetOptions(Options);
     Document->SetDPI(DPI);
   }
-};
-
-// A paint job for the control's document: under the document lock, and only
-// while the document is still the one it was made for, it applies the
-// control's settings to the document and draws it.
-class TThreadImagePaintJob : public TSVGPaintJob {
-  KX_CLASS(TThreadImagePaintJob, TSVGPaintJob)
-public:
-  TThreadImagePaintJob(TSVGDocument* SVG, float Width, float Height, TSVGThreadImageDocumentLock* Lock,
-                       uint64_t Generation, const TDocumentSettings& Settings)
-      : TSVGPaintJob(SVG, Width, Height), FLock(Lock), FGeneration(Generation), FSettings(Settings) {}
-
-  // False without drawing when the document has gone since.
-  bool Execute() override {
-    std::lock_guard<std::recursive_mutex> lock(FLock->Lock);
-    if (FLock->Generation != FGeneration) return false;
-    try {
-      FSettings.ApplyTo(GetSVG());
-    } catch (...) {
-      return false;
-    }
-    return inherited::Execute();
-  }
-
-private:
-  TSVGThreadImageDocumentLock* FLock;
-  uint64_t FGeneration;
-  TDocumentSettings FSettings;
 };
 
 }  // namespace
@@ -324,8 +297,9 @@ void TKxSVGThreadImage::UpdateBitmap() {
                                    FDefaultTextRendering,
                                    FOptions,
                                    FDPI};
-  auto* job = System::New<TThreadImagePaintJob>(FSVG, float(GetWidth() * FQuality), float(GetHeight() * FQuality),
-                                                &FDocumentLock, FDocumentLock.Generation, settings);
+  auto* job = System::New<TSVGGuardedPaintJob>(FSVG, float(GetWidth() * FQuality), float(GetHeight() * FQuality),
+                                               &FDocumentLock,
+                                               [settings](TSVGDocument* Document) { settings.ApplyTo(Document); });
   job->SetScaleFactor(FScaleOriginal);
   job->SetWrapMode(FWrapMode);
   job->SetSVGRootID(FSVGRootID);

@@ -20,7 +20,6 @@
 #pragma once
 
 #include <cstdint>
-#include <mutex>
 
 #include "svg/KxSVGExport.h"
 
@@ -33,13 +32,6 @@
 #include "svg/types/KxSVGTypes.ViewBox.h"
 
 namespace KxVcl {
-
-// What the control's document lock guards (see above).
-struct TSVGThreadImageDocumentLock {
-  std::recursive_mutex Lock;
-  // Counts the documents the control has taken; under Lock.
-  uint64_t Generation = 0;
-};
 
 class KX_SVG_API TKxSVGThreadImage : public Kx::TKxCustomTransparentGraphicControl, public Kx::IKxGPControl {
   KX_CLASS_REF(TKxSVGThreadImage, Kx::TKxCustomTransparentGraphicControl, System::TComponentClassRef)
@@ -198,7 +190,7 @@ private:
   System::TCursor FDefaultCursor = System::crDefault;
   System::TCriticalSection* FCriticalSection;
   int32_t FQuality = 1;
-  TSVGThreadImageDocumentLock FDocumentLock;
+  TSVGDocumentLock FDocumentLock;
 };
 
 }  // namespace KxVcl

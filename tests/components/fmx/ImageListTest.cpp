@@ -507,9 +507,8 @@ TEST(FmxSVGImageList, AssignCopiesQualitySizesItemsAndDestinations) {
   EXPECT_TRUE(SourcesFollowItems(target.get(), &colours));
 }
 
-// The class registry that component streams are read with, for one test:
-// the unit registers the list with the FMX classes only, as the VCL build
-// registers a list of the same name with the streaming classes.
+// A test's own class in the registry that component streams are read with,
+// for one test.
 class TRegisteredClass {
 public:
   explicit TRegisteredClass(System::TComponentClass Class) : FClass(Class) { System::RegisterClass(Class); }

@@ -1,6 +1,8 @@
 // Shapes, text and image controls: shape rectangles, hit tests and painting.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "platform/fmx/FMX.Objects.h"
 #include "tests/platform/fmx/FmxTestPixels.h"
 
@@ -112,6 +114,43 @@ TEST(FmxImageAndText, ImageShowsItsBitmapByWrapModeAndTextKeepsItsValues) {
   EXPECT_EQ(text->GetText(), u"abc");
   EXPECT_EQ(text->GetFont()->GetSize(), 20.0f);
   EXPECT_EQ(text->GetRepaintCount(), 2);
+}
+
+// A canvas of a test's own sees the draws a control makes on it (the
+// drawing calls are virtual), and still draws them.
+class TCountingCanvas : public TCanvas {
+public:
+  explicit TCountingCanvas(TBitmap* ABitmap) : TCanvas(ABitmap) {}
+  void DrawBitmap(TBitmap* ABitmap, const TRectF& SrcRect, const TRectF& DstRect, float AOpacity,
+                  bool HighSpeed) override {
+    Dst.push_back(DstRect);
+    TCanvas::DrawBitmap(ABitmap, SrcRect, DstRect, AOpacity, HighSpeed);
+  }
+  void DrawDashRect(const TRectF& ARect, float XRadius, float YRadius, float AOpacity, TAlphaColor AColor) override {
+    Dst.push_back(ARect);
+    TCanvas::DrawDashRect(ARect, XRadius, YRadius, AOpacity, AColor);
+  }
+  std::vector<TRectF> Dst;
+};
+
+TEST(FmxImageAndText, ACanvasOfTheTestsOwnSeesAndDrawsWhatAControlPaints) {
+  auto target = System::NewOwned<TBitmap>(40, 20);
+  {
+    TCountingCanvas canvas(target.get());
+    auto image = System::NewOwned<TImage>(nullptr);
+    image->SetSize(40, 20);
+    TBitmap source(10, 10);
+    source.Clear(TAlphaColors::Red);
+    image->SetBitmap(&source);
+    image->SetWrapMode(TImageWrapMode::Stretch);
+    image->PaintTo(&canvas, TRectF(0, 0, 40, 20));
+    ASSERT_EQ(canvas.Dst.size(), 1u);
+    EXPECT_EQ(canvas.Dst[0], TRectF(0, 0, 40, 20));
+    TCanvas* base = &canvas;
+    base->DrawDashRect(TRectF(1, 1, 5, 5), 0, 0, 1, TAlphaColors::Red);
+    EXPECT_EQ(canvas.Dst.size(), 2u);
+  }
+  EXPECT_TRUE(NearColor(PixelAt(target.get(), 30, 10), TAlphaColors::Red));
 }
 
 }  // namespace

@@ -407,6 +407,49 @@ TEST(SVGPaintJobTest, SettersClampAndTheConstructorDoesNot) {
   }
 }
 
+// A guarded job draws its holder's document only while the lock's
+// generation is the one it was made in, preparing it under the lock first.
+TEST(SVGGuardedPaintJobTest, DrawsOnlyAnUnchangedGenerationAndPreparesUnderTheLock) {
+  const struct {
+    const char* Name;
+    bool NewGeneration, PrepareRaises, WithDocument;
+    bool Result, Prepared;
+  } cases[] = {
+      {"same generation", false, false, true, true, true},
+      {"document replaced since", true, false, true, false, false},
+      {"preparation raises", false, true, true, false, true},
+      {"no document", false, false, false, false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TSVGDocumentLock lock;
+    auto document = System::NewOwned<TSVGDocument>(nullptr);
+    document->LoadFromText(kPicture);
+    bool prepared = false, heldWhilePreparing = false;
+    auto job = System::NewOwned<TSVGGuardedPaintJob>(c.WithDocument ? document.get() : nullptr, 100.0f, 50.0f, &lock,
+                                                     [&](TSVGDocument* Document) {
+                                                       prepared = true;
+                                                       EXPECT_EQ(Document, document.get());
+                                                       // Another thread cannot take the lock meanwhile.
+                                                       std::thread other([&] {
+                                                         heldWhilePreparing = !lock.Lock.try_lock();
+                                                         if (!heldWhilePreparing) lock.Lock.unlock();
+                                                       });
+                                                       other.join();
+                                                       Document->SetDPI(120);
+                                                       if (c.PrepareRaises) throw System::Exception(u"prepare");
+                                                     });
+    if (c.NewGeneration) ++lock.Generation;
+    EXPECT_EQ(job->Execute(), c.Result);
+    EXPECT_EQ(prepared, c.Prepared);
+    EXPECT_EQ(heldWhilePreparing, c.Prepared);
+    EXPECT_EQ(job->GetBitmap() != nullptr, c.Result);
+    EXPECT_EQ(document->GetDPI(), c.Prepared ? 120 : 96);
+    // The holder keeps its document.
+    job->SetSVG(nullptr);
+  }
+}
+
 // ---------------------------------------------------------------------------
 // Load jobs
 

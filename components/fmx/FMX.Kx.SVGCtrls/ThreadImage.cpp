@@ -1,0 +1,366 @@
+#include "components/fmx/FMX.Kx.SVGCtrls/ThreadImage.h"
+
+#include <algorithm>
+#include <mutex>
+
+#include "platform/fmx/FMX.Messaging.h"
+#include "platform/rtl/System.Classes.h"
+#include "platform/rtl/System.Scopes.h"
+#include "svg/core/KxSVG/Drawing.h"
+#include "svg/types/KxSVGUtils.Images.h"
+
+namespace KxFmx {
+
+using System::TObject;
+using System::TPointF;
+using System::TRectF;
+
+namespace {
+
+constexpr Fmx::TAlphaColor DesignFrameColor = 0xA0909090;
+
+// The document settings a paint job applies before it draws.
+struct TDocumentSettings {
+  TSVGAlign Align;
+  bool Defer, Slice;
+  TSVGOptions Options;
+  int32_t DPI;
+
+  void ApplyTo(TSVGDocument* Document) const {
+    TSVGPreserveAspectRatio* ratio = Document->GetDefaultAspectRatio();
+    ratio->SetAlign(Align);
+    ratio->SetDefer(Defer);
+    ratio->SetSlice(Slice);
+    Document->SetOptions(Options);
+    Document->SetDPI(DPI);
+  }
+};
+
+}  // namespace
+
+TKxSVGThreadImage::TKxSVGThreadImage(System::TComponent* AOwner)
+    : Fmx::TControl(AOwner),
+      FLines(System::New<System::TStringList>()),
+      FSVGMargins(System::New<Fmx::TBounds>(TRectF(0, 0, 0, 0))),
+      FDefaultAspectRatio(System::New<TSVGPreserveAspectRatio>(TSVGAlign::saXMidYMid, false, false)),
+      FOptions(SVGDefaultComponentOptions()) {
+  // The defaults are set by field: a setter would start the server.
+  FLines->SetOnChange([this](TObject* Sender) { ObjectChanged(Sender); });
+  FDefaultAspectRatio->SetOnChange([this](TObject* Sender) { ObjectChanged(Sender); });
+  SetSize(100, 100);
+  FScaleChangedId = Fmx::TMessageManager::DefaultManager().SubscribeToMessage(
+      Fmx::TScaleChangedMessage::StaticClass(), [this](TObject*, Fmx::TMessageBase*) { Repaint(); });
+}
+
+void TKxSVGThreadImage::BeforeDestruction() {
+  Fmx::TControl::BeforeDestruction();
+  Fmx::TMessageManager::DefaultManager().Unsubscribe(Fmx::TScaleChangedMessage::StaticClass(), FScaleChangedId);
+  FScaleChangedId = 0;
+  if (!FThread) return;
+  // A delivery that is pending runs while the thread is waited for: it
+  // finds the control whole and, since it is being destroyed, asks for
+  // nothing more.
+  FThread->Terminate();
+  if (FThread->GetStarted()) FThread->WaitFor();
+  FreeServerJobs(FThread->GetJobs());
+  FreeServerJobs(FThread->GetOutJobs());
+  System::FreeAndNil(FThread);
+}
+
+TKxSVGThreadImage::~TKxSVGThreadImage() {
+  FLines->SetOnChange(nullptr);
+  FDefaultAspectRatio->SetOnChange(nullptr);
+  System::Free(FDefaultAspectRatio);
+  System::Free(FLines);
+  System::Free(FBitmap);
+  System::Free(FSVGMargins);
+  System::Free(FSVG);
+}
+
+void TKxSVGThreadImage::DeclarePublished(System::TPublished<TKxSVGThreadImage>& p) {
+  using T = TKxSVGThreadImage;
+  p.Property(u"Cursor", &T::GetCursor, &T::SetCursor).Default(System::crDefault);
+  p.Property(u"CursorTracking", &T::GetCursorTracking, &T::SetCursorTracking).Default(false);
+  p.Property(u"DefaultAspectRatio", &T::GetDefaultAspectRatio, &T::SetDefaultAspectRatio);
+  p.Property(u"DisableInterpolation", &T::GetDisableInterpolation, &T::SetDisableInterpolation).Default(false);
+  p.Property(u"DPI", &T::GetDPI, &T::SetDPI).Default(SVGDefaultDPI);
+  p.Property(u"Filename", &T::GetFilename, &T::SetFilename);
+  p.Property(u"FindOptions", &T::GetFindOptions, &T::SetFindOptions).Default(TSVGFindOptions());
+  p.Property(u"Lines", &T::GetLines, &T::SetLines);
+  p.Property(u"MarginWrapMode", &T::GetMarginWrapMode, &T::SetMarginWrapMode).Default(TSVGImageWrapMode::iwStretch);
+  p.Property(u"Options", &T::GetOptions, &T::SetOptions).Default(SVGDefaultComponentOptions());
+  p.Property(u"Quality", &T::GetQuality, &T::SetQuality).Default(1);
+  p.Property(u"ScaleOriginal", &T::GetScaleOriginal, &T::SetScaleOriginal);
+  p.Property(u"SVGMargins", &T::GetSVGMargins, &T::SetSVGMargins);
+  p.Property(u"SVGRootID", &T::GetSVGRootID, &T::SetSVGRootID);
+  p.Property(u"WrapMode", &T::GetWrapMode, &T::SetWrapMode).Default(TSVGImageWrapMode::iwFit);
+}
+
+System::HRESULT TKxSVGThreadImage::QueryInterface(const System::TGUID& iid, void** obj) {
+  if (iid == Fmx::IID_IBitmapObject) {
+    *obj = static_cast<Fmx::IBitmapObject*>(this);
+    return System::S_OK;
+  }
+  return Fmx::TControl::QueryInterface(iid, obj);
+}
+
+bool TKxSVGThreadImage::Destroying() const {
+  return GetComponentState().Contains(System::TComponentStateItem::csDestroying);
+}
+
+bool TKxSVGThreadImage::Designing() const {
+  return GetComponentState().Contains(System::TComponentStateItem::csDesigning);
+}
+
+// ---------------------------------------------------------------------------
+// Setters
+
+void TKxSVGThreadImage::SetDPI(int32_t Value) {
+  if (Value == FDPI) return;
+  FDPI = std::max(Value, SVGMinimumDPI);
+  DisplayPropertyChange();
+}
+
+void TKxSVGThreadImage::SetOptions(const TSVGOptions& Value) {
+  if (Value == FOptions) return;
+  FOptions = Value;
+  ObjectChanged(nullptr);
+}
+
+void TKxSVGThreadImage::SetQuality(int32_t Value) {
+  if (Value == FQuality) return;
+  FQuality = std::clamp(Value, 1, 8);
+  DisplayPropertyChange();
+}
+
+void TKxSVGThreadImage::SetCursor(System::TCursor Value) {
+  FDefaultCursor = Value;
+  Fmx::TControl::SetCursor(Value);
+}
+
+void TKxSVGThreadImage::SetFilename(const System::String& Value) {
+  if (Value == FFilename) return;
+  FFilename = Value;
+  if (!FFilename.empty()) {
+    // The file replaces the text without a reload of its own.
+    System::TNotifyEvent handler = FLines->GetOnChange();
+    FLines->SetOnChange(nullptr);
+    System::TScopeExit restore([&] { FLines->SetOnChange(std::move(handler)); });
+    FLines->Clear();
+    restore.End();
+  }
+  ObjectChanged(nullptr);
+}
+
+void TKxSVGThreadImage::SetSVGRootID(const System::String& Value) {
+  if (Value == FSVGRootID) return;
+  FSVGRootID = Value;
+  DisplayPropertyChange();
+}
+
+void TKxSVGThreadImage::SetMarginWrapMode(TSVGImageWrapMode Value) {
+  if (Value == FMarginWrapMode) return;
+  FMarginWrapMode = Value;
+  Repaint();
+}
+
+void TKxSVGThreadImage::SetWrapMode(TSVGImageWrapMode Value) {
+  if (Value == FWrapMode) return;
+  FWrapMode = Value;
+  DisplayPropertyChange();
+}
+
+void TKxSVGThreadImage::SetScaleOriginal(float Value) {
+  if (Value == FScaleOriginal) return;
+  FScaleOriginal = !(Value > 0) ? 0.01f : std::min(Value, 100.0f);
+  DisplayPropertyChange();
+}
+
+// ---------------------------------------------------------------------------
+// Jobs
+
+TSVGServerThread* TKxSVGThreadImage::CreateServerThread() {
+  auto* thread = System::New<TSVGServerThread>(true);
+  thread->SetPriority(System::TThreadPriority::tpLower);
+  thread->SetOnJobComplete([this](TObject* Sender) { JobComplete(Sender); });
+  thread->Start();
+  return thread;
+}
+
+void TKxSVGThreadImage::ObjectChanged(TObject*) {
+  if (FLines->Count() > 0) FFilename.clear();
+  // Painting tests for a bitmap: the freed one leaves none.
+  System::FreeAndNil(FBitmap);
+  LoadSVG();
+}
+
+void TKxSVGThreadImage::DisplayPropertyChange() { UpdateBitmap(); }
+
+void TKxSVGThreadImage::ReplaceDocument(TSVGDocument* Value) {
+  std::lock_guard<std::recursive_mutex> lock(FDocumentLock.Lock);
+  System::Free(FSVG);
+  FSVG = Value;
+  ++FDocumentLock.Generation;
+}
+
+void TKxSVGThreadImage::LoadSVG() {
+  if (Destroying() || (FFilename.empty() && FLines->Count() == 0)) return;
+  if (!FThread) FThread = CreateServerThread();
+  ClearPendingJobs(nullptr);
+  ReplaceDocument(nullptr);
+  System::TObjectPtr<TSVGDocument> document(System::New<TSVGDocument>(nullptr));
+  document->SetDefaultAspectRatio(FDefaultAspectRatio);
+  document->SetOptions(FOptions);
+  document->SetDPI(FDPI);
+  TSVGLoadJob* job;
+  if (!FFilename.empty()) {
+    // A file that cannot be opened raises here; the job frees the document.
+    job = System::New<TSVGLoadJob>(FFilename, document.release());
+  } else {
+    auto stream = System::NewOwned<System::TMemoryStream>();
+    FLines->SaveToStream(stream.get());
+    stream->SetPosition(0);
+    job = System::New<TSVGLoadJob>(stream.release(), document.release());
+  }
+  FThread->GetJobs()->Add(job);
+}
+
+void TKxSVGThreadImage::UpdateBitmap() {
+  if (Destroying()) return;
+  // Without a document yet: a load, when there is a source; its return asks
+  // for the picture. So a control without a source starts no thread.
+  if (!FSVG) {
+    LoadSVG();
+    return;
+  }
+  if (!FThread) FThread = CreateServerThread();
+  const TDocumentSettings settings{FDefaultAspectRatio->GetAlign(), FDefaultAspectRatio->GetDefer(),
+                                   FDefaultAspectRatio->GetSlice(), FOptions, FDPI};
+  auto* job = System::New<TSVGGuardedPaintJob>(FSVG, GetWidth() * float(FQuality), GetHeight() * float(FQuality),
+                                               &FDocumentLock,
+                                               [settings](TSVGDocument* Document) { settings.ApplyTo(Document); });
+  job->SetScaleFactor(FScaleOriginal);
+  job->SetWrapMode(FWrapMode);
+  job->SetSVGRootID(FSVGRootID);
+  ClearPendingJobs(job);
+}
+
+void TKxSVGThreadImage::ClearPendingJobs(TSVGServerJob* Item) {
+  TSVGJobList::TLockScope scope(*FThread->GetJobs());
+  System::TList<TSVGServerJob*>& jobs = scope.List();
+  while (jobs.Count() > 0) {
+    TSVGServerJob* last = jobs[jobs.Count() - 1];
+    if (Item && !last->InheritsFrom(Item->ClassType())) break;
+    jobs.Delete(jobs.Count() - 1);
+    // A paint job refers to the control's document; a load job frees its own.
+    if (last->Is<TSVGPaintJob>()) last->SetSVG(nullptr);
+    System::Free(last);
+  }
+  if (Item) jobs.Add(Item);
+}
+
+void TKxSVGThreadImage::JobComplete(TObject* Sender) {
+  auto* server = dynamic_cast<TSVGServerThread*>(Sender);
+  if (!server) return;
+  System::TObjectPtr<TSVGServerJob> job;
+  {
+    // Taken out before anything else, so the lock of OutJobs is never held
+    // while the lock of Jobs is taken (UpdateBitmap).
+    TSVGJobList::TLockScope scope(*server->GetOutJobs());
+    System::TList<TSVGServerJob*>& jobs = scope.List();
+    if (jobs.Count() == 0) return;
+    job.reset(jobs[0]);
+    jobs.Delete(0);
+  }
+  if (job->Is<TSVGLoadJob>()) {
+    // Taken whether the load worked or not: a failed load shows what the
+    // partly read document draws.
+    TSVGDocument* document = job->GetSVG();
+    job->SetSVG(nullptr);
+    ReplaceDocument(document);
+    UpdateBitmap();
+  } else if (auto* paint = dynamic_cast<TSVGPaintJob*>(job.get())) {
+    System::Free(FBitmap);
+    FBitmap = paint->GetBitmap();
+    paint->SetBitmap(nullptr);
+    paint->SetSVG(nullptr);
+    Repaint();
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Painting and size
+
+void TKxSVGThreadImage::Paint() {
+  Fmx::TCanvas* canvas = GetCanvas();
+  if (!canvas) return;
+  if (Designing() && !GetLocked() && !IsInPaintTo()) {
+    TRectF frame = GetLocalRect();
+    frame.Inflate(-0.5f, -0.5f);
+    canvas->DrawDashRect(frame, 0, 0, GetAbsoluteOpacity(), DesignFrameColor);
+  }
+  if (!FBitmap || FBitmap->IsEmpty()) return;
+  TSVGBitmapPlacement placement;
+  placement.Width = GetWidth();
+  placement.Height = GetHeight();
+  placement.SceneScale = ControlSceneScale(this);
+  placement.WrapMode = FWrapMode;
+  placement.MarginWrapMode = FMarginWrapMode;
+  placement.Margins = FSVGMargins->GetRect();
+  placement.NineSlice = !FSVGMargins->MarginEmpty();
+  placement.HighSpeed = FDisableInterpolation;
+  placement.Opacity = GetAbsoluteOpacity();
+  DrawPlacedBitmap(canvas, FBitmap, placement);
+}
+
+void TKxSVGThreadImage::Resize() {
+  Fmx::TControl::Resize();
+  if ((FWrapMode == TSVGImageWrapMode::iwFit || FWrapMode == TSVGImageWrapMode::iwStretch) && FBitmap &&
+      (GetWidth() > float(FBitmap->GetWidth()) || GetHeight() > float(FBitmap->GetHeight())))
+    DisplayPropertyChange();
+}
+
+// ---------------------------------------------------------------------------
+// Mouse
+
+TSVGGraphicElement* TKxSVGThreadImage::ElementAt(TPointF P) {
+  const TRectF r = GetWrapModeRect(FSVG, GetLocalRect(), FWrapMode, FScaleOriginal);
+  if (!WrapModeHitPoint(r, FWrapMode, P)) return nullptr;
+  Fmx::TScene* scene = GetScene();
+  // Outside a scene the hit test measures on a canvas of its own.
+  System::TObjectPtr<Fmx::TBitmap> scratch;
+  Fmx::TCanvas* canvas = scene ? scene->GetCanvas() : nullptr;
+  if (!canvas) {
+    scratch.reset(System::New<Fmx::TBitmap>(1, 1));
+    canvas = scratch->GetCanvas();
+  }
+  return FSVG->ElementAtPos(canvas, P, r, FFindOptions);
+}
+
+void TKxSVGThreadImage::DoElementClick(const TPointF& P) {
+  if (Designing() || !FSVG || !FOnClickElement) return;
+  // Held through the handler, which may read the element.
+  std::lock_guard<std::recursive_mutex> lock(FDocumentLock.Lock);
+  FOnClickElement(this, ElementAt(P));
+}
+
+void TKxSVGThreadImage::SetCursorFromSVG(const TPointF& P) {
+  if (Designing() || !FSVG) return;
+  std::lock_guard<std::recursive_mutex> lock(FDocumentLock.Lock);
+  TSVGGraphicElement* element = ElementAt(P);
+  Fmx::TControl::SetCursor(element ? element->GetCursor() : FDefaultCursor);
+}
+
+void TKxSVGThreadImage::MouseMove(Fmx::TShiftState Shift, float X, float Y) {
+  Fmx::TFmxObjectGuard guard(this);
+  Fmx::TControl::MouseMove(Shift, X, Y);
+  if (!guard.Destroyed() && FCursorTracking) SetCursorFromSVG(TPointF(X, Y));
+}
+
+void TKxSVGThreadImage::MouseUp(Fmx::TMouseButton Button, Fmx::TShiftState Shift, float X, float Y) {
+  Fmx::TFmxObjectGuard guard(this);
+  Fmx::TControl::MouseUp(Button, Shift, X, Y);
+  if (!guard.Destroyed()) DoElementClick(TPointF(X, Y));
+}
+
+}  // namespace KxFmx
