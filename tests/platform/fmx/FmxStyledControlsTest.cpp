@@ -263,6 +263,20 @@ TEST_F(StyledRows, ANewLookupOrAFreedPartLeavesNoDanglingParts) {
   EXPECT_EQ(AddRow(u"customitem")->FindStyleResource(u"width"), nullptr);
 }
 
+TEST_F(StyledRows, AStyleThatFailsToBuildLeavesNoParts) {
+  bool fail = true;
+  Book->AddStyle(u"fragile", [&](TFmxObject* r) {
+    Part<TEdit>(r, u"width");
+    if (fail) throw System::EInvalidOperation(u"no style");
+  });
+  TListBoxItem* row = AddRow(u"fragile");
+  EXPECT_THROW(row->FindStyleResource(u"width"), System::EInvalidOperation);
+  EXPECT_EQ(row->GetResourceLink(), nullptr);
+  EXPECT_EQ(row->GetChildrenCount(), 0);
+  fail = false;
+  EXPECT_NE(row->FindStyleResource(u"width"), nullptr);
+}
+
 TEST(FmxEdits, TextChangesFireChangeTrackingThenChangeOnce) {
   TEventLog log;
   auto* form = New<TForm>(nullptr);
@@ -319,8 +333,8 @@ TEST(FmxEdits, NumberBoxClampsRoundsAndRefusesText) {
     const char16_t* Text;
   };
   const Case cases[] = {
-      {u"42", 42, u"42"},   {u"7.6", 8, u"8"},     {u"250", 100, u"100"}, {u"-20", 0, u"0"},
-      {u"abc", 0, u"0"},    {u"", 0, u"0"},        {u" 12 ", 12, u"12"},  {u"1e1", 10, u"10"},
+      {u"42", 42, u"42"}, {u"7.6", 8, u"8"}, {u"250", 100, u"100"}, {u"-20", 0, u"0"},
+      {u"abc", 0, u"0"},  {u"", 0, u"0"},    {u" 12 ", 12, u"12"},  {u"1e1", 10, u"10"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(System::StringToUTF8(c.Typed));
