@@ -6,8 +6,7 @@
 
 namespace Fmx {
 
-TComboEdit::TComboEdit(System::TComponent* AOwner)
-    : TCustomEdit(AOwner), FItems(System::New<System::TStringList>()) {}
+TComboEdit::TComboEdit(System::TComponent* AOwner) : TCustomEdit(AOwner), FItems(System::New<System::TStringList>()) {}
 
 TComboEdit::~TComboEdit() { System::Free(FItems); }
 

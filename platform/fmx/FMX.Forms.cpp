@@ -57,8 +57,7 @@ void TForm::DeclarePublished(System::TPublished<TForm>& p) {
   p.Property(u"Caption", &TForm::GetCaption, &TForm::SetCaption);
   p.Property(u"ClientWidth", &TForm::GetClientWidth, &TForm::SetClientWidth);
   p.Property(u"ClientHeight", &TForm::GetClientHeight, &TForm::SetClientHeight);
-  p.Property(u"BorderStyle", &TForm::GetBorderStyle, &TForm::SetBorderStyle)
-      .Default(TFmxFormBorderStyle::Sizeable);
+  p.Property(u"BorderStyle", &TForm::GetBorderStyle, &TForm::SetBorderStyle).Default(TFmxFormBorderStyle::Sizeable);
 }
 
 }  // namespace Fmx

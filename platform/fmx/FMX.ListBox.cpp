@@ -46,8 +46,7 @@ TListBox::~TListBox() {
 }
 
 TListBoxItem* TListBox::GetListItem(int Index) const {
-  if (Index < 0 || Index >= GetCount())
-    throw System::EListError(System::Format(System::SListIndexError, {Index}));
+  if (Index < 0 || Index >= GetCount()) throw System::EListError(System::Format(System::SListIndexError, {Index}));
   return FItems[std::size_t(Index)];
 }
 
@@ -121,8 +120,7 @@ void TListBox::DeclarePublished(System::TPublished<TListBox>& p) {
 // ---------------------------------------------------------------------------
 // TComboBox
 
-TComboBox::TComboBox(System::TComponent* AOwner)
-    : TStyledControl(AOwner), FItems(System::New<System::TStringList>()) {
+TComboBox::TComboBox(System::TComponent* AOwner) : TStyledControl(AOwner), FItems(System::New<System::TStringList>()) {
   FItems->SetOnChange([this](System::TObject* Sender) { ItemsChanged(Sender); });
 }
 

@@ -13,8 +13,6 @@ void TMemo::SetData(const TValue& Value) {
   if (const auto* s = std::get_if<System::String>(&Value)) SetText(*s);
 }
 
-void TMemo::DeclarePublished(System::TPublished<TMemo>& p) {
-  p.Property(u"Lines", &TMemo::GetLines, &TMemo::SetLines);
-}
+void TMemo::DeclarePublished(System::TPublished<TMemo>& p) { p.Property(u"Lines", &TMemo::GetLines, &TMemo::SetLines); }
 
 }  // namespace Fmx

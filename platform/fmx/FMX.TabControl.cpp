@@ -31,8 +31,7 @@ TTabControl::~TTabControl() {
 }
 
 TTabItem* TTabControl::GetTab(int Index) const {
-  if (Index < 0 || Index >= GetTabCount())
-    throw System::EListError(System::Format(System::SListIndexError, {Index}));
+  if (Index < 0 || Index >= GetTabCount()) throw System::EListError(System::Format(System::SListIndexError, {Index}));
   return FTabs[std::size_t(Index)];
 }
 
