@@ -13,11 +13,13 @@ namespace Fmx {
 
 TCustomAction::~TCustomAction() {
   // Deleted without Free: the list and the controls still forget it.
+  *FAlive = false;
   SetActionList(nullptr);
   while (!FClients.empty()) FClients.back()->SetAction(nullptr);
 }
 
 void TCustomAction::BeforeDestruction() {
+  *FAlive = false;
   SetActionList(nullptr);
   while (!FClients.empty()) FClients.back()->SetAction(nullptr);
   System::TComponent::BeforeDestruction();
@@ -37,11 +39,14 @@ int TCustomAction::GetIndex() const {
 }
 
 void TCustomAction::Changed() {
-  // A control's handler may unbind controls: walk over a copy, skipping
-  // those no longer bound.
+  // A control's handler may unbind controls, or free the action: walk over
+  // a copy, skipping those no longer bound.
+  const std::shared_ptr<bool> alive = FAlive;
   const std::vector<TStyledControl*> clients = FClients;
-  for (TStyledControl* client : clients)
+  for (TStyledControl* client : clients) {
+    if (!*alive) return;
     if (std::find(FClients.begin(), FClients.end(), client) != FClients.end()) client->ActionChange(this);
+  }
 }
 
 void TCustomAction::SetText(const System::String& Value) {
@@ -89,8 +94,9 @@ bool TCustomAction::Update() {
 }
 
 bool TCustomAction::Execute() {
+  const std::shared_ptr<bool> alive = FAlive;
   Update();
-  if (!FEnabled) return false;
+  if (!*alive || !FEnabled) return false;
   if (FAutoCheck) SetChecked(!FChecked);
   System::TNotifyEvent handler = FOnExecute;
   if (!handler) return false;

@@ -12,6 +12,7 @@
 // outlive the list safely.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "platform/fmx/FMX.Controls.h"
@@ -57,7 +58,8 @@ public:
   virtual bool Update();
   // Update, then, when enabled: Checked turned over under AutoCheck and
   // OnExecute (Sender: the action). Whether OnExecute ran; a disabled
-  // action does nothing and answers false.
+  // action does nothing and answers false, and so does one that its
+  // OnUpdate freed.
   virtual bool Execute();
 
   // The bound controls, in the order they were bound.
@@ -78,6 +80,8 @@ private:
 
   TActionList* FActionList = nullptr;
   std::vector<TStyledControl*> FClients;
+  // False from the start of the action's Free on: a handler may free it.
+  std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
   System::String FText;
   System::String FHint;
   int32_t FImageIndex = -1;

@@ -102,6 +102,30 @@ TEST(FmxActions, ExecuteUpdatesFirstAndRunsOnlyWhenEnabled) {
   Free(button);
 }
 
+TEST(FmxActions, HandlersMayFreeTheirAction) {
+  // OnUpdate frees the action: Execute stops there.
+  auto* act = New<TAction>(nullptr);
+  bool executed = false;
+  act->SetOnUpdate([](TObject* Sender) { Free(Sender); });
+  act->SetOnExecute([&](TObject*) { executed = true; });
+  EXPECT_FALSE(act->Execute());
+  EXPECT_FALSE(executed);
+
+  // A bound switch whose OnSwitch frees the action while the action tells
+  // its controls of a change: the other controls are left alone.
+  act = New<TAction>(nullptr);
+  auto* sw = New<TSwitch>(nullptr);
+  auto* button = New<TButton>(nullptr);
+  sw->SetAction(act);
+  button->SetAction(act);
+  sw->SetOnSwitch([&](TObject*) { Free(act); });
+  act->SetChecked(true);
+  EXPECT_EQ(sw->GetAction(), nullptr);
+  EXPECT_EQ(button->GetAction(), nullptr);
+  Free(sw);
+  Free(button);
+}
+
 TEST(FmxActions, SwitchAndCheckedActionAgree) {
   auto* act = New<TAction>(nullptr);
   act->SetAutoCheck(true);
