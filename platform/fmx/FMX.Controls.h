@@ -37,6 +37,8 @@
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <memory>
+#include <variant>
 #include <vector>
 
 #include "platform/fmx/FMX.Graphics.h"
@@ -50,6 +52,11 @@
 namespace Fmx {
 
 class TFmxObjectGuard;
+
+// A value a style part takes by name (TStyledControl::StylesData): nothing,
+// a string, an integer, a number, a Boolean, an object or a notify event.
+using TValue =
+    std::variant<std::monostate, System::String, int64_t, double, bool, System::TObject*, System::TNotifyEvent>;
 
 class KX_FMX_API TFmxObject : public System::TComponent {
   KX_CLASS_REF(TFmxObject, System::TComponent, System::TComponentClassRef)
@@ -79,6 +86,20 @@ public:
   intptr_t GetTag() const { return FTag; }
   void SetTag(intptr_t Value) { FTag = Value; }
 
+  // The name by which a style finds the object among its parts
+  // (TStyledControl::FindStyleResource).
+  const System::String& GetStyleName() const { return FStyleName; }
+  void SetStyleName(const System::String& Value) { FStyleName = Value; }
+  // The object's own value, which a style's data give it under its bare
+  // name: the text of a text control or an edit; nothing here (a value set
+  // is ignored).
+  virtual TValue GetData() const { return {}; }
+  virtual void SetData(const TValue&) {}
+  // The notify event of that name ("OnChange"), which a style's data set by
+  // name; false when the object has no such event.
+  virtual bool GetNotifyEvent(System::StringView, System::TNotifyEvent&) const { return false; }
+  virtual bool SetNotifyEvent(System::StringView, System::TNotifyEvent) { return false; }
+
 protected:
   // Told after the parent changed.
   virtual void ParentChanged() {}
@@ -89,6 +110,7 @@ private:
   std::vector<TFmxObject*> FChildren;
   System::TObject* FTagObject = nullptr;
   intptr_t FTag = 0;
+  System::String FStyleName;
   TFmxObjectGuard* FGuards = nullptr;
 };
 
@@ -111,6 +133,7 @@ private:
 };
 
 class TControl;
+class TStyleBook;
 
 inline constexpr System::TGUID IID_IBitmapObject{
     0x7760F463, 0xC28D, 0x41C0, {0xAF, 0xE9, 0x5E, 0x45, 0x40, 0x0C, 0x13, 0x79}};
@@ -178,10 +201,16 @@ public:
   // Clears the bitmap to transparent and paints every visible control.
   void PaintScene();
 
+  // Where the styled controls of the scene find their styles by name; not
+  // owned, and null again once the style book is freed.
+  TStyleBook* GetStyleBook() const;
+  void SetStyleBook(TStyleBook* Value);
+
 private:
   float FScale;
   System::TSizeF FSize;
   TBitmap* FBitmap;
+  std::unique_ptr<TFmxObjectGuard> FStyleBook;
 };
 
 class KX_FMX_API TControl : public TFmxObject {
@@ -384,6 +413,114 @@ class KX_FMX_API TLayout : public TControl {
   KX_CLASS_REF(TLayout, TControl, System::TComponentClassRef)
 public:
   explicit TLayout(System::TComponent* AOwner) : TControl(AOwner) {}
+};
+
+class TCustomAction;
+
+// Builds the parts of one style into Resource, the style's root: each part
+// is a new object (owned by nobody, freed with its parent) whose StyleName
+// is the name by which the styled control finds it.
+using TStyleBuilder = std::function<void(TFmxObject* Resource)>;
+
+// The styles of a form, by name (compared without regard to case): a scene
+// whose StyleBook it is builds its styled controls' styles from it.
+class KX_FMX_API TStyleBook : public TFmxObject {
+  KX_CLASS_REF(TStyleBook, TFmxObject, System::TComponentClassRef)
+public:
+  explicit TStyleBook(System::TComponent* AOwner) : TFmxObject(AOwner) {}
+  // Adds the style, or replaces the builder of a style of that name;
+  // controls that already applied it keep their parts.
+  void AddStyle(const System::String& StyleName, TStyleBuilder Builder);
+  // The builder of that style, or null.
+  const TStyleBuilder* FindStyle(System::StringView StyleName) const;
+
+private:
+  std::vector<std::pair<System::String, TStyleBuilder>> FStyles;
+};
+
+// A control that takes its look from a style: the style named StyleLookup
+// in its scene's style book, built once, on first need, into a resource
+// that becomes a child of the control and holds the named parts. The
+// parts are real controls: a test reaches them by name and edits them, and
+// their events reach the handlers bound to them. A control outside a scene,
+// or whose style the scene's book lacks, has no parts.
+//
+// A control can be bound to an action: it then takes the action's Enabled,
+// Visible and Hint (and, in descendants, its text or checked state) now and
+// whenever they change, and a click executes the action unless the control
+// has an OnClick of its own. Freeing either side unbinds the other.
+class KX_FMX_API TStyledControl : public TControl {
+  KX_CLASS_REF(TStyledControl, TControl, System::TComponentClassRef)
+public:
+  explicit TStyledControl(System::TComponent* AOwner) : TControl(AOwner) {}
+  ~TStyledControl() override;
+  // Unbinds the action before the children go.
+  void BeforeDestruction() override;
+
+  const System::String& GetStyleLookup() const { return FStyleLookup; }
+  // A change frees the parts built from the former style.
+  void SetStyleLookup(const System::String& Value);
+  // Builds the style when it is not built yet and can be found; whether the
+  // control has a style now.
+  bool ApplyStyleLookup();
+  // Frees the parts, so that the next need builds the style again.
+  void NeedStyleLookup();
+  // The root of the built style, or null.
+  TFmxObject* GetResourceLink() const;
+  // The part of that StyleName (without regard to case) below the style's
+  // root, searched depth first, applying the style first; null when none.
+  TFmxObject* FindStyleResource(System::StringView AStyleLookup);
+
+  // The style data: "name" stands for the part's own value (its Data),
+  // "name.Prop" and "name.Sub.Prop" for a published property reached
+  // through published object properties ("scale.Items.Text"), or for a
+  // notify event of the part ("width.OnChange"). A name that no part bears,
+  // or a property the part lacks, reads as nothing and ignores a value; a
+  // value of the wrong kind for its property raises EInvalidCast.
+  TValue GetStylesData(System::StringView Index);
+  void SetStylesData(System::StringView Index, const TValue& Value);
+
+  TCustomAction* GetAction() const { return FAction; }
+  // Binds the control to Value (null unbinds) and takes its state.
+  void SetAction(TCustomAction* Value);
+
+  // "OnClick" by name.
+  bool GetNotifyEvent(System::StringView Name, System::TNotifyEvent& Value) const override;
+  bool SetNotifyEvent(System::StringView Name, System::TNotifyEvent Value) override;
+
+protected:
+  // Takes the bound action's state: Enabled, Visible and Hint here.
+  virtual void ActionChange(TCustomAction* Sender);
+  // OnClick when set, else the bound action's Execute.
+  void Click() override;
+
+private:
+  friend class TCustomAction;
+  System::String FStyleLookup;
+  std::unique_ptr<TFmxObjectGuard> FResource;
+  TCustomAction* FAction = nullptr;
+};
+
+// A styled control with a text (set in code, it fires nothing). Its Data is
+// its text; a bound action gives it its Text.
+class KX_FMX_API TTextControl : public TStyledControl {
+  KX_CLASS_REF(TTextControl, TStyledControl, System::TComponentClassRef)
+public:
+  explicit TTextControl(System::TComponent* AOwner) : TStyledControl(AOwner) {}
+  const System::String& GetText() const { return FText; }
+  virtual void SetText(const System::String& Value) { FText = Value; }
+  TValue GetData() const override { return FText; }
+  // A string becomes the text; other values are ignored.
+  void SetData(const TValue& Value) override;
+
+  // Published: Text.
+  static void DeclarePublished(System::TPublished<TTextControl>& p);
+
+protected:
+  void ActionChange(TCustomAction* Sender) override;
+
+private:
+  System::String FText;
 };
 
 // The mouse as the scene delivers it: the control's handler with a point in
