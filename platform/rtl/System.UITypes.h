@@ -1,4 +1,5 @@
-// User-interface values shared by both UI frameworks: mouse cursors.
+// User-interface values shared by both UI frameworks: mouse cursors and the
+// results of modal forms.
 #pragma once
 
 #include <cstdint>
@@ -31,5 +32,12 @@ inline constexpr TCursor crAppStart = -19;
 inline constexpr TCursor crHelp = -20;
 inline constexpr TCursor crHandPoint = -21;
 inline constexpr TCursor crSizeAll = -22;
+
+// How a modal form was closed: by one of the results below, or mrNone while
+// it is still open.
+using TModalResult = int32_t;
+inline constexpr TModalResult mrNone = 0;
+inline constexpr TModalResult mrOk = 1;
+inline constexpr TModalResult mrCancel = 2;
 
 }  // namespace System
