@@ -1,6 +1,7 @@
 #include "components/vcl/KxSVGCtrls.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "platform/rtl/System.Scopes.h"
 #include "platform/win/Winapi.Messages.h"
@@ -245,6 +246,19 @@ void TKxSVGPanel::Resize() {
 // ---------------------------------------------------------------------------
 // Unit initialization
 
+namespace {
+
+// The component classes this unit declares (their unit name is the unit's).
+const std::vector<System::TClass>& KxSVGCtrlsClasses() {
+  static const std::vector<System::TClass> classes{
+      TKxSVGDocument::StaticClass(), TKxSVGText::StaticClass(),        TKxSVGPath::StaticClass(),
+      TKxSVG_Image::StaticClass(),   TKxSVGLayout::StaticClass(),      TKxSVGPanel::StaticClass(),
+      TKxSVGImage::StaticClass(),    TKxSVGThreadImage::StaticClass(), TKxSVGScreen::StaticClass()};
+  return classes;
+}
+
+}  // namespace
+
 void InitializeKxSVGCtrls() {
   // Whatever streams these components creates them by class name.
   System::RegisterClasses({TKxSVGDocument::StaticClass(), TKxSVGText::StaticClass(), TKxSVGPath::StaticClass(),
@@ -258,6 +272,7 @@ void InitializeKxSVGCtrls() {
   for (T t : {T::etCircle, T::etEllipse, T::etRectangle, T::etLine, T::etPolyline, T::etPolygon, T::etPath})
     table[std::size_t(t)] = TKxSVGPath::StaticClass();
   table[std::size_t(T::etText)] = TKxSVGText::StaticClass();
+  for (System::TClass c : KxSVGCtrlsClasses()) System::RegisterUnitName(c, u"KxSVGCtrls");
   TSVGControlHooks& hooks = SVGControlHooks();
   hooks.PathData = PathData;
   hooks.SetPathOriginal = SetPathOriginal;
@@ -265,6 +280,8 @@ void InitializeKxSVGCtrls() {
   hooks.SetPicture = SetPicture;
 }
 
-void FinalizeKxSVGCtrls() {}
+void FinalizeKxSVGCtrls() {
+  for (System::TClass c : KxSVGCtrlsClasses()) System::RegisterUnitName(c, u"");
+}
 
 }  // namespace KxVcl

@@ -443,8 +443,9 @@ void MakeGrayscaleBitmap(Vcl::TBitmap* Bitmap, uint8_t Factor) {
 void InitializeKxSVGImgList() {
   // Whatever streams an image list creates it by class name.
   System::RegisterClasses({TKxSVGImageList::StaticClass()});
+  System::RegisterUnitName(TKxSVGImageList::StaticClass(), u"KxSVGImgList");
 }
 
-void FinalizeKxSVGImgList() {}
+void FinalizeKxSVGImgList() { System::RegisterUnitName(TKxSVGImageList::StaticClass(), u""); }
 
 }  // namespace KxVcl

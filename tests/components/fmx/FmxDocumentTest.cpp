@@ -15,7 +15,8 @@ using namespace KxFmx;
 namespace {
 
 const char16_t* const OneRect =
-    u"<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"40\" height=\"20\"><rect id=\"r\" width=\"10\" height=\"10\"/></svg>";
+    u"<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"40\" height=\"20\"><rect id=\"r\" width=\"10\" "
+    u"height=\"10\"/></svg>";
 
 std::vector<std::string> PublishedNames(System::TClass cls) {
   std::vector<std::string> names;
@@ -36,11 +37,11 @@ TEST(FmxDocumentComponent, NewComponentHasTheFmxDefaults) {
 
 TEST(FmxDocumentComponent, PublishesNoRenderingDefaults) {
   const std::vector<std::string> names = PublishedNames(TKxFmxSVGDocument::StaticClass());
-  for (const char* absent : {"DefaultColorInterpolation", "DefaultColorRendering", "DefaultShapeRendering",
-                             "DefaultTextRendering"})
+  for (const char* absent :
+       {"DefaultColorInterpolation", "DefaultColorRendering", "DefaultShapeRendering", "DefaultTextRendering"})
     EXPECT_EQ(std::find(names.begin(), names.end(), absent), names.end()) << absent;
-  for (const char* present : {"DefaultAspectRatio", "DPI", "EmbedSVGAsBinary", "Filename", "Lines", "Options",
-                              "PreferredLanguage"})
+  for (const char* present :
+       {"DefaultAspectRatio", "DPI", "EmbedSVGAsBinary", "Filename", "Lines", "Options", "PreferredLanguage"})
     EXPECT_NE(std::find(names.begin(), names.end(), present), names.end()) << present;
 }
 
