@@ -26,8 +26,7 @@ constexpr char16_t SSamplePicture[] =
     u"</svg>";
 
 // Bounds of a control on the form.
-void Place(Vcl::TControl* Control, Vcl::TWinControl* Parent, int32_t Left, int32_t Top, int32_t Width,
-           int32_t Height) {
+void Place(Vcl::TControl* Control, Vcl::TWinControl* Parent, int32_t Left, int32_t Top, int32_t Width, int32_t Height) {
   Control->SetBounds(Left, Top, Width, Height);
   Control->SetParent(Parent);
 }

@@ -81,8 +81,8 @@ public:
   void FormShow(System::TObject* Sender);
   void KxSVGImage128x128Painting(System::TObject* Sender);
   void lvIconsClick(System::TObject* Sender);
-  void lvIconsDragOver(System::TObject* Sender, System::TObject* Source, int32_t X, int32_t Y,
-                       Vcl::TDragState State, bool& Accept);
+  void lvIconsDragOver(System::TObject* Sender, System::TObject* Source, int32_t X, int32_t Y, Vcl::TDragState State,
+                       bool& Accept);
   void lvIconsDragDrop(System::TObject* Sender, System::TObject* Source, int32_t X, int32_t Y);
   void actAddExecute(System::TObject* Sender);
   void actReplaceExecute(System::TObject* Sender);

@@ -64,9 +64,11 @@ TListView::~TListView() {
 
 void TListView::SetLargeImages(TCustomImageList* Value) {
   if (Value == FLargeImages) return;
-  if (FLargeImages) RemoveFreeNotification(FLargeImages);
+  // Asked of the list, so that its owner tells the view when it frees the
+  // list, also when the two share that owner.
+  if (FLargeImages) FLargeImages->RemoveFreeNotification(this);
   FLargeImages = Value;
-  if (FLargeImages) FreeNotification(FLargeImages);
+  if (FLargeImages) FLargeImages->FreeNotification(this);
 }
 
 void TListView::Notification(System::TComponent* AComponent, System::TOperation Operation) {

@@ -232,9 +232,8 @@ TEST_F(DialogWidgetsTest, ListViewFindsItemsInItsIconGridAndPassesDragsOn) {
 
   EXPECT_FALSE(view->DragOver(view, 0, 0, TDragState::dsDragMove));
   std::vector<std::pair<TObject*, int32_t>> drops;
-  view->SetOnDragOver([&](TObject* sender, TObject* source, int32_t, int32_t, TDragState, bool& accept) {
-    accept = sender == source;
-  });
+  view->SetOnDragOver(
+      [&](TObject* sender, TObject* source, int32_t, int32_t, TDragState, bool& accept) { accept = sender == source; });
   view->SetOnDragDrop([&](TObject*, TObject* source, int32_t x, int32_t) { drops.emplace_back(source, x); });
   EXPECT_TRUE(view->DragOver(view, 0, 0, TDragState::dsDragMove));
   EXPECT_FALSE(view->DragOver(nullptr, 0, 0, TDragState::dsDragMove));
@@ -245,6 +244,32 @@ TEST_F(DialogWidgetsTest, ListViewFindsItemsInItsIconGridAndPassesDragsOn) {
   view->Click();
   EXPECT_EQ(clicks, 1);
   Free(view);
+}
+
+TEST_F(DialogWidgetsTest, AViewAndItsImagesMayBeFreedInAnyOrder) {
+  enum Order { ImagesFirst, ViewFirst, OwnerFreesImagesFirst, OwnerFreesViewFirst };
+  for (Order order : {ImagesFirst, ViewFirst, OwnerFreesImagesFirst, OwnerFreesViewFirst}) {
+    TForm* form = New<TForm>(nullptr);
+    // The owner frees the last one first.
+    const bool imagesLast = order != OwnerFreesViewFirst;
+    TImageList* images = imagesLast ? nullptr : New<TImageList>(form);
+    TListView* view = New<TListView>(form);
+    if (imagesLast) images = New<TImageList>(form);
+    view->SetLargeImages(images);
+    switch (order) {
+      case ImagesFirst:
+        Free(images);
+        EXPECT_EQ(view->GetLargeImages(), nullptr);
+        break;
+      case ViewFirst:
+        Free(view);
+        EXPECT_TRUE(images->FreeNotifies().empty());
+        break;
+      default:
+        break;
+    }
+    Free(form);
+  }
 }
 
 TEST_F(DialogWidgetsTest, OpenDialogsAndMessagesGoToTheirHandlers) {
