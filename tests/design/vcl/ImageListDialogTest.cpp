@@ -12,6 +12,7 @@
 #include "platform/ide/DesignUI.h"
 #include "svg/core/KxSVG/Document.h"
 #include "svg/core/KxSVG/Viewports.h"
+#include "tests/support/ControlPaint.h"
 
 namespace {
 
@@ -115,6 +116,16 @@ TEST_F(ImageListDialogTest, TheCurrentItemIsClampedAndShown) {
   dialog->lvIcons->SetItemIndex(2);
   dialog->lvIcons->Click();
   EXPECT_EQ(dialog->GetCurrent(), 2);
+}
+
+TEST_F(ImageListDialogTest, PreviewsPaintAFocusFrameAroundThePicture) {
+  auto dialog = Shown(List);
+  // The sample picture keeps a margin; the frame runs along the edges.
+  System::TObjectPtr<Vcl::TBitmap> faded = KxTest::PaintControl(dialog->KxSVGImage128x128);
+  EXPECT_EQ(KxTest::InkBounds(faded.get(), 0xFFFFFFFF), System::TRect(0, 0, 128, 128));
+  dialog->SetCurrent(0);  // a red square over the whole preview
+  System::TObjectPtr<Vcl::TBitmap> red = KxTest::PaintControl(dialog->KxSVGImage128x128);
+  EXPECT_TRUE(KxTest::PixelNear(red.get(), 64, 64, 0xFFFF0000));
 }
 
 TEST_F(ImageListDialogTest, ActionsAreEnabledByTheCurrentItemAndTheCount) {
@@ -284,8 +295,8 @@ TEST_F(ImageListDialogTest, TheEditorVerbHandsBackTheListOnlyOnOK) {
       if (!dialog) return System::mrCancel;
       EXPECT_EQ(dialog->GetCaption(), u"Form1.ImageList1 SVG Image List");
       EXPECT_EQ(dialog->lvIcons->GetItems()->GetCount(), 3);  // shown
-      dialog->Button1->Click();                                 // add
-      dialog->lvIcons->SetItemIndex(0);                         // move the first to the end
+      dialog->Button1->Click();                               // add
+      dialog->lvIcons->SetItemIndex(0);                       // move the first to the end
       dialog->lvIcons->DragDrop(dialog->lvIcons, 5000, 5000);
       dialog->SetCurrent(1);
       dialog->cbProportional->Click();  // the second item stretched

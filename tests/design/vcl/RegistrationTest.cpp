@@ -65,10 +65,10 @@ TEST_F(DesignTest, RegisterRecordsTheCallsInOrder) {
     const char16_t* property;
   };
   const TClass image = TKxSVGImage::StaticClass(), thread = TKxSVGThreadImage::StaticClass(),
-               text = TKxSVGText::StaticClass(), path = TKxSVGPath::StaticClass(),
-               panel = TKxSVGPanel::StaticClass(), layout = TKxSVGLayout::StaticClass(),
-               list = TKxSVGImageList::StaticClass(), document = TKxSVGDocument::StaticClass(),
-               screen = TKxSVGScreen::StaticClass(), control = Vcl::TControl::StaticClass();
+               text = TKxSVGText::StaticClass(), path = TKxSVGPath::StaticClass(), panel = TKxSVGPanel::StaticClass(),
+               layout = TKxSVGLayout::StaticClass(), list = TKxSVGImageList::StaticClass(),
+               document = TKxSVGDocument::StaticClass(), screen = TKxSVGScreen::StaticClass(),
+               control = Vcl::TControl::StaticClass();
   const TClass help = TSVGGetHelpEditor::StaticClass(), listEditor = TSVGImageListEditor::StaticClass(),
                create = TSVGCreateControlsEditor::StaticClass(), file = TSVGFilenameProperty::StaticClass(),
                root = TSVGRootIDProperty::StaticClass();
@@ -162,10 +162,7 @@ TEST_F(DesignTest, EditorsListTheirVerbsAndOpenTheHelpTopicOfTheClass) {
       {New<TKxSVGDocument>(form.get()), {u"Help..."}, 0, u"KxSVGCtrls_TKxSVGDocument"},
       {New<TKxSVGLayout>(form.get()), {u"Help..."}, 0, u"KxSVGCtrls_TKxSVGLayout"},
       {New<TKxSVGPanel>(form.get()), {u"Help...", u"Create SVG Controls..."}, 0, u"KxSVGCtrls_TKxSVGPanel"},
-      {New<TKxSVGImageList>(form.get()),
-       {u"&Edit SVG Image List...", u"Help..."},
-       1,
-       u"KxSVGImgList_TKxSVGImageList"},
+      {New<TKxSVGImageList>(form.get()), {u"&Edit SVG Image List...", u"Help..."}, 1, u"KxSVGImgList_TKxSVGImageList"},
   };
   for (const Case& c : cases) {
     System::TObjectPtr<TComponentEditor> editor = EditorFor(c.component, &Designer);
@@ -320,8 +317,7 @@ TEST_F(DesignTest, CreateControlsRetriesOnceAndStopsOnEveryErrorWithTheConstruct
       panel = foreign.get();
     }
     if (c.noFormEditor)
-      BorlandIDEServices =
-          TIntfPtr<IInterface>(NewModuleServices(NewModule({NewSourceEditor(u"Unit1.pas")})));
+      BorlandIDEServices = TIntfPtr<IInterface>(NewModuleServices(NewModule({NewSourceEditor(u"Unit1.pas")})));
     const std::size_t messages = DesignUI().GetMessages().size();
     System::TObjectPtr<TComponentEditor> editor = EditorFor(panel, &Designer);
     if (c.error) {
@@ -375,7 +371,8 @@ TEST_F(DesignTest, CreateControlWithoutParentOnlyTellsTheUser) {
 TEST_F(DesignTest, TheFilenameEditorOpensAnSVGDialogAndKeepsTheValueOnCancel) {
   TKxSVGDocument* doc = New<TKxSVGDocument>(nullptr);
   TSVGFilenameProperty editor(&Designer, {doc}, u"Filename");
-  EXPECT_EQ(editor.GetAttributes(), (TPropertyAttributes{TPropertyAttribute::paDialog, TPropertyAttribute::paRevertable}));
+  EXPECT_EQ(editor.GetAttributes(),
+            (TPropertyAttributes{TPropertyAttribute::paDialog, TPropertyAttribute::paRevertable}));
 
   std::optional<String> pick;
   Vcl::TOpenDialog* seen = nullptr;
@@ -447,8 +444,8 @@ TEST_F(DesignTest, TheRootIdEditorOffersTheIdsOfGraphicElements) {
   none.GetValueList(list.get());
 
   using A = TPropertyAttribute;
-  EXPECT_EQ(editor.GetAttributes(), (TPropertyAttributes{A::paValueList, A::paMultiSelect, A::paSortList,
-                                                          A::paRevertable}));
+  EXPECT_EQ(editor.GetAttributes(),
+            (TPropertyAttributes{A::paValueList, A::paMultiSelect, A::paSortList, A::paRevertable}));
 }
 
 }  // namespace
