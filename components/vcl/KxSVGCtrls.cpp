@@ -1,6 +1,7 @@
 #include "components/vcl/KxSVGCtrls.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "platform/rtl/System.Scopes.h"
 #include "platform/win/Winapi.Messages.h"
@@ -245,16 +246,28 @@ void TKxSVGPanel::Resize() {
 // ---------------------------------------------------------------------------
 // Unit initialization
 
+namespace {
+
+// The component classes this unit declares (their unit name is the unit's).
+const std::vector<System::TComponentClass>& KxSVGCtrlsClasses() {
+  static const std::vector<System::TComponentClass> classes{
+      TKxSVGDocument::StaticClass(), TKxSVGText::StaticClass(),        TKxSVGPath::StaticClass(),
+      TKxSVG_Image::StaticClass(),   TKxSVGLayout::StaticClass(),      TKxSVGPanel::StaticClass(),
+      TKxSVGImage::StaticClass(),    TKxSVGThreadImage::StaticClass(), TKxSVGScreen::StaticClass()};
+  return classes;
+}
+
+}  // namespace
+
 void InitializeKxSVGCtrls() {
   // Whatever streams these components creates them by class name. A
   // process that holds both builds has the FMX build's panel and element
   // controls under the same names, and component streams know one class
   // per name: each class joins unless its name is taken.
-  for (System::TComponentClass cls :
-       {TKxSVGDocument::StaticClass(), TKxSVGText::StaticClass(), TKxSVGPath::StaticClass(),
-        TKxSVG_Image::StaticClass(), TKxSVGLayout::StaticClass(), TKxSVGPanel::StaticClass(),
-        TKxSVGImage::StaticClass(), TKxSVGThreadImage::StaticClass(), TKxSVGScreen::StaticClass()})
+  for (System::TComponentClass cls : KxSVGCtrlsClasses()) {
     if (!System::GetClass(cls->Name)) System::RegisterClass(cls);
+    System::RegisterUnitName(cls, u"KxSVGCtrls");
+  }
   using T = TSVGElementType;
   TSVGControlTypeClasses& table = SVGControlClasses();
   for (T t : {T::etDoc, T::etGroup, T::etUse, T::etSwitch, T::etMarker, T::etSymbol, T::etPattern})
@@ -270,6 +283,8 @@ void InitializeKxSVGCtrls() {
   hooks.SetPicture = SetPicture;
 }
 
-void FinalizeKxSVGCtrls() {}
+void FinalizeKxSVGCtrls() {
+  for (System::TComponentClass cls : KxSVGCtrlsClasses()) System::RegisterUnitName(cls, u"");
+}
 
 }  // namespace KxVcl

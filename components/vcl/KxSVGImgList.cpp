@@ -447,8 +447,9 @@ void InitializeKxSVGImgList() {
   // component streams know one class per name: the list joins unless its
   // name is taken.
   if (!System::GetClass(TKxSVGImageList::StaticClass()->Name)) System::RegisterClass(TKxSVGImageList::StaticClass());
+  System::RegisterUnitName(TKxSVGImageList::StaticClass(), u"KxSVGImgList");
 }
 
-void FinalizeKxSVGImgList() {}
+void FinalizeKxSVGImgList() { System::RegisterUnitName(TKxSVGImageList::StaticClass(), u""); }
 
 }  // namespace KxVcl

@@ -1,4 +1,4 @@
-// User-interface hooks, help and resources.
+// User-interface hooks and resources.
 #include "platform/ide/DesignUI.h"
 
 #include <algorithm>
@@ -30,28 +30,6 @@ bool TDesignUI::InputQuery(const String& Caption, const String& Prompt, String& 
 void TDesignUI::SetCursor(System::TCursor Cursor) { FCursors.push_back(Cursor); }
 
 System::TCursor TDesignUI::GetCursor() const { return FCursors.empty() ? System::crDefault : FCursors.back(); }
-
-void TDesignUI::SetRegistryValue(uintptr_t RootKey, const String& Key, const String& ValueName, const String& Value) {
-  for (TRegistryValue& v : FRegistry)
-    if (v.RootKey == RootKey && System::SameText(v.Key, Key) && System::SameText(v.ValueName, ValueName)) {
-      v.Value = Value;
-      return;
-    }
-  FRegistry.push_back({RootKey, Key, ValueName, Value});
-}
-
-std::optional<String> TDesignUI::ReadRegistryValue(uintptr_t RootKey, StringView Key, StringView ValueName) const {
-  for (const TRegistryValue& v : FRegistry)
-    if (v.RootKey == RootKey && System::SameText(v.Key, Key) && System::SameText(v.ValueName, ValueName))
-      return v.Value;
-  return std::nullopt;
-}
-
-void TDesignUI::DisplayHelp(const String& RegistryKey, const String& HelpFile, const String& ValueName,
-                            const String& Topic, uintptr_t RootKey) {
-  std::optional<String> folder = ReadRegistryValue(RootKey, RegistryKey, ValueName);
-  FHelpCalls.push_back({RegistryKey, HelpFile, ValueName, Topic, RootKey, folder ? *folder + HelpFile : String()});
-}
 
 void TDesignUI::AddResource(const String& Name) {
   if (!HasResource(Name)) FResources.push_back(Name);

@@ -1,12 +1,12 @@
 // What the design-time editors ask of the user and of the machine, as hooks
 // a test drives: modal forms, messages, open dialogs, input queries and the
-// cursor; the help display with an in-memory registry; and the package's
-// bitmap resources as names.
+// cursor; and the package's bitmap resources as names. (Help requests go
+// through the helper package's DisplayHelpWindow, which records them.)
 //
 // A hook that a test leaves unset answers as a user who cancels: ShowModal
 // gives mrCancel, an open dialog no file, an input query False. Messages,
-// queries, cursors and help calls are recorded whether a hook is set or not.
-// Reset clears hooks, records, registry values and resources.
+// queries and cursors are recorded whether a hook is set or not.
+// Reset clears hooks, records and resources.
 #pragma once
 
 #include <cstdint>
@@ -23,29 +23,15 @@ namespace DesignIntf {
 using System::String;
 using System::StringView;
 
-using TModalResult = int32_t;
-inline constexpr TModalResult mrNone = 0;
-inline constexpr TModalResult mrOk = 1;
-inline constexpr TModalResult mrCancel = 2;
-
-// The registry root of the current user.
-inline constexpr uintptr_t HKEY_CURRENT_USER = 0x80000001u;
+using System::mrCancel;
+using System::mrNone;
+using System::mrOk;
+using System::TModalResult;
 
 struct KX_IDE_API TInputQueryCall {
   String Caption;
   String Prompt;
   String Default;  // the value before the query
-};
-
-struct KX_IDE_API THelpCall {
-  String RegistryKey;
-  String HelpFile;
-  String ValueName;
-  String Topic;
-  uintptr_t RootKey = 0;
-  // The registry value followed by HelpFile, backslashes as given; empty
-  // when the registry holds no such value.
-  String Path;
 };
 
 class KX_IDE_API TDesignUI {
@@ -74,17 +60,6 @@ public:
   // Every cursor set, in order.
   const std::vector<System::TCursor>& GetCursors() const { return FCursors; }
 
-  // The registry: values by root, key and value name (keys and names
-  // ignoring case).
-  void SetRegistryValue(uintptr_t RootKey, const String& Key, const String& ValueName, const String& Value);
-  std::optional<String> ReadRegistryValue(uintptr_t RootKey, StringView Key, StringView ValueName) const;
-
-  // Would show Topic of the help file found under the registry value; there
-  // is no viewer, so the call is recorded with the resolved path.
-  void DisplayHelp(const String& RegistryKey, const String& HelpFile, const String& ValueName, const String& Topic,
-                   uintptr_t RootKey);
-  const std::vector<THelpCall>& GetHelpCalls() const { return FHelpCalls; }
-
   // Bitmap resources of the design package, by name (ignoring case).
   void AddResource(const String& Name);
   bool HasResource(StringView Name) const;
@@ -92,13 +67,6 @@ public:
   void Reset();
 
 private:
-  struct TRegistryValue {
-    uintptr_t RootKey;
-    String Key;
-    String ValueName;
-    String Value;
-  };
-
   TShowModalEvent FOnShowModal;
   TShowMessageEvent FOnShowMessage;
   TOpenDialogEvent FOnOpenDialog;
@@ -106,8 +74,6 @@ private:
   std::vector<String> FMessages;
   std::vector<TInputQueryCall> FInputQueries;
   std::vector<System::TCursor> FCursors;
-  std::vector<TRegistryValue> FRegistry;
-  std::vector<THelpCall> FHelpCalls;
   std::vector<String> FResources;
 };
 

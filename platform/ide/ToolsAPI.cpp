@@ -108,7 +108,7 @@ TIntfPtr<IOTAModuleServices> NewModuleServices(TIntfPtr<IOTAModule> Module) {
 
 namespace {
 
-// Hears when the form or a named component is freed.
+// Hears when the form is freed.
 class TFreeWatcher final : public TComponent {
 public:
   explicit TFreeWatcher(std::function<void(TComponent*)> OnFreed) : TComponent(nullptr), FOnFreed(std::move(OnFreed)) {}
@@ -128,8 +128,6 @@ private:
 struct TFakeFormEditor::TState {
   TComponent* Form = nullptr;
   String FileName;
-  std::vector<TComponentClass> Classes;
-  std::map<TComponent*, String> Names;
   int FailCount = 0;
   std::vector<TCreateComponentCall> CreateCalls;
   TPlaceEvent OnPlace;
@@ -137,17 +135,7 @@ struct TFakeFormEditor::TState {
   System::TObjectPtr<TFreeWatcher> Watcher;
 
   void Freed(TComponent* C) {
-    Names.erase(C);
-    if (C == Form) {
-      Form = nullptr;
-      Names.clear();
-    }
-  }
-  TComponent* Find(StringView Name) const {
-    if (!Form || Name.empty()) return nullptr;
-    for (const auto& [c, n] : Names)
-      if (System::SameText(n, Name) && c->GetOwner() == Form) return c;
-    return nullptr;
+    if (C == Form) Form = nullptr;
   }
 };
 
@@ -159,33 +147,11 @@ TFakeFormEditor::TFakeFormEditor(TComponent* Form, const String& FileName) : FSt
   if (Form) FState->Watcher->FreeNotification(Form);
 }
 
-// The watcher's free drops its free-notification links on the form and the
-// named components that are still alive.
+// The watcher's free drops its free-notification link on the form, when the
+// form is still alive.
 TFakeFormEditor::~TFakeFormEditor() = default;
 
 TComponent* TFakeFormEditor::GetForm() const { return FState->Form; }
-
-void TFakeFormEditor::RegisterClass(TComponentClass AClass) {
-  if (AClass) FState->Classes.push_back(AClass);
-}
-
-void TFakeFormEditor::SetComponentName(TComponent* Component, const String& Name) {
-  if (!Component || !FState->Form || Component->GetOwner() != FState->Form)
-    throw System::EArgumentException(u"Not a component of the form");
-  if (Name.empty()) {
-    FState->Names.erase(Component);
-    return;
-  }
-  TComponent* other = FState->Find(Name);
-  if (other && other != Component) throw System::EArgumentException(u"A component named " + Name + u" already exists");
-  FState->Names[Component] = Name;
-  FState->Watcher->FreeNotification(Component);
-}
-
-String TFakeFormEditor::GetComponentName(TComponent* Component) const {
-  auto it = FState->Names.find(Component);
-  return it == FState->Names.end() ? String() : it->second;
-}
 
 void TFakeFormEditor::SetFailCount(int N) { FState->FailCount = N; }
 int TFakeFormEditor::GetFailCount() const { return FState->FailCount; }
@@ -195,7 +161,7 @@ void TFakeFormEditor::SetOnPlace(TPlaceEvent Value) { FState->OnPlace = std::mov
 String TFakeFormEditor::GetFileName() { return FState->FileName; }
 
 TIntfPtr<IOTAComponent> TFakeFormEditor::FindComponent(const String& Name) {
-  TComponent* c = FState->Find(Name);
+  TComponent* c = FState->Form ? FState->Form->FindComponent(Name) : nullptr;
   return c ? NewOTAComponent(c) : nullptr;
 }
 
@@ -210,9 +176,7 @@ TIntfPtr<IOTAComponent> TFakeFormEditor::CreateComponent(IOTAComponent* Containe
     return nullptr;
   }
   if (!s.Form) return nullptr;
-  TComponentClass cls = nullptr;
-  for (TComponentClass c : s.Classes)
-    if (System::SameText(c->ClassName(), TypeName)) cls = c;
+  TComponentClass cls = System::GetClass(TypeName);
   if (!cls) return nullptr;
 
   // Built (and placed) before it is named, so a failing constructor or
@@ -225,10 +189,10 @@ TIntfPtr<IOTAComponent> TFakeFormEditor::CreateComponent(IOTAComponent* Containe
   String name;
   for (int n = 1;; ++n) {
     name = base + System::IntToStr(n);
-    if (!s.Find(name)) break;
+    if (!s.Form->FindComponent(name)) break;
   }
+  made->SetName(name);
   TComponent* result = made.release();
-  SetComponentName(result, name);
   // By index: the records may have moved while OnPlace ran.
   s.CreateCalls[callIndex].Result = result;
   return NewOTAComponent(result);

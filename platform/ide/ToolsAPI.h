@@ -8,8 +8,10 @@
 // test creates and frees: the components it creates are owned by that form
 // and freed with it. It learns of freed components (the form included)
 // through free notification, so it may outlive the form or die before it.
-// Component names live in the fake until the run-time library's components
-// carry names of their own.
+// It finds components by the names the run-time library gives them
+// (TComponent::Name, unique among the form's components) and creates them
+// by class name through the run-time class registry (GetClass): a class that
+// was never registered cannot be created, as in the IDE.
 #pragma once
 
 #include <functional>
@@ -133,12 +135,6 @@ public:
 
   // The designed form; null once it was freed.
   TComponent* GetForm() const;
-  // The classes CreateComponent knows, by class name (ignoring case).
-  void RegisterClass(TComponentClass AClass);
-  // The name of a component of the form; names are unique in the form
-  // (ignoring case), else EArgumentException. An empty name clears it.
-  void SetComponentName(TComponent* Component, const String& Name);
-  String GetComponentName(TComponent* Component) const;
   // The next N calls of CreateComponent give nothing.
   void SetFailCount(int N);
   int GetFailCount() const;
@@ -147,10 +143,11 @@ public:
 
   // IOTAEditor / IOTAFormEditor
   String GetFileName() override;
+  // The form's own component of that name (FindComponent of the form).
   TIntfPtr<IOTAComponent> FindComponent(const String& Name) override;
-  // The component is named after its class (as the class spells itself)
-  // without the leading T and a
-  // number, the first free one from 1 ("KxSVGLayout1").
+  // A component of the registered class TypeName (GetClass), owned by the
+  // form, named after its class (as the class spells itself) without the
+  // leading T and a number, the first free one from 1 ("KxSVGLayout1").
   TIntfPtr<IOTAComponent> CreateComponent(IOTAComponent* Container, const String& TypeName, int X, int Y, int W,
                                           int H) override;
 

@@ -66,6 +66,35 @@ TComponentClass FindClass(StringView AClassName) {
   return c;
 }
 
+namespace {
+
+struct TUnitNames {
+  std::mutex Lock;
+  std::vector<std::pair<TClass, String>> Units;
+};
+
+TUnitNames& UnitNames() {
+  static TUnitNames names;
+  return names;
+}
+
+}  // namespace
+
+void RegisterUnitName(TClass AClass, StringView Unit) {
+  TUnitNames& u = UnitNames();
+  std::lock_guard<std::mutex> lock(u.Lock);
+  std::erase_if(u.Units, [&](const auto& entry) { return entry.first == AClass; });
+  if (AClass && !Unit.empty()) u.Units.emplace_back(AClass, String(Unit));
+}
+
+String UnitName(TClass AClass) {
+  TUnitNames& u = UnitNames();
+  std::lock_guard<std::mutex> lock(u.Lock);
+  for (const auto& [cls, unit] : u.Units)
+    if (cls == AClass) return unit;
+  return String();
+}
+
 // ---------------------------------------------------------------------------
 // Writing
 

@@ -150,4 +150,9 @@ KX_RTL_API void UnRegisterClass(TComponentClass AClass);
 KX_RTL_API TComponentClass GetClass(StringView AClassName);
 KX_RTL_API TComponentClass FindClass(StringView AClassName);
 
+// The name of the unit that declares a class, as that unit's initialization
+// records it (an empty Unit forgets it); empty for a class none recorded.
+KX_RTL_API void RegisterUnitName(TClass AClass, StringView Unit);
+KX_RTL_API String UnitName(TClass AClass);
+
 }  // namespace System

@@ -299,6 +299,20 @@ void TStrings::SaveToStream(TStream* Stream) const {
   Stream->WriteBuffer(bytes.data(), int64_t(bytes.size()));
 }
 
+void TStrings::LoadFromStream(TStream* Stream) {
+  std::string bytes(std::size_t(std::max<int64_t>(0, Stream->GetSize() - Stream->GetPosition())), '\0');
+  bytes.resize(std::size_t(Stream->Read(bytes.data(), int64_t(bytes.size()))));
+  std::string_view text(bytes);
+  if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+  SetText(UTF8ToString(text));
+}
+
+void TStrings::LoadFromFile(const String& FileName) {
+  TMemoryStream stream;
+  stream.LoadFromFile(FileName);
+  LoadFromStream(&stream);
+}
+
 // The lines are streamed as "Strings": a list of strings, written only when
 // there are lines. Objects are not streamed.
 void TStrings::DefineProperties(TFiler* Filer) {

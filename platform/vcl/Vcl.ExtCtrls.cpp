@@ -63,4 +63,9 @@ void TImage::Paint() {
   GetCanvas()->Draw(x, y, graphic);
 }
 
+// ---------------------------------------------------------------------------
+// TBevel
+
+TBevel::TBevel(System::TComponent* AOwner) : TGraphicControl(AOwner) { SetBounds(0, 0, 50, 50); }
+
 }  // namespace Vcl

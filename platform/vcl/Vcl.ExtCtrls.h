@@ -1,4 +1,4 @@
-// The panel and the image control of the VCL substitute.
+// The panel, the image control and the bevel of the VCL substitute.
 #pragma once
 
 #include "platform/vcl/KxPlatformVclExport.h"
@@ -46,6 +46,27 @@ private:
   TPicture* FPicture;
   bool FStretch = false;
   bool FCenter = false;
+};
+
+enum class TBevelShape { bsBox, bsFrame, bsTopLine, bsBottomLine, bsLeftLine, bsRightLine, bsSpacer };
+enum class TBevelStyle { bsLowered, bsRaised };
+
+// A graphic control that only frames part of its parent; it paints nothing
+// here.
+class KX_VCL_API TBevel : public TGraphicControl {
+  KX_CLASS_REF(TBevel, TGraphicControl, System::TComponentClassRef)
+public:
+  // 50 x 50, a lowered box.
+  explicit TBevel(System::TComponent* AOwner);
+
+  TBevelShape GetShape() const { return FShape; }
+  void SetShape(TBevelShape Value) { FShape = Value; }
+  TBevelStyle GetStyle() const { return FStyle; }
+  void SetStyle(TBevelStyle Value) { FStyle = Value; }
+
+private:
+  TBevelShape FShape = TBevelShape::bsBox;
+  TBevelStyle FStyle = TBevelStyle::bsLowered;
 };
 
 }  // namespace Vcl

@@ -51,6 +51,9 @@ inline int32_t MulDiv(int32_t Number, int32_t Numerator, int32_t Denominator) {
   return int32_t(quotient);
 }
 
+// The registry root of the current user's settings.
+inline constexpr uintptr_t HKEY_CURRENT_USER = 0x80000001u;
+
 // ---------------------------------------------------------------------------
 // Windows as records
 

@@ -24,14 +24,14 @@ export PKG_CONFIG_PATH=$pcdir
 includedir=$prefix/include/kxsvg
 
 # Every header but the X-macro list that GdiPlusFlat.h expands; the binding
-# header and the components of the other build are left out of each
-# translation unit (a build's components include its core).
+# header, the components and the design-time editors of the other build are
+# left out of each translation unit (a build's components include its core).
 for build_name in Vcl:KxVclSVG:Fmx Fmx:KxFMXSVG:Vcl; do
   IFS=: read -r name module other <<<"$build_name"
   source=$work/AllHeaders$name.cpp
   (cd "$includedir" && find . -name '*.h' | sed 's|^\./||' | sort) |
     grep -v -e '^platform/gdiplus/GdiPlusFlatList\.h$' -e "^svg/KxSVGBinding\.$other\.h$" \
-      -e "^components/${other,,}/" |
+      -e "^components/${other,,}/" -e "^design/${other,,}/" |
     sed 's|.*|#include "&"|' >"$source"
   # shellcheck disable=SC2046
   "$cxx" -std=c++20 -fsyntax-only -Wall -Wextra $(pkg-config --cflags "$module") "$source"

@@ -93,7 +93,7 @@ System::HRESULT TKxSVGPath::QueryInterface(const System::TGUID& iid, void** obj)
 
 void TKxSVGPath::DeclarePublished(System::TPublished<TKxSVGPath>& p) {
   PublishSVGID(p);
-  p.Property(u"Data", &TKxSVGPath::GetData, &TKxSVGPath::SetData);
+  p.Property(u"Data", &TKxSVGPath::GetPathData, &TKxSVGPath::SetPathData);
   p.Property(u"WrapMode", &TKxSVGPath::GetWrapMode, &TKxSVGPath::SetWrapMode).Default(Fmx::TPathWrapMode::Stretch);
 }
 
@@ -233,7 +233,7 @@ namespace {
 
 TKxPathData* PathData(System::TPersistent* Control) {
   auto* path = dynamic_cast<TKxSVGPath*>(Control);
-  return path ? path->GetData() : nullptr;
+  return path ? path->GetPathData() : nullptr;
 }
 
 void SetPathOriginal(TSVGControl* Control) {

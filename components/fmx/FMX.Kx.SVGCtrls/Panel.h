@@ -112,9 +112,10 @@ public:
   explicit TKxSVGPath(System::TComponent* AOwner);
   ~TKxSVGPath() override;
 
-  KxFmxCommon::TKxPathData* GetData() const { return FData; }
+  // The published "Data".
+  KxFmxCommon::TKxPathData* GetPathData() const { return FData; }
   // Copies Value into Data (which re-lays the path and repaints).
-  void SetData(KxFmxCommon::TKxPathData* Value) { FData->Assign(Value); }
+  void SetPathData(KxFmxCommon::TKxPathData* Value) { FData->Assign(Value); }
   // The path as it is drawn, laid out by the wrap mode.
   const KxFmxCommon::TKxPathData* GetCurrent() const { return FCurrent; }
   Fmx::TPathWrapMode GetWrapMode() const { return FWrapMode; }

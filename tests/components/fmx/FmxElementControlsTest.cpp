@@ -62,7 +62,7 @@ TEST(FmxElementControls, ShapeControlsStartBlackWithoutAStrokeAndPublishTheirId)
   EXPECT_EQ(path->GetSVGMatrix(), TMatrix::Identity());
   Fmx::IPathObject* object = nullptr;
   ASSERT_EQ(path->QueryInterface(Fmx::IID_IPathObject, reinterpret_cast<void**>(&object)), System::S_OK);
-  EXPECT_EQ(object->GetPath(), path->GetData());
+  EXPECT_EQ(object->GetPath(), path->GetPathData());
 }
 
 TEST(FmxElementControls, SVGMatrixFoldsIntoTheLocalMatrixWithoutTurningTheControl) {
@@ -138,7 +138,7 @@ TEST(FmxElementControls, PathDataIsLaidOutByTheWrapMode) {
     path->SetWrapMode(c.Mode);
     TKxPathData data;
     c.Data(data);
-    path->SetData(&data);
+    path->SetPathData(&data);
     const TRectF b = path->GetCurrent()->GetBounds();
     EXPECT_TRUE(std::isfinite(b.Left) && std::isfinite(b.Top) && std::isfinite(b.Right) && std::isfinite(b.Bottom));
     EXPECT_TRUE(NearRect(b, c.Expected));
@@ -146,11 +146,11 @@ TEST(FmxElementControls, PathDataIsLaidOutByTheWrapMode) {
   // A resize lays the data out again; emptied data leave nothing to draw.
   auto path = System::NewOwned<TKxSVGPath>(nullptr);
   path->SetSize(100, 50);
-  box(*path->GetData());
+  box(*path->GetPathData());
   EXPECT_TRUE(NearRect(path->GetCurrent()->GetBounds(), TRectF(0, 0, 100, 50)));
   path->SetSize(40, 40);
   EXPECT_TRUE(NearRect(path->GetCurrent()->GetBounds(), TRectF(0, 0, 40, 40)));
-  path->GetData()->Clear();
+  path->GetPathData()->Clear();
   EXPECT_TRUE(path->GetCurrent()->IsEmpty());
 }
 
@@ -176,8 +176,8 @@ TEST(FmxElementControls, PathPaintsTilesAndDrawsDegenerateDataOnce) {
   path->GetFill()->SetColor(Fmx::TAlphaColors::Red);
   path->SetWrapMode(Fmx::TPathWrapMode::Tile);
   // A 4 x 4 square and a speck that makes the tile 10 x 10.
-  path->GetData()->AddRectangle(TRectF(0, 0, 4, 4));
-  path->GetData()->AddRectangle(TRectF(9.9f, 9.9f, 10, 10));
+  path->GetPathData()->AddRectangle(TRectF(0, 0, 4, 4));
+  path->GetPathData()->AddRectangle(TRectF(9.9f, 9.9f, 10, 10));
   path->PaintTo(bitmap->GetCanvas(), TRectF(0, 0, 100, 50));
   for (const auto& [x, y] : {std::pair{2, 2}, {12, 2}, {92, 42}, {52, 22}})
     EXPECT_TRUE(NearColor(PixelAt(bitmap.get(), x, y), 0xFFFF0000)) << x << "," << y;
@@ -191,9 +191,9 @@ TEST(FmxElementControls, PathPaintsTilesAndDrawsDegenerateDataOnce) {
     path->SetWrapMode(mode);
     path->GetStroke()->SetKind(Fmx::TBrushKind::Solid);
     path->GetStroke()->SetThickness(2);
-    path->GetData()->Clear();
-    path->GetData()->MoveTo(TPointF(0, 20));
-    path->GetData()->LineTo(TPointF(60, 20));
+    path->GetPathData()->Clear();
+    path->GetPathData()->MoveTo(TPointF(0, 20));
+    path->GetPathData()->LineTo(TPointF(60, 20));
     path->PaintTo(bitmap->GetCanvas(), TRectF(0, 0, 100, 50));
     // Moved to the top edge.
     EXPECT_GT(PixelAt(bitmap.get(), 30, 0) >> 24, 0x80u);
@@ -208,10 +208,10 @@ TEST(FmxElementControls, PathHitTestFollowsTheShapeButNotInTileMode) {
   path->SetWrapMode(Fmx::TPathWrapMode::Original);
   path->SetBounds(10, 10, 100, 100);
   // A triangle over the top-left half.
-  path->GetData()->MoveTo(TPointF(0, 0));
-  path->GetData()->LineTo(TPointF(100, 0));
-  path->GetData()->LineTo(TPointF(0, 100));
-  path->GetData()->ClosePath();
+  path->GetPathData()->MoveTo(TPointF(0, 0));
+  path->GetPathData()->LineTo(TPointF(100, 0));
+  path->GetPathData()->LineTo(TPointF(0, 100));
+  path->GetPathData()->ClosePath();
   EXPECT_TRUE(path->PointInObject(20, 20));
   EXPECT_FALSE(path->PointInObject(100, 100));  // inside the rectangle, outside the shape
   path->SetWrapMode(Fmx::TPathWrapMode::Tile);
@@ -227,12 +227,12 @@ TEST(FmxElementControls, PathHitTestFollowsTheShapeButNotInTileMode) {
   auto loose = System::NewOwned<TKxSVGPath>(nullptr);
   loose->SetWrapMode(Fmx::TPathWrapMode::Original);
   loose->SetSize(100, 100);
-  loose->SetData(path->GetData());
+  loose->SetPathData(path->GetPathData());
   EXPECT_TRUE(loose->PointInObject(90, 90));
 
   // Designed and free to move, the control shows its frame.
   path->SetLocked(false);
-  path->GetData()->Clear();
+  path->GetPathData()->Clear();
   scene->SetSceneScale(1);
   scene->SetSize(120, 120);
   scene->PaintScene();

@@ -503,7 +503,7 @@ TEST(FmxSVGPanel, PathControlStreamsItsIdAndNotItsDefaults) {
   EXPECT_EQ(path->GetFill()->GetColor(), 0xFF000000u);
   EXPECT_EQ(path->GetStroke()->GetKind(), Fmx::TBrushKind::None);
   // Laid out once loaded.
-  path->GetData()->AddRectangle(TRectF(0, 0, 10, 5));
+  path->GetPathData()->AddRectangle(TRectF(0, 0, 10, 5));
   path->Loaded();
   EXPECT_NEAR(path->GetCurrent()->GetBounds().Right, 50, 0.01);
 }

@@ -82,34 +82,6 @@ TEST_F(DesignUITest, HooksDriveTheDialogsAndEveryCallIsRecorded) {
   EXPECT_TRUE(UI.GetCursors().empty());
 }
 
-TEST_F(DesignUITest, HelpCallsAreRecordedWithThePathFromTheRegistry) {
-  UI.SetRegistryValue(HKEY_CURRENT_USER, u"\\Software\\Quorvane", u"InstallDir", u"C:\\Old");
-  UI.SetRegistryValue(HKEY_CURRENT_USER, u"\\SOFTWARE\\Quorvane", u"installdir", u"C:\\Kx");
-  struct Case {
-    const char16_t* key;
-    uintptr_t root;
-    const char16_t* path;
-  };
-  const Case cases[] = {
-      {u"\\Software\\Quorvane", HKEY_CURRENT_USER, u"C:\\Kx\\help\\KxSVG.chm"},
-      {u"\\software\\quorvane", HKEY_CURRENT_USER, u"C:\\Kx\\help\\KxSVG.chm"},
-      {u"\\Software\\Other", HKEY_CURRENT_USER, u""},
-      {u"\\Software\\Quorvane", 0x80000002u, u""},
-  };
-  for (const Case& c : cases) UI.DisplayHelp(c.key, u"\\help\\KxSVG.chm", u"InstallDir", u"Unit_TClass", c.root);
-  const std::vector<THelpCall>& calls = UI.GetHelpCalls();
-  ASSERT_EQ(calls.size(), std::size(cases));
-  for (std::size_t i = 0; i < calls.size(); ++i) {
-    EXPECT_EQ(calls[i].RegistryKey, cases[i].key);
-    EXPECT_EQ(calls[i].HelpFile, u"\\help\\KxSVG.chm");
-    EXPECT_EQ(calls[i].ValueName, u"InstallDir");
-    EXPECT_EQ(calls[i].Topic, u"Unit_TClass");
-    EXPECT_EQ(calls[i].RootKey, cases[i].root);
-    EXPECT_EQ(calls[i].Path, cases[i].path) << i;
-  }
-  EXPECT_EQ(UI.ReadRegistryValue(HKEY_CURRENT_USER, u"\\Software\\Quorvane", u"Missing"), std::nullopt);
-}
-
 TEST_F(DesignUITest, ResourcesAreNamesOnly) {
   UI.AddResource(u"TKXSVGIMAGE");
   UI.AddResource(u"TKxSVGImage");

@@ -70,13 +70,14 @@ protected:
   void SetUp() override {
     Fake = System::New<TFakeFormEditor>(Form, u"Unit1.dfm");
     Editor = TIntfPtr<IOTAFormEditor>(Fake);
-    Fake->RegisterClass(TGadget::StaticClass());
-    Fake->RegisterClass(TSmallGadget::StaticClass());
+    System::RegisterClasses({TGadget::StaticClass(), TSmallGadget::StaticClass()});
   }
   void TearDown() override {
     Editor = nullptr;
     System::Free(Form);
     System::Free(Stranger);
+    System::UnRegisterClass(TGadget::StaticClass());
+    System::UnRegisterClass(TSmallGadget::StaticClass());
   }
   TComponent* Handle(const TIntfPtr<IOTAComponent>& C) { return C ? C->GetComponentHandle() : nullptr; }
 
@@ -88,31 +89,29 @@ protected:
 
 TEST_F(FormEditorTest, FindComponentSearchesTheNamedComponentsOfTheForm) {
   TGadget* panel = System::New<TGadget>(Form);
-  Fake->SetComponentName(panel, u"Panel1");
+  panel->SetName(u"Panel1");
   EXPECT_EQ(Handle(Editor->FindComponent(u"Panel1")), panel);
   EXPECT_EQ(Handle(Editor->FindComponent(u"PANEL1")), panel);
   EXPECT_FALSE(Editor->FindComponent(u"Panel2"));
   EXPECT_FALSE(Editor->FindComponent(u""));
+  // A component of that name outside the form is not the form's.
+  Stranger->SetName(u"Stranger1");
+  EXPECT_FALSE(Editor->FindComponent(u"Stranger1"));
 
   TGadget* other = System::New<TGadget>(Form);
-  EXPECT_THROW(Fake->SetComponentName(other, u"panel1"), System::EArgumentException);
-  EXPECT_THROW(Fake->SetComponentName(Stranger, u"Stranger1"), System::EArgumentException);
-  EXPECT_THROW(Fake->SetComponentName(nullptr, u"Nobody"), System::EArgumentException);
-  Fake->SetComponentName(panel, u"Panel1");  // its own name again
-  Fake->SetComponentName(panel, u"");
+  panel->SetName(u"");
   EXPECT_FALSE(Editor->FindComponent(u"Panel1"));
-  Fake->SetComponentName(other, u"Panel1");
+  other->SetName(u"Panel1");
   EXPECT_EQ(Handle(Editor->FindComponent(u"Panel1")), other);
 
   // A freed component's name is free again.
   System::Free(other);
   EXPECT_FALSE(Editor->FindComponent(u"Panel1"));
-  EXPECT_EQ(Fake->GetComponentName(panel), u"");
 }
 
 TEST_F(FormEditorTest, CreateComponentMakesNamedComponentsOfTheFormInTheirContainer) {
   TGadget* panel = System::New<TGadget>(Form);
-  Fake->SetComponentName(panel, u"Gadget1");  // taken: the first new one is Gadget2
+  panel->SetName(u"Gadget1");  // taken: the first new one is Gadget2
   std::vector<std::pair<TComponent*, TComponent*>> placed;
   Fake->SetOnPlace([&](TComponent* c, TComponent* container, int x, int y, int w, int h) {
     EXPECT_EQ(c->GetOwner(), Form);
@@ -127,15 +126,15 @@ TEST_F(FormEditorTest, CreateComponentMakesNamedComponentsOfTheFormInTheirContai
   ASSERT_TRUE(a && b && c);
   EXPECT_EQ(a->ClassName(), u"TGadget");
   EXPECT_EQ(c->ClassName(), u"TSmallGadget");
-  EXPECT_EQ(Fake->GetComponentName(a), u"Gadget2");
-  EXPECT_EQ(Fake->GetComponentName(b), u"Gadget3");
-  EXPECT_EQ(Fake->GetComponentName(c), u"SmallGadget1");
+  EXPECT_EQ(a->GetName(), u"Gadget2");
+  EXPECT_EQ(b->GetName(), u"Gadget3");
+  EXPECT_EQ(c->GetName(), u"SmallGadget1");
   EXPECT_EQ(Handle(Editor->FindComponent(u"SmallGadget1")), c);
   EXPECT_EQ(Form->GetComponentCount(), 4);
   EXPECT_EQ(placed, (std::vector<std::pair<TComponent*, TComponent*>>{{a, panel}, {b, panel}, {c, Form}}));
 
-  // A class the form editor does not know gives nothing, and so does a
-  // placement that fails (the new component is freed).
+  // A class that is not registered gives nothing, and so does a placement
+  // that fails (the new component is freed).
   EXPECT_FALSE(Editor->CreateComponent(nullptr, u"TUnknown", 0, 0, 10, 10));
   Fake->SetOnPlace([](TComponent*, TComponent*, int, int, int, int) { throw System::Exception(u"no place"); });
   EXPECT_THROW(Editor->CreateComponent(nullptr, u"TGadget", 0, 0, 10, 10), System::Exception);
@@ -161,7 +160,7 @@ TEST_F(FormEditorTest, CreateComponentFailsTheConfiguredNumberOfTimes) {
   EXPECT_EQ(Form->GetComponentCount(), 0);
   TIntfPtr<IOTAComponent> made = Editor->CreateComponent(nullptr, u"TGadget", 0, 0, 10, 10);
   ASSERT_TRUE(made);
-  EXPECT_EQ(Fake->GetComponentName(made->GetComponentHandle()), u"Gadget1");
+  EXPECT_EQ(made->GetComponentHandle()->GetName(), u"Gadget1");
   EXPECT_EQ(Fake->GetCreateCalls().size(), 3u);
 }
 
@@ -174,7 +173,6 @@ TEST_F(FormEditorTest, TheFormFreesWhatWasCreatedAndTheFakeOutlivesIt) {
   EXPECT_EQ(Fake->GetForm(), nullptr);
   EXPECT_FALSE(Editor->FindComponent(u"Gadget1"));
   EXPECT_FALSE(Editor->CreateComponent(nullptr, u"TGadget", 0, 0, 10, 10));
-  EXPECT_THROW(Fake->SetComponentName(Stranger, u"x"), System::EArgumentException);
 }
 
 TEST_F(FormEditorTest, TheFakeGoesFirstAndTheFormStillFreesItsComponents) {

@@ -182,6 +182,15 @@ TEST_F(ComponentStreams, NamesAndRegistry) {
   RegisterClass(TStreamPart::StaticClass());  // again: nothing
   EXPECT_EQ(GetClass(u"TUnregisteredPart"), nullptr);
   EXPECT_THROW(FindClass(u"TUnregisteredPart"), EClassNotFound);
+
+  // Unit names: recorded per class, replaced, and forgotten again.
+  EXPECT_EQ(UnitName(TStreamPart::StaticClass()), u"");
+  RegisterUnitName(TStreamPart::StaticClass(), u"Old.Unit");
+  RegisterUnitName(TStreamPart::StaticClass(), u"Stream.Parts");
+  EXPECT_EQ(UnitName(TStreamPart::StaticClass()), u"Stream.Parts");
+  EXPECT_EQ(UnitName(TComponent::StaticClass()), u"");
+  RegisterUnitName(TStreamPart::StaticClass(), u"");
+  EXPECT_EQ(UnitName(TStreamPart::StaticClass()), u"");
 }
 
 // References to components outside the tree are written by name but find

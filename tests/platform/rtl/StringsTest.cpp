@@ -156,6 +156,27 @@ TEST(StringListDelimitedText, CommaTextUsesCommaAndDoubleQuoteAndKeepsTheListsSe
 // ---------------------------------------------------------------------------
 // Text
 
+TEST(StringListText, LoadsUtf8WithOrWithoutAByteOrderMarkInOneChange) {
+  const std::string text = "<svg>\r\n  \xC3\xA9t\xC3\xA9\n</svg>";
+  for (const std::string& bytes : {text, "\xEF\xBB\xBF" + text}) {
+    TMemoryStream stream;
+    stream.WriteBuffer(bytes.data(), int64_t(bytes.size()));
+    stream.SetPosition(0);
+    TStringList list;
+    list.Add(u"old");
+    int changes = 0;
+    list.SetOnChange([&](TObject*) { ++changes; });
+    list.LoadFromStream(&stream);
+    EXPECT_EQ(list.GetText(), u"<svg>\n  \u00e9t\u00e9\n</svg>\n");
+    EXPECT_EQ(changes, 1);
+  }
+  // A missing file raises and leaves the lines.
+  TStringList list;
+  list.Add(u"kept");
+  EXPECT_THROW(list.LoadFromFile(u"/nonexistent/dir/file.svg"), EFOpenError);
+  EXPECT_EQ(list.Count(), 1);
+}
+
 TEST(StringListText, ReadsEveryLineBreakAndWritesLineFeeds) {
   const struct {
     String Text;

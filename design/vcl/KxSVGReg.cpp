@@ -1,0 +1,238 @@
+#include "design/vcl/KxSVGReg.h"
+
+#include "common/KxVclCommon/KxVclHelperFunctions.h"
+#include "components/vcl/KxSVGCtrls.h"
+#include "components/vcl/KxSVGImgList.h"
+#include "design/vcl/KxSVGImgListEditor.h"
+#include "platform/rtl/System.Classes.Strings.h"
+#include "platform/rtl/System.Scopes.h"
+#include "platform/rtl/System.SysUtils.h"
+#include "platform/vcl/Vcl.Dialogs.h"
+#include "platform/vcl/Vcl.Forms.h"
+#include "platform/win/Winapi.Windows.h"
+#include "svg/core/KxSVG/Document.h"
+#include "svg/core/KxSVG/GraphicElement.h"
+
+namespace KxVcl {
+
+using namespace DesignIntf;
+using System::String;
+
+namespace {
+
+constexpr char16_t SHelpVerb[] = u"Help...";
+constexpr char16_t SEditImageListVerb[] = u"&Edit SVG Image List...";
+constexpr char16_t SCreateControlsVerb[] = u"Create SVG Controls...";
+constexpr char16_t SParentIsNil[] = u"Parent is nil";
+constexpr char16_t SUnableToFindComponent[] = u"Unable to find component: ";
+constexpr char16_t SUnableToCreateComponent[] = u"Unable to create component: ";
+constexpr char16_t SNoFormEditor[] = u"No form designer is open for the current module";
+constexpr char16_t SFilenameFilter[] = u"All Files (*.*)|*.*|SVG Files (*.svg)|*.svg";
+
+// The form editor of the IDE's current module: the first of its file
+// editors that is one; null when there is none.
+TIntfPtr<IOTAFormEditor> CurrentFormEditor() {
+  TIntfPtr<IOTAModuleServices> services = Supports<IOTAModuleServices>(BorlandIDEServices.Get());
+  TIntfPtr<IOTAModule> module = services ? services->CurrentModule() : nullptr;
+  if (!module) return nullptr;
+  for (int i = 0; i < module->GetModuleFileCount(); ++i)
+    if (TIntfPtr<IOTAFormEditor> form = Supports<IOTAFormEditor>(module->GetModuleFileEditor(i).Get())) return form;
+  return nullptr;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// TSVGGetHelpEditor
+
+String TSVGGetHelpEditor::GetVerb(int Index) { return Index == FHelpVerb ? String(SHelpVerb) : String(); }
+
+void TSVGGetHelpEditor::ExecuteVerb(int Index) {
+  if (Index != FHelpVerb || !GetComponent()) return;
+  const System::TClass cls = GetComponent()->ClassType();
+  String topic = System::StringReplace(System::UnitName(cls), u".", u"_");
+  topic += u"_";
+  topic += cls->ClassName();
+  Kx::DisplayHelpWindow(SVGHelpRegistryKey, SVGHelpFile, SVGHelpValueName, topic, Winapi::HKEY_CURRENT_USER);
+}
+
+// ---------------------------------------------------------------------------
+// TSVGImageListEditor
+
+int TSVGImageListEditor::GetVerbCount() {
+  FHelpVerb = 1;
+  return 2;
+}
+
+String TSVGImageListEditor::GetVerb(int Index) {
+  return Index == 0 ? String(SEditImageListVerb) : TSVGGetHelpEditor::GetVerb(Index);
+}
+
+void TSVGImageListEditor::ExecuteVerb(int Index) {
+  if (Index != 0) {
+    TSVGGetHelpEditor::ExecuteVerb(Index);
+    return;
+  }
+  auto* list = dynamic_cast<TKxSVGImageList*>(GetComponent());
+  if (!list) return;
+  // Freed on every way out, whatever the dialog's owner.
+  System::TObjectPtr<TSVGImageListDlg> dialog(System::New<TSVGImageListDlg>(Vcl::Application()));
+  dialog->Initialize(list);
+  if (dialog->ShowModal() != System::mrOk) return;
+  list->Assign(dialog->SVGImageList1);
+  if (IDesigner* designer = GetDesigner()) designer->Modified();
+}
+
+// ---------------------------------------------------------------------------
+// TSVGCreateControlsEditor
+
+String TSVGCreateControlsEditor::GetVerb(int Index) {
+  return Index == 1 ? String(SCreateControlsVerb) : TSVGGetHelpEditor::GetVerb(Index);
+}
+
+void TSVGCreateControlsEditor::ExecuteVerb(int Index) {
+  if (Index != 1) {
+    TSVGGetHelpEditor::ExecuteVerb(Index);
+    return;
+  }
+  auto* panel = dynamic_cast<TKxSVGPanel*>(GetComponent());
+  if (!panel) return;
+  FormIntf = CurrentFormEditor();
+  ActivateClassGroup(Vcl::TControl::StaticClass());
+  // Without a form editor nothing could be made: stop before the element
+  // tree's constructor is replaced.
+  if (!FormIntf) {
+    Vcl::ShowMessage(SNoFormEditor);
+    return;
+  }
+  TSVGCreateControlEvent& constructor = TSVGElement::ControlConstructor();
+  TSVGCreateControlEvent saved = constructor;
+  System::TScopeExit restore([&] {
+    constructor = std::move(saved);
+    FormIntf = nullptr;
+  });
+  constructor = [this](const TSVGElement* Element, TSVGControl* Parent, TSVGControl*& Result) {
+    CreateControl(Element, Parent, Result);
+  };
+  panel->GenerateControls();
+  panel->ClearSVGDocument();
+}
+
+void TSVGCreateControlsEditor::CreateControl(const TSVGElement* Element, Vcl::TControl* Parent,
+                                             Vcl::TControl*& Result) {
+  Result = nullptr;
+  if (!Parent) {
+    Vcl::ShowMessage(SParentIsNil);
+    return;
+  }
+  if (!FormIntf || !Element) return;
+  TIntfPtr<IOTAComponent> container = FormIntf->FindComponent(Parent->GetName());
+  if (!container) throw System::Exception(SUnableToFindComponent + Parent->GetName());
+  // The control table is indexed by the type's ordinal in its low seven
+  // bits; an index past the table names no class.
+  const std::size_t index = std::size_t(Element->GetSVGType()) & 0x7F;
+  const TSVGControlTypeClasses& classes = SVGControlClasses();
+  const TSVGControlClass cls = index < classes.size() ? classes[index] : nullptr;
+  const String typeName = cls ? String(cls->ClassName()) : String();
+  TIntfPtr<IOTAComponent> made = FormIntf->CreateComponent(container.Get(), typeName, 0, 0, 10, 10);
+  if (!made) {
+    System::RegisterClasses({TKxSVGDocument::StaticClass(), TKxSVGText::StaticClass(), TKxSVGPath::StaticClass(),
+                             TKxSVG_Image::StaticClass(), TKxSVGLayout::StaticClass(), TKxSVGPanel::StaticClass(),
+                             TKxSVGImageList::StaticClass(), TKxSVGImage::StaticClass(),
+                             TKxSVGThreadImage::StaticClass(), TKxSVGScreen::StaticClass()});
+    made = FormIntf->CreateComponent(container.Get(), typeName, 0, 0, 10, 10);
+    if (!made) throw System::Exception(SUnableToCreateComponent + typeName);
+  }
+  Result = dynamic_cast<Vcl::TControl*>(made->GetComponentHandle());
+}
+
+// ---------------------------------------------------------------------------
+// Property editors
+
+TPropertyAttributes TSVGFilenameProperty::GetAttributes() {
+  return TPropertyAttributes{TPropertyAttribute::paDialog, TPropertyAttribute::paRevertable};
+}
+
+void TSVGFilenameProperty::Edit() {
+  System::TObjectPtr<Vcl::TOpenDialog> dialog(System::New<Vcl::TOpenDialog>(Vcl::Application()));
+  dialog->SetFileName(GetValue());
+  dialog->SetFilter(SFilenameFilter);
+  dialog->SetFilterIndex(2);
+  dialog->SetOptions(dialog->GetOptions() + Vcl::TOpenOptions{Vcl::TOpenOption::ofShowHelp,
+                                                              Vcl::TOpenOption::ofPathMustExist,
+                                                              Vcl::TOpenOption::ofFileMustExist});
+  if (dialog->Execute()) SetValue(dialog->GetFileName());
+}
+
+TPropertyAttributes TSVGRootIDProperty::GetAttributes() {
+  return TStringProperty::GetAttributes() +
+         TPropertyAttributes{TPropertyAttribute::paValueList, TPropertyAttribute::paMultiSelect,
+                             TPropertyAttribute::paSortList, TPropertyAttribute::paRevertable};
+}
+
+void TSVGRootIDProperty::GetValueList(System::TStrings* List) {
+  if (PropCount() == 0 || !GetComponent(0)) return;
+  auto* document =
+      dynamic_cast<TKxSVGDocument*>(dynamic_cast<System::TPersistent*>(GetObjectPropOf(0, u"SVGDocument")));
+  if (!document || !document->GetSVG()) return;
+  for (const auto& pair : document->GetSVG()->GetAllItems()->ToArray())
+    if (auto* element = dynamic_cast<TSVGGraphicElement*>(pair.Value)) List->AddObject(element->GetID(), element);
+}
+
+void TSVGRootIDProperty::GetValues(const TGetStrProc& Proc) {
+  System::TObjectPtr<System::TStringList> list(System::New<System::TStringList>());
+  GetValueList(list.get());
+  for (int i = 0; i < list->Count(); ++i) Proc(list->GetStrings(i));
+}
+
+// ---------------------------------------------------------------------------
+// Registration
+
+void Register() {
+  SplashScreenServices()->AddPluginBitmap(SVGSplashCaption, SVGSplashResource);
+
+  RegisterComponents(SVGPalettePage, {TKxSVGImage::StaticClass(), TKxSVGThreadImage::StaticClass()});
+  RegisterComponents(SVGPalettePage, {TKxSVGText::StaticClass()});
+  RegisterComponents(SVGPalettePage, {TKxSVGPath::StaticClass()});
+  RegisterComponents(SVGPalettePage, {TKxSVGPanel::StaticClass()});
+  RegisterComponents(SVGPalettePage, {TKxSVGLayout::StaticClass()});
+  RegisterComponents(SVGPalettePage, {TKxSVGImageList::StaticClass()});
+
+  RegisterComponentEditor(TKxSVGImage::StaticClass(), TSVGGetHelpEditor::StaticClass());
+  RegisterComponentEditor(TKxSVGThreadImage::StaticClass(), TSVGGetHelpEditor::StaticClass());
+  RegisterComponentEditor(TKxSVGText::StaticClass(), TSVGGetHelpEditor::StaticClass());
+  RegisterComponentEditor(TKxSVGPath::StaticClass(), TSVGGetHelpEditor::StaticClass());
+  RegisterComponentEditor(TKxSVGLayout::StaticClass(), TSVGGetHelpEditor::StaticClass());
+  RegisterComponentEditor(TKxSVGImageList::StaticClass(), TSVGImageListEditor::StaticClass());
+
+  using System::TTypeKind;
+  RegisterPropertyEditor(TTypeKind::tkString, TKxSVGThreadImage::StaticClass(), u"Filename",
+                         TSVGFilenameProperty::StaticClass());
+
+  RegisterComponents(SVGPalettePage, {TKxSVGDocument::StaticClass()});
+  RegisterComponents(SVGPalettePage, {TKxSVGScreen::StaticClass()});
+
+  RegisterComponentEditor(TKxSVGDocument::StaticClass(), TSVGGetHelpEditor::StaticClass());
+  RegisterComponentEditor(TKxSVGPanel::StaticClass(), TSVGCreateControlsEditor::StaticClass());
+  RegisterComponentEditor(TKxSVGLayout::StaticClass(), TSVGGetHelpEditor::StaticClass());
+
+  RegisterPropertyEditor(TTypeKind::tkString, TKxSVGDocument::StaticClass(), u"Filename",
+                         TSVGFilenameProperty::StaticClass());
+  RegisterPropertyEditor(TTypeKind::tkString, TKxSVGImage::StaticClass(), u"SVGRootID",
+                         TSVGRootIDProperty::StaticClass());
+  RegisterPropertyEditor(TTypeKind::tkString, TKxSVGScreen::StaticClass(), u"SVGRootID",
+                         TSVGRootIDProperty::StaticClass());
+  RegisterPropertyEditor(TTypeKind::tkString, TKxSVGPanel::StaticClass(), u"SVGRootID",
+                         TSVGRootIDProperty::StaticClass());
+
+  const System::TClass group = Vcl::TControl::StaticClass();
+  StartClassGroup(group);
+  ActivateClassGroup(group);
+  for (System::TClass c : {System::TClass(TKxSVGImage::StaticClass()), System::TClass(TKxSVGScreen::StaticClass()),
+                           System::TClass(TKxSVGPanel::StaticClass()), System::TClass(TKxSVGThreadImage::StaticClass()),
+                           System::TClass(TKxSVGLayout::StaticClass()), System::TClass(TKxSVGImageList::StaticClass()),
+                           System::TClass(TKxSVGText::StaticClass()), System::TClass(TKxSVGPath::StaticClass())})
+    GroupDescendentsWith(c, group);
+}
+
+}  // namespace KxVcl

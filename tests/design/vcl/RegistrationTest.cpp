@@ -1,0 +1,451 @@
+// Registration with the IDE, the component editors' verbs and help, the
+// create-controls verb through the fake form editor, and the property
+// editors.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <optional>
+#include <vector>
+
+#include "common/KxVclCommon/KxVclHelperFunctions.h"
+#include "components/vcl/KxSVGCtrls.h"
+#include "components/vcl/KxSVGImgList.h"
+#include "design/vcl/KxSVGReg.h"
+#include "platform/ide/DesignUI.h"
+#include "platform/ide/ToolsAPI.h"
+#include "platform/vcl/Vcl.Dialogs.h"
+#include "platform/vcl/Vcl.Forms.h"
+#include "platform/win/Winapi.Windows.h"
+#include "svg/core/KxSVG/Document.h"
+
+namespace {
+
+using namespace KxVcl;
+using namespace DesignIntf;
+using System::Free;
+using System::New;
+using System::String;
+using System::TClass;
+
+constexpr char16_t TwoCircles[] =
+    u"<svg xmlns='http://www.w3.org/2000/svg' width='100' height='100' viewBox='0 0 100 100'>"
+    u"<g id='g'><circle id='c1' cx='20' cy='20' r='10'/><circle id='c2' cx='60' cy='50' r='20'/></g></svg>";
+
+String DataFile(const char* Name) { return System::UTF8ToString(std::string(KX_TEST_DATA "/design/vcl/") + Name); }
+
+// The IDE's hooks are process-wide: each test sets what it needs and lets
+// go of it, and the registration log starts empty.
+class DesignTest : public ::testing::Test {
+protected:
+  void SetUp() override { Registrations().Clear(); }
+  void TearDown() override {
+    DesignUI().SetOnShowModal(nullptr);
+    DesignUI().SetOnOpenDialog(nullptr);
+    DesignUI().SetOnShowMessage(nullptr);
+    BorlandIDEServices = nullptr;
+    TSVGElement::ControlConstructor() = nullptr;
+    Registrations().Clear();
+  }
+  TDesigner Designer;
+};
+
+// ---------------------------------------------------------------------------
+// Registration
+
+TEST_F(DesignTest, RegisterRecordsTheCallsInOrder) {
+  Register();
+  const std::vector<TRegistration>& log = Registrations().GetItems();
+
+  using K = TRegistrationKind;
+  struct Expected {
+    K kind;
+    std::vector<TClass> classes;  // rkComponents
+    TClass component;             // editors and class groups
+    TClass editor;                // component or property editor
+    const char16_t* property;
+  };
+  const TClass image = TKxSVGImage::StaticClass(), thread = TKxSVGThreadImage::StaticClass(),
+               text = TKxSVGText::StaticClass(), path = TKxSVGPath::StaticClass(), panel = TKxSVGPanel::StaticClass(),
+               layout = TKxSVGLayout::StaticClass(), list = TKxSVGImageList::StaticClass(),
+               document = TKxSVGDocument::StaticClass(), screen = TKxSVGScreen::StaticClass(),
+               control = Vcl::TControl::StaticClass();
+  const TClass help = TSVGGetHelpEditor::StaticClass(), listEditor = TSVGImageListEditor::StaticClass(),
+               create = TSVGCreateControlsEditor::StaticClass(), file = TSVGFilenameProperty::StaticClass(),
+               root = TSVGRootIDProperty::StaticClass();
+  const std::vector<Expected> expected = {
+      {K::rkSplashBitmap, {}, nullptr, nullptr, nullptr},
+      {K::rkComponents, {image, thread}, nullptr, nullptr, nullptr},
+      {K::rkComponents, {text}, nullptr, nullptr, nullptr},
+      {K::rkComponents, {path}, nullptr, nullptr, nullptr},
+      {K::rkComponents, {panel}, nullptr, nullptr, nullptr},
+      {K::rkComponents, {layout}, nullptr, nullptr, nullptr},
+      {K::rkComponents, {list}, nullptr, nullptr, nullptr},
+      {K::rkComponentEditor, {}, image, help, nullptr},
+      {K::rkComponentEditor, {}, thread, help, nullptr},
+      {K::rkComponentEditor, {}, text, help, nullptr},
+      {K::rkComponentEditor, {}, path, help, nullptr},
+      {K::rkComponentEditor, {}, layout, help, nullptr},
+      {K::rkComponentEditor, {}, list, listEditor, nullptr},
+      {K::rkPropertyEditor, {}, thread, file, u"Filename"},
+      {K::rkComponents, {document}, nullptr, nullptr, nullptr},
+      {K::rkComponents, {screen}, nullptr, nullptr, nullptr},
+      {K::rkComponentEditor, {}, document, help, nullptr},
+      {K::rkComponentEditor, {}, panel, create, nullptr},
+      {K::rkComponentEditor, {}, layout, help, nullptr},
+      {K::rkPropertyEditor, {}, document, file, u"Filename"},
+      {K::rkPropertyEditor, {}, image, root, u"SVGRootID"},
+      {K::rkPropertyEditor, {}, screen, root, u"SVGRootID"},
+      {K::rkPropertyEditor, {}, panel, root, u"SVGRootID"},
+      {K::rkStartClassGroup, {}, control, nullptr, nullptr},
+      {K::rkActivateClassGroup, {}, control, nullptr, nullptr},
+      {K::rkGroupDescendentsWith, {}, image, nullptr, nullptr},
+      {K::rkGroupDescendentsWith, {}, screen, nullptr, nullptr},
+      {K::rkGroupDescendentsWith, {}, panel, nullptr, nullptr},
+      {K::rkGroupDescendentsWith, {}, thread, nullptr, nullptr},
+      {K::rkGroupDescendentsWith, {}, layout, nullptr, nullptr},
+      {K::rkGroupDescendentsWith, {}, list, nullptr, nullptr},
+      {K::rkGroupDescendentsWith, {}, text, nullptr, nullptr},
+      {K::rkGroupDescendentsWith, {}, path, nullptr, nullptr},
+  };
+  ASSERT_EQ(log.size(), expected.size());
+  for (std::size_t i = 0; i < log.size(); ++i) {
+    const TRegistration& r = log[i];
+    const Expected& e = expected[i];
+    EXPECT_EQ(r.Kind, e.kind) << i;
+    switch (e.kind) {
+      case K::rkSplashBitmap:
+        EXPECT_EQ(r.ResourceName, SVGSplashResource);
+        EXPECT_TRUE(DesignUI().HasResource(r.ResourceName));
+        EXPECT_FALSE(r.Caption.empty());
+        break;
+      case K::rkComponents:
+        EXPECT_EQ(r.Page, u"SVG") << i;
+        EXPECT_EQ(r.Classes, e.classes) << i;
+        break;
+      case K::rkComponentEditor:
+        EXPECT_EQ(r.ComponentClass, e.component) << i;
+        EXPECT_EQ(TClass(r.ComponentEditor), e.editor) << i;
+        break;
+      case K::rkPropertyEditor:
+        EXPECT_EQ(r.PropertyType, System::TTypeKind::tkString) << i;
+        EXPECT_EQ(r.ComponentClass, e.component) << i;
+        EXPECT_EQ(r.PropertyName, e.property) << i;
+        EXPECT_EQ(TClass(r.PropertyEditor), e.editor) << i;
+        break;
+      case K::rkGroupDescendentsWith:
+        EXPECT_EQ(r.ComponentClass, e.component) << i;
+        EXPECT_EQ(r.GroupClass, control) << i;
+        break;
+      default:
+        EXPECT_EQ(r.ComponentClass, e.component) << i;
+    }
+  }
+  // The palette bitmaps are resources of the library.
+  for (const char16_t* name : {u"TKXSVGDOCUMENT", u"TKXSVGIMAGE", u"TKXSVGPANEL", u"TKXSVGTHREADIMAGE"})
+    EXPECT_TRUE(DesignUI().HasResource(name)) << System::StringToUTF8(name);
+}
+
+// ---------------------------------------------------------------------------
+// Verbs and help
+
+TEST_F(DesignTest, EditorsListTheirVerbsAndOpenTheHelpTopicOfTheClass) {
+  Register();
+  System::TObjectPtr<System::TComponent> form = System::NewOwned<System::TComponent>(nullptr);
+  struct Case {
+    System::TComponent* component;
+    std::vector<String> verbs;
+    int helpVerb;
+    const char16_t* topic;
+  };
+  const Case cases[] = {
+      {New<TKxSVGImage>(form.get()), {u"Help..."}, 0, u"KxSVGCtrls_TKxSVGImage"},
+      {New<TKxSVGDocument>(form.get()), {u"Help..."}, 0, u"KxSVGCtrls_TKxSVGDocument"},
+      {New<TKxSVGLayout>(form.get()), {u"Help..."}, 0, u"KxSVGCtrls_TKxSVGLayout"},
+      {New<TKxSVGPanel>(form.get()), {u"Help...", u"Create SVG Controls..."}, 0, u"KxSVGCtrls_TKxSVGPanel"},
+      {New<TKxSVGImageList>(form.get()), {u"&Edit SVG Image List...", u"Help..."}, 1, u"KxSVGImgList_TKxSVGImageList"},
+  };
+  for (const Case& c : cases) {
+    System::TObjectPtr<TComponentEditor> editor = EditorFor(c.component, &Designer);
+    std::vector<String> verbs;
+    for (int i = 0, n = editor->GetVerbCount(); i < n; ++i) verbs.push_back(editor->GetVerb(i));
+    EXPECT_EQ(verbs, c.verbs) << System::StringToUTF8(c.topic);
+    EXPECT_EQ(editor->GetVerb(5), u"");
+    Kx::DisplayHelpWindow(u"", u"", u"", u"none", 0);
+    editor->ExecuteVerb(c.helpVerb);
+    const Kx::TKxHelpRequest& help = Kx::LastHelpRequest();
+    EXPECT_EQ(help.Topic, c.topic);
+    EXPECT_EQ(help.RegistryKey, u"\\Software\\Quorvane");
+    EXPECT_EQ(help.HelpFile, u"\\help\\KxSVG.chm");
+    EXPECT_EQ(help.ValueName, u"InstallDir");
+    EXPECT_EQ(help.RootKey, Winapi::HKEY_CURRENT_USER);
+  }
+  EXPECT_EQ(Designer.GetModifiedCount(), 0);
+
+  // The image list editor moves its help verb only when asked for the count.
+  TKxSVGImageList* list = New<TKxSVGImageList>(form.get());
+  System::TObjectPtr<TComponentEditor> editor = EditorFor(list, &Designer);
+  auto* listEditor = dynamic_cast<TSVGImageListEditor*>(editor.get());
+  ASSERT_NE(listEditor, nullptr);
+  EXPECT_EQ(listEditor->GetHelpVerb(), 0);
+  Kx::DisplayHelpWindow(u"", u"", u"", u"none", 0);
+  listEditor->ExecuteVerb(1);
+  EXPECT_EQ(Kx::LastHelpRequest().Topic, u"none");
+  listEditor->GetVerbCount();
+  EXPECT_EQ(listEditor->GetHelpVerb(), 1);
+  listEditor->ExecuteVerb(1);
+  EXPECT_EQ(Kx::LastHelpRequest().Topic, u"KxSVGImgList_TKxSVGImageList");
+}
+
+// ---------------------------------------------------------------------------
+// Create controls
+
+// A designed form with a panel named Panel1 showing a document with a group
+// of two circles, and the IDE whose current module has the form's editor.
+struct TDesignedForm {
+  Vcl::TForm* Form = New<Vcl::TForm>(nullptr);
+  TKxSVGDocument* Doc = New<TKxSVGDocument>(Form);
+  TKxSVGPanel* Panel = New<TKxSVGPanel>(Form);
+  TFakeFormEditor* Fake = New<TFakeFormEditor>(Form, u"Unit1.dfm");
+  TIntfPtr<IOTAFormEditor> Editor{Fake};
+  TDesignedForm() {
+    Panel->SetName(u"Panel1");
+    Panel->SetParent(Form);
+    Doc->GetLines()->SetText(TwoCircles);
+    Panel->SetSVGDocument(Doc);
+    // A control goes into its container, or beside a graphic one.
+    Fake->SetOnPlace([](System::TComponent* c, System::TComponent* container, int x, int y, int w, int h) {
+      auto* control = dynamic_cast<Vcl::TControl*>(c);
+      if (!control) return;
+      Vcl::TWinControl* parent = dynamic_cast<Vcl::TWinControl*>(container);
+      if (!parent)
+        if (auto* sibling = dynamic_cast<Vcl::TControl*>(container)) parent = sibling->GetParent();
+      control->SetBounds(x, y, w, h);
+      control->SetParent(parent);
+    });
+    TIntfPtr<IOTAEditor> source = NewSourceEditor(u"Unit1.pas");
+    BorlandIDEServices = TIntfPtr<IInterface>(NewModuleServices(NewModule({source, TIntfPtr<IOTAEditor>(Editor)})));
+  }
+  ~TDesignedForm() {
+    BorlandIDEServices = nullptr;
+    Editor = nullptr;
+    Free(Form);
+  }
+  std::vector<String> CreatedTypes() const {
+    std::vector<String> types;
+    for (const TCreateComponentCall& call : Fake->GetCreateCalls()) types.push_back(call.TypeName);
+    return types;
+  }
+};
+
+// A constructor the verb must give back.
+int GSentinelCalls = 0;
+void InstallSentinel() {
+  GSentinelCalls = 0;
+  TSVGElement::ControlConstructor() = [](const TSVGElement*, Vcl::TControl*, Vcl::TControl*& Result) {
+    ++GSentinelCalls;
+    Result = nullptr;
+  };
+}
+bool SentinelRestored() {
+  const int before = GSentinelCalls;
+  Vcl::TControl* result = nullptr;
+  if (TSVGElement::ControlConstructor()) TSVGElement::ControlConstructor()(nullptr, nullptr, result);
+  return GSentinelCalls == before + 1;
+}
+
+TEST_F(DesignTest, CreateControlsMakesTheControlsThroughTheFormEditorAndDetachesThePanel) {
+  Register();
+  TDesignedForm d;
+  InstallSentinel();
+  System::TObjectPtr<TComponentEditor> editor = EditorFor(d.Panel, &Designer);
+  ASSERT_EQ(editor->GetVerb(1), u"Create SVG Controls...");
+  const std::size_t logged = Registrations().GetItems().size();
+  editor->ExecuteVerb(1);
+
+  EXPECT_EQ(d.CreatedTypes(), (std::vector<String>{u"TKxSVGLayout", u"TKxSVGLayout", u"TKxSVGPath", u"TKxSVGPath"}));
+  for (const TCreateComponentCall& call : d.Fake->GetCreateCalls()) {
+    EXPECT_EQ(call.X + call.Y, 0);
+    EXPECT_EQ(call.W, 10);
+    EXPECT_EQ(call.H, 10);
+    ASSERT_NE(call.Result, nullptr);
+    EXPECT_EQ(call.Result->GetOwner(), d.Form);
+  }
+  // The svg element's layout sits in the panel; the others beside their
+  // parent's control, named by the form editor.
+  EXPECT_EQ(d.Fake->GetCreateCalls()[0].Container, d.Panel);
+  EXPECT_EQ(d.Fake->GetCreateCalls()[1].Container->GetName(), u"KxSVGLayout1");
+  EXPECT_NE(d.Form->FindComponent(u"KxSVGPath2"), nullptr);
+  EXPECT_EQ(d.Panel->GetSVGDocument(), nullptr);
+  EXPECT_TRUE(SentinelRestored());
+  // The class group was activated for the verb.
+  ASSERT_GT(Registrations().GetItems().size(), logged);
+  EXPECT_EQ(Registrations().GetItems().back().Kind, TRegistrationKind::rkActivateClassGroup);
+
+  // A change of the document no longer replaces them.
+  d.Doc->GetLines()->SetText(TwoCircles);
+  EXPECT_NE(d.Form->FindComponent(u"KxSVGPath2"), nullptr);
+}
+
+TEST_F(DesignTest, CreateControlsRetriesOnceAndStopsOnEveryErrorWithTheConstructorRestored) {
+  Register();
+  struct Case {
+    const char* name;
+    int failures;
+    bool foreignPanel;  // Panel1 is not a component of the form
+    bool noFormEditor;
+    const char* error;  // null: succeeds
+    std::size_t calls;
+  };
+  const Case cases[] = {
+      {"one failure: registered again and retried", 1, false, false, nullptr, 5},
+      {"two failures", 2, false, false, "Unable to create component: TKxSVGLayout", 2},
+      {"an unknown parent", 0, true, false, "Unable to find component: Panel1", 0},
+      {"no form editor", 0, false, true, nullptr, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TDesignedForm d;
+    InstallSentinel();
+    d.Fake->SetFailCount(c.failures);
+    TKxSVGPanel* panel = d.Panel;
+    System::TObjectPtr<TKxSVGPanel> foreign;
+    if (c.foreignPanel) {
+      foreign.reset(New<TKxSVGPanel>(nullptr));
+      d.Panel->SetName(u"");
+      foreign->SetName(u"Panel1");
+      foreign->SetSVGDocument(d.Doc);
+      panel = foreign.get();
+    }
+    if (c.noFormEditor)
+      BorlandIDEServices = TIntfPtr<IInterface>(NewModuleServices(NewModule({NewSourceEditor(u"Unit1.pas")})));
+    const std::size_t messages = DesignUI().GetMessages().size();
+    System::TObjectPtr<TComponentEditor> editor = EditorFor(panel, &Designer);
+    if (c.error) {
+      try {
+        editor->ExecuteVerb(1);
+        ADD_FAILURE() << "no exception";
+      } catch (const System::Exception& e) {
+        EXPECT_STREQ(e.what(), c.error);
+      }
+      // The generation ended: the panel keeps its document.
+      EXPECT_EQ(panel->GetSVGDocument(), d.Doc);
+    } else {
+      editor->ExecuteVerb(1);
+    }
+    EXPECT_EQ(d.Fake->GetCreateCalls().size(), c.calls);
+    EXPECT_TRUE(SentinelRestored());
+    if (c.noFormEditor) {
+      // Stopped with a message before anything was generated.
+      ASSERT_EQ(DesignUI().GetMessages().size(), messages + 1);
+      EXPECT_EQ(panel->GetSVGDocument(), d.Doc);
+      EXPECT_EQ(GSentinelCalls, 1);  // only SentinelRestored's own call
+    } else {
+      EXPECT_EQ(DesignUI().GetMessages().size(), messages);
+    }
+    if (c.foreignPanel) foreign.reset();
+  }
+}
+
+TEST_F(DesignTest, CreateControlWithoutParentOnlyTellsTheUser) {
+  TKxSVGPanel* panel = New<TKxSVGPanel>(nullptr);
+  TSVGCreateControlsEditor editor(panel, &Designer);
+  System::TObjectPtr<TSVGDocument> doc = System::NewOwned<TSVGDocument>(nullptr);
+  doc->LoadFromText(TwoCircles);
+  const std::size_t messages = DesignUI().GetMessages().size();
+  Vcl::TControl* result = panel;
+  editor.CreateControl(doc.get(), nullptr, result);
+  EXPECT_EQ(result, nullptr);
+  ASSERT_EQ(DesignUI().GetMessages().size(), messages + 1);
+  EXPECT_EQ(DesignUI().GetMessages().back(), u"Parent is nil");
+  // Other components than panels: the verb does nothing.
+  TKxSVGImage* image = New<TKxSVGImage>(nullptr);
+  TSVGCreateControlsEditor other(image, &Designer);
+  other.ExecuteVerb(1);
+  Free(image);
+  Free(panel);
+}
+
+// ---------------------------------------------------------------------------
+// Property editors
+
+TEST_F(DesignTest, TheFilenameEditorOpensAnSVGDialogAndKeepsTheValueOnCancel) {
+  TKxSVGDocument* doc = New<TKxSVGDocument>(nullptr);
+  TSVGFilenameProperty editor(&Designer, {doc}, u"Filename");
+  EXPECT_EQ(editor.GetAttributes(),
+            (TPropertyAttributes{TPropertyAttribute::paDialog, TPropertyAttribute::paRevertable}));
+
+  std::optional<String> pick;
+  Vcl::TOpenDialog* seen = nullptr;
+  String seenName;
+  DesignUI().SetOnOpenDialog([&](System::TObject* dialog) {
+    seen = dynamic_cast<Vcl::TOpenDialog*>(dialog);
+    if (seen) {
+      EXPECT_EQ(seen->GetFilter(), u"All Files (*.*)|*.*|SVG Files (*.svg)|*.svg");
+      EXPECT_EQ(seen->GetFilterIndex(), 2);
+      EXPECT_EQ(seen->GetOptions(),
+                (Vcl::TOpenOptions{Vcl::TOpenOption::ofHideReadOnly, Vcl::TOpenOption::ofEnableSizing,
+                                   Vcl::TOpenOption::ofShowHelp, Vcl::TOpenOption::ofPathMustExist,
+                                   Vcl::TOpenOption::ofFileMustExist}));
+      seenName = seen->GetFileName();
+    }
+    return pick;
+  });
+  editor.Edit();  // cancelled
+  ASSERT_NE(seen, nullptr);
+  EXPECT_EQ(doc->GetFilename(), u"");
+  EXPECT_EQ(Designer.GetModifiedCount(), 0);
+
+  pick = DataFile("square.svg");
+  editor.Edit();
+  EXPECT_EQ(doc->GetFilename(), *pick);
+  EXPECT_EQ(editor.GetValue(), *pick);
+  EXPECT_NE(doc->GetSVG()->GetAllItems()->ToArray().size(), 0u);
+  EXPECT_EQ(Designer.GetModifiedCount(), 1);
+  // The dialog starts on the current value.
+  pick.reset();
+  editor.Edit();
+  EXPECT_EQ(seenName, DataFile("square.svg"));
+  Free(doc);
+}
+
+TEST_F(DesignTest, TheRootIdEditorOffersTheIdsOfGraphicElements) {
+  System::TObjectPtr<System::TComponent> form = System::NewOwned<System::TComponent>(nullptr);
+  TKxSVGDocument* doc = New<TKxSVGDocument>(form.get());
+  doc->GetLines()->SetText(u"<svg xmlns='http://www.w3.org/2000/svg'><g id='a'/><metadata id='m'/></svg>");
+  TKxSVGImage* image = New<TKxSVGImage>(form.get());
+  image->SetSVGDocument(doc);
+  TKxSVGImage* bare = New<TKxSVGImage>(form.get());      // no document attached
+  TKxSVGLayout* layout = New<TKxSVGLayout>(form.get());  // no such property
+
+  auto values = [&](System::TPersistent* component) {
+    TSVGRootIDProperty editor(&Designer, {component}, u"SVGRootID");
+    std::vector<String> list;
+    editor.GetValues([&](const String& s) { list.push_back(s); });
+    return list;
+  };
+  EXPECT_EQ(values(image), std::vector<String>{u"a"});
+  EXPECT_TRUE(values(bare).empty());
+  EXPECT_TRUE(values(layout).empty());
+  // Nested elements too (the IDE sorts the drop-down).
+  doc->GetLines()->SetText(
+      u"<svg xmlns='http://www.w3.org/2000/svg'><g id='a'><rect id='r' width='1' height='1'/></g></svg>");
+  std::vector<String> nested = values(image);
+  std::sort(nested.begin(), nested.end());
+  EXPECT_EQ(nested, (std::vector<String>{u"a", u"r"}));
+
+  // The elements travel with their ids.
+  TSVGRootIDProperty editor(&Designer, {image}, u"SVGRootID");
+  System::TObjectPtr<System::TStringList> list(New<System::TStringList>());
+  editor.GetValueList(list.get());
+  for (int i = 0; i < list->Count(); ++i)
+    EXPECT_EQ(dynamic_cast<TSVGElement*>(list->GetObjects(i))->GetID(), list->GetStrings(i));
+  // No component at all: nothing.
+  TSVGRootIDProperty none(&Designer, {}, u"SVGRootID");
+  none.GetValueList(list.get());
+
+  using A = TPropertyAttribute;
+  EXPECT_EQ(editor.GetAttributes(),
+            (TPropertyAttributes{A::paValueList, A::paMultiSelect, A::paSortList, A::paRevertable}));
+}
+
+}  // namespace
