@@ -1262,6 +1262,14 @@ void TSVGGraphicElement::ApplyDeclarations(TSVGDeclarations& Declarations, TSVGS
       const int32_t value = row->Parse(v, current, i);
       if (value != current) row->SetField(*this, value), changed = true;
     });
+  // Display none apart from hidden (both clear the one Visible field).
+  if (const String& v = given(P::ipDisplay); !v.empty()) {
+    bool isInherit = false;
+    bool none = !ParseDisplay(v, true, isInherit);
+    if (isInherit)
+      if (TSVGGraphicElement* parent = GetGraphicParent()) none = parent->FDisplayNone;
+    field(FDisplayNone, none);
+  }
   // The other steps come in groups, each passed over as a whole when the
   // set gives none of its properties (a rule mostly gives a few paints).
   constexpr uint64_t kBeforePaints = Bits({P::ipBaselineShift, P::ipEnableBackground, P::ipFilter, P::ipColor});

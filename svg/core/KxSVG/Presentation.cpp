@@ -53,6 +53,7 @@ void TSVGGraphicElement::ResetPresentation() {
   FFillCurrentColor = false;
   FStrokeCurrentColor = false;
   FEnableBackground = false;
+  FDisplayNone = false;
   ResetKeywordProperties();
   if (FParts.Rare) FParts.Rare->References.reset();
   FAttributes = SVGAllStyleProperties();
@@ -251,6 +252,7 @@ bool TSVGGraphicElement::GetVisible() {
 
 void TSVGGraphicElement::SetVisible(bool Value) {
   const bool inherited = IsInherited(P::ipDisplay) && IsInherited(P::ipVisibility);
+  if (Value) FDisplayNone = false;
   if (Value == FVisible && (!inherited || Value == GetVisible())) return;
   FVisible = Value;
   SetInherited(P::ipDisplay, false);

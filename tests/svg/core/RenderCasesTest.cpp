@@ -404,3 +404,112 @@ TEST(SVGRenderCasesTest, DashPercentagesMeasureTheViewport) {
        {{5, 50, kBlue}, {15, 50, kNone}, {25, 50, kNone}, {35, 50, kBlue}}},
   });
 }
+
+// A dash of no length draws its caps alone: a dot with round caps, a square
+// turned along the line with square caps, nothing with butt caps. Saved, it
+// stays 0.
+TEST(SVGRenderCasesTest, ZeroLengthDashesDrawTheirCapsAlone) {
+  // The FMX stroke has no square cap: square ends there are flat.
+  const uint32_t kSquare = SVGIsFmxBuild ? kNone : kBlue;
+  RunCases({
+      {"round caps: dots, nothing between",
+       u"<svg xmlns='http://www.w3.org/2000/svg' width='100' height='100'><line x1='10' y1='50' x2='90' y2='50' "
+       u"stroke='blue' stroke-width='10' stroke-linecap='round' stroke-dasharray='0 20'/></svg>",
+       {{10, 50, kBlue}, {30, 50, kBlue}, {50, 52, kBlue}, {90, 50, kBlue}, {20, 50, kNone}, {30, 44, kNone}}},
+      {"square caps turned along a diagonal",
+       u"<svg xmlns='http://www.w3.org/2000/svg' width='100' height='100'><line x1='20' y1='20' x2='80' y2='80' "
+       u"stroke='blue' stroke-width='20' stroke-linecap='square' stroke-dasharray='0 100'/></svg>",
+       // The square's corners lie on the axes through (20, 20), 14 away.
+       {{20, 20, kSquare}, {20, 8, kSquare}, {8, 20, kSquare}, {10, 10, kNone}, {30, 30, kNone}}},
+      {"butt caps: nothing",
+       u"<svg xmlns='http://www.w3.org/2000/svg' width='100' height='100'><line x1='10' y1='50' x2='90' y2='50' "
+       u"stroke='blue' stroke-width='10' stroke-dasharray='0 20'/></svg>",
+       {{10, 50, kNone}, {30, 50, kNone}, {50, 50, kNone}}},
+      {"dashes and dots of one pattern",
+       u"<svg xmlns='http://www.w3.org/2000/svg' width='100' height='100'><line x1='10' y1='50' x2='90' y2='50' "
+       u"stroke='blue' stroke-width='6' stroke-linecap='round' stroke-dasharray='10 10 0 10'/></svg>",
+       {{15, 50, kBlue}, {25, 50, kNone}, {30, 50, kBlue}, {35, 50, kNone}, {45, 50, kBlue}}},
+      {"no gaps: solid",
+       u"<svg xmlns='http://www.w3.org/2000/svg' width='100' height='100'><line x1='10' y1='50' x2='90' y2='50' "
+       u"stroke='blue' stroke-width='10' stroke-dasharray='0 0'/></svg>",
+       {{20, 50, kBlue}, {50, 50, kBlue}}},
+  });
+  auto doc = NewDocument();
+  doc->LoadFromText(u"<svg xmlns='http://www.w3.org/2000/svg'><line id='l' x2='9' stroke-dasharray='0,4 2,4'/></svg>");
+  System::TMemoryStream stream;
+  doc->SaveToStream(&stream);
+  const std::string text(reinterpret_cast<const char*>(stream.Memory()), std::size_t(stream.GetSize()));
+  EXPECT_NE(text.find("stroke-dasharray=\"0 4 2 4\""), std::string::npos) << text;
+}
+
+// ---------------------------------------------------------------------------
+// Bounding boxes
+
+// A hidden element keeps its geometry in its group's bounds; an element not
+// displayed has none, whichever road sets the two.
+TEST(SVGRenderCasesTest, AHiddenElementCountsInItsGroupsBoundsAndAnUndisplayedOneDoesNot) {
+  struct TCase {
+    const char* Name;
+    const char16_t* Sheet;
+    const char16_t* Extra;  // the attributes of the big rectangle
+    float Left;             // of the group's bounds
+  } cases[] = {
+      {"visible", u"", u"", 10},
+      {"hidden", u"", u"visibility='hidden'", 10},
+      {"hidden by a rule", u"#big{visibility:hidden}", u"", 10},
+      {"hidden in the style attribute", u"", u"style='visibility:hidden'", 10},
+      {"not displayed", u"", u"display='none'", 40},
+      {"not displayed by a rule", u"#big{display:none}", u"", 40},
+      {"not displayed, then displayed by a rule", u"#big{display:inline}", u"display='none'", 10},
+      {"hidden and not displayed", u"", u"visibility='hidden' display='none'", 40},
+      {"display inherited from a displayed group", u"", u"display='inherit'", 10},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    auto doc = NewDocument();
+    doc->LoadFromText(String(u"<svg xmlns='http://www.w3.org/2000/svg'><style>") + c.Sheet +
+                      u"</style><g id='g'><rect id='big' x='10' y='10' width='180' height='180' " + c.Extra +
+                      u"/><rect x='40' y='40' width='120' height='120'/></g></svg>");
+    TSVGElement* g = nullptr;
+    ASSERT_TRUE(doc->GetAllItems()->TryGetValue(u"g", g));
+    const TRectF bounds = static_cast<TSVGGraphicElement*>(g)->GetBoundsRect();
+    EXPECT_FLOAT_EQ(bounds.Left, c.Left);
+    EXPECT_FLOAT_EQ(bounds.Right, c.Left == 10 ? 190 : 160);
+  }
+  // Made visible through the API, an element not displayed counts again; a
+  // copy keeps what it was.
+  auto doc = NewDocument();
+  doc->LoadFromText(
+      u"<svg xmlns='http://www.w3.org/2000/svg'><g id='g'><rect id='big' x='10' y='10' width='180' height='180' "
+      u"display='none'/><rect x='40' y='40' width='120' height='120'/></g></svg>");
+  TSVGElement *g = nullptr, *big = nullptr;
+  ASSERT_TRUE(doc->GetAllItems()->TryGetValue(u"g", g));
+  ASSERT_TRUE(doc->GetAllItems()->TryGetValue(u"big", big));
+  auto* group = static_cast<TSVGGraphicElement*>(g);
+  auto* rect = static_cast<TSVGGraphicElement*>(big);
+  auto copy = NewDocument();
+  copy->Assign(doc.get());
+  TSVGElement* copied = nullptr;
+  ASSERT_TRUE(copy->GetAllItems()->TryGetValue(u"g", copied));
+  EXPECT_FLOAT_EQ(static_cast<TSVGGraphicElement*>(copied)->GetBoundsRect().Left, 40);
+  EXPECT_FLOAT_EQ(group->GetBoundsRect().Left, 40);
+  rect->SetVisible(true);
+  EXPECT_FLOAT_EQ(group->GetBoundsRect().Left, 10);
+  rect->SetVisible(false);
+  EXPECT_FLOAT_EQ(group->GetBoundsRect().Left, 10);
+}
+
+// A bounding-box clip path on a group measures the hidden element too.
+TEST(SVGRenderCasesTest, ABoundingBoxClipMeasuresHiddenElements) {
+  const uint32_t kClipped = kCanvasClips ? kNone : kGreen;
+  RunCases(
+      {
+          {"the disc fitted to the hidden square cuts the corners only",
+           u"<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 200 200'><clipPath id='c' "
+           u"clipPathUnits='objectBoundingBox'><circle cx='0.5' cy='0.5' r='0.45'/></clipPath><g clip-path='url(#c)'>"
+           u"<rect x='10' y='10' width='180' height='180' visibility='hidden'/>"
+           u"<rect x='40' y='40' width='120' height='120' fill='green'/></g></svg>",
+           {{100, 45, kGreen}, {45, 100, kGreen}, {50, 50, kGreen}, {41, 41, kClipped}, {100, 100, kGreen}}},
+      },
+      200);
+}
