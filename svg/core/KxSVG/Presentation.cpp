@@ -612,6 +612,9 @@ bool ViewportSize(TSVGGraphicElement* Element, bool Width, bool OwnGeometry, flo
       return true;
     }
     if (view != Element) {
+      // The outermost svg of relative size measures the rectangle it is
+      // drawn into.
+      if (view->RelativeViewportSide(Width, Size)) return Size > 0;
       // A viewport without a size of its own leaves it to the one above.
       Size = Width ? view->GetWidth() : view->GetHeight();
       if (Size > 0) return true;

@@ -513,3 +513,43 @@ TEST(SVGRenderCasesTest, ABoundingBoxClipMeasuresHiddenElements) {
       },
       200);
 }
+
+// ---------------------------------------------------------------------------
+// The outermost svg of relative size
+
+// Percentages in an outermost svg whose size is a percentage (and which has
+// no viewBox) measure the rectangle it is drawn into, drawn after drawn.
+TEST(SVGRenderCasesTest, ARelativeOutermostSvgMeasuresTheRectangleItIsDrawnInto) {
+  RunCases(
+      {
+          {"a rectangle of 50 %",
+           u"<svg xmlns='http://www.w3.org/2000/svg' width='100%' height='100%'>"
+           u"<rect width='50%' height='50%' fill='blue'/></svg>",
+           {{1, 1, kBlue}, {18, 18, kBlue}, {22, 22, kNone}, {30, 10, kNone}}},
+          {"a stroke width of 10 % (of the normalised diagonal)",
+           u"<svg xmlns='http://www.w3.org/2000/svg' width='100%' height='100%'>"
+           u"<line x1='0' y1='20' x2='40' y2='20' stroke='blue' stroke-width='10%'/></svg>",
+           {{20, 18, kBlue}, {20, 21, kBlue}, {20, 16, kNone}, {20, 24, kNone}}},
+          {"an svg of half the width",
+           u"<svg xmlns='http://www.w3.org/2000/svg' width='50%' height='100%'>"
+           u"<rect width='100%' height='25%' fill='blue'/></svg>",
+           {{18, 8, kBlue}, {22, 8, kNone}, {10, 12, kNone}}},
+          {"a size in pixels is not relative",
+           u"<svg xmlns='http://www.w3.org/2000/svg' width='20' height='20'>"
+           u"<rect width='50%' height='50%' fill='blue'/></svg>",
+           // 20 x 20 stretched into 40 x 40: the rectangle of 10 is 20.
+           {{18, 18, kBlue}, {22, 22, kNone}}},
+      },
+      40);
+  // One document drawn into rectangles of other sizes follows each.
+  auto doc = NewDocument();
+  doc->LoadFromText(u"<svg xmlns='http://www.w3.org/2000/svg' width='100%' height='100%'>"
+                    u"<g><rect width='50%' height='50%' fill='blue'/></g></svg>");
+  for (int size : {40, 80, 40}) {
+    SCOPED_TRACE(size);
+    TSVGTestSurface surface(size, size);
+    DrawSVGWrapped(surface.Canvas(), doc.get(), TRectF(0, 0, float(size), float(size)), TSVGImageWrapMode::iwStretch,
+                   1, false);
+    ExpectProbes(surface, {{size / 2 - 2, size / 2 - 2, kBlue}, {size / 2 + 2, size / 2 + 2, kNone}});
+  }
+}
