@@ -553,3 +553,37 @@ TEST(SVGRenderCasesTest, ARelativeOutermostSvgMeasuresTheRectangleItIsDrawnInto)
     ExpectProbes(surface, {{size / 2 - 2, size / 2 - 2, kBlue}, {size / 2 + 2, size / 2 + 2, kNone}});
   }
 }
+
+// ---------------------------------------------------------------------------
+// Unknown elements
+
+// An unknown element is not drawn, but a use may reference what it holds,
+// nested in further unknown elements too; the content a save keeps (as a
+// defs) draws the same when read again. An unknown element that holds
+// nothing known adds nothing.
+TEST(SVGRenderCasesTest, AUseReferencesAnElementInsideAnUnknownElement) {
+  const char16_t* texts[] = {
+      u"<svg xmlns='http://www.w3.org/2000/svg' xmlns:xlink='http://www.w3.org/1999/xlink' width='40' height='40'>"
+      u"<foo><rect id='r' width='20' height='20' fill='blue'/></foo><use xlink:href='#r' x='10' y='10'/></svg>",
+      u"<svg xmlns='http://www.w3.org/2000/svg' xmlns:xlink='http://www.w3.org/1999/xlink' width='40' height='40'>"
+      u"<g><foo><bar x='1'><rect id='r' width='20' height='20' fill='blue'/></bar></foo></g>"
+      u"<use xlink:href='#r' x='10' y='10'/></svg>",
+  };
+  for (const char16_t* text : texts) {
+    auto doc = NewDocument();
+    doc->LoadFromText(text);
+    System::TMemoryStream stream;
+    doc->SaveToStream(&stream);
+    stream.SetPosition(0);
+    auto again = NewDocument();
+    again->LoadFromStream(&stream);
+    for (TSVGDocument* d : {doc.get(), again.get()}) {
+      TSVGTestSurface surface(40, 40);
+      DrawSVGWrapped(surface.Canvas(), d, TRectF(0, 0, 40, 40), TSVGImageWrapMode::iwStretch, 1, false);
+      ExpectProbes(surface, {{5, 5, kNone}, {15, 15, kBlue}, {28, 28, kBlue}, {35, 35, kNone}});
+    }
+  }
+  auto doc = NewDocument();
+  doc->LoadFromText(u"<svg xmlns='http://www.w3.org/2000/svg'><foo><bar/>text</foo><rect/></svg>");
+  EXPECT_EQ(doc->Count(), 1);
+}

@@ -654,7 +654,12 @@ TEST(PresentationPropertyTest, DashArrayWritesThePenAndBothInheritFlags) {
     ParseDashArray(text, u"", pen.get(), inherits.get(), SVGUnitFactors);
     EXPECT_EQ(pen->GetDash(), DashCustom) << U8(text);
   }
-  EXPECT_EQ(pen->TSVGPenBase::GetDashArray(), (std::vector<float>{4, 2, 0, 2}));
+  // The pen holds a dash of no length as the shortest it takes; written, it
+  // is 0 again.
+  EXPECT_EQ(pen->TSVGPenBase::GetDashArray(), (std::vector<float>{4, 2, SVGZeroDashLength, 2}));
+  EXPECT_EQ(pen->GetCustomDashArray(), u"4 2 0 2");
+  pen->SetCustomDashArray(u"0 3");
+  EXPECT_EQ(pen->GetCustomDashArray(), u"0 3");
 
   // The document's factors are used.
   TSVGUnitFactors document = SVGUnitFactors;
