@@ -1,6 +1,6 @@
 // The image element, shared by both builds: reading its picture (a data:
-// URI, a raster file, or a .svg file rendered through a temporary
-// document), placing it by preserveAspectRatio, drawing, hit testing,
+// URI, a raster file, or an SVG document, from a .svg file or a data: URI,
+// rendered through a temporary document), placing it by preserveAspectRatio, drawing, hit testing,
 // loading, saving and copying. What the builds' bitmaps and canvases do
 // differently is in Image_vcl.cpp and Image_fmx.cpp.
 #include <algorithm>
@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "svg/core/KxSVG/Containers.Internal.h"
 #include "svg/core/KxSVG/Controls.Internal.h"
@@ -118,6 +119,52 @@ String ResolveImageFile(const String& Reference, const String& DocumentFile) {
   return System::UTF8ToString(path.string());
 }
 
+// The bytes of the SVG document that a data: URI of media type
+// image/svg+xml holds (base64, or percent-encoded text); false for any other
+// URI. Raises EConvertError for base64 that does not decode.
+bool SVGDataURIBytes(const String& URI, std::string& Bytes) {
+  if (!System::StartsText(u"data:", URI)) return false;
+  const std::u16string_view rest = std::u16string_view(URI).substr(5);
+  const std::size_t comma = rest.find(u',');
+  if (comma == std::u16string_view::npos) return false;
+  const std::u16string_view header = rest.substr(0, comma);
+  const std::u16string_view payload = rest.substr(comma + 1);
+  const std::size_t semicolon = header.find(u';');
+  if (!System::SameText(System::Trim(header.substr(0, semicolon)), u"image/svg+xml")) return false;
+  // The parameters after the media type: one may say base64.
+  bool base64 = false;
+  for (std::size_t start = semicolon; start != std::u16string_view::npos;) {
+    const std::size_t next = header.find(u';', start + 1);
+    const std::size_t length = next == std::u16string_view::npos ? next : next - start - 1;
+    base64 = base64 || System::SameText(System::Trim(header.substr(start + 1, length)), u"base64");
+    start = next;
+  }
+  if (base64) {
+    const std::vector<uint8_t> bytes = DecodeBase64(payload);
+    Bytes.assign(bytes.begin(), bytes.end());
+    return true;
+  }
+  // Percent-encoded: %XX is one byte, everything else the text as UTF-8.
+  const std::string text = System::StringToUTF8(String(payload));
+  Bytes.clear();
+  Bytes.reserve(text.size());
+  const auto hex = [](char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+  };
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '%' && i + 2 < text.size() && hex(text[i + 1]) >= 0 && hex(text[i + 2]) >= 0) {
+      Bytes += char(hex(text[i + 1]) * 16 + hex(text[i + 2]));
+      i += 2;
+    } else {
+      Bytes += text[i];
+    }
+  }
+  return true;
+}
+
 bool EndsWith(const String& Text, std::u16string_view Suffix) {
   return Text.size() >= Suffix.size() && std::u16string_view(Text).substr(Text.size() - Suffix.size()) == Suffix;
 }
@@ -172,6 +219,31 @@ void TSVGImage::SetReference(const String& Value) {
 }
 
 void TSVGImage::LoadImage() {
+  if (std::string svg; SVGDataURIBytes(FReference, svg)) {
+    // An SVG picture: rendered as a .svg file is, nested as deep as files
+    // (it names no file, so it cannot name itself).
+    TSVGDocument* document = RootDocument(this);
+    const String documentFile = document ? document->GetFileName() : String();
+    if (!GNestedPictures) GNestedRenders = 0;
+    if (GDeferNestedPictures || (GNestedPictures && GNestedPictures->Depth >= SVGMaxImageNesting) ||
+        GNestedRenders > SVGMaxImageRenders) {
+      FreeBitmap();
+      return;
+    }
+    ++GNestedRenders;
+    TNestedPictureScope scope(documentFile);
+    try {
+      RenderPicture([&](TSVGDocument* Picture) {
+        System::TMemoryStream stream;
+        stream.Write(svg.data(), int64_t(svg.size()));
+        stream.SetPosition(0);
+        Picture->LoadFromStream(&stream);
+      });
+    } catch (const std::exception&) {
+      // A picture that does not read stays as far as it was drawn.
+    }
+    return;
+  }
   if (System::StartsText(u"data:", FReference)) {
     try {
       TSVGBitmap* bitmap = LoadBitmapFromDataURI(FReference, FBitmap);
@@ -198,7 +270,7 @@ void TSVGImage::LoadImage() {
       }
       ++GNestedRenders;
       TNestedPictureScope scope(documentFile);
-      RenderPicture(fileName);
+      RenderPicture([&](TSVGDocument* Picture) { Picture->LoadFromFile(fileName); });
     } else {
       if (!FBitmap) FBitmap = System::New<TSVGBitmap>();
       try {
@@ -213,7 +285,7 @@ void TSVGImage::LoadImage() {
   }
 }
 
-void TSVGImage::RenderPicture(const String& FileName) {
+void TSVGImage::RenderPicture(const std::function<void(TSVGDocument*)>& Load) {
   System::TObjectPtr<TSVGDocument> document = System::NewOwned<TSVGDocument>(nullptr);
   // A document from an untrusted source must not reach files through the
   // pictures it names either.
@@ -228,7 +300,7 @@ void TSVGImage::RenderPicture(const String& FileName) {
   });
   {
     TDeferNestedPicturesScope defer;
-    document->LoadFromFile(FileName);
+    Load(document.get());
   }
   document->SetOnParsingNode(nullptr);
   const bool fitted = document->GetViewBox()->GetSpecified();

@@ -6,12 +6,15 @@
 // folder of the file the document was loaded from (a document read from a
 // stream or a text reads only absolute file names), and a document with
 // soRefuseFileReferences reads no file at all. A nested .svg picture is
-// rendered through a temporary document; pictures nest at most
+// rendered through a temporary document, and so is a data: URI of media type
+// image/svg+xml (base64 or percent-encoded); pictures nest at most
 // SVGMaxImageNesting deep, a file that is already being rendered further out
 // (the document's own file included) is not rendered again, one picture
 // renders at most SVGMaxImageRenders pictures inside it in all, and the
 // rendered bitmap is at most MAX_SVGIMAGE_SIZE pixels on either side.
 #pragma once
+
+#include <functional>
 
 #include "svg/core/KxSVG/Viewports.h"
 
@@ -103,9 +106,10 @@ public:
   TSVGBitmap* GetBitmap() const { return FBitmap; }
 
 private:
-  // The picture of a .svg file rendered into FBitmap (made when missing);
-  // FBitmap freed when there is nothing to render.
-  void RenderPicture(const System::String& FileName);
+  // The picture of an SVG document rendered into FBitmap (made when
+  // missing); FBitmap freed when there is nothing to render. Load reads the
+  // document (a .svg file, or the text of a data: URI).
+  void RenderPicture(const std::function<void(TSVGDocument*)>& Load);
   void FreeBitmap();
 
   System::String FReference;

@@ -603,3 +603,64 @@ TEST_F(TImageTest, HugeNestedPictureIsCapped) {
   DrawDocument(doc.get(), surface);
   EXPECT_TRUE(Near(surface.Pixel(50, 50), kBlue));
 }
+
+// ---------------------------------------------------------------------------
+// SVG pictures in data: URIs
+
+namespace {
+
+std::string SvgDataUri(const std::string& Text) {
+  return "data:image/svg+xml;base64," + Base64(Text);
+}
+
+}  // namespace
+
+// A data: URI of an SVG document is rendered as a .svg file is, base64 or
+// percent-encoded, and an SVG data: URI inside such a picture too; a
+// picture that does not read draws nothing.
+TEST_F(TImageTest, SvgPicturesInDataUris) {
+  const std::string inner = Svg("<rect width=\"10\" height=\"10\" fill=\"blue\"/>", "viewBox=\"0 0 10 10\"");
+  const std::string outer =
+      Svg("<image width=\"10\" height=\"10\" xlink:href=\"" + SvgDataUri(inner) + "\"/>", "viewBox=\"0 0 10 10\"");
+  const std::string percent =
+      "data:image/svg+xml;utf8,%3Csvg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 10 10'%3E%3Crect width='10' "
+      "height='10' fill='%23f00'/%3E%3C/svg%3E";
+  auto doc = NewDocument();
+  doc->LoadFromText(System::UTF8ToString(
+      Svg("<image width=\"40\" height=\"40\" xlink:href=\"" + SvgDataUri(inner) + "\"/>" +
+          "<image x=\"50\" width=\"40\" height=\"40\" xlink:href=\"" + percent + "\"/>" +
+          "<image y=\"50\" width=\"40\" height=\"40\" xlink:href=\"" + SvgDataUri(outer) + "\"/>" +
+          "<image x=\"50\" y=\"50\" width=\"40\" height=\"40\" xlink:href=\"data:image/svg+xml,%3Csvg\"/>")));
+  ASSERT_EQ(doc->Count(), 4);
+  for (int i = 0; i < 3; ++i) EXPECT_NE(static_cast<TSVGImage*>(doc->GetItem(i))->GetBitmap(), nullptr) << i;
+  TSVGTestSurface surface(100, 100);
+  DrawDocument(doc.get(), surface);
+  EXPECT_TRUE(Near(surface.Pixel(20, 20), kBlue)) << std::hex << surface.Pixel(20, 20);
+  EXPECT_TRUE(Near(surface.Pixel(70, 20), kRed)) << std::hex << surface.Pixel(70, 20);
+  EXPECT_TRUE(Near(surface.Pixel(20, 70), kBlue)) << std::hex << surface.Pixel(20, 70);
+  EXPECT_EQ(Alpha(surface.Pixel(70, 70)), 0u);
+  EXPECT_EQ(Alpha(surface.Pixel(45, 45)), 0u);
+}
+
+// SVG data: URIs nested inside one another end at the nesting limit: the
+// innermost pictures past it stay empty, the rest is drawn.
+TEST_F(TImageTest, NestedSvgDataUrisEndAtTheNestingLimit) {
+  const auto chain = [](int Depth) {
+    // The innermost picture is blue; each one out draws the next over a red
+    // ground.
+    std::string text = Svg("<rect width=\"10\" height=\"10\" fill=\"blue\"/>", "viewBox=\"0 0 10 10\"");
+    for (int i = 0; i < Depth; ++i)
+      text = Svg("<rect width=\"10\" height=\"10\" fill=\"red\"/><image width=\"10\" height=\"10\" xlink:href=\"" +
+                     SvgDataUri(text) + "\"/>",
+                 "viewBox=\"0 0 10 10\"");
+    return text;
+  };
+  for (const auto& [depth, color] : {std::pair{SVGMaxImageNesting - 1, kBlue}, std::pair{SVGMaxImageNesting + 2, kRed}}) {
+    SCOPED_TRACE(depth);
+    auto doc = NewDocument();
+    doc->LoadFromText(System::UTF8ToString(chain(depth)));
+    TSVGTestSurface surface(100, 100);
+    DrawDocument(doc.get(), surface);
+    EXPECT_TRUE(Near(surface.Pixel(50, 50), color)) << std::hex << surface.Pixel(50, 50);
+  }
+}
