@@ -733,10 +733,10 @@ struct TSVGDeclarations {
       while (i < text.size() && isBlank(text[i])) ++i;
       if (!SkipWord(text, i)) return;
     }
-    const bool sizeReads = !size.empty() && ((size[0] >= u'0' && size[0] <= u'9') || size[0] == u'.' ||
-                                             size == u"xx-small" || size == u"x-small" || size == u"small" ||
-                                             size == u"medium" || size == u"large" || size == u"x-large" ||
-                                             size == u"xx-large" || size == u"larger" || size == u"smaller");
+    const bool sizeReads =
+        !size.empty() && ((size[0] >= u'0' && size[0] <= u'9') || size[0] == u'.' || size == u"xx-small" ||
+                          size == u"x-small" || size == u"small" || size == u"medium" || size == u"large" ||
+                          size == u"x-large" || size == u"xx-large" || size == u"larger" || size == u"smaller");
     const String family = System::Trim(StringView(text).substr(std::min(i, text.size())));
     if (!sizeReads || family.empty()) return;
     const auto give = [this](P Property, const String& Text) {

@@ -969,8 +969,9 @@ TEST(SVGCascadeTest, TheFontShorthandSetsThePropertiesItNames) {
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
-    const String body = String(u"<g font-size='5' font-family='fantasy'><text id='r' class='r'/><text id='s' style=\"") +
-                        c.Longhands + u"\"/></g>";
+    const String body =
+        String(u"<g font-size='5' font-family='fantasy'><text id='r' class='r'/><text id='s' style=\"") + c.Longhands +
+        u"\"/></g>";
     TCascadeFixture f(Svg((String(u".r{") + c.Shorthand + u"}").c_str(), body.c_str()));
     auto* r = static_cast<G*>(f.Element(u"r"));
     auto* s = static_cast<G*>(f.Element(u"s"));

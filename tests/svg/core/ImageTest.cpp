@@ -609,9 +609,7 @@ TEST_F(TImageTest, HugeNestedPictureIsCapped) {
 
 namespace {
 
-std::string SvgDataUri(const std::string& Text) {
-  return "data:image/svg+xml;base64," + Base64(Text);
-}
+std::string SvgDataUri(const std::string& Text) { return "data:image/svg+xml;base64," + Base64(Text); }
 
 }  // namespace
 
@@ -655,7 +653,8 @@ TEST_F(TImageTest, NestedSvgDataUrisEndAtTheNestingLimit) {
                  "viewBox=\"0 0 10 10\"");
     return text;
   };
-  for (const auto& [depth, color] : {std::pair{SVGMaxImageNesting - 1, kBlue}, std::pair{SVGMaxImageNesting + 2, kRed}}) {
+  for (const auto& [depth, color] :
+       {std::pair{SVGMaxImageNesting - 1, kBlue}, std::pair{SVGMaxImageNesting + 2, kRed}}) {
     SCOPED_TRACE(depth);
     auto doc = NewDocument();
     doc->LoadFromText(System::UTF8ToString(chain(depth)));

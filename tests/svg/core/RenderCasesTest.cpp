@@ -543,13 +543,14 @@ TEST(SVGRenderCasesTest, ARelativeOutermostSvgMeasuresTheRectangleItIsDrawnInto)
       40);
   // One document drawn into rectangles of other sizes follows each.
   auto doc = NewDocument();
-  doc->LoadFromText(u"<svg xmlns='http://www.w3.org/2000/svg' width='100%' height='100%'>"
-                    u"<g><rect width='50%' height='50%' fill='blue'/></g></svg>");
+  doc->LoadFromText(
+      u"<svg xmlns='http://www.w3.org/2000/svg' width='100%' height='100%'>"
+      u"<g><rect width='50%' height='50%' fill='blue'/></g></svg>");
   for (int size : {40, 80, 40}) {
     SCOPED_TRACE(size);
     TSVGTestSurface surface(size, size);
-    DrawSVGWrapped(surface.Canvas(), doc.get(), TRectF(0, 0, float(size), float(size)), TSVGImageWrapMode::iwStretch,
-                   1, false);
+    DrawSVGWrapped(surface.Canvas(), doc.get(), TRectF(0, 0, float(size), float(size)), TSVGImageWrapMode::iwStretch, 1,
+                   false);
     ExpectProbes(surface, {{size / 2 - 2, size / 2 - 2, kBlue}, {size / 2 + 2, size / 2 + 2, kNone}});
   }
 }
