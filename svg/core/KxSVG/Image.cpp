@@ -192,6 +192,14 @@ void ForEachImage(TSVGElement* Element, const F& Action) {
 
 TSVGImage::TSVGImage(TSVGDocument* AOwner) : TSVGCustomViewBox(AOwner) {}
 
+struct TSVGImage::TPictureSource {
+  System::TObjectPtr<TSVGDocument> Document;
+  // Whether the document has a viewBox: fitted into the picture; else drawn
+  // at its own Width x Height, scaled to the picture.
+  bool Fitted = false;
+  float Width = 0, Height = 0;
+};
+
 TSVGImage::~TSVGImage() { FreeBitmap(); }
 
 void TSVGImage::DeclarePublished(System::TPublished<TSVGImage>& p) {
@@ -203,6 +211,7 @@ void TSVGImage::DeclarePublished(System::TPublished<TSVGImage>& p) {
 TSVGElementTypes TSVGImage::ChildSVGTypes() const { return SVGDescriptiveElements; }
 
 void TSVGImage::FreeBitmap() {
+  FSource.reset();
   TSVGBitmap* bitmap = FBitmap;
   FBitmap = nullptr;
   System::Free(bitmap);
@@ -248,6 +257,7 @@ void TSVGImage::LoadImage() {
     try {
       TSVGBitmap* bitmap = LoadBitmapFromDataURI(FReference, FBitmap);
       FBitmap = bitmap;
+      FSource.reset();
     } catch (const std::exception&) {
       // Text that does not decode keeps the picture held before.
     }
@@ -272,6 +282,7 @@ void TSVGImage::LoadImage() {
       TNestedPictureScope scope(documentFile);
       RenderPicture([&](TSVGDocument* Picture) { Picture->LoadFromFile(fileName); });
     } else {
+      FSource.reset();
       if (!FBitmap) FBitmap = System::New<TSVGBitmap>();
       try {
         LoadDataURIFile(fileName, FBitmap);
@@ -341,24 +352,39 @@ void TSVGImage::RenderPicture(const std::function<void(TSVGDocument*)>& Load) {
   ForEachImage(document.get(), [](TSVGImage* image) {
     if (!image->FBitmap) image->LoadImage();
   });
-  // A picture larger than the limit is rendered smaller, in proportion.
+  // Until it is drawn, a fitted picture is rendered at the size it takes in
+  // the image's rectangle (drawing renders it again at its size on the
+  // device); a picture larger than the limit is rendered smaller, in
+  // proportion.
   const float limit = float(std::max<int32_t>(MAX_SVGIMAGE_SIZE, 1));
-  const float scale = std::min({1.0f, limit / w, limit / h});
-  w *= scale;
-  h *= scale;
-  const int32_t pw = int32_t(std::trunc(w)), ph = int32_t(std::trunc(h));
+  float scale = std::min({1.0f, limit / w, limit / h});
+  if (const float ew = GetWidth(), eh = GetHeight(); fitted && ew > 0 && eh > 0 && std::isfinite(ew * eh))
+    scale = std::min({ew / w, eh / h, limit / w, limit / h});
+  const int32_t pw = int32_t(std::trunc(w * scale)), ph = int32_t(std::trunc(h * scale));
   if (pw <= 0 || ph <= 0) {
     FreeBitmap();
     return;
   }
+  auto source = std::make_unique<TPictureSource>();
+  source->Document = std::move(document);
+  source->Fitted = fitted;
+  source->Width = w;
+  source->Height = h;
+  FSource = std::move(source);
+  RenderSource(pw, ph);
+}
+
+void TSVGImage::RenderSource(int32_t Width, int32_t Height) {
   if (!FBitmap) FBitmap = System::New<TSVGBitmap>();
+  TSVGDocument* document = FSource->Document.get();
   // A picture with a viewBox is fitted into the target; one without is
-  // drawn at its own size (times the limit's scale), cut at the target's
+  // drawn at its own size (scaled to the target), cut at the target's
   // edges, as SVG places it in the image's viewport.
-  const TRectF target(0, 0, w, h);
-  const TMatrix m =
-      fitted ? document->GetViewMatrix(document->FitToRect(target), target) : TMatrix::CreateScaling(scale, scale);
-  SVGRenderDocument(document.get(), FBitmap, pw, ph, m, target);
+  const TRectF target(0, 0, float(Width), float(Height));
+  const TMatrix m = FSource->Fitted
+                        ? document->GetViewMatrix(document->FitToRect(target), target)
+                        : TMatrix::CreateScaling(float(Width) / FSource->Width, float(Height) / FSource->Height);
+  SVGRenderDocument(document, FBitmap, Width, Height, m, target);
 }
 
 // ---------------------------------------------------------------------------
@@ -371,7 +397,9 @@ TRectF TSVGImage::Align(const TRectF& aRect) {
   const System::TSize size = SVGBitmapSize(FBitmap);
   // A bitmap without a picture has no aspect ratio to keep.
   if (size.cx <= 0 || size.cy <= 0) return r;
-  const float bw = float(size.cx), bh = float(size.cy);
+  // An SVG picture keeps its document's proportions, whatever size it was
+  // last rendered at.
+  const float bw = FSource ? FSource->Width : float(size.cx), bh = FSource ? FSource->Height : float(size.cy);
   const float sx = aRect.Width() / bw, sy = aRect.Height() / bh;
   const float s = GetAspectRatio()->GetSlice() ? std::max(sx, sy) : std::min(sx, sy);
   r.Right = r.Left + bw * s;
@@ -412,6 +440,18 @@ bool TSVGImage::DoInternalDraw(const TMatrix& aMatrix, TSVGCanvas* Canvas, const
     if (!(visible.Width() > 0) || !(visible.Height() > 0)) return false;
   }
   const TMatrix m = TMatrix::CreateTranslation(b.Left, b.Top) * aMatrix;
+  if (FSource) {
+    // An SVG picture is rendered again at the size it takes on the device
+    // (within the size limit), so that it is neither blurred nor larger
+    // than drawn.
+    const float pw = dest.Width() * std::hypot(m.m11, m.m12), ph = dest.Height() * std::hypot(m.m21, m.m22);
+    const float limit = float(std::max<int32_t>(MAX_SVGIMAGE_SIZE, 1));
+    const float scale = std::min({1.0f, limit / pw, limit / ph});
+    if (std::isfinite(pw) && std::isfinite(ph) && pw * scale >= 1 && ph * scale >= 1) {
+      const int32_t w = int32_t(std::ceil(pw * scale)), h = int32_t(std::ceil(ph * scale));
+      if (w != size.cx || h != size.cy) RenderSource(w, h);
+    }
+  }
   return SVGDrawBitmapPart(Canvas, FBitmap, dest, visible, m, GetAbsoluteOpacity() * GetOwnBrush()->GetOpacity());
 }
 

@@ -11,10 +11,14 @@
 // SVGMaxImageNesting deep, a file that is already being rendered further out
 // (the document's own file included) is not rendered again, one picture
 // renders at most SVGMaxImageRenders pictures inside it in all, and the
-// rendered bitmap is at most MAX_SVGIMAGE_SIZE pixels on either side.
+// rendered bitmap is at most MAX_SVGIMAGE_SIZE pixels on either side. An
+// SVG picture keeps its document: read, it is rendered at the size it takes
+// in the image's rectangle; drawn, it is rendered again at the size it
+// takes on the device (nothing is read while drawing).
 #pragma once
 
 #include <functional>
+#include <memory>
 
 #include "svg/core/KxSVG/Viewports.h"
 
@@ -110,10 +114,18 @@ private:
   // missing); FBitmap freed when there is nothing to render. Load reads the
   // document (a .svg file, or the text of a data: URI).
   void RenderPicture(const std::function<void(TSVGDocument*)>& Load);
+  // Renders FSource into FBitmap at Width x Height pixels.
+  void RenderSource(int32_t Width, int32_t Height);
+  // Frees the picture and its source.
   void FreeBitmap();
+
+  // The SVG document a picture was rendered from, kept so that drawing
+  // renders it again at the size it takes on the device.
+  struct TPictureSource;
 
   System::String FReference;
   TSVGBitmap* FBitmap = nullptr;  // owned
+  std::unique_ptr<TPictureSource> FSource;
 };
 
 // ---------------------------------------------------------------------------

@@ -222,7 +222,8 @@ TEST_F(TImageTest, NestedSvgPictures) {
                                      "<image x=\"0\" y=\"60\" width=\"64\" height=\"48\" xlink:href=\"plain.svg\"/>"));
   auto* first = static_cast<TSVGImage*>(doc->GetItem(0));
   auto* second = static_cast<TSVGImage*>(doc->GetItem(1));
-  EXPECT_EQ(SVGBitmapSize(first->GetBitmap()), (System::TSize{10, 10}));
+  // A picture with a viewBox is rendered at the size it takes in the image.
+  EXPECT_EQ(SVGBitmapSize(first->GetBitmap()), (System::TSize{40, 40}));
   EXPECT_EQ(SVGBitmapSize(second->GetBitmap()), (System::TSize{64, 48}));
   TSVGTestSurface surface(100, 100);
   DrawDocument(doc.get(), surface);
@@ -602,6 +603,42 @@ TEST_F(TImageTest, HugeNestedPictureIsCapped) {
   TSVGTestSurface surface(100, 100);
   DrawDocument(doc.get(), surface);
   EXPECT_TRUE(Near(surface.Pixel(50, 50), kBlue));
+}
+
+// An SVG picture is rendered at the size it takes on the device when it is
+// drawn: a small picture drawn large stays sharp, a huge one drawn small
+// costs no more than its size, and a copy keeps its own picture.
+TEST_F(TImageTest, SvgPicturesRenderAtTheirSizeOnTheDevice) {
+  WriteText(Path("halves.svg"), Svg("<rect width=\"1\" height=\"2\" fill=\"blue\"/>", "viewBox=\"0 0 2 2\""));
+  WriteText(Path("huge.svg"), Svg("<rect width=\"100000\" height=\"100000\" fill=\"blue\"/>",
+                                  "width=\"100000\" height=\"100000\" viewBox=\"0 0 100000 100000\""));
+  auto doc = LoadFile("doc.svg", Svg("<image width=\"50\" height=\"50\" xlink:href=\"halves.svg\"/>"
+                                     "<image x=\"80\" y=\"80\" width=\"20\" height=\"20\" xlink:href=\"huge.svg\"/>"));
+  auto* halves = static_cast<TSVGImage*>(doc->GetItem(0));
+  auto* huge = static_cast<TSVGImage*>(doc->GetItem(1));
+  EXPECT_EQ(SVGBitmapSize(halves->GetBitmap()), (System::TSize{50, 50}));
+  EXPECT_EQ(SVGBitmapSize(huge->GetBitmap()), (System::TSize{20, 20}));
+  for (const int size : {200, 100}) {
+    SCOPED_TRACE(size);
+    TSVGTestSurface surface(size, size);
+    DrawDocument(doc.get(), surface, float(size));
+    const int k = size / 100;
+    EXPECT_EQ(SVGBitmapSize(halves->GetBitmap()), (System::TSize{50 * k, 50 * k}));
+    EXPECT_EQ(SVGBitmapSize(huge->GetBitmap()), (System::TSize{20 * k, 20 * k}));
+    // Sharp at the middle of the picture: no blur across it.
+    EXPECT_TRUE(Near(surface.Pixel(24 * k, 25 * k), kBlue)) << std::hex << surface.Pixel(24 * k, 25 * k);
+    EXPECT_EQ(Alpha(surface.Pixel(26 * k, 25 * k)), 0u);
+    EXPECT_TRUE(Near(surface.Pixel(90 * k, 90 * k), kBlue));
+  }
+  // A copy draws its own picture after the source's document is freed.
+  auto source = LoadFile("source.svg", Svg("<image width=\"50\" height=\"50\" xlink:href=\"halves.svg\"/>"));
+  auto other = NewDocument();
+  System::TObjectPtr<TSVGElement> copy(source->GetItem(0)->Clone(other.get()));
+  source.reset();
+  TSVGTestSurface surface(100, 100);
+  static_cast<TSVGImage*>(copy.get())->Draw(TMatrix::Identity(), surface.Canvas(), TRectF(0, 0, 100, 100));
+  EXPECT_TRUE(Near(surface.Pixel(10, 25), kBlue));
+  EXPECT_EQ(Alpha(surface.Pixel(40, 25)), 0u);
 }
 
 // ---------------------------------------------------------------------------
