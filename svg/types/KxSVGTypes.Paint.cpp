@@ -319,6 +319,20 @@ String TSVGPen::GetDashArray() {
   return u"none";
 }
 
+bool SVGPenDashes(std::vector<float>& Dashes) {
+  if (Dashes.empty()) return false;
+  for (float dash : Dashes)
+    if (!(dash >= 0)) return false;
+  // An odd list repeats: its gaps are every other entry of the doubled list.
+  const std::size_t period = Dashes.size() % 2 ? 2 * Dashes.size() : Dashes.size();
+  bool anyGap = false;
+  for (std::size_t i = 1; i < period; i += 2) anyGap = anyGap || Dashes[i % Dashes.size()] > 0;
+  if (!anyGap) return false;
+  for (float& dash : Dashes)
+    if (dash == 0) dash = SVGZeroDashLength;
+  return true;
+}
+
 String TSVGPen::GetCustomDashArray() {
   if (!IsCustomDash()) return u"none";
   const std::vector<float>& dashes = BaseDashArray();
@@ -328,9 +342,8 @@ String TSVGPen::GetCustomDashArray() {
     const TSVGUnits& units = GetDashArrayPreferredUnits();
     const TSVGUnit unit = i < units.size() ? units[i] : TSVGUnit::suNone;
     // A dash too short for three decimals is written as the shortest the
-    // format holds: written as "0", it would be refused on reading and the
-    // pattern lost.
-    float value = PixelsToSVGUnit(dashes[i], unit, factors);
+    // format holds: written as "0", it would read as a dash of no length.
+    float value = dashes[i] == SVGZeroDashLength ? 0 : PixelsToSVGUnit(dashes[i], unit, factors);
     if (value > 0 && value < 0.001f) value = 0.001f;
     if (i > 0) result += u' ';
     result += SVGNumberToString(value, unit, u"0.###");
@@ -346,16 +359,16 @@ void TSVGPen::SetCustomDashArray(const String& Value) {
   }
   std::vector<bool> isPercent;
   TSVGUnits units;
-  const std::vector<float> dashes = ParseDashes(Value, isPercent, units, GetUnitFactors(), 0, 1);
-  if (dashes.empty()) {
+  const std::vector<float> parsed = ParseDashes(Value, isPercent, units, GetUnitFactors(), 0, 1);
+  if (parsed.empty()) {
     ClearDashUnits();
     SetSolidDash();
     return;
   }
-  // The base pen takes positive dashes only: any other list leaves the dash
-  // style as it is, and with it the units its dashes are written in.
-  for (float dash : dashes)
-    if (!(dash > 0)) return;
+  // A list that draws no dashes leaves the dash style as it is, and with it
+  // the units its dashes are written in.
+  std::vector<float> dashes = parsed;
+  if (!SVGPenDashes(dashes)) return;
   TDashUnits& dashUnits = DashUnits();
   dashUnits.IsPercent = std::move(isPercent);
   dashUnits.PreferredUnits = std::move(units);

@@ -113,6 +113,17 @@ private:
 // ---------------------------------------------------------------------------
 // TSVGPen
 
+// A dash of no length, as the pen holds it: the base pen takes positive
+// dashes only, and such a dash still draws its caps (a dot). Writers give
+// it as 0; the drawing road gives it the shortest length the canvas draws.
+inline constexpr float SVGZeroDashLength = 1e-30f;
+
+// Dashes (in pixels) made ready for the pen: each 0 becomes
+// SVGZeroDashLength. False, leaving Dashes as they were, when the list
+// draws no dashes: it is empty, holds a negative length or NaN (an error),
+// or has no gap (a solid line).
+KX_SVG_API bool SVGPenDashes(std::vector<float>& Dashes);
+
 // The stroke of an element: a pen with an opacity of its own, a paint-server
 // URI, the units its thickness and dashes were written in, and the dash
 // offset as a length. Dash lengths are kept in pixels.

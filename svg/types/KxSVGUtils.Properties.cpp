@@ -425,11 +425,9 @@ TSVGPen* ParseDashArray(StringView S, StringView OffsetS, TSVGPen* Pen, TSVGStyl
   }
   std::vector<bool> isPercent;
   TSVGUnits units;
-  const std::vector<float> dashes = ParseDashes(s, isPercent, units, UnitFactors, 0, 1);
+  std::vector<float> dashes = ParseDashes(s, isPercent, units, UnitFactors, 0, 1);
   Pen->SetSolidDash();
-  if (dashes.empty()) return Pen;
-  for (float dash : dashes)
-    if (!(dash > 0)) return Pen;
+  if (!SVGPenDashes(dashes)) return Pen;
   Pen->SetCustomDash(dashes, Pen->GetSVGDashOffset()->GetValue());
   Pen->SetDashArrayPreferredUnits(units);
   Pen->SetDashArrayIsPercent(isPercent);

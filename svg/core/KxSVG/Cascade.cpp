@@ -671,6 +671,8 @@ struct TSVGDeclarations {
   void Add(const String& Name, P Property, const String& Value) {
     if (Property == P::ipMarker || (Property == P::ipNone && IsName(Name, u"marker"))) {
       Marker = Value;
+    } else if (Property == P::ipFont) {
+      AddFont(Value);
     } else if (Property != P::ipNone) {
       int8_t& slot = Slots[std::size_t(Property)];
       if (slot < 0) {
@@ -681,6 +683,80 @@ struct TSVGDeclarations {
         Values[std::size_t(slot)] = Value;
       }
     }
+  }
+
+  // The "font" shorthand: the font properties it names, each as if given
+  // on its own (style, variant and weight in any order, then the size with
+  // an optional line height, then the family). A value that does not read
+  // that way, or a system font keyword, gives nothing. A set keeps its
+  // declarations by name, not in the order written: a longhand the set also
+  // gives wins over the shorthand, wherever it stands.
+  void AddFont(const String& Value) {
+    const String text = System::Trim(Value);
+    if (text == u"inherit") {
+      for (P property : {P::ipFontStyle, P::ipFontVariant, P::ipFontWeight, P::ipFontSize, P::ipFontFamily})
+        if (Slots[std::size_t(property)] < 0) Add(String(), property, text);
+      return;
+    }
+    String style, variant, weight, size;
+    std::size_t i = 0;
+    const auto isBlank = [](char16_t c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\f'; };
+    while (i < text.size() && size.empty()) {
+      std::size_t end = i;
+      while (end < text.size() && !isBlank(text[end])) ++end;
+      const String word = text.substr(i, end - i);
+      i = end;
+      while (i < text.size() && isBlank(text[i])) ++i;
+      if (word == u"normal") continue;
+      if (word == u"italic" || word == u"oblique") {
+        if (!style.empty()) return;
+        style = word;
+      } else if (word == u"small-caps") {
+        if (!variant.empty()) return;
+        variant = word;
+      } else if (word == u"bold" || word == u"bolder" || word == u"lighter" ||
+                 (word.size() == 3 && word[0] >= u'1' && word[0] <= u'9' && word[1] == u'0' && word[2] == u'0')) {
+        if (!weight.empty()) return;
+        weight = word;
+      } else {
+        size = word;
+      }
+    }
+    // The size ends at a slash; the line height after it is not kept.
+    const std::size_t slash = size.find(u'/');
+    const bool lineHeightFollows = slash == String::npos && i < text.size() && text[i] == u'/';
+    if (slash != String::npos) {
+      if (slash + 1 == size.size() && !SkipWord(text, i)) return;
+      size.resize(slash);
+    } else if (lineHeightFollows) {
+      ++i;
+      while (i < text.size() && isBlank(text[i])) ++i;
+      if (!SkipWord(text, i)) return;
+    }
+    const bool sizeReads =
+        !size.empty() && ((size[0] >= u'0' && size[0] <= u'9') || size[0] == u'.' || size == u"xx-small" ||
+                          size == u"x-small" || size == u"small" || size == u"medium" || size == u"large" ||
+                          size == u"x-large" || size == u"xx-large" || size == u"larger" || size == u"smaller");
+    const String family = System::Trim(StringView(text).substr(std::min(i, text.size())));
+    if (!sizeReads || family.empty()) return;
+    const auto give = [this](P Property, const String& Text) {
+      if (!Text.empty() && Slots[std::size_t(Property)] < 0) Add(String(), Property, Text);
+    };
+    give(P::ipFontStyle, style);
+    give(P::ipFontVariant, variant);
+    give(P::ipFontWeight, weight);
+    give(P::ipFontSize, size);
+    give(P::ipFontFamily, family);
+  }
+
+  // Moves At past the word there and the blanks after it; false when there
+  // is no word.
+  static bool SkipWord(const String& Text, std::size_t& At) {
+    const std::size_t start = At;
+    while (At < Text.size() && Text[At] > u' ') ++At;
+    const bool word = At > start;
+    while (At < Text.size() && Text[At] <= u' ') ++At;
+    return word;
   }
 
   void Read(TSVGStyle* Style) {
@@ -1262,6 +1338,14 @@ void TSVGGraphicElement::ApplyDeclarations(TSVGDeclarations& Declarations, TSVGS
       const int32_t value = row->Parse(v, current, i);
       if (value != current) row->SetField(*this, value), changed = true;
     });
+  // Display none apart from hidden (both clear the one Visible field).
+  if (const String& v = given(P::ipDisplay); !v.empty()) {
+    bool isInherit = false;
+    bool none = !ParseDisplay(v, true, isInherit);
+    if (isInherit)
+      if (TSVGGraphicElement* parent = GetGraphicParent()) none = parent->FDisplayNone;
+    field(FDisplayNone, none);
+  }
   // The other steps come in groups, each passed over as a whole when the
   // set gives none of its properties (a rule mostly gives a few paints).
   constexpr uint64_t kBeforePaints = Bits({P::ipBaselineShift, P::ipEnableBackground, P::ipFilter, P::ipColor});

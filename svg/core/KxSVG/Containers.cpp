@@ -46,7 +46,12 @@ bool SVGDrawsInPlace(TSVGElement* Element) {
         c == TSVGGradientStop::StaticClass() || c == TSVGPattern::StaticClass() || c == TSVGMarker::StaticClass() ||
         c == TSVGClipPath::StaticClass() || c == TSVGSymbol::StaticClass())
       return false;
-    if (c == TSVGGraphicElement::StaticClass()) return static_cast<TSVGGraphicElement*>(Element)->DoShouldDraw();
+    if (c == TSVGGraphicElement::StaticClass()) {
+      // A hidden element keeps its geometry; one not displayed has none.
+      auto* graphic = static_cast<TSVGGraphicElement*>(Element);
+      return graphic->DoShouldDraw() || (!graphic->IsDisplayNone() && graphic->HasFeatures() &&
+                                         graphic->HasExtensions() && graphic->HasLanguages());
+    }
   }
   return false;
 }

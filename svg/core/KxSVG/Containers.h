@@ -48,9 +48,9 @@ private:
   System::TRectF FBoundsRect{};
 };
 
-// Whether Element draws where it stands in the tree, so that it counts in
-// its container's bounds: not a class that is drawn only by reference, and
-// visible with its conditions passing.
+// Whether Element stands where it is in the tree, so that it counts in its
+// container's bounds: not a class that is drawn only by reference, displayed
+// (visible or only hidden) with its conditions passing.
 KX_SVG_API bool SVGDrawsInPlace(TSVGElement* Element);
 
 // The element types a group and a link accept.

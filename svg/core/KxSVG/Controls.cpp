@@ -11,6 +11,7 @@
 #include "svg/core/KxSVG.Text.h"
 #include "svg/core/KxSVG/Controls.Internal.h"
 #include "svg/core/KxSVG/Controls.h"
+#include "svg/core/KxSVG/Draw.Internal.h"
 #include "svg/core/KxSVG/Element.h"
 #include "svg/core/KxSVG/GraphicElement.h"
 #include "svg/core/KxSVG/Path.h"
@@ -189,11 +190,12 @@ void TSVGGraphicElement::DoModifyControl(TSVGControl* Control, TMatrix& Matrix, 
   auto dashes = stroke->GetDashArray();
   for (std::size_t i = dashes.size(); i-- > 0;) {
     const float d = dashes[i] * s / thickness;
-    if (d > 0)
+    if (d >= 0)
       dashes[i] = d;
     else
       dashes.erase(dashes.begin() + std::ptrdiff_t(i));
   }
+  SVGKeepZeroLengthDashes(dashes);
   if (!dashes.empty()) stroke->SetCustomDash(dashes, pen->GetSVGDashOffset()->GetValue() * s);
 }
 

@@ -518,6 +518,7 @@ TSVGElement* TSVGDocument::Clone(TSVGDocument* aOwner) {
 
 void TSVGDocument::Draw(const System::TMatrix& aMatrix, TSVGCanvas* Canvas, const System::TRectF& aRect) {
   if (!ShouldDraw() || FEmptyViewport) return;
+  if (!GetOwner() || GetOwner() == this) NoteDrawnTarget(aRect);
   const TSVGUsePass pass;
   inherited::Draw(aMatrix, Canvas, aRect);
 }

@@ -108,6 +108,14 @@ bool SVGClipLeavesCanvas(TSVGCanvas* Canvas, const System::TRectF& Rect, const S
 // (the FMX canvas has none).
 void SVGApplyRenderingHints(TSVGGraphicElement* Element, TSVGCanvas* Canvas);
 
+// Dashes of Dashes (in pen widths, none negative) too short to draw, those
+// of no length above all (SVGZeroDashLength), made as long as the canvas
+// pen still draws: such a dash shows its round or square caps alone (a dot),
+// turned along the line, and nothing with butt caps. The length comes off
+// the longer neighbour, so the pattern keeps its period. A pattern without
+// length is left as it is.
+void SVGKeepZeroLengthDashes(std::vector<float>& Dashes);
+
 // The width (Width true) or height of the viewport percentages of Element's
 // lengths refer to, into Size; false when there is none.
 bool SVGViewportSide(TSVGGraphicElement* Element, bool Width, float& Size);

@@ -66,6 +66,27 @@ TSVGElement* SVGFindReferenced(TSVGDocument* Owner, const System::String& Id) {
   return nullptr;
 }
 
+void SVGKeepZeroLengthDashes(std::vector<float>& Dashes) {
+  // A ten-thousandth of the width: no butt-capped pixel shows it, yet the line
+  // has a direction there for the caps.
+  constexpr float kShortest = 1e-4f;
+  float total = 0;
+  for (float d : Dashes) total += d;
+  if (!(total > 0)) return;
+  const std::size_t n = Dashes.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    if (Dashes[i] >= kShortest) continue;
+    // The longest of the two neighbours pays for the length.
+    float& next = Dashes[(i + 1) % n];
+    float& previous = Dashes[(i + n - 1) % n];
+    float& payer = next >= previous ? next : previous;
+    const float take = std::min(kShortest - Dashes[i], payer / 4);
+    if (!(take > 0)) continue;
+    payer -= take;
+    Dashes[i] += take;
+  }
+}
+
 bool SVGViewportSide(TSVGGraphicElement* Element, bool Width, float& Size) {
   float min = 0;
   bool found = false;
@@ -245,11 +266,12 @@ void TSVGGraphicElement::SetCanvasPen(TSVGCanvas* Canvas, const TMatrix& aMatrix
   }
   for (std::size_t i = dashes.size(); i-- > 0;) {
     const float d = dashes[i] * s / w;
-    if (d > 0)
+    if (d >= 0)
       dashes[i] = d;
     else
       dashes.erase(dashes.begin() + std::ptrdiff_t(i));
   }
+  SVGKeepZeroLengthDashes(dashes);
   // The offset goes in device pixels: libgdiplus (over cairo) measures it
   // so, where GDI+ counts it in pen widths.
   if (!dashes.empty()) cp->SetCustomDash(dashes, offset * s);

@@ -393,8 +393,12 @@ public:
   void SetVectorEffect(TSVGVectorEffect Value);
   // The parent's only while both display and visibility are inherited.
   bool GetVisible();
-  // Takes display and visibility out of the inherit set.
+  // Takes display and visibility out of the inherit set; true also ends a
+  // display none.
   void SetVisible(bool Value);
+  // Whether display is none (from the cascade): the element is then left out
+  // of its container's bounds, where an element only hidden counts.
+  bool IsDisplayNone() const { return FDisplayNone; }
   const System::String& GetFilterURI();
   void SetFilterURI(const System::String& Value);
   const System::String& GetMarkerStartURI();
@@ -600,6 +604,11 @@ private:
   // defaults are the property table's, set by construction and Clear.
   bool FVisible = false;
   bool FOverflow = false;
+  // Whether the cascade gave display none. Visible (above) carries display
+  // and visibility together, as documents and streams store them; this
+  // tells the two apart where they differ: a hidden element keeps its
+  // geometry in its container's bounds, an element not displayed has none.
+  bool FDisplayNone = false;
   TSVGPackedEnum<TSVGTextAlign> FTextAlign;
   TSVGPackedEnum<TSVGFillRule> FClipRule;
   TSVGPackedEnum<TSVGFillRule> FFillRule;

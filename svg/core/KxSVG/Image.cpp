@@ -1,6 +1,6 @@
 // The image element, shared by both builds: reading its picture (a data:
-// URI, a raster file, or a .svg file rendered through a temporary
-// document), placing it by preserveAspectRatio, drawing, hit testing,
+// URI, a raster file, or an SVG document, from a .svg file or a data: URI,
+// rendered through a temporary document), placing it by preserveAspectRatio, drawing, hit testing,
 // loading, saving and copying. What the builds' bitmaps and canvases do
 // differently is in Image_vcl.cpp and Image_fmx.cpp.
 #include <algorithm>
@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "svg/core/KxSVG/Containers.Internal.h"
 #include "svg/core/KxSVG/Controls.Internal.h"
@@ -119,6 +120,52 @@ String ResolveImageFile(const String& Reference, const String& DocumentFile) {
   return System::UTF8ToString(path.string());
 }
 
+// The bytes of the SVG document that a data: URI of media type
+// image/svg+xml holds (base64, or percent-encoded text); false for any other
+// URI. Raises EConvertError for base64 that does not decode.
+bool SVGDataURIBytes(const String& URI, std::string& Bytes) {
+  if (!System::StartsText(u"data:", URI)) return false;
+  const std::u16string_view rest = std::u16string_view(URI).substr(5);
+  const std::size_t comma = rest.find(u',');
+  if (comma == std::u16string_view::npos) return false;
+  const std::u16string_view header = rest.substr(0, comma);
+  const std::u16string_view payload = rest.substr(comma + 1);
+  const std::size_t semicolon = header.find(u';');
+  if (!System::SameText(System::Trim(header.substr(0, semicolon)), u"image/svg+xml")) return false;
+  // The parameters after the media type: one may say base64.
+  bool base64 = false;
+  for (std::size_t start = semicolon; start != std::u16string_view::npos;) {
+    const std::size_t next = header.find(u';', start + 1);
+    const std::size_t length = next == std::u16string_view::npos ? next : next - start - 1;
+    base64 = base64 || System::SameText(System::Trim(header.substr(start + 1, length)), u"base64");
+    start = next;
+  }
+  if (base64) {
+    const std::vector<uint8_t> bytes = DecodeBase64(payload);
+    Bytes.assign(bytes.begin(), bytes.end());
+    return true;
+  }
+  // Percent-encoded: %XX is one byte, everything else the text as UTF-8.
+  const std::string text = System::StringToUTF8(String(payload));
+  Bytes.clear();
+  Bytes.reserve(text.size());
+  const auto hex = [](char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+  };
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '%' && i + 2 < text.size() && hex(text[i + 1]) >= 0 && hex(text[i + 2]) >= 0) {
+      Bytes += char(hex(text[i + 1]) * 16 + hex(text[i + 2]));
+      i += 2;
+    } else {
+      Bytes += text[i];
+    }
+  }
+  return true;
+}
+
 bool EndsWith(const String& Text, std::u16string_view Suffix) {
   return Text.size() >= Suffix.size() && std::u16string_view(Text).substr(Text.size() - Suffix.size()) == Suffix;
 }
@@ -146,6 +193,14 @@ void ForEachImage(TSVGElement* Element, const F& Action) {
 
 TSVGImage::TSVGImage(TSVGDocument* AOwner) : TSVGCustomViewBox(AOwner) {}
 
+struct TSVGImage::TPictureSource {
+  System::TObjectPtr<TSVGDocument> Document;
+  // Whether the document has a viewBox: fitted into the picture; else drawn
+  // at its own Width x Height, scaled to the picture.
+  bool Fitted = false;
+  float Width = 0, Height = 0;
+};
+
 TSVGImage::~TSVGImage() { FreeBitmap(); }
 
 void TSVGImage::DeclarePublished(System::TPublished<TSVGImage>& p) {
@@ -157,6 +212,7 @@ void TSVGImage::DeclarePublished(System::TPublished<TSVGImage>& p) {
 TSVGElementTypes TSVGImage::ChildSVGTypes() const { return SVGDescriptiveElements; }
 
 void TSVGImage::FreeBitmap() {
+  FSource.reset();
   TSVGBitmap* bitmap = FBitmap;
   FBitmap = nullptr;
   System::Free(bitmap);
@@ -173,10 +229,36 @@ void TSVGImage::SetReference(const String& Value) {
 }
 
 void TSVGImage::LoadImage() {
+  if (std::string svg; SVGDataURIBytes(FReference, svg)) {
+    // An SVG picture: rendered as a .svg file is, nested as deep as files
+    // (it names no file, so it cannot name itself).
+    TSVGDocument* document = RootDocument(this);
+    const String documentFile = document ? document->GetFileName() : String();
+    if (!GNestedPictures) GNestedRenders = 0;
+    if (GDeferNestedPictures || (GNestedPictures && GNestedPictures->Depth >= SVGMaxImageNesting) ||
+        GNestedRenders > SVGMaxImageRenders) {
+      FreeBitmap();
+      return;
+    }
+    ++GNestedRenders;
+    TNestedPictureScope scope(documentFile);
+    try {
+      RenderPicture([&](TSVGDocument* Picture) {
+        System::TMemoryStream stream;
+        stream.Write(svg.data(), int64_t(svg.size()));
+        stream.SetPosition(0);
+        Picture->LoadFromStream(&stream);
+      });
+    } catch (const std::exception&) {
+      // A picture that does not read stays as far as it was drawn.
+    }
+    return;
+  }
   if (System::StartsText(u"data:", FReference)) {
     try {
       TSVGBitmap* bitmap = LoadBitmapFromDataURI(FReference, FBitmap);
       FBitmap = bitmap;
+      FSource.reset();
     } catch (const std::exception&) {
       // Text that does not decode keeps the picture held before.
     }
@@ -199,8 +281,9 @@ void TSVGImage::LoadImage() {
       }
       ++GNestedRenders;
       TNestedPictureScope scope(documentFile);
-      RenderPicture(fileName);
+      RenderPicture([&](TSVGDocument* Picture) { Picture->LoadFromFile(fileName); });
     } else {
+      FSource.reset();
       if (!FBitmap) FBitmap = System::New<TSVGBitmap>();
       try {
         LoadDataURIFile(fileName, FBitmap);
@@ -214,7 +297,7 @@ void TSVGImage::LoadImage() {
   }
 }
 
-void TSVGImage::RenderPicture(const String& FileName) {
+void TSVGImage::RenderPicture(const std::function<void(TSVGDocument*)>& Load) {
   System::TObjectPtr<TSVGDocument> document = System::NewOwned<TSVGDocument>(nullptr);
   // A document from an untrusted source must not reach files through the
   // pictures it names either.
@@ -229,7 +312,7 @@ void TSVGImage::RenderPicture(const String& FileName) {
   });
   {
     TDeferNestedPicturesScope defer;
-    document->LoadFromFile(FileName);
+    Load(document.get());
   }
   document->SetOnParsingNode(nullptr);
   const bool fitted = document->GetViewBox()->GetSpecified();
@@ -270,24 +353,39 @@ void TSVGImage::RenderPicture(const String& FileName) {
   ForEachImage(document.get(), [](TSVGImage* image) {
     if (!image->FBitmap) image->LoadImage();
   });
-  // A picture larger than the limit is rendered smaller, in proportion.
+  // Until it is drawn, a fitted picture is rendered at the size it takes in
+  // the image's rectangle (drawing renders it again at its size on the
+  // device); a picture larger than the limit is rendered smaller, in
+  // proportion.
   const float limit = float(std::max<int32_t>(MAX_SVGIMAGE_SIZE, 1));
-  const float scale = std::min({1.0f, limit / w, limit / h});
-  w *= scale;
-  h *= scale;
-  const int32_t pw = int32_t(std::trunc(w)), ph = int32_t(std::trunc(h));
+  float scale = std::min({1.0f, limit / w, limit / h});
+  if (const float ew = GetWidth(), eh = GetHeight(); fitted && ew > 0 && eh > 0 && std::isfinite(ew * eh))
+    scale = std::min({ew / w, eh / h, limit / w, limit / h});
+  const int32_t pw = int32_t(std::trunc(w * scale)), ph = int32_t(std::trunc(h * scale));
   if (pw <= 0 || ph <= 0) {
     FreeBitmap();
     return;
   }
+  auto source = std::make_unique<TPictureSource>();
+  source->Document = std::move(document);
+  source->Fitted = fitted;
+  source->Width = w;
+  source->Height = h;
+  FSource = std::move(source);
+  RenderSource(pw, ph);
+}
+
+void TSVGImage::RenderSource(int32_t Width, int32_t Height) {
   if (!FBitmap) FBitmap = System::New<TSVGBitmap>();
+  TSVGDocument* document = FSource->Document.get();
   // A picture with a viewBox is fitted into the target; one without is
-  // drawn at its own size (times the limit's scale), cut at the target's
+  // drawn at its own size (scaled to the target), cut at the target's
   // edges, as SVG places it in the image's viewport.
-  const TRectF target(0, 0, w, h);
-  const TMatrix m =
-      fitted ? document->GetViewMatrix(document->FitToRect(target), target) : TMatrix::CreateScaling(scale, scale);
-  SVGRenderDocument(document.get(), FBitmap, pw, ph, m, target);
+  const TRectF target(0, 0, float(Width), float(Height));
+  const TMatrix m = FSource->Fitted
+                        ? document->GetViewMatrix(document->FitToRect(target), target)
+                        : TMatrix::CreateScaling(float(Width) / FSource->Width, float(Height) / FSource->Height);
+  SVGRenderDocument(document, FBitmap, Width, Height, m, target);
 }
 
 // ---------------------------------------------------------------------------
@@ -300,7 +398,9 @@ TRectF TSVGImage::Align(const TRectF& aRect) {
   const System::TSize size = SVGBitmapSize(FBitmap);
   // A bitmap without a picture has no aspect ratio to keep.
   if (size.cx <= 0 || size.cy <= 0) return r;
-  const float bw = float(size.cx), bh = float(size.cy);
+  // An SVG picture keeps its document's proportions, whatever size it was
+  // last rendered at.
+  const float bw = FSource ? FSource->Width : float(size.cx), bh = FSource ? FSource->Height : float(size.cy);
   const float sx = aRect.Width() / bw, sy = aRect.Height() / bh;
   const float s = GetAspectRatio()->GetSlice() ? std::max(sx, sy) : std::min(sx, sy);
   r.Right = r.Left + bw * s;
@@ -341,6 +441,18 @@ bool TSVGImage::DoInternalDraw(const TMatrix& aMatrix, TSVGCanvas* Canvas, const
     if (!(visible.Width() > 0) || !(visible.Height() > 0)) return false;
   }
   const TMatrix m = TMatrix::CreateTranslation(b.Left, b.Top) * aMatrix;
+  if (FSource) {
+    // An SVG picture is rendered again at the size it takes on the device
+    // (within the size limit), so that it is neither blurred nor larger
+    // than drawn.
+    const float pw = dest.Width() * std::hypot(m.m11, m.m12), ph = dest.Height() * std::hypot(m.m21, m.m22);
+    const float limit = float(std::max<int32_t>(MAX_SVGIMAGE_SIZE, 1));
+    const float scale = std::min({1.0f, limit / pw, limit / ph});
+    if (std::isfinite(pw) && std::isfinite(ph) && pw * scale >= 1 && ph * scale >= 1) {
+      const int32_t w = int32_t(std::ceil(pw * scale)), h = int32_t(std::ceil(ph * scale));
+      if (w != size.cx || h != size.cy) RenderSource(w, h);
+    }
+  }
   return SVGDrawBitmapPart(Canvas, FBitmap, dest, visible, m, GetAbsoluteOpacity() * GetOwnBrush()->GetOpacity());
 }
 

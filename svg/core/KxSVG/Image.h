@@ -6,12 +6,19 @@
 // folder of the file the document was loaded from (a document read from a
 // stream or a text reads only absolute file names), and a document with
 // soRefuseFileReferences reads no file at all. A nested .svg picture is
-// rendered through a temporary document; pictures nest at most
+// rendered through a temporary document, and so is a data: URI of media type
+// image/svg+xml (base64 or percent-encoded); pictures nest at most
 // SVGMaxImageNesting deep, a file that is already being rendered further out
 // (the document's own file included) is not rendered again, one picture
 // renders at most SVGMaxImageRenders pictures inside it in all, and the
-// rendered bitmap is at most MAX_SVGIMAGE_SIZE pixels on either side.
+// rendered bitmap is at most MAX_SVGIMAGE_SIZE pixels on either side. An
+// SVG picture keeps its document: read, it is rendered at the size it takes
+// in the image's rectangle; drawn, it is rendered again at the size it
+// takes on the device (nothing is read while drawing).
 #pragma once
+
+#include <functional>
+#include <memory>
 
 #include "svg/core/KxSVG/Viewports.h"
 
@@ -103,13 +110,22 @@ public:
   TSVGBitmap* GetBitmap() const { return FBitmap; }
 
 private:
-  // The picture of a .svg file rendered into FBitmap (made when missing);
-  // FBitmap freed when there is nothing to render.
-  void RenderPicture(const System::String& FileName);
+  // The picture of an SVG document rendered into FBitmap (made when
+  // missing); FBitmap freed when there is nothing to render. Load reads the
+  // document (a .svg file, or the text of a data: URI).
+  void RenderPicture(const std::function<void(TSVGDocument*)>& Load);
+  // Renders FSource into FBitmap at Width x Height pixels.
+  void RenderSource(int32_t Width, int32_t Height);
+  // Frees the picture and its source.
   void FreeBitmap();
+
+  // The SVG document a picture was rendered from, kept so that drawing
+  // renders it again at the size it takes on the device.
+  struct TPictureSource;
 
   System::String FReference;
   TSVGBitmap* FBitmap = nullptr;  // owned
+  std::unique_ptr<TPictureSource> FSource;
 };
 
 // ---------------------------------------------------------------------------

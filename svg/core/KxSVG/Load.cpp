@@ -406,6 +406,23 @@ int ReadContainerChild(TSVGGraphicElement* Parent, TSVGDocument* aOwner, TSVGDoc
   return BaseRule();
 }
 
+// Whether the content of Node holds an element the registry knows (searched
+// down to a bounded depth).
+bool HoldsKnownElement(const Xml::IXMLNodePtr& Node, int Depth = 0) {
+  constexpr int kMaxDepth = 64;
+  if (Depth >= kMaxDepth) return false;
+  Xml::IXMLNodeListPtr nodes = Node->GetChildNodes();
+  for (int32_t i = 0; i < nodes->GetCount(); ++i) {
+    Xml::IXMLNodePtr child = nodes->Get(i);
+    if (child->GetNodeType() != Xml::TNodeType::ntElement) continue;
+    String keep;
+    const System::StringView name = LocalNameOf(child, keep);
+    if (!name.empty() && GetSVGElementType(name) != TSVGElementType::etNone) return true;
+    if (HoldsKnownElement(child, Depth + 1)) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 int TSVGGraphicElement::ReadChild(const Xml::IXMLNodePtr& Node) {
@@ -427,7 +444,18 @@ int TSVGGraphicElement::ReadChild(const Xml::IXMLNodePtr& Node) {
   }
   // Elements of drawing editors carry nothing to draw.
   if (NameIs(name, u"namedview") || NameIs(name, u"perspective")) return -1;
-  if (GetOptions().Contains(TSVGOption::soSkipUnknownXML)) return -1;
+  if (GetOptions().Contains(TSVGOption::soSkipUnknownXML)) {
+    // An unknown element is not drawn, but what it holds may be referenced
+    // (a use of an element inside it): content the registry knows is read
+    // as the content of a defs in its place.
+    if (Node->GetNodeType() == Xml::TNodeType::ntElement && ChildSVGTypes().Contains(TSVGElementType::etDefs) &&
+        HoldsKnownElement(Node)) {
+      TSVGDocument* owner = GetOwner();
+      if (!owner) owner = dynamic_cast<TSVGDocument*>(this);
+      return SVGAddNewChild(this, TSVGDefs::StaticClass(), owner, Node);
+    }
+    return -1;
+  }
   RaiseUnknownElement(Node);
 }
 

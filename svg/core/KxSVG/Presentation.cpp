@@ -53,6 +53,7 @@ void TSVGGraphicElement::ResetPresentation() {
   FFillCurrentColor = false;
   FStrokeCurrentColor = false;
   FEnableBackground = false;
+  FDisplayNone = false;
   ResetKeywordProperties();
   if (FParts.Rare) FParts.Rare->References.reset();
   FAttributes = SVGAllStyleProperties();
@@ -251,6 +252,7 @@ bool TSVGGraphicElement::GetVisible() {
 
 void TSVGGraphicElement::SetVisible(bool Value) {
   const bool inherited = IsInherited(P::ipDisplay) && IsInherited(P::ipVisibility);
+  if (Value) FDisplayNone = false;
   if (Value == FVisible && (!inherited || Value == GetVisible())) return;
   FVisible = Value;
   SetInherited(P::ipDisplay, false);
@@ -610,6 +612,9 @@ bool ViewportSize(TSVGGraphicElement* Element, bool Width, bool OwnGeometry, flo
       return true;
     }
     if (view != Element) {
+      // The outermost svg of relative size measures the rectangle it is
+      // drawn into.
+      if (view->RelativeViewportSide(Width, Size)) return Size > 0;
       // A viewport without a size of its own leaves it to the one above.
       Size = Width ? view->GetWidth() : view->GetHeight();
       if (Size > 0) return true;

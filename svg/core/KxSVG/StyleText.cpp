@@ -120,7 +120,10 @@ void TSVGGraphicElement::AssignTo(System::TPersistent* Dest) {
   TSVGPen* pen = GetPen();
   put(P::ipStroke, SVGPaintToString(pen->GetKind(), pen->GetURI(), pen->GetColor()));
   const auto& dashes = pen->TSVGPenBase::GetDashArray();
-  put(P::ipStrokeDasharray, Numbers(std::vector<float>(dashes.begin(), dashes.end()), u","));
+  std::vector<float> dashText(dashes.begin(), dashes.end());
+  for (float& dash : dashText)
+    if (dash == SVGZeroDashLength) dash = 0;
+  put(P::ipStrokeDasharray, Numbers(dashText, u","));
   put(P::ipStrokeDashOffset, Number(pen->GetDashOffset()));
   put(P::ipStrokeLinecap, SVGPenCapText(pen));
   put(P::ipStrokeLineJoin, SVGStrokeJoinToString(pen->GetJoin()));

@@ -795,6 +795,7 @@ void TSVGGraphicElement::AssignProperties(System::TPersistent* Source) {
   if (auto* source = dynamic_cast<TSVGGraphicElement*>(Source); source && source != this) {
     // Effective values: what the source inherits arrives resolved.
     for (const TSVGPresentationProperty* row : SVGKeywordProperties()) row->SetField(*this, row->Get(*source));
+    FDisplayNone = source->FDisplayNone;
     FInheritsValue = source->FInheritsValue;
     if (TSVGStylePropertiesSet* inherits = Part(&TRareParts::Inherits)) inherits->SetValue(FInheritsValue);
     FColor = source->GetColor();

@@ -101,6 +101,17 @@ public:
     TSVGCustomViewBox* FView;
   };
 
+  // For the outermost svg of relative size that has been drawn: its width
+  // (Width true) or height in the rectangle it was last drawn into (a
+  // percentage of that rectangle's side), which its content's percentages
+  // measure, into Size. False otherwise.
+  bool RelativeViewportSide(bool Width, float& Size);
+  // Notes the size of the rectangle the outermost svg is drawn into; when
+  // it differs from the last one and the svg has a relative size, the
+  // content's caches (shapes, bounds) are marked stale, as its percentages
+  // now measure another viewport.
+  void NoteDrawnTarget(const System::TRectF& Target);
+
 protected:
   // The rectangle the content is mapped from: the bounds, or the viewBox
   // of a document with a specified viewBox.
@@ -153,6 +164,9 @@ private:
   TSVGPreserveAspectRatio* FAspectRatio = nullptr;  // owned
   System::TObjectPtr<TSVGViewBox> FViewBox;
   TDrawnView FDrawn;
+  // The size of the rectangle the outermost svg was last drawn into (0 before
+  // the first drawing).
+  float FTargetWidth = 0, FTargetHeight = 0;
 };
 
 // The element types a symbol and a marker accept.

@@ -183,6 +183,23 @@ bool TSVGCustomViewBox::HasRelativeSize() {
   return GetWidthU()->GetIsPercent() || GetHeightU()->GetIsPercent();
 }
 
+bool TSVGCustomViewBox::RelativeViewportSide(bool Width, float& Size) {
+  const float target = Width ? FTargetWidth : FTargetHeight;
+  if (!(target > 0) || !HasRelativeSize()) return false;
+  TSVGLength* side = Width ? GetWidthU() : GetHeightU();
+  // A percentage holds its fraction: of the target's side.
+  Size = side->GetIsPercent() ? target * side->GetPixels() : side->GetValue();
+  return true;
+}
+
+void TSVGCustomViewBox::NoteDrawnTarget(const TRectF& Target) {
+  const float w = Target.Width(), h = Target.Height();
+  if (w == FTargetWidth && h == FTargetHeight) return;
+  FTargetWidth = w;
+  FTargetHeight = h;
+  if (HasRelativeSize()) Reset();
+}
+
 TRectF TSVGCustomViewBox::OverflowClipRect() {
   if (IsOverflow() || !GetOptions().Contains(TSVGOption::soApplyClipping) || HasRelativeSize()) return {};
   return GetClipRect();

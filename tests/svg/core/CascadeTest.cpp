@@ -929,3 +929,59 @@ TEST(SVGCascadeTest, APassLeftByAnExceptionLeavesNothingBehind) {
     doc.reset();
   }
 }
+
+// The font shorthand sets the font properties it names, as the same
+// longhands would where it stands; a value that does not read as a font
+// (or a system font keyword) sets nothing.
+TEST(SVGCascadeTest, TheFontShorthandSetsThePropertiesItNames) {
+  using G = TSVGGraphicElement;
+  // What the font of an element reads: family, size, weight, italic,
+  // variant.
+  const auto read = [](G* e) {
+    TSVGFont* font = e->GetFont();
+    return Utf8(font->FamiliesToString()) + " " + std::to_string(int(font->GetSize())) + " " +
+           std::to_string(int(font->GetWeight())) + " " +
+           std::to_string(font->GetStyle().Contains(TSVGFrameworkFontStyle::fsItalic)) + " " +
+           std::to_string(int(font->GetFontVariant()));
+  };
+  struct TCase {
+    const char* Name;
+    const char16_t* Shorthand;  // in a rule for the element
+    const char16_t* Longhands;  // the same in a style attribute
+  } cases[] = {
+      {"size and family", u"font:20px serif", u"font-size:20px; font-family:serif"},
+      {"all of them", u"font:italic small-caps bold 30px/2 'Noto Sans', sans-serif",
+       u"font-style:italic; font-variant:small-caps; font-weight:bold; font-size:30px; "
+       u"font-family:'Noto Sans', sans-serif"},
+      {"weight as a number, line height apart", u"font:normal 700 12px / 1.5 monospace",
+       u"font-weight:700; font-size:12px; font-family:monospace"},
+      {"a keyword size", u"font:oblique large serif", u"font-style:oblique; font-size:large; font-family:serif"},
+      // A block keeps its declarations by name: a longhand beside the
+      // shorthand wins, before or after it.
+      {"a longhand after", u"font:20px serif; font-size:8px", u"font-size:8px; font-family:serif"},
+      {"a longhand before", u"font-size:8px; font:bold 20px serif",
+       u"font-weight:bold; font-size:8px; font-family:serif"},
+      {"inherit", u"font:inherit", u"font-size:inherit; font-family:inherit; font-weight:inherit"},
+      {"no family: nothing", u"font:bold 20px", u""},
+      {"no size: nothing", u"font:bold serif", u""},
+      {"a system font: nothing", u"font:caption", u""},
+      {"a word that is no font property: nothing", u"font:heavy 20px serif", u""},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const String body =
+        String(u"<g font-size='5' font-family='fantasy'><text id='r' class='r'/><text id='s' style=\"") + c.Longhands +
+        u"\"/></g>";
+    TCascadeFixture f(Svg((String(u".r{") + c.Shorthand + u"}").c_str(), body.c_str()));
+    auto* r = static_cast<G*>(f.Element(u"r"));
+    auto* s = static_cast<G*>(f.Element(u"s"));
+    ASSERT_TRUE(r && s);
+    EXPECT_EQ(read(r), read(s));
+  }
+  // In the style attribute, and inherited.
+  TCascadeFixture f(Svg(u"", u"<g style='font:italic 24px serif'><text id='t'/></g>"));
+  auto* t = static_cast<G*>(f.Element(u"t"));
+  ASSERT_TRUE(t);
+  EXPECT_EQ(int(t->GetFont()->GetSize()), 24);
+  EXPECT_TRUE(t->GetFont()->GetStyle().Contains(TSVGFrameworkFontStyle::fsItalic));
+}

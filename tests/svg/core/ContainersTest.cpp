@@ -58,15 +58,15 @@ TEST(SVGContainersTest, GroupBoundsLeaveOutChildrenThatNeverDrawInPlace) {
     g->Add(e);
     static_cast<TSVGGraphicElement*>(e)->SetBoundsRect({90, 90, 100, 100});
   }
-  TTestRect* hidden = AddTestRect(g, doc.get(), 90, 90, 10, 10);
-  hidden->SetVisible(false);
   TTestRect* failing = AddTestRect(g, doc.get(), 90, 90, 10, 10);
   failing->GetRequiredExtensions()->Add(u"http://example.com/ext");
   g->Add(New<TSVGMetadata>(doc.get()));
   EXPECT_EQ(g->GetBoundsRect(), (TRectF{0, 0, 10, 10}));
   EXPECT_EQ(g->GetBoundsRect(TMatrix::Identity()), (TRectF{0, 0, 10, 10}));
-  // Shown again, it counts: the change reached the group's cache.
-  hidden->SetVisible(true);
+  // A hidden element keeps its geometry: it counts, and the change reached
+  // the group's cache.
+  TTestRect* hidden = AddTestRect(g, doc.get(), 90, 90, 10, 10);
+  hidden->SetVisible(false);
   EXPECT_EQ(g->GetBoundsRect(), (TRectF{0, 0, 100, 100}));
 }
 

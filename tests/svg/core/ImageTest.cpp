@@ -222,7 +222,8 @@ TEST_F(TImageTest, NestedSvgPictures) {
                                      "<image x=\"0\" y=\"60\" width=\"64\" height=\"48\" xlink:href=\"plain.svg\"/>"));
   auto* first = static_cast<TSVGImage*>(doc->GetItem(0));
   auto* second = static_cast<TSVGImage*>(doc->GetItem(1));
-  EXPECT_EQ(SVGBitmapSize(first->GetBitmap()), (System::TSize{10, 10}));
+  // A picture with a viewBox is rendered at the size it takes in the image.
+  EXPECT_EQ(SVGBitmapSize(first->GetBitmap()), (System::TSize{40, 40}));
   EXPECT_EQ(SVGBitmapSize(second->GetBitmap()), (System::TSize{64, 48}));
   TSVGTestSurface surface(100, 100);
   DrawDocument(doc.get(), surface);
@@ -602,4 +603,100 @@ TEST_F(TImageTest, HugeNestedPictureIsCapped) {
   TSVGTestSurface surface(100, 100);
   DrawDocument(doc.get(), surface);
   EXPECT_TRUE(Near(surface.Pixel(50, 50), kBlue));
+}
+
+// An SVG picture is rendered at the size it takes on the device when it is
+// drawn: a small picture drawn large stays sharp, a huge one drawn small
+// costs no more than its size, and a copy keeps its own picture.
+TEST_F(TImageTest, SvgPicturesRenderAtTheirSizeOnTheDevice) {
+  WriteText(Path("halves.svg"), Svg("<rect width=\"1\" height=\"2\" fill=\"blue\"/>", "viewBox=\"0 0 2 2\""));
+  WriteText(Path("huge.svg"), Svg("<rect width=\"100000\" height=\"100000\" fill=\"blue\"/>",
+                                  "width=\"100000\" height=\"100000\" viewBox=\"0 0 100000 100000\""));
+  auto doc = LoadFile("doc.svg", Svg("<image width=\"50\" height=\"50\" xlink:href=\"halves.svg\"/>"
+                                     "<image x=\"80\" y=\"80\" width=\"20\" height=\"20\" xlink:href=\"huge.svg\"/>"));
+  auto* halves = static_cast<TSVGImage*>(doc->GetItem(0));
+  auto* huge = static_cast<TSVGImage*>(doc->GetItem(1));
+  EXPECT_EQ(SVGBitmapSize(halves->GetBitmap()), (System::TSize{50, 50}));
+  EXPECT_EQ(SVGBitmapSize(huge->GetBitmap()), (System::TSize{20, 20}));
+  for (const int size : {200, 100}) {
+    SCOPED_TRACE(size);
+    TSVGTestSurface surface(size, size);
+    DrawDocument(doc.get(), surface, float(size));
+    const int k = size / 100;
+    EXPECT_EQ(SVGBitmapSize(halves->GetBitmap()), (System::TSize{50 * k, 50 * k}));
+    EXPECT_EQ(SVGBitmapSize(huge->GetBitmap()), (System::TSize{20 * k, 20 * k}));
+    // Sharp at the middle of the picture: no blur across it.
+    EXPECT_TRUE(Near(surface.Pixel(24 * k, 25 * k), kBlue)) << std::hex << surface.Pixel(24 * k, 25 * k);
+    EXPECT_EQ(Alpha(surface.Pixel(26 * k, 25 * k)), 0u);
+    EXPECT_TRUE(Near(surface.Pixel(90 * k, 90 * k), kBlue));
+  }
+  // A copy draws its own picture after the source's document is freed.
+  auto source = LoadFile("source.svg", Svg("<image width=\"50\" height=\"50\" xlink:href=\"halves.svg\"/>"));
+  auto other = NewDocument();
+  System::TObjectPtr<TSVGElement> copy(source->GetItem(0)->Clone(other.get()));
+  source.reset();
+  TSVGTestSurface surface(100, 100);
+  static_cast<TSVGImage*>(copy.get())->Draw(TMatrix::Identity(), surface.Canvas(), TRectF(0, 0, 100, 100));
+  EXPECT_TRUE(Near(surface.Pixel(10, 25), kBlue));
+  EXPECT_EQ(Alpha(surface.Pixel(40, 25)), 0u);
+}
+
+// ---------------------------------------------------------------------------
+// SVG pictures in data: URIs
+
+namespace {
+
+std::string SvgDataUri(const std::string& Text) { return "data:image/svg+xml;base64," + Base64(Text); }
+
+}  // namespace
+
+// A data: URI of an SVG document is rendered as a .svg file is, base64 or
+// percent-encoded, and an SVG data: URI inside such a picture too; a
+// picture that does not read draws nothing.
+TEST_F(TImageTest, SvgPicturesInDataUris) {
+  const std::string inner = Svg("<rect width=\"10\" height=\"10\" fill=\"blue\"/>", "viewBox=\"0 0 10 10\"");
+  const std::string outer =
+      Svg("<image width=\"10\" height=\"10\" xlink:href=\"" + SvgDataUri(inner) + "\"/>", "viewBox=\"0 0 10 10\"");
+  const std::string percent =
+      "data:image/svg+xml;utf8,%3Csvg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 10 10'%3E%3Crect width='10' "
+      "height='10' fill='%23f00'/%3E%3C/svg%3E";
+  auto doc = NewDocument();
+  doc->LoadFromText(System::UTF8ToString(
+      Svg("<image width=\"40\" height=\"40\" xlink:href=\"" + SvgDataUri(inner) + "\"/>" +
+          "<image x=\"50\" width=\"40\" height=\"40\" xlink:href=\"" + percent + "\"/>" +
+          "<image y=\"50\" width=\"40\" height=\"40\" xlink:href=\"" + SvgDataUri(outer) + "\"/>" +
+          "<image x=\"50\" y=\"50\" width=\"40\" height=\"40\" xlink:href=\"data:image/svg+xml,%3Csvg\"/>")));
+  ASSERT_EQ(doc->Count(), 4);
+  for (int i = 0; i < 3; ++i) EXPECT_NE(static_cast<TSVGImage*>(doc->GetItem(i))->GetBitmap(), nullptr) << i;
+  TSVGTestSurface surface(100, 100);
+  DrawDocument(doc.get(), surface);
+  EXPECT_TRUE(Near(surface.Pixel(20, 20), kBlue)) << std::hex << surface.Pixel(20, 20);
+  EXPECT_TRUE(Near(surface.Pixel(70, 20), kRed)) << std::hex << surface.Pixel(70, 20);
+  EXPECT_TRUE(Near(surface.Pixel(20, 70), kBlue)) << std::hex << surface.Pixel(20, 70);
+  EXPECT_EQ(Alpha(surface.Pixel(70, 70)), 0u);
+  EXPECT_EQ(Alpha(surface.Pixel(45, 45)), 0u);
+}
+
+// SVG data: URIs nested inside one another end at the nesting limit: the
+// innermost pictures past it stay empty, the rest is drawn.
+TEST_F(TImageTest, NestedSvgDataUrisEndAtTheNestingLimit) {
+  const auto chain = [](int Depth) {
+    // The innermost picture is blue; each one out draws the next over a red
+    // ground.
+    std::string text = Svg("<rect width=\"10\" height=\"10\" fill=\"blue\"/>", "viewBox=\"0 0 10 10\"");
+    for (int i = 0; i < Depth; ++i)
+      text = Svg("<rect width=\"10\" height=\"10\" fill=\"red\"/><image width=\"10\" height=\"10\" xlink:href=\"" +
+                     SvgDataUri(text) + "\"/>",
+                 "viewBox=\"0 0 10 10\"");
+    return text;
+  };
+  for (const auto& [depth, color] :
+       {std::pair{SVGMaxImageNesting - 1, kBlue}, std::pair{SVGMaxImageNesting + 2, kRed}}) {
+    SCOPED_TRACE(depth);
+    auto doc = NewDocument();
+    doc->LoadFromText(System::UTF8ToString(chain(depth)));
+    TSVGTestSurface surface(100, 100);
+    DrawDocument(doc.get(), surface);
+    EXPECT_TRUE(Near(surface.Pixel(50, 50), color)) << std::hex << surface.Pixel(50, 50);
+  }
 }

@@ -137,6 +137,10 @@ TEST(SVGLoadTest, TheFactoryByNameAndOptions) {
       // Unsupported elements are kept as placeholders, unknown ones dropped.
       {u"<svg><feGaussianBlur/><foo/><g><animate/></g></svg>", true,
        "TSVGDocument[TSVGPlaceholder TSVGGroup[TSVGPlaceholder]]", ""},
+      // An unknown element that holds known ones keeps them, in a defs (what
+      // it holds may be referenced), nested unknown elements too.
+      {u"<svg><foo><g id='x'/><baz><circle/></baz></foo><bar>t<qux/></bar></svg>", true,
+       "TSVGDocument[TSVGDefs[TSVGGroup#x TSVGDefs[TSVGCircle]]]", ""},
       {u"<svg><feGaussianBlur/></svg>", false, "TSVGDocument",
        "Unknown SVG element <feGaussianBlur> in document: ntElement"},
       {u"<svg><foo/></svg>", false, "TSVGDocument", "Unknown SVG element <foo> in document: ntElement"},

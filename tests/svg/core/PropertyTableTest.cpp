@@ -209,10 +209,9 @@ std::vector<TRoadCase> RoadCases() {
       // The shorthand, given by a declaration, is written as the three.
       {P::ipMarker, KX_SVG(u"<path id='e' d='M0 0L1 1' style='marker:url(#m)'/>"), u"marker-mid=\"url(#m)\"",
        Graphic(Markers)},
-      // The font shorthand is no graphic element's: an element keeps it in
-      // its inline style, which a clone copies and saving does not write;
-      // it changes no font value.
-      {P::ipFont, KX_SVG(u"<text id='e' font='italic 20px serif'/>"), nullptr,
+      // The font shorthand sets the font properties it names; saving writes
+      // them as their own attributes.
+      {P::ipFont, KX_SVG(u"<text id='e' font='italic 20px serif'/>"), u"font-size=\"20\"",
        Graphic([](auto e) { return Number(e->GetFont()->GetSize()) + u" " + FontStyles(e->GetFont()); }), u"font="},
       {P::ipStopColor, KX_SVG(u"<linearGradient><stop id='e' stop-color='#123456'/></linearGradient>"),
        u"stop-color=\"#123456\"", Stop([](auto e) { return System::IntToHex(e->GetStopColor(), 8); })},

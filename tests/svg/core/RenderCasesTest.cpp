@@ -404,3 +404,187 @@ TEST(SVGRenderCasesTest, DashPercentagesMeasureTheViewport) {
        {{5, 50, kBlue}, {15, 50, kNone}, {25, 50, kNone}, {35, 50, kBlue}}},
   });
 }
+
+// A dash of no length draws its caps alone: a dot with round caps, a square
+// turned along the line with square caps, nothing with butt caps. Saved, it
+// stays 0.
+TEST(SVGRenderCasesTest, ZeroLengthDashesDrawTheirCapsAlone) {
+  // The FMX stroke has no square cap: square ends there are flat.
+  const uint32_t kSquare = SVGIsFmxBuild ? kNone : kBlue;
+  RunCases({
+      {"round caps: dots, nothing between",
+       u"<svg xmlns='http://www.w3.org/2000/svg' width='100' height='100'><line x1='10' y1='50' x2='90' y2='50' "
+       u"stroke='blue' stroke-width='10' stroke-linecap='round' stroke-dasharray='0 20'/></svg>",
+       {{10, 50, kBlue}, {30, 50, kBlue}, {50, 52, kBlue}, {90, 50, kBlue}, {20, 50, kNone}, {30, 44, kNone}}},
+      {"square caps turned along a diagonal",
+       u"<svg xmlns='http://www.w3.org/2000/svg' width='100' height='100'><line x1='20' y1='20' x2='80' y2='80' "
+       u"stroke='blue' stroke-width='20' stroke-linecap='square' stroke-dasharray='0 100'/></svg>",
+       // The square's corners lie on the axes through (20, 20), 14 away.
+       {{20, 20, kSquare}, {20, 8, kSquare}, {8, 20, kSquare}, {10, 10, kNone}, {30, 30, kNone}}},
+      {"butt caps: nothing",
+       u"<svg xmlns='http://www.w3.org/2000/svg' width='100' height='100'><line x1='10' y1='50' x2='90' y2='50' "
+       u"stroke='blue' stroke-width='10' stroke-dasharray='0 20'/></svg>",
+       {{10, 50, kNone}, {30, 50, kNone}, {50, 50, kNone}}},
+      {"dashes and dots of one pattern",
+       u"<svg xmlns='http://www.w3.org/2000/svg' width='100' height='100'><line x1='10' y1='50' x2='90' y2='50' "
+       u"stroke='blue' stroke-width='6' stroke-linecap='round' stroke-dasharray='10 10 0 10'/></svg>",
+       {{15, 50, kBlue}, {25, 50, kNone}, {30, 50, kBlue}, {35, 50, kNone}, {45, 50, kBlue}}},
+      {"no gaps: solid",
+       u"<svg xmlns='http://www.w3.org/2000/svg' width='100' height='100'><line x1='10' y1='50' x2='90' y2='50' "
+       u"stroke='blue' stroke-width='10' stroke-dasharray='0 0'/></svg>",
+       {{20, 50, kBlue}, {50, 50, kBlue}}},
+  });
+  auto doc = NewDocument();
+  doc->LoadFromText(u"<svg xmlns='http://www.w3.org/2000/svg'><line id='l' x2='9' stroke-dasharray='0,4 2,4'/></svg>");
+  System::TMemoryStream stream;
+  doc->SaveToStream(&stream);
+  const std::string text(reinterpret_cast<const char*>(stream.Memory()), std::size_t(stream.GetSize()));
+  EXPECT_NE(text.find("stroke-dasharray=\"0 4 2 4\""), std::string::npos) << text;
+}
+
+// ---------------------------------------------------------------------------
+// Bounding boxes
+
+// A hidden element keeps its geometry in its group's bounds; an element not
+// displayed has none, whichever road sets the two.
+TEST(SVGRenderCasesTest, AHiddenElementCountsInItsGroupsBoundsAndAnUndisplayedOneDoesNot) {
+  struct TCase {
+    const char* Name;
+    const char16_t* Sheet;
+    const char16_t* Extra;  // the attributes of the big rectangle
+    float Left;             // of the group's bounds
+  } cases[] = {
+      {"visible", u"", u"", 10},
+      {"hidden", u"", u"visibility='hidden'", 10},
+      {"hidden by a rule", u"#big{visibility:hidden}", u"", 10},
+      {"hidden in the style attribute", u"", u"style='visibility:hidden'", 10},
+      {"not displayed", u"", u"display='none'", 40},
+      {"not displayed by a rule", u"#big{display:none}", u"", 40},
+      {"not displayed, then displayed by a rule", u"#big{display:inline}", u"display='none'", 10},
+      {"hidden and not displayed", u"", u"visibility='hidden' display='none'", 40},
+      {"display inherited from a displayed group", u"", u"display='inherit'", 10},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    auto doc = NewDocument();
+    doc->LoadFromText(String(u"<svg xmlns='http://www.w3.org/2000/svg'><style>") + c.Sheet +
+                      u"</style><g id='g'><rect id='big' x='10' y='10' width='180' height='180' " + c.Extra +
+                      u"/><rect x='40' y='40' width='120' height='120'/></g></svg>");
+    TSVGElement* g = nullptr;
+    ASSERT_TRUE(doc->GetAllItems()->TryGetValue(u"g", g));
+    const TRectF bounds = static_cast<TSVGGraphicElement*>(g)->GetBoundsRect();
+    EXPECT_FLOAT_EQ(bounds.Left, c.Left);
+    EXPECT_FLOAT_EQ(bounds.Right, c.Left == 10 ? 190 : 160);
+  }
+  // Made visible through the API, an element not displayed counts again; a
+  // copy keeps what it was.
+  auto doc = NewDocument();
+  doc->LoadFromText(
+      u"<svg xmlns='http://www.w3.org/2000/svg'><g id='g'><rect id='big' x='10' y='10' width='180' height='180' "
+      u"display='none'/><rect x='40' y='40' width='120' height='120'/></g></svg>");
+  TSVGElement *g = nullptr, *big = nullptr;
+  ASSERT_TRUE(doc->GetAllItems()->TryGetValue(u"g", g));
+  ASSERT_TRUE(doc->GetAllItems()->TryGetValue(u"big", big));
+  auto* group = static_cast<TSVGGraphicElement*>(g);
+  auto* rect = static_cast<TSVGGraphicElement*>(big);
+  auto copy = NewDocument();
+  copy->Assign(doc.get());
+  TSVGElement* copied = nullptr;
+  ASSERT_TRUE(copy->GetAllItems()->TryGetValue(u"g", copied));
+  EXPECT_FLOAT_EQ(static_cast<TSVGGraphicElement*>(copied)->GetBoundsRect().Left, 40);
+  EXPECT_FLOAT_EQ(group->GetBoundsRect().Left, 40);
+  rect->SetVisible(true);
+  EXPECT_FLOAT_EQ(group->GetBoundsRect().Left, 10);
+  rect->SetVisible(false);
+  EXPECT_FLOAT_EQ(group->GetBoundsRect().Left, 10);
+}
+
+// A bounding-box clip path on a group measures the hidden element too.
+TEST(SVGRenderCasesTest, ABoundingBoxClipMeasuresHiddenElements) {
+  const uint32_t kClipped = kCanvasClips ? kNone : kGreen;
+  RunCases(
+      {
+          {"the disc fitted to the hidden square cuts the corners only",
+           u"<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 200 200'><clipPath id='c' "
+           u"clipPathUnits='objectBoundingBox'><circle cx='0.5' cy='0.5' r='0.45'/></clipPath><g clip-path='url(#c)'>"
+           u"<rect x='10' y='10' width='180' height='180' visibility='hidden'/>"
+           u"<rect x='40' y='40' width='120' height='120' fill='green'/></g></svg>",
+           {{100, 45, kGreen}, {45, 100, kGreen}, {50, 50, kGreen}, {41, 41, kClipped}, {100, 100, kGreen}}},
+      },
+      200);
+}
+
+// ---------------------------------------------------------------------------
+// The outermost svg of relative size
+
+// Percentages in an outermost svg whose size is a percentage (and which has
+// no viewBox) measure the rectangle it is drawn into, drawn after drawn.
+TEST(SVGRenderCasesTest, ARelativeOutermostSvgMeasuresTheRectangleItIsDrawnInto) {
+  RunCases(
+      {
+          {"a rectangle of 50 %",
+           u"<svg xmlns='http://www.w3.org/2000/svg' width='100%' height='100%'>"
+           u"<rect width='50%' height='50%' fill='blue'/></svg>",
+           {{1, 1, kBlue}, {18, 18, kBlue}, {22, 22, kNone}, {30, 10, kNone}}},
+          {"a stroke width of 10 % (of the normalised diagonal)",
+           u"<svg xmlns='http://www.w3.org/2000/svg' width='100%' height='100%'>"
+           u"<line x1='0' y1='20' x2='40' y2='20' stroke='blue' stroke-width='10%'/></svg>",
+           {{20, 18, kBlue}, {20, 21, kBlue}, {20, 16, kNone}, {20, 24, kNone}}},
+          {"an svg of half the width",
+           u"<svg xmlns='http://www.w3.org/2000/svg' width='50%' height='100%'>"
+           u"<rect width='100%' height='25%' fill='blue'/></svg>",
+           {{18, 8, kBlue}, {22, 8, kNone}, {10, 12, kNone}}},
+          {"a size in pixels is not relative",
+           u"<svg xmlns='http://www.w3.org/2000/svg' width='20' height='20'>"
+           u"<rect width='50%' height='50%' fill='blue'/></svg>",
+           // 20 x 20 stretched into 40 x 40: the rectangle of 10 is 20.
+           {{18, 18, kBlue}, {22, 22, kNone}}},
+      },
+      40);
+  // One document drawn into rectangles of other sizes follows each.
+  auto doc = NewDocument();
+  doc->LoadFromText(
+      u"<svg xmlns='http://www.w3.org/2000/svg' width='100%' height='100%'>"
+      u"<g><rect width='50%' height='50%' fill='blue'/></g></svg>");
+  for (int size : {40, 80, 40}) {
+    SCOPED_TRACE(size);
+    TSVGTestSurface surface(size, size);
+    DrawSVGWrapped(surface.Canvas(), doc.get(), TRectF(0, 0, float(size), float(size)), TSVGImageWrapMode::iwStretch, 1,
+                   false);
+    ExpectProbes(surface, {{size / 2 - 2, size / 2 - 2, kBlue}, {size / 2 + 2, size / 2 + 2, kNone}});
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Unknown elements
+
+// An unknown element is not drawn, but a use may reference what it holds,
+// nested in further unknown elements too; the content a save keeps (as a
+// defs) draws the same when read again. An unknown element that holds
+// nothing known adds nothing.
+TEST(SVGRenderCasesTest, AUseReferencesAnElementInsideAnUnknownElement) {
+  const char16_t* texts[] = {
+      u"<svg xmlns='http://www.w3.org/2000/svg' xmlns:xlink='http://www.w3.org/1999/xlink' width='40' height='40'>"
+      u"<foo><rect id='r' width='20' height='20' fill='blue'/></foo><use xlink:href='#r' x='10' y='10'/></svg>",
+      u"<svg xmlns='http://www.w3.org/2000/svg' xmlns:xlink='http://www.w3.org/1999/xlink' width='40' height='40'>"
+      u"<g><foo><bar x='1'><rect id='r' width='20' height='20' fill='blue'/></bar></foo></g>"
+      u"<use xlink:href='#r' x='10' y='10'/></svg>",
+  };
+  for (const char16_t* text : texts) {
+    auto doc = NewDocument();
+    doc->LoadFromText(text);
+    System::TMemoryStream stream;
+    doc->SaveToStream(&stream);
+    stream.SetPosition(0);
+    auto again = NewDocument();
+    again->LoadFromStream(&stream);
+    for (TSVGDocument* d : {doc.get(), again.get()}) {
+      TSVGTestSurface surface(40, 40);
+      DrawSVGWrapped(surface.Canvas(), d, TRectF(0, 0, 40, 40), TSVGImageWrapMode::iwStretch, 1, false);
+      ExpectProbes(surface, {{5, 5, kNone}, {15, 15, kBlue}, {28, 28, kBlue}, {35, 35, kNone}});
+    }
+  }
+  auto doc = NewDocument();
+  doc->LoadFromText(u"<svg xmlns='http://www.w3.org/2000/svg'><foo><bar/>text</foo><rect/></svg>");
+  EXPECT_EQ(doc->Count(), 1);
+}

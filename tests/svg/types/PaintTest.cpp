@@ -854,7 +854,7 @@ TEST(SVGPenTest, ACustomDashWithoutDashesStreamsBackToTheSamePen) {
   };
   const Case cases[] = {
       {"custom style alone", {{u"Dash", custom}}, DashCustom},
-      {"rejected list after the style", {{u"Dash", custom}, {u"CustomDashArray", u"0 5"}}, DashCustom},
+      {"rejected list after the style", {{u"Dash", custom}, {u"CustomDashArray", u"0 0"}}, DashCustom},
       {"rejected list before the style", {{u"CustomDashArray", u"-1"}, {u"Dash", custom}}, DashCustom},
       {"empty list before the style", {{u"CustomDashArray", u""}, {u"Dash", custom}}, DashCustom},
       {"empty list after the style", {{u"Dash", custom}, {u"CustomDashArray", u""}}, DashSolid},

@@ -639,14 +639,27 @@ TEST(PresentationPropertyTest, DashArrayWritesThePenAndBothInheritFlags) {
   EXPECT_EQ(pen->GetCustomDashArray(), u"2mm 50%");
   EXPECT_EQ(pen->GetDashOffset(), 1.0f);  // an empty offset keeps the length
 
-  // A value of 0 or below leaves the pen solid (setting CustomDashArray would
-  // keep the dash style it had).
-  for (const char16_t* text : {u"4 0", u"-1", u"none", u"bogus"}) {
+  // A negative value or a pattern without gaps leaves the pen solid (setting
+  // CustomDashArray would keep the dash style it had).
+  for (const char16_t* text : {u"4 0", u"0 0", u"2 0 1 0", u"-1", u"0 -1", u"none", u"bogus"}) {
     ParseDashArray(u"4 2", u"", pen.get(), inherits.get(), SVGUnitFactors);
     ASSERT_EQ(pen->GetDash(), DashCustom);
     ParseDashArray(text, u"", pen.get(), inherits.get(), SVGUnitFactors);
     EXPECT_EQ(pen->GetDash(), DashSolid) << U8(text);
   }
+
+  // Dashes of no length stay, between gaps (an odd list repeats, so "0 1 0"
+  // has gaps).
+  for (const char16_t* text : {u"0 32", u"0 1 0", u"4 2 0 2"}) {
+    ParseDashArray(text, u"", pen.get(), inherits.get(), SVGUnitFactors);
+    EXPECT_EQ(pen->GetDash(), DashCustom) << U8(text);
+  }
+  // The pen holds a dash of no length as the shortest it takes; written, it
+  // is 0 again.
+  EXPECT_EQ(pen->TSVGPenBase::GetDashArray(), (std::vector<float>{4, 2, SVGZeroDashLength, 2}));
+  EXPECT_EQ(pen->GetCustomDashArray(), u"4 2 0 2");
+  pen->SetCustomDashArray(u"0 3");
+  EXPECT_EQ(pen->GetCustomDashArray(), u"0 3");
 
   // The document's factors are used.
   TSVGUnitFactors document = SVGUnitFactors;
