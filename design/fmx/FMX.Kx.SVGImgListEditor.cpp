@@ -201,24 +201,23 @@ TSVGImageListDlg::TSVGImageListDlg(System::TComponent* AOwner) : Fmx::TForm(AOwn
   actProportional->SetAutoCheck(true);
   actProportional->SetChecked(true);
   actLBAdd = makeAction(u"actLBAdd", u"Add", u"Add Default Scale Size", 0, &D::actLBAddExecute);
-  actLBDelete = makeAction(u"actLBDelete", u"Delete", u"Delete Currently Selected Default Scale Size", 2,
-                           &D::actLBDeleteExecute);
+  actLBDelete =
+      makeAction(u"actLBDelete", u"Delete", u"Delete Currently Selected Default Scale Size", 2, &D::actLBDeleteExecute);
   actLBClear = makeAction(u"actLBClear", u"Clear", u"Clear All Default Scale Sizes", 5, &D::actLBClearExecute);
-  actSVGSizeAdd = makeAction(u"actSVGSizeAdd", u"", u"Add Size for Currently Selected Source SVG", 0,
-                             &D::actSVGSizeAddExecute);
+  actSVGSizeAdd =
+      makeAction(u"actSVGSizeAdd", u"", u"Add Size for Currently Selected Source SVG", 0, &D::actSVGSizeAddExecute);
   actSVGSizeDelete = makeAction(u"actSVGSizeDelete", u"", u"Delete Size ", 2, &D::actSVGSizeDeleteExecute);
   actSVGSizeClear = makeAction(u"actSVGSizeClear", u"", u"Clear All Sizes", 5, &D::actSVGSizeClearExecute);
   actAddDest = makeAction(u"actAddDest", u"Add", u"Add Destination", 0, &D::actAddDestExecute);
-  actDeleteDest = makeAction(u"actDeleteDest", u"Delete", u"Delete Currently Selected Destination", 2,
-                             &D::actDeleteDestExecute);
+  actDeleteDest =
+      makeAction(u"actDeleteDest", u"Delete", u"Delete Currently Selected Destination", 2, &D::actDeleteDestExecute);
   actAddLayer = makeAction(u"actAddLayer", u"Add", u"Add Layer to Destination Image", 0, &D::actAddLayerExecute);
   actDeleteLayer =
       makeAction(u"actDeleteLayer", u"Delete", u"Delete Currently Selected Layer", 2, &D::actDeleteLayerExecute);
   actLayerUp = makeAction(u"actLayerUp", u"actLayerUp", u"Move Layer Up", 3, &D::actLayerUpExecute);
   actLayerDown = makeAction(u"actLayerDown", u"actLayerDown", u"Move Source Layer Down", 4, &D::actLayerDownExecute);
 
-  auto place = [](Fmx::TControl* Control, Fmx::TFmxObject* Parent, float Left, float Top, float Width,
-                  float Height) {
+  auto place = [](Fmx::TControl* Control, Fmx::TFmxObject* Parent, float Left, float Top, float Width, float Height) {
     Control->SetParent(Parent);
     Control->SetBounds(Left, Top, Width, Height);
   };
@@ -230,8 +229,8 @@ TSVGImageListDlg::TSVGImageListDlg(System::TComponent* AOwner) : Fmx::TForm(AOwn
     button->SetAction(Action);
     return button;
   };
-  auto makeListBox = [this, &place](const char16_t* Name, Fmx::TFmxObject* Parent, float Left, float Top,
-                                    float Width, float Height) {
+  auto makeListBox = [this, &place](const char16_t* Name, Fmx::TFmxObject* Parent, float Left, float Top, float Width,
+                                    float Height) {
     Fmx::TListBox* listBox = New<Fmx::TListBox>(this);
     listBox->SetName(Name);
     place(listBox, Parent, Left, Top, Width, Height);
@@ -244,8 +243,8 @@ TSVGImageListDlg::TSVGImageListDlg(System::TComponent* AOwner) : Fmx::TForm(AOwn
     tab->SetParent(Parent);
     return tab;
   };
-  auto makeGroupBox = [this, &place](const char16_t* Name, Fmx::TFmxObject* Parent, const char16_t* Text,
-                                     float Left, float Top, float Width, float Height) {
+  auto makeGroupBox = [this, &place](const char16_t* Name, Fmx::TFmxObject* Parent, const char16_t* Text, float Left,
+                                     float Top, float Width, float Height) {
     Fmx::TGroupBox* box = New<Fmx::TGroupBox>(this);
     box->SetName(Name);
     box->SetText(Text);
@@ -495,9 +494,8 @@ void TSVGImageListDlg::CreateLayerItem(Fmx::TLayer* Layer, System::TStrings* Sou
   const float values[] = {rect.Left, rect.Top, rect.Width(), rect.Height()};
   for (int i = 0; i < 4; ++i) row->SetStylesData(SLayerRectParts[i], RectText(values[i]));
   for (const char16_t* part : SLayerRectParts)
-    row->SetStylesData(String(part) + u".OnChange", System::TNotifyEvent([this](TObject* Sender) {
-                         DoLayerChange(Sender);
-                       }));
+    row->SetStylesData(String(part) + u".OnChange",
+                       System::TNotifyEvent([this](TObject* Sender) { DoLayerChange(Sender); }));
 }
 
 void TSVGImageListDlg::CreateSizeItem(Fmx::TListBox* ListBox, TSVGSize* Size) {
@@ -736,7 +734,8 @@ void TSVGImageListDlg::actLBAddExecute(TObject*) {
 }
 
 void TSVGImageListDlg::actLBDeleteExecute(TObject*) {
-  if (TSVGSize* size = SizeOf(lbDefaultScales->GetSelected())) SVGImageList1->GetDefaultSizes()->Delete(size->GetIndex());
+  if (TSVGSize* size = SizeOf(lbDefaultScales->GetSelected()))
+    SVGImageList1->GetDefaultSizes()->Delete(size->GetIndex());
   UpdateDefaultScales();
 }
 
