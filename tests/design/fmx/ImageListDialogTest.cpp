@@ -349,6 +349,12 @@ TEST_F(FmxImageListDialogTest, ANameClashLeavesBothListsAsTheyWere) {
   ExpectInStep(dialog.get());
   EXPECT_EQ(dialog->GetCurrent(), 3);
 
+  // So does a file that does not load.
+  Pick(DataFile("missing.svg"));
+  EXPECT_ANY_THROW(dialog->actAdd->Execute());
+  EXPECT_EQ(dialog->SVGImageList1->GetItems()->Count(), 4);
+  ExpectInStep(dialog.get());
+
   // The lists still act on the same items.
   dialog->SetCurrent(1);
   dialog->actDelete->Execute();
@@ -356,6 +362,34 @@ TEST_F(FmxImageListDialogTest, ANameClashLeavesBothListsAsTheyWere) {
   ExpectInStep(dialog.get());
   dialog->actDown->Execute();
   EXPECT_EQ(NamesOf(dialog->LocalSVGImageList1), (std::vector<String>{u"red", u"star", u"blue"}));
+}
+
+TEST_F(FmxImageListDialogTest, ReplacingLoadsTheFileIntoTheCurrentItemOfBothLists) {
+  auto dialog = Shown(List);
+  dialog->SetCurrent(1);
+  Pick(std::nullopt);
+  dialog->actReplace->Execute();
+  EXPECT_EQ(dialog->SVGImageList1->GetItems()->GetItem(1)->GetLines()->GetText(), Square(u"lime") + u"\n");
+  EXPECT_TRUE(DesignIntf::DesignUI().GetCursors().empty());
+
+  Pick(DataFile("star.svg"));
+  dialog->actReplace->Execute();
+  TSVGCollectionItem* item = dialog->SVGImageList1->GetItems()->GetItem(1);
+  TSVGCollectionItem* local = dialog->LocalSVGImageList1->GetItems()->GetItem(1);
+  EXPECT_EQ(item->GetName(), u"lime");  // the name stays
+  EXPECT_GT(item->GetLines()->Count(), 3);
+  EXPECT_EQ(local->GetLines()->GetText(), item->GetLines()->GetText());
+  EXPECT_EQ(local->GetSizes()->GetItem(0)->GetWidth(), 64);
+  EXPECT_EQ(dialog->mmSVG->GetText(), item->GetLines()->GetText());
+  EXPECT_EQ(dialog->GetCurrent(), 1);
+  ExpectInStep(dialog.get());
+  EXPECT_EQ(DesignIntf::DesignUI().GetCursors(),
+            (std::vector<System::TCursor>{System::crHourGlass, System::crDefault}));
+  // A file that does not load changes nothing and gives the cursor back.
+  Pick(DataFile("missing.svg"));
+  EXPECT_ANY_THROW(dialog->actReplace->Execute());
+  EXPECT_EQ(dialog->SVGImageList1->GetItems()->GetItem(1)->GetLines()->GetText(), local->GetLines()->GetText());
+  EXPECT_EQ(DesignIntf::DesignUI().GetCursors().back(), System::crDefault);
 }
 
 TEST_F(FmxImageListDialogTest, DeletingKeepsAValidCurrentItem) {
