@@ -3,6 +3,7 @@
 #include "components/fmx/FMX.Kx.SVGCtrls.h"
 #include "components/fmx/FMX.Kx.SVGImgList.h"
 #include "design/KxSVGRegShared.h"
+#include "design/fmx/FMX.Kx.SVGImgListEditor.h"
 #include "platform/fmx/FMX.Dialogs.h"
 #include "platform/fmx/FMX.Forms.h"
 #include "platform/rtl/System.Scopes.h"
@@ -113,6 +114,14 @@ void TFMXSVGImageListEditor::ExecuteVerb(int Index) {
     TSVGGetHelpEditor::ExecuteVerb(Index);
     return;
   }
+  auto* list = dynamic_cast<TKxSVGImageList*>(GetComponent());
+  if (!list) return;
+  // Freed on every way out, whatever the dialog's owner.
+  System::TObjectPtr<TSVGImageListDlg> dialog(System::New<TSVGImageListDlg>(Fmx::Application()));
+  dialog->Initialize(list);
+  if (dialog->ShowModal() != System::mrOk) return;
+  list->Assign(dialog->SVGImageList1);
+  if (IDesigner* designer = GetDesigner()) designer->Modified();
 }
 
 // ---------------------------------------------------------------------------

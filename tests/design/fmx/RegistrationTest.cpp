@@ -10,8 +10,10 @@
 #include "common/KxVclCommon/KxVclHelperFunctions.h"
 #include "components/fmx/FMX.Kx.SVGCtrls.h"
 #include "components/fmx/FMX.Kx.SVGImgList.h"
+#include "design/fmx/FMX.Kx.SVGImgListEditor.h"
 #include "design/fmx/FMX.Kx.SVGReg.h"
 #include "platform/fmx/FMX.Dialogs.h"
+#include "platform/fmx/FMX.Edit.h"
 #include "platform/fmx/FMX.Forms.h"
 #include "platform/ide/DesignUI.h"
 #include "platform/ide/ToolsAPI.h"
@@ -42,6 +44,7 @@ protected:
     DesignUI().SetOnShowModal(nullptr);
     DesignUI().SetOnOpenDialog(nullptr);
     DesignUI().SetOnShowMessage(nullptr);
+    DesignUI().SetOnInputQuery(nullptr);
     BorlandIDEServices = nullptr;
     TSVGElement::ControlConstructor() = nullptr;
     Registrations().Clear();
@@ -554,6 +557,132 @@ TEST_F(FmxDesignTest, TheRootIdEditorOffersTheIdsOfGraphicElements) {
   using A = TPropertyAttribute;
   EXPECT_EQ(editor.GetAttributes(),
             (TPropertyAttributes{A::paValueList, A::paMultiSelect, A::paSortList, A::paRevertable}));
+}
+
+// ---------------------------------------------------------------------------
+// The image list editor's verb
+
+String Square(const char16_t* Colour) {
+  return String(u"<svg xmlns='http://www.w3.org/2000/svg' width='16' height='16'><rect width='16' height='16' fill='") +
+         Colour + u"'/></svg>";
+}
+
+// What the list holds that the editor may change.
+struct TListState {
+  struct TItem {
+    String Name;
+    String Text;
+    bool Proportional;
+    bool operator==(const TItem&) const = default;
+  };
+  std::vector<TItem> Items;
+  std::vector<std::vector<float>> DefaultSizes;  // scale, width, height
+  int Sources;
+  bool operator==(const TListState&) const = default;
+};
+TListState StateOf(TKxSVGImageList* List) {
+  TListState state;
+  for (int i = 0; i < List->GetItems()->Count(); ++i) {
+    TSVGCollectionItem* item = List->GetItems()->GetItem(i);
+    state.Items.push_back({item->GetName(), item->GetLines()->GetText(), item->GetProportional()});
+  }
+  for (int i = 0; i < List->GetDefaultSizes()->Count(); ++i) {
+    TSVGSize* size = List->GetDefaultSizes()->GetItem(i);
+    state.DefaultSizes.push_back({size->GetScale(), float(size->GetWidth()), float(size->GetHeight())});
+  }
+  state.Sources = List->GetSource()->Count();
+  return state;
+}
+
+// Open on three items, add one from a file under a name of one's own, move
+// one, change a default size, delete one, then close with OK or Cancel.
+TEST_F(FmxDesignTest, TheImageListVerbHandsBackTheListOnlyOnOK) {
+  Register();
+  System::TObjectPtr<System::TComponent> form = System::NewOwned<System::TComponent>(nullptr);
+  form->SetName(u"Form1");
+  TKxSVGImageList* list = New<TKxSVGImageList>(form.get());
+  list->SetName(u"ImageList1");
+  for (const char16_t* colour : {u"red", u"lime", u"blue"}) {
+    TSVGCollectionItem* item = list->GetItems()->Add();
+    item->SetName(colour);
+    item->GetLines()->SetText(Square(colour));
+  }
+  const TListState original = StateOf(list);
+  ASSERT_EQ(original.Items.size(), 3u);
+  ASSERT_EQ(original.DefaultSizes, (std::vector<std::vector<float>>{{1, 32, 32}}));
+
+  DesignUI().SetOnOpenDialog([](System::TObject*) { return std::optional<String>(DataFile("star.svg")); });
+  DesignUI().SetOnInputQuery([](const String&, const String& Prompt, String& Value) {
+    EXPECT_EQ(Prompt, u"Enter new source name");
+    EXPECT_EQ(Value, u"star");
+    Value = u"gold star";
+    return true;
+  });
+  for (System::TModalResult close : {System::mrOk, System::mrCancel}) {
+    SCOPED_TRACE(close == System::mrOk ? "OK" : "Cancel");
+    TDesigner designer;
+    TListState edited;
+    TSVGImageListDlg* seen = nullptr;
+    DesignUI().SetOnShowModal([&](System::TObject* shown) {
+      auto* dialog = dynamic_cast<TSVGImageListDlg*>(shown);
+      seen = dialog;
+      if (!dialog) return System::mrCancel;
+      EXPECT_EQ(dialog->GetOwner(), Fmx::Application());
+      EXPECT_EQ(dialog->GetCaption(), u"Form1.ImageList1 SVG Image List");
+      EXPECT_EQ(StateOf(dialog->SVGImageList1), StateOf(list));  // initialized with the list
+      dialog->actAdd->Execute();                                 // red, lime, blue, gold star
+      dialog->SetCurrent(0);
+      dialog->actDown->Execute();  // lime, red, blue, gold star
+      Fmx::TListBoxItem* row = dialog->lbDefaultScales->GetListItem(0);
+      auto* width = row ? dynamic_cast<Fmx::TEdit*>(row->FindStyleResource(u"width")) : nullptr;
+      EXPECT_NE(width, nullptr);
+      if (width) width->SetText(u"40");  // the default size 40 x 32
+      dialog->SetCurrent(2);
+      dialog->actDelete->Execute();  // lime, red, gold star
+      edited = StateOf(dialog->SVGImageList1);
+      (close == System::mrOk ? dialog->actOK : dialog->actCancel)->Execute();
+      return System::mrNone;  // the action's result
+    });
+    System::TObjectPtr<TComponentEditor> editor = EditorFor(list, &designer);
+    editor->ExecuteVerb(0);
+    ASSERT_NE(seen, nullptr);
+    const std::vector<String> names = {u"lime", u"red", u"gold star"};
+    ASSERT_EQ(edited.Items.size(), names.size());
+    for (std::size_t i = 0; i < names.size(); ++i) EXPECT_EQ(edited.Items[i].Name, names[i]);
+    EXPECT_EQ(edited.DefaultSizes, (std::vector<std::vector<float>>{{1, 40, 32}}));
+    if (close == System::mrOk) {
+      EXPECT_EQ(StateOf(list), edited);
+      EXPECT_EQ(designer.GetModifiedCount(), 1);
+    } else {
+      EXPECT_EQ(StateOf(list), original);
+      EXPECT_EQ(designer.GetModifiedCount(), 0);
+    }
+    // The dialog was freed.
+    EXPECT_EQ(Fmx::Application()->GetComponentCount(), 0);
+    // Back to the three items for the next round.
+    TKxSVGImageList* copy = New<TKxSVGImageList>(nullptr);
+    for (const TListState::TItem& i : original.Items) {
+      TSVGCollectionItem* item = copy->GetItems()->Add();
+      item->SetName(i.Name);
+      item->GetLines()->SetText(i.Text);
+    }
+    list->Assign(copy);
+    Free(copy);
+    ASSERT_EQ(StateOf(list), original);
+  }
+
+  // Without a modal hook the dialog closes at once, as cancelled; a list
+  // that the dialog cannot edit is left alone.
+  TDesigner designer;
+  DesignUI().SetOnShowModal(nullptr);
+  System::TObjectPtr<TComponentEditor> editor = EditorFor(list, &designer);
+  editor->ExecuteVerb(0);
+  EXPECT_EQ(StateOf(list), original);
+  EXPECT_EQ(designer.GetModifiedCount(), 0);
+  TKxSVGImage* image = New<TKxSVGImage>(form.get());
+  TFMXSVGImageListEditor other(image, &designer);
+  other.ExecuteVerb(0);
+  EXPECT_EQ(Fmx::Application()->GetComponentCount(), 0);
 }
 
 }  // namespace
