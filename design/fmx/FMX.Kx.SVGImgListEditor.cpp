@@ -411,12 +411,21 @@ void TSVGImageListDlg::UpdateCurrent() {
     lbScales->Clear();
     SetCurrentDest(-1);
   }
-  lbIcons->SetItemIndex(FCurrent);
+  SelectRow(lbIcons, FCurrent);
 }
 
-void TSVGImageListDlg::lbIconsChange(TObject*) { SetCurrent(lbIcons->GetItemIndex()); }
+void TSVGImageListDlg::SelectRow(Fmx::TListBox* ListBox, int Index) {
+  System::TRestoreScope<bool> selecting(FSelectingRow, true);
+  ListBox->SetItemIndex(Index);
+}
 
-void TSVGImageListDlg::lbDestChange(TObject*) { SetCurrentDest(lbDest->GetItemIndex()); }
+void TSVGImageListDlg::lbIconsChange(TObject*) {
+  if (!FSelectingRow) SetCurrent(lbIcons->GetItemIndex());
+}
+
+void TSVGImageListDlg::lbDestChange(TObject*) {
+  if (!FSelectingRow) SetCurrentDest(lbDest->GetItemIndex());
+}
 
 void TSVGImageListDlg::PreviewPaint(TObject* Sender) {
   auto* preview = dynamic_cast<Fmx::TControl*>(Sender);
@@ -439,7 +448,7 @@ void TSVGImageListDlg::UpdateListBox() {
       row->SetImageIndex(i);
     }
   }
-  lbIcons->SetItemIndex(FCurrent);
+  SelectRow(lbIcons, FCurrent);
   UpdateDestListBox();
 }
 
@@ -455,7 +464,7 @@ void TSVGImageListDlg::UpdateDestListBox() {
     }
   }
   FCurrentDest = std::min(FCurrentDest, lbDest->GetCount() - 1);
-  lbDest->SetItemIndex(FCurrentDest);
+  SelectRow(lbDest, FCurrentDest);
   UpdateLayersListBox();
 }
 

@@ -208,10 +208,15 @@ private:
   // Loads FileName into Item's lines, split, parsed once.
   static void LoadLines(TSVGCollectionItem* Item, const System::String& FileName);
   void SetPreviewOpacity(float Value);
+  // Selects row Index of ListBox (none outside its rows) without taking the
+  // selection back as the current item or destination: the rows may not be
+  // built yet for the index shown.
+  void SelectRow(Fmx::TListBox* ListBox, int Index);
 
   int FCurrent = -1;
   int FCurrentDest = -1;
   bool FLayerChanging = false;
+  bool FSelectingRow = false;
 };
 
 }  // namespace KxFmx
