@@ -454,8 +454,8 @@ TEST_F(FmxDesignTest, CreatedControlsOutliveOrFollowThePanelAndTheFormInAnyOrder
 // Property editors
 
 TEST_F(FmxDesignTest, TheFilenameEditorOpensAnSVGDialogAndKeepsTheValueOnCancel) {
-  TKxFmxSVGDocument* doc = New<TKxFmxSVGDocument>(nullptr);
-  TSVGFilenameProperty editor(&Designer, {doc}, u"Filename");
+  System::TObjectPtr<TKxFmxSVGDocument> doc(New<TKxFmxSVGDocument>(nullptr));
+  TSVGFilenameProperty editor(&Designer, {doc.get()}, u"Filename");
   EXPECT_EQ(editor.GetAttributes(),
             (TPropertyAttributes{TPropertyAttribute::paDialog, TPropertyAttribute::paRevertable}));
 
@@ -495,7 +495,6 @@ TEST_F(FmxDesignTest, TheFilenameEditorOpensAnSVGDialogAndKeepsTheValueOnCancel)
   EXPECT_EQ(Designer.GetModifiedCount(), 1);
   // Every dialog was freed again.
   EXPECT_EQ(Fmx::Application()->GetComponentCount(), 0);
-  Free(doc);
 }
 
 TEST_F(FmxDesignTest, TheRootIdEditorOffersTheIdsOfGraphicElements) {
