@@ -3,6 +3,7 @@
 #include <array>
 
 #include "platform/fmx/FMX.Controls.h"
+#include "platform/rtl/System.Classes.Components.h"
 
 namespace KxFmx {
 
@@ -29,6 +30,7 @@ void InitializeFmxKxSVGCtrls() {
   for (System::TComponentClass cls : UnitClasses()) {
     Fmx::RegisterFmxClasses({cls});
     if (!System::GetClass(cls->Name)) System::RegisterClass(cls);
+    System::RegisterUnitName(cls, u"FMX.Kx.SVGCtrls");
   }
   FillControlTable();
 }
@@ -40,6 +42,7 @@ void FinalizeFmxKxSVGCtrls() {
   for (System::TComponentClass cls : UnitClasses()) {
     Fmx::UnRegisterFmxClasses({cls});
     System::UnRegisterClass(cls);
+    System::RegisterUnitName(cls, u"");
   }
 }
 

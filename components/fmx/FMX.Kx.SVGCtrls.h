@@ -5,7 +5,8 @@
 // KxSVGCtrls.Document.h) and publishes the same properties but the four
 // rendering defaults, which FMX canvases have no settings for; its options
 // default to the FMX set (SVGDefaultComponentOptions). The unit's
-// initialization registers its classes for streaming by name.
+// initialization registers its classes for streaming by name and records
+// their unit, "FMX.Kx.SVGCtrls".
 #pragma once
 
 #include "svg/KxSVGExport.h"

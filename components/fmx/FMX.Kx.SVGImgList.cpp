@@ -608,12 +608,14 @@ void InitializeFmxKxSVGImgList() {
   // them unless its name is taken.
   Fmx::RegisterFmxClasses({TKxSVGImageList::StaticClass()});
   if (!System::GetClass(TKxSVGImageList::StaticClass()->Name)) System::RegisterClass(TKxSVGImageList::StaticClass());
+  System::RegisterUnitName(TKxSVGImageList::StaticClass(), u"FMX.Kx.SVGImgList");
 }
 
 void FinalizeFmxKxSVGImgList() {
   // The registries outlive this library.
   Fmx::UnRegisterFmxClasses({TKxSVGImageList::StaticClass()});
   System::UnRegisterClass(TKxSVGImageList::StaticClass());
+  System::RegisterUnitName(TKxSVGImageList::StaticClass(), u"");
 }
 
 }  // namespace KxFmx

@@ -321,8 +321,8 @@ private:
 };
 
 // The unit's initialization and finalization, called by the library's
-// start-up: the list is registered with the FMX classes (RegisterFmxClasses)
-// and taken out again.
+// start-up: the list is registered with the FMX classes (RegisterFmxClasses),
+// its unit recorded as "FMX.Kx.SVGImgList", and both taken out again.
 void InitializeFmxKxSVGImgList();
 void FinalizeFmxKxSVGImgList();
 

@@ -1,15 +1,14 @@
 #include "design/vcl/KxSVGReg.h"
 
-#include "common/KxVclCommon/KxVclHelperFunctions.h"
 #include "components/vcl/KxSVGCtrls.h"
 #include "components/vcl/KxSVGImgList.h"
+#include "design/KxSVGRegShared.h"
 #include "design/vcl/KxSVGImgListEditor.h"
 #include "platform/rtl/System.Classes.Strings.h"
 #include "platform/rtl/System.Scopes.h"
 #include "platform/rtl/System.SysUtils.h"
 #include "platform/vcl/Vcl.Dialogs.h"
 #include "platform/vcl/Vcl.Forms.h"
-#include "platform/win/Winapi.Windows.h"
 #include "svg/core/KxSVG/Document.h"
 #include "svg/core/KxSVG/GraphicElement.h"
 
@@ -18,42 +17,13 @@ namespace KxVcl {
 using namespace DesignIntf;
 using System::String;
 
-namespace {
-
-constexpr char16_t SHelpVerb[] = u"Help...";
-constexpr char16_t SEditImageListVerb[] = u"&Edit SVG Image List...";
-constexpr char16_t SCreateControlsVerb[] = u"Create SVG Controls...";
-constexpr char16_t SParentIsNil[] = u"Parent is nil";
-constexpr char16_t SUnableToFindComponent[] = u"Unable to find component: ";
-constexpr char16_t SUnableToCreateComponent[] = u"Unable to create component: ";
-constexpr char16_t SNoFormEditor[] = u"No form designer is open for the current module";
-constexpr char16_t SFilenameFilter[] = u"All Files (*.*)|*.*|SVG Files (*.svg)|*.svg";
-
-// The form editor of the IDE's current module: the first of its file
-// editors that is one; null when there is none.
-TIntfPtr<IOTAFormEditor> CurrentFormEditor() {
-  TIntfPtr<IOTAModuleServices> services = Supports<IOTAModuleServices>(BorlandIDEServices.Get());
-  TIntfPtr<IOTAModule> module = services ? services->CurrentModule() : nullptr;
-  if (!module) return nullptr;
-  for (int i = 0; i < module->GetModuleFileCount(); ++i)
-    if (TIntfPtr<IOTAFormEditor> form = Supports<IOTAFormEditor>(module->GetModuleFileEditor(i).Get())) return form;
-  return nullptr;
-}
-
-}  // namespace
-
 // ---------------------------------------------------------------------------
 // TSVGGetHelpEditor
 
-String TSVGGetHelpEditor::GetVerb(int Index) { return Index == FHelpVerb ? String(SHelpVerb) : String(); }
+String TSVGGetHelpEditor::GetVerb(int Index) { return Index == FHelpVerb ? String(Kx::SVGHelpVerb) : String(); }
 
 void TSVGGetHelpEditor::ExecuteVerb(int Index) {
-  if (Index != FHelpVerb || !GetComponent()) return;
-  const System::TClass cls = GetComponent()->ClassType();
-  String topic = System::StringReplace(System::UnitName(cls), u".", u"_");
-  topic += u"_";
-  topic += cls->ClassName();
-  Kx::DisplayHelpWindow(SVGHelpRegistryKey, SVGHelpFile, SVGHelpValueName, topic, Winapi::HKEY_CURRENT_USER);
+  if (Index == FHelpVerb && GetComponent()) Kx::DisplaySVGHelp(GetComponent()->ClassType());
 }
 
 // ---------------------------------------------------------------------------
@@ -65,7 +35,7 @@ int TSVGImageListEditor::GetVerbCount() {
 }
 
 String TSVGImageListEditor::GetVerb(int Index) {
-  return Index == 0 ? String(SEditImageListVerb) : TSVGGetHelpEditor::GetVerb(Index);
+  return Index == 0 ? String(Kx::SVGEditImageListVerb) : TSVGGetHelpEditor::GetVerb(Index);
 }
 
 void TSVGImageListEditor::ExecuteVerb(int Index) {
@@ -87,7 +57,7 @@ void TSVGImageListEditor::ExecuteVerb(int Index) {
 // TSVGCreateControlsEditor
 
 String TSVGCreateControlsEditor::GetVerb(int Index) {
-  return Index == 1 ? String(SCreateControlsVerb) : TSVGGetHelpEditor::GetVerb(Index);
+  return Index == 1 ? String(Kx::SVGCreateControlsVerb) : TSVGGetHelpEditor::GetVerb(Index);
 }
 
 void TSVGCreateControlsEditor::ExecuteVerb(int Index) {
@@ -97,12 +67,12 @@ void TSVGCreateControlsEditor::ExecuteVerb(int Index) {
   }
   auto* panel = dynamic_cast<TKxSVGPanel*>(GetComponent());
   if (!panel) return;
-  FormIntf = CurrentFormEditor();
+  FormIntf = Kx::CurrentFormEditor();
   ActivateClassGroup(Vcl::TControl::StaticClass());
   // Without a form editor nothing could be made: stop before the element
   // tree's constructor is replaced.
   if (!FormIntf) {
-    Vcl::ShowMessage(SNoFormEditor);
+    Vcl::ShowMessage(Kx::SVGNoFormEditor);
     return;
   }
   TSVGCreateControlEvent& constructor = TSVGElement::ControlConstructor();
@@ -122,28 +92,23 @@ void TSVGCreateControlsEditor::CreateControl(const TSVGElement* Element, Vcl::TC
                                              Vcl::TControl*& Result) {
   Result = nullptr;
   if (!Parent) {
-    Vcl::ShowMessage(SParentIsNil);
+    Vcl::ShowMessage(Kx::SVGParentIsNil);
     return;
   }
   if (!FormIntf || !Element) return;
-  TIntfPtr<IOTAComponent> container = FormIntf->FindComponent(Parent->GetName());
-  if (!container) throw System::Exception(SUnableToFindComponent + Parent->GetName());
   // The control table is indexed by the type's ordinal in its low seven
   // bits; an index past the table names no class.
   const std::size_t index = std::size_t(Element->GetSVGType()) & 0x7F;
   const TSVGControlTypeClasses& classes = SVGControlClasses();
   const TSVGControlClass cls = index < classes.size() ? classes[index] : nullptr;
   const String typeName = cls ? String(cls->ClassName()) : String();
-  TIntfPtr<IOTAComponent> made = FormIntf->CreateComponent(container.Get(), typeName, 0, 0, 10, 10);
-  if (!made) {
+  System::TComponent* made = Kx::CreateDesignComponent(FormIntf.Get(), Parent->GetName(), typeName, [] {
     System::RegisterClasses({TKxSVGDocument::StaticClass(), TKxSVGText::StaticClass(), TKxSVGPath::StaticClass(),
                              TKxSVG_Image::StaticClass(), TKxSVGLayout::StaticClass(), TKxSVGPanel::StaticClass(),
                              TKxSVGImageList::StaticClass(), TKxSVGImage::StaticClass(),
                              TKxSVGThreadImage::StaticClass(), TKxSVGScreen::StaticClass()});
-    made = FormIntf->CreateComponent(container.Get(), typeName, 0, 0, 10, 10);
-    if (!made) throw System::Exception(SUnableToCreateComponent + typeName);
-  }
-  Result = dynamic_cast<Vcl::TControl*>(made->GetComponentHandle());
+  });
+  Result = dynamic_cast<Vcl::TControl*>(made);
 }
 
 // ---------------------------------------------------------------------------
@@ -156,7 +121,7 @@ TPropertyAttributes TSVGFilenameProperty::GetAttributes() {
 void TSVGFilenameProperty::Edit() {
   System::TObjectPtr<Vcl::TOpenDialog> dialog(System::New<Vcl::TOpenDialog>(Vcl::Application()));
   dialog->SetFileName(GetValue());
-  dialog->SetFilter(SFilenameFilter);
+  dialog->SetFilter(Kx::SVGFilenameFilter);
   dialog->SetFilterIndex(2);
   dialog->SetOptions(dialog->GetOptions() + Vcl::TOpenOptions{Vcl::TOpenOption::ofShowHelp,
                                                               Vcl::TOpenOption::ofPathMustExist,
@@ -191,12 +156,12 @@ void TSVGRootIDProperty::GetValues(const TGetStrProc& Proc) {
 void Register() {
   SplashScreenServices()->AddPluginBitmap(SVGSplashCaption, SVGSplashResource);
 
-  RegisterComponents(SVGPalettePage, {TKxSVGImage::StaticClass(), TKxSVGThreadImage::StaticClass()});
-  RegisterComponents(SVGPalettePage, {TKxSVGText::StaticClass()});
-  RegisterComponents(SVGPalettePage, {TKxSVGPath::StaticClass()});
-  RegisterComponents(SVGPalettePage, {TKxSVGPanel::StaticClass()});
-  RegisterComponents(SVGPalettePage, {TKxSVGLayout::StaticClass()});
-  RegisterComponents(SVGPalettePage, {TKxSVGImageList::StaticClass()});
+  RegisterComponents(Kx::SVGPalettePage, {TKxSVGImage::StaticClass(), TKxSVGThreadImage::StaticClass()});
+  RegisterComponents(Kx::SVGPalettePage, {TKxSVGText::StaticClass()});
+  RegisterComponents(Kx::SVGPalettePage, {TKxSVGPath::StaticClass()});
+  RegisterComponents(Kx::SVGPalettePage, {TKxSVGPanel::StaticClass()});
+  RegisterComponents(Kx::SVGPalettePage, {TKxSVGLayout::StaticClass()});
+  RegisterComponents(Kx::SVGPalettePage, {TKxSVGImageList::StaticClass()});
 
   RegisterComponentEditor(TKxSVGImage::StaticClass(), TSVGGetHelpEditor::StaticClass());
   RegisterComponentEditor(TKxSVGThreadImage::StaticClass(), TSVGGetHelpEditor::StaticClass());
@@ -209,8 +174,8 @@ void Register() {
   RegisterPropertyEditor(TTypeKind::tkString, TKxSVGThreadImage::StaticClass(), u"Filename",
                          TSVGFilenameProperty::StaticClass());
 
-  RegisterComponents(SVGPalettePage, {TKxSVGDocument::StaticClass()});
-  RegisterComponents(SVGPalettePage, {TKxSVGScreen::StaticClass()});
+  RegisterComponents(Kx::SVGPalettePage, {TKxSVGDocument::StaticClass()});
+  RegisterComponents(Kx::SVGPalettePage, {TKxSVGScreen::StaticClass()});
 
   RegisterComponentEditor(TKxSVGDocument::StaticClass(), TSVGGetHelpEditor::StaticClass());
   RegisterComponentEditor(TKxSVGPanel::StaticClass(), TSVGCreateControlsEditor::StaticClass());

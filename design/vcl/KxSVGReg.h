@@ -20,14 +20,7 @@
 
 namespace KxVcl {
 
-// The help file's place: a folder named by a value of the current user's
-// registry, and the file below it.
-inline constexpr char16_t SVGHelpRegistryKey[] = u"\\Software\\Quorvane";
-inline constexpr char16_t SVGHelpFile[] = u"\\help\\KxSVG.chm";
-inline constexpr char16_t SVGHelpValueName[] = u"InstallDir";
-
-// The palette page and the splash entry.
-inline constexpr char16_t SVGPalettePage[] = u"SVG";
+// The splash entry.
 inline constexpr char16_t SVGSplashCaption[] = u"KxSVG VCL components";
 inline constexpr char16_t SVGSplashResource[] = u"KXSVGSPLASH";
 

@@ -19,6 +19,16 @@ TOpenDialogHookSlot& OpenDialogHookSlot() {
   return slot;
 }
 
+struct TShowMessageHookSlot {
+  std::mutex Lock;
+  TShowMessageHook Hook;
+};
+
+TShowMessageHookSlot& ShowMessageHookSlot() {
+  static TShowMessageHookSlot slot;
+  return slot;
+}
+
 }  // namespace
 
 TOpenDialogHook SetOpenDialogHook(TOpenDialogHook Hook) {
@@ -45,6 +55,22 @@ void TOpenDialog::DeclarePublished(System::TPublished<TOpenDialog>& p) {
   p.Property(u"Options", &TOpenDialog::GetOptions, &TOpenDialog::SetOptions)
       .Default(TOpenOptions{TOpenOption::ofHideReadOnly, TOpenOption::ofEnableSizing});
   p.Property(u"Title", &TOpenDialog::GetTitle, &TOpenDialog::SetTitle);
+}
+
+TShowMessageHook SetShowMessageHook(TShowMessageHook Hook) {
+  TShowMessageHookSlot& slot = ShowMessageHookSlot();
+  std::lock_guard lock(slot.Lock);
+  return std::exchange(slot.Hook, std::move(Hook));
+}
+
+void ShowMessage(const System::String& Text) {
+  TShowMessageHook hook;
+  {
+    TShowMessageHookSlot& slot = ShowMessageHookSlot();
+    std::lock_guard lock(slot.Lock);
+    hook = slot.Hook;
+  }
+  if (hook) hook(Text);
 }
 
 }  // namespace Fmx

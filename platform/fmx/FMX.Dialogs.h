@@ -2,6 +2,8 @@
 // process's open-dialog hook, which a test sets and which stands for the
 // user: it may read the dialog's settings, set FileName and answer whether
 // a file was chosen. Without a hook, Execute answers false (cancelled).
+// ShowMessage passes its text to the process's message hook (none: the
+// message is dropped).
 #pragma once
 
 #include <functional>
@@ -59,5 +61,12 @@ private:
   System::String FFileName;
   TOpenOptions FOptions{TOpenOption::ofHideReadOnly, TOpenOption::ofEnableSizing};
 };
+
+// The user who reads a message box.
+using TShowMessageHook = std::function<void(const System::String& Text)>;
+// Sets the message hook of the process (null for none); answers the hook it
+// replaces.
+KX_FMX_API TShowMessageHook SetShowMessageHook(TShowMessageHook Hook);
+KX_FMX_API void ShowMessage(const System::String& Text);
 
 }  // namespace Fmx

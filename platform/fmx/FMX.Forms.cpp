@@ -19,6 +19,11 @@ TModalHookSlot& ModalHookSlot() {
   return slot;
 }
 
+class TApplication final : public System::TComponent {
+public:
+  TApplication() : System::TComponent(nullptr) {}
+};
+
 TShowModalHook CurrentModalHook() {
   TModalHookSlot& slot = ModalHookSlot();
   std::lock_guard lock(slot.Lock);
@@ -58,6 +63,11 @@ void TForm::DeclarePublished(System::TPublished<TForm>& p) {
   p.Property(u"ClientWidth", &TForm::GetClientWidth, &TForm::SetClientWidth);
   p.Property(u"ClientHeight", &TForm::GetClientHeight, &TForm::SetClientHeight);
   p.Property(u"BorderStyle", &TForm::GetBorderStyle, &TForm::SetBorderStyle).Default(TFmxFormBorderStyle::Sizeable);
+}
+
+System::TComponent* Application() {
+  static System::TObjectPtr<TApplication> application(System::New<TApplication>());
+  return application.get();
 }
 
 }  // namespace Fmx

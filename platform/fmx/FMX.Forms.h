@@ -73,4 +73,9 @@ private:
   System::TNotifyEvent FOnShow;
 };
 
+// The application object, owner of forms and dialogs that belong to no
+// other component. It lives until the process ends and frees what it still
+// owns then.
+KX_FMX_API System::TComponent* Application();
+
 }  // namespace Fmx

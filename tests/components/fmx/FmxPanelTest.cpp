@@ -132,13 +132,17 @@ TEST(FmxSVGPanel, UnitRegistersItsClassesAndFillsTheControlTable) {
 
   // The registries outlive the library: its finalization takes its classes
   // out again.
+  // The unit's name goes with its classes (help topics are made of it).
+  EXPECT_EQ(System::UnitName(TKxSVGCircle::StaticClass()), u"FMX.Kx.SVGCtrls");
   FinalizeFmxKxSVGCtrls();
   EXPECT_EQ(Fmx::GetFmxClass(u"TKxSVGPanel"), nullptr);
   EXPECT_EQ(System::GetClass(u"TKxSVGPanel"), nullptr);
   EXPECT_EQ(System::GetClass(u"TKxSVGCircle"), nullptr);
+  EXPECT_EQ(System::UnitName(TKxSVGCircle::StaticClass()), u"");
   InitializeFmxKxSVGCtrls();
   EXPECT_EQ(Fmx::GetFmxClass(u"TKxSVGPanel"), TKxSVGPanel::StaticClass());
   EXPECT_EQ(System::GetClass(u"TKxSVGPanel"), TKxSVGPanel::StaticClass());
+  EXPECT_EQ(System::UnitName(TKxSVGPanel::StaticClass()), u"FMX.Kx.SVGCtrls");
 }
 
 TEST(FmxSVGPanel, GeneratesOneControlPerElementPlacedWhereItIsDrawn) {

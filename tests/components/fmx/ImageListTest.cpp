@@ -479,6 +479,7 @@ TEST(FmxSVGImageList, DestinationsAreMadeOnRequestAndShownByGlyphs) {
 
 TEST(FmxSVGImageList, TheUnitRegistersTheListWithTheFmxClasses) {
   EXPECT_EQ(Fmx::GetFmxClass(u"TKxSVGImageList"), TKxSVGImageList::StaticClass());
+  EXPECT_EQ(System::UnitName(TKxSVGImageList::StaticClass()), u"FMX.Kx.SVGImgList");
 }
 
 TEST(FmxSVGImageList, AssignCopiesQualitySizesItemsAndDestinations) {

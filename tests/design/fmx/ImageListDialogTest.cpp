@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -91,16 +92,21 @@ class FmxImageListDialogTest : public ::testing::Test {
 protected:
   void SetUp() override {
     DesignIntf::DesignUI().Reset();
+    // The library's own hooks (to the IDE's) step aside for the test's.
+    FLibraryOpenDialog = Fmx::SetOpenDialogHook(nullptr);
+    FLibraryShowModal = Fmx::SetShowModalHook(nullptr);
     Form->SetName(u"Form1");
     List = New<TKxSVGImageList>(Form.get());
     List->SetName(u"ImageList1");
     for (const char16_t* colour : {u"red", u"lime", u"blue"}) AddItem(List, colour);
   }
   void TearDown() override {
-    Fmx::SetOpenDialogHook(nullptr);
-    Fmx::SetShowModalHook(nullptr);
+    Fmx::SetOpenDialogHook(std::move(FLibraryOpenDialog));
+    Fmx::SetShowModalHook(std::move(FLibraryShowModal));
     DesignIntf::DesignUI().Reset();
   }
+  Fmx::TOpenDialogHook FLibraryOpenDialog;
+  Fmx::TShowModalHook FLibraryShowModal;
   static void AddItem(TKxSVGImageList* Target, const char16_t* Name) {
     TSVGCollectionItem* item = Target->GetItems()->Add();
     item->GetLines()->SetText(Square(Name));

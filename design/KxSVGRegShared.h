@@ -1,0 +1,53 @@
+// What the registration units of both design-time libraries share: the help
+// file's place and topics, the verbs' and messages' texts, the form editor
+// of the IDE's current module, and the making of one designed component
+// through it. Built once and linked into each design-time library; nothing
+// here depends on the build of the components.
+#pragma once
+
+#include <functional>
+
+#include "platform/ide/ToolsAPI.h"
+#include "platform/rtl/System.Classes.h"
+
+namespace Kx {
+
+// The help file's place: a folder named by a value of the current user's
+// registry, and the file below it.
+inline constexpr char16_t SVGHelpRegistryKey[] = u"\\Software\\Quorvane";
+inline constexpr char16_t SVGHelpFile[] = u"\\help\\KxSVG.chm";
+inline constexpr char16_t SVGHelpValueName[] = u"InstallDir";
+
+// The palette page of every component.
+inline constexpr char16_t SVGPalettePage[] = u"SVG";
+
+inline constexpr char16_t SVGHelpVerb[] = u"Help...";
+inline constexpr char16_t SVGEditImageListVerb[] = u"&Edit SVG Image List...";
+inline constexpr char16_t SVGCreateControlsVerb[] = u"Create SVG Controls...";
+inline constexpr char16_t SVGParentIsNil[] = u"Parent is nil";
+inline constexpr char16_t SVGNoFormEditor[] = u"No form designer is open for the current module";
+inline constexpr char16_t SVGFilenameFilter[] = u"All Files (*.*)|*.*|SVG Files (*.svg)|*.svg";
+
+// The help topic of a component class: its unit's name with every "." as
+// "_", then "_" and the class name ("FMX_Kx_SVGCtrls_TKxSVGImage").
+System::String SVGHelpTopic(System::TClass Cls);
+
+// Opens the help topic of Cls in the library's help file.
+void DisplaySVGHelp(System::TClass Cls);
+
+// The form editor of the IDE's current module: the first of its file
+// editors that is one; null without IDE services, current module or form
+// editor.
+System::TIntfPtr<DesignIntf::IOTAFormEditor> CurrentFormEditor();
+
+// A new component of class TypeName made by FormEditor inside the form's
+// component named ParentName, at (0, 0) with size 10 x 10. When the form
+// editor makes nothing, RegisterClasses runs and the creation is tried once
+// more. Raises Exception "Unable to find component: <ParentName>" when the
+// form has no such component and "Unable to create component: <TypeName>"
+// when the second try makes nothing either. The result is owned by the
+// designed form.
+System::TComponent* CreateDesignComponent(DesignIntf::IOTAFormEditor* FormEditor, const System::String& ParentName,
+                                          const System::String& TypeName, const std::function<void()>& RegisterClasses);
+
+}  // namespace Kx

@@ -1,0 +1,210 @@
+#include "design/fmx/FMX.Kx.SVGReg.h"
+
+#include "components/fmx/FMX.Kx.SVGCtrls.h"
+#include "components/fmx/FMX.Kx.SVGImgList.h"
+#include "design/KxSVGRegShared.h"
+#include "design/fmx/FMX.Kx.SVGImgListEditor.h"
+#include "platform/fmx/FMX.Dialogs.h"
+#include "platform/fmx/FMX.Forms.h"
+#include "platform/rtl/System.Scopes.h"
+#include "platform/rtl/System.SysUtils.h"
+#include "svg/core/KxSVG/Document.h"
+#include "svg/core/KxSVG/GraphicElement.h"
+#include "svg/core/KxSVG/PaintServers.h"
+
+namespace KxFmx {
+
+using namespace DesignIntf;
+using System::String;
+
+namespace {
+
+// Ids that elements take when the document gives them none; the document
+// does not save them, so they cannot name a root.
+constexpr char16_t SAutomaticIDPrefix[] = u"ID#";
+
+// A root the panel and the image can show: a graphic element with an id of
+// the document's own, and not a paint server's part (gradients and their
+// stops are never drawn by themselves).
+bool IsRootCandidate(const TSVGElement* Element) {
+  return dynamic_cast<const TSVGGraphicElement*>(Element) && !dynamic_cast<const TSVGCustomGradient*>(Element) &&
+         !dynamic_cast<const TSVGGradientStop*>(Element) && !Element->GetID().empty() &&
+         !System::StartsText(SAutomaticIDPrefix, Element->GetID());
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// TSVGGetHelpEditor
+
+String TSVGGetHelpEditor::GetVerb(int Index) { return Index == FHelpVerb ? String(Kx::SVGHelpVerb) : String(); }
+
+void TSVGGetHelpEditor::ExecuteVerb(int Index) {
+  if (Index == FHelpVerb && GetComponent()) Kx::DisplaySVGHelp(GetComponent()->ClassType());
+}
+
+// ---------------------------------------------------------------------------
+// TFMXSVGCreateControlsEditor
+
+String TFMXSVGCreateControlsEditor::GetVerb(int Index) {
+  return Index == 1 ? String(Kx::SVGCreateControlsVerb) : TSVGGetHelpEditor::GetVerb(Index);
+}
+
+void TFMXSVGCreateControlsEditor::ExecuteVerb(int Index) {
+  if (Index != 1) {
+    TSVGGetHelpEditor::ExecuteVerb(Index);
+    return;
+  }
+  auto* panel = dynamic_cast<TKxSVGPanel*>(GetComponent());
+  if (!panel) return;
+  // The form editor serves this run of the verb only.
+  System::TRestoreScope formEditor(FormIntf, Kx::CurrentFormEditor());
+  // Without a form editor nothing could be made: stop before the element
+  // tree's constructor is replaced.
+  if (!FormIntf) {
+    Fmx::ShowMessage(Kx::SVGNoFormEditor);
+    return;
+  }
+  System::TRestoreScope constructor(
+      TSVGElement::ControlConstructor(),
+      TSVGCreateControlEvent([this](const TSVGElement* Element, TSVGControl* Parent, TSVGControl*& Result) {
+        CreateControl(Element, Parent, Result);
+      }));
+  panel->GenerateControls();
+  panel->ClearSVGDocument();
+}
+
+void TFMXSVGCreateControlsEditor::CreateControl(const TSVGElement* Element, Fmx::TControl* Parent,
+                                                Fmx::TControl*& Result) {
+  Result = nullptr;
+  if (!Parent) {
+    Fmx::ShowMessage(Kx::SVGParentIsNil);
+    return;
+  }
+  if (!FormIntf || !Element) return;
+  // An index past the control table names no class.
+  const std::size_t index = std::size_t(Element->GetSVGType());
+  const TSVGControlTypeClasses& classes = SVGControlClasses();
+  const TSVGControlClass cls = index < classes.size() ? classes[index] : nullptr;
+  const String typeName = cls ? String(cls->ClassName()) : String();
+  System::TComponent* made = Kx::CreateDesignComponent(FormIntf.Get(), Parent->GetName(), typeName, [] {
+    Fmx::RegisterFmxClasses({TKxFmxSVGDocument::StaticClass(), TKxSVGText::StaticClass(), TKxSVGPath::StaticClass(),
+                             TKxSVGRectangle::StaticClass(), TKxSVGLine::StaticClass(), TKxSVGEllipse::StaticClass(),
+                             TKxSVG_Image::StaticClass(), TKxSVGCircle::StaticClass(), TKxSVGLayout::StaticClass(),
+                             TKxSVGPanel::StaticClass(), TKxSVGImageList::StaticClass(), TKxSVGImage::StaticClass(),
+                             TKxSVGThreadImage::StaticClass()});
+  });
+  Result = dynamic_cast<Fmx::TControl*>(made);
+}
+
+// ---------------------------------------------------------------------------
+// TFMXSVGImageListEditor
+
+int TFMXSVGImageListEditor::GetVerbCount() {
+  FHelpVerb = 1;
+  return 2;
+}
+
+String TFMXSVGImageListEditor::GetVerb(int Index) {
+  return Index == 0 ? String(Kx::SVGEditImageListVerb) : TSVGGetHelpEditor::GetVerb(Index);
+}
+
+void TFMXSVGImageListEditor::ExecuteVerb(int Index) {
+  if (Index != 0) {
+    TSVGGetHelpEditor::ExecuteVerb(Index);
+    return;
+  }
+  auto* list = dynamic_cast<TKxSVGImageList*>(GetComponent());
+  if (!list) return;
+  // Freed on every way out, whatever the dialog's owner.
+  System::TObjectPtr<TSVGImageListDlg> dialog(System::New<TSVGImageListDlg>(Fmx::Application()));
+  dialog->Initialize(list);
+  if (dialog->ShowModal() != System::mrOk) return;
+  list->Assign(dialog->SVGImageList1);
+  if (IDesigner* designer = GetDesigner()) designer->Modified();
+}
+
+// ---------------------------------------------------------------------------
+// Property editors
+
+TPropertyAttributes TSVGFilenameProperty::GetAttributes() {
+  return TPropertyAttributes{TPropertyAttribute::paDialog, TPropertyAttribute::paRevertable};
+}
+
+void TSVGFilenameProperty::Edit() {
+  System::TObjectPtr<Fmx::TOpenDialog> dialog(System::New<Fmx::TOpenDialog>(Fmx::Application()));
+  dialog->SetFileName(GetValue());
+  dialog->SetFilter(Kx::SVGFilenameFilter);
+  dialog->SetFilterIndex(2);
+  dialog->SetOptions(dialog->GetOptions() + Fmx::TOpenOptions{Fmx::TOpenOption::ofShowHelp,
+                                                              Fmx::TOpenOption::ofPathMustExist,
+                                                              Fmx::TOpenOption::ofFileMustExist});
+  if (dialog->Execute()) SetValue(dialog->GetFileName());
+}
+
+TPropertyAttributes TFMXSVGRootIDProperty::GetAttributes() {
+  return TStringProperty::GetAttributes() +
+         TPropertyAttributes{TPropertyAttribute::paValueList, TPropertyAttribute::paMultiSelect,
+                             TPropertyAttribute::paSortList, TPropertyAttribute::paRevertable};
+}
+
+void TFMXSVGRootIDProperty::GetValueList(System::TStrings* List) {
+  if (PropCount() == 0 || !GetComponent(0)) return;
+  auto* document =
+      dynamic_cast<TKxFmxSVGDocument*>(dynamic_cast<System::TPersistent*>(GetObjectPropOf(0, u"SVGDocument")));
+  if (!document || !document->GetSVG()) return;
+  for (const auto& pair : document->GetSVG()->GetAllItems()->ToArray())
+    if (IsRootCandidate(pair.Value)) List->AddObject(pair.Value->GetID(), pair.Value);
+}
+
+void TFMXSVGRootIDProperty::GetValues(const TGetStrProc& Proc) {
+  System::TObjectPtr<System::TStringList> list(System::New<System::TStringList>());
+  GetValueList(list.get());
+  for (int i = 0; i < list->Count(); ++i) Proc(list->GetStrings(i));
+}
+
+// ---------------------------------------------------------------------------
+// Registration
+
+void Register() {
+  const String page = Kx::SVGPalettePage;
+  RegisterComponents(page, {TKxSVGImage::StaticClass(), TKxSVGThreadImage::StaticClass()});
+  RegisterComponents(page, {TKxSVGText::StaticClass()});
+  RegisterComponents(page, {TKxSVGPath::StaticClass()});
+  RegisterComponents(page, {TKxSVGPanel::StaticClass()});
+  RegisterComponents(page, {TKxSVGLayout::StaticClass()});
+  RegisterComponents(page, {TKxSVGImageList::StaticClass()});
+
+  RegisterComponentEditor(TKxSVGImage::StaticClass(), TSVGGetHelpEditor::StaticClass());
+  RegisterComponentEditor(TKxSVGThreadImage::StaticClass(), TSVGGetHelpEditor::StaticClass());
+  RegisterComponentEditor(TKxSVGText::StaticClass(), TSVGGetHelpEditor::StaticClass());
+  RegisterComponentEditor(TKxSVGPath::StaticClass(), TSVGGetHelpEditor::StaticClass());
+  RegisterComponentEditor(TKxSVGLayout::StaticClass(), TSVGGetHelpEditor::StaticClass());
+  RegisterComponentEditor(TKxSVGImageList::StaticClass(), TFMXSVGImageListEditor::StaticClass());
+
+  using System::TTypeKind;
+  RegisterPropertyEditor(TTypeKind::tkString, TKxSVGThreadImage::StaticClass(), u"Filename",
+                         TSVGFilenameProperty::StaticClass());
+
+  RegisterComponents(page, {TKxFmxSVGDocument::StaticClass()});
+  RegisterComponents(page, {TKxSVGRectangle::StaticClass()});
+  RegisterComponents(page, {TKxSVGLine::StaticClass()});
+  RegisterComponents(page, {TKxSVGEllipse::StaticClass()});
+  RegisterComponents(page, {TKxSVGCircle::StaticClass()});
+
+  RegisterComponentEditor(TKxFmxSVGDocument::StaticClass(), TSVGGetHelpEditor::StaticClass());
+  RegisterComponentEditor(TKxSVGRectangle::StaticClass(), TSVGGetHelpEditor::StaticClass());
+  RegisterComponentEditor(TKxSVGLine::StaticClass(), TSVGGetHelpEditor::StaticClass());
+  RegisterComponentEditor(TKxSVGEllipse::StaticClass(), TSVGGetHelpEditor::StaticClass());
+  RegisterComponentEditor(TKxSVGCircle::StaticClass(), TSVGGetHelpEditor::StaticClass());
+  RegisterComponentEditor(TKxSVGPanel::StaticClass(), TFMXSVGCreateControlsEditor::StaticClass());
+
+  RegisterPropertyEditor(TTypeKind::tkString, TKxFmxSVGDocument::StaticClass(), u"Filename",
+                         TSVGFilenameProperty::StaticClass());
+  RegisterPropertyEditor(TTypeKind::tkString, TKxSVGImage::StaticClass(), u"SVGRootID",
+                         TFMXSVGRootIDProperty::StaticClass());
+  RegisterPropertyEditor(TTypeKind::tkString, TKxSVGPanel::StaticClass(), u"SVGRootID",
+                         TFMXSVGRootIDProperty::StaticClass());
+}
+
+}  // namespace KxFmx

@@ -1,0 +1,687 @@
+// Registration of the FMX components with the IDE, the component editors'
+// verbs and help, the create-controls verb through the fake form editor, and
+// the property editors.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <optional>
+#include <vector>
+
+#include "common/KxVclCommon/KxVclHelperFunctions.h"
+#include "components/fmx/FMX.Kx.SVGCtrls.h"
+#include "components/fmx/FMX.Kx.SVGImgList.h"
+#include "design/fmx/FMX.Kx.SVGImgListEditor.h"
+#include "design/fmx/FMX.Kx.SVGReg.h"
+#include "platform/fmx/FMX.Dialogs.h"
+#include "platform/fmx/FMX.Edit.h"
+#include "platform/fmx/FMX.Forms.h"
+#include "platform/ide/DesignUI.h"
+#include "platform/ide/ToolsAPI.h"
+#include "platform/win/Winapi.Windows.h"
+#include "svg/core/KxSVG/Document.h"
+
+namespace {
+
+using namespace KxFmx;
+using namespace DesignIntf;
+using System::Free;
+using System::New;
+using System::String;
+using System::TClass;
+
+constexpr char16_t TwoCircles[] =
+    u"<svg xmlns='http://www.w3.org/2000/svg' width='100' height='100' viewBox='0 0 100 100'>"
+    u"<g id='g'><circle id='c1' cx='20' cy='20' r='10'/><circle id='c2' cx='60' cy='50' r='20'/></g></svg>";
+
+String DataFile(const char* Name) { return System::UTF8ToString(std::string(KX_TEST_DATA "/design/fmx/") + Name); }
+
+// The IDE's hooks are process-wide: each test sets what it needs and lets
+// go of it, and the registration log starts empty.
+class FmxDesignTest : public ::testing::Test {
+protected:
+  void SetUp() override { Registrations().Clear(); }
+  void TearDown() override {
+    DesignUI().SetOnShowModal(nullptr);
+    DesignUI().SetOnOpenDialog(nullptr);
+    DesignUI().SetOnShowMessage(nullptr);
+    DesignUI().SetOnInputQuery(nullptr);
+    BorlandIDEServices = nullptr;
+    TSVGElement::ControlConstructor() = nullptr;
+    Registrations().Clear();
+  }
+  TDesigner Designer;
+};
+
+// ---------------------------------------------------------------------------
+// Registration
+
+TEST_F(FmxDesignTest, RegisterRecordsTheCallsInOrder) {
+  Register();
+  const std::vector<TRegistration>& log = Registrations().GetItems();
+
+  using K = TRegistrationKind;
+  struct Expected {
+    K kind;
+    std::vector<TClass> classes;  // rkComponents
+    TClass component;             // editors
+    TClass editor;                // component or property editor
+    const char16_t* property;
+  };
+  const TClass image = TKxSVGImage::StaticClass(), thread = TKxSVGThreadImage::StaticClass(),
+               text = TKxSVGText::StaticClass(), path = TKxSVGPath::StaticClass(), panel = TKxSVGPanel::StaticClass(),
+               layout = TKxSVGLayout::StaticClass(), list = TKxSVGImageList::StaticClass(),
+               document = TKxFmxSVGDocument::StaticClass(), rectangle = TKxSVGRectangle::StaticClass(),
+               line = TKxSVGLine::StaticClass(), ellipse = TKxSVGEllipse::StaticClass(),
+               circle = TKxSVGCircle::StaticClass();
+  const TClass help = TSVGGetHelpEditor::StaticClass(), listEditor = TFMXSVGImageListEditor::StaticClass(),
+               create = TFMXSVGCreateControlsEditor::StaticClass(), file = TSVGFilenameProperty::StaticClass(),
+               root = TFMXSVGRootIDProperty::StaticClass();
+  const std::vector<Expected> expected = {
+      {K::rkComponents, {image, thread}, nullptr, nullptr, nullptr},
+      {K::rkComponents, {text}, nullptr, nullptr, nullptr},
+      {K::rkComponents, {path}, nullptr, nullptr, nullptr},
+      {K::rkComponents, {panel}, nullptr, nullptr, nullptr},
+      {K::rkComponents, {layout}, nullptr, nullptr, nullptr},
+      {K::rkComponents, {list}, nullptr, nullptr, nullptr},
+      {K::rkComponentEditor, {}, image, help, nullptr},
+      {K::rkComponentEditor, {}, thread, help, nullptr},
+      {K::rkComponentEditor, {}, text, help, nullptr},
+      {K::rkComponentEditor, {}, path, help, nullptr},
+      {K::rkComponentEditor, {}, layout, help, nullptr},
+      {K::rkComponentEditor, {}, list, listEditor, nullptr},
+      {K::rkPropertyEditor, {}, thread, file, u"Filename"},
+      {K::rkComponents, {document}, nullptr, nullptr, nullptr},
+      {K::rkComponents, {rectangle}, nullptr, nullptr, nullptr},
+      {K::rkComponents, {line}, nullptr, nullptr, nullptr},
+      {K::rkComponents, {ellipse}, nullptr, nullptr, nullptr},
+      {K::rkComponents, {circle}, nullptr, nullptr, nullptr},
+      {K::rkComponentEditor, {}, document, help, nullptr},
+      {K::rkComponentEditor, {}, rectangle, help, nullptr},
+      {K::rkComponentEditor, {}, line, help, nullptr},
+      {K::rkComponentEditor, {}, ellipse, help, nullptr},
+      {K::rkComponentEditor, {}, circle, help, nullptr},
+      {K::rkComponentEditor, {}, panel, create, nullptr},
+      {K::rkPropertyEditor, {}, document, file, u"Filename"},
+      {K::rkPropertyEditor, {}, image, root, u"SVGRootID"},
+      {K::rkPropertyEditor, {}, panel, root, u"SVGRootID"},
+  };
+  ASSERT_EQ(log.size(), expected.size());
+  for (std::size_t i = 0; i < log.size(); ++i) {
+    const TRegistration& r = log[i];
+    const Expected& e = expected[i];
+    ASSERT_EQ(r.Kind, e.kind) << i;
+    switch (e.kind) {
+      case K::rkComponents:
+        EXPECT_EQ(r.Page, u"SVG") << i;
+        EXPECT_EQ(r.Classes, e.classes) << i;
+        break;
+      case K::rkComponentEditor:
+        EXPECT_EQ(r.ComponentClass, e.component) << i;
+        EXPECT_EQ(TClass(r.ComponentEditor), e.editor) << i;
+        break;
+      default:
+        EXPECT_EQ(r.PropertyType, System::TTypeKind::tkString) << i;
+        EXPECT_EQ(r.ComponentClass, e.component) << i;
+        EXPECT_EQ(r.PropertyName, e.property) << i;
+        EXPECT_EQ(TClass(r.PropertyEditor), e.editor) << i;
+    }
+  }
+  // The picture control that panels generate is never on the palette.
+  for (const TRegistration& r : log)
+    EXPECT_EQ(std::count(r.Classes.begin(), r.Classes.end(), TKxSVG_Image::StaticClass()), 0);
+  // The IDE picks the registered editors; the element controls that were
+  // not registered get the default editor.
+  EXPECT_EQ(Registrations().EditorClassFor(circle), TSVGGetHelpEditor::StaticClass());
+  EXPECT_EQ(Registrations().EditorClassFor(TKxSVG_Image::StaticClass()), TDefaultEditor::StaticClass());
+}
+
+// ---------------------------------------------------------------------------
+// Verbs and help
+
+TEST_F(FmxDesignTest, EditorsListTheirVerbsAndOpenTheHelpTopicOfTheClass) {
+  Register();
+  System::TObjectPtr<System::TComponent> form = System::NewOwned<System::TComponent>(nullptr);
+  struct Case {
+    System::TComponent* component;
+    std::vector<String> verbs;
+    int helpVerb;
+    const char16_t* topic;
+  };
+  const Case cases[] = {
+      {New<TKxSVGImage>(form.get()), {u"Help..."}, 0, u"FMX_Kx_SVGCtrls_TKxSVGImage"},
+      {New<TKxSVGPath>(form.get()), {u"Help..."}, 0, u"FMX_Kx_SVGCtrls_TKxSVGPath"},
+      {New<TKxSVGThreadImage>(form.get()), {u"Help..."}, 0, u"FMX_Kx_SVGCtrls_TKxSVGThreadImage"},
+      {New<TKxFmxSVGDocument>(form.get()), {u"Help..."}, 0, u"FMX_Kx_SVGCtrls_TKxFmxSVGDocument"},
+      {New<TKxSVGCircle>(form.get()), {u"Help..."}, 0, u"FMX_Kx_SVGCtrls_TKxSVGCircle"},
+      {New<TKxSVGPanel>(form.get()), {u"Help...", u"Create SVG Controls..."}, 0, u"FMX_Kx_SVGCtrls_TKxSVGPanel"},
+      {New<TKxSVGImageList>(form.get()),
+       {u"&Edit SVG Image List...", u"Help..."},
+       1,
+       u"FMX_Kx_SVGImgList_TKxSVGImageList"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(System::StringToUTF8(c.topic));
+    System::TObjectPtr<TComponentEditor> editor = EditorFor(c.component, &Designer);
+    std::vector<String> verbs;
+    for (int i = 0, n = editor->GetVerbCount(); i < n; ++i) verbs.push_back(editor->GetVerb(i));
+    EXPECT_EQ(verbs, c.verbs);
+    EXPECT_EQ(editor->GetVerb(5), u"");
+    Kx::DisplayHelpWindow(u"", u"", u"", u"none", 0);
+    editor->ExecuteVerb(c.helpVerb);
+    const Kx::TKxHelpRequest& help = Kx::LastHelpRequest();
+    EXPECT_EQ(help.Topic, c.topic);
+    EXPECT_EQ(help.RegistryKey, u"\\Software\\Quorvane");
+    EXPECT_EQ(help.HelpFile, u"\\help\\KxSVG.chm");
+    EXPECT_EQ(help.ValueName, u"InstallDir");
+    EXPECT_EQ(help.RootKey, Winapi::HKEY_CURRENT_USER);
+    // An index that is no verb does nothing.
+    Kx::DisplayHelpWindow(u"", u"", u"", u"none", 0);
+    editor->ExecuteVerb(5);
+    EXPECT_EQ(Kx::LastHelpRequest().Topic, u"none");
+  }
+  EXPECT_EQ(Designer.GetModifiedCount(), 0);
+
+  // The image list editor moves its help verb only when asked for the count.
+  TKxSVGImageList* list = New<TKxSVGImageList>(form.get());
+  System::TObjectPtr<TComponentEditor> editor = EditorFor(list, &Designer);
+  auto* listEditor = dynamic_cast<TFMXSVGImageListEditor*>(editor.get());
+  ASSERT_NE(listEditor, nullptr);
+  EXPECT_EQ(listEditor->GetHelpVerb(), 0);
+  Kx::DisplayHelpWindow(u"", u"", u"", u"none", 0);
+  listEditor->ExecuteVerb(1);
+  EXPECT_EQ(Kx::LastHelpRequest().Topic, u"none");
+  listEditor->GetVerbCount();
+  EXPECT_EQ(listEditor->GetHelpVerb(), 1);
+  listEditor->ExecuteVerb(1);
+  EXPECT_EQ(Kx::LastHelpRequest().Topic, u"FMX_Kx_SVGImgList_TKxSVGImageList");
+}
+
+// ---------------------------------------------------------------------------
+// Create controls
+
+// A designed form with a panel named Panel1 showing a document with a group
+// of two circles, and the IDE whose current module has the form's editor,
+// which puts every component it makes into its container.
+struct TDesignedForm {
+  Fmx::TForm* Form = New<Fmx::TForm>(nullptr);
+  TKxFmxSVGDocument* Doc = New<TKxFmxSVGDocument>(Form);
+  TKxSVGPanel* Panel = New<TKxSVGPanel>(Form);
+  TFakeFormEditor* Fake = New<TFakeFormEditor>(Form, u"Unit1.fmx");
+  TIntfPtr<IOTAFormEditor> Editor{Fake};
+  TDesignedForm() {
+    Panel->SetName(u"Panel1");
+    Panel->SetParent(Form);
+    Doc->GetLines()->SetText(TwoCircles);
+    Panel->SetSVGDocument(Doc);
+    Fake->SetOnPlace([](System::TComponent* c, System::TComponent* container, int x, int y, int w, int h) {
+      auto* control = dynamic_cast<Fmx::TControl*>(c);
+      if (!control) return;
+      control->SetBounds(float(x), float(y), float(w), float(h));
+      control->SetParent(dynamic_cast<Fmx::TFmxObject*>(container));
+    });
+    TIntfPtr<IOTAEditor> source = NewSourceEditor(u"Unit1.pas");
+    BorlandIDEServices = TIntfPtr<IInterface>(NewModuleServices(NewModule({source, TIntfPtr<IOTAEditor>(Editor)})));
+  }
+  ~TDesignedForm() {
+    BorlandIDEServices = nullptr;
+    Editor = nullptr;
+    Free(Form);
+  }
+  std::vector<String> CreatedTypes() const {
+    std::vector<String> types;
+    for (const TCreateComponentCall& call : Fake->GetCreateCalls()) types.push_back(call.TypeName);
+    return types;
+  }
+};
+
+// A constructor the verb must give back.
+int GSentinelCalls = 0;
+void InstallSentinel() {
+  GSentinelCalls = 0;
+  TSVGElement::ControlConstructor() = [](const TSVGElement*, Fmx::TControl*, Fmx::TControl*& Result) {
+    ++GSentinelCalls;
+    Result = nullptr;
+  };
+}
+bool SentinelRestored() {
+  const int before = GSentinelCalls;
+  Fmx::TControl* result = nullptr;
+  if (TSVGElement::ControlConstructor()) TSVGElement::ControlConstructor()(nullptr, nullptr, result);
+  return GSentinelCalls == before + 1;
+}
+
+// The classes the retry registers for streaming.
+const std::vector<System::TComponentClass>& RetryClasses() {
+  static const std::vector<System::TComponentClass> classes{
+      TKxFmxSVGDocument::StaticClass(), TKxSVGText::StaticClass(),      TKxSVGPath::StaticClass(),
+      TKxSVGRectangle::StaticClass(),   TKxSVGLine::StaticClass(),      TKxSVGEllipse::StaticClass(),
+      TKxSVG_Image::StaticClass(),      TKxSVGCircle::StaticClass(),    TKxSVGLayout::StaticClass(),
+      TKxSVGPanel::StaticClass(),       TKxSVGImageList::StaticClass(), TKxSVGImage::StaticClass(),
+      TKxSVGThreadImage::StaticClass()};
+  return classes;
+}
+
+TEST_F(FmxDesignTest, CreateControlsMakesTheControlsThroughTheFormEditorAndDetachesThePanel) {
+  Register();
+  TDesignedForm d;
+  InstallSentinel();
+  System::TObjectPtr<TComponentEditor> editor = EditorFor(d.Panel, &Designer);
+  ASSERT_EQ(editor->GetVerb(1), u"Create SVG Controls...");
+  const std::size_t logged = Registrations().GetItems().size();
+  editor->ExecuteVerb(1);
+
+  EXPECT_EQ(d.CreatedTypes(), (std::vector<String>{u"TKxSVGLayout", u"TKxSVGLayout", u"TKxSVGPath", u"TKxSVGPath"}));
+  for (const TCreateComponentCall& call : d.Fake->GetCreateCalls()) {
+    EXPECT_EQ(call.X + call.Y, 0);
+    EXPECT_EQ(call.W, 10);
+    EXPECT_EQ(call.H, 10);
+    ASSERT_NE(call.Result, nullptr);
+    EXPECT_EQ(call.Result->GetOwner(), d.Form);
+  }
+  // Each control went into the control of its element's parent: the svg
+  // element's layout into the panel, the group's into it, the circles' into
+  // the group's.
+  const std::vector<TCreateComponentCall>& calls = d.Fake->GetCreateCalls();
+  EXPECT_EQ(calls[0].Container, d.Panel);
+  EXPECT_EQ(calls[1].Container, calls[0].Result);
+  EXPECT_EQ(calls[2].Container, calls[1].Result);
+  EXPECT_EQ(calls[3].Container, calls[1].Result);
+  ASSERT_EQ(d.Panel->GetChildrenCount(), 1);
+  EXPECT_EQ(d.Panel->GetChild(0), calls[0].Result);
+  auto* group = dynamic_cast<Fmx::TFmxObject*>(calls[1].Result);
+  ASSERT_NE(group, nullptr);
+  EXPECT_EQ(group->GetChildrenCount(), 2);
+  EXPECT_EQ(dynamic_cast<TKxSVGPath*>(calls[3].Result)->GetSVGID(), u"c2");
+  EXPECT_NE(d.Form->FindComponent(u"KxSVGPath2"), nullptr);
+  EXPECT_EQ(d.Panel->GetSVGDocument(), nullptr);
+  EXPECT_TRUE(SentinelRestored());
+  // No class groups in the FMX library.
+  EXPECT_EQ(Registrations().GetItems().size(), logged);
+
+  // A change of the document no longer replaces them.
+  d.Doc->GetLines()->SetText(TwoCircles);
+  EXPECT_EQ(d.Panel->GetChild(0), calls[0].Result);
+  EXPECT_NE(d.Form->FindComponent(u"KxSVGPath2"), nullptr);
+  EXPECT_EQ(Designer.GetModifiedCount(), 0);
+}
+
+TEST_F(FmxDesignTest, CreateControlsRetriesOnceAndStopsOnEveryErrorWithTheConstructorRestored) {
+  Register();
+  enum class TIde { FormEditor, NoFormEditor, NoModule, NoServices };
+  struct Case {
+    const char* name;
+    int failures;
+    bool foreignPanel;  // Panel1 is not a component of the form
+    TIde ide;
+    const char* error;  // null: no exception
+    std::size_t calls;
+  };
+  const Case cases[] = {
+      {"one failure: registered again and retried", 1, false, TIde::FormEditor, nullptr, 5},
+      {"two failures", 2, false, TIde::FormEditor, "Unable to create component: TKxSVGLayout", 2},
+      {"an unknown parent", 0, true, TIde::FormEditor, "Unable to find component: Panel1", 0},
+      {"no form editor", 0, false, TIde::NoFormEditor, nullptr, 0},
+      {"no current module", 0, false, TIde::NoModule, nullptr, 0},
+      {"no IDE services", 0, false, TIde::NoServices, nullptr, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TDesignedForm d;
+    InstallSentinel();
+    d.Fake->SetFailCount(c.failures);
+    // The retry registers the classes anew: take them out of the framework's
+    // registry first (the retry of every case with a failure puts them back).
+    if (c.failures > 0)
+      for (System::TComponentClass cls : RetryClasses()) Fmx::UnRegisterFmxClasses({cls});
+    TKxSVGPanel* panel = d.Panel;
+    System::TObjectPtr<TKxSVGPanel> foreign;
+    if (c.foreignPanel) {
+      foreign.reset(New<TKxSVGPanel>(nullptr));
+      d.Panel->SetName(u"");
+      foreign->SetName(u"Panel1");
+      foreign->SetSVGDocument(d.Doc);
+      panel = foreign.get();
+    }
+    switch (c.ide) {
+      case TIde::NoFormEditor:
+        BorlandIDEServices = TIntfPtr<IInterface>(NewModuleServices(NewModule({NewSourceEditor(u"Unit1.pas")})));
+        break;
+      case TIde::NoModule:
+        BorlandIDEServices = TIntfPtr<IInterface>(NewModuleServices(nullptr));
+        break;
+      case TIde::NoServices:
+        BorlandIDEServices = nullptr;
+        break;
+      case TIde::FormEditor:
+        break;
+    }
+    const std::size_t messages = DesignUI().GetMessages().size();
+    System::TObjectPtr<TComponentEditor> editor = EditorFor(panel, &Designer);
+    if (c.error) {
+      try {
+        editor->ExecuteVerb(1);
+        ADD_FAILURE() << "no exception";
+      } catch (const System::Exception& e) {
+        EXPECT_STREQ(e.what(), c.error);
+      }
+      // The generation ended: the panel keeps its document.
+      EXPECT_EQ(panel->GetSVGDocument(), d.Doc);
+    } else {
+      editor->ExecuteVerb(1);
+    }
+    EXPECT_EQ(d.Fake->GetCreateCalls().size(), c.calls);
+    EXPECT_TRUE(SentinelRestored());
+    if (c.failures > 0) {
+      for (System::TComponentClass cls : RetryClasses())
+        EXPECT_EQ(Fmx::GetFmxClass(cls->ClassName()), cls) << System::StringToUTF8(cls->ClassName());
+    }
+    if (c.ide != TIde::FormEditor) {
+      // Stopped with a message before anything was generated.
+      ASSERT_EQ(DesignUI().GetMessages().size(), messages + 1);
+      EXPECT_EQ(panel->GetSVGDocument(), d.Doc);
+      EXPECT_EQ(GSentinelCalls, 1);  // only SentinelRestored's own call
+    } else {
+      EXPECT_EQ(DesignUI().GetMessages().size(), messages);
+    }
+    if (!c.error && c.ide == TIde::FormEditor) {
+      EXPECT_EQ(panel->GetSVGDocument(), nullptr);
+    }
+  }
+}
+
+TEST_F(FmxDesignTest, CreateControlWithoutParentOnlyTellsTheUser) {
+  TKxSVGPanel* panel = New<TKxSVGPanel>(nullptr);
+  TFMXSVGCreateControlsEditor editor(panel, &Designer);
+  System::TObjectPtr<TSVGDocument> doc = System::NewOwned<TSVGDocument>(nullptr);
+  doc->LoadFromText(TwoCircles);
+  const std::size_t messages = DesignUI().GetMessages().size();
+  Fmx::TControl* result = panel;
+  editor.CreateControl(doc.get(), nullptr, result);
+  EXPECT_EQ(result, nullptr);
+  ASSERT_EQ(DesignUI().GetMessages().size(), messages + 1);
+  EXPECT_EQ(DesignUI().GetMessages().back(), u"Parent is nil");
+  // Other components than panels: the verb does nothing.
+  TKxSVGImage* image = New<TKxSVGImage>(nullptr);
+  TFMXSVGCreateControlsEditor other(image, &Designer);
+  other.ExecuteVerb(1);
+  EXPECT_EQ(DesignUI().GetMessages().size(), messages + 1);
+  Free(image);
+  Free(panel);
+}
+
+// The designed components belong to the form, and sit in the panel's tree:
+// the form, the panel, the generated controls and the component editor may
+// go in any order.
+TEST_F(FmxDesignTest, CreatedControlsOutliveOrFollowThePanelAndTheFormInAnyOrder) {
+  Register();
+  enum class TFirst { Form, Panel, Control, Editor };
+  for (TFirst first : {TFirst::Form, TFirst::Panel, TFirst::Control, TFirst::Editor}) {
+    SCOPED_TRACE(int(first));
+    auto d = std::make_unique<TDesignedForm>();
+    System::TObjectPtr<TComponentEditor> editor = EditorFor(d->Panel, &Designer);
+    editor->ExecuteVerb(1);
+    ASSERT_EQ(d->Fake->GetCreateCalls().size(), 4u);
+    System::TComponent* path = d->Fake->GetCreateCalls()[2].Result;
+    switch (first) {
+      case TFirst::Form:
+        d.reset();
+        editor.reset();
+        break;
+      case TFirst::Panel:
+        // The panel takes the controls inside it along.
+        Free(d->Panel);
+        EXPECT_EQ(d->Form->FindComponent(u"KxSVGPath1"), nullptr);
+        EXPECT_EQ(d->Form->FindComponent(u"KxSVGLayout1"), nullptr);
+        d.reset();
+        break;
+      case TFirst::Control:
+        Free(path);
+        EXPECT_EQ(d->Form->FindComponent(u"KxSVGPath1"), nullptr);
+        EXPECT_NE(d->Form->FindComponent(u"KxSVGPath2"), nullptr);
+        editor.reset();
+        d.reset();
+        break;
+      case TFirst::Editor:
+        editor.reset();
+        EXPECT_NE(d->Form->FindComponent(u"KxSVGPath1"), nullptr);
+        d.reset();
+        break;
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Property editors
+
+TEST_F(FmxDesignTest, TheFilenameEditorOpensAnSVGDialogAndKeepsTheValueOnCancel) {
+  System::TObjectPtr<TKxFmxSVGDocument> doc(New<TKxFmxSVGDocument>(nullptr));
+  TSVGFilenameProperty editor(&Designer, {doc.get()}, u"Filename");
+  EXPECT_EQ(editor.GetAttributes(),
+            (TPropertyAttributes{TPropertyAttribute::paDialog, TPropertyAttribute::paRevertable}));
+
+  std::optional<String> pick;
+  Fmx::TOpenDialog* seen = nullptr;
+  String seenName;
+  DesignUI().SetOnOpenDialog([&](System::TObject* dialog) {
+    seen = dynamic_cast<Fmx::TOpenDialog*>(dialog);
+    if (seen) {
+      EXPECT_EQ(seen->GetOwner(), Fmx::Application());
+      EXPECT_EQ(seen->GetFilter(), u"All Files (*.*)|*.*|SVG Files (*.svg)|*.svg");
+      EXPECT_EQ(seen->GetFilterIndex(), 2);
+      EXPECT_EQ(seen->GetOptions(),
+                (Fmx::TOpenOptions{Fmx::TOpenOption::ofHideReadOnly, Fmx::TOpenOption::ofEnableSizing,
+                                   Fmx::TOpenOption::ofShowHelp, Fmx::TOpenOption::ofPathMustExist,
+                                   Fmx::TOpenOption::ofFileMustExist}));
+      seenName = seen->GetFileName();
+    }
+    return pick;
+  });
+  editor.Edit();  // cancelled
+  ASSERT_NE(seen, nullptr);
+  EXPECT_EQ(doc->GetFilename(), u"");
+  EXPECT_EQ(Designer.GetModifiedCount(), 0);
+
+  pick = DataFile("star.svg");
+  editor.Edit();
+  EXPECT_EQ(doc->GetFilename(), *pick);
+  EXPECT_EQ(editor.GetValue(), *pick);
+  EXPECT_NE(doc->GetSVG()->GetAllItems()->ToArray().size(), 0u);
+  EXPECT_EQ(Designer.GetModifiedCount(), 1);
+  // The dialog starts on the current value, and a cancel keeps it.
+  pick.reset();
+  editor.Edit();
+  EXPECT_EQ(seenName, DataFile("star.svg"));
+  EXPECT_EQ(doc->GetFilename(), DataFile("star.svg"));
+  EXPECT_EQ(Designer.GetModifiedCount(), 1);
+  // Every dialog was freed again.
+  EXPECT_EQ(Fmx::Application()->GetComponentCount(), 0);
+}
+
+TEST_F(FmxDesignTest, TheRootIdEditorOffersTheIdsOfGraphicElements) {
+  System::TObjectPtr<System::TComponent> form = System::NewOwned<System::TComponent>(nullptr);
+  TKxFmxSVGDocument* doc = New<TKxFmxSVGDocument>(form.get());
+  TKxSVGImage* image = New<TKxSVGImage>(form.get());
+  image->SetSVGDocument(doc);
+  TKxSVGPanel* panel = New<TKxSVGPanel>(form.get());
+  panel->SetSVGDocument(doc);
+  TKxSVGImage* bare = New<TKxSVGImage>(form.get());      // no document attached
+  TKxSVGLayout* layout = New<TKxSVGLayout>(form.get());  // no such property
+
+  auto values = [&](System::TPersistent* component) {
+    TFMXSVGRootIDProperty editor(&Designer, {component}, u"SVGRootID");
+    std::vector<String> list;
+    editor.GetValues([&](const String& s) { list.push_back(s); });
+    std::sort(list.begin(), list.end());  // as the IDE does (paSortList)
+    return list;
+  };
+  struct Case {
+    const char16_t* svg;
+    std::vector<String> ids;
+  };
+  const Case cases[] = {
+      // Elements without ids.
+      {u"<svg xmlns='http://www.w3.org/2000/svg'><g><rect width='1' height='1'/></g></svg>", {}},
+      // A group and metadata: the group only.
+      {u"<svg xmlns='http://www.w3.org/2000/svg'><g id='a'/><metadata id='m'/></svg>", {u"a"}},
+      // Gradients are not offered; nested graphic elements are.
+      {u"<svg xmlns='http://www.w3.org/2000/svg'><defs><linearGradient id='lg'/><radialGradient id='rg'/></defs>"
+       u"<g id='a'><rect id='r' width='1' height='1' fill='url(#lg)'/></g></svg>",
+       {u"a", u"r"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(System::StringToUTF8(c.svg));
+    doc->GetLines()->SetText(c.svg);
+    EXPECT_EQ(values(image), c.ids);
+    EXPECT_EQ(values(panel), c.ids);
+  }
+  EXPECT_TRUE(values(bare).empty());
+  EXPECT_TRUE(values(layout).empty());
+
+  // The elements travel with their ids.
+  TFMXSVGRootIDProperty editor(&Designer, {image}, u"SVGRootID");
+  System::TObjectPtr<System::TStringList> list(New<System::TStringList>());
+  editor.GetValueList(list.get());
+  ASSERT_EQ(list->Count(), 2);
+  for (int i = 0; i < list->Count(); ++i)
+    EXPECT_EQ(dynamic_cast<TSVGElement*>(list->GetObjects(i))->GetID(), list->GetStrings(i));
+  // No component at all: nothing.
+  TFMXSVGRootIDProperty none(&Designer, {}, u"SVGRootID");
+  list->Clear();
+  none.GetValueList(list.get());
+  EXPECT_EQ(list->Count(), 0);
+  // The document component goes before the editor's user does.
+  Free(doc);
+  EXPECT_TRUE(values(image).empty());
+
+  using A = TPropertyAttribute;
+  EXPECT_EQ(editor.GetAttributes(),
+            (TPropertyAttributes{A::paValueList, A::paMultiSelect, A::paSortList, A::paRevertable}));
+}
+
+// ---------------------------------------------------------------------------
+// The image list editor's verb
+
+String Square(const char16_t* Colour) {
+  return String(u"<svg xmlns='http://www.w3.org/2000/svg' width='16' height='16'><rect width='16' height='16' fill='") +
+         Colour + u"'/></svg>";
+}
+
+// What the list holds that the editor may change.
+struct TListState {
+  struct TItem {
+    String Name;
+    String Text;
+    bool Proportional;
+    bool operator==(const TItem&) const = default;
+  };
+  std::vector<TItem> Items;
+  std::vector<std::vector<float>> DefaultSizes;  // scale, width, height
+  int Sources;
+  bool operator==(const TListState&) const = default;
+};
+TListState StateOf(TKxSVGImageList* List) {
+  TListState state;
+  for (int i = 0; i < List->GetItems()->Count(); ++i) {
+    TSVGCollectionItem* item = List->GetItems()->GetItem(i);
+    state.Items.push_back({item->GetName(), item->GetLines()->GetText(), item->GetProportional()});
+  }
+  for (int i = 0; i < List->GetDefaultSizes()->Count(); ++i) {
+    TSVGSize* size = List->GetDefaultSizes()->GetItem(i);
+    state.DefaultSizes.push_back({size->GetScale(), float(size->GetWidth()), float(size->GetHeight())});
+  }
+  state.Sources = List->GetSource()->Count();
+  return state;
+}
+
+// Open on three items, add one from a file under a name of one's own, move
+// one, change a default size, delete one, then close with OK or Cancel.
+TEST_F(FmxDesignTest, TheImageListVerbHandsBackTheListOnlyOnOK) {
+  Register();
+  System::TObjectPtr<System::TComponent> form = System::NewOwned<System::TComponent>(nullptr);
+  form->SetName(u"Form1");
+  TKxSVGImageList* list = New<TKxSVGImageList>(form.get());
+  list->SetName(u"ImageList1");
+  for (const char16_t* colour : {u"red", u"lime", u"blue"}) {
+    TSVGCollectionItem* item = list->GetItems()->Add();
+    item->SetName(colour);
+    item->GetLines()->SetText(Square(colour));
+  }
+  const TListState original = StateOf(list);
+  ASSERT_EQ(original.Items.size(), 3u);
+  ASSERT_EQ(original.DefaultSizes, (std::vector<std::vector<float>>{{1, 32, 32}}));
+
+  DesignUI().SetOnOpenDialog([](System::TObject*) { return std::optional<String>(DataFile("star.svg")); });
+  DesignUI().SetOnInputQuery([](const String&, const String& Prompt, String& Value) {
+    EXPECT_EQ(Prompt, u"Enter new source name");
+    EXPECT_EQ(Value, u"star");
+    Value = u"gold star";
+    return true;
+  });
+  for (System::TModalResult close : {System::mrOk, System::mrCancel}) {
+    SCOPED_TRACE(close == System::mrOk ? "OK" : "Cancel");
+    TDesigner designer;
+    TListState edited;
+    TSVGImageListDlg* seen = nullptr;
+    DesignUI().SetOnShowModal([&](System::TObject* shown) {
+      auto* dialog = dynamic_cast<TSVGImageListDlg*>(shown);
+      seen = dialog;
+      if (!dialog) return System::mrCancel;
+      EXPECT_EQ(dialog->GetOwner(), Fmx::Application());
+      EXPECT_EQ(dialog->GetCaption(), u"Form1.ImageList1 SVG Image List");
+      EXPECT_EQ(StateOf(dialog->SVGImageList1), StateOf(list));  // initialized with the list
+      dialog->actAdd->Execute();                                 // red, lime, blue, gold star
+      dialog->SetCurrent(0);
+      dialog->actDown->Execute();  // lime, red, blue, gold star
+      Fmx::TListBoxItem* row = dialog->lbDefaultScales->GetListItem(0);
+      auto* width = row ? dynamic_cast<Fmx::TEdit*>(row->FindStyleResource(u"width")) : nullptr;
+      EXPECT_NE(width, nullptr);
+      if (width) width->SetText(u"40");  // the default size 40 x 32
+      dialog->SetCurrent(2);
+      dialog->actDelete->Execute();  // lime, red, gold star
+      edited = StateOf(dialog->SVGImageList1);
+      (close == System::mrOk ? dialog->actOK : dialog->actCancel)->Execute();
+      return System::mrNone;  // the action's result
+    });
+    System::TObjectPtr<TComponentEditor> editor = EditorFor(list, &designer);
+    editor->ExecuteVerb(0);
+    ASSERT_NE(seen, nullptr);
+    const std::vector<String> names = {u"lime", u"red", u"gold star"};
+    ASSERT_EQ(edited.Items.size(), names.size());
+    for (std::size_t i = 0; i < names.size(); ++i) EXPECT_EQ(edited.Items[i].Name, names[i]);
+    EXPECT_EQ(edited.DefaultSizes, (std::vector<std::vector<float>>{{1, 40, 32}}));
+    if (close == System::mrOk) {
+      EXPECT_EQ(StateOf(list), edited);
+      EXPECT_EQ(designer.GetModifiedCount(), 1);
+    } else {
+      EXPECT_EQ(StateOf(list), original);
+      EXPECT_EQ(designer.GetModifiedCount(), 0);
+    }
+    // The dialog was freed.
+    EXPECT_EQ(Fmx::Application()->GetComponentCount(), 0);
+    // Back to the three items for the next round.
+    TKxSVGImageList* copy = New<TKxSVGImageList>(nullptr);
+    for (const TListState::TItem& i : original.Items) {
+      TSVGCollectionItem* item = copy->GetItems()->Add();
+      item->SetName(i.Name);
+      item->GetLines()->SetText(i.Text);
+    }
+    list->Assign(copy);
+    Free(copy);
+    ASSERT_EQ(StateOf(list), original);
+  }
+
+  // Without a modal hook the dialog closes at once, as cancelled; a list
+  // that the dialog cannot edit is left alone.
+  TDesigner designer;
+  DesignUI().SetOnShowModal(nullptr);
+  System::TObjectPtr<TComponentEditor> editor = EditorFor(list, &designer);
+  editor->ExecuteVerb(0);
+  EXPECT_EQ(StateOf(list), original);
+  EXPECT_EQ(designer.GetModifiedCount(), 0);
+  TKxSVGImage* image = New<TKxSVGImage>(form.get());
+  TFMXSVGImageListEditor other(image, &designer);
+  other.ExecuteVerb(0);
+  EXPECT_EQ(Fmx::Application()->GetComponentCount(), 0);
+}
+
+}  // namespace
