@@ -50,4 +50,6 @@ System::TComponent* CreateDesignComponent(IOTAFormEditor* FormEditor, const Stri
   return made->GetComponentHandle();
 }
 
+bool IsDocumentOwnID(const System::String& ID) { return !ID.empty() && !System::StartsText(u"ID#", ID); }
+
 }  // namespace Kx

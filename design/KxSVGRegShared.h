@@ -35,6 +35,10 @@ System::String SVGHelpTopic(System::TClass Cls);
 // Opens the help topic of Cls in the library's help file.
 void DisplaySVGHelp(System::TClass Cls);
 
+// Whether an element's id can name a root: one the document gave, not empty
+// and not an automatic one ("ID#n"), which the document does not save.
+bool IsDocumentOwnID(const System::String& ID);
+
 // The form editor of the IDE's current module: the first of its file
 // editors that is one; null without IDE services, current module or form
 // editor.

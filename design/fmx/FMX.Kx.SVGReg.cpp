@@ -19,17 +19,12 @@ using System::String;
 
 namespace {
 
-// Ids that elements take when the document gives them none; the document
-// does not save them, so they cannot name a root.
-constexpr char16_t SAutomaticIDPrefix[] = u"ID#";
-
 // A root the panel and the image can show: a graphic element with an id of
 // the document's own, and not a paint server's part (gradients and their
 // stops are never drawn by themselves).
 bool IsRootCandidate(const TSVGElement* Element) {
   return dynamic_cast<const TSVGGraphicElement*>(Element) && !dynamic_cast<const TSVGCustomGradient*>(Element) &&
-         !dynamic_cast<const TSVGGradientStop*>(Element) && !Element->GetID().empty() &&
-         !System::StartsText(SAutomaticIDPrefix, Element->GetID());
+         !dynamic_cast<const TSVGGradientStop*>(Element) && Kx::IsDocumentOwnID(Element->GetID());
 }
 
 }  // namespace

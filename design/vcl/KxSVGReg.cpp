@@ -11,11 +11,24 @@
 #include "platform/vcl/Vcl.Forms.h"
 #include "svg/core/KxSVG/Document.h"
 #include "svg/core/KxSVG/GraphicElement.h"
+#include "svg/core/KxSVG/PaintServers.h"
 
 namespace KxVcl {
 
 using namespace DesignIntf;
 using System::String;
+
+namespace {
+
+// A root the panel and the image controls can show: a graphic element with
+// an id of the document's own, and not a paint server's part (gradients and
+// their stops are never drawn by themselves).
+bool IsRootCandidate(const TSVGElement* Element) {
+  return dynamic_cast<const TSVGGraphicElement*>(Element) && !dynamic_cast<const TSVGCustomGradient*>(Element) &&
+         !dynamic_cast<const TSVGGradientStop*>(Element) && Kx::IsDocumentOwnID(Element->GetID());
+}
+
+}  // namespace
 
 // ---------------------------------------------------------------------------
 // TSVGGetHelpEditor
@@ -141,7 +154,7 @@ void TSVGRootIDProperty::GetValueList(System::TStrings* List) {
       dynamic_cast<TKxSVGDocument*>(dynamic_cast<System::TPersistent*>(GetObjectPropOf(0, u"SVGDocument")));
   if (!document || !document->GetSVG()) return;
   for (const auto& pair : document->GetSVG()->GetAllItems()->ToArray())
-    if (auto* element = dynamic_cast<TSVGGraphicElement*>(pair.Value)) List->AddObject(element->GetID(), element);
+    if (IsRootCandidate(pair.Value)) List->AddObject(pair.Value->GetID(), pair.Value);
 }
 
 void TSVGRootIDProperty::GetValues(const TGetStrProc& Proc) {

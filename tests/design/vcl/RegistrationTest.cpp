@@ -408,7 +408,7 @@ TEST_F(DesignTest, TheFilenameEditorOpensAnSVGDialogAndKeepsTheValueOnCancel) {
   Free(doc);
 }
 
-TEST_F(DesignTest, TheRootIdEditorOffersTheIdsOfGraphicElements) {
+TEST_F(DesignTest, TheRootIdEditorOffersTheDocumentsIdsOfGraphicElements) {
   System::TObjectPtr<System::TComponent> form = System::NewOwned<System::TComponent>(nullptr);
   TKxSVGDocument* doc = New<TKxSVGDocument>(form.get());
   doc->GetLines()->SetText(u"<svg xmlns='http://www.w3.org/2000/svg'><g id='a'/><metadata id='m'/></svg>");
@@ -432,6 +432,13 @@ TEST_F(DesignTest, TheRootIdEditorOffersTheIdsOfGraphicElements) {
   std::vector<String> nested = values(image);
   std::sort(nested.begin(), nested.end());
   EXPECT_EQ(nested, (std::vector<String>{u"a", u"r"}));
+
+  // Automatic ids (which the document does not save) and the ids of
+  // gradients and their stops name no root.
+  doc->GetLines()->SetText(
+      u"<svg xmlns='http://www.w3.org/2000/svg'><defs><linearGradient id='lg'><stop id='s0' offset='0'/>"
+      u"</linearGradient></defs><rect width='1' height='1'/><g id='a'/></svg>");
+  EXPECT_EQ(values(image), std::vector<String>{u"a"});
 
   // The elements travel with their ids.
   TSVGRootIDProperty editor(&Designer, {image}, u"SVGRootID");
