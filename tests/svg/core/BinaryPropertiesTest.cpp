@@ -356,6 +356,20 @@ std::vector<uint32_t> Draw(TSVGDocument* Doc) {
 
 }  // namespace
 
+TEST(SVGBinaryPropertiesTest, DisplayAndVisibilityComeBackAsGiven) {
+  // Display and visibility share the element's one flag; each comes back as
+  // the document gave it, alone or together.
+  for (const char16_t* attributes : {u"display='none'", u"visibility='hidden'", u"display='none' visibility='hidden'",
+                                     u"display='inline' visibility='visible'"}) {
+    SCOPED_TRACE(System::StringToUTF8(attributes));
+    auto doc = NewDocument();
+    doc->LoadFromText(String(u"<svg xmlns='http://www.w3.org/2000/svg'><g><rect ") + attributes +
+                      u" width='4' height='4'/></g></svg>");
+    auto copy = Reload(doc.get());
+    EXPECT_EQ(SavedText(copy.get()), SavedText(doc.get()));
+  }
+}
+
 TEST(SVGBinaryPropertiesTest, DocumentsDrawTheSamePixelsAfterARoundTrip) {
   // A document of every kind of paint and geometry, drawn at once.
   auto doc = NewDocument();
