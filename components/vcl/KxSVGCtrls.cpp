@@ -5,6 +5,7 @@
 
 #include "platform/rtl/System.Scopes.h"
 #include "platform/win/Winapi.Messages.h"
+#include "svg/components/KxSVGCtrls.Generation.Internal.h"
 #include "svg/core/KxSVG.Text.h"
 #include "svg/core/KxSVG/Controls.h"
 
@@ -177,8 +178,11 @@ void TKxSVGPanel::DoCallback(TSVGElement* Element, Vcl::TControl* Control) {
 }
 
 void TKxSVGPanel::GenerateControls() {
+  TSVGGenerationWatch watch(this);
   Perform(Winapi::WM_SETREDRAW, 0, 0);
-  System::TScopeExit redraw([this] { Perform(Winapi::WM_SETREDRAW, 1, 0); });
+  System::TScopeExit redraw([&] {
+    if (!watch.PanelFreed()) Perform(Winapi::WM_SETREDRAW, 1, 0);
+  });
   for (int i = GetControlCount() - 1; i >= 0; i = std::min(i - 1, GetControlCount() - 1)) {
     Vcl::TControl* control = GetControl(i);
     if (HasSVGID(control)) System::Free(control);
@@ -197,8 +201,14 @@ void TKxSVGPanel::GenerateControls() {
       m = FSVGRoot->FitToRect(r);
     TSVGControlElementEvent callback;
     if (FOnGenerateControl)
-      callback = [this](TSVGElement* Element, Vcl::TControl* Control) { DoCallback(Element, Control); };
-    FSVGRoot->GenerateControls(this, m, r, callback);
+      callback = [&](TSVGElement* Element, Vcl::TControl* Control) {
+        watch.Call(Control, [&] { DoCallback(Element, Control); });
+      };
+    try {
+      FSVGRoot->GenerateControls(this, m, r, callback);
+    } catch (const TSVGGenerationStopped&) {
+      if (watch.PanelFreed()) return;
+    }
   }
   redraw.End();
   if (GetParent())

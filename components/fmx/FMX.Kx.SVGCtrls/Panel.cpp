@@ -6,6 +6,7 @@
 
 #include "components/fmx/FMX.Kx.SVGCtrls.h"
 #include "platform/rtl/System.TypInfo.h"
+#include "svg/components/KxSVGCtrls.Generation.Internal.h"
 #include "svg/core/KxSVG.Text.h"
 #include "svg/core/KxSVG/Controls.h"
 #include "svg/core/KxSVG/Document.h"
@@ -366,15 +367,19 @@ void TKxSVGPanel::GenerateControls() {
     return;
   }
   FGenerating = true;
-  System::TScopeExit done([this] { FGenerating = FGenerationPending = false; });
+  TSVGGenerationWatch watch(this);
+  System::TScopeExit done([&] {
+    if (!watch.PanelFreed()) FGenerating = FGenerationPending = false;
+  });
   for (int pass = 0; pass < kMaxGenerationPasses; ++pass) {
     FGenerationPending = false;
-    Generate();
+    Generate(watch);
+    if (watch.PanelFreed()) return;
     if (!FGenerationPending) break;
   }
 }
 
-void TKxSVGPanel::Generate() {
+void TKxSVGPanel::Generate(TSVGGenerationWatch& Watch) {
   // Freeing a child may free other children (those it owns): the index
   // follows the list.
   for (int i = GetChildrenCount() - 1; i >= 0; i = std::min(i - 1, GetChildrenCount() - 1)) {
@@ -401,8 +406,13 @@ void TKxSVGPanel::Generate() {
     m = FSVGRoot->FitToRect(r);
   TSVGControlElementEvent callback;
   if (FOnGenerateControl)
-    callback = [this](TSVGElement* Element, TSVGControl* Control) { DoCallback(Element, Control); };
-  FSVGRoot->GenerateControls(this, m, r, callback);
+    callback = [&](TSVGElement* Element, TSVGControl* Control) {
+      Watch.Call(Control, [&] { DoCallback(Element, Control); });
+    };
+  try {
+    FSVGRoot->GenerateControls(this, m, r, callback);
+  } catch (const TSVGGenerationStopped&) {
+  }
 }
 
 Fmx::TControl* TKxSVGPanel::FindControl(const String& SVGID) {

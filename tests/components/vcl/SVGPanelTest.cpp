@@ -137,6 +137,51 @@ TEST(SVGPanelTest, CallbackSeesPairsInOrderAndItsExceptionPassesAfterRedraw) {
   EXPECT_EQ(Generated(f.Panel).size(), 4u);
 }
 
+// A handler that frees the control it is handed, or the panel, stops the
+// generation there: the controls made before stay, nothing freed is touched
+// again (the sanitizers watch), and the panel generates again afterwards.
+TEST(SVGPanelTest, HandlerThatFreesItsControlOrThePanelStopsTheGeneration) {
+  // The handler sees the document's layout (""), then g, c1 and c2.
+  const String order[] = {u"", u"g", u"c1", u"c2"};
+  const struct {
+    bool FreePanel;
+    int At;  // index in order
+    bool ThroughChange;
+  } cases[] = {{false, 0, false}, {false, 1, false}, {false, 2, true}, {false, 3, false},
+               {true, 0, false},  {true, 1, true},   {true, 3, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.FreePanel << " " << c.At << " " << c.ThroughChange);
+    TFixture f;
+    int calls = 0;
+    f.Panel->SetOnGenerateControl([&](System::TObject*, TSVGElement*, Vcl::TControl* Control) {
+      if (calls++ != c.At) return;
+      if (c.FreePanel)
+        Free(f.Panel);
+      else
+        Free(Control);
+    });
+    if (c.ThroughChange)
+      f.Doc->GetSVG()->SetOptions(TSVGOptions{});
+    else
+      f.Panel->GenerateControls();
+    EXPECT_EQ(calls, c.At + 1);
+    if (c.FreePanel) {
+      EXPECT_EQ(f.Doc->GetViewers()->Count(), 0);
+      EXPECT_EQ(f.Form->GetComponentCount(), 1);
+      f.Doc->GetSVG()->SetOptions(TSVGOptions{});  // no viewer left to hear it
+      continue;
+    }
+    std::vector<String> ids;
+    for (Vcl::TControl* control : Generated(f.Panel)) ids.push_back(SVGIDOf(control));
+    EXPECT_EQ(ids, std::vector<String>(order, order + c.At));
+    EXPECT_TRUE(f.Panel->GetRedrawEnabled());
+    EXPECT_EQ(f.Panel->GetRedrawOffCount(), f.Panel->GetRedrawOnCount());
+    f.Panel->SetOnGenerateControl(nullptr);
+    f.Panel->GenerateControls();
+    EXPECT_EQ(Generated(f.Panel).size(), 4u);
+  }
+}
+
 TEST(SVGPanelTest, SettersClampAndRegenerate) {
   TFixture f;
   const struct {
