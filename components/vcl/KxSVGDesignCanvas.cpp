@@ -57,6 +57,21 @@ String LettersAndDigits(const String& Id) {
   return result;
 }
 
+// The alpha of a graphics-layer colour, from 0 to 1.
+float AlphaOf(uint32_t Color) { return float(Color >> 24) / 255; }
+
+// A solid paint's colour alpha becomes the paint's opacity (which the writer
+// saves as fill-opacity or stroke-opacity) and the colour turns opaque: the
+// paint draws as translucent as before and reads back as it is held. Other
+// kinds do not paint with the colour and keep it.
+template <class TPaint>
+void AlphaToOpacity(TPaint* Paint) {
+  if (Paint->GetKind() != SVGBrushKindSolid) return;
+  const uint32_t color = Paint->GetColor();
+  Paint->SetOpacity(Paint->GetOpacity() * AlphaOf(color));
+  Paint->SetColor(color | 0xFF000000u);
+}
+
 // A graphics-layer gradient in SVG terms, in fractions of the painted
 // element's bounds. The graphics layer's radial gradient runs from the rim
 // (offset 0) to the centre (1), SVG's from the centre to the rim: its stops
@@ -80,7 +95,9 @@ void CopyGradient(TSVGCustomGradient* Target, TKxGPGradient* Source, TSVGDocumen
     TKxGPGradientPoint* point = points->GetPoint(radial ? count - 1 - i : i);
     TObjectPtr<TSVGGradientStop> stop(NewElement<TSVGGradientStop>(Owner));
     stop->SetOffset(radial ? 1 - point->GetOffset() : point->GetOffset());
-    stop->SetStopColor(point->GetColor());
+    // The stop's alpha as its stop-opacity, as the stop reads back.
+    stop->SetStopColor(point->GetColor() | 0xFF000000u);
+    stop->SetStopOpacity(AlphaOf(point->GetColor()));
     Target->Add(stop.get());
     stop.release();
   }
@@ -273,6 +290,7 @@ void TSVGDesignCanvas::CreateSVGBrush(TSVGGraphicElement* Element, TKxGPBrush* B
   Element->GetInherits()->SetValue(Element->GetInheritsValue() - SVGPaintingStyleProperties);
   TSVGBrush* brush = Element->GetBrush();
   brush->Assign(Brush);
+  AlphaToOpacity(brush);
   if (Brush->GetKind() == TKxGPBrushKind::bkGradient) brush->SetURI(AddGradient(Brush->GetGradient()));
 }
 
@@ -280,6 +298,7 @@ void TSVGDesignCanvas::CreateSVGPen(TSVGGraphicElement* Element, TKxGPPen* Pen) 
   Element->GetInherits()->SetValue(Element->GetInheritsValue() - SVGPaintingStyleProperties);
   TSVGPen* pen = Element->GetPen();
   pen->Assign(Pen);
+  AlphaToOpacity(pen);
   if (Pen->GetKind() == TKxGPBrushKind::bkGradient) pen->SetURI(AddGradient(Pen->GetBrush()->GetGradient()));
 }
 

@@ -798,6 +798,81 @@ bool HasInk(Kx::TKxGPBitmap* Bitmap, const System::TRect& R) {
   return false;
 }
 
+// A colour's alpha survives saving: a fill's and a stroke's as their
+// opacities, a gradient stop's as its stop-opacity; read back, each paint
+// has the colour it was recorded with, and draws as it did.
+TEST(DesignCanvas, TranslucentColoursSurviveSaving) {
+  const struct {
+    const char* Name;
+    std::function<void(Kx::TKxGPCanvas*)> Paint;
+    const char* Saved;  // in the saved text
+  } cases[] = {
+      {"fill",
+       [](Kx::TKxGPCanvas* C) {
+         auto blue = SolidBrush(0x800000FF);
+         C->FillRect(TRectF(10, 10, 30, 30), 0, 0, {}, 1, blue.get(), Round);
+       },
+       "fill-opacity"},
+      {"fill at 0.5",
+       [](Kx::TKxGPCanvas* C) {
+         auto blue = SolidBrush(0x800000FF);
+         C->FillRect(TRectF(10, 10, 30, 30), 0, 0, {}, 0.5f, blue.get(), Round);
+       },
+       "fill-opacity"},
+      {"stroke",
+       [](Kx::TKxGPCanvas* C) {
+         auto red = SolidPen(0x80FF0000, 8);
+         C->DrawLine(TPointF(4, 20), TPointF(36, 20), 1, red.get());
+       },
+       "stroke-opacity"},
+      {"gradient stop",
+       [](Kx::TKxGPCanvas* C) {
+         auto linear = GradientBrush(TKxGPGradientStyle::gsLinear, 0x800000FF, 0x800000FF);
+         C->FillRect(TRectF(10, 10, 30, 30), 0, 0, {}, 1, linear.get(), Round);
+       },
+       "stop-opacity"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    auto direct = WhiteSurface();
+    c.Paint(direct->GetCanvas());
+    auto canvas = NewCanvas(nullptr, nullptr);
+    c.Paint(canvas.get());
+    const String text = SaveText(canvas->GetSVG());
+    EXPECT_NE(System::StringToUTF8(text).find(c.Saved), std::string::npos) << System::StringToUTF8(text);
+    auto* recorded = Graphic(Recorded(canvas->GetSVG()).at(0));
+    ASSERT_TRUE(recorded);
+    auto doc = NewOwned<TSVGDocument>(nullptr);
+    doc->LoadFromText(text);
+    auto* read = Graphic(Recorded(doc.get()).at(0));
+    ASSERT_TRUE(read);
+    auto same = [](auto* Read, auto* Recorded) {
+      // A gradient paint reads back as a solid one that names it.
+      if (Recorded->GetKind() != TKxGPBrushKind::bkSolid) return;
+      EXPECT_EQ(Read->GetKind(), Recorded->GetKind());
+      EXPECT_EQ(Read->GetColor(), Recorded->GetColor());
+      EXPECT_NEAR(Read->GetOpacity(), Recorded->GetOpacity(), 0.002);
+    };
+    same(read->GetBrush(), recorded->GetBrush());
+    same(read->GetPen(), recorded->GetPen());
+    if (read->GetBrush()->GetKind() == TKxGPBrushKind::bkGradient) {
+      TSVGElement* gradient = nullptr;
+      ASSERT_TRUE(doc->GetAllItems()->TryGetValue(read->GetBrush()->GetURI(), gradient));
+      const std::vector<TSVGGradientStopValue> stops = dynamic_cast<TSVGCustomGradient*>(gradient)->GetStops();
+      ASSERT_EQ(stops.size(), 2u);
+      EXPECT_EQ(stops[0].Color, 0x800000FFu);
+    }
+    // Drawn from memory and read back, the paint is as translucent as the
+    // direct drawing (not faded twice, not opaque).
+    for (TSVGDocument* d : {canvas->GetSVG(), doc.get()}) {
+      auto replay = WhiteSurface();
+      d->Draw(replay->GetCanvas(), TRectF(0, 0, float(TripSize), float(TripSize)));
+      EXPECT_LE(ChannelDistance(direct->GetPixels(20, 20), replay->GetPixels(20, 20)), 8)
+          << std::hex << direct->GetPixels(20, 20) << " " << replay->GetPixels(20, 20);
+    }
+  }
+}
+
 TEST(DesignCanvas, RecordingReadBackDrawsLikeTheCanvas) {
   auto image = TwoColourImage();
   auto direct = WhiteSurface();
