@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/rtl/System.SysUtils.h"
+#include "svg/components/KxSVGDesignCanvas.Internal.h"
 #include "svg/core/KxSVG.BasicShapes.h"
 #include "svg/core/KxSVG/Containers.h"
 #include "svg/core/KxSVG/Document.h"
@@ -90,9 +91,6 @@ String LettersAndDigits(const String& Id) {
     if ((c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z')) result += c;
   return result;
 }
-
-// The alpha of an FMX colour, from 0 to 1.
-float AlphaOf(Fmx::TAlphaColor Color) { return float(Color >> 24) / 255; }
 
 // An FMX gradient in SVG terms, in fractions of the painted element's
 // bounds: a linear one along its start and stop positions, a radial one
@@ -305,8 +303,7 @@ void TSVGDesignCanvas::CreateSVGBrush(TSVGGraphicElement* Element, const TBrush&
   Element->GetInherits()->SetValue(Element->GetInheritsValue() - SVGPaintingStyleProperties);
   TSVGBrush* brush = Element->GetBrush();
   brush->Assign(const_cast<TBrush*>(&Brush));
-  // The colour's alpha as the fill-opacity, which the writer keeps.
-  brush->SetOpacity(AlphaOf(Brush.GetColor()));
+  AlphaToOpacity(brush);
   if (Brush.GetKind() == TBrushKind::Gradient) brush->SetURI(AddGradient(*Brush.GetGradient()));
 }
 
@@ -314,7 +311,7 @@ void TSVGDesignCanvas::CreateSVGPen(TSVGGraphicElement* Element, const TStrokeBr
   Element->GetInherits()->SetValue(Element->GetInheritsValue() - SVGPaintingStyleProperties);
   TSVGPen* pen = Element->GetPen();
   pen->Assign(const_cast<TStrokeBrush*>(&Pen));
-  pen->SetOpacity(AlphaOf(Pen.GetColor()));
+  AlphaToOpacity(pen);
   if (Pen.GetKind() == TBrushKind::Gradient) pen->SetURI(AddGradient(*Pen.GetGradient()));
 }
 

@@ -6,6 +6,7 @@
 #include "platform/gdiplus/GdiPlusFlat.h"
 #include "platform/rtl/System.NetEncoding.h"
 #include "platform/rtl/System.SysUtils.h"
+#include "svg/components/KxSVGDesignCanvas.Internal.h"
 #include "svg/core/KxSVG.BasicShapes.h"
 #include "svg/core/KxSVG.Text.h"
 #include "svg/core/KxSVG/Containers.h"
@@ -55,21 +56,6 @@ String LettersAndDigits(const String& Id) {
   for (char16_t c : Id)
     if ((c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z')) result += c;
   return result;
-}
-
-// The alpha of a graphics-layer colour, from 0 to 1.
-float AlphaOf(uint32_t Color) { return float(Color >> 24) / 255; }
-
-// A solid paint's colour alpha becomes the paint's opacity (which the writer
-// saves as fill-opacity or stroke-opacity) and the colour turns opaque: the
-// paint draws as translucent as before and reads back as it is held. Other
-// kinds do not paint with the colour and keep it.
-template <class TPaint>
-void AlphaToOpacity(TPaint* Paint) {
-  if (Paint->GetKind() != SVGBrushKindSolid) return;
-  const uint32_t color = Paint->GetColor();
-  Paint->SetOpacity(Paint->GetOpacity() * AlphaOf(color));
-  Paint->SetColor(color | 0xFF000000u);
 }
 
 // A graphics-layer gradient in SVG terms, in fractions of the painted

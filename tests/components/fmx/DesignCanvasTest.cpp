@@ -612,18 +612,21 @@ TEST(FmxDesignCanvas, RecordingReadBackDrawsLikeTheCanvas) {
   canvas->EndScene();
   auto doc = NewOwned<TSVGDocument>(nullptr);
   doc->LoadFromText(SaveText(canvas->GetSVG()));
-  canvas.reset();
-  auto replay = NewBitmap(TripSize, TripSize, 0xFFFFFFFF);
-  doc->Draw(TMatrix::Identity(), replay->GetCanvas(), TRectF(0, 0, float(TripSize), float(TripSize)));
+  // The recording itself, and the recording saved and read back.
+  for (TSVGDocument* recording : {canvas->GetSVG(), doc.get()}) {
+    SCOPED_TRACE(recording == doc.get() ? "read back" : "recorded");
+    auto replay = NewBitmap(TripSize, TripSize, 0xFFFFFFFF);
+    recording->Draw(TMatrix::Identity(), replay->GetCanvas(), TRectF(0, 0, float(TripSize), float(TripSize)));
 
-  const std::vector<System::TPoint> far = Mismatches(direct.get(), replay.get(), 64);
-  EXPECT_TRUE(far.empty()) << far.size() << " pixels differ, the first at " << far[0].X << ", " << far[0].Y;
-  // Fills and strokes below opacity 1, and translucent colours, are faded
-  // once.
-  for (const System::TPoint& p : {System::TPoint(38, 12), System::TPoint(20, 50), System::TPoint(78, 80)})
-    EXPECT_LE(ChannelDistance(PixelAt(direct.get(), p.X, p.Y), PixelAt(replay.get(), p.X, p.Y)), 16)
-        << p.X << ", " << p.Y << std::hex << " " << PixelAt(direct.get(), p.X, p.Y) << " "
-        << PixelAt(replay.get(), p.X, p.Y);
+    const std::vector<System::TPoint> far = Mismatches(direct.get(), replay.get(), 64);
+    EXPECT_TRUE(far.empty()) << far.size() << " pixels differ, the first at " << far[0].X << ", " << far[0].Y;
+    // Fills and strokes below opacity 1, and translucent colours, are faded
+    // once.
+    for (const System::TPoint& p : {System::TPoint(38, 12), System::TPoint(20, 50), System::TPoint(78, 80)})
+      EXPECT_LE(ChannelDistance(PixelAt(direct.get(), p.X, p.Y), PixelAt(replay.get(), p.X, p.Y)), 16)
+          << p.X << ", " << p.Y << std::hex << " " << PixelAt(direct.get(), p.X, p.Y) << " "
+          << PixelAt(replay.get(), p.X, p.Y);
+  }
 }
 
 // Drawing through the design canvas paints what the wrapped canvas paints
