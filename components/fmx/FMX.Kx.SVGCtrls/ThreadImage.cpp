@@ -5,6 +5,7 @@
 
 #include "platform/fmx/FMX.Messaging.h"
 #include "platform/rtl/System.Classes.h"
+#include "svg/components/KxSVGCtrls.Panel.Internal.h"
 #include "svg/components/KxSVGThreadImage.Internal.h"
 #include "svg/core/KxSVG/Drawing.h"
 #include "svg/types/KxSVGUtils.Images.h"
@@ -160,7 +161,7 @@ void TKxSVGThreadImage::SetWrapMode(TSVGImageWrapMode Value) {
 
 void TKxSVGThreadImage::SetScaleOriginal(float Value) {
   if (Value == FScaleOriginal) return;
-  FScaleOriginal = !(Value > 0) ? 0.01f : std::min(Value, 100.0f);
+  FScaleOriginal = ClampScaleOriginal(Value);
   DisplayPropertyChange();
 }
 
