@@ -1,5 +1,7 @@
 #include "components/fmx/FMX.Kx.SVGCtrls/ThreadImage.h"
 
+#include "components/fmx/FMX.Kx.SVGCtrls/Controls.Internal.h"
+
 #include <algorithm>
 #include <mutex>
 
@@ -17,8 +19,6 @@ using System::TPointF;
 using System::TRectF;
 
 namespace {
-
-constexpr Fmx::TAlphaColor DesignFrameColor = 0xA0909090;
 
 // The document settings a paint job applies before it draws.
 struct TDocumentSettings {
@@ -221,30 +221,15 @@ void TKxSVGThreadImage::JobComplete(TObject* Sender) {
 void TKxSVGThreadImage::Paint() {
   Fmx::TCanvas* canvas = GetCanvas();
   if (!canvas) return;
-  if (Designing() && !GetLocked() && !IsInPaintTo()) {
-    TRectF frame = GetLocalRect();
-    frame.Inflate(-0.5f, -0.5f);
-    canvas->DrawDashRect(frame, 0, 0, GetAbsoluteOpacity(), DesignFrameColor);
-  }
+  DrawDesignFrame(this, canvas);
   if (!FBitmap || FBitmap->IsEmpty()) return;
-  TSVGBitmapPlacement placement;
-  placement.Width = GetWidth();
-  placement.Height = GetHeight();
-  placement.SceneScale = ControlSceneScale(this);
-  placement.WrapMode = FWrapMode;
-  placement.MarginWrapMode = FMarginWrapMode;
-  placement.Margins = FSVGMargins->GetRect();
-  placement.NineSlice = !FSVGMargins->MarginEmpty();
-  placement.HighSpeed = FDisableInterpolation;
-  placement.Opacity = GetAbsoluteOpacity();
-  DrawPlacedBitmap(canvas, FBitmap, placement);
+  DrawPlacedBitmap(canvas, FBitmap,
+                   ControlPlacement(this, FWrapMode, FMarginWrapMode, FSVGMargins, FDisableInterpolation));
 }
 
 void TKxSVGThreadImage::Resize() {
   Fmx::TControl::Resize();
-  if ((FWrapMode == TSVGImageWrapMode::iwFit || FWrapMode == TSVGImageWrapMode::iwStretch) && FBitmap &&
-      (GetWidth() > float(FBitmap->GetWidth()) || GetHeight() > float(FBitmap->GetHeight())))
-    DisplayPropertyChange();
+  if (GrownPastBitmap(this, FWrapMode, FBitmap)) DisplayPropertyChange();
 }
 
 // ---------------------------------------------------------------------------
@@ -253,14 +238,8 @@ void TKxSVGThreadImage::Resize() {
 TSVGGraphicElement* TKxSVGThreadImage::ElementAt(TPointF P) {
   const TRectF r = GetWrapModeRect(FSVG, GetLocalRect(), FWrapMode, FScaleOriginal);
   if (!WrapModeHitPoint(r, FWrapMode, P)) return nullptr;
-  Fmx::TScene* scene = GetScene();
-  // Outside a scene the hit test measures on a canvas of its own.
   System::TObjectPtr<Fmx::TBitmap> scratch;
-  Fmx::TCanvas* canvas = scene ? scene->GetCanvas() : nullptr;
-  if (!canvas) {
-    scratch.reset(System::New<Fmx::TBitmap>(1, 1));
-    canvas = scratch->GetCanvas();
-  }
+  Fmx::TCanvas* canvas = HitTestCanvas(this, scratch);
   return FSVG->ElementAtPos(canvas, P, r, FFindOptions);
 }
 
