@@ -24,10 +24,12 @@
 #include "svg/core/KxSVG/PaintServers.h"
 #include "svg/core/KxSVG/Path.h"
 #include "tests/support/Raises.h"
+#include "tests/svg/components/DesignCanvasTestSupport.h"
 
 namespace {
 
 using namespace KxVcl;
+using namespace KxTest;
 using Kx::TKxCorner;
 using Kx::TKxCorners;
 using Kx::TKxCornerType;
@@ -115,21 +117,6 @@ std::string Types(TSVGDocument* Doc) {
   std::string s;
   for (TSVGElement* e : Recorded(Doc)) s += (s.empty() ? "" : " ") + System::StringToUTF8(e->GetSVGTypeName());
   return s;
-}
-
-TSVGGraphicElement* Graphic(TSVGElement* E) { return dynamic_cast<TSVGGraphicElement*>(E); }
-
-String SaveText(TSVGDocument* Doc) {
-  System::TMemoryStream stream;
-  Doc->SaveToStream(&stream);
-  return System::UTF8ToString(
-      std::string_view(reinterpret_cast<const char*>(stream.Memory()), std::size_t(stream.GetSize())));
-}
-
-bool LettersAndDigits(const String& Id) {
-  return !Id.empty() && std::all_of(Id.begin(), Id.end(), [](char16_t c) {
-    return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z');
-  });
 }
 
 // A 16 x 8 opaque picture: red on the left half, blue on the right.
@@ -759,13 +746,6 @@ TObjectPtr<Kx::TKxGPBitmap> WhiteSurface() {
   auto surface = NewOwned<Kx::TKxGPBitmap>(uint32_t(TripSize), uint32_t(TripSize), Kx::TKxGPPixelFormat::pf32bppARGB);
   surface->GetCanvas()->Clear(0xFFFFFFFF);
   return surface;
-}
-
-int ChannelDistance(uint32_t A, uint32_t B) {
-  int d = 0;
-  for (int shift = 0; shift < 32; shift += 8)
-    d = std::max(d, std::abs(int((A >> shift) & 0xFF) - int((B >> shift) & 0xFF)));
-  return d;
 }
 
 // The pixels of A and B that differ by more than Tolerance in some channel
