@@ -333,11 +333,13 @@ TEST(FmxSVGPanel, HandlerThatFreesItsControlOrThePanelStopsTheGeneration) {
   const struct {
     bool FreePanel;
     int At;
-    bool ThroughChange;
-  } cases[] = {{false, 0, false}, {false, 1, false}, {false, 2, true}, {false, 3, false},
-               {true, 0, false},  {true, 1, true},   {true, 3, false}};
+    // The generation runs: 0 when asked for, 1 on a change of the
+    // document, 2 on a resize.
+    int Trigger;
+  } cases[] = {{false, 0, 0}, {false, 1, 2}, {false, 2, 1}, {false, 3, 0},
+               {true, 0, 0},  {true, 1, 1},  {true, 2, 2},  {true, 3, 0}};
   for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.FreePanel << " " << c.At << " " << c.ThroughChange);
+    SCOPED_TRACE(testing::Message() << c.FreePanel << " " << c.At << " " << c.Trigger);
     TFixture f;
     int calls = 0;
     bool inside = false;
@@ -351,8 +353,10 @@ TEST(FmxSVGPanel, HandlerThatFreesItsControlOrThePanelStopsTheGeneration) {
       else
         Free(Control);
     });
-    if (c.ThroughChange)
+    if (c.Trigger == 1)
       f.Doc->GetLines()->SetText(TwoCircles);
+    else if (c.Trigger == 2)
+      f.Panel->SetSize(150, 150);
     else
       f.Panel->GenerateControls();
     EXPECT_TRUE(inside);

@@ -146,11 +146,13 @@ TEST(SVGPanelTest, HandlerThatFreesItsControlOrThePanelStopsTheGeneration) {
   const struct {
     bool FreePanel;
     int At;  // index in order
-    bool ThroughChange;
-  } cases[] = {{false, 0, false}, {false, 1, false}, {false, 2, true}, {false, 3, false},
-               {true, 0, false},  {true, 1, true},   {true, 3, false}};
+    // The generation runs: 0 when asked for, 1 on a change of the
+    // document, 2 on a resize.
+    int Trigger;
+  } cases[] = {{false, 0, 0}, {false, 1, 2}, {false, 2, 1}, {false, 3, 0},
+               {true, 0, 0},  {true, 1, 1},  {true, 2, 2},  {true, 3, 0}};
   for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.FreePanel << " " << c.At << " " << c.ThroughChange);
+    SCOPED_TRACE(testing::Message() << c.FreePanel << " " << c.At << " " << c.Trigger);
     TFixture f;
     int calls = 0;
     f.Panel->SetOnGenerateControl([&](System::TObject*, TSVGElement*, Vcl::TControl* Control) {
@@ -160,8 +162,10 @@ TEST(SVGPanelTest, HandlerThatFreesItsControlOrThePanelStopsTheGeneration) {
       else
         Free(Control);
     });
-    if (c.ThroughChange)
+    if (c.Trigger == 1)
       f.Doc->GetSVG()->SetOptions(TSVGOptions{});
+    else if (c.Trigger == 2)
+      f.Panel->SetBounds(0, 0, 200, 150);
     else
       f.Panel->GenerateControls();
     EXPECT_EQ(calls, c.At + 1);
