@@ -184,6 +184,15 @@ TEST(SVGPanelTest, HandlerThatFreesItsControlOrThePanelStopsTheGeneration) {
     f.Panel->GenerateControls();
     EXPECT_EQ(Generated(f.Panel).size(), 4u);
   }
+  // A handler that frees the panel and then raises: the exception passes
+  // on, and the freed panel is not touched on the way out.
+  TFixture f;
+  f.Panel->SetOnGenerateControl([&](System::TObject*, TSVGElement*, Vcl::TControl*) {
+    Free(f.Panel);
+    throw std::runtime_error("after");
+  });
+  EXPECT_THROW(f.Panel->GenerateControls(), std::runtime_error);
+  EXPECT_EQ(f.Doc->GetViewers()->Count(), 0);
 }
 
 TEST(SVGPanelTest, SettersClampAndRegenerate) {
