@@ -38,6 +38,13 @@ void ReplaceGuardedDocument(TSVGDocumentLock& Lock, TSVGDocument*& Document, TSV
 TSVGLoadJob* NewThreadImageLoadJob(const System::String& Filename, System::TStringList* Lines,
                                    TSVGPreserveAspectRatio* AspectRatio, const TSVGOptions& Options, int32_t DPI);
 
+// Drops every queued job, frees the control's document (under the lock) and
+// queues a load of the source (see NewThreadImageLoadJob; a file that
+// cannot be opened raises once the document is gone).
+void QueueThreadImageLoad(TSVGServerThread* Thread, TSVGDocumentLock& Lock, TSVGDocument*& Document,
+                          const System::String& Filename, System::TStringList* Lines,
+                          TSVGPreserveAspectRatio* AspectRatio, const TSVGOptions& Options, int32_t DPI);
+
 // What a paint job of a thread image control carries besides its size.
 struct TThreadImagePaint {
   float ScaleOriginal;

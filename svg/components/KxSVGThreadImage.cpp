@@ -53,6 +53,14 @@ TSVGLoadJob* NewThreadImageLoadJob(const System::String& Filename, System::TStri
   return System::New<TSVGLoadJob>(stream.release(), document.release());
 }
 
+void QueueThreadImageLoad(TSVGServerThread* Thread, TSVGDocumentLock& Lock, TSVGDocument*& Document,
+                          const System::String& Filename, System::TStringList* Lines,
+                          TSVGPreserveAspectRatio* AspectRatio, const TSVGOptions& Options, int32_t DPI) {
+  ClearPendingServerJobs(Thread, nullptr);
+  ReplaceGuardedDocument(Lock, Document, nullptr);
+  Thread->GetJobs()->Add(NewThreadImageLoadJob(Filename, Lines, AspectRatio, Options, DPI));
+}
+
 TSVGGuardedPaintJob* NewThreadImagePaintJob(TSVGDocument* SVG, float Width, float Height, TSVGDocumentLock* Lock,
                                             const TThreadImagePaint& Paint) {
   auto* job = System::New<TSVGGuardedPaintJob>(SVG, Width, Height, Lock, Paint.Prepare);

@@ -181,14 +181,10 @@ void TKxSVGThreadImage::ObjectChanged(TObject*) {
 
 void TKxSVGThreadImage::DisplayPropertyChange() { UpdateBitmap(); }
 
-void TKxSVGThreadImage::ReplaceDocument(TSVGDocument* Value) { ReplaceGuardedDocument(FDocumentLock, FSVG, Value); }
-
 void TKxSVGThreadImage::LoadSVG() {
   if (Destroying() || (FFilename.empty() && FLines->Count() == 0)) return;
   if (!FThread) FThread = CreateServerThread();
-  ClearPendingJobs(nullptr);
-  ReplaceDocument(nullptr);
-  FThread->GetJobs()->Add(NewThreadImageLoadJob(FFilename, FLines, FDefaultAspectRatio, FOptions, FDPI));
+  QueueThreadImageLoad(FThread, FDocumentLock, FSVG, FFilename, FLines, FDefaultAspectRatio, FOptions, FDPI);
 }
 
 void TKxSVGThreadImage::UpdateBitmap() {
