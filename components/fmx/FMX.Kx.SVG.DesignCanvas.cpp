@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/rtl/System.SysUtils.h"
+#include "svg/components/KxSVGDesignCanvas.Internal.h"
 #include "svg/core/KxSVG.BasicShapes.h"
 #include "svg/core/KxSVG/Containers.h"
 #include "svg/core/KxSVG/Document.h"
@@ -60,40 +61,6 @@ public:
 
 namespace {
 
-// The registry's class for an element type is not the class the canvas
-// records that type with.
-constexpr char16_t SDesignCanvasClass[] = u"The element class registered for %s is not %s";
-
-// A new element of the registry's class for T's element type, owned by
-// Owner; that class must be T or derive from it.
-template <class T>
-T* NewElement(TSVGDocument* Owner) {
-  TSVGElementClass cls = SVGClasses()[std::size_t(T::SVGType())];
-  TObjectPtr<TSVGElement> element(cls ? cls->Create(Owner) : nullptr);
-  if (!dynamic_cast<T*>(element.get()))
-    throw ESVGException(Format(SDesignCanvasClass, {SVGElementTypeNames[T::SVGType()], T::StaticClass()->ClassName()}));
-  return static_cast<T*>(element.release());
-}
-
-// Whether Element is one of Parent's children; Element is compared, never
-// followed (it may be gone).
-bool IsChild(const TSVGElement* Parent, const TSVGElement* Element) {
-  for (int i = 0; Element && i < Parent->Count(); ++i)
-    if (Parent->GetItem(i) == Element) return true;
-  return false;
-}
-
-// Id with every character other than an ASCII letter or digit left out ("ID#12" gives "ID12").
-String LettersAndDigits(const String& Id) {
-  String result;
-  for (char16_t c : Id)
-    if ((c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z')) result += c;
-  return result;
-}
-
-// The alpha of an FMX colour, from 0 to 1.
-float AlphaOf(Fmx::TAlphaColor Color) { return float(Color >> 24) / 255; }
-
 // An FMX gradient in SVG terms, in fractions of the painted element's
 // bounds: a linear one along its start and stop positions, a radial one
 // from the centre of the bounds to the ellipse inscribed in them; each
@@ -139,11 +106,7 @@ void TSVGDesignCanvas::SetEnableDrawing(bool Value) {
   if (Value != FEnableDrawing && FDrawCanvas) FEnableDrawing = Value;
 }
 
-void TSVGDesignCanvas::AddDefs() {
-  TObjectPtr<TSVGDefs> defs(NewElement<TSVGDefs>(FSVG));
-  FSVG->Add(defs.get());
-  FDefs = defs.release();
-}
+void TSVGDesignCanvas::AddDefs() { FDefs = AppendDefs(FSVG); }
 
 void TSVGDesignCanvas::ResetDocument() {
   // Clearing frees every element, the defs element too: neither pointer
@@ -190,27 +153,16 @@ void TSVGDesignCanvas::DoUnmapBitmap(uintptr_t, Fmx::TBitmapData&) {}
 // Elements
 
 void TSVGDesignCanvas::Append(TSVGGraphicElement* Element, float Opacity) {
-  TObjectPtr<TSVGGraphicElement> owned(Element);
-  Element->SetMatrix(GetMatrix());
-  Element->SetOpacity(Opacity);
-  FSVG->Add(Element);
-  FElement = owned.release();
+  AppendRecorded(FSVG, FElement, Element, GetMatrix(), Opacity);
 }
 
 template <class T, class F>
 T* TSVGDesignCanvas::MergeTarget(TPaint Paint, float Opacity, TBrushKind Kind, F&& Same) const {
-  // A pointer the document no longer holds as its last child is not
-  // followed: the caller may have cleared or freed that element.
-  const int count = FSVG->Count();
-  if (!FElement || count == 0 || FSVG->GetItem(count - 1) != FElement) return nullptr;
-  auto* element = dynamic_cast<T*>(FElement);
-  if (!element || element->GetSVGType() != T::SVGType()) return nullptr;
   // Only the missing half is added: a paint the element has already is
   // never replaced (a second fill over the first paints over it).
-  const TBrushKind kind = Paint == TPaint::Stroke ? element->GetPen()->GetKind() : element->GetBrush()->GetKind();
-  if (kind != TBrushKind::None || Kind == TBrushKind::None) return nullptr;
-  if (!(element->GetMatrix() == GetMatrix()) || element->GetOpacity() != Opacity) return nullptr;
-  return Same(element) ? element : nullptr;
+  if (Kind == TBrushKind::None) return nullptr;
+  T* element = MergeCandidate<T>(FSVG, FElement, Paint == TPaint::Stroke, GetMatrix(), Opacity);
+  return element && Same(element) ? element : nullptr;
 }
 
 void TSVGDesignCanvas::SetPaint(TSVGGraphicElement* Element, TPaint Paint, const TBrush& Tool) {
@@ -247,19 +199,9 @@ void TSVGDesignCanvas::RecordPath(const Fmx::TPathData& Path, TPaint Paint, floa
 }
 
 void TSVGDesignCanvas::RecordEllipse(const TRectF& R, TPaint Paint, float Opacity, const TBrush& Tool) {
-  const TPointF c(R.Left + R.Width() / 2, R.Top + R.Height() / 2);
-  const float rx = R.Width() / 2, ry = R.Height() / 2;
   RecordShape<TSVGEllipse>(
-      Paint, Opacity, Tool,
-      [&](TSVGEllipse* e) {
-        return e->GetX() == c.X && e->GetY() == c.Y && e->GetWidth() == rx && e->GetHeight() == ry;
-      },
-      [&](TSVGEllipse* e) {
-        e->SetX(c.X);
-        e->SetY(c.Y);
-        e->SetWidth(rx);
-        e->SetHeight(ry);
-      });
+      Paint, Opacity, Tool, [&](TSVGEllipse* e) { return IsEllipseRect(e, R); },
+      [&](TSVGEllipse* e) { SetEllipseRect(e, R); });
 }
 
 void TSVGDesignCanvas::RecordRect(const TRectF& R, TPaint Paint, float Opacity, const TBrush& Tool) {
@@ -277,36 +219,16 @@ void TSVGDesignCanvas::CreateSVGFont(TSVGGraphicElement* Element, const Fmx::TFo
 }
 
 String TSVGDesignCanvas::AddGradient(const Fmx::TGradient& Gradient) {
-  TObjectPtr<TSVGCustomGradient> element;
-  String kind;
-  if (Gradient.GetStyle() == Fmx::TGradientStyle::Radial) {
-    element.reset(NewElement<TSVGRadialGradient>(FSVG));
-    kind = u"radialGradient";
-  } else {
-    element.reset(NewElement<TSVGLinearGradient>(FSVG));
-    kind = u"linearGradient";
-  }
-  // The automatic id without its '#', so that the id reads back from a
-  // paint's url(#...) and the writer keeps it.
-  String id = kind + LettersAndDigits(element->GetID());
-  const String base = id;
-  for (int n = 2; FSVG->GetAllItems()->ContainsKey(id); ++n) id = base + u"n" + IntToStr(n);
-  element->SetID(id);
+  TObjectPtr<TSVGCustomGradient> element(NewGradient(FSVG, Gradient.GetStyle() == Fmx::TGradientStyle::Radial));
   CopyGradient(element.get(), Gradient, FSVG);
-  // A defs element the caller has taken out of the document (and maybe
-  // freed) is not used.
-  if (!IsChild(FSVG, FDefs)) AddDefs();
-  FDefs->Add(element.get());
-  element.release();
-  return id;
+  return AddToDefs(FSVG, FDefs, std::move(element));
 }
 
 void TSVGDesignCanvas::CreateSVGBrush(TSVGGraphicElement* Element, const TBrush& Brush) {
   Element->GetInherits()->SetValue(Element->GetInheritsValue() - SVGPaintingStyleProperties);
   TSVGBrush* brush = Element->GetBrush();
   brush->Assign(const_cast<TBrush*>(&Brush));
-  // The colour's alpha as the fill-opacity, which the writer keeps.
-  brush->SetOpacity(AlphaOf(Brush.GetColor()));
+  AlphaToOpacity(brush);
   if (Brush.GetKind() == TBrushKind::Gradient) brush->SetURI(AddGradient(*Brush.GetGradient()));
 }
 
@@ -314,7 +236,7 @@ void TSVGDesignCanvas::CreateSVGPen(TSVGGraphicElement* Element, const TStrokeBr
   Element->GetInherits()->SetValue(Element->GetInheritsValue() - SVGPaintingStyleProperties);
   TSVGPen* pen = Element->GetPen();
   pen->Assign(const_cast<TStrokeBrush*>(&Pen));
-  pen->SetOpacity(AlphaOf(Pen.GetColor()));
+  AlphaToOpacity(pen);
   if (Pen.GetKind() == TBrushKind::Gradient) pen->SetURI(AddGradient(*Pen.GetGradient()));
 }
 

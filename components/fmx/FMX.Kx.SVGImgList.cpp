@@ -3,15 +3,14 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
-#include <utility>
 
-#include "common/KxCommon/FilerHelper.h"
 #include "platform/fmx/FMX.Controls.h"
 #include "platform/fmx/FMX.Platform.h"
 #include "platform/rtl/System.Classes.Components.h"
 #include "platform/rtl/System.Classes.Filer.h"
 #include "platform/rtl/System.Math.h"
 #include "platform/rtl/System.Scopes.h"
+#include "svg/components/KxSVGImgList.Internal.h"
 #include "svg/core/KxSVG/Document.h"
 #include "svg/core/KxSVG/Viewports.h"
 
@@ -229,12 +228,7 @@ void TSVGCollectionItem::Assign(TPersistent* Source) {
     FSizes->Assign(item->FSizes);
     FProportional = item->FProportional;
     FEmbedSVGAsBinary = item->FEmbedSVGAsBinary;
-    if (item->FEmbedSVGAsBinary && item->FLines->Count() == 0) {
-      FLines->Clear();
-      FSVG->Assign(item->FSVG);
-    } else {
-      SetLines(item->FLines);
-    }
+    AssignItemSource(FLines, FSVG, item->FLines, item->FSVG, item->FEmbedSVGAsBinary);
   }
   Changed(false);
 }
@@ -246,7 +240,7 @@ void TSVGCollectionItem::SetSVG(TSVGDocument* Value) { FSVG->Assign(Value); }
 void TSVGCollectionItem::SetProportional(bool Value) {
   if (Value == FProportional) return;
   FProportional = Value;
-  FSVG->GetDefaultAspectRatio()->SetAlign(Value ? TSVGAlign::saXMidYMid : TSVGAlign::saNone);
+  SetItemProportional(FSVG, Value);
 }
 
 void TSVGCollectionItem::SeparateNameIndex(String& Name, int& Index) {
@@ -300,15 +294,7 @@ void TSVGCollectionItem::SetName(const String& Value) {
   NameChanged();
 }
 
-void TSVGCollectionItem::LinesChanged(TObject*) {
-  // An empty text is no document: it clears the one there was, as parsing
-  // it would only raise.
-  const String text = FLines->GetText();
-  if (text.empty())
-    FSVG->Clear();
-  else
-    FSVG->LoadFromText(text);
-}
+void TSVGCollectionItem::LinesChanged(TObject*) { LoadItemText(FSVG, FLines->GetText()); }
 
 void TSVGCollectionItem::SizeChanged(TObject*) {
   if (FUpdateCount != 0) return;
@@ -316,12 +302,7 @@ void TSVGCollectionItem::SizeChanged(TObject*) {
 }
 
 void TSVGCollectionItem::SVGChanged(TObject*) {
-  TSVGPreserveAspectRatio* own = FSVG->GetAspectRatio();
-  const TSVGAlign align = FSVG->GetDefaultAspectRatio()->GetAlign();
-  if (own->GetAlign() != align) {
-    own->SetAlign(align);  // whose change comes back here
-    return;
-  }
+  if (FollowDefaultAspectRatio(FSVG)) return;
   if (FUpdateCount != 0) return;
   if (TSVGCollection* collection = GetCollection()) collection->SVGChanged(this);
 }
@@ -337,14 +318,9 @@ void TSVGCollectionItem::DefineProperties(System::TFiler* Filer) {
       [this](System::TWriter* Writer) { WriteSVG(Writer); }, FEmbedSVGAsBinary);
 }
 
-void TSVGCollectionItem::ReadSVG(System::TReader* Reader) {
-  System::TNotifyEvent handler = FSVG->GetOnChange();
-  FSVG->SetOnChange(nullptr);
-  System::TScopeExit restore([this, &handler] { FSVG->SetOnChange(std::move(handler)); });
-  Kx::TReaderHelper::ReadPersistent(Reader, FSVG);
-}
+void TSVGCollectionItem::ReadSVG(System::TReader* Reader) { ReadItemSVG(Reader, FSVG); }
 
-void TSVGCollectionItem::WriteSVG(System::TWriter* Writer) { Kx::TWriterHelper::WritePersistent(Writer, FSVG); }
+void TSVGCollectionItem::WriteSVG(System::TWriter* Writer) { WriteItemSVG(Writer, FSVG); }
 
 // ---------------------------------------------------------------------------
 // TSVGCollection

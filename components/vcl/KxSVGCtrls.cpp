@@ -5,6 +5,7 @@
 
 #include "platform/rtl/System.Scopes.h"
 #include "platform/win/Winapi.Messages.h"
+#include "svg/components/KxSVGCtrls.Panel.Internal.h"
 #include "svg/core/KxSVG.Text.h"
 #include "svg/core/KxSVG/Controls.h"
 
@@ -128,11 +129,8 @@ bool HasSVGID(const System::TObject* Object) {
 
 void TKxSVGPanel::SetSVGDocument(TKxCustomSVGDocument* Value) {
   if (Value == FSVGDocument) return;
-  if (FSVGDocument && !IsBeing(FSVGDocument, System::TComponentStateItem::csDestroying))
-    FSVGDocument->GetViewers()->Remove(this);
+  SwitchViewerDocument(this, FSVGDocument, Value);
   FSVGDocument = Value;
-  FSVGRoot = GetSVGRoot();
-  if (FSVGDocument) FSVGDocument->GetViewers()->Add(this);
   DoSVGChanged(FSVGDocument);
 }
 
@@ -150,20 +148,11 @@ void TKxSVGPanel::SetWrapMode(TSVGImageWrapMode Value) {
 
 void TKxSVGPanel::SetScaleOriginal(float Value) {
   if (Value == FScaleOriginal) return;
-  if (!(Value > 0))
-    Value = 0.01f;
-  else if (!(Value < 100))
-    Value = 100;
-  FScaleOriginal = Value;
+  FScaleOriginal = ClampScaleOriginal(Value);
   DoSVGChanged(FSVGDocument);
 }
 
-TSVGGraphicElement* TKxSVGPanel::GetSVGRoot() {
-  if (!FSVGDocument) return nullptr;
-  if (FSVGRootID.empty()) return FSVGDocument->GetSVG();
-  TSVGGraphicElement* element = nullptr;
-  return FSVGDocument->GetSVG()->GetAllItems()->TryGetGraphicElement(FSVGRootID, element) ? element : nullptr;
-}
+TSVGGraphicElement* TKxSVGPanel::GetSVGRoot() { return PanelRoot(FSVGDocument, FSVGRootID); }
 
 void TKxSVGPanel::DoSVGChanged(System::TObject*) {
   FSVGRoot = GetSVGRoot();
@@ -177,8 +166,11 @@ void TKxSVGPanel::DoCallback(TSVGElement* Element, Vcl::TControl* Control) {
 }
 
 void TKxSVGPanel::GenerateControls() {
+  TSVGGenerationWatch watch(this);
   Perform(Winapi::WM_SETREDRAW, 0, 0);
-  System::TScopeExit redraw([this] { Perform(Winapi::WM_SETREDRAW, 1, 0); });
+  System::TScopeExit redraw([&] {
+    if (!watch.PanelFreed()) Perform(Winapi::WM_SETREDRAW, 1, 0);
+  });
   for (int i = GetControlCount() - 1; i >= 0; i = std::min(i - 1, GetControlCount() - 1)) {
     Vcl::TControl* control = GetControl(i);
     if (HasSVGID(control)) System::Free(control);
@@ -186,19 +178,13 @@ void TKxSVGPanel::GenerateControls() {
   if (FSVGRoot) {
     const System::TRect client = GetClientRect();
     System::TRectF r(float(client.Left), float(client.Top), float(client.Right), float(client.Bottom));
-    const System::TRectF bounds = FSVGRoot->GetBoundsRect();
-    const System::TSizeF size =
-        ScaleSize(r.Width(), r.Height(), bounds.Width(), bounds.Height(), FWrapMode, FScaleOriginal);
-    r = System::TRectF(r.Left, r.Top, r.Left + size.cx, r.Top + size.cy);
-    System::TMatrix m;
-    if (auto* document = dynamic_cast<TSVGDocument*>(FSVGRoot))
-      m = document->GetViewMatrix(document->FitToRect(r, bounds), r);
-    else
-      m = FSVGRoot->FitToRect(r);
+    const System::TMatrix m = FitPanelRoot(FSVGRoot, r, FWrapMode, FScaleOriginal);
     TSVGControlElementEvent callback;
     if (FOnGenerateControl)
-      callback = [this](TSVGElement* Element, Vcl::TControl* Control) { DoCallback(Element, Control); };
-    FSVGRoot->GenerateControls(this, m, r, callback);
+      callback = [&](TSVGElement* Element, Vcl::TControl* Control) {
+        watch.Call(Control, [&] { DoCallback(Element, Control); });
+      };
+    if (!GeneratePanelControls(FSVGRoot, this, m, r, watch, callback)) return;
   }
   redraw.End();
   if (GetParent())

@@ -143,7 +143,10 @@ public:
   void ClearSVGDocument();
   // With redrawing switched off (on again at the end, also when it raises):
   // frees the generated children and makes new ones for the root. An
-  // exception of OnGenerateControl passes on.
+  // exception of OnGenerateControl passes on. A handler that frees the
+  // control it is handed, or the panel, stops the generation there: the
+  // controls made so far stay (less the freed one), and a freed panel is not
+  // touched again.
   void GenerateControls();
   // The first owned component, depth first, that publishes SVGID with this
   // value and is a control; null when none. Components that are not

@@ -6,6 +6,7 @@
 #include "platform/gdiplus/GdiPlusFlat.h"
 #include "platform/rtl/System.NetEncoding.h"
 #include "platform/rtl/System.SysUtils.h"
+#include "svg/components/KxSVGDesignCanvas.Internal.h"
 #include "svg/core/KxSVG.BasicShapes.h"
 #include "svg/core/KxSVG.Text.h"
 #include "svg/core/KxSVG/Containers.h"
@@ -23,39 +24,8 @@ using namespace Kx;
 
 namespace {
 
-// The registry's class for an element type is not the class the canvas
-// records that type with.
-constexpr char16_t SDesignCanvasClass[] = u"The element class registered for %s is not %s";
-
 // The prefix of an image element's reference: the pixels as a BMP file.
 constexpr char16_t SBmpDataURI[] = u"data:image/bmp;base64,";
-
-// A new element of the registry's class for T's element type, owned by
-// Owner; that class must be T or derive from it.
-template <class T>
-T* NewElement(TSVGDocument* Owner) {
-  TSVGElementClass cls = SVGClasses()[std::size_t(T::SVGType())];
-  TObjectPtr<TSVGElement> element(cls ? cls->Create(Owner) : nullptr);
-  if (!dynamic_cast<T*>(element.get()))
-    throw ESVGException(Format(SDesignCanvasClass, {SVGElementTypeNames[T::SVGType()], T::StaticClass()->ClassName()}));
-  return static_cast<T*>(element.release());
-}
-
-// Whether Element is one of Parent's children; Element is compared, never
-// followed (it may be gone).
-bool IsChild(const TSVGElement* Parent, const TSVGElement* Element) {
-  for (int i = 0; Element && i < Parent->Count(); ++i)
-    if (Parent->GetItem(i) == Element) return true;
-  return false;
-}
-
-// Id with every character other than an ASCII letter or digit left out ("ID#12" gives "ID12").
-String LettersAndDigits(const String& Id) {
-  String result;
-  for (char16_t c : Id)
-    if ((c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z')) result += c;
-  return result;
-}
 
 // A graphics-layer gradient in SVG terms, in fractions of the painted
 // element's bounds. The graphics layer's radial gradient runs from the rim
@@ -80,7 +50,9 @@ void CopyGradient(TSVGCustomGradient* Target, TKxGPGradient* Source, TSVGDocumen
     TKxGPGradientPoint* point = points->GetPoint(radial ? count - 1 - i : i);
     TObjectPtr<TSVGGradientStop> stop(NewElement<TSVGGradientStop>(Owner));
     stop->SetOffset(radial ? 1 - point->GetOffset() : point->GetOffset());
-    stop->SetStopColor(point->GetColor());
+    // The stop's alpha as its stop-opacity, as the stop reads back.
+    stop->SetStopColor(point->GetColor() | 0xFF000000u);
+    stop->SetStopOpacity(AlphaOf(point->GetColor()));
     Target->Add(stop.get());
     stop.release();
   }
@@ -143,11 +115,7 @@ void TSVGDesignCanvas::InitResources() {
   AddDefs();
 }
 
-void TSVGDesignCanvas::AddDefs() {
-  TObjectPtr<TSVGDefs> defs(NewElement<TSVGDefs>(FSVG));
-  FSVG->Add(defs.get());
-  FDefs = defs.release();
-}
+void TSVGDesignCanvas::AddDefs() { FDefs = AppendDefs(FSVG); }
 
 void TSVGDesignCanvas::Clear(TKxGPColor aColor) {
   inherited::Clear(aColor);
@@ -161,25 +129,13 @@ void TSVGDesignCanvas::Clear(TKxGPColor aColor) {
 // Elements
 
 void TSVGDesignCanvas::Append(TSVGGraphicElement* Element, float Opacity) {
-  TObjectPtr<TSVGGraphicElement> owned(Element);
-  Element->SetMatrix(GetMatrix());
-  Element->SetOpacity(Opacity);
-  FSVG->Add(Element);
-  FElement = owned.release();
+  AppendRecorded(FSVG, FElement, Element, GetMatrix(), Opacity);
 }
 
 template <class T, class F>
 T* TSVGDesignCanvas::MergeTarget(TPaint Paint, float Opacity, F&& Same) const {
-  // A pointer the document no longer holds as its last child is not
-  // followed: the caller may have cleared or freed that element.
-  const int count = FSVG->Count();
-  if (!FElement || count == 0 || FSVG->GetItem(count - 1) != FElement) return nullptr;
-  auto* element = dynamic_cast<T*>(FElement);
-  if (!element || element->GetSVGType() != T::SVGType()) return nullptr;
-  const TSVGBrushKind kind = Paint == TPaint::Stroke ? element->GetPen()->GetKind() : element->GetBrush()->GetKind();
-  if (kind != TKxGPBrushKind::bkNone) return nullptr;
-  if (!(element->GetMatrix() == GetMatrix()) || element->GetOpacity() != Opacity) return nullptr;
-  return Same(element) ? element : nullptr;
+  T* element = MergeCandidate<T>(FSVG, FElement, Paint == TPaint::Stroke, GetMatrix(), Opacity);
+  return element && Same(element) ? element : nullptr;
 }
 
 void TSVGDesignCanvas::SetPaint(TSVGGraphicElement* Element, TPaint Paint, TKxGPGraphicsObject* Tool) {
@@ -215,19 +171,9 @@ void TSVGDesignCanvas::RecordPath(const TKxPathData* Data, TPaint Paint, float O
 }
 
 void TSVGDesignCanvas::RecordEllipse(const TRectF& R, TPaint Paint, float Opacity, TKxGPGraphicsObject* Tool) {
-  const TPointF c(R.Left + R.Width() / 2, R.Top + R.Height() / 2);
-  const float rx = R.Width() / 2, ry = R.Height() / 2;
   RecordShape<TSVGEllipse>(
-      Paint, Opacity, Tool,
-      [&](TSVGEllipse* e) {
-        return e->GetX() == c.X && e->GetY() == c.Y && e->GetWidth() == rx && e->GetHeight() == ry;
-      },
-      [&](TSVGEllipse* e) {
-        e->SetX(c.X);
-        e->SetY(c.Y);
-        e->SetWidth(rx);
-        e->SetHeight(ry);
-      });
+      Paint, Opacity, Tool, [&](TSVGEllipse* e) { return IsEllipseRect(e, R); },
+      [&](TSVGEllipse* e) { SetEllipseRect(e, R); });
 }
 
 void TSVGDesignCanvas::RecordRect(const TRectF& R, TPaint Paint, float Opacity, TKxGPGraphicsObject* Tool) {
@@ -245,34 +191,16 @@ void TSVGDesignCanvas::CreateSVGFont(TSVGGraphicElement* Element, TKxGPFont* Fon
 }
 
 String TSVGDesignCanvas::AddGradient(TKxGPGradient* Gradient) {
-  TObjectPtr<TSVGCustomGradient> element;
-  String kind;
-  if (Gradient->GetStyle() == TKxGPGradientStyle::gsRadial) {
-    element.reset(NewElement<TSVGRadialGradient>(FSVG));
-    kind = u"radialGradient";
-  } else {
-    element.reset(NewElement<TSVGLinearGradient>(FSVG));
-    kind = u"linearGradient";
-  }
-  // The automatic id without its '#', so that the id reads back from a
-  // paint's url(#...) and the writer keeps it.
-  String id = kind + LettersAndDigits(element->GetID());
-  const String base = id;
-  for (int n = 2; FSVG->GetAllItems()->ContainsKey(id); ++n) id = base + u"n" + IntToStr(n);
-  element->SetID(id);
+  TObjectPtr<TSVGCustomGradient> element(NewGradient(FSVG, Gradient->GetStyle() == TKxGPGradientStyle::gsRadial));
   CopyGradient(element.get(), Gradient, FSVG);
-  // A defs element the caller has taken out of the document (and maybe
-  // freed) is not used.
-  if (!IsChild(FSVG, FDefs)) AddDefs();
-  FDefs->Add(element.get());
-  element.release();
-  return id;
+  return AddToDefs(FSVG, FDefs, std::move(element));
 }
 
 void TSVGDesignCanvas::CreateSVGBrush(TSVGGraphicElement* Element, TKxGPBrush* Brush) {
   Element->GetInherits()->SetValue(Element->GetInheritsValue() - SVGPaintingStyleProperties);
   TSVGBrush* brush = Element->GetBrush();
   brush->Assign(Brush);
+  AlphaToOpacity(brush);
   if (Brush->GetKind() == TKxGPBrushKind::bkGradient) brush->SetURI(AddGradient(Brush->GetGradient()));
 }
 
@@ -280,6 +208,7 @@ void TSVGDesignCanvas::CreateSVGPen(TSVGGraphicElement* Element, TKxGPPen* Pen) 
   Element->GetInherits()->SetValue(Element->GetInheritsValue() - SVGPaintingStyleProperties);
   TSVGPen* pen = Element->GetPen();
   pen->Assign(Pen);
+  AlphaToOpacity(pen);
   if (Pen->GetKind() == TKxGPBrushKind::bkGradient) pen->SetURI(AddGradient(Pen->GetBrush()->GetGradient()));
 }
 

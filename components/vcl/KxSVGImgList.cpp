@@ -2,14 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
-#include <utility>
 
-#include "common/KxCommon/FilerHelper.h"
 #include "graphics/KxGdiPlusGraphics.Canvas.h"
 #include "graphics/KxGdiPlusGraphics.Image.h"
 #include "platform/rtl/System.Classes.Filer.h"
 #include "platform/rtl/System.Scopes.h"
 #include "platform/win/Winapi.Windows.h"
+#include "svg/components/KxSVGImgList.Internal.h"
 #include "svg/core/KxSVG/Document.h"
 #include "svg/core/KxSVG/Viewports.h"
 
@@ -85,12 +84,7 @@ void TSVGCollectionItem::Assign(TPersistent* Source) {
   if (!item) return inherited::Assign(Source);
   FProportional = item->FProportional;
   FEmbedSVGAsBinary = item->FEmbedSVGAsBinary;
-  if (FEmbedSVGAsBinary && item->FLines->Count() == 0) {
-    FLines->Clear();
-    FSVG->Assign(item->FSVG);
-  } else {
-    SetLines(item->FLines);
-  }
+  AssignItemSource(FLines, FSVG, item->FLines, item->FSVG, item->FEmbedSVGAsBinary);
   Changed(false);
 }
 
@@ -102,26 +96,13 @@ String TSVGCollectionItem::GetDisplayName() const {
 void TSVGCollectionItem::SetProportional(bool Value) {
   if (Value == FProportional) return;
   FProportional = Value;
-  FSVG->GetDefaultAspectRatio()->SetAlign(Value ? TSVGAlign::saXMidYMid : TSVGAlign::saNone);
+  SetItemProportional(FSVG, Value);
 }
 
-void TSVGCollectionItem::LinesChanged(TObject*) {
-  // An empty text is no document: it clears the one there was, as parsing
-  // it would only raise.
-  const String text = FLines->GetText();
-  if (text.empty())
-    FSVG->Clear();
-  else
-    FSVG->LoadFromText(text);
-}
+void TSVGCollectionItem::LinesChanged(TObject*) { LoadItemText(FSVG, FLines->GetText()); }
 
 void TSVGCollectionItem::SVGChanged(TObject*) {
-  TSVGPreserveAspectRatio* own = FSVG->GetAspectRatio();
-  const TSVGAlign align = FSVG->GetDefaultAspectRatio()->GetAlign();
-  if (own->GetAlign() != align) {
-    own->SetAlign(align);  // whose change comes back here
-    return;
-  }
+  if (FollowDefaultAspectRatio(FSVG)) return;
   if (TSVGCollection* collection = GetCollection()) collection->SVGChanged(this);
 }
 
@@ -132,14 +113,9 @@ void TSVGCollectionItem::DefineProperties(System::TFiler* Filer) {
       [this](System::TWriter* Writer) { WriteSVG(Writer); }, FEmbedSVGAsBinary);
 }
 
-void TSVGCollectionItem::ReadSVG(System::TReader* Reader) {
-  System::TNotifyEvent handler = FSVG->GetOnChange();
-  FSVG->SetOnChange(nullptr);
-  System::TScopeExit restore([this, &handler] { FSVG->SetOnChange(std::move(handler)); });
-  Kx::TReaderHelper::ReadPersistent(Reader, FSVG);
-}
+void TSVGCollectionItem::ReadSVG(System::TReader* Reader) { ReadItemSVG(Reader, FSVG); }
 
-void TSVGCollectionItem::WriteSVG(System::TWriter* Writer) { Kx::TWriterHelper::WritePersistent(Writer, FSVG); }
+void TSVGCollectionItem::WriteSVG(System::TWriter* Writer) { WriteItemSVG(Writer, FSVG); }
 
 // ---------------------------------------------------------------------------
 // TSVGCollection

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "components/fmx/FMX.Kx.SVGCtrls.h"
+#include "components/fmx/FMX.Kx.SVGCtrls/Controls.Internal.h"
 #include "platform/rtl/System.Math.h"
 #include "svg/core/KxSVG/Document.h"
 #include "svg/core/KxSVG/Drawing.h"
@@ -142,13 +143,53 @@ float ControlSceneScale(const Fmx::TControl* Control) {
 }
 
 // ---------------------------------------------------------------------------
-// TKxSVGImage
+// What the image and thread image controls share
 
 namespace {
 
 constexpr Fmx::TAlphaColor DesignFrameColor = 0xA0909090;
 
 }  // namespace
+
+void DrawDesignFrame(const Fmx::TControl* Control, Fmx::TCanvas* Canvas) {
+  if (!Control->GetComponentState().Contains(System::TComponentStateItem::csDesigning) || Control->GetLocked() ||
+      Control->IsInPaintTo())
+    return;
+  TRectF frame = Control->GetLocalRect();
+  frame.Inflate(-0.5f, -0.5f);
+  Canvas->DrawDashRect(frame, 0, 0, Control->GetAbsoluteOpacity(), DesignFrameColor);
+}
+
+TSVGBitmapPlacement ControlPlacement(const Fmx::TControl* Control, TSVGImageWrapMode WrapMode,
+                                     TSVGImageWrapMode MarginWrapMode, Fmx::TBounds* Margins,
+                                     bool DisableInterpolation) {
+  TSVGBitmapPlacement placement;
+  placement.Width = Control->GetWidth();
+  placement.Height = Control->GetHeight();
+  placement.SceneScale = ControlSceneScale(Control);
+  placement.WrapMode = WrapMode;
+  placement.MarginWrapMode = MarginWrapMode;
+  placement.Margins = Margins->GetRect();
+  placement.NineSlice = !Margins->MarginEmpty();
+  placement.HighSpeed = DisableInterpolation;
+  placement.Opacity = Control->GetAbsoluteOpacity();
+  return placement;
+}
+
+Fmx::TCanvas* HitTestCanvas(const Fmx::TControl* Control, System::TObjectPtr<Fmx::TBitmap>& Scratch) {
+  Fmx::TScene* scene = Control->GetScene();
+  if (Fmx::TCanvas* canvas = scene ? scene->GetCanvas() : nullptr) return canvas;
+  Scratch.reset(System::New<Fmx::TBitmap>(1, 1));
+  return Scratch->GetCanvas();
+}
+
+bool GrownPastBitmap(const Fmx::TControl* Control, TSVGImageWrapMode WrapMode, const Fmx::TBitmap* Bitmap) {
+  return (WrapMode == TSVGImageWrapMode::iwFit || WrapMode == TSVGImageWrapMode::iwStretch) && Bitmap &&
+         (Control->GetWidth() > float(Bitmap->GetWidth()) || Control->GetHeight() > float(Bitmap->GetHeight()));
+}
+
+// ---------------------------------------------------------------------------
+// TKxSVGImage
 
 TKxSVGImage::TKxSVGImage(System::TComponent* AOwner)
     : Fmx::TControl(AOwner),
@@ -304,11 +345,7 @@ void TKxSVGImage::UpdateBitmap() {
 void TKxSVGImage::Paint() {
   Fmx::TCanvas* canvas = GetCanvas();
   if (!canvas) return;
-  if (Designing() && !GetLocked() && !IsInPaintTo()) {
-    TRectF frame = GetLocalRect();
-    frame.Inflate(-0.5f, -0.5f);
-    canvas->DrawDashRect(frame, 0, 0, GetAbsoluteOpacity(), DesignFrameColor);
-  }
+  DrawDesignFrame(this, canvas);
   Fmx::TBitmap* bitmap = GetBitmap();
   const bool buffered = IsBuffered();
   if (buffered && bitmap->IsEmpty()) return;
@@ -316,24 +353,13 @@ void TKxSVGImage::Paint() {
     DrawSVGWrapped(canvas, FSVGRoot, GetLocalRect(), FWrapMode, FScaleOriginal, FDrawElementInPlace);
     return;
   }
-  TSVGBitmapPlacement placement;
-  placement.Width = GetWidth();
-  placement.Height = GetHeight();
-  placement.SceneScale = ControlSceneScale(this);
-  placement.WrapMode = FWrapMode;
-  placement.MarginWrapMode = FMarginWrapMode;
-  placement.Margins = FSVGMargins->GetRect();
-  placement.NineSlice = !FSVGMargins->MarginEmpty();
-  placement.HighSpeed = FDisableInterpolation;
-  placement.Opacity = GetAbsoluteOpacity();
-  DrawPlacedBitmap(canvas, bitmap, placement);
+  DrawPlacedBitmap(canvas, bitmap,
+                   ControlPlacement(this, FWrapMode, FMarginWrapMode, FSVGMargins, FDisableInterpolation));
 }
 
 void TKxSVGImage::Resize() {
   Fmx::TControl::Resize();
-  if ((FWrapMode == TSVGImageWrapMode::iwFit || FWrapMode == TSVGImageWrapMode::iwStretch) &&
-      (GetWidth() > float(FBitmap->GetWidth()) || GetHeight() > float(FBitmap->GetHeight())))
-    FNeedBitmapUpdate = true;
+  if (GrownPastBitmap(this, FWrapMode, FBitmap)) FNeedBitmapUpdate = true;
 }
 
 void TKxSVGImage::Notification(System::TComponent* AComponent, System::TOperation Operation) {
@@ -351,14 +377,8 @@ TSVGGraphicElement* TKxSVGImage::ElementAt(const TPointF& P, bool FitRoot) {
   const TRectF r = GetWrapModeRect(FSVGRoot, GetLocalRect(), FWrapMode, FScaleOriginal);
   TPointF p = P;
   if (!WrapModeHitPoint(r, FWrapMode, p)) return nullptr;
-  Fmx::TScene* scene = GetScene();
-  // Outside a scene the hit test measures on a canvas of its own.
   System::TObjectPtr<Fmx::TBitmap> scratch;
-  Fmx::TCanvas* canvas = scene ? scene->GetCanvas() : nullptr;
-  if (!canvas) {
-    scratch.reset(System::New<Fmx::TBitmap>(1, 1));
-    canvas = scratch->GetCanvas();
-  }
+  Fmx::TCanvas* canvas = HitTestCanvas(this, scratch);
   if (!FitRoot) return FSVGRoot->ElementAtPos(canvas, p, r, FFindOptions);
   System::TMatrix m = FSVGRoot->FitToRect(r);
   if (auto* document = dynamic_cast<TSVGDocument*>(FSVGRoot)) m = document->GetViewMatrix(m, r);

@@ -6,6 +6,7 @@
 
 #include "components/fmx/FMX.Kx.SVGCtrls.h"
 #include "platform/rtl/System.TypInfo.h"
+#include "svg/components/KxSVGCtrls.Panel.Internal.h"
 #include "svg/core/KxSVG.Text.h"
 #include "svg/core/KxSVG/Controls.h"
 #include "svg/core/KxSVG/Document.h"
@@ -311,11 +312,8 @@ void TKxSVGPanel::DeclarePublished(System::TPublished<TKxSVGPanel>& p) {
 
 void TKxSVGPanel::SetSVGDocument(TKxFmxSVGDocument* Value) {
   if (Value == FSVGDocument) return;
-  if (FSVGDocument && !IsBeing(FSVGDocument, TComponentStateItem::csDestroying))
-    FSVGDocument->GetViewers()->Remove(this);
+  SwitchViewerDocument(this, FSVGDocument, Value);
   FSVGDocument = Value;
-  FSVGRoot = GetSVGRoot();
-  if (FSVGDocument) FSVGDocument->GetViewers()->Add(this);
   DoSVGChanged(FSVGDocument);
 }
 
@@ -333,20 +331,11 @@ void TKxSVGPanel::SetWrapMode(TSVGImageWrapMode Value) {
 
 void TKxSVGPanel::SetScaleOriginal(float Value) {
   if (Value == FScaleOriginal) return;
-  if (!(Value > 0))
-    Value = 0.01f;
-  else if (!(Value < 100))
-    Value = 100;
-  FScaleOriginal = Value;
+  FScaleOriginal = ClampScaleOriginal(Value);
   DoSVGChanged(FSVGDocument);
 }
 
-TSVGGraphicElement* TKxSVGPanel::GetSVGRoot() {
-  if (!FSVGDocument) return nullptr;
-  if (FSVGRootID.empty()) return FSVGDocument->GetSVG();
-  TSVGGraphicElement* element = nullptr;
-  return FSVGDocument->GetSVG()->GetAllItems()->TryGetGraphicElement(FSVGRootID, element) ? element : nullptr;
-}
+TSVGGraphicElement* TKxSVGPanel::GetSVGRoot() { return PanelRoot(FSVGDocument, FSVGRootID); }
 
 void TKxSVGPanel::DoSVGChanged(System::TObject*) {
   FSVGRoot = GetSVGRoot();
@@ -366,15 +355,19 @@ void TKxSVGPanel::GenerateControls() {
     return;
   }
   FGenerating = true;
-  System::TScopeExit done([this] { FGenerating = FGenerationPending = false; });
+  TSVGGenerationWatch watch(this);
+  System::TScopeExit done([&] {
+    if (!watch.PanelFreed()) FGenerating = FGenerationPending = false;
+  });
   for (int pass = 0; pass < kMaxGenerationPasses; ++pass) {
     FGenerationPending = false;
-    Generate();
+    Generate(watch);
+    if (watch.PanelFreed()) return;
     if (!FGenerationPending) break;
   }
 }
 
-void TKxSVGPanel::Generate() {
+void TKxSVGPanel::Generate(TSVGGenerationWatch& Watch) {
   // Freeing a child may free other children (those it owns): the index
   // follows the list.
   for (int i = GetChildrenCount() - 1; i >= 0; i = std::min(i - 1, GetChildrenCount() - 1)) {
@@ -390,19 +383,13 @@ void TKxSVGPanel::Generate() {
   if (auto* document = dynamic_cast<TSVGDocument*>(FSVGRoot); document && document->Count() == 0) return;
   if (!(GetWidth() * GetHeight() > 0)) return;
   TRectF r(0, 0, GetWidth(), GetHeight());
-  const TRectF bounds = FSVGRoot->GetBoundsRect();
-  const System::TSizeF size =
-      ScaleSize(r.Width(), r.Height(), bounds.Width(), bounds.Height(), FWrapMode, FScaleOriginal);
-  r = TRectF(0, 0, size.cx, size.cy);
-  TMatrix m;
-  if (auto* document = dynamic_cast<TSVGDocument*>(FSVGRoot))
-    m = document->GetViewMatrix(document->FitToRect(r, bounds), r);
-  else
-    m = FSVGRoot->FitToRect(r);
+  const TMatrix m = FitPanelRoot(FSVGRoot, r, FWrapMode, FScaleOriginal);
   TSVGControlElementEvent callback;
   if (FOnGenerateControl)
-    callback = [this](TSVGElement* Element, TSVGControl* Control) { DoCallback(Element, Control); };
-  FSVGRoot->GenerateControls(this, m, r, callback);
+    callback = [&](TSVGElement* Element, TSVGControl* Control) {
+      Watch.Call(Control, [&] { DoCallback(Element, Control); });
+    };
+  GeneratePanelControls(FSVGRoot, this, m, r, Watch, callback);
 }
 
 Fmx::TControl* TKxSVGPanel::FindControl(const String& SVGID) {

@@ -36,6 +36,7 @@ namespace KxFmx {
 
 class TSVGText;
 class TKxFmxSVGDocument;
+class TSVGGenerationWatch;
 
 // What every element control adds to its FMX base: the element's id and
 // its SVG matrix, folded into the local matrix on every matrix change.
@@ -239,7 +240,9 @@ public:
   // passes on and leaves the controls made so far. A request that comes
   // while the panel generates (from OnGenerateControl, say, by a resize or
   // a change of the document) is carried out once the running generation
-  // is over, never inside it.
+  // is over, never inside it. A handler that frees the control it is
+  // handed, or the panel, stops the generation there: the controls made so
+  // far stay (less the freed one), and a freed panel is not touched again.
   void GenerateControls();
   // The first control, depth first over the children in child order, that
   // publishes SVGID with this value; null when none. Children that are not
@@ -273,7 +276,7 @@ protected:
   void Resize() override;
 
 private:
-  void Generate();
+  void Generate(TSVGGenerationWatch& Watch);
 
   System::String FSVGRootID;
   TKxFmxSVGDocument* FSVGDocument = nullptr;

@@ -1,11 +1,14 @@
 #include "components/fmx/FMX.Kx.SVGCtrls/ThreadImage.h"
 
+#include "components/fmx/FMX.Kx.SVGCtrls/Controls.Internal.h"
+
 #include <algorithm>
 #include <mutex>
 
 #include "platform/fmx/FMX.Messaging.h"
 #include "platform/rtl/System.Classes.h"
-#include "platform/rtl/System.Scopes.h"
+#include "svg/components/KxSVGCtrls.Panel.Internal.h"
+#include "svg/components/KxSVGThreadImage.Internal.h"
 #include "svg/core/KxSVG/Drawing.h"
 #include "svg/types/KxSVGUtils.Images.h"
 
@@ -16,8 +19,6 @@ using System::TPointF;
 using System::TRectF;
 
 namespace {
-
-constexpr Fmx::TAlphaColor DesignFrameColor = 0xA0909090;
 
 // The document settings a paint job applies before it draws.
 struct TDocumentSettings {
@@ -56,15 +57,10 @@ void TKxSVGThreadImage::BeforeDestruction() {
   Fmx::TControl::BeforeDestruction();
   Fmx::TMessageManager::DefaultManager().Unsubscribe(Fmx::TScaleChangedMessage::StaticClass(), FScaleChangedId);
   FScaleChangedId = 0;
-  if (!FThread) return;
   // A delivery that is pending runs while the thread is waited for: it
   // finds the control whole and, since it is being destroyed, asks for
   // nothing more.
-  FThread->Terminate();
-  if (FThread->GetStarted()) FThread->WaitFor();
-  FreeServerJobs(FThread->GetJobs());
-  FreeServerJobs(FThread->GetOutJobs());
-  System::FreeAndNil(FThread);
+  FreeThreadImageServer(FThread);
 }
 
 TKxSVGThreadImage::~TKxSVGThreadImage() {
@@ -141,14 +137,7 @@ void TKxSVGThreadImage::SetCursor(System::TCursor Value) {
 void TKxSVGThreadImage::SetFilename(const System::String& Value) {
   if (Value == FFilename) return;
   FFilename = Value;
-  if (!FFilename.empty()) {
-    // The file replaces the text without a reload of its own.
-    System::TNotifyEvent handler = FLines->GetOnChange();
-    FLines->SetOnChange(nullptr);
-    System::TScopeExit restore([&] { FLines->SetOnChange(std::move(handler)); });
-    FLines->Clear();
-    restore.End();
-  }
+  if (!FFilename.empty()) ClearLinesQuietly(FLines);
   ObjectChanged(nullptr);
 }
 
@@ -172,7 +161,7 @@ void TKxSVGThreadImage::SetWrapMode(TSVGImageWrapMode Value) {
 
 void TKxSVGThreadImage::SetScaleOriginal(float Value) {
   if (Value == FScaleOriginal) return;
-  FScaleOriginal = !(Value > 0) ? 0.01f : std::min(Value, 100.0f);
+  FScaleOriginal = ClampScaleOriginal(Value);
   DisplayPropertyChange();
 }
 
@@ -180,11 +169,7 @@ void TKxSVGThreadImage::SetScaleOriginal(float Value) {
 // Jobs
 
 TSVGServerThread* TKxSVGThreadImage::CreateServerThread() {
-  auto* thread = System::New<TSVGServerThread>(true);
-  thread->SetPriority(System::TThreadPriority::tpLower);
-  thread->SetOnJobComplete([this](TObject* Sender) { JobComplete(Sender); });
-  thread->Start();
-  return thread;
+  return NewThreadImageServer([this](TObject* Sender) { JobComplete(Sender); });
 }
 
 void TKxSVGThreadImage::ObjectChanged(TObject*) {
@@ -196,33 +181,10 @@ void TKxSVGThreadImage::ObjectChanged(TObject*) {
 
 void TKxSVGThreadImage::DisplayPropertyChange() { UpdateBitmap(); }
 
-void TKxSVGThreadImage::ReplaceDocument(TSVGDocument* Value) {
-  std::lock_guard<std::recursive_mutex> lock(FDocumentLock.Lock);
-  System::Free(FSVG);
-  FSVG = Value;
-  ++FDocumentLock.Generation;
-}
-
 void TKxSVGThreadImage::LoadSVG() {
   if (Destroying() || (FFilename.empty() && FLines->Count() == 0)) return;
   if (!FThread) FThread = CreateServerThread();
-  ClearPendingJobs(nullptr);
-  ReplaceDocument(nullptr);
-  System::TObjectPtr<TSVGDocument> document(System::New<TSVGDocument>(nullptr));
-  document->SetDefaultAspectRatio(FDefaultAspectRatio);
-  document->SetOptions(FOptions);
-  document->SetDPI(FDPI);
-  TSVGLoadJob* job;
-  if (!FFilename.empty()) {
-    // A file that cannot be opened raises here; the job frees the document.
-    job = System::New<TSVGLoadJob>(FFilename, document.release());
-  } else {
-    auto stream = System::NewOwned<System::TMemoryStream>();
-    FLines->SaveToStream(stream.get());
-    stream->SetPosition(0);
-    job = System::New<TSVGLoadJob>(stream.release(), document.release());
-  }
-  FThread->GetJobs()->Add(job);
+  QueueThreadImageLoad(FThread, FDocumentLock, FSVG, FFilename, FLines, FDefaultAspectRatio, FOptions, FDPI);
 }
 
 void TKxSVGThreadImage::UpdateBitmap() {
@@ -236,56 +198,17 @@ void TKxSVGThreadImage::UpdateBitmap() {
   if (!FThread) FThread = CreateServerThread();
   const TDocumentSettings settings{FDefaultAspectRatio->GetAlign(), FDefaultAspectRatio->GetDefer(),
                                    FDefaultAspectRatio->GetSlice(), FOptions, FDPI};
-  auto* job = System::New<TSVGGuardedPaintJob>(FSVG, GetWidth() * float(FQuality), GetHeight() * float(FQuality),
-                                               &FDocumentLock,
-                                               [settings](TSVGDocument* Document) { settings.ApplyTo(Document); });
-  job->SetScaleFactor(FScaleOriginal);
-  job->SetWrapMode(FWrapMode);
-  job->SetSVGRootID(FSVGRootID);
+  TSVGServerJob* job = NewThreadImagePaintJob(
+      FSVG, GetWidth() * float(FQuality), GetHeight() * float(FQuality), &FDocumentLock,
+      {FScaleOriginal, FWrapMode, FSVGRootID, [settings](TSVGDocument* Document) { settings.ApplyTo(Document); }});
   ClearPendingJobs(job);
 }
 
-void TKxSVGThreadImage::ClearPendingJobs(TSVGServerJob* Item) {
-  TSVGJobList::TLockScope scope(*FThread->GetJobs());
-  System::TList<TSVGServerJob*>& jobs = scope.List();
-  while (jobs.Count() > 0) {
-    TSVGServerJob* last = jobs[jobs.Count() - 1];
-    if (Item && !last->InheritsFrom(Item->ClassType())) break;
-    jobs.Delete(jobs.Count() - 1);
-    // A paint job refers to the control's document; a load job frees its own.
-    if (last->Is<TSVGPaintJob>()) last->SetSVG(nullptr);
-    System::Free(last);
-  }
-  if (Item) jobs.Add(Item);
-}
+void TKxSVGThreadImage::ClearPendingJobs(TSVGServerJob* Item) { ClearPendingServerJobs(FThread, Item); }
 
 void TKxSVGThreadImage::JobComplete(TObject* Sender) {
-  auto* server = dynamic_cast<TSVGServerThread*>(Sender);
-  if (!server) return;
-  System::TObjectPtr<TSVGServerJob> job;
-  {
-    // Taken out before anything else, so the lock of OutJobs is never held
-    // while the lock of Jobs is taken (UpdateBitmap).
-    TSVGJobList::TLockScope scope(*server->GetOutJobs());
-    System::TList<TSVGServerJob*>& jobs = scope.List();
-    if (jobs.Count() == 0) return;
-    job.reset(jobs[0]);
-    jobs.Delete(0);
-  }
-  if (job->Is<TSVGLoadJob>()) {
-    // Taken whether the load worked or not: a failed load shows what the
-    // partly read document draws.
-    TSVGDocument* document = job->GetSVG();
-    job->SetSVG(nullptr);
-    ReplaceDocument(document);
-    UpdateBitmap();
-  } else if (auto* paint = dynamic_cast<TSVGPaintJob*>(job.get())) {
-    System::Free(FBitmap);
-    FBitmap = paint->GetBitmap();
-    paint->SetBitmap(nullptr);
-    paint->SetSVG(nullptr);
-    Repaint();
-  }
+  TakeDeliveredJob(
+      Sender, FDocumentLock, FSVG, FBitmap, [this] { UpdateBitmap(); }, [this] { Repaint(); });
 }
 
 // ---------------------------------------------------------------------------
@@ -294,30 +217,15 @@ void TKxSVGThreadImage::JobComplete(TObject* Sender) {
 void TKxSVGThreadImage::Paint() {
   Fmx::TCanvas* canvas = GetCanvas();
   if (!canvas) return;
-  if (Designing() && !GetLocked() && !IsInPaintTo()) {
-    TRectF frame = GetLocalRect();
-    frame.Inflate(-0.5f, -0.5f);
-    canvas->DrawDashRect(frame, 0, 0, GetAbsoluteOpacity(), DesignFrameColor);
-  }
+  DrawDesignFrame(this, canvas);
   if (!FBitmap || FBitmap->IsEmpty()) return;
-  TSVGBitmapPlacement placement;
-  placement.Width = GetWidth();
-  placement.Height = GetHeight();
-  placement.SceneScale = ControlSceneScale(this);
-  placement.WrapMode = FWrapMode;
-  placement.MarginWrapMode = FMarginWrapMode;
-  placement.Margins = FSVGMargins->GetRect();
-  placement.NineSlice = !FSVGMargins->MarginEmpty();
-  placement.HighSpeed = FDisableInterpolation;
-  placement.Opacity = GetAbsoluteOpacity();
-  DrawPlacedBitmap(canvas, FBitmap, placement);
+  DrawPlacedBitmap(canvas, FBitmap,
+                   ControlPlacement(this, FWrapMode, FMarginWrapMode, FSVGMargins, FDisableInterpolation));
 }
 
 void TKxSVGThreadImage::Resize() {
   Fmx::TControl::Resize();
-  if ((FWrapMode == TSVGImageWrapMode::iwFit || FWrapMode == TSVGImageWrapMode::iwStretch) && FBitmap &&
-      (GetWidth() > float(FBitmap->GetWidth()) || GetHeight() > float(FBitmap->GetHeight())))
-    DisplayPropertyChange();
+  if (GrownPastBitmap(this, FWrapMode, FBitmap)) DisplayPropertyChange();
 }
 
 // ---------------------------------------------------------------------------
@@ -326,14 +234,8 @@ void TKxSVGThreadImage::Resize() {
 TSVGGraphicElement* TKxSVGThreadImage::ElementAt(TPointF P) {
   const TRectF r = GetWrapModeRect(FSVG, GetLocalRect(), FWrapMode, FScaleOriginal);
   if (!WrapModeHitPoint(r, FWrapMode, P)) return nullptr;
-  Fmx::TScene* scene = GetScene();
-  // Outside a scene the hit test measures on a canvas of its own.
   System::TObjectPtr<Fmx::TBitmap> scratch;
-  Fmx::TCanvas* canvas = scene ? scene->GetCanvas() : nullptr;
-  if (!canvas) {
-    scratch.reset(System::New<Fmx::TBitmap>(1, 1));
-    canvas = scratch->GetCanvas();
-  }
+  Fmx::TCanvas* canvas = HitTestCanvas(this, scratch);
   return FSVG->ElementAtPos(canvas, P, r, FFindOptions);
 }
 

@@ -5,7 +5,8 @@
 #include <mutex>
 
 #include "platform/rtl/System.Classes.h"
-#include "platform/rtl/System.Scopes.h"
+#include "svg/components/KxSVGCtrls.Panel.Internal.h"
+#include "svg/components/KxSVGThreadImage.Internal.h"
 #include "svg/core/KxSVG/Drawing.h"
 #include "svg/types/KxSVGUtils.Images.h"
 
@@ -66,15 +67,10 @@ TKxSVGThreadImage::TKxSVGThreadImage(System::TComponent* AOwner)
 
 void TKxSVGThreadImage::BeforeDestruction() {
   inherited::BeforeDestruction();
-  if (!FThread) return;
   // A delivery that is pending runs while the thread is waited for: it
   // finds the control whole and, since it is being destroyed, asks for
   // nothing more.
-  FThread->Terminate();
-  if (FThread->GetStarted()) FThread->WaitFor();
-  FreeServerJobs(FThread->GetJobs());
-  FreeServerJobs(FThread->GetOutJobs());
-  System::FreeAndNil(FThread);
+  FreeThreadImageServer(FThread);
 }
 
 TKxSVGThreadImage::~TKxSVGThreadImage() {
@@ -197,14 +193,7 @@ void TKxSVGThreadImage::SetCursor(System::TCursor Value) {
 void TKxSVGThreadImage::SetFilename(const System::String& Value) {
   if (Value == FFilename) return;
   FFilename = Value;
-  if (!FFilename.empty()) {
-    // The file replaces the text without a reload of its own.
-    System::TNotifyEvent handler = FLines->GetOnChange();
-    FLines->SetOnChange(nullptr);
-    System::TScopeExit restore([&] { FLines->SetOnChange(std::move(handler)); });
-    FLines->Clear();
-    restore.End();
-  }
+  if (!FFilename.empty()) ClearLinesQuietly(FLines);
   ObjectChanged(nullptr);
 }
 
@@ -222,7 +211,7 @@ void TKxSVGThreadImage::SetWrapMode(TSVGImageWrapMode Value) {
 
 void TKxSVGThreadImage::SetScaleOriginal(float Value) {
   if (Value == FScaleOriginal) return;
-  FScaleOriginal = !(Value > 0) ? 0.01f : std::min(Value, 100.0f);
+  FScaleOriginal = ClampScaleOriginal(Value);
   DisplayPropertyChange();
 }
 
@@ -230,11 +219,7 @@ void TKxSVGThreadImage::SetScaleOriginal(float Value) {
 // Jobs
 
 TSVGServerThread* TKxSVGThreadImage::CreateServerThread() {
-  auto* thread = System::New<TSVGServerThread>(true);
-  thread->SetPriority(System::TThreadPriority::tpLower);
-  thread->SetOnJobComplete([this](TObject* Sender) { JobComplete(Sender); });
-  thread->Start();
-  return thread;
+  return NewThreadImageServer([this](TObject* Sender) { JobComplete(Sender); });
 }
 
 void TKxSVGThreadImage::GetShapeRect(TObject*, TRectF& Rect) { Rect = TRectF(GetClientRect()); }
@@ -250,33 +235,10 @@ void TKxSVGThreadImage::ObjectChanged(TObject*) {
 
 void TKxSVGThreadImage::DisplayPropertyChange() { UpdateBitmap(); }
 
-void TKxSVGThreadImage::ReplaceDocument(TSVGDocument* Value) {
-  std::lock_guard<std::recursive_mutex> lock(FDocumentLock.Lock);
-  System::Free(FSVG);
-  FSVG = Value;
-  ++FDocumentLock.Generation;
-}
-
 void TKxSVGThreadImage::LoadSVG() {
   if (Destroying() || (FFilename.empty() && FLines->Count() == 0)) return;
   if (!FThread) FThread = CreateServerThread();
-  ClearPendingJobs(nullptr);
-  ReplaceDocument(nullptr);
-  System::TObjectPtr<TSVGDocument> document(System::New<TSVGDocument>(nullptr));
-  document->SetDefaultAspectRatio(FDefaultAspectRatio);
-  document->SetOptions(FOptions);
-  document->SetDPI(FDPI);
-  TSVGLoadJob* job;
-  if (!FFilename.empty()) {
-    // A file that cannot be opened raises here; the job frees the document.
-    job = System::New<TSVGLoadJob>(FFilename, document.release());
-  } else {
-    auto stream = System::NewOwned<System::TMemoryStream>();
-    FLines->SaveToStream(stream.get());
-    stream->SetPosition(0);
-    job = System::New<TSVGLoadJob>(stream.release(), document.release());
-  }
-  FThread->GetJobs()->Add(job);
+  QueueThreadImageLoad(FThread, FDocumentLock, FSVG, FFilename, FLines, FDefaultAspectRatio, FOptions, FDPI);
 }
 
 void TKxSVGThreadImage::UpdateBitmap() {
@@ -297,57 +259,18 @@ void TKxSVGThreadImage::UpdateBitmap() {
                                    FDefaultTextRendering,
                                    FOptions,
                                    FDPI};
-  auto* job = System::New<TSVGGuardedPaintJob>(FSVG, float(GetWidth() * FQuality), float(GetHeight() * FQuality),
-                                               &FDocumentLock,
-                                               [settings](TSVGDocument* Document) { settings.ApplyTo(Document); });
-  job->SetScaleFactor(FScaleOriginal);
-  job->SetWrapMode(FWrapMode);
-  job->SetSVGRootID(FSVGRootID);
+  TSVGServerJob* job = NewThreadImagePaintJob(
+      FSVG, float(GetWidth() * FQuality), float(GetHeight() * FQuality), &FDocumentLock,
+      {FScaleOriginal, FWrapMode, FSVGRootID, [settings](TSVGDocument* Document) { settings.ApplyTo(Document); }});
   ClearPendingJobs(job);
 }
 
-void TKxSVGThreadImage::ClearPendingJobs(TSVGServerJob* Item) {
-  TSVGJobList::TLockScope scope(*FThread->GetJobs());
-  System::TList<TSVGServerJob*>& jobs = scope.List();
-  while (jobs.Count() > 0) {
-    TSVGServerJob* last = jobs[jobs.Count() - 1];
-    if (Item && !last->InheritsFrom(Item->ClassType())) break;
-    jobs.Delete(jobs.Count() - 1);
-    // A paint job refers to the control's document; a load job frees its own.
-    if (last->Is<TSVGPaintJob>()) last->SetSVG(nullptr);
-    System::Free(last);
-  }
-  if (Item) jobs.Add(Item);
-}
+void TKxSVGThreadImage::ClearPendingJobs(TSVGServerJob* Item) { ClearPendingServerJobs(FThread, Item); }
 
 void TKxSVGThreadImage::JobComplete(TObject* Sender) {
   System::TCriticalSectionScope section(*FCriticalSection);
-  auto* server = dynamic_cast<TSVGServerThread*>(Sender);
-  if (!server) return;
-  System::TObjectPtr<TSVGServerJob> job;
-  {
-    // Taken out before anything else, so the lock of OutJobs is never held
-    // while the lock of Jobs is taken (UpdateBitmap).
-    TSVGJobList::TLockScope scope(*server->GetOutJobs());
-    System::TList<TSVGServerJob*>& jobs = scope.List();
-    if (jobs.Count() == 0) return;
-    job.reset(jobs[0]);
-    jobs.Delete(0);
-  }
-  if (job->Is<TSVGLoadJob>()) {
-    // Taken whether the load worked or not: a failed load shows what the
-    // partly read document draws.
-    TSVGDocument* document = job->GetSVG();
-    job->SetSVG(nullptr);
-    ReplaceDocument(document);
-    UpdateBitmap();
-  } else if (auto* paint = dynamic_cast<TSVGPaintJob*>(job.get())) {
-    System::Free(FBitmap);
-    FBitmap = paint->GetBitmap();
-    paint->SetBitmap(nullptr);
-    paint->SetSVG(nullptr);
-    Invalidate();
-  }
+  TakeDeliveredJob(
+      Sender, FDocumentLock, FSVG, FBitmap, [this] { UpdateBitmap(); }, [this] { Invalidate(); });
 }
 
 // ---------------------------------------------------------------------------

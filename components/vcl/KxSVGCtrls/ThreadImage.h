@@ -162,9 +162,6 @@ private:
   // The element of the whole document under P (control coordinates), or
   // null; under the document lock.
   TSVGGraphicElement* ElementAt(System::TPointF P);
-  // The control's document replaced by Value (null to free it), under the
-  // document lock; a new generation.
-  void ReplaceDocument(TSVGDocument* Value);
   bool Destroying() const;
 
   TSVGBitmap* FBitmap = nullptr;

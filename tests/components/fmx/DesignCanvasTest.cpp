@@ -23,10 +23,12 @@
 #include "svg/core/KxSVG/PaintServers.h"
 #include "svg/core/KxSVG/Path.h"
 #include "tests/platform/fmx/FmxTestPixels.h"
+#include "tests/svg/components/DesignCanvasTestSupport.h"
 
 namespace {
 
 using namespace KxFmx;
+using namespace KxTest;
 using Fmx::TAlphaColor;
 using Fmx::TBrushKind;
 using Fmx::TCanvas;
@@ -87,25 +89,11 @@ std::string Types(TSVGDocument* Doc) {
   return s;
 }
 
-TSVGGraphicElement* Graphic(TSVGElement* E) { return dynamic_cast<TSVGGraphicElement*>(E); }
 TSVGGraphicElement* Last(TSVGDocument* Doc) { return Graphic(Doc->GetItem(Doc->Count() - 1)); }
 
 // Whether the document's first child is an empty defs element.
 bool StartsWithEmptyDefs(TSVGDocument* Doc) {
   return Doc->Count() > 0 && dynamic_cast<TSVGDefs*>(Doc->GetItem(0)) && Doc->GetItem(0)->Count() == 0;
-}
-
-String SaveText(TSVGDocument* Doc) {
-  System::TMemoryStream stream;
-  Doc->SaveToStream(&stream);
-  return System::UTF8ToString(
-      std::string_view(reinterpret_cast<const char*>(stream.Memory()), std::size_t(stream.GetSize())));
-}
-
-bool LettersAndDigits(const String& Id) {
-  return !Id.empty() && std::all_of(Id.begin(), Id.end(), [](char16_t c) {
-    return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z');
-  });
 }
 
 void AddTriangle(Fmx::TPathData& Path, float Left) {
@@ -575,13 +563,6 @@ void PaintTrip(TCanvas* C, TCanvas* Wrapped = nullptr) {
   C->DrawLine(TPointF(4, 78), TPointF(50, 66), 0.5f);
 }
 
-int ChannelDistance(uint32_t A, uint32_t B) {
-  int d = 0;
-  for (int shift = 0; shift < 32; shift += 8)
-    d = std::max(d, std::abs(int((A >> shift) & 0xFF) - int((B >> shift) & 0xFF)));
-  return d;
-}
-
 // The pixels of A and B that differ by more than Tolerance in some channel
 // from every pixel around the same place in the other picture (edges that
 // anti-aliasing puts a pixel aside match).
@@ -612,18 +593,21 @@ TEST(FmxDesignCanvas, RecordingReadBackDrawsLikeTheCanvas) {
   canvas->EndScene();
   auto doc = NewOwned<TSVGDocument>(nullptr);
   doc->LoadFromText(SaveText(canvas->GetSVG()));
-  canvas.reset();
-  auto replay = NewBitmap(TripSize, TripSize, 0xFFFFFFFF);
-  doc->Draw(TMatrix::Identity(), replay->GetCanvas(), TRectF(0, 0, float(TripSize), float(TripSize)));
+  // The recording itself, and the recording saved and read back.
+  for (TSVGDocument* recording : {canvas->GetSVG(), doc.get()}) {
+    SCOPED_TRACE(recording == doc.get() ? "read back" : "recorded");
+    auto replay = NewBitmap(TripSize, TripSize, 0xFFFFFFFF);
+    recording->Draw(TMatrix::Identity(), replay->GetCanvas(), TRectF(0, 0, float(TripSize), float(TripSize)));
 
-  const std::vector<System::TPoint> far = Mismatches(direct.get(), replay.get(), 64);
-  EXPECT_TRUE(far.empty()) << far.size() << " pixels differ, the first at " << far[0].X << ", " << far[0].Y;
-  // Fills and strokes below opacity 1, and translucent colours, are faded
-  // once.
-  for (const System::TPoint& p : {System::TPoint(38, 12), System::TPoint(20, 50), System::TPoint(78, 80)})
-    EXPECT_LE(ChannelDistance(PixelAt(direct.get(), p.X, p.Y), PixelAt(replay.get(), p.X, p.Y)), 16)
-        << p.X << ", " << p.Y << std::hex << " " << PixelAt(direct.get(), p.X, p.Y) << " "
-        << PixelAt(replay.get(), p.X, p.Y);
+    const std::vector<System::TPoint> far = Mismatches(direct.get(), replay.get(), 64);
+    EXPECT_TRUE(far.empty()) << far.size() << " pixels differ, the first at " << far[0].X << ", " << far[0].Y;
+    // Fills and strokes below opacity 1, and translucent colours, are faded
+    // once.
+    for (const System::TPoint& p : {System::TPoint(38, 12), System::TPoint(20, 50), System::TPoint(78, 80)})
+      EXPECT_LE(ChannelDistance(PixelAt(direct.get(), p.X, p.Y), PixelAt(replay.get(), p.X, p.Y)), 16)
+          << p.X << ", " << p.Y << std::hex << " " << PixelAt(direct.get(), p.X, p.Y) << " "
+          << PixelAt(replay.get(), p.X, p.Y);
+  }
 }
 
 // Drawing through the design canvas paints what the wrapped canvas paints

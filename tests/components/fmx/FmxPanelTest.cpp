@@ -328,6 +328,73 @@ TEST(FmxSVGPanel, CallbackExceptionPassesAndLeavesAPanelThatStillWorks) {
   f.Panel->SetOnGenerateControl([](System::TObject*, TSVGElement*, Fmx::TControl*) { throw std::runtime_error("x"); });
 }
 
+// A handler that frees the control it is handed, or the panel, stops the
+// generation there: the controls made before stay, nothing freed is touched
+// again (the sanitizers watch), and the panel generates again afterwards.
+TEST(FmxSVGPanel, HandlerThatFreesItsControlOrThePanelStopsTheGeneration) {
+  // The handler sees the document's layout, then g inside it, then c1 and c2
+  // inside g: freeing the one at an index leaves as many below the panel.
+  const struct {
+    bool FreePanel;
+    int At;
+    // The generation runs: 0 when asked for, 1 on a change of the
+    // document, 2 on a resize.
+    int Trigger;
+  } cases[] = {{false, 0, 0}, {false, 1, 2}, {false, 2, 1}, {false, 3, 0},
+               {true, 0, 0},  {true, 1, 1},  {true, 2, 2},  {true, 3, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.FreePanel << " " << c.At << " " << c.Trigger);
+    TFixture f;
+    int calls = 0;
+    bool inside = false;
+    f.Panel->SetOnGenerateControl([&](System::TObject*, TSVGElement*, Fmx::TControl* Control) {
+      if (calls++ != c.At) return;
+      // A request from inside as well: it must not run on a freed panel.
+      if (!c.FreePanel) f.Panel->GenerateControls();
+      inside = true;
+      if (c.FreePanel)
+        Free(f.Panel);
+      else
+        Free(Control);
+    });
+    if (c.Trigger == 1)
+      f.Doc->GetLines()->SetText(TwoCircles);
+    else if (c.Trigger == 2)
+      f.Panel->SetSize(150, 150);
+    else
+      f.Panel->GenerateControls();
+    EXPECT_TRUE(inside);
+    if (c.FreePanel) {
+      EXPECT_EQ(calls, c.At + 1);
+      EXPECT_EQ(f.Doc->GetViewers()->Count(), 0);
+      EXPECT_EQ(f.Form->GetComponentCount(), 1);
+      f.Doc->GetLines()->SetText(TwoCircles);  // no viewer left to hear it
+      continue;
+    }
+    // The pending request ran a whole generation after the stopped one.
+    EXPECT_EQ(calls, c.At + 1 + 4);
+    EXPECT_EQ(CountBelow(f.Panel), 4);
+    f.Panel->SetOnGenerateControl([&](System::TObject*, TSVGElement*, Fmx::TControl* Control) {
+      if (calls++ == c.At) Free(Control);
+    });
+    calls = 0;
+    f.Panel->GenerateControls();
+    EXPECT_EQ(CountBelow(f.Panel), c.At);
+    f.Panel->SetOnGenerateControl(nullptr);
+    f.Panel->GenerateControls();
+    EXPECT_EQ(CountBelow(f.Panel), 4);
+  }
+  // A handler that frees the panel and then raises: the exception passes
+  // on, and the freed panel is not touched on the way out.
+  TFixture f;
+  f.Panel->SetOnGenerateControl([&](System::TObject*, TSVGElement*, Fmx::TControl*) {
+    Free(f.Panel);
+    throw std::runtime_error("after");
+  });
+  EXPECT_THROW(f.Panel->GenerateControls(), std::runtime_error);
+  EXPECT_EQ(f.Doc->GetViewers()->Count(), 0);
+}
+
 TEST(FmxSVGPanel, RequestsFromInsideAGenerationRunAfterIt) {
   TFixture f;
   int made = 0;

@@ -24,10 +24,12 @@
 #include "svg/core/KxSVG/PaintServers.h"
 #include "svg/core/KxSVG/Path.h"
 #include "tests/support/Raises.h"
+#include "tests/svg/components/DesignCanvasTestSupport.h"
 
 namespace {
 
 using namespace KxVcl;
+using namespace KxTest;
 using Kx::TKxCorner;
 using Kx::TKxCorners;
 using Kx::TKxCornerType;
@@ -115,21 +117,6 @@ std::string Types(TSVGDocument* Doc) {
   std::string s;
   for (TSVGElement* e : Recorded(Doc)) s += (s.empty() ? "" : " ") + System::StringToUTF8(e->GetSVGTypeName());
   return s;
-}
-
-TSVGGraphicElement* Graphic(TSVGElement* E) { return dynamic_cast<TSVGGraphicElement*>(E); }
-
-String SaveText(TSVGDocument* Doc) {
-  System::TMemoryStream stream;
-  Doc->SaveToStream(&stream);
-  return System::UTF8ToString(
-      std::string_view(reinterpret_cast<const char*>(stream.Memory()), std::size_t(stream.GetSize())));
-}
-
-bool LettersAndDigits(const String& Id) {
-  return !Id.empty() && std::all_of(Id.begin(), Id.end(), [](char16_t c) {
-    return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z');
-  });
 }
 
 // A 16 x 8 opaque picture: red on the left half, blue on the right.
@@ -761,13 +748,6 @@ TObjectPtr<Kx::TKxGPBitmap> WhiteSurface() {
   return surface;
 }
 
-int ChannelDistance(uint32_t A, uint32_t B) {
-  int d = 0;
-  for (int shift = 0; shift < 32; shift += 8)
-    d = std::max(d, std::abs(int((A >> shift) & 0xFF) - int((B >> shift) & 0xFF)));
-  return d;
-}
-
 // The pixels of A and B that differ by more than Tolerance in some channel
 // from every pixel around the same place in the other picture (edges that
 // anti-aliasing puts a pixel aside match), outside the rectangles Skip.
@@ -796,6 +776,81 @@ bool HasInk(Kx::TKxGPBitmap* Bitmap, const System::TRect& R) {
     for (int x = R.Left; x < R.Right; ++x)
       if (ChannelDistance(Bitmap->GetPixels(x, y), 0xFFFFFFFF) > 128) return true;
   return false;
+}
+
+// A colour's alpha survives saving: a fill's and a stroke's as their
+// opacities, a gradient stop's as its stop-opacity; read back, each paint
+// has the colour it was recorded with, and draws as it did.
+TEST(DesignCanvas, TranslucentColoursSurviveSaving) {
+  const struct {
+    const char* Name;
+    std::function<void(Kx::TKxGPCanvas*)> Paint;
+    const char* Saved;  // in the saved text
+  } cases[] = {
+      {"fill",
+       [](Kx::TKxGPCanvas* C) {
+         auto blue = SolidBrush(0x800000FF);
+         C->FillRect(TRectF(10, 10, 30, 30), 0, 0, {}, 1, blue.get(), Round);
+       },
+       "fill-opacity"},
+      {"fill at 0.5",
+       [](Kx::TKxGPCanvas* C) {
+         auto blue = SolidBrush(0x800000FF);
+         C->FillRect(TRectF(10, 10, 30, 30), 0, 0, {}, 0.5f, blue.get(), Round);
+       },
+       "fill-opacity"},
+      {"stroke",
+       [](Kx::TKxGPCanvas* C) {
+         auto red = SolidPen(0x80FF0000, 8);
+         C->DrawLine(TPointF(4, 20), TPointF(36, 20), 1, red.get());
+       },
+       "stroke-opacity"},
+      {"gradient stop",
+       [](Kx::TKxGPCanvas* C) {
+         auto linear = GradientBrush(TKxGPGradientStyle::gsLinear, 0x800000FF, 0x800000FF);
+         C->FillRect(TRectF(10, 10, 30, 30), 0, 0, {}, 1, linear.get(), Round);
+       },
+       "stop-opacity"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    auto direct = WhiteSurface();
+    c.Paint(direct->GetCanvas());
+    auto canvas = NewCanvas(nullptr, nullptr);
+    c.Paint(canvas.get());
+    const String text = SaveText(canvas->GetSVG());
+    EXPECT_NE(System::StringToUTF8(text).find(c.Saved), std::string::npos) << System::StringToUTF8(text);
+    auto* recorded = Graphic(Recorded(canvas->GetSVG()).at(0));
+    ASSERT_TRUE(recorded);
+    auto doc = NewOwned<TSVGDocument>(nullptr);
+    doc->LoadFromText(text);
+    auto* read = Graphic(Recorded(doc.get()).at(0));
+    ASSERT_TRUE(read);
+    auto same = [](auto* Read, auto* Recorded) {
+      // A gradient paint reads back as a solid one that names it.
+      if (Recorded->GetKind() != TKxGPBrushKind::bkSolid) return;
+      EXPECT_EQ(Read->GetKind(), Recorded->GetKind());
+      EXPECT_EQ(Read->GetColor(), Recorded->GetColor());
+      EXPECT_NEAR(Read->GetOpacity(), Recorded->GetOpacity(), 0.002);
+    };
+    same(read->GetBrush(), recorded->GetBrush());
+    same(read->GetPen(), recorded->GetPen());
+    if (read->GetBrush()->GetKind() == TKxGPBrushKind::bkGradient) {
+      TSVGElement* gradient = nullptr;
+      ASSERT_TRUE(doc->GetAllItems()->TryGetValue(read->GetBrush()->GetURI(), gradient));
+      const std::vector<TSVGGradientStopValue> stops = dynamic_cast<TSVGCustomGradient*>(gradient)->GetStops();
+      ASSERT_EQ(stops.size(), 2u);
+      EXPECT_EQ(stops[0].Color, 0x800000FFu);
+    }
+    // Drawn from memory and read back, the paint is as translucent as the
+    // direct drawing (not faded twice, not opaque).
+    for (TSVGDocument* d : {canvas->GetSVG(), doc.get()}) {
+      auto replay = WhiteSurface();
+      d->Draw(replay->GetCanvas(), TRectF(0, 0, float(TripSize), float(TripSize)));
+      EXPECT_LE(ChannelDistance(direct->GetPixels(20, 20), replay->GetPixels(20, 20)), 8)
+          << std::hex << direct->GetPixels(20, 20) << " " << replay->GetPixels(20, 20);
+    }
+  }
 }
 
 TEST(DesignCanvas, RecordingReadBackDrawsLikeTheCanvas) {

@@ -137,6 +137,64 @@ TEST(SVGPanelTest, CallbackSeesPairsInOrderAndItsExceptionPassesAfterRedraw) {
   EXPECT_EQ(Generated(f.Panel).size(), 4u);
 }
 
+// A handler that frees the control it is handed, or the panel, stops the
+// generation there: the controls made before stay, nothing freed is touched
+// again (the sanitizers watch), and the panel generates again afterwards.
+TEST(SVGPanelTest, HandlerThatFreesItsControlOrThePanelStopsTheGeneration) {
+  // The handler sees the document's layout (""), then g, c1 and c2.
+  const String order[] = {u"", u"g", u"c1", u"c2"};
+  const struct {
+    bool FreePanel;
+    int At;  // index in order
+    // The generation runs: 0 when asked for, 1 on a change of the
+    // document, 2 on a resize.
+    int Trigger;
+  } cases[] = {{false, 0, 0}, {false, 1, 2}, {false, 2, 1}, {false, 3, 0},
+               {true, 0, 0},  {true, 1, 1},  {true, 2, 2},  {true, 3, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.FreePanel << " " << c.At << " " << c.Trigger);
+    TFixture f;
+    int calls = 0;
+    f.Panel->SetOnGenerateControl([&](System::TObject*, TSVGElement*, Vcl::TControl* Control) {
+      if (calls++ != c.At) return;
+      if (c.FreePanel)
+        Free(f.Panel);
+      else
+        Free(Control);
+    });
+    if (c.Trigger == 1)
+      f.Doc->GetSVG()->SetOptions(TSVGOptions{});
+    else if (c.Trigger == 2)
+      f.Panel->SetBounds(0, 0, 200, 150);
+    else
+      f.Panel->GenerateControls();
+    EXPECT_EQ(calls, c.At + 1);
+    if (c.FreePanel) {
+      EXPECT_EQ(f.Doc->GetViewers()->Count(), 0);
+      EXPECT_EQ(f.Form->GetComponentCount(), 1);
+      f.Doc->GetSVG()->SetOptions(TSVGOptions{});  // no viewer left to hear it
+      continue;
+    }
+    std::vector<String> ids;
+    for (Vcl::TControl* control : Generated(f.Panel)) ids.push_back(SVGIDOf(control));
+    EXPECT_EQ(ids, std::vector<String>(order, order + c.At));
+    EXPECT_TRUE(f.Panel->GetRedrawEnabled());
+    EXPECT_EQ(f.Panel->GetRedrawOffCount(), f.Panel->GetRedrawOnCount());
+    f.Panel->SetOnGenerateControl(nullptr);
+    f.Panel->GenerateControls();
+    EXPECT_EQ(Generated(f.Panel).size(), 4u);
+  }
+  // A handler that frees the panel and then raises: the exception passes
+  // on, and the freed panel is not touched on the way out.
+  TFixture f;
+  f.Panel->SetOnGenerateControl([&](System::TObject*, TSVGElement*, Vcl::TControl*) {
+    Free(f.Panel);
+    throw std::runtime_error("after");
+  });
+  EXPECT_THROW(f.Panel->GenerateControls(), std::runtime_error);
+  EXPECT_EQ(f.Doc->GetViewers()->Count(), 0);
+}
+
 TEST(SVGPanelTest, SettersClampAndRegenerate) {
   TFixture f;
   const struct {

@@ -1,0 +1,48 @@
+#include <utility>
+
+#include "common/KxCommon/FilerHelper.h"
+#include "platform/rtl/System.Scopes.h"
+#include "svg/components/KxSVGImgList.Internal.h"
+#include "svg/core/KxSVG/Document.h"
+
+namespace KX_SVG_NAMESPACE {
+
+void LoadItemText(TSVGDocument* SVG, const System::String& Text) {
+  if (Text.empty())
+    SVG->Clear();
+  else
+    SVG->LoadFromText(Text);
+}
+
+void SetItemProportional(TSVGDocument* SVG, bool Proportional) {
+  SVG->GetDefaultAspectRatio()->SetAlign(Proportional ? TSVGAlign::saXMidYMid : TSVGAlign::saNone);
+}
+
+bool FollowDefaultAspectRatio(TSVGDocument* SVG) {
+  TSVGPreserveAspectRatio* own = SVG->GetAspectRatio();
+  const TSVGAlign align = SVG->GetDefaultAspectRatio()->GetAlign();
+  if (own->GetAlign() == align) return false;
+  own->SetAlign(align);
+  return true;
+}
+
+void AssignItemSource(System::TStringList* Lines, TSVGDocument* SVG, System::TStringList* FromLines,
+                      TSVGDocument* FromSVG, bool FromBinary) {
+  if (FromBinary && FromLines->Count() == 0) {
+    Lines->Clear();
+    SVG->Assign(FromSVG);
+  } else {
+    Lines->Assign(FromLines);
+  }
+}
+
+void ReadItemSVG(System::TReader* Reader, TSVGDocument* SVG) {
+  System::TNotifyEvent handler = SVG->GetOnChange();
+  SVG->SetOnChange(nullptr);
+  System::TScopeExit restore([SVG, &handler] { SVG->SetOnChange(std::move(handler)); });
+  Kx::TReaderHelper::ReadPersistent(Reader, SVG);
+}
+
+void WriteItemSVG(System::TWriter* Writer, TSVGDocument* SVG) { Kx::TWriterHelper::WritePersistent(Writer, SVG); }
+
+}  // namespace KX_SVG_NAMESPACE
