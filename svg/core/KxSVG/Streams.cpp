@@ -196,15 +196,15 @@ void WriteStyleProperties(System::TWriter* Writer, const TSVGStyleProperties& Va
 
 void TSVGGraphicElement::DefineProperties(System::TFiler* Filer) {
   const bool optimized = GetOptions().Contains(TSVGOption::soExportOptimizedBinaryStyleProperties);
-  // Also written whenever the visibility is: reading it takes display and
-  // visibility both out of inheritance, where the element may have had only
-  // one (display="none" alone).
-  const bool visibilityStored =
-      !(IsInherited(TSVGStyleProperty::ipVisibility) && IsInherited(TSVGStyleProperty::ipDisplay));
+  // Also written whenever a hidden element's visibility is: reading it takes
+  // display and visibility both out of inheritance, where the element may
+  // have had only one (display="none" alone).
+  const bool hiddenStored =
+      !FVisible && !(IsInherited(TSVGStyleProperty::ipVisibility) && IsInherited(TSVGStyleProperty::ipDisplay));
   Filer->DefineProperty(
       u"InheritedProperties", [this](System::TReader* Reader) { ReadStyleProperties(Reader, GetInherits()); },
       [this, optimized](System::TWriter* Writer) { WriteStyleProperties(Writer, FInheritsValue, optimized); },
-      !(FInheritsValue == SVGDefaultInherits()) || visibilityStored);
+      !(FInheritsValue == SVGDefaultInherits()) || hiddenStored);
   // The own set is written whenever the element uses it apart from its
   // parent's, empty or not (the top element's only when not empty).
   TSVGStylePropertiesSet* own = Part(&TRareParts::PreferredStyles);
