@@ -260,7 +260,13 @@ void TControl::PaintSurface(TBitmap*) { MarkPainted(); }
 void TControl::PaintTo(TBitmap* Target, int32_t X, int32_t Y) {
   if (!Target || !FVisible || FWidth <= 0 || FHeight <= 0) return;
   // The control may be freed while it paints: nothing below touches it after
-  // PaintSurface.
+  // PaintSurface. A target that is the control's own surface (its size, at
+  // the origin) is painted on directly; any other gets the control's area
+  // copied out and back.
+  if (X == 0 && Y == 0 && Target->GetWidth() == FWidth && Target->GetHeight() == FHeight) {
+    PaintSurface(Target);
+    return;
+  }
   auto surface = System::NewOwned<TBitmap>(FWidth, FHeight);
   CopyPixels(Target, X, Y, surface.get(), true);
   PaintSurface(surface.get());

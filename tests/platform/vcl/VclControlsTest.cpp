@@ -249,6 +249,28 @@ TEST(VclControlPaint, ChildrenPaintOverTheirParentAtTheirPlace) {
   Free(panel);
 }
 
+TEST(VclControlPaint, AControlPaintsAlikeIntoItsOwnSurfaceAndIntoALargerTarget) {
+  // Its own surface (its size, at the origin) is painted on directly; a
+  // larger target at an offset gets the same pixels in the control's area,
+  // and nothing outside it changes.
+  TPanel* panel = NewPanel(clRed, 20, 10);
+  TBlock* block = NewChild<TBlock>(panel, 5, 2, 6, 4);
+  block->Fill = clBlue;
+  auto own = PaintControl(panel);
+  auto large = System::NewOwned<TBitmap>(40, 30);
+  for (int32_t y = 0; y < 30; ++y)
+    for (int32_t x = 0; x < 40; ++x) large->ScanLine(y)[x] = White;
+  panel->PaintTo(large.get(), 7, 9);
+  for (int32_t y = 0; y < 30; ++y)
+    for (int32_t x = 0; x < 40; ++x) {
+      const bool inside = x >= 7 && x < 27 && y >= 9 && y < 19;
+      ASSERT_EQ(large->Pixels(x, y), inside ? own->Pixels(x - 7, y - 9) : White) << x << ", " << y;
+    }
+  EXPECT_TRUE(PixelNear(own.get(), 6, 3, Blue));
+  EXPECT_TRUE(PixelNear(own.get(), 1, 1, Red));
+  Free(panel);
+}
+
 TEST(VclControlPaint, TransparentPixelsShowWhatLiesBeneathThroughNestedWindows) {
   TPanel* panel = NewPanel(clRed, 40, 40);
   TWindow* glass = NewChild<TWindow>(panel, 10, 10, 20, 20);
