@@ -34,9 +34,9 @@ void EditSVGFilename(DesignIntf::TStringProperty& Property, System::TComponent* 
   dialog->SetFileName(Property.GetValue());
   dialog->SetFilter(SVGFilenameFilter);
   dialog->SetFilterIndex(2);
-  dialog->SetOptions(dialog->GetOptions() +
-                     decltype(dialog->GetOptions()){TOpenOption::ofShowHelp, TOpenOption::ofPathMustExist,
-                                                    TOpenOption::ofFileMustExist});
+  dialog->SetOptions(dialog->GetOptions() + decltype(dialog->GetOptions()){TOpenOption::ofShowHelp,
+                                                                           TOpenOption::ofPathMustExist,
+                                                                           TOpenOption::ofFileMustExist});
   if (dialog->Execute()) Property.SetValue(dialog->GetFileName());
 }
 
