@@ -75,6 +75,16 @@ struct TDesignedFormOf {
   TDesignedFormOf(const TDesignedFormOf&) = delete;
   TDesignedFormOf& operator=(const TDesignedFormOf&) = delete;
 
+  // A panel outside the form that takes Panel1's name and shows the form's
+  // document; the form's own panel gives the name up.
+  System::TObjectPtr<TPanel> NewForeignPanel() {
+    System::TObjectPtr<TPanel> foreign(System::New<TPanel>(nullptr));
+    Panel->SetName(u"");
+    foreign->SetName(u"Panel1");
+    foreign->SetSVGDocument(Doc);
+    return foreign;
+  }
+
   std::vector<System::String> CreatedTypes() const {
     std::vector<System::String> types;
     for (const DesignIntf::TCreateComponentCall& call : Fake->GetCreateCalls()) types.push_back(call.TypeName);
@@ -92,6 +102,55 @@ struct TDesignedFormOf {
     }
   }
 };
+
+// One call the registration log must hold.
+struct TExpectedRegistration {
+  DesignIntf::TRegistrationKind Kind;
+  std::vector<System::TClass> Classes;  // rkComponents
+  System::TClass Component;             // editors and class groups
+  System::TClass Editor;                // component or property editor; the group of rkGroupDescendentsWith
+  const char16_t* Property;             // property editors
+};
+
+// The registration log holds Expected, in that order: components on the
+// palette page "SVG", editors of string properties, a splash bitmap that is
+// a resource of the library and has a caption.
+inline void ExpectRegistrations(const std::vector<TExpectedRegistration>& Expected) {
+  using K = DesignIntf::TRegistrationKind;
+  const std::vector<DesignIntf::TRegistration>& log = DesignIntf::Registrations().GetItems();
+  ASSERT_EQ(log.size(), Expected.size());
+  for (std::size_t i = 0; i < log.size(); ++i) {
+    const DesignIntf::TRegistration& r = log[i];
+    const TExpectedRegistration& e = Expected[i];
+    ASSERT_EQ(r.Kind, e.Kind) << i;
+    switch (e.Kind) {
+      case K::rkSplashBitmap:
+        EXPECT_TRUE(DesignIntf::DesignUI().HasResource(r.ResourceName)) << i;
+        EXPECT_FALSE(r.Caption.empty()) << i;
+        break;
+      case K::rkComponents:
+        EXPECT_EQ(r.Page, u"SVG") << i;
+        EXPECT_EQ(r.Classes, e.Classes) << i;
+        break;
+      case K::rkComponentEditor:
+        EXPECT_EQ(r.ComponentClass, e.Component) << i;
+        EXPECT_EQ(System::TClass(r.ComponentEditor), e.Editor) << i;
+        break;
+      case K::rkPropertyEditor:
+        EXPECT_EQ(r.PropertyType, System::TTypeKind::tkString) << i;
+        EXPECT_EQ(r.ComponentClass, e.Component) << i;
+        EXPECT_EQ(r.PropertyName, e.Property) << i;
+        EXPECT_EQ(System::TClass(r.PropertyEditor), e.Editor) << i;
+        break;
+      case K::rkGroupDescendentsWith:
+        EXPECT_EQ(r.ComponentClass, e.Component) << i;
+        EXPECT_EQ(r.GroupClass, e.Editor) << i;
+        break;
+      default:
+        EXPECT_EQ(r.ComponentClass, e.Component) << i;
+    }
+  }
+}
 
 // A control constructor the create-controls verb must give back.
 inline int GSentinelCalls = 0;
@@ -220,10 +279,10 @@ void ExpectFilenameDialog(TDocument* Doc, DesignIntf::TDesigner& Designer, Syste
       EXPECT_EQ(seen->GetOwner(), DialogOwner);
       EXPECT_EQ(seen->GetFilter(), u"All Files (*.*)|*.*|SVG Files (*.svg)|*.svg");
       EXPECT_EQ(seen->GetFilterIndex(), 2);
-      EXPECT_EQ(seen->GetOptions(), (decltype(seen->GetOptions()){TOpenOption::ofHideReadOnly,
-                                                                   TOpenOption::ofEnableSizing, TOpenOption::ofShowHelp,
-                                                                   TOpenOption::ofPathMustExist,
-                                                                   TOpenOption::ofFileMustExist}));
+      EXPECT_EQ(seen->GetOptions(),
+                (decltype(seen->GetOptions()){TOpenOption::ofHideReadOnly, TOpenOption::ofEnableSizing,
+                                              TOpenOption::ofShowHelp, TOpenOption::ofPathMustExist,
+                                              TOpenOption::ofFileMustExist}));
       seenName = seen->GetFileName();
     }
     return pick;

@@ -38,16 +38,7 @@ class FmxDesignTest : public TDesignFixture {};
 
 TEST_F(FmxDesignTest, RegisterRecordsTheCallsInOrder) {
   Register();
-  const std::vector<TRegistration>& log = Registrations().GetItems();
-
   using K = TRegistrationKind;
-  struct Expected {
-    K kind;
-    std::vector<TClass> classes;  // rkComponents
-    TClass component;             // editors
-    TClass editor;                // component or property editor
-    const char16_t* property;
-  };
   const TClass image = TKxSVGImage::StaticClass(), thread = TKxSVGThreadImage::StaticClass(),
                text = TKxSVGText::StaticClass(), path = TKxSVGPath::StaticClass(), panel = TKxSVGPanel::StaticClass(),
                layout = TKxSVGLayout::StaticClass(), list = TKxSVGImageList::StaticClass(),
@@ -57,7 +48,7 @@ TEST_F(FmxDesignTest, RegisterRecordsTheCallsInOrder) {
   const TClass help = TSVGGetHelpEditor::StaticClass(), listEditor = TFMXSVGImageListEditor::StaticClass(),
                create = TFMXSVGCreateControlsEditor::StaticClass(), file = TSVGFilenameProperty::StaticClass(),
                root = TFMXSVGRootIDProperty::StaticClass();
-  const std::vector<Expected> expected = {
+  ExpectRegistrations({
       {K::rkComponents, {image, thread}, nullptr, nullptr, nullptr},
       {K::rkComponents, {text}, nullptr, nullptr, nullptr},
       {K::rkComponents, {path}, nullptr, nullptr, nullptr},
@@ -85,28 +76,8 @@ TEST_F(FmxDesignTest, RegisterRecordsTheCallsInOrder) {
       {K::rkPropertyEditor, {}, document, file, u"Filename"},
       {K::rkPropertyEditor, {}, image, root, u"SVGRootID"},
       {K::rkPropertyEditor, {}, panel, root, u"SVGRootID"},
-  };
-  ASSERT_EQ(log.size(), expected.size());
-  for (std::size_t i = 0; i < log.size(); ++i) {
-    const TRegistration& r = log[i];
-    const Expected& e = expected[i];
-    ASSERT_EQ(r.Kind, e.kind) << i;
-    switch (e.kind) {
-      case K::rkComponents:
-        EXPECT_EQ(r.Page, u"SVG") << i;
-        EXPECT_EQ(r.Classes, e.classes) << i;
-        break;
-      case K::rkComponentEditor:
-        EXPECT_EQ(r.ComponentClass, e.component) << i;
-        EXPECT_EQ(TClass(r.ComponentEditor), e.editor) << i;
-        break;
-      default:
-        EXPECT_EQ(r.PropertyType, System::TTypeKind::tkString) << i;
-        EXPECT_EQ(r.ComponentClass, e.component) << i;
-        EXPECT_EQ(r.PropertyName, e.property) << i;
-        EXPECT_EQ(TClass(r.PropertyEditor), e.editor) << i;
-    }
-  }
+  });
+  const std::vector<TRegistration>& log = Registrations().GetItems();
   // The picture control that panels generate is never on the palette.
   for (const TRegistration& r : log)
     EXPECT_EQ(std::count(r.Classes.begin(), r.Classes.end(), TKxSVG_Image::StaticClass()), 0);
@@ -237,10 +208,7 @@ TEST_F(FmxDesignTest, CreateControlsRetriesOnceAndStopsOnEveryErrorWithTheConstr
     TKxSVGPanel* panel = d.Panel;
     System::TObjectPtr<TKxSVGPanel> foreign;
     if (c.foreignPanel) {
-      foreign.reset(New<TKxSVGPanel>(nullptr));
-      d.Panel->SetName(u"");
-      foreign->SetName(u"Panel1");
-      foreign->SetSVGDocument(d.Doc);
+      foreign = d.NewForeignPanel();
       panel = foreign.get();
     }
     switch (c.ide) {

@@ -36,16 +36,7 @@ class DesignTest : public TDesignFixture {};
 
 TEST_F(DesignTest, RegisterRecordsTheCallsInOrder) {
   Register();
-  const std::vector<TRegistration>& log = Registrations().GetItems();
-
   using K = TRegistrationKind;
-  struct Expected {
-    K kind;
-    std::vector<TClass> classes;  // rkComponents
-    TClass component;             // editors and class groups
-    TClass editor;                // component or property editor
-    const char16_t* property;
-  };
   const TClass image = TKxSVGImage::StaticClass(), thread = TKxSVGThreadImage::StaticClass(),
                text = TKxSVGText::StaticClass(), path = TKxSVGPath::StaticClass(), panel = TKxSVGPanel::StaticClass(),
                layout = TKxSVGLayout::StaticClass(), list = TKxSVGImageList::StaticClass(),
@@ -54,7 +45,7 @@ TEST_F(DesignTest, RegisterRecordsTheCallsInOrder) {
   const TClass help = TSVGGetHelpEditor::StaticClass(), listEditor = TSVGImageListEditor::StaticClass(),
                create = TSVGCreateControlsEditor::StaticClass(), file = TSVGFilenameProperty::StaticClass(),
                root = TSVGRootIDProperty::StaticClass();
-  const std::vector<Expected> expected = {
+  ExpectRegistrations({
       {K::rkSplashBitmap, {}, nullptr, nullptr, nullptr},
       {K::rkComponents, {image, thread}, nullptr, nullptr, nullptr},
       {K::rkComponents, {text}, nullptr, nullptr, nullptr},
@@ -80,48 +71,17 @@ TEST_F(DesignTest, RegisterRecordsTheCallsInOrder) {
       {K::rkPropertyEditor, {}, panel, root, u"SVGRootID"},
       {K::rkStartClassGroup, {}, control, nullptr, nullptr},
       {K::rkActivateClassGroup, {}, control, nullptr, nullptr},
-      {K::rkGroupDescendentsWith, {}, image, nullptr, nullptr},
-      {K::rkGroupDescendentsWith, {}, screen, nullptr, nullptr},
-      {K::rkGroupDescendentsWith, {}, panel, nullptr, nullptr},
-      {K::rkGroupDescendentsWith, {}, thread, nullptr, nullptr},
-      {K::rkGroupDescendentsWith, {}, layout, nullptr, nullptr},
-      {K::rkGroupDescendentsWith, {}, list, nullptr, nullptr},
-      {K::rkGroupDescendentsWith, {}, text, nullptr, nullptr},
-      {K::rkGroupDescendentsWith, {}, path, nullptr, nullptr},
-  };
-  ASSERT_EQ(log.size(), expected.size());
-  for (std::size_t i = 0; i < log.size(); ++i) {
-    const TRegistration& r = log[i];
-    const Expected& e = expected[i];
-    EXPECT_EQ(r.Kind, e.kind) << i;
-    switch (e.kind) {
-      case K::rkSplashBitmap:
-        EXPECT_EQ(r.ResourceName, SVGSplashResource);
-        EXPECT_TRUE(DesignUI().HasResource(r.ResourceName));
-        EXPECT_FALSE(r.Caption.empty());
-        break;
-      case K::rkComponents:
-        EXPECT_EQ(r.Page, u"SVG") << i;
-        EXPECT_EQ(r.Classes, e.classes) << i;
-        break;
-      case K::rkComponentEditor:
-        EXPECT_EQ(r.ComponentClass, e.component) << i;
-        EXPECT_EQ(TClass(r.ComponentEditor), e.editor) << i;
-        break;
-      case K::rkPropertyEditor:
-        EXPECT_EQ(r.PropertyType, System::TTypeKind::tkString) << i;
-        EXPECT_EQ(r.ComponentClass, e.component) << i;
-        EXPECT_EQ(r.PropertyName, e.property) << i;
-        EXPECT_EQ(TClass(r.PropertyEditor), e.editor) << i;
-        break;
-      case K::rkGroupDescendentsWith:
-        EXPECT_EQ(r.ComponentClass, e.component) << i;
-        EXPECT_EQ(r.GroupClass, control) << i;
-        break;
-      default:
-        EXPECT_EQ(r.ComponentClass, e.component) << i;
-    }
-  }
+      {K::rkGroupDescendentsWith, {}, image, control, nullptr},
+      {K::rkGroupDescendentsWith, {}, screen, control, nullptr},
+      {K::rkGroupDescendentsWith, {}, panel, control, nullptr},
+      {K::rkGroupDescendentsWith, {}, thread, control, nullptr},
+      {K::rkGroupDescendentsWith, {}, layout, control, nullptr},
+      {K::rkGroupDescendentsWith, {}, list, control, nullptr},
+      {K::rkGroupDescendentsWith, {}, text, control, nullptr},
+      {K::rkGroupDescendentsWith, {}, path, control, nullptr},
+  });
+  ASSERT_FALSE(Registrations().GetItems().empty());
+  EXPECT_EQ(Registrations().GetItems().front().ResourceName, SVGSplashResource);
   // The palette bitmaps are resources of the library.
   for (const char16_t* name : {u"TKXSVGDOCUMENT", u"TKXSVGIMAGE", u"TKXSVGPANEL", u"TKXSVGTHREADIMAGE"})
     EXPECT_TRUE(DesignUI().HasResource(name)) << System::StringToUTF8(name);
@@ -217,10 +177,7 @@ TEST_F(DesignTest, CreateControlsRetriesOnceAndStopsOnEveryErrorWithTheConstruct
     TKxSVGPanel* panel = d.Panel;
     System::TObjectPtr<TKxSVGPanel> foreign;
     if (c.foreignPanel) {
-      foreign.reset(New<TKxSVGPanel>(nullptr));
-      d.Panel->SetName(u"");
-      foreign->SetName(u"Panel1");
-      foreign->SetSVGDocument(d.Doc);
+      foreign = d.NewForeignPanel();
       panel = foreign.get();
     }
     if (c.noFormEditor)
