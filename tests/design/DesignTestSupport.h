@@ -152,6 +152,27 @@ inline void ExpectRegistrations(const std::vector<TExpectedRegistration>& Expect
   }
 }
 
+// What the IDE offers the create-controls verb: the designed form's editor
+// (as TDesignedFormOf sets it up), a current module without a form editor,
+// no current module, or no services at all.
+enum class TIdeState { FormEditor, NoFormEditor, NoModule, NoServices };
+inline void SetIdeState(TIdeState State) {
+  using namespace DesignIntf;
+  switch (State) {
+    case TIdeState::NoFormEditor:
+      BorlandIDEServices = TIntfPtr<IInterface>(NewModuleServices(NewModule({NewSourceEditor(u"Unit1.pas")})));
+      break;
+    case TIdeState::NoModule:
+      BorlandIDEServices = TIntfPtr<IInterface>(NewModuleServices(nullptr));
+      break;
+    case TIdeState::NoServices:
+      BorlandIDEServices = nullptr;
+      break;
+    case TIdeState::FormEditor:
+      break;
+  }
+}
+
 // A control constructor the create-controls verb must give back.
 inline int GSentinelCalls = 0;
 inline void InstallSentinel() {

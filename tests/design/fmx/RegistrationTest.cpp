@@ -179,7 +179,7 @@ TEST_F(FmxDesignTest, CreateControlsMakesTheControlsThroughTheFormEditorAndDetac
 
 TEST_F(FmxDesignTest, CreateControlsRetriesOnceAndStopsOnEveryErrorWithTheConstructorRestored) {
   Register();
-  enum class TIde { FormEditor, NoFormEditor, NoModule, NoServices };
+  using TIde = TIdeState;
   struct Case {
     const char* name;
     int failures;
@@ -211,19 +211,7 @@ TEST_F(FmxDesignTest, CreateControlsRetriesOnceAndStopsOnEveryErrorWithTheConstr
       foreign = d.NewForeignPanel();
       panel = foreign.get();
     }
-    switch (c.ide) {
-      case TIde::NoFormEditor:
-        BorlandIDEServices = TIntfPtr<IInterface>(NewModuleServices(NewModule({NewSourceEditor(u"Unit1.pas")})));
-        break;
-      case TIde::NoModule:
-        BorlandIDEServices = TIntfPtr<IInterface>(NewModuleServices(nullptr));
-        break;
-      case TIde::NoServices:
-        BorlandIDEServices = nullptr;
-        break;
-      case TIde::FormEditor:
-        break;
-    }
+    SetIdeState(c.ide);
     const std::size_t messages = DesignUI().GetMessages().size();
     System::TObjectPtr<TComponentEditor> editor = EditorFor(panel, &Designer);
     ExecuteVerbExpecting(editor.get(), 1, c.error);

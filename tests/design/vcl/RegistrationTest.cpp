@@ -159,15 +159,17 @@ TEST_F(DesignTest, CreateControlsRetriesOnceAndStopsOnEveryErrorWithTheConstruct
     const char* name;
     int failures;
     bool foreignPanel;  // Panel1 is not a component of the form
-    bool noFormEditor;
+    TIdeState ide;
     const char* error;  // null: succeeds
     std::size_t calls;
   };
   const Case cases[] = {
-      {"one failure: registered again and retried", 1, false, false, nullptr, 5},
-      {"two failures", 2, false, false, "Unable to create component: TKxSVGLayout", 2},
-      {"an unknown parent", 0, true, false, "Unable to find component: Panel1", 0},
-      {"no form editor", 0, false, true, nullptr, 0},
+      {"one failure: registered again and retried", 1, false, TIdeState::FormEditor, nullptr, 5},
+      {"two failures", 2, false, TIdeState::FormEditor, "Unable to create component: TKxSVGLayout", 2},
+      {"an unknown parent", 0, true, TIdeState::FormEditor, "Unable to find component: Panel1", 0},
+      {"no form editor", 0, false, TIdeState::NoFormEditor, nullptr, 0},
+      {"no current module", 0, false, TIdeState::NoModule, nullptr, 0},
+      {"no IDE services", 0, false, TIdeState::NoServices, nullptr, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -180,8 +182,7 @@ TEST_F(DesignTest, CreateControlsRetriesOnceAndStopsOnEveryErrorWithTheConstruct
       foreign = d.NewForeignPanel();
       panel = foreign.get();
     }
-    if (c.noFormEditor)
-      BorlandIDEServices = TIntfPtr<IInterface>(NewModuleServices(NewModule({NewSourceEditor(u"Unit1.pas")})));
+    SetIdeState(c.ide);
     const std::size_t messages = DesignUI().GetMessages().size();
     System::TObjectPtr<TComponentEditor> editor = EditorFor(panel, &Designer);
     ExecuteVerbExpecting(editor.get(), 1, c.error);
@@ -191,7 +192,7 @@ TEST_F(DesignTest, CreateControlsRetriesOnceAndStopsOnEveryErrorWithTheConstruct
     }
     EXPECT_EQ(d.Fake->GetCreateCalls().size(), c.calls);
     EXPECT_TRUE(SentinelRestored());
-    if (c.noFormEditor) {
+    if (c.ide != TIdeState::FormEditor) {
       // Stopped with a message before anything was generated.
       ASSERT_EQ(DesignUI().GetMessages().size(), messages + 1);
       EXPECT_EQ(panel->GetSVGDocument(), d.Doc);
