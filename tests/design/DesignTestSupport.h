@@ -9,12 +9,14 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "common/KxVclCommon/KxVclHelperFunctions.h"
 #include "platform/ide/DesignIntf.h"
 #include "platform/ide/DesignUI.h"
 #include "platform/ide/ToolsAPI.h"
+#include "platform/rtl/System.SysUtils.h"
 #include "platform/win/Winapi.Windows.h"
 #include "svg/core/KxSVG/Element.h"
 
