@@ -50,6 +50,12 @@ System::TComponent* CreateDesignComponent(IOTAFormEditor* FormEditor, const Stri
   return made->GetComponentHandle();
 }
 
+String SVGImageListCaption(const System::TComponent* List) {
+  String caption;
+  if (const System::TComponent* owner = List->GetOwner()) caption = owner->GetName() + u".";
+  return caption + List->GetName() + u" SVG Image List";
+}
+
 bool IsDocumentOwnID(const System::String& ID) { return !ID.empty() && !System::StartsText(u"ID#", ID); }
 
 }  // namespace Kx

@@ -28,6 +28,14 @@ inline constexpr char16_t SVGParentIsNil[] = u"Parent is nil";
 inline constexpr char16_t SVGNoFormEditor[] = u"No form designer is open for the current module";
 inline constexpr char16_t SVGFilenameFilter[] = u"All Files (*.*)|*.*|SVG Files (*.svg)|*.svg";
 
+// The image list editor dialog's caption until a list is given to it.
+inline constexpr char16_t SVGImageListDlgCaption[] = u"Dialog";
+
+// The image list editor dialog's caption for List: the name of List's owner
+// and ".", when it has an owner, then List's name and " SVG Image List"
+// ("Form1.ImageList1 SVG Image List").
+System::String SVGImageListCaption(const System::TComponent* List);
+
 // The help topic of a component class: its unit's name with every "." as
 // "_", then "_" and the class name ("FMX_Kx_SVGCtrls_TKxSVGImage").
 System::String SVGHelpTopic(System::TClass Cls);

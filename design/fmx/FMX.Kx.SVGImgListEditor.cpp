@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "common/KxFMXCommon/FMX.Kx.Graphics.h"
+#include "design/KxSVGRegShared.h"
 #include "platform/ide/DesignUI.h"
 #include "platform/rtl/System.Classes.Strings.h"
 #include "platform/rtl/System.Scopes.h"
@@ -20,8 +21,6 @@ using System::TObject;
 
 namespace {
 
-constexpr char16_t SDialogCaption[] = u"Dialog";
-constexpr char16_t SImageListCaptionSuffix[] = u" SVG Image List";
 constexpr char16_t SEnterSourceName[] = u"Enter new source name";
 
 constexpr char16_t SSizeItemStyle[] = u"customitem";
@@ -126,7 +125,7 @@ System::TRectF FirstBitmapRect(TKxSVGImageList* List, const String& Name) {
 
 TSVGImageListDlg::TSVGImageListDlg(System::TComponent* AOwner) : Fmx::TForm(AOwner) {
   SetName(u"SVGImageListDlg");
-  SetCaption(SDialogCaption);
+  SetCaption(Kx::SVGImageListDlgCaption);
   SetBorderStyle(Fmx::TFmxFormBorderStyle::ToolWindow);
   SetClientWidth(800);
   SetClientHeight(600);
@@ -353,9 +352,7 @@ void TSVGImageListDlg::Initialize(TKxSVGImageList* aImageList) {
   LocalSVGImageList1->Assign(SVGImageList1);
   LocalSVGImageList1->GetItems()->ScaleSize(1, 2.0f, 2.0f);
   LocalSVGImageList1->GenerateDestinations();
-  String caption;
-  if (System::TComponent* owner = aImageList->GetOwner()) caption = owner->GetName() + u".";
-  SetCaption(caption + aImageList->GetName() + SImageListCaptionSuffix);
+  SetCaption(Kx::SVGImageListCaption(aImageList));
   FCurrent = SVGImageList1->GetItems()->Count() > 0 ? 0 : -1;
   UpdateCurrent();
   UpdateDestListBox();

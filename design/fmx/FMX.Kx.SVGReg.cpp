@@ -2,6 +2,7 @@
 
 #include "components/fmx/FMX.Kx.SVGCtrls.h"
 #include "components/fmx/FMX.Kx.SVGImgList.h"
+#include "design/KxSVGRegEditors.h"
 #include "design/KxSVGRegShared.h"
 #include "design/fmx/FMX.Kx.SVGImgListEditor.h"
 #include "platform/fmx/FMX.Dialogs.h"
@@ -16,18 +17,6 @@ namespace KxFmx {
 
 using namespace DesignIntf;
 using System::String;
-
-namespace {
-
-// A root the panel and the image can show: a graphic element with an id of
-// the document's own, and not a paint server's part (gradients and their
-// stops are never drawn by themselves).
-bool IsRootCandidate(const TSVGElement* Element) {
-  return dynamic_cast<const TSVGGraphicElement*>(Element) && !dynamic_cast<const TSVGCustomGradient*>(Element) &&
-         !dynamic_cast<const TSVGGradientStop*>(Element) && Kx::IsDocumentOwnID(Element->GetID());
-}
-
-}  // namespace
 
 // ---------------------------------------------------------------------------
 // TSVGGetHelpEditor
@@ -109,14 +98,8 @@ void TFMXSVGImageListEditor::ExecuteVerb(int Index) {
     TSVGGetHelpEditor::ExecuteVerb(Index);
     return;
   }
-  auto* list = dynamic_cast<TKxSVGImageList*>(GetComponent());
-  if (!list) return;
-  // Freed on every way out, whatever the dialog's owner.
-  System::TObjectPtr<TSVGImageListDlg> dialog(System::New<TSVGImageListDlg>(Fmx::Application()));
-  dialog->Initialize(list);
-  if (dialog->ShowModal() != System::mrOk) return;
-  list->Assign(dialog->SVGImageList1);
-  if (IDesigner* designer = GetDesigner()) designer->Modified();
+  Kx::EditSVGImageList<TSVGImageListDlg>(dynamic_cast<TKxSVGImageList*>(GetComponent()), Fmx::Application(),
+                                         GetDesigner());
 }
 
 // ---------------------------------------------------------------------------
@@ -127,36 +110,20 @@ TPropertyAttributes TSVGFilenameProperty::GetAttributes() {
 }
 
 void TSVGFilenameProperty::Edit() {
-  System::TObjectPtr<Fmx::TOpenDialog> dialog(System::New<Fmx::TOpenDialog>(Fmx::Application()));
-  dialog->SetFileName(GetValue());
-  dialog->SetFilter(Kx::SVGFilenameFilter);
-  dialog->SetFilterIndex(2);
-  dialog->SetOptions(dialog->GetOptions() + Fmx::TOpenOptions{Fmx::TOpenOption::ofShowHelp,
-                                                              Fmx::TOpenOption::ofPathMustExist,
-                                                              Fmx::TOpenOption::ofFileMustExist});
-  if (dialog->Execute()) SetValue(dialog->GetFileName());
+  Kx::EditSVGFilename<Fmx::TOpenDialog, Fmx::TOpenOption>(*this, Fmx::Application());
 }
 
 TPropertyAttributes TFMXSVGRootIDProperty::GetAttributes() {
-  return TStringProperty::GetAttributes() +
-         TPropertyAttributes{TPropertyAttribute::paValueList, TPropertyAttribute::paMultiSelect,
-                             TPropertyAttribute::paSortList, TPropertyAttribute::paRevertable};
+  return TStringProperty::GetAttributes() + Kx::SVGRootIDAttributes();
 }
 
 void TFMXSVGRootIDProperty::GetValueList(System::TStrings* List) {
   if (PropCount() == 0 || !GetComponent(0)) return;
-  auto* document =
-      dynamic_cast<TKxFmxSVGDocument*>(dynamic_cast<System::TPersistent*>(GetObjectPropOf(0, u"SVGDocument")));
-  if (!document || !document->GetSVG()) return;
-  for (const auto& pair : document->GetSVG()->GetAllItems()->ToArray())
-    if (IsRootCandidate(pair.Value)) List->AddObject(pair.Value->GetID(), pair.Value);
+  Kx::AddSVGRootIDs<TSVGGraphicElement, TSVGCustomGradient, TSVGGradientStop>(
+      dynamic_cast<TKxFmxSVGDocument*>(dynamic_cast<System::TPersistent*>(GetObjectPropOf(0, u"SVGDocument"))), List);
 }
 
-void TFMXSVGRootIDProperty::GetValues(const TGetStrProc& Proc) {
-  System::TObjectPtr<System::TStringList> list(System::New<System::TStringList>());
-  GetValueList(list.get());
-  for (int i = 0; i < list->Count(); ++i) Proc(list->GetStrings(i));
-}
+void TFMXSVGRootIDProperty::GetValues(const TGetStrProc& Proc) { Kx::GetListedValues(*this, Proc); }
 
 // ---------------------------------------------------------------------------
 // Registration

@@ -1,5 +1,6 @@
 #include "design/vcl/KxSVGImgListEditor.h"
 
+#include "design/KxSVGRegShared.h"
 #include "platform/rtl/System.Classes.Strings.h"
 #include "platform/rtl/System.Scopes.h"
 #include "platform/rtl/System.SysUtils.h"
@@ -12,9 +13,6 @@ using System::String;
 using System::TObject;
 
 namespace {
-
-constexpr char16_t SDialogCaption[] = u"Dialog";
-constexpr char16_t SImageListCaptionSuffix[] = u" SVG Image List";
 
 // The picture the previews show, faded, while no item is current.
 constexpr char16_t SSamplePicture[] =
@@ -35,7 +33,7 @@ void Place(Vcl::TControl* Control, Vcl::TWinControl* Parent, int32_t Left, int32
 
 TSVGImageListDlg::TSVGImageListDlg(System::TComponent* AOwner) : Vcl::TForm(AOwner) {
   using System::New;
-  SetCaption(SDialogCaption);
+  SetCaption(Kx::SVGImageListDlgCaption);
   SetBorderStyle(Vcl::TFormBorderStyle::bsDialog);
   SetClientWidth(634);
   SetClientHeight(505);
@@ -170,9 +168,7 @@ void TSVGImageListDlg::FormShow(TObject*) {
 void TSVGImageListDlg::Initialize(TKxSVGImageList* aImageList) {
   if (!aImageList) return;
   SVGImageList1->Assign(aImageList);
-  String caption;
-  if (System::TComponent* owner = aImageList->GetOwner()) caption = owner->GetName() + u".";
-  SetCaption(caption + aImageList->GetName() + SImageListCaptionSuffix);
+  SetCaption(Kx::SVGImageListCaption(aImageList));
 }
 
 void TSVGImageListDlg::SetCurrent(int Value) {

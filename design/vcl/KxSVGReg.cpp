@@ -2,6 +2,7 @@
 
 #include "components/vcl/KxSVGCtrls.h"
 #include "components/vcl/KxSVGImgList.h"
+#include "design/KxSVGRegEditors.h"
 #include "design/KxSVGRegShared.h"
 #include "design/vcl/KxSVGImgListEditor.h"
 #include "platform/rtl/System.Classes.Strings.h"
@@ -17,18 +18,6 @@ namespace KxVcl {
 
 using namespace DesignIntf;
 using System::String;
-
-namespace {
-
-// A root the panel and the image controls can show: a graphic element with
-// an id of the document's own, and not a paint server's part (gradients and
-// their stops are never drawn by themselves).
-bool IsRootCandidate(const TSVGElement* Element) {
-  return dynamic_cast<const TSVGGraphicElement*>(Element) && !dynamic_cast<const TSVGCustomGradient*>(Element) &&
-         !dynamic_cast<const TSVGGradientStop*>(Element) && Kx::IsDocumentOwnID(Element->GetID());
-}
-
-}  // namespace
 
 // ---------------------------------------------------------------------------
 // TSVGGetHelpEditor
@@ -56,14 +45,8 @@ void TSVGImageListEditor::ExecuteVerb(int Index) {
     TSVGGetHelpEditor::ExecuteVerb(Index);
     return;
   }
-  auto* list = dynamic_cast<TKxSVGImageList*>(GetComponent());
-  if (!list) return;
-  // Freed on every way out, whatever the dialog's owner.
-  System::TObjectPtr<TSVGImageListDlg> dialog(System::New<TSVGImageListDlg>(Vcl::Application()));
-  dialog->Initialize(list);
-  if (dialog->ShowModal() != System::mrOk) return;
-  list->Assign(dialog->SVGImageList1);
-  if (IDesigner* designer = GetDesigner()) designer->Modified();
+  Kx::EditSVGImageList<TSVGImageListDlg>(dynamic_cast<TKxSVGImageList*>(GetComponent()), Vcl::Application(),
+                                         GetDesigner());
 }
 
 // ---------------------------------------------------------------------------
@@ -132,36 +115,20 @@ TPropertyAttributes TSVGFilenameProperty::GetAttributes() {
 }
 
 void TSVGFilenameProperty::Edit() {
-  System::TObjectPtr<Vcl::TOpenDialog> dialog(System::New<Vcl::TOpenDialog>(Vcl::Application()));
-  dialog->SetFileName(GetValue());
-  dialog->SetFilter(Kx::SVGFilenameFilter);
-  dialog->SetFilterIndex(2);
-  dialog->SetOptions(dialog->GetOptions() + Vcl::TOpenOptions{Vcl::TOpenOption::ofShowHelp,
-                                                              Vcl::TOpenOption::ofPathMustExist,
-                                                              Vcl::TOpenOption::ofFileMustExist});
-  if (dialog->Execute()) SetValue(dialog->GetFileName());
+  Kx::EditSVGFilename<Vcl::TOpenDialog, Vcl::TOpenOption>(*this, Vcl::Application());
 }
 
 TPropertyAttributes TSVGRootIDProperty::GetAttributes() {
-  return TStringProperty::GetAttributes() +
-         TPropertyAttributes{TPropertyAttribute::paValueList, TPropertyAttribute::paMultiSelect,
-                             TPropertyAttribute::paSortList, TPropertyAttribute::paRevertable};
+  return TStringProperty::GetAttributes() + Kx::SVGRootIDAttributes();
 }
 
 void TSVGRootIDProperty::GetValueList(System::TStrings* List) {
   if (PropCount() == 0 || !GetComponent(0)) return;
-  auto* document =
-      dynamic_cast<TKxSVGDocument*>(dynamic_cast<System::TPersistent*>(GetObjectPropOf(0, u"SVGDocument")));
-  if (!document || !document->GetSVG()) return;
-  for (const auto& pair : document->GetSVG()->GetAllItems()->ToArray())
-    if (IsRootCandidate(pair.Value)) List->AddObject(pair.Value->GetID(), pair.Value);
+  Kx::AddSVGRootIDs<TSVGGraphicElement, TSVGCustomGradient, TSVGGradientStop>(
+      dynamic_cast<TKxSVGDocument*>(dynamic_cast<System::TPersistent*>(GetObjectPropOf(0, u"SVGDocument"))), List);
 }
 
-void TSVGRootIDProperty::GetValues(const TGetStrProc& Proc) {
-  System::TObjectPtr<System::TStringList> list(System::New<System::TStringList>());
-  GetValueList(list.get());
-  for (int i = 0; i < list->Count(); ++i) Proc(list->GetStrings(i));
-}
+void TSVGRootIDProperty::GetValues(const TGetStrProc& Proc) { Kx::GetListedValues(*this, Proc); }
 
 // ---------------------------------------------------------------------------
 // Registration

@@ -7,7 +7,6 @@
 #include <optional>
 #include <vector>
 
-#include "common/KxVclCommon/KxVclHelperFunctions.h"
 #include "components/fmx/FMX.Kx.SVGCtrls.h"
 #include "components/fmx/FMX.Kx.SVGImgList.h"
 #include "design/fmx/FMX.Kx.SVGImgListEditor.h"
@@ -17,8 +16,8 @@
 #include "platform/fmx/FMX.Forms.h"
 #include "platform/ide/DesignUI.h"
 #include "platform/ide/ToolsAPI.h"
-#include "platform/win/Winapi.Windows.h"
 #include "svg/core/KxSVG/Document.h"
+#include "tests/design/DesignTestSupport.h"
 
 namespace {
 
@@ -28,45 +27,18 @@ using System::Free;
 using System::New;
 using System::String;
 using System::TClass;
-
-constexpr char16_t TwoCircles[] =
-    u"<svg xmlns='http://www.w3.org/2000/svg' width='100' height='100' viewBox='0 0 100 100'>"
-    u"<g id='g'><circle id='c1' cx='20' cy='20' r='10'/><circle id='c2' cx='60' cy='50' r='20'/></g></svg>";
+using namespace KxTest;
 
 String DataFile(const char* Name) { return System::UTF8ToString(std::string(KX_TEST_DATA "/design/fmx/") + Name); }
 
-// The IDE's hooks are process-wide: each test sets what it needs and lets
-// go of it, and the registration log starts empty.
-class FmxDesignTest : public ::testing::Test {
-protected:
-  void SetUp() override { Registrations().Clear(); }
-  void TearDown() override {
-    DesignUI().SetOnShowModal(nullptr);
-    DesignUI().SetOnOpenDialog(nullptr);
-    DesignUI().SetOnShowMessage(nullptr);
-    DesignUI().SetOnInputQuery(nullptr);
-    BorlandIDEServices = nullptr;
-    TSVGElement::ControlConstructor() = nullptr;
-    Registrations().Clear();
-  }
-  TDesigner Designer;
-};
+class FmxDesignTest : public TDesignFixture {};
 
 // ---------------------------------------------------------------------------
 // Registration
 
 TEST_F(FmxDesignTest, RegisterRecordsTheCallsInOrder) {
   Register();
-  const std::vector<TRegistration>& log = Registrations().GetItems();
-
   using K = TRegistrationKind;
-  struct Expected {
-    K kind;
-    std::vector<TClass> classes;  // rkComponents
-    TClass component;             // editors
-    TClass editor;                // component or property editor
-    const char16_t* property;
-  };
   const TClass image = TKxSVGImage::StaticClass(), thread = TKxSVGThreadImage::StaticClass(),
                text = TKxSVGText::StaticClass(), path = TKxSVGPath::StaticClass(), panel = TKxSVGPanel::StaticClass(),
                layout = TKxSVGLayout::StaticClass(), list = TKxSVGImageList::StaticClass(),
@@ -76,7 +48,7 @@ TEST_F(FmxDesignTest, RegisterRecordsTheCallsInOrder) {
   const TClass help = TSVGGetHelpEditor::StaticClass(), listEditor = TFMXSVGImageListEditor::StaticClass(),
                create = TFMXSVGCreateControlsEditor::StaticClass(), file = TSVGFilenameProperty::StaticClass(),
                root = TFMXSVGRootIDProperty::StaticClass();
-  const std::vector<Expected> expected = {
+  ExpectRegistrations({
       {K::rkComponents, {image, thread}, nullptr, nullptr, nullptr},
       {K::rkComponents, {text}, nullptr, nullptr, nullptr},
       {K::rkComponents, {path}, nullptr, nullptr, nullptr},
@@ -104,28 +76,8 @@ TEST_F(FmxDesignTest, RegisterRecordsTheCallsInOrder) {
       {K::rkPropertyEditor, {}, document, file, u"Filename"},
       {K::rkPropertyEditor, {}, image, root, u"SVGRootID"},
       {K::rkPropertyEditor, {}, panel, root, u"SVGRootID"},
-  };
-  ASSERT_EQ(log.size(), expected.size());
-  for (std::size_t i = 0; i < log.size(); ++i) {
-    const TRegistration& r = log[i];
-    const Expected& e = expected[i];
-    ASSERT_EQ(r.Kind, e.kind) << i;
-    switch (e.kind) {
-      case K::rkComponents:
-        EXPECT_EQ(r.Page, u"SVG") << i;
-        EXPECT_EQ(r.Classes, e.classes) << i;
-        break;
-      case K::rkComponentEditor:
-        EXPECT_EQ(r.ComponentClass, e.component) << i;
-        EXPECT_EQ(TClass(r.ComponentEditor), e.editor) << i;
-        break;
-      default:
-        EXPECT_EQ(r.PropertyType, System::TTypeKind::tkString) << i;
-        EXPECT_EQ(r.ComponentClass, e.component) << i;
-        EXPECT_EQ(r.PropertyName, e.property) << i;
-        EXPECT_EQ(TClass(r.PropertyEditor), e.editor) << i;
-    }
-  }
+  });
+  const std::vector<TRegistration>& log = Registrations().GetItems();
   // The picture control that panels generate is never on the palette.
   for (const TRegistration& r : log)
     EXPECT_EQ(std::count(r.Classes.begin(), r.Classes.end(), TKxSVG_Image::StaticClass()), 0);
@@ -141,13 +93,7 @@ TEST_F(FmxDesignTest, RegisterRecordsTheCallsInOrder) {
 TEST_F(FmxDesignTest, EditorsListTheirVerbsAndOpenTheHelpTopicOfTheClass) {
   Register();
   System::TObjectPtr<System::TComponent> form = System::NewOwned<System::TComponent>(nullptr);
-  struct Case {
-    System::TComponent* component;
-    std::vector<String> verbs;
-    int helpVerb;
-    const char16_t* topic;
-  };
-  const Case cases[] = {
+  const std::vector<TVerbCase> cases = {
       {New<TKxSVGImage>(form.get()), {u"Help..."}, 0, u"FMX_Kx_SVGCtrls_TKxSVGImage"},
       {New<TKxSVGPath>(form.get()), {u"Help..."}, 0, u"FMX_Kx_SVGCtrls_TKxSVGPath"},
       {New<TKxSVGThreadImage>(form.get()), {u"Help..."}, 0, u"FMX_Kx_SVGCtrls_TKxSVGThreadImage"},
@@ -159,41 +105,11 @@ TEST_F(FmxDesignTest, EditorsListTheirVerbsAndOpenTheHelpTopicOfTheClass) {
        1,
        u"FMX_Kx_SVGImgList_TKxSVGImageList"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(System::StringToUTF8(c.topic));
-    System::TObjectPtr<TComponentEditor> editor = EditorFor(c.component, &Designer);
-    std::vector<String> verbs;
-    for (int i = 0, n = editor->GetVerbCount(); i < n; ++i) verbs.push_back(editor->GetVerb(i));
-    EXPECT_EQ(verbs, c.verbs);
-    EXPECT_EQ(editor->GetVerb(5), u"");
-    Kx::DisplayHelpWindow(u"", u"", u"", u"none", 0);
-    editor->ExecuteVerb(c.helpVerb);
-    const Kx::TKxHelpRequest& help = Kx::LastHelpRequest();
-    EXPECT_EQ(help.Topic, c.topic);
-    EXPECT_EQ(help.RegistryKey, u"\\Software\\Quorvane");
-    EXPECT_EQ(help.HelpFile, u"\\help\\KxSVG.chm");
-    EXPECT_EQ(help.ValueName, u"InstallDir");
-    EXPECT_EQ(help.RootKey, Winapi::HKEY_CURRENT_USER);
-    // An index that is no verb does nothing.
-    Kx::DisplayHelpWindow(u"", u"", u"", u"none", 0);
-    editor->ExecuteVerb(5);
-    EXPECT_EQ(Kx::LastHelpRequest().Topic, u"none");
-  }
-  EXPECT_EQ(Designer.GetModifiedCount(), 0);
+  ExpectVerbsAndHelp(cases, Designer);
 
   // The image list editor moves its help verb only when asked for the count.
-  TKxSVGImageList* list = New<TKxSVGImageList>(form.get());
-  System::TObjectPtr<TComponentEditor> editor = EditorFor(list, &Designer);
-  auto* listEditor = dynamic_cast<TFMXSVGImageListEditor*>(editor.get());
-  ASSERT_NE(listEditor, nullptr);
-  EXPECT_EQ(listEditor->GetHelpVerb(), 0);
-  Kx::DisplayHelpWindow(u"", u"", u"", u"none", 0);
-  listEditor->ExecuteVerb(1);
-  EXPECT_EQ(Kx::LastHelpRequest().Topic, u"none");
-  listEditor->GetVerbCount();
-  EXPECT_EQ(listEditor->GetHelpVerb(), 1);
-  listEditor->ExecuteVerb(1);
-  EXPECT_EQ(Kx::LastHelpRequest().Topic, u"FMX_Kx_SVGImgList_TKxSVGImageList");
+  ExpectHelpVerbMovesOnCount<TFMXSVGImageListEditor>(New<TKxSVGImageList>(form.get()), Designer,
+                                                     u"FMX_Kx_SVGImgList_TKxSVGImageList");
 }
 
 // ---------------------------------------------------------------------------
@@ -202,53 +118,15 @@ TEST_F(FmxDesignTest, EditorsListTheirVerbsAndOpenTheHelpTopicOfTheClass) {
 // A designed form with a panel named Panel1 showing a document with a group
 // of two circles, and the IDE whose current module has the form's editor,
 // which puts every component it makes into its container.
-struct TDesignedForm {
-  Fmx::TForm* Form = New<Fmx::TForm>(nullptr);
-  TKxFmxSVGDocument* Doc = New<TKxFmxSVGDocument>(Form);
-  TKxSVGPanel* Panel = New<TKxSVGPanel>(Form);
-  TFakeFormEditor* Fake = New<TFakeFormEditor>(Form, u"Unit1.fmx");
-  TIntfPtr<IOTAFormEditor> Editor{Fake};
-  TDesignedForm() {
-    Panel->SetName(u"Panel1");
-    Panel->SetParent(Form);
-    Doc->GetLines()->SetText(TwoCircles);
-    Panel->SetSVGDocument(Doc);
-    Fake->SetOnPlace([](System::TComponent* c, System::TComponent* container, int x, int y, int w, int h) {
-      auto* control = dynamic_cast<Fmx::TControl*>(c);
-      if (!control) return;
-      control->SetBounds(float(x), float(y), float(w), float(h));
-      control->SetParent(dynamic_cast<Fmx::TFmxObject*>(container));
-    });
-    TIntfPtr<IOTAEditor> source = NewSourceEditor(u"Unit1.pas");
-    BorlandIDEServices = TIntfPtr<IInterface>(NewModuleServices(NewModule({source, TIntfPtr<IOTAEditor>(Editor)})));
-  }
-  ~TDesignedForm() {
-    BorlandIDEServices = nullptr;
-    Editor = nullptr;
-    Free(Form);
-  }
-  std::vector<String> CreatedTypes() const {
-    std::vector<String> types;
-    for (const TCreateComponentCall& call : Fake->GetCreateCalls()) types.push_back(call.TypeName);
-    return types;
+struct TDesignedForm : TDesignedFormOf<Fmx::TForm, TKxFmxSVGDocument, TKxSVGPanel> {
+  TDesignedForm() : TDesignedFormOf(u"Unit1.fmx", Place) {}
+  static void Place(System::TComponent* c, System::TComponent* container, int x, int y, int w, int h) {
+    auto* control = dynamic_cast<Fmx::TControl*>(c);
+    if (!control) return;
+    control->SetBounds(float(x), float(y), float(w), float(h));
+    control->SetParent(dynamic_cast<Fmx::TFmxObject*>(container));
   }
 };
-
-// A constructor the verb must give back.
-int GSentinelCalls = 0;
-void InstallSentinel() {
-  GSentinelCalls = 0;
-  TSVGElement::ControlConstructor() = [](const TSVGElement*, Fmx::TControl*, Fmx::TControl*& Result) {
-    ++GSentinelCalls;
-    Result = nullptr;
-  };
-}
-bool SentinelRestored() {
-  const int before = GSentinelCalls;
-  Fmx::TControl* result = nullptr;
-  if (TSVGElement::ControlConstructor()) TSVGElement::ControlConstructor()(nullptr, nullptr, result);
-  return GSentinelCalls == before + 1;
-}
 
 // The classes the retry registers for streaming.
 const std::vector<System::TComponentClass>& RetryClasses() {
@@ -271,13 +149,7 @@ TEST_F(FmxDesignTest, CreateControlsMakesTheControlsThroughTheFormEditorAndDetac
   editor->ExecuteVerb(1);
 
   EXPECT_EQ(d.CreatedTypes(), (std::vector<String>{u"TKxSVGLayout", u"TKxSVGLayout", u"TKxSVGPath", u"TKxSVGPath"}));
-  for (const TCreateComponentCall& call : d.Fake->GetCreateCalls()) {
-    EXPECT_EQ(call.X + call.Y, 0);
-    EXPECT_EQ(call.W, 10);
-    EXPECT_EQ(call.H, 10);
-    ASSERT_NE(call.Result, nullptr);
-    EXPECT_EQ(call.Result->GetOwner(), d.Form);
-  }
+  d.ExpectMadeOnTheForm();
   // Each control went into the control of its element's parent: the svg
   // element's layout into the panel, the group's into it, the circles' into
   // the group's.
@@ -307,7 +179,7 @@ TEST_F(FmxDesignTest, CreateControlsMakesTheControlsThroughTheFormEditorAndDetac
 
 TEST_F(FmxDesignTest, CreateControlsRetriesOnceAndStopsOnEveryErrorWithTheConstructorRestored) {
   Register();
-  enum class TIde { FormEditor, NoFormEditor, NoModule, NoServices };
+  using TIde = TIdeState;
   struct Case {
     const char* name;
     int failures;
@@ -336,38 +208,16 @@ TEST_F(FmxDesignTest, CreateControlsRetriesOnceAndStopsOnEveryErrorWithTheConstr
     TKxSVGPanel* panel = d.Panel;
     System::TObjectPtr<TKxSVGPanel> foreign;
     if (c.foreignPanel) {
-      foreign.reset(New<TKxSVGPanel>(nullptr));
-      d.Panel->SetName(u"");
-      foreign->SetName(u"Panel1");
-      foreign->SetSVGDocument(d.Doc);
+      foreign = d.NewForeignPanel();
       panel = foreign.get();
     }
-    switch (c.ide) {
-      case TIde::NoFormEditor:
-        BorlandIDEServices = TIntfPtr<IInterface>(NewModuleServices(NewModule({NewSourceEditor(u"Unit1.pas")})));
-        break;
-      case TIde::NoModule:
-        BorlandIDEServices = TIntfPtr<IInterface>(NewModuleServices(nullptr));
-        break;
-      case TIde::NoServices:
-        BorlandIDEServices = nullptr;
-        break;
-      case TIde::FormEditor:
-        break;
-    }
+    SetIdeState(c.ide);
     const std::size_t messages = DesignUI().GetMessages().size();
     System::TObjectPtr<TComponentEditor> editor = EditorFor(panel, &Designer);
+    ExecuteVerbExpecting(editor.get(), 1, c.error);
+    // A generation that ended in an error leaves the panel its document.
     if (c.error) {
-      try {
-        editor->ExecuteVerb(1);
-        ADD_FAILURE() << "no exception";
-      } catch (const System::Exception& e) {
-        EXPECT_STREQ(e.what(), c.error);
-      }
-      // The generation ended: the panel keeps its document.
       EXPECT_EQ(panel->GetSVGDocument(), d.Doc);
-    } else {
-      editor->ExecuteVerb(1);
     }
     EXPECT_EQ(d.Fake->GetCreateCalls().size(), c.calls);
     EXPECT_TRUE(SentinelRestored());
@@ -390,23 +240,7 @@ TEST_F(FmxDesignTest, CreateControlsRetriesOnceAndStopsOnEveryErrorWithTheConstr
 }
 
 TEST_F(FmxDesignTest, CreateControlWithoutParentOnlyTellsTheUser) {
-  TKxSVGPanel* panel = New<TKxSVGPanel>(nullptr);
-  TFMXSVGCreateControlsEditor editor(panel, &Designer);
-  System::TObjectPtr<TSVGDocument> doc = System::NewOwned<TSVGDocument>(nullptr);
-  doc->LoadFromText(TwoCircles);
-  const std::size_t messages = DesignUI().GetMessages().size();
-  Fmx::TControl* result = panel;
-  editor.CreateControl(doc.get(), nullptr, result);
-  EXPECT_EQ(result, nullptr);
-  ASSERT_EQ(DesignUI().GetMessages().size(), messages + 1);
-  EXPECT_EQ(DesignUI().GetMessages().back(), u"Parent is nil");
-  // Other components than panels: the verb does nothing.
-  TKxSVGImage* image = New<TKxSVGImage>(nullptr);
-  TFMXSVGCreateControlsEditor other(image, &Designer);
-  other.ExecuteVerb(1);
-  EXPECT_EQ(DesignUI().GetMessages().size(), messages + 1);
-  Free(image);
-  Free(panel);
+  ExpectCreateControlWithoutParentOnlyTellsTheUser<TFMXSVGCreateControlsEditor, TKxSVGPanel, TKxSVGImage>(Designer);
 }
 
 // The designed components belong to the form, and sit in the panel's tree:
@@ -455,46 +289,8 @@ TEST_F(FmxDesignTest, CreatedControlsOutliveOrFollowThePanelAndTheFormInAnyOrder
 
 TEST_F(FmxDesignTest, TheFilenameEditorOpensAnSVGDialogAndKeepsTheValueOnCancel) {
   System::TObjectPtr<TKxFmxSVGDocument> doc(New<TKxFmxSVGDocument>(nullptr));
-  TSVGFilenameProperty editor(&Designer, {doc.get()}, u"Filename");
-  EXPECT_EQ(editor.GetAttributes(),
-            (TPropertyAttributes{TPropertyAttribute::paDialog, TPropertyAttribute::paRevertable}));
-
-  std::optional<String> pick;
-  Fmx::TOpenDialog* seen = nullptr;
-  String seenName;
-  DesignUI().SetOnOpenDialog([&](System::TObject* dialog) {
-    seen = dynamic_cast<Fmx::TOpenDialog*>(dialog);
-    if (seen) {
-      EXPECT_EQ(seen->GetOwner(), Fmx::Application());
-      EXPECT_EQ(seen->GetFilter(), u"All Files (*.*)|*.*|SVG Files (*.svg)|*.svg");
-      EXPECT_EQ(seen->GetFilterIndex(), 2);
-      EXPECT_EQ(seen->GetOptions(),
-                (Fmx::TOpenOptions{Fmx::TOpenOption::ofHideReadOnly, Fmx::TOpenOption::ofEnableSizing,
-                                   Fmx::TOpenOption::ofShowHelp, Fmx::TOpenOption::ofPathMustExist,
-                                   Fmx::TOpenOption::ofFileMustExist}));
-      seenName = seen->GetFileName();
-    }
-    return pick;
-  });
-  editor.Edit();  // cancelled
-  ASSERT_NE(seen, nullptr);
-  EXPECT_EQ(doc->GetFilename(), u"");
-  EXPECT_EQ(Designer.GetModifiedCount(), 0);
-
-  pick = DataFile("star.svg");
-  editor.Edit();
-  EXPECT_EQ(doc->GetFilename(), *pick);
-  EXPECT_EQ(editor.GetValue(), *pick);
-  EXPECT_NE(doc->GetSVG()->GetAllItems()->ToArray().size(), 0u);
-  EXPECT_EQ(Designer.GetModifiedCount(), 1);
-  // The dialog starts on the current value, and a cancel keeps it.
-  pick.reset();
-  editor.Edit();
-  EXPECT_EQ(seenName, DataFile("star.svg"));
-  EXPECT_EQ(doc->GetFilename(), DataFile("star.svg"));
-  EXPECT_EQ(Designer.GetModifiedCount(), 1);
-  // Every dialog was freed again.
-  EXPECT_EQ(Fmx::Application()->GetComponentCount(), 0);
+  ExpectFilenameDialog<TSVGFilenameProperty, Fmx::TOpenDialog, Fmx::TOpenOption>(
+      doc.get(), Designer, Fmx::Application(), DataFile("star.svg"));
 }
 
 TEST_F(FmxDesignTest, TheRootIdEditorOffersTheIdsOfGraphicElements) {

@@ -7,7 +7,6 @@
 #include <optional>
 #include <vector>
 
-#include "common/KxVclCommon/KxVclHelperFunctions.h"
 #include "components/vcl/KxSVGCtrls.h"
 #include "components/vcl/KxSVGImgList.h"
 #include "design/vcl/KxSVGReg.h"
@@ -15,8 +14,8 @@
 #include "platform/ide/ToolsAPI.h"
 #include "platform/vcl/Vcl.Dialogs.h"
 #include "platform/vcl/Vcl.Forms.h"
-#include "platform/win/Winapi.Windows.h"
 #include "svg/core/KxSVG/Document.h"
+#include "tests/design/DesignTestSupport.h"
 
 namespace {
 
@@ -26,44 +25,18 @@ using System::Free;
 using System::New;
 using System::String;
 using System::TClass;
-
-constexpr char16_t TwoCircles[] =
-    u"<svg xmlns='http://www.w3.org/2000/svg' width='100' height='100' viewBox='0 0 100 100'>"
-    u"<g id='g'><circle id='c1' cx='20' cy='20' r='10'/><circle id='c2' cx='60' cy='50' r='20'/></g></svg>";
+using namespace KxTest;
 
 String DataFile(const char* Name) { return System::UTF8ToString(std::string(KX_TEST_DATA "/design/vcl/") + Name); }
 
-// The IDE's hooks are process-wide: each test sets what it needs and lets
-// go of it, and the registration log starts empty.
-class DesignTest : public ::testing::Test {
-protected:
-  void SetUp() override { Registrations().Clear(); }
-  void TearDown() override {
-    DesignUI().SetOnShowModal(nullptr);
-    DesignUI().SetOnOpenDialog(nullptr);
-    DesignUI().SetOnShowMessage(nullptr);
-    BorlandIDEServices = nullptr;
-    TSVGElement::ControlConstructor() = nullptr;
-    Registrations().Clear();
-  }
-  TDesigner Designer;
-};
+class DesignTest : public TDesignFixture {};
 
 // ---------------------------------------------------------------------------
 // Registration
 
 TEST_F(DesignTest, RegisterRecordsTheCallsInOrder) {
   Register();
-  const std::vector<TRegistration>& log = Registrations().GetItems();
-
   using K = TRegistrationKind;
-  struct Expected {
-    K kind;
-    std::vector<TClass> classes;  // rkComponents
-    TClass component;             // editors and class groups
-    TClass editor;                // component or property editor
-    const char16_t* property;
-  };
   const TClass image = TKxSVGImage::StaticClass(), thread = TKxSVGThreadImage::StaticClass(),
                text = TKxSVGText::StaticClass(), path = TKxSVGPath::StaticClass(), panel = TKxSVGPanel::StaticClass(),
                layout = TKxSVGLayout::StaticClass(), list = TKxSVGImageList::StaticClass(),
@@ -72,7 +45,7 @@ TEST_F(DesignTest, RegisterRecordsTheCallsInOrder) {
   const TClass help = TSVGGetHelpEditor::StaticClass(), listEditor = TSVGImageListEditor::StaticClass(),
                create = TSVGCreateControlsEditor::StaticClass(), file = TSVGFilenameProperty::StaticClass(),
                root = TSVGRootIDProperty::StaticClass();
-  const std::vector<Expected> expected = {
+  ExpectRegistrations({
       {K::rkSplashBitmap, {}, nullptr, nullptr, nullptr},
       {K::rkComponents, {image, thread}, nullptr, nullptr, nullptr},
       {K::rkComponents, {text}, nullptr, nullptr, nullptr},
@@ -98,48 +71,17 @@ TEST_F(DesignTest, RegisterRecordsTheCallsInOrder) {
       {K::rkPropertyEditor, {}, panel, root, u"SVGRootID"},
       {K::rkStartClassGroup, {}, control, nullptr, nullptr},
       {K::rkActivateClassGroup, {}, control, nullptr, nullptr},
-      {K::rkGroupDescendentsWith, {}, image, nullptr, nullptr},
-      {K::rkGroupDescendentsWith, {}, screen, nullptr, nullptr},
-      {K::rkGroupDescendentsWith, {}, panel, nullptr, nullptr},
-      {K::rkGroupDescendentsWith, {}, thread, nullptr, nullptr},
-      {K::rkGroupDescendentsWith, {}, layout, nullptr, nullptr},
-      {K::rkGroupDescendentsWith, {}, list, nullptr, nullptr},
-      {K::rkGroupDescendentsWith, {}, text, nullptr, nullptr},
-      {K::rkGroupDescendentsWith, {}, path, nullptr, nullptr},
-  };
-  ASSERT_EQ(log.size(), expected.size());
-  for (std::size_t i = 0; i < log.size(); ++i) {
-    const TRegistration& r = log[i];
-    const Expected& e = expected[i];
-    EXPECT_EQ(r.Kind, e.kind) << i;
-    switch (e.kind) {
-      case K::rkSplashBitmap:
-        EXPECT_EQ(r.ResourceName, SVGSplashResource);
-        EXPECT_TRUE(DesignUI().HasResource(r.ResourceName));
-        EXPECT_FALSE(r.Caption.empty());
-        break;
-      case K::rkComponents:
-        EXPECT_EQ(r.Page, u"SVG") << i;
-        EXPECT_EQ(r.Classes, e.classes) << i;
-        break;
-      case K::rkComponentEditor:
-        EXPECT_EQ(r.ComponentClass, e.component) << i;
-        EXPECT_EQ(TClass(r.ComponentEditor), e.editor) << i;
-        break;
-      case K::rkPropertyEditor:
-        EXPECT_EQ(r.PropertyType, System::TTypeKind::tkString) << i;
-        EXPECT_EQ(r.ComponentClass, e.component) << i;
-        EXPECT_EQ(r.PropertyName, e.property) << i;
-        EXPECT_EQ(TClass(r.PropertyEditor), e.editor) << i;
-        break;
-      case K::rkGroupDescendentsWith:
-        EXPECT_EQ(r.ComponentClass, e.component) << i;
-        EXPECT_EQ(r.GroupClass, control) << i;
-        break;
-      default:
-        EXPECT_EQ(r.ComponentClass, e.component) << i;
-    }
-  }
+      {K::rkGroupDescendentsWith, {}, image, control, nullptr},
+      {K::rkGroupDescendentsWith, {}, screen, control, nullptr},
+      {K::rkGroupDescendentsWith, {}, panel, control, nullptr},
+      {K::rkGroupDescendentsWith, {}, thread, control, nullptr},
+      {K::rkGroupDescendentsWith, {}, layout, control, nullptr},
+      {K::rkGroupDescendentsWith, {}, list, control, nullptr},
+      {K::rkGroupDescendentsWith, {}, text, control, nullptr},
+      {K::rkGroupDescendentsWith, {}, path, control, nullptr},
+  });
+  ASSERT_FALSE(Registrations().GetItems().empty());
+  EXPECT_EQ(Registrations().GetItems().front().ResourceName, SVGSplashResource);
   // The palette bitmaps are resources of the library.
   for (const char16_t* name : {u"TKXSVGDOCUMENT", u"TKXSVGIMAGE", u"TKXSVGPANEL", u"TKXSVGTHREADIMAGE"})
     EXPECT_TRUE(DesignUI().HasResource(name)) << System::StringToUTF8(name);
@@ -151,49 +93,18 @@ TEST_F(DesignTest, RegisterRecordsTheCallsInOrder) {
 TEST_F(DesignTest, EditorsListTheirVerbsAndOpenTheHelpTopicOfTheClass) {
   Register();
   System::TObjectPtr<System::TComponent> form = System::NewOwned<System::TComponent>(nullptr);
-  struct Case {
-    System::TComponent* component;
-    std::vector<String> verbs;
-    int helpVerb;
-    const char16_t* topic;
-  };
-  const Case cases[] = {
+  const std::vector<TVerbCase> cases = {
       {New<TKxSVGImage>(form.get()), {u"Help..."}, 0, u"KxSVGCtrls_TKxSVGImage"},
       {New<TKxSVGDocument>(form.get()), {u"Help..."}, 0, u"KxSVGCtrls_TKxSVGDocument"},
       {New<TKxSVGLayout>(form.get()), {u"Help..."}, 0, u"KxSVGCtrls_TKxSVGLayout"},
       {New<TKxSVGPanel>(form.get()), {u"Help...", u"Create SVG Controls..."}, 0, u"KxSVGCtrls_TKxSVGPanel"},
       {New<TKxSVGImageList>(form.get()), {u"&Edit SVG Image List...", u"Help..."}, 1, u"KxSVGImgList_TKxSVGImageList"},
   };
-  for (const Case& c : cases) {
-    System::TObjectPtr<TComponentEditor> editor = EditorFor(c.component, &Designer);
-    std::vector<String> verbs;
-    for (int i = 0, n = editor->GetVerbCount(); i < n; ++i) verbs.push_back(editor->GetVerb(i));
-    EXPECT_EQ(verbs, c.verbs) << System::StringToUTF8(c.topic);
-    EXPECT_EQ(editor->GetVerb(5), u"");
-    Kx::DisplayHelpWindow(u"", u"", u"", u"none", 0);
-    editor->ExecuteVerb(c.helpVerb);
-    const Kx::TKxHelpRequest& help = Kx::LastHelpRequest();
-    EXPECT_EQ(help.Topic, c.topic);
-    EXPECT_EQ(help.RegistryKey, u"\\Software\\Quorvane");
-    EXPECT_EQ(help.HelpFile, u"\\help\\KxSVG.chm");
-    EXPECT_EQ(help.ValueName, u"InstallDir");
-    EXPECT_EQ(help.RootKey, Winapi::HKEY_CURRENT_USER);
-  }
-  EXPECT_EQ(Designer.GetModifiedCount(), 0);
+  ExpectVerbsAndHelp(cases, Designer);
 
   // The image list editor moves its help verb only when asked for the count.
-  TKxSVGImageList* list = New<TKxSVGImageList>(form.get());
-  System::TObjectPtr<TComponentEditor> editor = EditorFor(list, &Designer);
-  auto* listEditor = dynamic_cast<TSVGImageListEditor*>(editor.get());
-  ASSERT_NE(listEditor, nullptr);
-  EXPECT_EQ(listEditor->GetHelpVerb(), 0);
-  Kx::DisplayHelpWindow(u"", u"", u"", u"none", 0);
-  listEditor->ExecuteVerb(1);
-  EXPECT_EQ(Kx::LastHelpRequest().Topic, u"none");
-  listEditor->GetVerbCount();
-  EXPECT_EQ(listEditor->GetHelpVerb(), 1);
-  listEditor->ExecuteVerb(1);
-  EXPECT_EQ(Kx::LastHelpRequest().Topic, u"KxSVGImgList_TKxSVGImageList");
+  ExpectHelpVerbMovesOnCount<TSVGImageListEditor>(New<TKxSVGImageList>(form.get()), Designer,
+                                                  u"KxSVGImgList_TKxSVGImageList");
 }
 
 // ---------------------------------------------------------------------------
@@ -201,57 +112,19 @@ TEST_F(DesignTest, EditorsListTheirVerbsAndOpenTheHelpTopicOfTheClass) {
 
 // A designed form with a panel named Panel1 showing a document with a group
 // of two circles, and the IDE whose current module has the form's editor.
-struct TDesignedForm {
-  Vcl::TForm* Form = New<Vcl::TForm>(nullptr);
-  TKxSVGDocument* Doc = New<TKxSVGDocument>(Form);
-  TKxSVGPanel* Panel = New<TKxSVGPanel>(Form);
-  TFakeFormEditor* Fake = New<TFakeFormEditor>(Form, u"Unit1.dfm");
-  TIntfPtr<IOTAFormEditor> Editor{Fake};
-  TDesignedForm() {
-    Panel->SetName(u"Panel1");
-    Panel->SetParent(Form);
-    Doc->GetLines()->SetText(TwoCircles);
-    Panel->SetSVGDocument(Doc);
-    // A control goes into its container, or beside a graphic one.
-    Fake->SetOnPlace([](System::TComponent* c, System::TComponent* container, int x, int y, int w, int h) {
-      auto* control = dynamic_cast<Vcl::TControl*>(c);
-      if (!control) return;
-      Vcl::TWinControl* parent = dynamic_cast<Vcl::TWinControl*>(container);
-      if (!parent)
-        if (auto* sibling = dynamic_cast<Vcl::TControl*>(container)) parent = sibling->GetParent();
-      control->SetBounds(x, y, w, h);
-      control->SetParent(parent);
-    });
-    TIntfPtr<IOTAEditor> source = NewSourceEditor(u"Unit1.pas");
-    BorlandIDEServices = TIntfPtr<IInterface>(NewModuleServices(NewModule({source, TIntfPtr<IOTAEditor>(Editor)})));
-  }
-  ~TDesignedForm() {
-    BorlandIDEServices = nullptr;
-    Editor = nullptr;
-    Free(Form);
-  }
-  std::vector<String> CreatedTypes() const {
-    std::vector<String> types;
-    for (const TCreateComponentCall& call : Fake->GetCreateCalls()) types.push_back(call.TypeName);
-    return types;
+struct TDesignedForm : TDesignedFormOf<Vcl::TForm, TKxSVGDocument, TKxSVGPanel> {
+  TDesignedForm() : TDesignedFormOf(u"Unit1.dfm", Place) {}
+  // A control goes into its container, or beside a graphic one.
+  static void Place(System::TComponent* c, System::TComponent* container, int x, int y, int w, int h) {
+    auto* control = dynamic_cast<Vcl::TControl*>(c);
+    if (!control) return;
+    Vcl::TWinControl* parent = dynamic_cast<Vcl::TWinControl*>(container);
+    if (!parent)
+      if (auto* sibling = dynamic_cast<Vcl::TControl*>(container)) parent = sibling->GetParent();
+    control->SetBounds(x, y, w, h);
+    control->SetParent(parent);
   }
 };
-
-// A constructor the verb must give back.
-int GSentinelCalls = 0;
-void InstallSentinel() {
-  GSentinelCalls = 0;
-  TSVGElement::ControlConstructor() = [](const TSVGElement*, Vcl::TControl*, Vcl::TControl*& Result) {
-    ++GSentinelCalls;
-    Result = nullptr;
-  };
-}
-bool SentinelRestored() {
-  const int before = GSentinelCalls;
-  Vcl::TControl* result = nullptr;
-  if (TSVGElement::ControlConstructor()) TSVGElement::ControlConstructor()(nullptr, nullptr, result);
-  return GSentinelCalls == before + 1;
-}
 
 TEST_F(DesignTest, CreateControlsMakesTheControlsThroughTheFormEditorAndDetachesThePanel) {
   Register();
@@ -263,13 +136,7 @@ TEST_F(DesignTest, CreateControlsMakesTheControlsThroughTheFormEditorAndDetaches
   editor->ExecuteVerb(1);
 
   EXPECT_EQ(d.CreatedTypes(), (std::vector<String>{u"TKxSVGLayout", u"TKxSVGLayout", u"TKxSVGPath", u"TKxSVGPath"}));
-  for (const TCreateComponentCall& call : d.Fake->GetCreateCalls()) {
-    EXPECT_EQ(call.X + call.Y, 0);
-    EXPECT_EQ(call.W, 10);
-    EXPECT_EQ(call.H, 10);
-    ASSERT_NE(call.Result, nullptr);
-    EXPECT_EQ(call.Result->GetOwner(), d.Form);
-  }
+  d.ExpectMadeOnTheForm();
   // The svg element's layout sits in the panel; the others beside their
   // parent's control, named by the form editor.
   EXPECT_EQ(d.Fake->GetCreateCalls()[0].Container, d.Panel);
@@ -292,15 +159,17 @@ TEST_F(DesignTest, CreateControlsRetriesOnceAndStopsOnEveryErrorWithTheConstruct
     const char* name;
     int failures;
     bool foreignPanel;  // Panel1 is not a component of the form
-    bool noFormEditor;
+    TIdeState ide;
     const char* error;  // null: succeeds
     std::size_t calls;
   };
   const Case cases[] = {
-      {"one failure: registered again and retried", 1, false, false, nullptr, 5},
-      {"two failures", 2, false, false, "Unable to create component: TKxSVGLayout", 2},
-      {"an unknown parent", 0, true, false, "Unable to find component: Panel1", 0},
-      {"no form editor", 0, false, true, nullptr, 0},
+      {"one failure: registered again and retried", 1, false, TIdeState::FormEditor, nullptr, 5},
+      {"two failures", 2, false, TIdeState::FormEditor, "Unable to create component: TKxSVGLayout", 2},
+      {"an unknown parent", 0, true, TIdeState::FormEditor, "Unable to find component: Panel1", 0},
+      {"no form editor", 0, false, TIdeState::NoFormEditor, nullptr, 0},
+      {"no current module", 0, false, TIdeState::NoModule, nullptr, 0},
+      {"no IDE services", 0, false, TIdeState::NoServices, nullptr, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -310,31 +179,20 @@ TEST_F(DesignTest, CreateControlsRetriesOnceAndStopsOnEveryErrorWithTheConstruct
     TKxSVGPanel* panel = d.Panel;
     System::TObjectPtr<TKxSVGPanel> foreign;
     if (c.foreignPanel) {
-      foreign.reset(New<TKxSVGPanel>(nullptr));
-      d.Panel->SetName(u"");
-      foreign->SetName(u"Panel1");
-      foreign->SetSVGDocument(d.Doc);
+      foreign = d.NewForeignPanel();
       panel = foreign.get();
     }
-    if (c.noFormEditor)
-      BorlandIDEServices = TIntfPtr<IInterface>(NewModuleServices(NewModule({NewSourceEditor(u"Unit1.pas")})));
+    SetIdeState(c.ide);
     const std::size_t messages = DesignUI().GetMessages().size();
     System::TObjectPtr<TComponentEditor> editor = EditorFor(panel, &Designer);
+    ExecuteVerbExpecting(editor.get(), 1, c.error);
+    // A generation that ended in an error leaves the panel its document.
     if (c.error) {
-      try {
-        editor->ExecuteVerb(1);
-        ADD_FAILURE() << "no exception";
-      } catch (const System::Exception& e) {
-        EXPECT_STREQ(e.what(), c.error);
-      }
-      // The generation ended: the panel keeps its document.
       EXPECT_EQ(panel->GetSVGDocument(), d.Doc);
-    } else {
-      editor->ExecuteVerb(1);
     }
     EXPECT_EQ(d.Fake->GetCreateCalls().size(), c.calls);
     EXPECT_TRUE(SentinelRestored());
-    if (c.noFormEditor) {
+    if (c.ide != TIdeState::FormEditor) {
       // Stopped with a message before anything was generated.
       ASSERT_EQ(DesignUI().GetMessages().size(), messages + 1);
       EXPECT_EQ(panel->GetSVGDocument(), d.Doc);
@@ -347,65 +205,16 @@ TEST_F(DesignTest, CreateControlsRetriesOnceAndStopsOnEveryErrorWithTheConstruct
 }
 
 TEST_F(DesignTest, CreateControlWithoutParentOnlyTellsTheUser) {
-  TKxSVGPanel* panel = New<TKxSVGPanel>(nullptr);
-  TSVGCreateControlsEditor editor(panel, &Designer);
-  System::TObjectPtr<TSVGDocument> doc = System::NewOwned<TSVGDocument>(nullptr);
-  doc->LoadFromText(TwoCircles);
-  const std::size_t messages = DesignUI().GetMessages().size();
-  Vcl::TControl* result = panel;
-  editor.CreateControl(doc.get(), nullptr, result);
-  EXPECT_EQ(result, nullptr);
-  ASSERT_EQ(DesignUI().GetMessages().size(), messages + 1);
-  EXPECT_EQ(DesignUI().GetMessages().back(), u"Parent is nil");
-  // Other components than panels: the verb does nothing.
-  TKxSVGImage* image = New<TKxSVGImage>(nullptr);
-  TSVGCreateControlsEditor other(image, &Designer);
-  other.ExecuteVerb(1);
-  Free(image);
-  Free(panel);
+  ExpectCreateControlWithoutParentOnlyTellsTheUser<TSVGCreateControlsEditor, TKxSVGPanel, TKxSVGImage>(Designer);
 }
 
 // ---------------------------------------------------------------------------
 // Property editors
 
 TEST_F(DesignTest, TheFilenameEditorOpensAnSVGDialogAndKeepsTheValueOnCancel) {
-  TKxSVGDocument* doc = New<TKxSVGDocument>(nullptr);
-  TSVGFilenameProperty editor(&Designer, {doc}, u"Filename");
-  EXPECT_EQ(editor.GetAttributes(),
-            (TPropertyAttributes{TPropertyAttribute::paDialog, TPropertyAttribute::paRevertable}));
-
-  std::optional<String> pick;
-  Vcl::TOpenDialog* seen = nullptr;
-  String seenName;
-  DesignUI().SetOnOpenDialog([&](System::TObject* dialog) {
-    seen = dynamic_cast<Vcl::TOpenDialog*>(dialog);
-    if (seen) {
-      EXPECT_EQ(seen->GetFilter(), u"All Files (*.*)|*.*|SVG Files (*.svg)|*.svg");
-      EXPECT_EQ(seen->GetFilterIndex(), 2);
-      EXPECT_EQ(seen->GetOptions(),
-                (Vcl::TOpenOptions{Vcl::TOpenOption::ofHideReadOnly, Vcl::TOpenOption::ofEnableSizing,
-                                   Vcl::TOpenOption::ofShowHelp, Vcl::TOpenOption::ofPathMustExist,
-                                   Vcl::TOpenOption::ofFileMustExist}));
-      seenName = seen->GetFileName();
-    }
-    return pick;
-  });
-  editor.Edit();  // cancelled
-  ASSERT_NE(seen, nullptr);
-  EXPECT_EQ(doc->GetFilename(), u"");
-  EXPECT_EQ(Designer.GetModifiedCount(), 0);
-
-  pick = DataFile("square.svg");
-  editor.Edit();
-  EXPECT_EQ(doc->GetFilename(), *pick);
-  EXPECT_EQ(editor.GetValue(), *pick);
-  EXPECT_NE(doc->GetSVG()->GetAllItems()->ToArray().size(), 0u);
-  EXPECT_EQ(Designer.GetModifiedCount(), 1);
-  // The dialog starts on the current value.
-  pick.reset();
-  editor.Edit();
-  EXPECT_EQ(seenName, DataFile("square.svg"));
-  Free(doc);
+  System::TObjectPtr<TKxSVGDocument> doc(New<TKxSVGDocument>(nullptr));
+  ExpectFilenameDialog<TSVGFilenameProperty, Vcl::TOpenDialog, Vcl::TOpenOption>(
+      doc.get(), Designer, Vcl::Application(), DataFile("square.svg"));
 }
 
 TEST_F(DesignTest, TheRootIdEditorOffersTheDocumentsIdsOfGraphicElements) {
