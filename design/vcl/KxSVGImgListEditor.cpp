@@ -257,18 +257,8 @@ void TSVGImageListDlg::actAddExecute(TObject*) {
   const String fileName = OpenDialog1->GetFileName();
   SVG->GetSVG()->LoadFromFile(fileName);
   TSVGCollectionItem* item = SVGImageList1->GetItems()->Add();
-  const int previous = FCurrent;
   FCurrent = SVGImageList1->GetItems()->Count() - 1;
-  try {
-    LoadItem(item, fileName);
-  } catch (...) {
-    // A file the preview reads but the item cannot (its lines are read as
-    // UTF-8 text) adds nothing.
-    System::Free(item);
-    FCurrent = previous;
-    UpdateListView();
-    throw;
-  }
+  LoadItem(item, fileName);
 }
 
 void TSVGImageListDlg::actReplaceExecute(TObject*) {

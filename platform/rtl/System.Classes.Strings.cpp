@@ -303,6 +303,18 @@ void TStrings::LoadFromStream(TStream* Stream) {
   std::string bytes(std::size_t(std::max<int64_t>(0, Stream->GetSize() - Stream->GetPosition())), '\0');
   bytes.resize(std::size_t(Stream->Read(bytes.data(), int64_t(bytes.size()))));
   std::string_view text(bytes);
+  // A UTF-16 text is told by its byte order mark; any other is UTF-8.
+  const bool little = text.substr(0, 2) == "\xFF\xFE", big = text.substr(0, 2) == "\xFE\xFF";
+  if (little || big) {
+    String units;
+    units.reserve(text.size() / 2);
+    for (std::size_t i = 2; i + 1 < text.size(); i += 2) {
+      const auto lo = uint8_t(text[i + (big ? 1 : 0)]), hi = uint8_t(text[i + (big ? 0 : 1)]);
+      units.push_back(char16_t(lo | hi << 8));
+    }
+    SetText(units);
+    return;
+  }
   if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
   SetText(UTF8ToString(text));
 }

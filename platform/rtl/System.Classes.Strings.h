@@ -119,8 +119,9 @@ public:
 
   // The text in UTF-8, without a byte order mark.
   void SaveToStream(TStream* Stream) const;
-  // The lines of a UTF-8 text (a byte order mark is skipped) in place of
-  // the list's, as one change. A file that cannot be opened raises
+  // The lines of a text in place of the list's, as one change: UTF-16
+  // (little or big endian) when it starts with that byte order mark, else
+  // UTF-8 (a byte order mark is skipped). A file that cannot be opened raises
   // EFOpenError and leaves the list as it was.
   void LoadFromStream(TStream* Stream);
   void LoadFromFile(const String& FileName);

@@ -262,19 +262,19 @@ TEST_F(ImageListDialogTest, AddAndReplaceLoadFilesWithLinesSplitForTheList) {
   Pick(DataFile("missing.svg"));
   EXPECT_ANY_THROW(dialog->Button1->Click());
   EXPECT_EQ(items->Count(), 4);
-  // Nor does one the preview reads but the item's lines do not (UTF-16).
+  // A UTF-16 file is read as such.
   const std::string utf16 = ::testing::TempDir() + "kx-dialog-utf16.svg";
   {
     const std::u16string text =
-        u"\uFEFF<svg xmlns='http://www.w3.org/2000/svg' width='4' height='4'><rect width='4' height='4'/></svg>";
+        u"\uFEFF<svg xmlns='http://www.w3.org/2000/svg' width='4' height='4'><rect id='wide' width='4' "
+        u"height='4'/></svg>";
     std::ofstream(utf16, std::ios::binary)
         .write(reinterpret_cast<const char*>(text.data()), std::streamsize(text.size() * 2));
   }
   Pick(System::UTF8ToString(utf16));
-  EXPECT_ANY_THROW(dialog->Button1->Click());
-  EXPECT_EQ(items->Count(), 4);
-  EXPECT_EQ(dialog->lvIcons->GetItems()->GetCount(), 4);
-  EXPECT_EQ(dialog->GetCurrent(), 0);
+  dialog->Button1->Click();
+  ASSERT_EQ(items->Count(), 5);
+  EXPECT_TRUE(items->GetItem(4)->GetSVG()->GetAllItems()->ContainsKey(u"wide"));
   std::remove(utf16.c_str());
 }
 

@@ -156,9 +156,15 @@ TEST(StringListDelimitedText, CommaTextUsesCommaAndDoubleQuoteAndKeepsTheListsSe
 // ---------------------------------------------------------------------------
 // Text
 
-TEST(StringListText, LoadsUtf8WithOrWithoutAByteOrderMarkInOneChange) {
+TEST(StringListText, LoadsUtf8WithOrWithoutAByteOrderMarkAndUtf16WithOneInOneChange) {
   const std::string text = "<svg>\r\n  \xC3\xA9t\xC3\xA9\n</svg>";
-  for (const std::string& bytes : {text, "\xEF\xBB\xBF" + text}) {
+  const std::u16string wide = u"<svg>\r\n  \u00e9t\u00e9\n</svg>";
+  std::string little = "\xFF\xFE", big = "\xFE\xFF";
+  for (char16_t c : wide) {
+    little += {char(c & 0xFF), char(c >> 8)};
+    big += {char(c >> 8), char(c & 0xFF)};
+  }
+  for (const std::string& bytes : {text, "\xEF\xBB\xBF" + text, little, big}) {
     TMemoryStream stream;
     stream.WriteBuffer(bytes.data(), int64_t(bytes.size()));
     stream.SetPosition(0);
