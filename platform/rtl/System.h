@@ -159,13 +159,17 @@ public:
   virtual void BeforeDestruction() {}
 };
 
-// Creates an object and runs its AfterConstruction.
+// Creates an object and runs its AfterConstruction. An object whose
+// AfterConstruction raises is whole: it is freed as Free does
+// (BeforeDestruction first, so that what it joined it leaves while whole),
+// and the exception passes on.
 template <class T, class... Args>
 T* New(Args&&... args) {
   T* obj = new T(std::forward<Args>(args)...);
   try {
     obj->AfterConstruction();
   } catch (...) {
+    obj->BeforeDestruction();
     delete obj;
     throw;
   }

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <utility>
 
 #include "components/vcl/KxSVGImgList.h"
 #include "svg/core/KxSVG/Document.h"
@@ -501,6 +502,23 @@ TEST(SVGImageList, StreamsItemsWithoutBitmapsAndRegeneratesAfterReading) {
   EXPECT_EQ(read->GetItem(0)->ClassName(), u"TSVGRectangle");
   TObjectPtr<TBitmap> made(target->GenerateBitmap(target->GetItems()->GetItem(1), 0, 0));
   EXPECT_EQ(Image(target.get(), 1)->Pixels(6, 6), made->Pixels(6, 6));
+}
+
+TEST(SVGImageList, AChangeHandlerThatRaisesAsAnItemArrivesAddsNothing) {
+  // The new item's image is made and the list reports the change, which
+  // raises: the item leaves again with its image, and Add passes the error on.
+  auto list = NewList(8, {Square(u"red")});
+  bool raise = true;
+  list->SetOnChange([&](System::TObject*) {
+    if (std::exchange(raise, false)) throw System::Exception(u"refused");
+  });
+  EXPECT_THROW(list->GetItems()->Add(), System::Exception);
+  EXPECT_FALSE(raise);
+  EXPECT_EQ(list->GetItems()->Count(), 1);
+  EXPECT_EQ(list->GetCount(), 1);
+  AddItem(list.get(), Square(u"blue"));
+  ASSERT_EQ(list->GetCount(), 2);
+  EXPECT_TRUE(Near(Image(list.get(), 1)->Pixels(4, 4), Blue));
 }
 
 TEST(SVGImageList, AMasterIsStoredByNameAndFoundAgainWhenTheFormIsRead) {

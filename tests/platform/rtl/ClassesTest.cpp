@@ -288,6 +288,26 @@ TEST(Collections, HooksSeeWholeItemsAndBatchesFireOnce) {
   EXPECT_THROW(c.GetItem(2), EArgumentOutOfRangeException);
 }
 
+TEST(Collections, AnItemWhoseArrivalRaisesLeavesWholeAndTheErrorPassesOn) {
+  // The collection hears of the item as it joins (in AfterConstruction) and
+  // raises: the item leaves again, still whole (its hook sees its value),
+  // and Add passes the error on.
+  class TRaisingCollection : public TLogCollection {
+  public:
+    using TLogCollection::TLogCollection;
+
+  protected:
+    void Notify(TCollectionItem* item, TCollectionNotification action) override {
+      TLogCollection::Notify(item, action);
+      if (action == TCollectionNotification::cnAdded) throw Exception(u"refused");
+    }
+  };
+  TRaisingCollection c(nullptr);
+  EXPECT_THROW(c.Add(), Exception);
+  EXPECT_EQ(c.Count(), 0);
+  EXPECT_EQ(c.Log, (std::vector<std::string>{"added 7", "extracting 7", "update all"}));
+}
+
 TEST(Collections, ItemsLeaveWhenFreedOrMovedAndAssignCopies) {
   TLogCollection a(nullptr), b(nullptr);
   auto* x = static_cast<TLogItem*>(a.Add());
