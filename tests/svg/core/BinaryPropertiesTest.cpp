@@ -27,6 +27,7 @@
 
 using namespace KX_SVG_NAMESPACE;
 using KxTest::NewDocument;
+using KxTest::SavedXML;
 using KxTest::Utf8;
 using System::String;
 using System::TObjectPtr;
@@ -47,12 +48,6 @@ TObjectPtr<TSVGDocument> Reload(TSVGDocument* Doc) {
   auto stream = System::NewOwned<System::TPointerStream>(bytes.data(), int64_t(bytes.size()));
   copy->LoadFromBinaryStream(stream.get());
   return copy;
-}
-
-std::string SavedText(TSVGDocument* Doc) {
-  System::TMemoryStream stream;
-  Doc->SaveToStream(&stream);
-  return std::string(reinterpret_cast<const char*>(stream.Memory()), std::size_t(stream.GetSize()));
 }
 
 std::string Number(double v) {
@@ -314,11 +309,11 @@ TEST(SVGBinaryPropertiesTest, EveryPublishedPropertyOfEveryClassComesBack) {
       if (unset.count(name)) continue;
       EXPECT_TRUE(written.count(name)) << name << " is left at its default";
     }
-    const std::string text = SavedText(doc.get());
+    const std::string text = SavedXML(doc.get());
     const std::string tree = DumpTree(doc.get());
     auto copy = Reload(doc.get());
     EXPECT_EQ(DumpTree(copy.get()), tree);
-    EXPECT_EQ(SavedText(copy.get()), text);
+    EXPECT_EQ(SavedXML(copy.get()), text);
     // And written again, the same.
     auto again = Reload(copy.get());
     EXPECT_EQ(DumpTree(again.get()), tree);
@@ -366,7 +361,7 @@ TEST(SVGBinaryPropertiesTest, DisplayAndVisibilityComeBackAsGiven) {
     doc->LoadFromText(String(u"<svg xmlns='http://www.w3.org/2000/svg'><g><rect ") + attributes +
                       u" width='4' height='4'/></g></svg>");
     auto copy = Reload(doc.get());
-    EXPECT_EQ(SavedText(copy.get()), SavedText(doc.get()));
+    EXPECT_EQ(SavedXML(copy.get()), SavedXML(doc.get()));
   }
 }
 
@@ -413,7 +408,7 @@ TEST(SVGBinaryPropertiesTest, W3CFilesDrawTheSamePixelsAfterARoundTrip) {
       continue;  // a file the library refuses has nothing to compare
     }
     const std::vector<uint32_t> direct = Draw(doc.get());
-    const std::string text = SavedText(doc.get());
+    const std::string text = SavedXML(doc.get());
     const std::vector<uint8_t> bytes = Save(doc.get());
     // The copy knows the file's place, as the document it is read into
     // would: images named relative to it are found.
@@ -421,7 +416,7 @@ TEST(SVGBinaryPropertiesTest, W3CFilesDrawTheSamePixelsAfterARoundTrip) {
     copy->LoadFromFile(name);
     auto stream = System::NewOwned<System::TPointerStream>(bytes.data(), int64_t(bytes.size()));
     copy->LoadFromBinaryStream(stream.get());
-    EXPECT_EQ(SavedText(copy.get()), text);
+    EXPECT_EQ(SavedXML(copy.get()), text);
     const std::vector<uint32_t> after = Draw(copy.get());
     ASSERT_EQ(after.size(), direct.size());
     std::size_t differ = 0;

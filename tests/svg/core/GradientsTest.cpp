@@ -11,6 +11,7 @@
 
 using namespace KX_SVG_NAMESPACE;
 using KxTest::NewDocument;
+using KxTest::SavedXML;
 using System::TMatrix;
 using System::TObjectPtr;
 using System::TPointF;
@@ -28,12 +29,6 @@ struct TDoc {
     return dynamic_cast<T*>(e);
   }
 };
-
-std::string SaveText(TSVGDocument* Doc) {
-  System::TMemoryStream stream;
-  Doc->SaveToStream(&stream);
-  return std::string(reinterpret_cast<const char*>(stream.Memory()), std::size_t(stream.GetSize()));
-}
 
 std::vector<std::pair<float, uint32_t>> Stops(TSVGCustomGradient* G) {
   std::vector<std::pair<float, uint32_t>> out;
@@ -217,7 +212,7 @@ TEST(GradientSave, RoundTripKeepsWhatWasGiven) {
       u" gradientTransform='scale(2)' href='#l'>"
       u"<stop offset='0.5' stop-color='red' stop-opacity='0.5'/></radialGradient>"
       u"<linearGradient id='l' y2='1'/></svg>");
-  const std::string text = SaveText(d.Doc.get());
+  const std::string text = SavedXML(d.Doc.get());
   auto again = NewDocument();
   again->LoadFromText(System::UTF8ToString(text));
   TSVGElement* e = nullptr;
