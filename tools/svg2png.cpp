@@ -13,6 +13,7 @@
 // be read or drawn or a picture that cannot be written.
 #include <unistd.h>
 
+#include <bit>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -231,7 +232,7 @@ void Run(const TArguments& Args) {
     canvas->TrySmoothingMode(Kx::TKxGPSmoothingMode::smAntiAlias);
     DrawSVGWrapped(canvas, document.get(), System::TRectF(0, 0, float(width), float(height)),
                    TSVGImageWrapMode::iwStretch, 1, false);
-    bitmap->SaveToStream(png.get(), GdiPlus::Encoding::kPngEncoder);
+    bitmap->SaveToStream(png.get(), std::bit_cast<System::TGUID>(GdiPlus::Encoding::kPngEncoder));
   } catch (const Kx::EGDIPException& e) {
     throw std::runtime_error("cannot draw " + input + " at " + std::to_string(width) + " x " + std::to_string(height) +
                              " pixels: " + DrawingFailure(e.what()));

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -334,9 +335,7 @@ TEST_F(Svg2Png, HelpPrintsTheUsage) {
 // The bytes of a file.
 std::string Bytes(const fs::path& Path) {
   std::ifstream in(Path, std::ios::binary);
-  std::string bytes;
-  std::getline(in, bytes, '\0');
-  return bytes;
+  return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 // "-" reads the document from standard input and writes the picture to
