@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -27,12 +28,16 @@ struct TRun {
   std::string Errors;
 };
 
-// Runs svg2png with Args; stderr is captured.
-TRun RunSvg2Png(const std::vector<std::string>& Args, const fs::path& Folder) {
+// Runs svg2png with Args; stderr is captured. Standard input and output are
+// the files Input and Output where given.
+TRun RunSvg2Png(const std::vector<std::string>& Args, const fs::path& Folder, const fs::path& Input = {},
+                const fs::path& Output = {}) {
   const fs::path errors = Folder / "stderr.txt";
   std::string command = "'" + std::string(KX_SVG2PNG) + "'";
   for (const std::string& arg : Args) command += " '" + arg + "'";
   command += " 2>'" + errors.string() + "'";
+  if (!Input.empty()) command += " <'" + Input.string() + "'";
+  if (!Output.empty()) command += " >'" + Output.string() + "'";
   const int status = std::system(command.c_str());
   TRun result;
   result.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -286,6 +291,8 @@ TEST_F(Svg2Png, FailuresSayWhyAndLeaveNoPicture) {
       {"malformed file", {malformed.string(), out}, 1, "cannot read"},
       {"not an svg document", {notSvg.string(), out}, 1, "cannot read"},
       {"unwritable output", {good.string(), (FFolder / "no-such-folder" / "out.png").string()}, 1, "cannot write"},
+      // A device is written into, never replaced: a full one says so.
+      {"full device", {good.string(), "/dev/full"}, 1, "cannot write /dev/full: No space left on device"},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -293,8 +300,12 @@ TEST_F(Svg2Png, FailuresSayWhyAndLeaveNoPicture) {
     EXPECT_EQ(run.ExitCode, c.ExitCode);
     EXPECT_NE(run.Errors.find(c.Message), std::string::npos) << run.Errors;
     EXPECT_EQ(run.Errors.rfind("svg2png: ", 0), 0u) << run.Errors;
+    EXPECT_EQ(run.Errors.find('\n'), run.Errors.size() - 1) << "not one line: " << run.Errors;
     EXPECT_TRUE(Outputs().empty()) << "a picture or a temporary file was left behind";
   }
+  struct stat info {};
+  ASSERT_EQ(stat("/dev/full", &info), 0);
+  EXPECT_TRUE(S_ISCHR(info.st_mode));
 }
 
 TEST_F(Svg2Png, AFailedRunKeepsThePreviousPicture) {
@@ -307,6 +318,110 @@ TEST_F(Svg2Png, AFailedRunKeepsThePreviousPicture) {
   ASSERT_TRUE(fs::exists(output));
   EXPECT_EQ(fs::file_size(output), before);
   EXPECT_EQ(Outputs().size(), 1u);
+}
+
+TEST_F(Svg2Png, HelpPrintsTheUsage) {
+  const fs::path printed = FFolder / "help.txt";
+  const TRun run = RunSvg2Png({"--help"}, FFolder, {}, printed);
+  EXPECT_EQ(run.ExitCode, 0) << run.Errors;
+  EXPECT_TRUE(run.Errors.empty()) << run.Errors;
+  std::ifstream in(printed);
+  std::string text;
+  std::getline(in, text, '\0');
+  EXPECT_EQ(text.rfind("usage: svg2png IN.svg OUT.png [--width W] [--height H]\n", 0), 0u) << text;
+  EXPECT_NE(text.find("--height H"), std::string::npos) << text;
+}
+
+// The bytes of a file.
+std::string Bytes(const fs::path& Path) {
+  std::ifstream in(Path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// "-" reads the document from standard input and writes the picture to
+// standard output: the same bytes as from and to files.
+TEST_F(Svg2Png, ADashReadsStandardInputAndWritesStandardOutput) {
+  const fs::path input = Write("halves.svg", TwoHalves);
+  const fs::path file = FFolder / "file.png";
+  ASSERT_EQ(RunSvg2Png({input.string(), file.string(), "--width", "40"}, FFolder).ExitCode, 0);
+  const std::string expected = Bytes(file);
+  ASSERT_GT(expected.size(), 8u);
+  struct TCase {
+    const char* Name;
+    std::string In, Out;
+    bool StdIn, StdOut;
+  };
+  const fs::path output = FFolder / "out.png";
+  const TCase cases[] = {
+      {"standard input", "-", output.string(), true, false},
+      {"standard output", input.string(), "-", false, true},
+      {"both", "-", "-", true, true},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const TRun run = RunSvg2Png({c.In, c.Out, "--width", "40"}, FFolder, c.StdIn ? input : fs::path(),
+                                c.StdOut ? output : fs::path());
+    ASSERT_EQ(run.ExitCode, 0) << run.Errors;
+    EXPECT_EQ(Bytes(output), expected);
+    fs::remove(output);
+  }
+  // A document from standard input that does not read is named so.
+  const TRun bad = RunSvg2Png({"-", output.string()}, FFolder, Write("bad.svg", "<svg"));
+  EXPECT_EQ(bad.ExitCode, 1);
+  EXPECT_EQ(bad.Errors.rfind("svg2png: cannot read standard input: ", 0), 0u) << bad.Errors;
+}
+
+// A symbolic link stays a link and the file it names gets the picture; a FIFO
+// stays a FIFO and its reader gets the picture; a regular file is replaced.
+TEST_F(Svg2Png, TheOutputKeepsItsKind) {
+  const fs::path input = Write("halves.svg", TwoHalves);
+  const fs::path reference = FFolder / "reference.png";
+  ASSERT_EQ(RunSvg2Png({input.string(), reference.string()}, FFolder).ExitCode, 0);
+  const std::string expected = Bytes(reference);
+
+  fs::create_directories(FFolder / "pictures");
+  const fs::path target = FFolder / "pictures" / "target.png";
+  std::ofstream(target) << "old";
+  const fs::path link = FFolder / "link.png";
+  fs::create_symlink(fs::path("pictures") / "target.png", link);
+  TRun run = RunSvg2Png({input.string(), link.string()}, FFolder);
+  ASSERT_EQ(run.ExitCode, 0) << run.Errors;
+  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_EQ(Bytes(target), expected);
+  EXPECT_EQ(fs::directory_iterator(FFolder / "pictures")->path(), target) << "a temporary file was left";
+
+  const fs::path fifo = FFolder / "fifo.png";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  // The reader drains the FIFO into a file while svg2png writes into it.
+  const fs::path drained = FFolder / "drained.bin";
+  const std::string reader = "cat '" + fifo.string() + "' >'" + drained.string() + "' &";
+  ASSERT_EQ(std::system(reader.c_str()), 0);
+  run = RunSvg2Png({input.string(), fifo.string()}, FFolder);
+  ASSERT_EQ(run.ExitCode, 0) << run.Errors;
+  for (int i = 0; i < 500 && Bytes(drained).size() < expected.size(); ++i) usleep(10000);
+  EXPECT_EQ(Bytes(drained), expected);
+  struct stat info {};
+  ASSERT_EQ(lstat(fifo.c_str(), &info), 0);
+  EXPECT_TRUE(S_ISFIFO(info.st_mode));
+}
+
+// A document without width, height and viewBox is drawn at the size of its
+// content, its content's corner at the picture's.
+TEST_F(Svg2Png, ADocumentWithoutSizeIsDrawnAtTheSizeOfItsContent) {
+  const fs::path input = Write("nosize.svg", R"(<svg xmlns="http://www.w3.org/2000/svg">)"
+                                             R"(<rect x="10" y="20" width="30" height="30" fill="#ff0000"/>)"
+                                             R"(<rect x="40" y="20" width="20" height="30" fill="#0000ff"/></svg>)");
+  const fs::path output = FFolder / "out.png";
+  const TRun run = RunSvg2Png({input.string(), output.string()}, FFolder);
+  ASSERT_EQ(run.ExitCode, 0) << run.Errors;
+  auto bitmap = System::NewOwned<Kx::TKxGPBitmap>();
+  bitmap->LoadFromFile(System::UTF8ToString(output.string()));
+  EXPECT_EQ(bitmap->GetWidth(), 50u);
+  EXPECT_EQ(bitmap->GetHeight(), 30u);
+  EXPECT_EQ(PixelOf(bitmap.get(), 0, 0), 0xFFFF0000u);
+  EXPECT_EQ(PixelOf(bitmap.get(), 29, 29), 0xFFFF0000u);
+  EXPECT_EQ(PixelOf(bitmap.get(), 30, 0), 0xFF0000FFu);
+  EXPECT_EQ(PixelOf(bitmap.get(), 49, 29), 0xFF0000FFu);
 }
 
 }  // namespace

@@ -46,11 +46,10 @@ System::TMatrix ReadTransformAttribute(System::StringView Text);
 // The node's text as GetText gives it, replacing what Text held.
 void ReadTextInto(const Xml::IXMLNodePtr& Node, System::String& Text);
 
-// Writes Bytes to a new file in FileName's folder and renames it over
-// FileName; when FileName is a symbolic link, over the file it names (in
-// that file's folder), so the link stays. The new file takes the old file's permissions (else the
-// process's default). Any failure raises EFCreateError or EWriteError and
-// removes the new file, leaving FileName as it was.
+// Writes Bytes as FileName's whole content as System::WriteWholeFile does
+// (a regular file replaced whole, a link kept, a device or FIFO written
+// into). A failure raises EFCreateError or EWriteError, leaving a regular
+// file as it was.
 void ReplaceFileContent(const System::String& FileName, std::string_view Bytes);
 
 }  // namespace KX_SVG_NAMESPACE

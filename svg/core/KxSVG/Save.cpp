@@ -1,17 +1,11 @@
 // The save road of the element base: the saving veto and notification, the
 // core attributes, an element as a stand-alone XML text, and documents into
 // streams and files.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <atomic>
-#include <cerrno>
 #include <cmath>
-#include <filesystem>
 #include <vector>
 
+#include "platform/rtl/System.FileWriting.h"
 #include "platform/xml/Xml.XMLDoc.h"
 #include "svg/core/KxSVG/Document.h"
 #include "svg/core/KxSVG/Element.h"
@@ -86,64 +80,16 @@ constexpr char16_t XLinkNamespace[] = u"http://www.w3.org/1999/xlink";
 // Path data is broken into lines only above this length.
 constexpr int MinSplitPathLines = 32;
 
-// Names new files apart within the process; the pid apart between processes.
-std::atomic<unsigned> NewFileCounter{0};
-
-[[noreturn]] void RaiseFileError(const System::String& FileName, int Code) {
-  throw System::EFCreateError(
-      System::Format(u"Cannot create file \"%s\". %s", {FileName, System::SysErrorMessage(Code)}));
-}
-
-// The file that writing to Path writes: Path, or, when Path is a symbolic
-// link, the file it names, followed to the end (a link names its target
-// relative to its own folder). A chain of links that does not end raises.
-std::filesystem::path FileBehindLinks(const String& FileName, std::filesystem::path Path) {
-  constexpr int MostLinks = 40;  // as the system follows them
-  for (int link = 0; link <= MostLinks; ++link) {
-    std::error_code error;
-    if (!std::filesystem::is_symlink(Path, error)) return Path;
-    std::filesystem::path named = std::filesystem::read_symlink(Path, error);
-    if (error) RaiseFileError(FileName, error.value());
-    Path = named.is_absolute() ? named : Path.parent_path() / named;
-  }
-  RaiseFileError(FileName, ELOOP);
-}
-
 }  // namespace
 
 void ReplaceFileContent(const String& FileName, std::string_view Bytes) {
-  // A link stays a link: the file it names is replaced, beside itself.
-  const std::filesystem::path target = FileBehindLinks(FileName, System::StringToUTF8(FileName));
-  std::filesystem::path folder = target.parent_path();
-  if (folder.empty()) folder = ".";
-  struct stat old {};
-  const bool replacing = ::stat(target.c_str(), &old) == 0;
-  std::filesystem::path temporary;
-  int fd = -1;
-  for (int attempt = 0; fd < 0; ++attempt) {
-    temporary = folder / ("." + target.filename().string() + ".kx" + std::to_string(::getpid()) + "-" +
-                          std::to_string(NewFileCounter.fetch_add(1)));
-    fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0 && (errno != EEXIST || attempt > 100)) RaiseFileError(FileName, errno);
-  }
-  int error = 0;
-  if (replacing && ::fchmod(fd, old.st_mode & 07777) != 0) error = errno;
-  for (std::size_t done = 0; !error && done < Bytes.size();) {
-    const ssize_t n = ::write(fd, Bytes.data() + done, Bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0)
-      error = n < 0 ? errno : ENOSPC;
-    else
-      done += std::size_t(n);
-  }
-  if (!error && ::fsync(fd) != 0) error = errno;
-  if (::close(fd) != 0 && !error) error = errno;
-  if (!error && ::rename(temporary.c_str(), target.c_str()) != 0) error = errno;
-  if (error) {
-    ::unlink(temporary.c_str());
-    throw System::EWriteError(
-        System::Format(u"Cannot write file \"%s\". %s", {FileName, System::SysErrorMessage(error)}));
-  }
+  const System::TFileWriteFailure failure = System::WriteWholeFile(System::StringToUTF8(FileName), Bytes);
+  if (!failure) return;
+  if (failure.Creating)
+    throw System::EFCreateError(
+        System::Format(u"Cannot create file \"%s\". %s", {FileName, System::SysErrorMessage(failure.Code)}));
+  throw System::EWriteError(
+      System::Format(u"Cannot write file \"%s\". %s", {FileName, System::SysErrorMessage(failure.Code)}));
 }
 
 void TSVGDocument::DoSaveToXML(const Xml::IXMLNodePtr& Node) {

@@ -325,12 +325,13 @@ TEST(SVGBinaryPropertiesTest, EveryPublishedPropertyOfEveryClassComesBack) {
 
 namespace {
 
-// The W3C test files: KX_W3C_SVG_DIR, else the suite's usual place; a
-// sample of them unless KX_W3C_BINARY_ALL is set (the whole suite takes
-// minutes under the sanitizers).
+// The W3C test files: the environment's KX_W3C_SVG_DIR, else the suite in
+// the shared folder beside the checkout; a sample of them unless
+// KX_W3C_BINARY_ALL is set (the whole suite takes minutes under the
+// sanitizers).
 std::vector<std::filesystem::path> W3CFiles() {
   const char* dir = std::getenv("KX_W3C_SVG_DIR");
-  const std::filesystem::path folder = dir ? dir : "/work/shared/w3c-svg11/svg";
+  const std::filesystem::path folder = dir ? dir : KX_W3C_SVG_DIR;
   std::vector<std::filesystem::path> files;
   std::error_code error;
   for (const auto& entry : std::filesystem::directory_iterator(folder, error))
