@@ -47,9 +47,12 @@ TControl* CreateDesignControl(DesignIntf::IOTAFormEditor* FormEditor, const Syst
 // its document. When a control cannot be made, the components made so far
 // leave the form again, the panel keeps its document and shows it as before,
 // and the error goes on to the caller. The element tree's own constructor is
-// back on every way out.
+// back on every way out. A panel without a document has nothing to create:
+// it is left alone (its generation would free the controls with SVG ids it
+// holds, which after an earlier run are the designed components).
 template <class TElement, class TPanel, class TCreate>
 void CreateSVGControls(TPanel* Panel, TCreate Create, TDesignComponentsMade& Made) {
+  if (!Panel->GetSVGDocument()) return;
   std::exception_ptr failure;
   {
     System::TRestoreScope constructor(TElement::ControlConstructor(), std::move(Create));

@@ -58,8 +58,8 @@ public:
   // made through the form editor, and the panel leaves its document. When a
   // control cannot be made, the error goes on and the form is left as it
   // was: the components made so far leave it, and the panel keeps its
-  // document. The element tree's control constructor is restored on every
-  // way out.
+  // document. A panel without a document is left alone. The element tree's
+  // control constructor is restored on every way out.
   void ExecuteVerb(int Index) override;
 
   // The control constructor while the verb runs: the form editor's new

@@ -375,6 +375,10 @@ void ExpectAFailedCreationLeavesTheFormAsItWas(DesignIntf::TDesigner& Designer, 
   editor->ExecuteVerb(1);
   EXPECT_EQ(d.Form->GetComponentCount(), components + 4);
   EXPECT_EQ(d.Panel->GetSVGDocument(), nullptr);
+  // Once more on the panel without its document: the components made stay.
+  editor->ExecuteVerb(1);
+  EXPECT_EQ(d.Form->GetComponentCount(), components + 4);
+  EXPECT_EQ(d.Fake->GetCreateCalls().size(), 7u);
 }
 
 // With both builds in one process, whichever took the class names they

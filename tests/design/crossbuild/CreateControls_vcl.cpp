@@ -22,8 +22,8 @@ namespace KxDesignCrossBuild {
 void LoadBuilds(bool FmxFirst) {
   using namespace KxVcl;
   const std::initializer_list<System::TComponentClass> vclClasses = {
-      TKxSVGDocument::StaticClass(), TKxSVGText::StaticClass(),   TKxSVGPath::StaticClass(),
-      TKxSVG_Image::StaticClass(),   TKxSVGLayout::StaticClass(), TKxSVGPanel::StaticClass(),
+      TKxSVGDocument::StaticClass(), TKxSVGText::StaticClass(),        TKxSVGPath::StaticClass(),
+      TKxSVG_Image::StaticClass(),   TKxSVGLayout::StaticClass(),      TKxSVGPanel::StaticClass(),
       TKxSVGImage::StaticClass(),    TKxSVGThreadImage::StaticClass(), TKxSVGScreen::StaticClass()};
   KxFmx::FinalizeFmxKxSVGCtrls();
   for (System::TComponentClass cls : vclClasses) System::UnRegisterClass(cls);

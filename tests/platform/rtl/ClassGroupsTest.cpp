@@ -62,12 +62,12 @@ public:
 class ClassGroups : public ::testing::Test {
 protected:
   void TearDown() override {
-    for (TComponentClass c : {Left::TWidget::StaticClass(), Right::TWidget::StaticClass(),
-                              Right::TOnlyRight::StaticClass(), Right::TList::StaticClass(),
-                              Plain::TWidget::StaticClass()})
+    for (TComponentClass c :
+         {Left::TWidget::StaticClass(), Right::TWidget::StaticClass(), Right::TOnlyRight::StaticClass(),
+          Right::TList::StaticClass(), Plain::TWidget::StaticClass()})
       UnRegisterClass(c);
-    for (TClass c : {TClass(TLeftBase::StaticClass()), TClass(TRightBase::StaticClass()),
-                     TClass(Right::TList::StaticClass())})
+    for (TClass c :
+         {TClass(TLeftBase::StaticClass()), TClass(TRightBase::StaticClass()), TClass(Right::TList::StaticClass())})
       UnGroupClass(c);
     ActivateClassGroup(nullptr);
   }
@@ -94,8 +94,8 @@ TEST_F(ClassGroups, LookupsHonourTheActiveGroup) {
   RegisterClasses({Left::TWidget::StaticClass(), Right::TWidget::StaticClass(), Right::TOnlyRight::StaticClass()});
   struct Case {
     TClass active;
-    TComponentClass widget;      // found for "TWidget"
-    TComponentClass onlyRight;   // found for "TOnlyRight"
+    TComponentClass widget;     // found for "TWidget"
+    TComponentClass onlyRight;  // found for "TOnlyRight"
   };
   const Case cases[] = {
       {Left::TWidget::StaticClass(), Left::TWidget::StaticClass(), nullptr},
