@@ -1,5 +1,7 @@
 #include "design/KxSVGRegShared.h"
 
+#include <vector>
+
 #include "common/KxVclCommon/KxVclHelperFunctions.h"
 #include "platform/rtl/System.Classes.Components.h"
 #include "platform/rtl/System.SysUtils.h"
@@ -38,7 +40,9 @@ TIntfPtr<IOTAFormEditor> CurrentFormEditor() {
 }
 
 System::TComponent* CreateDesignComponent(IOTAFormEditor* FormEditor, const String& ParentName, const String& TypeName,
-                                          const std::function<void()>& RegisterClasses) {
+                                          const std::function<void()>& RegisterClasses,
+                                          const std::function<bool(const System::TComponent*)>& Accepts,
+                                          TDesignComponentsMade* Made) {
   TIntfPtr<IOTAComponent> container = FormEditor->FindComponent(ParentName);
   if (!container) throw System::Exception(SUnableToFindComponent + ParentName);
   TIntfPtr<IOTAComponent> made = FormEditor->CreateComponent(container.Get(), TypeName, 0, 0, 10, 10);
@@ -47,7 +51,48 @@ System::TComponent* CreateDesignComponent(IOTAFormEditor* FormEditor, const Stri
     made = FormEditor->CreateComponent(container.Get(), TypeName, 0, 0, 10, 10);
     if (!made) throw System::Exception(SUnableToCreateComponent + TypeName);
   }
-  return made->GetComponentHandle();
+  System::TComponent* component = made->GetComponentHandle();
+  if (!component || (Accepts && !Accepts(component))) {
+    System::Free(component);
+    throw System::Exception(SUnableToCreateComponent + TypeName);
+  }
+  if (Made) Made->Add(component);
+  return component;
+}
+
+// ---------------------------------------------------------------------------
+// TDesignComponentsMade
+
+class TDesignComponentsMade::TWatcher final : public System::TComponent {
+public:
+  TWatcher() : TComponent(nullptr) {}
+  std::vector<System::TComponent*> Made;
+
+protected:
+  void Notification(System::TComponent* AComponent, System::TOperation Operation) override {
+    TComponent::Notification(AComponent, Operation);
+    if (Operation == System::TOperation::opRemove) std::erase(Made, AComponent);
+  }
+};
+
+TDesignComponentsMade::TDesignComponentsMade() : FWatcher(System::New<TWatcher>()) {}
+
+// Freeing the watcher drops its links to the components still alive.
+TDesignComponentsMade::~TDesignComponentsMade() { System::Free(FWatcher); }
+
+void TDesignComponentsMade::Add(System::TComponent* Component) {
+  FWatcher->FreeNotification(Component);
+  FWatcher->Made.push_back(Component);
+}
+
+void TDesignComponentsMade::FreeAll() {
+  // Freeing one may free others (those it holds): they leave the list by
+  // notification.
+  while (!FWatcher->Made.empty()) {
+    System::TComponent* last = FWatcher->Made.back();
+    FWatcher->Made.pop_back();
+    System::Free(last);
+  }
 }
 
 String SVGImageListCaption(const System::TComponent* List) {

@@ -52,14 +52,37 @@ bool IsDocumentOwnID(const System::String& ID);
 // editor.
 System::TIntfPtr<DesignIntf::IOTAFormEditor> CurrentFormEditor();
 
+// The components that one run of the create-controls verb made on the
+// designed form. A component freed meanwhile (by the form, or with a
+// control it sat in) leaves the list by free notification.
+class TDesignComponentsMade {
+public:
+  TDesignComponentsMade();
+  ~TDesignComponentsMade();
+  TDesignComponentsMade(const TDesignComponentsMade&) = delete;
+  TDesignComponentsMade& operator=(const TDesignComponentsMade&) = delete;
+
+  void Add(System::TComponent* Component);
+  // Frees the components still alive, the last made first.
+  void FreeAll();
+
+private:
+  class TWatcher;
+  TWatcher* FWatcher;
+};
+
 // A new component of class TypeName made by FormEditor inside the form's
 // component named ParentName, at (0, 0) with size 10 x 10. When the form
 // editor makes nothing, RegisterClasses runs and the creation is tried once
 // more. Raises Exception "Unable to find component: <ParentName>" when the
 // form has no such component and "Unable to create component: <TypeName>"
-// when the second try makes nothing either. The result is owned by the
-// designed form.
+// when the second try makes nothing either, or when what it made is not
+// what Accepts takes (a class of another framework by the same name), which
+// leaves the form again. The result is owned by the designed form and
+// joins Made (when given).
 System::TComponent* CreateDesignComponent(DesignIntf::IOTAFormEditor* FormEditor, const System::String& ParentName,
-                                          const System::String& TypeName, const std::function<void()>& RegisterClasses);
+                                          const System::String& TypeName, const std::function<void()>& RegisterClasses,
+                                          const std::function<bool(const System::TComponent*)>& Accepts,
+                                          TDesignComponentsMade* Made);
 
 }  // namespace Kx

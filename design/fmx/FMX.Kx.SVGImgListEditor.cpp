@@ -648,23 +648,31 @@ void TSVGImageListDlg::actAddExecute(TObject*) {
   System::TScopeExit restoreCursor([] { DesignIntf::DesignUI().SetCursor(System::crDefault); });
 
   TSVGCollection* items = SVGImageList1->GetItems();
+  TSVGCollection* localItems = LocalSVGImageList1->GetItems();
   const int previous = FCurrent;
   TSVGCollectionItem* item = items->Add();
+  TSVGCollectionItem* local = nullptr;
   try {
     FCurrent = item->GetIndex();
     LoadLines(item, fileName);
     String name = FileNameWithoutExtension(fileName);
     DesignIntf::DesignUI().InputQuery(GetCaption(), SEnterSourceName, name);
     item->SetName(name);
+    // A copy of an item takes a name no other item of its list has, by a
+    // wider rule than renaming: names that differ only in case or in blanks
+    // around them are the same, and the copy gets the next free number
+    // ("B1"). The preview copy is such a copy, and so is the edited list on
+    // OK: the item takes the name they give it.
+    local = localItems->Add();
+    local->Assign(item);
+    item->SetName(local->GetName());
   } catch (...) {
-    // The preview copy has not seen the item: it leaves the working list
-    // again, so that both lists keep the same items.
+    // Neither list keeps the item, so that both keep the same items.
+    if (local) localItems->Delete(local->GetIndex());
     items->Delete(item->GetIndex());
     SetCurrent(previous);
     throw;
   }
-  TSVGCollectionItem* local = LocalSVGImageList1->GetItems()->Add();
-  local->Assign(item);
   local->GetSizes()->ScaleSize(1, 2.0f, 2.0f);
   LocalSVGImageList1->GenerateDestinations();
   UpdateCurrent();

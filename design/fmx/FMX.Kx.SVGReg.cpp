@@ -7,11 +7,15 @@
 #include "design/fmx/FMX.Kx.SVGImgListEditor.h"
 #include "platform/fmx/FMX.Dialogs.h"
 #include "platform/fmx/FMX.Forms.h"
+#include "platform/rtl/System.Classes.Groups.h"
 #include "platform/rtl/System.Scopes.h"
 #include "platform/rtl/System.SysUtils.h"
+#include "svg/core/KxSVG/Containers.h"
 #include "svg/core/KxSVG/Document.h"
 #include "svg/core/KxSVG/GraphicElement.h"
+#include "svg/core/KxSVG/Metadata.h"
 #include "svg/core/KxSVG/PaintServers.h"
+#include "svg/core/KxSVG/Viewports.h"
 
 namespace KxFmx {
 
@@ -49,13 +53,20 @@ void TFMXSVGCreateControlsEditor::ExecuteVerb(int Index) {
     Fmx::ShowMessage(Kx::SVGNoFormEditor);
     return;
   }
-  System::TRestoreScope constructor(
-      TSVGElement::ControlConstructor(),
-      TSVGCreateControlEvent([this](const TSVGElement* Element, TSVGControl* Parent, TSVGControl*& Result) {
+  // The form editor makes its components by class name, and the names of
+  // this build's controls are those of the framework's class group (the
+  // other build has controls of the same names).
+  System::TScopeExit group([previous = System::ActivateClassGroup(Fmx::TFmxObject::StaticClass())] {
+    System::ActivateClassGroup(previous);
+  });
+  Kx::TDesignComponentsMade made;
+  System::TRestoreScope<Kx::TDesignComponentsMade*> tracking(FMade, &made);
+  Kx::CreateSVGControls<TSVGElement>(
+      panel,
+      [this](const TSVGElement* Element, TSVGControl* Parent, TSVGControl*& Result) {
         CreateControl(Element, Parent, Result);
-      }));
-  panel->GenerateControls();
-  panel->ClearSVGDocument();
+      },
+      made);
 }
 
 void TFMXSVGCreateControlsEditor::CreateControl(const TSVGElement* Element, Fmx::TControl* Parent,
@@ -71,14 +82,19 @@ void TFMXSVGCreateControlsEditor::CreateControl(const TSVGElement* Element, Fmx:
   const TSVGControlTypeClasses& classes = SVGControlClasses();
   const TSVGControlClass cls = index < classes.size() ? classes[index] : nullptr;
   const String typeName = cls ? String(cls->ClassName()) : String();
-  System::TComponent* made = Kx::CreateDesignComponent(FormIntf.Get(), Parent->GetName(), typeName, [] {
-    Fmx::RegisterFmxClasses({TKxFmxSVGDocument::StaticClass(), TKxSVGText::StaticClass(), TKxSVGPath::StaticClass(),
-                             TKxSVGRectangle::StaticClass(), TKxSVGLine::StaticClass(), TKxSVGEllipse::StaticClass(),
-                             TKxSVG_Image::StaticClass(), TKxSVGCircle::StaticClass(), TKxSVGLayout::StaticClass(),
-                             TKxSVGPanel::StaticClass(), TKxSVGImageList::StaticClass(), TKxSVGImage::StaticClass(),
-                             TKxSVGThreadImage::StaticClass()});
-  });
-  Result = dynamic_cast<Fmx::TControl*>(made);
+  // The framework's registry is the class group that the form editor reads
+  // while the verb runs.
+  Result = Kx::CreateDesignControl<Fmx::TControl>(
+      FormIntf.Get(), Parent->GetName(), typeName,
+      [] {
+        Fmx::RegisterFmxClasses({TKxFmxSVGDocument::StaticClass(), TKxSVGText::StaticClass(), TKxSVGPath::StaticClass(),
+                                 TKxSVGRectangle::StaticClass(), TKxSVGLine::StaticClass(),
+                                 TKxSVGEllipse::StaticClass(), TKxSVG_Image::StaticClass(), TKxSVGCircle::StaticClass(),
+                                 TKxSVGLayout::StaticClass(), TKxSVGPanel::StaticClass(),
+                                 TKxSVGImageList::StaticClass(), TKxSVGImage::StaticClass(),
+                                 TKxSVGThreadImage::StaticClass()});
+      },
+      FMade);
 }
 
 // ---------------------------------------------------------------------------
@@ -119,7 +135,8 @@ TPropertyAttributes TFMXSVGRootIDProperty::GetAttributes() {
 
 void TFMXSVGRootIDProperty::GetValueList(System::TStrings* List) {
   if (PropCount() == 0 || !GetComponent(0)) return;
-  Kx::AddSVGRootIDs<TSVGGraphicElement, TSVGCustomGradient, TSVGGradientStop>(
+  Kx::AddSVGRootIDs<TSVGGraphicElement, TSVGDefs, TSVGClipPath, TSVGCustomGradient, TSVGGradientStop, TSVGPattern,
+                    TSVGMarker, TSVGSymbol, TSVGPlaceholder>(
       dynamic_cast<TKxFmxSVGDocument*>(dynamic_cast<System::TPersistent*>(GetObjectPropOf(0, u"SVGDocument"))), List);
 }
 

@@ -20,6 +20,10 @@
 #include "platform/rtl/System.Classes.Strings.h"
 #include "svg/core/KxSVG/Element.h"
 
+namespace Kx {
+class TDesignComponentsMade;
+}
+
 namespace KxFmx {
 
 // A "Help..." verb whose topic is the component class's unit and name.
@@ -51,18 +55,24 @@ public:
   System::String GetVerb(int Index) override;
   // Verb 1 on a panel: without a form editor in the current module, a
   // message and nothing more; else every control of the panel's document is
-  // made through the form editor, and the panel leaves its document. The
-  // element tree's control constructor is restored on every way out.
+  // made through the form editor, and the panel leaves its document. When a
+  // control cannot be made, the error goes on and the form is left as it
+  // was: the components made so far leave it, and the panel keeps its
+  // document. A panel without a document is left alone. The element tree's
+  // control constructor is restored on every way out.
   void ExecuteVerb(int Index) override;
 
   // The control constructor while the verb runs: the form editor's new
   // component (of the control class of Element's type) inside Parent.
   // Raises Exception when Parent is not a component of the form or the
-  // component cannot be made, even after the classes were registered again.
+  // component cannot be made, even after the classes were registered again,
+  // or is no control of this build.
   void CreateControl(const TSVGElement* Element, Fmx::TControl* Parent, Fmx::TControl*& Result);
 
 private:
   System::TIntfPtr<DesignIntf::IOTAFormEditor> FormIntf;
+  // What the running verb made; null outside it.
+  Kx::TDesignComponentsMade* FMade = nullptr;
 };
 
 // Opens the image list editor dialog; verb 0, help at 1.

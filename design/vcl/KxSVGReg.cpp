@@ -10,9 +10,12 @@
 #include "platform/rtl/System.SysUtils.h"
 #include "platform/vcl/Vcl.Dialogs.h"
 #include "platform/vcl/Vcl.Forms.h"
+#include "svg/core/KxSVG/Containers.h"
 #include "svg/core/KxSVG/Document.h"
 #include "svg/core/KxSVG/GraphicElement.h"
+#include "svg/core/KxSVG/Metadata.h"
 #include "svg/core/KxSVG/PaintServers.h"
+#include "svg/core/KxSVG/Viewports.h"
 
 namespace KxVcl {
 
@@ -71,17 +74,18 @@ void TSVGCreateControlsEditor::ExecuteVerb(int Index) {
     Vcl::ShowMessage(Kx::SVGNoFormEditor);
     return;
   }
-  TSVGCreateControlEvent& constructor = TSVGElement::ControlConstructor();
-  TSVGCreateControlEvent saved = constructor;
-  System::TScopeExit restore([&] {
-    constructor = std::move(saved);
+  Kx::TDesignComponentsMade made;
+  System::TScopeExit done([&] {
     FormIntf = nullptr;
+    FMade = nullptr;
   });
-  constructor = [this](const TSVGElement* Element, TSVGControl* Parent, TSVGControl*& Result) {
-    CreateControl(Element, Parent, Result);
-  };
-  panel->GenerateControls();
-  panel->ClearSVGDocument();
+  FMade = &made;
+  Kx::CreateSVGControls<TSVGElement>(
+      panel,
+      [this](const TSVGElement* Element, TSVGControl* Parent, TSVGControl*& Result) {
+        CreateControl(Element, Parent, Result);
+      },
+      made);
 }
 
 void TSVGCreateControlsEditor::CreateControl(const TSVGElement* Element, Vcl::TControl* Parent,
@@ -98,13 +102,15 @@ void TSVGCreateControlsEditor::CreateControl(const TSVGElement* Element, Vcl::TC
   const TSVGControlTypeClasses& classes = SVGControlClasses();
   const TSVGControlClass cls = index < classes.size() ? classes[index] : nullptr;
   const String typeName = cls ? String(cls->ClassName()) : String();
-  System::TComponent* made = Kx::CreateDesignComponent(FormIntf.Get(), Parent->GetName(), typeName, [] {
-    System::RegisterClasses({TKxSVGDocument::StaticClass(), TKxSVGText::StaticClass(), TKxSVGPath::StaticClass(),
-                             TKxSVG_Image::StaticClass(), TKxSVGLayout::StaticClass(), TKxSVGPanel::StaticClass(),
-                             TKxSVGImageList::StaticClass(), TKxSVGImage::StaticClass(),
-                             TKxSVGThreadImage::StaticClass(), TKxSVGScreen::StaticClass()});
-  });
-  Result = dynamic_cast<Vcl::TControl*>(made);
+  Result = Kx::CreateDesignControl<Vcl::TControl>(
+      FormIntf.Get(), Parent->GetName(), typeName,
+      [] {
+        System::RegisterClasses({TKxSVGDocument::StaticClass(), TKxSVGText::StaticClass(), TKxSVGPath::StaticClass(),
+                                 TKxSVG_Image::StaticClass(), TKxSVGLayout::StaticClass(), TKxSVGPanel::StaticClass(),
+                                 TKxSVGImageList::StaticClass(), TKxSVGImage::StaticClass(),
+                                 TKxSVGThreadImage::StaticClass(), TKxSVGScreen::StaticClass()});
+      },
+      FMade);
 }
 
 // ---------------------------------------------------------------------------
@@ -124,7 +130,8 @@ TPropertyAttributes TSVGRootIDProperty::GetAttributes() {
 
 void TSVGRootIDProperty::GetValueList(System::TStrings* List) {
   if (PropCount() == 0 || !GetComponent(0)) return;
-  Kx::AddSVGRootIDs<TSVGGraphicElement, TSVGCustomGradient, TSVGGradientStop>(
+  Kx::AddSVGRootIDs<TSVGGraphicElement, TSVGDefs, TSVGClipPath, TSVGCustomGradient, TSVGGradientStop, TSVGPattern,
+                    TSVGMarker, TSVGSymbol, TSVGPlaceholder>(
       dynamic_cast<TKxSVGDocument*>(dynamic_cast<System::TPersistent*>(GetObjectPropOf(0, u"SVGDocument"))), List);
 }
 

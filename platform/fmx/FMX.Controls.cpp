@@ -4,11 +4,11 @@
 #include <algorithm>
 #include <cmath>
 #include <deque>
-#include <mutex>
 #include <numbers>
 
 #include "platform/fmx/FMX.Messaging.h"
 #include "platform/fmx/FMX.Platform.h"
+#include "platform/rtl/System.Classes.Groups.h"
 #include "platform/rtl/System.SysUtils.h"
 #include "platform/rtl/System.TypInfo.h"
 
@@ -358,40 +358,33 @@ void TControl::DeclarePublished(System::TPublished<TControl>& p) {
 // ---------------------------------------------------------------------------
 // Class registry
 
-namespace {
-
-struct TFmxClassRegistry {
-  std::mutex Lock;
-  std::vector<System::TComponentClass> Classes;
-};
-
-TFmxClassRegistry& FmxClassRegistry() {
-  static TFmxClassRegistry registry;
-  return registry;
-}
-
-}  // namespace
-
+// The framework's classes are the class group of TFmxObject in the run-time
+// library's class registry: the registry that component streams and the
+// IDE's form editor read. A class that does not descend from TFmxObject
+// (an image list) joins the group by name of its own.
 void RegisterFmxClasses(std::initializer_list<System::TComponentClass> Classes) {
-  TFmxClassRegistry& registry = FmxClassRegistry();
-  std::lock_guard lock(registry.Lock);
-  for (System::TComponentClass cls : Classes)
-    if (cls && std::find(registry.Classes.begin(), registry.Classes.end(), cls) == registry.Classes.end())
-      registry.Classes.push_back(cls);
+  const System::TClass group = TFmxObject::StaticClass();
+  System::StartClassGroup(group);
+  for (System::TComponentClass cls : Classes) {
+    if (!cls) continue;
+    if (System::ClassGroupOf(cls) != group) System::GroupDescendentsWith(cls, group);
+    // The first class of a name stays.
+    if (!System::GetGroupClass(group, cls->Name)) System::RegisterClass(cls);
+  }
 }
 
 void UnRegisterFmxClasses(std::initializer_list<System::TComponentClass> Classes) {
-  TFmxClassRegistry& registry = FmxClassRegistry();
-  std::lock_guard lock(registry.Lock);
-  for (System::TComponentClass cls : Classes) std::erase(registry.Classes, cls);
+  const System::TClass group = TFmxObject::StaticClass();
+  for (System::TComponentClass cls : Classes) {
+    if (!cls) continue;
+    if (System::GetGroupClass(group, cls->Name) == cls) System::UnRegisterClass(cls);
+    // A class that joined the group by name leaves it: its library may go.
+    if (!cls->InheritsFrom(group)) System::UnGroupClass(cls);
+  }
 }
 
 System::TComponentClass GetFmxClass(System::StringView ClassName) {
-  TFmxClassRegistry& registry = FmxClassRegistry();
-  std::lock_guard lock(registry.Lock);
-  for (System::TComponentClass cls : registry.Classes)
-    if (System::SameText(cls->Name, ClassName)) return cls;
-  return nullptr;
+  return System::GetGroupClass(TFmxObject::StaticClass(), ClassName);
 }
 
 }  // namespace Fmx

@@ -1,6 +1,8 @@
 // Registration log and the editor bases.
 #include "platform/ide/DesignIntf.h"
 
+#include "platform/rtl/System.Classes.Groups.h"
+
 namespace DesignIntf {
 
 // ---------------------------------------------------------------------------
@@ -118,10 +120,19 @@ void AddClassGroupCall(TRegistrationKind Kind, TClass AClass, TClass AGroup) {
 
 }  // namespace
 
-void StartClassGroup(TClass AClass) { AddClassGroupCall(TRegistrationKind::rkStartClassGroup, AClass, AClass); }
-void ActivateClassGroup(TClass AClass) { AddClassGroupCall(TRegistrationKind::rkActivateClassGroup, AClass, AClass); }
+void StartClassGroup(TClass AClass) {
+  AddClassGroupCall(TRegistrationKind::rkStartClassGroup, AClass, AClass);
+  System::StartClassGroup(AClass);
+}
+
+TClass ActivateClassGroup(TClass AClass) {
+  AddClassGroupCall(TRegistrationKind::rkActivateClassGroup, AClass, AClass);
+  return System::ActivateClassGroup(AClass);
+}
+
 void GroupDescendentsWith(TClass AClass, TClass AClassGroup) {
   AddClassGroupCall(TRegistrationKind::rkGroupDescendentsWith, AClass, AClassGroup);
+  System::GroupDescendentsWith(AClass, AClassGroup);
 }
 
 System::TObjectPtr<TComponentEditor> EditorFor(TComponent* Component, IDesigner* Designer) {

@@ -202,8 +202,12 @@ KX_IDE_API void RegisterComponentEditor(TComponentClass ComponentClass, TCompone
 // ComponentClass null: the editor serves the property in every class.
 KX_IDE_API void RegisterPropertyEditor(System::TTypeKind PropertyType, TClass ComponentClass,
                                        const String& PropertyName, TPropertyEditorClass EditorClass);
+// The class-group calls join the log and act on the run-time library's class
+// registry (System.Classes.Groups.h), whose lookups by name (and so the
+// form editor's creation) honour the active group. ActivateClassGroup
+// answers the class activated before.
 KX_IDE_API void StartClassGroup(TClass AClass);
-KX_IDE_API void ActivateClassGroup(TClass AClass);
+KX_IDE_API TClass ActivateClassGroup(TClass AClass);
 KX_IDE_API void GroupDescendentsWith(TClass AClass, TClass AClassGroup);
 
 // The editor of Component (EditorClassFor its class), owned by the caller.

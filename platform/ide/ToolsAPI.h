@@ -10,8 +10,9 @@
 // through free notification, so it may outlive the form or die before it.
 // It finds components by the names the run-time library gives them
 // (TComponent::Name, unique among the form's components) and creates them
-// by class name through the run-time class registry (GetClass): a class that
-// was never registered cannot be created, as in the IDE.
+// by class name through the run-time class registry (GetClass, which honours
+// the active class group): a class that was never registered, or only in
+// another framework's group, cannot be created, as in the IDE.
 #pragma once
 
 #include <functional>

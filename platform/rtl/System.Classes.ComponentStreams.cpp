@@ -3,9 +3,11 @@
 // name resolved once the whole stream is read.
 #include <algorithm>
 #include <mutex>
+#include <utility>
 
 #include "platform/rtl/System.Classes.Components.h"
 #include "platform/rtl/System.Classes.Filer.h"
+#include "platform/rtl/System.Classes.Groups.h"
 
 namespace System {
 
@@ -16,14 +18,57 @@ namespace {
 
 inline constexpr char16_t SDuplicateClass[] = u"A class named %s already exists";
 
+// The registered classes in the order of registration, and the leaders of
+// each class group (System.Classes.Groups.h). A group is known by its index;
+// a group without leaders has ended. Membership is worked out at each call.
 struct TClassRegistry {
+  static constexpr int DefaultGroup = -1;
+
   std::mutex Lock;
   std::vector<TComponentClass> Classes;
+  std::vector<std::vector<TClass>> Groups;
+  TClass Active = nullptr;
 
-  TComponentClass Find(StringView Name) {
+  // The group AClass leads, or DefaultGroup.
+  int LedBy(TClass AClass) const {
+    for (std::size_t g = 0; g < Groups.size(); ++g)
+      if (std::find(Groups[g].begin(), Groups[g].end(), AClass) != Groups[g].end()) return int(g);
+    return DefaultGroup;
+  }
+  // The group of AClass's nearest ancestor (or itself) that leads one.
+  int GroupOf(TClass AClass) const {
+    for (TClass c = AClass; c; c = c->Parent)
+      if (int g = LedBy(c); g != DefaultGroup) return g;
+    return DefaultGroup;
+  }
+  bool IsActive(int Group) const {
+    if (!Active || Group == DefaultGroup) return true;
+    for (TClass leader : Groups[std::size_t(Group)])
+      if (Active->InheritsFrom(leader)) return true;
+    return false;
+  }
+  void Ungroup(TClass AClass) {
+    for (std::vector<TClass>& leaders : Groups) std::erase(leaders, AClass);
+  }
+
+  // The class named Name in Group.
+  TComponentClass FindIn(int Group, StringView Name) const {
     for (TComponentClass c : Classes)
-      if (SameText(c->Name, Name)) return c;
+      if (SameText(c->Name, Name) && GroupOf(c) == Group) return c;
     return nullptr;
+  }
+  // The class named Name that lookups find (see the header of the groups).
+  TComponentClass Find(StringView Name) const {
+    TComponentClass inDefault = nullptr;
+    for (TComponentClass c : Classes) {
+      if (!SameText(c->Name, Name)) continue;
+      if (!Active) return c;
+      const int g = GroupOf(c);
+      if (!IsActive(g)) continue;
+      if (g != DefaultGroup) return c;
+      if (!inDefault) inDefault = c;
+    }
+    return inDefault;
   }
 };
 
@@ -37,7 +82,7 @@ TClassRegistry& Registry() {
 void RegisterClass(TComponentClass AClass) {
   TClassRegistry& r = Registry();
   std::lock_guard<std::mutex> lock(r.Lock);
-  if (TComponentClass known = r.Find(AClass->Name)) {
+  if (TComponentClass known = r.FindIn(r.GroupOf(AClass), AClass->Name)) {
     if (known == AClass) return;
     throw EFilerError(Format(SDuplicateClass, {String(AClass->Name)}));
   }
@@ -64,6 +109,49 @@ TComponentClass FindClass(StringView AClassName) {
   TComponentClass c = GetClass(AClassName);
   if (!c) throw EClassNotFound(Format(SClassNotFound, {String(AClassName)}));
   return c;
+}
+
+// ---------------------------------------------------------------------------
+// Class groups
+
+void StartClassGroup(TClass AClass) {
+  TClassRegistry& r = Registry();
+  std::lock_guard<std::mutex> lock(r.Lock);
+  if (AClass && r.LedBy(AClass) == TClassRegistry::DefaultGroup) r.Groups.push_back({AClass});
+}
+
+void GroupDescendentsWith(TClass AClass, TClass AClassGroup) {
+  TClassRegistry& r = Registry();
+  std::lock_guard<std::mutex> lock(r.Lock);
+  if (!AClass || !AClassGroup) return;
+  const int group = r.GroupOf(AClassGroup);
+  r.Ungroup(AClass);
+  if (group != TClassRegistry::DefaultGroup) r.Groups[std::size_t(group)].push_back(AClass);
+}
+
+void UnGroupClass(TClass AClass) {
+  TClassRegistry& r = Registry();
+  std::lock_guard<std::mutex> lock(r.Lock);
+  r.Ungroup(AClass);
+}
+
+TClass ActivateClassGroup(TClass AClass) {
+  TClassRegistry& r = Registry();
+  std::lock_guard<std::mutex> lock(r.Lock);
+  return std::exchange(r.Active, AClass);
+}
+
+TClass ClassGroupOf(TClass AClass) {
+  TClassRegistry& r = Registry();
+  std::lock_guard<std::mutex> lock(r.Lock);
+  const int group = r.GroupOf(AClass);
+  return group == TClassRegistry::DefaultGroup ? nullptr : r.Groups[std::size_t(group)].front();
+}
+
+TComponentClass GetGroupClass(TClass AClassGroup, StringView AClassName) {
+  TClassRegistry& r = Registry();
+  std::lock_guard<std::mutex> lock(r.Lock);
+  return r.FindIn(r.GroupOf(AClassGroup), AClassName);
 }
 
 namespace {

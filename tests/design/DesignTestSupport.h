@@ -16,18 +16,33 @@
 #include "platform/ide/DesignIntf.h"
 #include "platform/ide/DesignUI.h"
 #include "platform/ide/ToolsAPI.h"
+#include "platform/rtl/System.Classes.Groups.h"
 #include "platform/rtl/System.SysUtils.h"
 #include "platform/win/Winapi.Windows.h"
 #include "svg/core/KxSVG/Element.h"
 
-namespace KxTest {
+// A program may test both builds: what follows is each build's own.
+#define KX_DESIGN_TEST_JOIN2(A, B) A##B
+#define KX_DESIGN_TEST_JOIN(A, B) KX_DESIGN_TEST_JOIN2(A, B)
+#define KX_DESIGN_TEST_NAMESPACE KX_DESIGN_TEST_JOIN(KX_SVG_NAMESPACE, Design)
 
-using namespace KX_SVG_NAMESPACE;
+namespace KxTest {
+inline namespace KX_DESIGN_TEST_NAMESPACE {
+
+using namespace ::KX_SVG_NAMESPACE;
 
 // A group of two circles.
 inline constexpr char16_t TwoCircles[] =
     u"<svg xmlns='http://www.w3.org/2000/svg' width='100' height='100' viewBox='0 0 100 100'>"
     u"<g id='g'><circle id='c1' cx='20' cy='20' r='10'/><circle id='c2' cx='60' cy='50' r='20'/></g></svg>";
+
+// A group "a" beside elements with ids that draw nothing when shown as the
+// root.
+inline constexpr char16_t NothingDrawnAsRoot[] =
+    u"<svg xmlns='http://www.w3.org/2000/svg' width='10' height='10'><defs id='d'/>"
+    u"<clipPath id='cp'><rect width='1' height='1'/></clipPath><pattern id='p' width='1' height='1'/>"
+    u"<marker id='mk'/><symbol id='sy'><rect width='1' height='1'/></symbol><filter id='f'/>"
+    u"<g id='a'/></svg>";
 
 // The IDE's hooks are process-wide: each test sets what it needs and lets
 // go of it, and the registration log starts empty.
@@ -42,6 +57,7 @@ protected:
     DesignIntf::BorlandIDEServices = nullptr;
     TSVGElement::ControlConstructor() = nullptr;
     DesignIntf::Registrations().Clear();
+    System::ActivateClassGroup(nullptr);
   }
   DesignIntf::TDesigner Designer;
 };
@@ -331,4 +347,69 @@ void ExpectFilenameDialog(TDocument* Doc, DesignIntf::TDesigner& Designer, Syste
   EXPECT_EQ(DialogOwner->GetComponentCount(), 0);
 }
 
+// The create-controls verb whose third control cannot be placed on the
+// designed form (TDesignedForm): the error goes on, and the form is left as
+// it was: the components made before leave it again, and the panel keeps
+// its document and shows it (ShownControls counts what it shows). The verb
+// then runs as if nothing had happened.
+template <class TDesignedForm, class TCount>
+void ExpectAFailedCreationLeavesTheFormAsItWas(DesignIntf::TDesigner& Designer, TCount ShownControls) {
+  TDesignedForm d;
+  const int components = d.Form->GetComponentCount();
+  const int shown = ShownControls(d.Panel);
+  ASSERT_GT(shown, 0);
+  int placed = 0;
+  d.Fake->SetOnPlace([&](System::TComponent* c, System::TComponent* container, int x, int y, int w, int h) {
+    if (++placed == 3) throw System::Exception(u"No room");
+    TDesignedForm::Place(c, container, x, y, w, h);
+  });
+  System::TObjectPtr<DesignIntf::TComponentEditor> editor = DesignIntf::EditorFor(d.Panel, &Designer);
+  ExecuteVerbExpecting(editor.get(), 1, "No room");
+  EXPECT_EQ(d.Fake->GetCreateCalls().size(), 3u);
+  EXPECT_EQ(d.Form->GetComponentCount(), components);
+  EXPECT_EQ(d.Panel->GetSVGDocument(), d.Doc);
+  EXPECT_EQ(ShownControls(d.Panel), shown);
+  EXPECT_FALSE(TSVGElement::ControlConstructor());
+
+  d.Fake->SetOnPlace(TDesignedForm::Place);
+  editor->ExecuteVerb(1);
+  EXPECT_EQ(d.Form->GetComponentCount(), components + 4);
+  EXPECT_EQ(d.Panel->GetSVGDocument(), nullptr);
+  // Once more on the panel without its document: the components made stay.
+  editor->ExecuteVerb(1);
+  EXPECT_EQ(d.Form->GetComponentCount(), components + 4);
+  EXPECT_EQ(d.Fake->GetCreateCalls().size(), 7u);
+}
+
+// With both builds in one process, whichever took the class names they
+// share (LoadBuilds registers both builds' controls, the FMX build's first
+// or last), the create-controls verb that Register registers makes the
+// build's own controls (TControl) only: for the group of two circles, two
+// layouts (TLayout) and two paths (TPath).
+template <class TDesignedForm, class TControl, class TLayout, class TPath>
+void ExpectTheBuildsOwnControlsBesideTheOther(DesignIntf::TDesigner& Designer, void (*LoadBuilds)(bool FmxFirst),
+                                              void (*Register)()) {
+  for (bool fmxFirst : {true, false}) {
+    SCOPED_TRACE(fmxFirst ? "FMX first" : "VCL first");
+    LoadBuilds(fmxFirst);
+    DesignIntf::Registrations().Clear();
+    Register();
+    TDesignedForm d;
+    System::TObjectPtr<DesignIntf::TComponentEditor> editor = DesignIntf::EditorFor(d.Panel, &Designer);
+    editor->ExecuteVerb(1);
+    std::vector<System::TClass> made;
+    for (const DesignIntf::TCreateComponentCall& call : d.Fake->GetCreateCalls())
+      if (call.Result) made.push_back(call.Result->ClassType());
+    EXPECT_EQ(made, (std::vector<System::TClass>{TLayout::StaticClass(), TLayout::StaticClass(), TPath::StaticClass(),
+                                                 TPath::StaticClass()}));
+    EXPECT_EQ(d.Panel->GetSVGDocument(), nullptr);
+    // Nothing of the other framework joined the form.
+    for (int i = 0; i < d.Form->GetComponentCount(); ++i) {
+      System::TComponent* c = d.Form->GetComponent(i);
+      EXPECT_TRUE(c == d.Doc || dynamic_cast<TControl*>(c)) << System::StringToUTF8(c->ClassName());
+    }
+  }
+}
+
+}  // namespace KX_DESIGN_TEST_NAMESPACE
 }  // namespace KxTest

@@ -370,6 +370,32 @@ TEST_F(FmxImageListDialogTest, ANameClashLeavesBothListsAsTheyWere) {
   EXPECT_EQ(NamesOf(dialog->LocalSVGImageList1), (std::vector<String>{u"red", u"star", u"blue"}));
 }
 
+// A name that differs from another only in case or in blanks around it
+// clashes in a copy of the list: the working list shows the name that the
+// preview copy and, on OK, the edited list store.
+TEST_F(FmxImageListDialogTest, AnAddedItemIsNamedAsTheCopiesNameIt) {
+  struct Case {
+    const char16_t* typed;
+    const char16_t* stored;
+  };
+  for (const Case& c : {Case{u"LIME", u"LIME1"}, Case{u" lime ", u"lime1"}, Case{u"  sun ", u"sun"},
+                        Case{u"Lime7", u"Lime7"}, Case{u"Item 007", u"Item 7"}}) {
+    SCOPED_TRACE(Text(c.typed));
+    auto dialog = Shown(List);
+    Pick(DataFile("star.svg"));
+    Answer(c.typed);
+    dialog->actAdd->Execute();
+    EXPECT_EQ(NamesOf(dialog->SVGImageList1), (std::vector<String>{u"red", u"lime", u"blue", c.stored}));
+    ExpectInStep(dialog.get());
+    // The source the list made for the item bears the name too.
+    EXPECT_EQ(dialog->SVGImageList1->GetSource()->IndexOf(c.stored), 3);
+    // OK hands the names over as they are shown.
+    TObjectPtr<TKxSVGImageList> edited(New<TKxSVGImageList>(nullptr));
+    edited->Assign(dialog->SVGImageList1);
+    EXPECT_EQ(NamesOf(edited.get()), NamesOf(dialog->SVGImageList1));
+  }
+}
+
 TEST_F(FmxImageListDialogTest, ReplacingLoadsTheFileIntoTheCurrentItemOfBothLists) {
   auto dialog = Shown(List);
   dialog->SetCurrent(1);

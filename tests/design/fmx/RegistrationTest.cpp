@@ -18,6 +18,7 @@
 #include "platform/ide/ToolsAPI.h"
 #include "svg/core/KxSVG/Document.h"
 #include "tests/design/DesignTestSupport.h"
+#include "tests/design/fmx/FmxDesignedForm.h"
 
 namespace {
 
@@ -115,18 +116,7 @@ TEST_F(FmxDesignTest, EditorsListTheirVerbsAndOpenTheHelpTopicOfTheClass) {
 // ---------------------------------------------------------------------------
 // Create controls
 
-// A designed form with a panel named Panel1 showing a document with a group
-// of two circles, and the IDE whose current module has the form's editor,
-// which puts every component it makes into its container.
-struct TDesignedForm : TDesignedFormOf<Fmx::TForm, TKxFmxSVGDocument, TKxSVGPanel> {
-  TDesignedForm() : TDesignedFormOf(u"Unit1.fmx", Place) {}
-  static void Place(System::TComponent* c, System::TComponent* container, int x, int y, int w, int h) {
-    auto* control = dynamic_cast<Fmx::TControl*>(c);
-    if (!control) return;
-    control->SetBounds(float(x), float(y), float(w), float(h));
-    control->SetParent(dynamic_cast<Fmx::TFmxObject*>(container));
-  }
-};
+using TDesignedForm = TFmxDesignedForm;
 
 // The classes the retry registers for streaming.
 const std::vector<System::TComponentClass>& RetryClasses() {
@@ -239,6 +229,32 @@ TEST_F(FmxDesignTest, CreateControlsRetriesOnceAndStopsOnEveryErrorWithTheConstr
   }
 }
 
+// The retry registers the framework's classes where the form editor looks
+// for them.
+TEST_F(FmxDesignTest, CreateControlsRetriesWithTheClassesWhereTheFormEditorFindsThem) {
+  Register();
+  TDesignedForm d;
+  for (System::TComponentClass cls : RetryClasses()) {
+    Fmx::UnRegisterFmxClasses({cls});
+    System::UnRegisterClass(cls);
+  }
+  System::TObjectPtr<TComponentEditor> editor = EditorFor(d.Panel, &Designer);
+  editor->ExecuteVerb(1);
+  EXPECT_EQ(d.CreatedTypes(),
+            (std::vector<String>{u"TKxSVGLayout", u"TKxSVGLayout", u"TKxSVGLayout", u"TKxSVGPath", u"TKxSVGPath"}));
+  EXPECT_EQ(d.Panel->GetSVGDocument(), nullptr);
+  for (System::TComponentClass cls : RetryClasses())
+    EXPECT_EQ(Fmx::GetFmxClass(cls->ClassName()), cls) << System::StringToUTF8(cls->ClassName());
+  // As the library registers them when it loads.
+  InitializeFmxKxSVGCtrls();
+}
+
+TEST_F(FmxDesignTest, AFailedCreationLeavesTheFormAsItWas) {
+  Register();
+  ExpectAFailedCreationLeavesTheFormAsItWas<TDesignedForm>(
+      Designer, [](TKxSVGPanel* Panel) { return Panel->GetChildrenCount(); });
+}
+
 TEST_F(FmxDesignTest, CreateControlWithoutParentOnlyTellsTheUser) {
   ExpectCreateControlWithoutParentOnlyTellsTheUser<TFMXSVGCreateControlsEditor, TKxSVGPanel, TKxSVGImage>(Designer);
 }
@@ -319,6 +335,9 @@ TEST_F(FmxDesignTest, TheRootIdEditorOffersTheIdsOfGraphicElements) {
       {u"<svg xmlns='http://www.w3.org/2000/svg'><g><rect width='1' height='1'/></g></svg>", {}},
       // A group and metadata: the group only.
       {u"<svg xmlns='http://www.w3.org/2000/svg'><g id='a'/><metadata id='m'/></svg>", {u"a"}},
+      // Definitions, clip paths, patterns, markers, symbols and unsupported
+      // elements draw nothing when shown as the root.
+      {NothingDrawnAsRoot, {u"a"}},
       // Gradients are not offered; nested graphic elements are.
       {u"<svg xmlns='http://www.w3.org/2000/svg'><defs><linearGradient id='lg'/><radialGradient id='rg'/></defs>"
        u"<g id='a'><rect id='r' width='1' height='1' fill='url(#lg)'/></g></svg>",

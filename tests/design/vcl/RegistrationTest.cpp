@@ -16,6 +16,7 @@
 #include "platform/vcl/Vcl.Forms.h"
 #include "svg/core/KxSVG/Document.h"
 #include "tests/design/DesignTestSupport.h"
+#include "tests/design/vcl/VclDesignedForm.h"
 
 namespace {
 
@@ -110,21 +111,7 @@ TEST_F(DesignTest, EditorsListTheirVerbsAndOpenTheHelpTopicOfTheClass) {
 // ---------------------------------------------------------------------------
 // Create controls
 
-// A designed form with a panel named Panel1 showing a document with a group
-// of two circles, and the IDE whose current module has the form's editor.
-struct TDesignedForm : TDesignedFormOf<Vcl::TForm, TKxSVGDocument, TKxSVGPanel> {
-  TDesignedForm() : TDesignedFormOf(u"Unit1.dfm", Place) {}
-  // A control goes into its container, or beside a graphic one.
-  static void Place(System::TComponent* c, System::TComponent* container, int x, int y, int w, int h) {
-    auto* control = dynamic_cast<Vcl::TControl*>(c);
-    if (!control) return;
-    Vcl::TWinControl* parent = dynamic_cast<Vcl::TWinControl*>(container);
-    if (!parent)
-      if (auto* sibling = dynamic_cast<Vcl::TControl*>(container)) parent = sibling->GetParent();
-    control->SetBounds(x, y, w, h);
-    control->SetParent(parent);
-  }
-};
+using TDesignedForm = TVclDesignedForm;
 
 TEST_F(DesignTest, CreateControlsMakesTheControlsThroughTheFormEditorAndDetachesThePanel) {
   Register();
@@ -204,6 +191,12 @@ TEST_F(DesignTest, CreateControlsRetriesOnceAndStopsOnEveryErrorWithTheConstruct
   }
 }
 
+TEST_F(DesignTest, AFailedCreationLeavesTheFormAsItWas) {
+  Register();
+  ExpectAFailedCreationLeavesTheFormAsItWas<TDesignedForm>(Designer,
+                                                           [](TKxSVGPanel* Panel) { return Panel->GetControlCount(); });
+}
+
 TEST_F(DesignTest, CreateControlWithoutParentOnlyTellsTheUser) {
   ExpectCreateControlWithoutParentOnlyTellsTheUser<TSVGCreateControlsEditor, TKxSVGPanel, TKxSVGImage>(Designer);
 }
@@ -247,6 +240,12 @@ TEST_F(DesignTest, TheRootIdEditorOffersTheDocumentsIdsOfGraphicElements) {
   doc->GetLines()->SetText(
       u"<svg xmlns='http://www.w3.org/2000/svg'><defs><linearGradient id='lg'><stop id='s0' offset='0'/>"
       u"</linearGradient></defs><rect width='1' height='1'/><g id='a'/></svg>");
+  EXPECT_EQ(values(image), std::vector<String>{u"a"});
+
+  // Nor do the elements that draw nothing when shown as the root:
+  // definitions, clip paths, patterns, markers, symbols and unsupported
+  // elements.
+  doc->GetLines()->SetText(NothingDrawnAsRoot);
   EXPECT_EQ(values(image), std::vector<String>{u"a"});
 
   // The elements travel with their ids.
