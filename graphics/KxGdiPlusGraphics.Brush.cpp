@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstring>
 
 #include "graphics/KxGdiPlusGraphics.h"
@@ -115,7 +116,7 @@ TKxGPPresetBlend OutputBlend(const TBlendEntries& P) {
 }  // namespace
 
 TKxGPColor KxGPScaleAlpha(TKxGPColor Color, float Opacity) {
-  const auto alpha = uint32_t(Trunc(double(Color >> 24) * Opacity)) & 0xFF;
+  const auto alpha = uint32_t(Trunc(double(Color >> 24) * std::clamp(double(Opacity), 0.0, 1.0)));
   return (Color & 0x00FFFFFFu) | (alpha << 24);
 }
 

@@ -23,8 +23,8 @@ private:
   GdiPlus::GpMatrix* FMatrix;
 };
 
-// Color with its alpha scaled by Opacity (truncated); red, green and blue
-// unchanged. How brushes and pens are prepared for an opacity.
+// Color with its alpha scaled by Opacity (taken from 0 to 1, truncated);
+// red, green and blue unchanged. How brushes and pens are prepared for an opacity.
 KX_GRAFIX_API TKxGPColor KxGPScaleAlpha(TKxGPColor Color, float Opacity);
 
 // A GDI+ preset blend: colours and their positions, of equal length, the

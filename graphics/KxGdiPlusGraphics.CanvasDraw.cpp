@@ -1,5 +1,6 @@
 // What a canvas draws: strokes and fills, text, images and the VCL canvas
 // protocol.
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -62,12 +63,13 @@ GpImage* NativeImage(IKxGPImage* Image) { return static_cast<GpImage*>(Image->Ge
 float ImageWidth(IKxGPImage* Image) { return Image ? float(Image->GetWidth()) : 0.0f; }
 float ImageHeight(IKxGPImage* Image) { return Image ? float(Image->GetHeight()) : 0.0f; }
 
-// Temporary attributes that scale the alpha of a bitmap by Opacity.
+// Temporary attributes that scale the alpha of a bitmap by Opacity, taken
+// from 0 to 1 (GDI+ wraps an alpha scaled past either end around).
 TKxGPImageAttributes* NewOpacityAttributes(float Opacity) {
   TOwned<TKxGPImageAttributes> attributes(New<TKxGPImageAttributes>());
   TKxGPColorMatrix matrix;
   matrix.Identity();
-  matrix.m44 = Opacity;
+  matrix.m44 = std::clamp(Opacity, 0.0f, 1.0f);
   attributes->SetColorAdjustments(TKxGPColorAdjustType::catBitmap, matrix);
   return attributes.release();
 }

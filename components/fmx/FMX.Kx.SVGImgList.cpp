@@ -469,13 +469,24 @@ void TKxSVGImageList::AddSource(TSVGCollectionItem* Item) {
   if (chosen >= 0) AddSVGSize(Item, Item->GetSizes()->GetItem(chosen));
 }
 
-void TKxSVGImageList::AddSVGSize(TSVGCollectionItem* Item, TSVGSize* Size) {
+Fmx::TBitmap* TKxSVGImageList::MakeBitmap(TSVGCollectionItem* Item, TSVGSize* Size) {
   const uint64_t regeneration = FRegenerations;
-  TObjectPtr<Fmx::TBitmap> bitmap(GenerateBitmap(Item, Size->GetWidth(), Size->GetHeight()));
-  if (FRegenerations != regeneration) return;
-  Fmx::TSourceItem* source = SourceOf(Item);
+  for (;;) {
+    const uint64_t changes = FItemChanges;
+    TObjectPtr<Fmx::TBitmap> bitmap(GenerateBitmap(Item, Size->GetWidth(), Size->GetHeight()));
+    if (FRegenerations != regeneration) return nullptr;
+    if (FItemChanges == changes) return bitmap.release();
+  }
+}
+
+void TKxSVGImageList::AddSVGSize(TSVGCollectionItem* Item, TSVGSize* Size) {
+  TObjectPtr<Fmx::TBitmap> bitmap(MakeBitmap(Item, Size));
+  Fmx::TSourceItem* source = bitmap ? SourceOf(Item) : nullptr;
   if (!source) return;
-  Fmx::TBitmapItem* bitmapItem = source->GetMultiResBitmap()->Add();
+  // A change of the item reported while its picture was made has given the
+  // new source its bitmap item already: it takes this newer picture.
+  Fmx::TMultiResBitmap* bitmaps = source->GetMultiResBitmap();
+  Fmx::TBitmapItem* bitmapItem = bitmaps->Count() == 0 ? bitmaps->Add() : bitmaps->GetItem(0);
   bitmapItem->SetScale(Size->GetScale());
   bitmapItem->SetBitmap(bitmap.get());
 }
@@ -492,10 +503,8 @@ void TKxSVGImageList::RegenerateSource(TSVGCollectionItem* Item) {
 }
 
 void TKxSVGImageList::RegenerateSVGSize(TSVGCollectionItem* Item, TSVGSize* Size) {
-  const uint64_t regeneration = FRegenerations;
-  TObjectPtr<Fmx::TBitmap> bitmap(GenerateBitmap(Item, Size->GetWidth(), Size->GetHeight()));
-  if (FRegenerations != regeneration) return;
-  Fmx::TSourceItem* source = SourceOf(Item);
+  TObjectPtr<Fmx::TBitmap> bitmap(MakeBitmap(Item, Size));
+  Fmx::TSourceItem* source = bitmap ? SourceOf(Item) : nullptr;
   if (!source) return;
   Fmx::TMultiResBitmap* bitmaps = source->GetMultiResBitmap();
   Fmx::TBitmapItem* bitmapItem =
@@ -564,6 +573,9 @@ void TKxSVGImageList::SVGNotification(TSVGCollectionItem* Item, System::TCollect
 
 void TKxSVGImageList::SVGChanged(TSVGCollectionItem* Item) {
   if (IgnoresItems()) return;
+  ++FItemChanges;
+  // An item without its source yet is one a regeneration under way still
+  // comes to.
   if (Item)
     RegenerateSource(Item);
   else

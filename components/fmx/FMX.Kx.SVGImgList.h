@@ -286,7 +286,8 @@ protected:
   // chosen size (no bitmap item when no size fits).
   virtual void AddSource(TSVGCollectionItem* Item);
   // Adds a bitmap item of Size's scale holding Item's picture at Size to
-  // the source at Item's index.
+  // the source at Item's index (or, when a change of the item reported
+  // meanwhile has given it one, puts the picture into that).
   virtual void AddSVGSize(TSVGCollectionItem* Item, TSVGSize* Size);
   // The source at Item's index takes its name and its picture at the chosen
   // size (no bitmap item when no size fits).
@@ -311,6 +312,10 @@ private:
   // The source at Item's index; null when the sources are out of step (in
   // an update batch of the items, whose end makes them all again).
   Fmx::TSourceItem* SourceOf(TSVGCollectionItem* Item) const;
+  // A new picture of Item at Size (the caller frees it), made again while
+  // code run by the making reported an item change (it may be this one's);
+  // null when a regeneration began meanwhile, which has made every source.
+  Fmx::TBitmap* MakeBitmap(TSVGCollectionItem* Item, TSVGSize* Size);
 
   TSVGCollection* FItems = nullptr;  // owned
   TSVGSizes* FDefaultSizes;          // owned
@@ -318,6 +323,9 @@ private:
   // Counts the regenerations begun: a picture made while another
   // regeneration began is dropped, as that one has made the sources.
   uint64_t FRegenerations = 0;
+  // Counts the item changes reported (SVGChanged): a picture made while one
+  // was reported may show an item as it was.
+  uint64_t FItemChanges = 0;
 };
 
 // The unit's initialization and finalization, called by the library's

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "graphics/KxGdiPlusGraphics.Canvas.h"
 #include "graphics/KxGdiPlusGraphics.Image.h"
@@ -296,31 +297,50 @@ Vcl::TBitmap* TKxSVGImageList::GenerateBitmap(TSVGCollectionItem* Item, int32_t 
     // Kept for the next item of the size: a bitmap made and freed per item
     // gives its memory back to the system each time (ImageListBench: 200
     // icons at 32 x 32, Quality 4: 330 ms made per item, 220 ms kept).
-    if (!FSupersampleBitmap || int32_t(FSupersampleBitmap->GetWidth()) != sw ||
-        int32_t(FSupersampleBitmap->GetHeight()) != sh) {
-      System::FreeAndNil(FSupersampleBitmap);
-      FSupersampleBitmap = System::New<Kx::TKxGPBitmap>(uint32_t(sw), uint32_t(sh), Kx::TKxGPPixelFormat::pf32bppPARGB);
-    }
-    Kx::TKxGPBitmap* large = FSupersampleBitmap;
+    // Taken out while it is drawn into: code run by the drawing may make
+    // bitmaps of its own meanwhile, at another size.
+    TObjectPtr<Kx::TKxGPBitmap> large(std::exchange(FSupersampleBitmap, nullptr));
+    if (!large || int32_t(large->GetWidth()) != sw || int32_t(large->GetHeight()) != sh)
+      large.reset(System::New<Kx::TKxGPBitmap>(uint32_t(sw), uint32_t(sh), Kx::TKxGPPixelFormat::pf32bppPARGB));
     large->GetCanvas()->Clear(0);
     DrawFitted(Item->GetSVG(), large->GetCanvas(), r);
     fillBackground(Width, Height);
-    CanvasOver(result->GetCanvas())->DrawImage(large, TRectF(0, 0, float(Width), float(Height)), 1);
+    CanvasOver(result->GetCanvas())->DrawImage(large.get(), TRectF(0, 0, float(Width), float(Height)), 1);
+    if (!FSupersampleBitmap) FSupersampleBitmap = large.release();
   }
   return result.release();
 }
 
+Vcl::TBitmap* TKxSVGImageList::MakeBitmap(TSVGCollectionItem* Item) {
+  const uint64_t regeneration = FRegenerations;
+  for (;;) {
+    const uint64_t changes = FItemChanges;
+    TObjectPtr<Vcl::TBitmap> bitmap(GenerateBitmap(Item, GetWidth(), GetHeight()));
+    if (FRegenerations != regeneration) return nullptr;
+    if (FItemChanges == changes) return bitmap.release();
+  }
+}
+
 void TKxSVGImageList::AddBitmap(TSVGCollectionItem* Item) {
-  TObjectPtr<Vcl::TBitmap> bitmap(GenerateBitmap(Item, GetWidth(), GetHeight()));
-  Add(bitmap.get(), nullptr);
+  // An item that does not come last (one inserted, or one added while the
+  // images are made) waits for the collection's update that follows every
+  // addition: it makes the whole set.
+  if (Item->GetIndex() == GetCount()) {
+    TObjectPtr<Vcl::TBitmap> bitmap(MakeBitmap(Item));
+    if (bitmap && Item->GetIndex() == GetCount()) Add(bitmap.get(), nullptr);
+  }
   for (size_t i = 0; i < FDependentImageLists.size(); ++i) FDependentImageLists[i]->AddBitmap(Item);
 }
 
 void TKxSVGImageList::SVGChanged(TSVGCollectionItem* Item) {
-  if (Item) {
-    TObjectPtr<Vcl::TBitmap> bitmap(GenerateBitmap(Item, GetWidth(), GetHeight()));
-    Replace(Item->GetIndex(), bitmap.get(), nullptr);
+  ++FItemChanges;
+  if (Item && Item->GetIndex() < GetCount()) {
+    TObjectPtr<Vcl::TBitmap> bitmap(MakeBitmap(Item));
+    if (bitmap && Item->GetIndex() < GetCount()) Replace(Item->GetIndex(), bitmap.get(), nullptr);
   } else {
+    // All of them, or an item without its image yet: one still to come in
+    // a regeneration under way, which this one takes over, or one the
+    // images fell behind.
     RegenerateBitmaps();
   }
   for (size_t i = 0; i < FDependentImageLists.size(); ++i) FDependentImageLists[i]->SVGChanged(Item);
@@ -354,10 +374,9 @@ void TKxSVGImageList::RegenerateBitmaps(TKxSVGImageList* List) {
   if (FMasterImageList) return FMasterImageList->RegenerateBitmaps(List);
   // The items are counted afresh at each step, and a regeneration of List
   // set off meanwhile has made the whole set: this one stops.
-  const uint64_t regeneration = List->FRegenerations;
   for (int i = 0; i < FItems->Count(); ++i) {
-    TObjectPtr<Vcl::TBitmap> bitmap(List->GenerateBitmap(FItems->GetItem(i), List->GetWidth(), List->GetHeight()));
-    if (List->FRegenerations != regeneration) break;
+    TObjectPtr<Vcl::TBitmap> bitmap(List->MakeBitmap(FItems->GetItem(i)));
+    if (!bitmap) break;
     List->Add(bitmap.get(), nullptr);
   }
 }

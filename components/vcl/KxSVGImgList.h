@@ -148,7 +148,8 @@ public:
   virtual void RegenerateBitmaps();
 
 protected:
-  // Appends Item's bitmap, and passes it on to every dependent.
+  // Appends Item's bitmap when it comes last (else the collection's update
+  // that follows makes every image), and passes it on to every dependent.
   virtual void AddBitmap(TSVGCollectionItem* Item);
   virtual void AddDependent(TKxSVGImageList* List);
   virtual void RemoveDependent(TKxSVGImageList* List);
@@ -157,8 +158,10 @@ protected:
   // they are. A regeneration of List begun meanwhile ends this one.
   virtual void RegenerateBitmaps(TKxSVGImageList* List);
   virtual void SVGNotification(TSVGCollectionItem* Item, System::TCollectionNotification Action);
-  // Item's image made again (every image for null), here and in every
-  // dependent.
+  // Item's image made again (every image for null, or for an item whose
+  // image is not made yet), here and in every dependent. A change reported
+  // while an image is made (by a hook or a drawing event) has that image
+  // made again.
   virtual void SVGChanged(TSVGCollectionItem* Item);
   virtual void CheckCircular(TKxSVGImageList* List);
   virtual TSVGCollection* CreateSVGCollection();
@@ -173,6 +176,11 @@ protected:
 private:
   friend class TSVGCollection;
   void DrawItem(TSVGCollectionItem* Item, Vcl::TCanvas* Canvas, const System::TRectF& aRect);
+  // A new bitmap of Item at the list's size (the caller frees it), made
+  // again while code run by the making reported an item change (it may be
+  // this one's); null when a regeneration began meanwhile, which has made
+  // every image.
+  Vcl::TBitmap* MakeBitmap(TSVGCollectionItem* Item);
 
   TSVGCollection* FItems = nullptr;                    // owned
   std::vector<TKxSVGImageList*> FDependentImageLists;  // not owned
@@ -184,6 +192,9 @@ private:
   // Counts the regenerations begun: one set off while the images are made
   // (an item deleted meanwhile) makes the whole set, and the outer one stops.
   uint64_t FRegenerations = 0;
+  // Counts the item changes reported (SVGChanged): a bitmap made while one
+  // was reported may show an item as it was.
+  uint64_t FItemChanges = 0;
 };
 
 // Grays a 32-bit bitmap: B, G and R of each pixel become

@@ -25,6 +25,10 @@ TSVGServerThread* NewThreadImageServer(System::TNotifyEvent OnJobComplete);
 // is allowed. Thread is null afterwards.
 void FreeThreadImageServer(TSVGServerThread*& Thread);
 
+// Raises the platform's file-open error (EFOpenError) when Filename cannot
+// be opened as a load job opens it; changes nothing.
+void CheckThreadImageFile(const System::String& Filename);
+
 // Empties Lines without telling its change handler (a file name replaces
 // the text without a reload of its own).
 void ClearLinesQuietly(System::TStringList* Lines);
@@ -40,7 +44,7 @@ TSVGLoadJob* NewThreadImageLoadJob(const System::String& Filename, System::TStri
 
 // Drops every queued job, frees the control's document (under the lock) and
 // queues a load of the source (see NewThreadImageLoadJob; a file that
-// cannot be opened raises once the document is gone).
+// cannot be opened raises before anything is dropped).
 void QueueThreadImageLoad(TSVGServerThread* Thread, TSVGDocumentLock& Lock, TSVGDocument*& Document,
                           const System::String& Filename, System::TStringList* Lines,
                           TSVGPreserveAspectRatio* AspectRatio, const TSVGOptions& Options, int32_t DPI);

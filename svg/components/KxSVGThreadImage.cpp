@@ -24,6 +24,10 @@ void FreeThreadImageServer(TSVGServerThread*& Thread) {
   System::FreeAndNil(Thread);
 }
 
+void CheckThreadImageFile(const System::String& Filename) {
+  System::TFileStream stream(Filename, uint16_t(System::fmOpenRead | System::fmShareDenyWrite));
+}
+
 void ClearLinesQuietly(System::TStringList* Lines) {
   System::TNotifyEvent handler = Lines->GetOnChange();
   Lines->SetOnChange(nullptr);
@@ -56,9 +60,10 @@ TSVGLoadJob* NewThreadImageLoadJob(const System::String& Filename, System::TStri
 void QueueThreadImageLoad(TSVGServerThread* Thread, TSVGDocumentLock& Lock, TSVGDocument*& Document,
                           const System::String& Filename, System::TStringList* Lines,
                           TSVGPreserveAspectRatio* AspectRatio, const TSVGOptions& Options, int32_t DPI) {
+  System::TObjectPtr<TSVGLoadJob> job(NewThreadImageLoadJob(Filename, Lines, AspectRatio, Options, DPI));
   ClearPendingServerJobs(Thread, nullptr);
   ReplaceGuardedDocument(Lock, Document, nullptr);
-  Thread->GetJobs()->Add(NewThreadImageLoadJob(Filename, Lines, AspectRatio, Options, DPI));
+  Thread->GetJobs()->Add(job.release());
 }
 
 TSVGGuardedPaintJob* NewThreadImagePaintJob(TSVGDocument* SVG, float Width, float Height, TSVGDocumentLock* Lock,

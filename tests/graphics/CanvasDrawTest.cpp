@@ -619,6 +619,32 @@ TEST_F(CanvasDrawTest, DrawBitmapScalesAlphaAndRestoresTheCompositingQuality) {
   EXPECT_TRUE(ColorNear(Pixel(20, 20), 0x7FFF0000u, 3));
 }
 
+// An opacity outside 0 to 1 is taken as the nearer end wherever it scales
+// alpha: images, bitmaps and prepared colours draw nothing below 0 and
+// fully above 1, never a wrapped-around alpha.
+TEST_F(CanvasDrawTest, OpacitiesOutsideZeroToOneAreClampedWhereTheyBecomeAlpha) {
+  const struct {
+    float Opacity;
+    int Alpha;
+  } cases[] = {{-1, 0}, {-0.5f, 0}, {0, 0}, {0.5f, 0x7F}, {1, 0xFF}, {1.5f, 0xFF}, {2, 0xFF}};
+  System::TObjectPtr<TKxGPBitmap> image = SolidImage(2, 2, Green);
+  Vcl::TBitmap source(2, 2);
+  source.GetCanvas()->GetBrush()->SetColor(Vcl::clLime);
+  source.GetCanvas()->FillRect(TRect(0, 0, 2, 2));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Opacity);
+    FCanvas->Clear(0);
+    FCanvas->DrawImage(image.get(), TRectF(0, 0, 20, 20), c.Opacity);
+    FCanvas->DrawImage(image.get(), 30, 30, c.Opacity);
+    FCanvas->DrawImage(image.get(), TCanvasPoints{{40, 40}, {60, 40}, {40, 60}}, c.Opacity);
+    FCanvas->DrawBitmap(&source, TRectF(0, 0, 2, 2), TRectF(70, 70, 90, 90), c.Opacity, false);
+    for (const TPoint p : {TPoint(10, 10), TPoint(30, 30), TPoint(50, 50), TPoint(80, 80)})
+      EXPECT_NEAR(int(Pixel(p.X, p.Y) >> 24), c.Alpha, 3) << p.X;
+    EXPECT_NEAR(int(KxGPScaleAlpha(Green, c.Opacity) >> 24), c.Alpha, 1);
+    EXPECT_EQ(KxGPScaleAlpha(Green, c.Opacity) & 0xFFFFFFu, Green & 0xFFFFFFu);
+  }
+}
+
 TEST_F(CanvasDrawTest, DrawTakesBitmapsAndIconsButNotMetafiles) {
   Vcl::TBitmap source(4, 4);
   source.GetCanvas()->GetBrush()->SetColor(Vcl::clBlue);

@@ -245,7 +245,9 @@ void TKxSVGImage::PictureChanged() {
 void TKxSVGImage::SetBuffered(bool Value) {
   if (Value == FBuffered) return;
   FBuffered = Value;
-  FNeedBitmapUpdate = Value;
+  // Off keeps a stale mark: opacity, tiling or margins may still paint
+  // from the bitmap.
+  FNeedBitmapUpdate = FNeedBitmapUpdate || Value;
   Repaint();
 }
 

@@ -136,6 +136,8 @@ void TKxSVGThreadImage::SetCursor(System::TCursor Value) {
 
 void TKxSVGThreadImage::SetFilename(const System::String& Value) {
   if (Value == FFilename) return;
+  // Before the control lets go of its text, document or picture.
+  if (!Value.empty()) CheckThreadImageFile(Value);
   FFilename = Value;
   if (!FFilename.empty()) ClearLinesQuietly(FLines);
   ObjectChanged(nullptr);
@@ -174,9 +176,10 @@ TSVGServerThread* TKxSVGThreadImage::CreateServerThread() {
 
 void TKxSVGThreadImage::ObjectChanged(TObject*) {
   if (FLines->Count() > 0) FFilename.clear();
+  // A source that cannot be read raises first and leaves the picture.
+  LoadSVG();
   // Painting tests for a bitmap: the freed one leaves none.
   System::FreeAndNil(FBitmap);
-  LoadSVG();
 }
 
 void TKxSVGThreadImage::DisplayPropertyChange() { UpdateBitmap(); }

@@ -72,8 +72,8 @@ public:
   void SetCursorTracking(bool Value) { FCursorTracking = Value; }
   const System::String& GetFilename() const { return FFilename; }
   // Empties Lines (without a reload of their own) when not empty, then
-  // reloads. A file that cannot be opened raises EFOpenError; the control
-  // is left without document.
+  // reloads. A file that cannot be opened raises EFOpenError and changes
+  // nothing.
   void SetFilename(const System::String& Value);
   const System::String& GetSVGRootID() const { return FSVGRootID; }
   // Re-renders.
@@ -113,7 +113,8 @@ protected:
   // OnClickElement with the element of the whole document under P (or null).
   virtual void DoElementClick(const System::TPointF& P);
   // A source or document setting changed: text wins over a file name, the
-  // bitmap goes, the document is loaded again.
+  // document is loaded again, the bitmap goes (a source that cannot be read
+  // raises before either).
   virtual void ObjectChanged(System::TObject* Sender);
   // A display setting changed: UpdateBitmap.
   virtual void DisplayPropertyChange();

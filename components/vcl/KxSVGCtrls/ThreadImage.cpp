@@ -192,6 +192,8 @@ void TKxSVGThreadImage::SetCursor(System::TCursor Value) {
 
 void TKxSVGThreadImage::SetFilename(const System::String& Value) {
   if (Value == FFilename) return;
+  // Before the control lets go of its text, document or picture.
+  if (!Value.empty()) CheckThreadImageFile(Value);
   FFilename = Value;
   if (!FFilename.empty()) ClearLinesQuietly(FLines);
   ObjectChanged(nullptr);
@@ -226,11 +228,10 @@ void TKxSVGThreadImage::GetShapeRect(TObject*, TRectF& Rect) { Rect = TRectF(Get
 
 void TKxSVGThreadImage::ObjectChanged(TObject*) {
   if (FLines->Count() > 0) FFilename.clear();
-  {
-    System::TCriticalSectionScope scope(*FCriticalSection);
-    System::FreeAndNil(FBitmap);
-  }
+  // A source that cannot be read raises first and leaves the picture.
   LoadSVG();
+  System::TCriticalSectionScope scope(*FCriticalSection);
+  System::FreeAndNil(FBitmap);
 }
 
 void TKxSVGThreadImage::DisplayPropertyChange() { UpdateBitmap(); }

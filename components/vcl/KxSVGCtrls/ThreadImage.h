@@ -96,8 +96,7 @@ public:
   void SetTransform(Kx::TKxTransform* Value) { FTransform->Assign(Value); }
   const System::String& GetFilename() const { return FFilename; }
   // Empties Lines (silently) when not empty, then reloads. A file that
-  // cannot be opened raises EFOpenError; the control is left without
-  // document.
+  // cannot be opened raises EFOpenError and changes nothing.
   void SetFilename(const System::String& Value);
   const System::String& GetSVGRootID() const { return FSVGRootID; }
   // Re-renders.
@@ -128,7 +127,8 @@ protected:
   // The client rectangle.
   virtual void GetShapeRect(System::TObject* Sender, System::TRectF& Rect);
   // A source or document setting changed: text wins over a file name, the
-  // bitmap goes, the document is loaded again.
+  // document is loaded again, the bitmap goes (a source that cannot be read
+  // raises before either).
   virtual void ObjectChanged(System::TObject* Sender);
   // A display setting changed: UpdateBitmap.
   virtual void DisplayPropertyChange();

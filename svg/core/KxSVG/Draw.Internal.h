@@ -2,6 +2,8 @@
 // canvases and paths (Draw_vcl.cpp, Draw_fmx.cpp, in this order).
 #pragma once
 
+#include <functional>
+
 #include "svg/core/KxSVG/Element.h"
 
 namespace KX_SVG_NAMESPACE {
@@ -84,6 +86,13 @@ void SVGCopyPenCaps(TSVGPenBase* Dest, const TSVGPenBase* Source);
 // The face in use of Source (its resolved family name) into Dest, when it
 // differs.
 void SVGCopyFontFace(TSVGFontBase* Dest, const TSVGFontBase* Source);
+// Fills a shape's Path: through Server when it paints (a gradient or
+// pattern the fill names), else with the canvas brush (SVGFillShapePath).
+// In the FMX build a server's fill that the framework refuses
+// (EInvalidCallingConditions) is dropped, unless the canvas brush is a
+// gradient, which then fills as SVGFillShapePath does; every other failure
+// passes on.
+void SVGFillShape(TSVGCanvas* Canvas, TSVGPath* Path, float Opacity, const std::function<bool()>& Server);
 // Strokes Path with the canvas pen; a path of zero extent (a lone point,
 // "M5 5 L5 5") draws the dot or square of its round or square caps.
 void SVGStrokeShape(TSVGCanvas* Canvas, TSVGPath* Path, float Opacity);

@@ -387,9 +387,10 @@ void TSVGGraphicElement::DrawPath(TSVGPath* aPath, const TMatrix& aMatrix, TSVGC
   }
   if (Canvas->GetBrush()->GetKind() != SVGBrushKindNone) {
     const float o = opacity * GetOwnBrush()->GetOpacity();
-    if (!fillServer ||
-        !SVGPaintWithServer(this, GetOwnBrush()->GetURI(), bbox, path.get(), false, aMatrix, Canvas, aRect, o, gray))
-      SVGFillShapePath(Canvas, path.get(), o);
+    SVGFillShape(Canvas, path.get(), o, [&] {
+      return fillServer && SVGPaintWithServer(this, GetOwnBrush()->GetURI(), bbox, path.get(), false, aMatrix, Canvas,
+                                              aRect, o, gray);
+    });
   }
   if (Canvas->GetPen()->GetKind() != SVGBrushKindNone) {
     const float o = opacity * GetOwnPen()->GetOpacity();

@@ -62,6 +62,15 @@ void SVGCopyFontFace(TSVGFontBase* Dest, const TSVGFontBase* Source) {
 void SVGCopyPenCaps(TSVGPenBase* Dest, const TSVGPenBase* Source) { Dest->SetCap(Source->GetCap()); }
 
 // The FMX canvas strokes a lone point with its caps already.
+void SVGFillShape(TSVGCanvas* Canvas, TSVGPath* Path, float Opacity, const std::function<bool()>& Server) {
+  try {
+    if (Server()) return;
+  } catch (const Fmx::EInvalidCallingConditions&) {
+    if (Canvas->GetFill()->GetKind() != Fmx::TBrushKind::Gradient) return;
+  }
+  SVGFillShapePath(Canvas, Path, Opacity);
+}
+
 void SVGStrokeShape(TSVGCanvas* Canvas, TSVGPath* Path, float Opacity) { SVGStrokePath(Canvas, Path, Opacity); }
 
 void SVGClipToRect(TSVGCanvas*, const TRectF&, const TMatrix&) {}

@@ -43,6 +43,10 @@ void SVGCopyFontFace(TSVGFontBase* Dest, const TSVGFontBase* Source) {
   if (Dest->GetName() != Source->GetName()) Dest->SetName(Source->GetName());
 }
 
+void SVGFillShape(TSVGCanvas* Canvas, TSVGPath* Path, float Opacity, const std::function<bool()>& Server) {
+  if (!Server()) SVGFillShapePath(Canvas, Path, Opacity);
+}
+
 void SVGStrokeShape(TSVGCanvas* Canvas, TSVGPath* Path, float Opacity) {
   const TRectF bounds = Path->Count() > 0 ? Path->GetBounds() : TRectF();
   Kx::TKxGPPen* pen = Canvas->GetPen();

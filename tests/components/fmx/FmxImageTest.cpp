@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -362,6 +363,57 @@ TEST(FmxSVGImage, PaintsBufferedOrDirectlyWithTheSamePicture) {
     EXPECT_TRUE(FmxTest::NearColor(FmxTest::PixelAt(scene->GetBitmap(), 25, 25), 0xFFFF0000, 8));
     EXPECT_TRUE(FmxTest::NearColor(FmxTest::PixelAt(scene->GetBitmap(), 75, 25), 0xFF0000FF, 8));
     EXPECT_EQ(image->GetNeedBitmapUpdate(), !buffered);
+  }
+}
+
+// A control that paints from its bitmap whatever Buffered says (opacity
+// below 1, its own or a parent's, tiling, margins) shows the current
+// picture after Buffered goes off: right after a document is attached, and
+// after the document changed.
+TEST(FmxSVGImage, BufferedOffKeepsABitmapThatIsStillPaintedUpToDate) {
+  constexpr char16_t kSwapped[] =
+      u"<svg xmlns='http://www.w3.org/2000/svg' width='100' height='50'>"
+      u"<rect x='0' y='0' width='50' height='50' fill='#0000FF'/>"
+      u"<rect x='50' y='0' width='50' height='50' fill='#FF0000'/></svg>";
+  struct Case {
+    const char* name;
+    std::function<void(Fmx::TControl* Parent, TKxSVGImage* Image)> set;
+  } cases[] = {
+      {"opacity", [](Fmx::TControl*, TKxSVGImage* Image) { Image->SetOpacity(0.5f); }},
+      {"parent opacity", [](Fmx::TControl* Parent, TKxSVGImage*) { Parent->SetOpacity(0.5f); }},
+      {"tile", [](Fmx::TControl*, TKxSVGImage* Image) { Image->SetWrapMode(TSVGImageWrapMode::iwTile); }},
+      {"margins", [](Fmx::TControl*, TKxSVGImage* Image) { Image->GetSVGMargins()->SetRect(TRectF(1, 1, 1, 1)); }},
+  };
+  // Which of red and blue the pixel shows; nothing when it is transparent.
+  const auto hue = [](Fmx::TAlphaColor C) {
+    if ((C >> 24) == 0) return "none";
+    return ((C >> 16) & 0xFF) > (C & 0xFF) ? "red" : "blue";
+  };
+  for (const Case& c : cases) {
+    for (bool changed : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (changed ? ", document changed" : ", document attached"));
+      System::TObjectPtr<TKxFmxSVGDocument> doc(NewDocument(kHalves));
+      System::TObjectPtr<Fmx::TScene> scene(System::New<Fmx::TScene>(nullptr));
+      scene->SetSize(100, 50);
+      auto* parent = System::New<Fmx::TLayout>(nullptr);
+      parent->SetParent(scene.get());
+      parent->SetSize(100, 50);
+      auto* image = System::New<TKxSVGImage>(nullptr);
+      image->SetParent(parent);
+      image->SetSize(100, 50);
+      image->SetWrapMode(TSVGImageWrapMode::iwStretch);
+      c.set(parent, image);
+      image->SetSVGDocument(doc.get());
+      if (changed) {
+        scene->PaintScene();
+        doc->GetSVG()->LoadFromText(kSwapped);
+      }
+      image->SetBuffered(false);
+      ASSERT_TRUE(image->IsBuffered());
+      scene->PaintScene();
+      EXPECT_STREQ(hue(FmxTest::PixelAt(scene->GetBitmap(), 25, 25)), changed ? "blue" : "red");
+      EXPECT_STREQ(hue(FmxTest::PixelAt(scene->GetBitmap(), 75, 25)), changed ? "red" : "blue");
+    }
   }
 }
 

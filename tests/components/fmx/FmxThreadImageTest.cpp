@@ -92,8 +92,8 @@ TEST(FmxThreadImageTest, AFileIsLoadedAndAMissingOneRaisesFromTheSetter) {
   std::filesystem::remove(path);
 
   EXPECT_THROW(image->SetFilename(u"/nonexistent/picture.svg"), System::EFOpenError);
-  EXPECT_EQ(image->GetBitmap(), nullptr) << "the freed bitmap leaves none";
-  EXPECT_TRUE(Blank(PaintControl(image.get()).get()));
+  EXPECT_TRUE(HasBitmap(image.get())) << "the picture of the file read before stays";
+  EXPECT_FALSE(Blank(PaintControl(image.get()).get()));
   EXPECT_TRUE(image->Idle()) << "no job for the file that is not there";
 }
 

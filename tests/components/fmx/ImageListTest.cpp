@@ -431,6 +431,82 @@ TEST(FmxSVGImageList, ItemsDeletedWhileThePicturesAreMade) {
   }
 }
 
+// Runs Hook once, as the list makes the picture of item HookedItem: before
+// drawing it, or after.
+class THookedSVGImageList : public TKxSVGImageList {
+  KX_CLASS_REF(THookedSVGImageList, TKxSVGImageList, System::TComponentClassRef)
+public:
+  explicit THookedSVGImageList(System::TComponent* AOwner) : TKxSVGImageList(AOwner) {}
+  Fmx::TBitmap* GenerateBitmap(TSVGCollectionItem* Item, int32_t Width, int32_t Height) override {
+    const bool hooked = Hook && Item->GetIndex() == HookedItem;
+    if (hooked && !After) std::exchange(Hook, nullptr)();
+    TObjectPtr<Fmx::TBitmap> result(TKxSVGImageList::GenerateBitmap(Item, Width, Height));
+    if (hooked && After) std::exchange(Hook, nullptr)();
+    return result.release();
+  }
+  std::function<void()> Hook;
+  int HookedItem = 0;
+  bool After = false;
+};
+
+TEST(FmxSVGImageList, ItemsChangedWhileThePicturesAreMade) {
+  // The sources are made again (a new Quality) or one of them (an item's
+  // change); meanwhile the list's own hook, or an item's drawing event,
+  // changes an item (made already, being made, or still to come) or the
+  // quality. Every source ends with one picture of its item as it is now.
+  enum TWhere { Before, After, Drawing };
+  const struct {
+    const char* Name;
+    bool Regenerate;  // all sources made again, else item 1 changed
+    int HookedItem;
+    TWhere Where;
+    int Changed;  // the item changed; -1: the quality changes again
+  } cases[] = {
+      {"a later item", true, 0, Before, 2},
+      {"the item being made", true, 1, After, 1},
+      {"an item made", true, 2, After, 0},
+      {"a later item, from a drawing event", true, 1, Drawing, 3},
+      {"the quality, from a drawing event", true, 1, Drawing, -1},
+      {"the item whose picture is made again", false, 1, After, 1},
+  };
+  constexpr TAlphaColor Yellow = 0xFFFFFF00;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    auto list = NewOwned<THookedSVGImageList>(nullptr);
+    std::map<TSVGCollectionItem*, TAlphaColor> colours;
+    for (TAlphaColor colour : {Red, Lime, Blue, TAlphaColor(0xFFFFFFFF)}) colours[AddItem(list.get(), colour)] = colour;
+    bool done = false;
+    std::function<void()> action = [&] {
+      done = true;
+      if (c.Changed < 0) return list->SetQuality(3);
+      TSVGCollectionItem* item = list->GetItems()->GetItem(c.Changed);
+      item->GetLines()->SetText(Square(Yellow));
+      colours[item] = Yellow;
+    };
+    if (c.Where == Drawing) {
+      list->GetItems()
+          ->GetItem(c.HookedItem)
+          ->GetSVG()
+          ->SetOnDrawing([&](System::TObject*, System::TMatrix, TSVGCanvas*, TRectF, bool&) {
+            if (action) std::exchange(action, nullptr)();
+          });
+    } else {
+      list->Hook = action;
+      list->HookedItem = c.HookedItem;
+      list->After = c.Where == After;
+    }
+    if (c.Regenerate) {
+      list->SetQuality(2);
+    } else {
+      TSVGCollectionItem* item = list->GetItems()->GetItem(1);
+      item->GetLines()->SetText(Square(Blue));
+      if (colours[item] != Yellow) colours[item] = Blue;
+    }
+    ASSERT_TRUE(done);
+    EXPECT_TRUE(SourcesFollowItems(list.get(), &colours));
+  }
+}
+
 // ---------------------------------------------------------------------------
 // Destinations
 

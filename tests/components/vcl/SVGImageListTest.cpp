@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "components/vcl/KxSVGImgList.h"
 #include "svg/core/KxSVG/Document.h"
@@ -443,6 +444,101 @@ TEST(SVGImageList, ItemsDeletedWhileTheImagesAreMade) {
       TObjectPtr<TBitmap> image = Image(list.get(), i);
       TObjectPtr<TBitmap> own(list->GenerateBitmap(list->GetItems()->GetItem(i), 0, 0));
       EXPECT_EQ(image->Pixels(4, 4), own->Pixels(4, 4)) << i;
+    }
+  }
+}
+
+// Runs Hook once, as the list makes the bitmap of item HookedItem: before
+// drawing it, or after.
+class THookedList : public TKxSVGImageList {
+  KX_CLASS_REF(THookedList, TKxSVGImageList, System::TComponentClassRef)
+public:
+  explicit THookedList(System::TComponent* AOwner) : TKxSVGImageList(AOwner) {}
+  TBitmap* GenerateBitmap(TSVGCollectionItem* Item, int32_t Width, int32_t Height) override {
+    const bool hooked = Hook && Item->GetIndex() == HookedItem;
+    if (hooked && !After) std::exchange(Hook, nullptr)();
+    TObjectPtr<TBitmap> result(TKxSVGImageList::GenerateBitmap(Item, Width, Height));
+    if (hooked && After) std::exchange(Hook, nullptr)();
+    return result.release();
+  }
+  std::function<void()> Hook;
+  int HookedItem = 0;
+  bool After = false;
+};
+
+TEST(SVGImageList, ItemsChangedWhileTheImagesAreMade) {
+  // A master and its dependent, both supersampled, make their images again
+  // at a new size (or one image, for an item's change); meanwhile the list's
+  // own hook, or an item's drawing event, changes an item (made already,
+  // being made, or still to come) or resizes the list once more. Both lists
+  // end with one image per item at their size, each showing its item as it
+  // is now.
+  enum TWhere { Before, After, Drawing };
+  enum TTrigger { MasterSize, DependentSize, ItemChange };
+  const struct {
+    const char* Name;
+    TTrigger Trigger;
+    int HookedItem;
+    TWhere Where;
+    int Changed;  // the item changed; -1: the list is resized again
+  } cases[] = {
+      {"a later item", MasterSize, 0, Before, 2},
+      {"the item being made", MasterSize, 1, After, 1},
+      {"an item made", MasterSize, 2, After, 0},
+      {"a later item, as the dependent makes its images", DependentSize, 0, Before, 3},
+      {"a later item, from a drawing event", MasterSize, 1, Drawing, 3},
+      {"the size, from a drawing event", MasterSize, 1, Drawing, -1},
+      {"the dependent's size, from a drawing event", DependentSize, 0, Drawing, -1},
+      {"the item whose image is made again", ItemChange, 1, After, 1},
+  };
+  constexpr uint32_t Yellow = 0xFFFFFF00;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    auto master = NewOwned<THookedList>(nullptr);
+    auto dependent = NewOwned<THookedList>(nullptr);
+    std::vector<uint32_t> colours = {Red, Green, Blue, White};
+    for (const char16_t* fill : {u"red", u"lime", u"blue", u"white"}) AddItem(master.get(), Square(fill));
+    master->SetSize(8, 8);
+    dependent->SetSize(16, 16);
+    master->SetQuality(2);
+    dependent->SetQuality(2);
+    dependent->SetMasterImageList(master.get());
+    THookedList* resized = c.Trigger == DependentSize ? dependent.get() : master.get();
+    bool done = false;
+    std::function<void()> action = [&] {
+      done = true;
+      if (c.Changed < 0) return resized->SetSize(20, 20);
+      master->GetItems()->GetItem(c.Changed)->GetLines()->SetText(Square(u"yellow"));
+      colours[size_t(c.Changed)] = Yellow;
+    };
+    if (c.Where == Drawing) {
+      master->GetItems()
+          ->GetItem(c.HookedItem)
+          ->GetSVG()
+          ->SetOnDrawing([&](System::TObject*, System::TMatrix, TSVGCanvas*, System::TRectF, bool&) {
+            if (action) std::exchange(action, nullptr)();
+          });
+    } else {
+      resized->Hook = action;
+      resized->HookedItem = c.HookedItem;
+      resized->After = c.Where == After;
+    }
+    if (c.Trigger == ItemChange) {
+      master->GetItems()->GetItem(1)->GetLines()->SetText(Square(u"blue"));
+      if (colours[1] != Yellow) colours[1] = Blue;
+    } else {
+      resized->SetSize(12, 12);
+    }
+    ASSERT_TRUE(done);
+    for (TKxSVGImageList* list :
+         {static_cast<TKxSVGImageList*>(master.get()), static_cast<TKxSVGImageList*>(dependent.get())}) {
+      ASSERT_EQ(list->GetCount(), 4) << (list == master.get() ? "master" : "dependent");
+      for (int i = 0; i < 4; ++i) {
+        TObjectPtr<TBitmap> image = Image(list, i);
+        EXPECT_EQ(image->GetWidth(), list->GetWidth());
+        EXPECT_TRUE(Near(image->Pixels(image->GetWidth() / 2, image->GetHeight() / 2), colours[size_t(i)]))
+            << (list == master.get() ? "master " : "dependent ") << i;
+      }
     }
   }
 }

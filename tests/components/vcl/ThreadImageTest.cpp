@@ -75,9 +75,30 @@ TEST(ThreadImageTest, AFileIsLoadedAndAMissingOneRaisesFromTheSetter) {
   std::filesystem::remove(path);
 
   EXPECT_THROW(image->SetFilename(u"/nonexistent/picture.svg"), System::EFOpenError);
-  EXPECT_EQ(image->GetBitmap(), nullptr);
+  EXPECT_TRUE(HasBitmap(image.get())) << "the picture of the file read before stays";
   EXPECT_TRUE(image->Idle()) << "no job for the file that is not there";
   EXPECT_EQ(image->GetLines()->Count(), 0);
+}
+
+// Opacity is kept as set; painting takes it as the nearer of 0 and 1: a
+// negative one shows nothing, one above 1 the opaque picture.
+TEST(ThreadImageTest, AnOpacityOutsideZeroToOnePaintsAsTheNearerEnd) {
+  auto panel = System::NewOwned<Vcl::TPanel>(nullptr);
+  panel->SetBounds(0, 0, 100, 100);
+  auto* image = System::New<TTestThreadImage>(panel.get());
+  image->SetParent(panel.get());
+  SetText(image, kPicture);
+  ASSERT_TRUE(PumpUntil([&] { return HasBitmap(image); }));
+  for (float opacity : {-1.0f, -0.5f, 1.5f}) {
+    SCOPED_TRACE(opacity);
+    image->SetOpacity(opacity);
+    EXPECT_EQ(image->GetOpacity(), opacity);
+    auto picture = KxTest::PaintControl(panel.get());
+    if (opacity < 0)
+      EXPECT_EQ(picture->Pixels(20, 50), picture->Pixels(50, 10)) << "the background, as above the picture";
+    else
+      EXPECT_EQ(picture->Pixels(20, 50), 0xFFFF0000u);
+  }
 }
 
 // Settings by table: the value set and the value read back.
@@ -133,13 +154,11 @@ TEST(ThreadImageTest, OnlyChangedSettingsAreStored) {
 TEST(ThreadImageTest, LinesAndFilenameReplaceEachOther) {
   auto image = System::NewOwned<TTestThreadImage>(nullptr);
   EXPECT_THROW(image->SetFilename(u"/nonexistent/a.svg"), System::EFOpenError);
-  EXPECT_EQ(image->GetFilename(), u"/nonexistent/a.svg");
+  EXPECT_EQ(image->GetFilename(), u"") << "a name that cannot be opened is not taken";
+  EXPECT_EQ(image->GetServerThread(), nullptr);
   SetText(image.get(), kPicture);
   EXPECT_EQ(image->GetFilename(), u"");
   ASSERT_TRUE(PumpUntil([&] { return HasBitmap(image.get()); }));
-  EXPECT_THROW(image->SetFilename(u"/nonexistent/b.svg"), System::EFOpenError);
-  EXPECT_EQ(image->GetLines()->Count(), 0);
-  EXPECT_EQ(image->GetBitmap(), nullptr);
 }
 
 TEST(ThreadImageTest, AControlWithoutSourcePaintsNothingAndStartsNoThread) {

@@ -185,6 +185,30 @@ TEST(KX_THREAD_IMAGE_SUITE, APaintJobReplacesOnlyThePaintJobsAfterTheLastLoad) {
 }
 
 // ---------------------------------------------------------------------------
+// A source that cannot be read
+
+// A file name that cannot be opened raises from the setter and leaves the
+// control as it was: its text, its document and its picture.
+TEST(KX_THREAD_IMAGE_SUITE, AFileThatCannotBeOpenedLeavesTheControlAsItWas) {
+  auto image = System::NewOwned<TTestThreadImage>(nullptr);
+  SetText(image.get(), kPicture);
+  ASSERT_TRUE(PumpUntil([&] { return HasBitmap(image.get()) && image->Idle(); }));
+  EXPECT_THROW(image->SetFilename(u"/nonexistent/picture.svg"), System::EFOpenError);
+  EXPECT_EQ(image->GetFilename(), u"");
+  ASSERT_EQ(image->GetLines()->Count(), 1);
+  EXPECT_EQ(image->GetLines()->GetStrings(0), kPicture);
+  ASSERT_TRUE(HasBitmap(image.get()));
+  EXPECT_EQ(SizeOf(image->GetBitmap()), (System::TSize{100, 50}));
+  // The document is still there: a new display setting paints it again
+  // without loading it.
+  const int delivered = image->Delivered;
+  image->SetQuality(2);
+  EXPECT_EQ(image->Queued(TSVGLoadJob::StaticClass()), 0);
+  ASSERT_TRUE(PumpUntil([&] { return image->Idle() && image->Delivered > delivered; }));
+  EXPECT_EQ(SizeOf(image->GetBitmap()), (System::TSize{200, 100}));
+}
+
+// ---------------------------------------------------------------------------
 // Destruction while the server works
 
 // The server is blocked in delivering the load: freeing the control serves

@@ -130,6 +130,37 @@ TEST(FmxShapeFill, ARefusedGradientFillsOnceMoreInItsFirstColour) {
   EXPECT_EQ(failing.Recorder()->Fills.size(), 1u);
 }
 
+// A gradient or pattern fill is painted through a bitmap brush; a canvas
+// that refuses that brush loses this one fill, not the rest of the drawing.
+TEST(FmxShapeFill, ARefusedPaintServerFillIsDroppedAndTheDrawingGoesOn) {
+  const std::u16string servers[] = {
+      u"<linearGradient id='p'><stop offset='0' stop-color='lime'/><stop offset='1' stop-color='lime'/>"
+      u"</linearGradient>",
+      u"<pattern id='p' width='10' height='10' patternUnits='userSpaceOnUse'>"
+      u"<rect width='10' height='10' fill='lime'/></pattern>",
+  };
+  for (const std::u16string& server : servers) {
+    SCOPED_TRACE(System::StringToUTF8(server.substr(0, 16)));
+    auto doc = KxTest::LoadBody(u"<defs>" + server +
+                                u"</defs><rect width='40' height='100' fill='url(#p)'/>"
+                                u"<rect x='60' width='40' height='100' fill='blue'/>");
+    TRecordingBitmap bitmap(100, 100);
+    TRecordingCanvas* canvas = bitmap.Recorder();
+    canvas->FirstFill = [] { throw Fmx::EInvalidCallingConditions(u"no bitmap brush"); };
+    EXPECT_NO_THROW(DrawSVGToBitmap(&bitmap, doc.get(), true, false));
+    ASSERT_EQ(canvas->Fills.size(), 2u);
+    EXPECT_EQ(canvas->Fills[0].Kind, Fmx::TBrushKind::Bitmap);
+    EXPECT_EQ(bitmap.Pixel(20, 50), 0u) << "the refused fill is dropped";
+    EXPECT_EQ(bitmap.Pixel(80, 50), kBlue);
+    EXPECT_EQ(canvas->Ended, canvas->Begun);
+
+    // Without the refusal the server paints.
+    TRecordingBitmap drawn(100, 100);
+    DrawSVGToBitmap(&drawn, doc.get(), true, false);
+    EXPECT_EQ(drawn.Pixel(20, 50), 0xFF00FF00u);
+  }
+}
+
 const std::u16string RedSquare = u"<rect x='20' y='20' width='60' height='60' fill='red'/>";
 
 TEST(FmxDrawScenes, DrawingIsOneSceneOfTheCanvas) {
