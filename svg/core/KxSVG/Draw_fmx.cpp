@@ -64,6 +64,17 @@ void SVGCopyPenCaps(TSVGPenBase* Dest, const TSVGPenBase* Source) { Dest->SetCap
 // The FMX canvas strokes a lone point with its caps already.
 void SVGStrokeShape(TSVGCanvas* Canvas, TSVGPath* Path, float Opacity) { SVGStrokePath(Canvas, Path, Opacity); }
 
+// A stroke brush is a brush: it fills as it strokes.
+void SVGFillWithPen(TSVGCanvas* Canvas, TSVGPath* Path, float Opacity) {
+  Canvas->FillPath(Path, Opacity, *Canvas->GetStroke());
+}
+
+System::TObjectPtr<TSVGPenBase> SVGNewPenLike(TSVGPenBase* Pen) {
+  auto copy = System::NewOwned<TSVGPenBase>(Pen->GetDefaultKind(), Pen->GetDefaultColor());
+  copy->Assign(Pen);
+  return copy;
+}
+
 void SVGClipToRect(TSVGCanvas*, const TRectF&, const TMatrix&) {}
 
 bool SVGClipLeavesCanvas(TSVGCanvas*, const TRectF&, const TMatrix&) { return true; }
