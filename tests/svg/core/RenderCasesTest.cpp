@@ -541,7 +541,8 @@ TEST(SVGRenderCasesTest, AStrokeIsMadeInUserSpaceUnderANonUniformTransform) {
     ASSERT_NO_THROW(DrawInto(c.Text, surface, kSize));
     for (const TScan& scan : c.Scans) {
       const std::vector<int> runs = PaintedRuns(surface, scan, kSize);
-      ASSERT_EQ(runs.size(), scan.Runs.size()) << (scan.Row ? "row " : "column ") << scan.At;
+      EXPECT_EQ(runs.size(), scan.Runs.size()) << (scan.Row ? "row " : "column ") << scan.At;
+      if (runs.size() != scan.Runs.size()) continue;
       for (std::size_t i = 0; i < runs.size(); ++i)
         EXPECT_NEAR(runs[i], scan.Runs[i], 1) << (scan.Row ? "row " : "column ") << scan.At << ", run " << i;
     }
