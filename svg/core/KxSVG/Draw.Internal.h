@@ -92,6 +92,9 @@ void SVGStrokeShape(TSVGCanvas* Canvas, TSVGPath* Path, float Opacity);
 void SVGFillWithPen(TSVGCanvas* Canvas, TSVGPath* Path, float Opacity);
 // A new pen (the caller's) with everything of Pen, and no canvas.
 System::TObjectPtr<TSVGPenBase> SVGNewPenLike(TSVGPenBase* Pen);
+// Whether Canvas smooths the edges of what it draws (the FMX canvas always
+// does).
+bool SVGCanvasAntialiases(TSVGCanvas* Canvas);
 // The canvas's scene bracket around a whole drawing (FMX); nothing in the
 // VCL build. SVGBeginScene answers whether the scene began: when it did
 // not, nothing is drawn and SVGEndScene is not called.

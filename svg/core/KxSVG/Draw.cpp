@@ -150,6 +150,15 @@ TSVGPath* SVGNewStrokeOutline(TSVGPath* Shape, const TMatrix& aMatrix, TSVGPenBa
 
 namespace {
 
+// The device width, in the direction aMatrix shrinks most, of the stroke
+// that DevicePen (a canvas pen set for aMatrix) draws once made in user space.
+double ThinnestSide(const TMatrix& aMatrix, TSVGPenBase* DevicePen) {
+  double largest = 0, smallest = 0;
+  SVGStretchRange(aMatrix, largest, smallest);
+  const double scale = KxGraphics::KxMatrixMultiply(1.0f, aMatrix);
+  return scale > 0 ? DevicePen->GetThickness() / scale * smallest : 0;
+}
+
 // The colour currentColor names at Element: its color, black (as browsers
 // start it) where no element up the inheritance sets one.
 TSVGColor CurrentColorOf(TSVGGraphicElement* Element) {
@@ -447,10 +456,14 @@ void TSVGGraphicElement::DrawPath(TSVGPath* aPath, const TMatrix& aMatrix, TSVGC
     // Where aMatrix stretches some directions more than others, the stroke
     // is outlined in user space and the outline filled: a pen drawn in device
     // space would be as wide all round and dashed by an average scale. A
-    // non-scaling stroke is drawn in device space, as it stands.
-    System::TObjectPtr<TSVGPath> outline(GetVectorEffect() == TSVGVectorEffect::veNone
-                                             ? SVGNewStrokeOutline(aPath, aMatrix, Canvas->GetPen())
-                                             : nullptr);
+    // non-scaling stroke is drawn in device space, as it stands. So is a
+    // stroke thinner than a pixel on some side on a canvas that does not
+    // anti-alias: the pen paints it a pixel wide (as GDI+ paints thin pens),
+    // where its outline would lose that side's pixels.
+    TSVGPenBase* pen = Canvas->GetPen();
+    const bool outlined = GetVectorEffect() == TSVGVectorEffect::veNone &&
+                          (SVGCanvasAntialiases(Canvas) || ThinnestSide(aMatrix, pen) >= 1);
+    System::TObjectPtr<TSVGPath> outline(outlined ? SVGNewStrokeOutline(aPath, aMatrix, pen) : nullptr);
     TSVGPath* painted = outline ? outline.get() : path.get();
     if (strokeServer &&
         SVGPaintWithServer(this, GetOwnPen()->GetURI(), bbox, painted, !outline, aMatrix, Canvas, aRect, o, gray))

@@ -75,6 +75,8 @@ System::TObjectPtr<TSVGPenBase> SVGNewPenLike(TSVGPenBase* Pen) {
   return copy;
 }
 
+bool SVGCanvasAntialiases(TSVGCanvas*) { return true; }
+
 void SVGClipToRect(TSVGCanvas*, const TRectF&, const TMatrix&) {}
 
 bool SVGClipLeavesCanvas(TSVGCanvas*, const TRectF&, const TMatrix&) { return true; }

@@ -81,6 +81,12 @@ System::TObjectPtr<TSVGPenBase> SVGNewPenLike(TSVGPenBase* Pen) {
   return copy;
 }
 
+bool SVGCanvasAntialiases(TSVGCanvas* Canvas) {
+  // libgdiplus draws the 8×8 mode aliased.
+  const Kx::TKxGPSmoothingMode mode = Canvas->GetSmoothingMode();
+  return mode == Kx::TKxGPSmoothingMode::smAntiAlias || mode == Kx::TKxGPSmoothingMode::smHighQuality;
+}
+
 void SVGClipToRect(TSVGCanvas* Canvas, const TRectF& Rect, const TMatrix& aMatrix) {
   const TMatrix old = Canvas->GetMatrix();
   const TMatrix m = aMatrix * old;

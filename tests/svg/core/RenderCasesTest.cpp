@@ -30,6 +30,8 @@ namespace {
 // Per build: the FMX canvas clips nothing, so what a viewport would clip
 // shows there.
 constexpr bool kCanvasClips = !SVGIsFmxBuild;
+// Per build: the FMX canvas anti-aliases whatever the shape rendering.
+constexpr bool kCanvasAntialiases = SVGIsFmxBuild;
 
 constexpr uint32_t kNone = 0x00000000;
 constexpr uint32_t kBlack = 0xFF000000;
@@ -562,6 +564,16 @@ TEST(SVGRenderCasesTest, AThinStrokeUnderANonUniformTransformPaintsWhatItCovers)
                surface, 100));
   EXPECT_NEAR(PaintAlong(surface, true, 50, 10, 30), 0.5f, 0.2f);
   EXPECT_NEAR(PaintAlong(surface, false, 50, 10, 30), 2.0f, 0.3f);
+
+  // Without anti-aliasing such a side is a pixel wide, as a thin pen is
+  // under a uniform scale; it does not vanish.
+  TSVGTestSurface crisp(100, 100);
+  ASSERT_NO_THROW(
+      DrawInto(u"<svg xmlns='http://www.w3.org/2000/svg' width='100' height='100' "
+               u"shape-rendering='crispEdges'><g transform='scale(1 4)'><rect x='20' y='5' width='60' "
+               u"height='15' fill='none' stroke='blue' stroke-width='0.5'/></g></svg>",
+               crisp, 100));
+  EXPECT_NEAR(PaintAlong(crisp, true, 50, 10, 30), kCanvasAntialiases ? 0.5f : 1.0f, 0.2f);
 }
 
 // ---------------------------------------------------------------------------
