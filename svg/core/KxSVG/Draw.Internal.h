@@ -96,6 +96,14 @@ void SVGFillShape(TSVGCanvas* Canvas, TSVGPath* Path, float Opacity, const std::
 // Strokes Path with the canvas pen; a path of zero extent (a lone point,
 // "M5 5 L5 5") draws the dot or square of its round or square caps.
 void SVGStrokeShape(TSVGCanvas* Canvas, TSVGPath* Path, float Opacity);
+// Fills Path, a stroke's outline in device space, by its fill mode with what
+// the canvas pen paints (its colour), at Opacity.
+void SVGFillWithPen(TSVGCanvas* Canvas, TSVGPath* Path, float Opacity);
+// A new pen (the caller's) with everything of Pen, and no canvas.
+System::TObjectPtr<TSVGPenBase> SVGNewPenLike(TSVGPenBase* Pen);
+// Whether Canvas smooths the edges of what it draws (the FMX canvas always
+// does).
+bool SVGCanvasAntialiases(TSVGCanvas* Canvas);
 // The canvas's scene bracket around a whole drawing (FMX); nothing in the
 // VCL build. SVGBeginScene answers whether the scene began: when it did
 // not, nothing is drawn and SVGEndScene is not called.
@@ -124,6 +132,21 @@ void SVGApplyRenderingHints(TSVGGraphicElement* Element, TSVGCanvas* Canvas);
 // the longer neighbour, so the pattern keeps its period. A pattern without
 // length is left as it is.
 void SVGKeepZeroLengthDashes(std::vector<float>& Dashes);
+
+// The outline of the stroke that DevicePen (a canvas pen set for aMatrix)
+// draws along Shape, as SVG strokes: made in Shape's user space, where the
+// pen is DevicePen's width and dashes undone by the scale aMatrix gives
+// lengths, and then mapped by aMatrix into device space; a new path, the
+// caller's, to fill by its (nonzero) fill mode. The stroke is made at least
+// MinWidth device pixels wide in the direction aMatrix shrinks most. Null
+// where aMatrix maps every direction alike (a scale, turn or mirror the same
+// way round: the stroke of Shape mapped by it is that outline already), or
+// maps everything onto a line or a point, or DevicePen has no width.
+TSVGPath* SVGNewStrokeOutline(TSVGPath* Shape, const System::TMatrix& aMatrix, TSVGPenBase* DevicePen,
+                              float MinWidth = 0);
+// The largest and the smallest factors by which M stretches a length (its
+// singular values); both 0 for a matrix that is not finite.
+void SVGStretchRange(const System::TMatrix& M, double& Largest, double& Smallest);
 
 // The width (Width true) or height of the viewport percentages of Element's
 // lengths refer to, into Size; false when there is none.

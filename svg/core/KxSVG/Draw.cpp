@@ -99,6 +99,66 @@ bool SVGViewportSide(TSVGGraphicElement* Element, bool Width, float& Size) {
 
 namespace {
 
+// How far, in device pixels, a stroke's outline strays from its curves.
+constexpr float kOutlineFlatness = 0.1f;
+// Lengths that a matrix stretches by factors differing by less than this
+// fraction count as stretched alike: the stroke is then drawn as it stands.
+constexpr double kUniformScaleTolerance = 1e-4;
+// A lone point is stroked as a line this many widths long along the user
+// space's x axis: too short to show, but it gives the caps their direction.
+constexpr float kLonePointLength = 1e-4f;
+
+}  // namespace
+
+void SVGStretchRange(const TMatrix& M, double& Largest, double& Smallest) {
+  const double a = M.m11, b = M.m12, c = M.m21, d = M.m22;
+  const double p = a * a + b * b, q = c * c + d * d, r = a * c + b * d;
+  Largest = std::sqrt((p + q) / 2 + std::hypot((p - q) / 2, r));
+  Smallest = Largest > 0 ? std::fabs(a * d - b * c) / Largest : 0;
+  if (!std::isfinite(Largest) || !std::isfinite(Smallest)) Largest = Smallest = 0;
+}
+
+TSVGPath* SVGNewStrokeOutline(TSVGPath* Shape, const TMatrix& aMatrix, TSVGPenBase* DevicePen, float MinWidth) {
+  double largest = 0, smallest = 0;
+  SVGStretchRange(aMatrix, largest, smallest);
+  // Stretched alike in every direction, or flattened onto a line or a point.
+  if (!(largest - smallest > kUniformScaleTolerance * largest) || !(smallest > 0)) return nullptr;
+  // The scale the canvas pen's width and dashes were set with.
+  const double scale = KxGraphics::KxMatrixMultiply(1.0f, aMatrix);
+  const float thickness = DevicePen->GetThickness();
+  if (!(scale > 0) || !(thickness > 0) || !std::isfinite(thickness) || SVGIsPathEmpty(Shape)) return nullptr;
+  System::TObjectPtr<TSVGPenBase> pen = SVGNewPenLike(DevicePen);
+  const float width = float(std::max(thickness / scale, MinWidth / smallest));
+  pen->SetThickness(width);
+  if (pen->GetDash() == SVGStrokeDashCustom && !pen->GetDashArray().empty()) {
+    // The dashes stay in widths; the canvas pen's offset is in device
+    // pixels (see SetCanvasPen), widening counts it in widths.
+    const auto dashes = pen->GetDashArray();
+    pen->SetCustomDash(dashes, DevicePen->GetDashOffset() / thickness);
+  }
+  System::TObjectPtr<TSVGPath> outline(SVGNewDrawPath(Shape, TSVGFillRule::frNonZero));
+  if (const TRectF extent = outline->GetBounds(); extent.Width() == 0 && extent.Height() == 0) {
+    outline->Clear();
+    outline->MoveTo(extent.TopLeft());
+    outline->LineTo(System::TPointF(extent.Left + width * kLonePointLength, extent.Top));
+  }
+  // The outline keeps its device flatness in the direction stretched most.
+  SVGWidenPath(outline.get(), pen.get(), float(kOutlineFlatness / largest));
+  outline->ApplyMatrix(aMatrix);
+  return outline.release();
+}
+
+namespace {
+
+// The device width, in the direction aMatrix shrinks most, of the stroke
+// that DevicePen (a canvas pen set for aMatrix) draws once made in user space.
+double ThinnestSide(const TMatrix& aMatrix, TSVGPenBase* DevicePen) {
+  double largest = 0, smallest = 0;
+  SVGStretchRange(aMatrix, largest, smallest);
+  const double scale = KxGraphics::KxMatrixMultiply(1.0f, aMatrix);
+  return scale > 0 ? DevicePen->GetThickness() / scale * smallest : 0;
+}
+
 // The colour currentColor names at Element: its color, black (as browsers
 // start it) where no element up the inheritance sets one.
 TSVGColor CurrentColorOf(TSVGGraphicElement* Element) {
@@ -394,8 +454,24 @@ void TSVGGraphicElement::DrawPath(TSVGPath* aPath, const TMatrix& aMatrix, TSVGC
   }
   if (Canvas->GetPen()->GetKind() != SVGBrushKindNone) {
     const float o = opacity * GetOwnPen()->GetOpacity();
-    if (!strokeServer ||
-        !SVGPaintWithServer(this, GetOwnPen()->GetURI(), bbox, path.get(), true, aMatrix, Canvas, aRect, o, gray))
+    // Where aMatrix stretches some directions more than others, the stroke
+    // is outlined in user space and the outline filled: a pen drawn in device
+    // space would be as wide all round and dashed by an average scale. A
+    // non-scaling stroke is drawn in device space, as it stands. So is a
+    // stroke thinner than a pixel on some side on a canvas that does not
+    // anti-alias: the pen paints it a pixel wide (as GDI+ paints thin pens),
+    // where its outline would lose that side's pixels.
+    TSVGPenBase* pen = Canvas->GetPen();
+    const bool outlined = GetVectorEffect() == TSVGVectorEffect::veNone &&
+                          (SVGCanvasAntialiases(Canvas) || ThinnestSide(aMatrix, pen) >= 1);
+    System::TObjectPtr<TSVGPath> outline(outlined ? SVGNewStrokeOutline(aPath, aMatrix, pen) : nullptr);
+    TSVGPath* painted = outline ? outline.get() : path.get();
+    if (strokeServer &&
+        SVGPaintWithServer(this, GetOwnPen()->GetURI(), bbox, painted, !outline, aMatrix, Canvas, aRect, o, gray))
+      return;
+    if (outline)
+      SVGFillWithPen(Canvas, outline.get(), o);
+    else
       SVGStrokeShape(Canvas, path.get(), o);
   }
 }

@@ -73,6 +73,19 @@ void SVGFillShape(TSVGCanvas* Canvas, TSVGPath* Path, float Opacity, const std::
 
 void SVGStrokeShape(TSVGCanvas* Canvas, TSVGPath* Path, float Opacity) { SVGStrokePath(Canvas, Path, Opacity); }
 
+// A stroke brush is a brush: it fills as it strokes.
+void SVGFillWithPen(TSVGCanvas* Canvas, TSVGPath* Path, float Opacity) {
+  Canvas->FillPath(Path, Opacity, *Canvas->GetStroke());
+}
+
+System::TObjectPtr<TSVGPenBase> SVGNewPenLike(TSVGPenBase* Pen) {
+  auto copy = System::NewOwned<TSVGPenBase>(Pen->GetDefaultKind(), Pen->GetDefaultColor());
+  copy->Assign(Pen);
+  return copy;
+}
+
+bool SVGCanvasAntialiases(TSVGCanvas*) { return true; }
+
 void SVGClipToRect(TSVGCanvas*, const TRectF&, const TMatrix&) {}
 
 bool SVGClipLeavesCanvas(TSVGCanvas*, const TRectF&, const TMatrix&) { return true; }

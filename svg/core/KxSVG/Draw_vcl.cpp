@@ -65,8 +65,30 @@ void SVGStrokeShape(TSVGCanvas* Canvas, TSVGPath* Path, float Opacity) {
     shape->AddEllipse(dot);
   else
     shape->AddRectangle(dot);
-  System::TObjectPtr<Kx::TKxGPBrush> brush(System::New<Kx::TKxGPBrush>(nullptr, SVGBrushKindSolid, pen->GetColor()));
-  Canvas->FillPath(shape.get(), Opacity, brush.get());
+  SVGFillWithPen(Canvas, shape.get(), Opacity);
+}
+
+void SVGFillWithPen(TSVGCanvas* Canvas, TSVGPath* Path, float Opacity) {
+  Kx::TKxGPPen* pen = Canvas->GetPen();
+  if (pen->GetKind() != SVGBrushKindSolid) {
+    pen->GetHandle();  // which gives the pen's brush the pen's kind
+    Canvas->FillPath(Path, Opacity, pen->GetBrush());
+    return;
+  }
+  auto brush = System::NewOwned<Kx::TKxGPBrush>(nullptr, SVGBrushKindSolid, pen->GetColor());
+  Canvas->FillPath(Path, Opacity, brush.get());
+}
+
+System::TObjectPtr<TSVGPenBase> SVGNewPenLike(TSVGPenBase* Pen) {
+  auto copy = System::NewOwned<TSVGPenBase>(nullptr, Pen->GetDefaultKind(), Pen->GetDefaultColor());
+  copy->Assign(Pen);
+  return copy;
+}
+
+bool SVGCanvasAntialiases(TSVGCanvas* Canvas) {
+  // libgdiplus draws the 8×8 mode aliased.
+  const Kx::TKxGPSmoothingMode mode = Canvas->GetSmoothingMode();
+  return mode == Kx::TKxGPSmoothingMode::smAntiAlias || mode == Kx::TKxGPSmoothingMode::smHighQuality;
 }
 
 void SVGClipToRect(TSVGCanvas* Canvas, const TRectF& Rect, const TMatrix& aMatrix) {

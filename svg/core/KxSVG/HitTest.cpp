@@ -116,9 +116,11 @@ TSVGGraphicElement* TSVGGraphicElement::DoInternalElementAtPos(const TMatrix& aM
       (PaintCounts(kind) && GetPen(TMatrix::Identity(), b)->GetKind() != SVGBrushKindNone)) {
     float w = GetOwnPen()->GetThickness();
     // The exact test widens a thin stroke to kMinHitStrokeWidth device
-    // pixels, so the box takes in at least that much (in user units).
-    const float scale = KxGraphics::KxMatrixMultiply(1.0f, aMatrix);
-    if (scale > 0 && std::isfinite(scale)) w = std::max(w, kMinHitStrokeWidth / scale);
+    // pixels, also where aMatrix shrinks lengths most, so the box takes in
+    // at least that much (in user units).
+    double largest = 0, smallest = 0;
+    SVGStretchRange(aMatrix, largest, smallest);
+    if (smallest > 0) w = std::max(w, float(kMinHitStrokeWidth / smallest));
     if (w > 0) b = TRectF(b.Left - w, b.Top - w, b.Right + w, b.Bottom + w);
   }
   System::TObjectPtr<TKxPathData> box(System::New<TKxPathData>());
@@ -152,9 +154,17 @@ TSVGGraphicElement* TSVGGraphicElement::PathAtPos(const TMatrix& aMatrix, TSVGCa
   if (!painted && StrokeAlwaysCounts(kind)) pen->SetKind(SVGBrushKindSolid);
   if (painted || StrokeAlwaysCounts(kind)) {
     if (!(pen->GetThickness() >= kMinHitStrokeWidth)) pen->SetThickness(kMinHitStrokeWidth);
-    System::TObjectPtr<TSVGPath> path(SVGNewDrawPath(aPath, GetFillRule()));
-    path->ApplyMatrix(aMatrix);
-    onStroke = SVGIsPointOnStroke(path.get(), pen, Pt);
+    // The band the stroke paints, as drawing makes it (see DrawPath).
+    System::TObjectPtr<TSVGPath> outline(GetVectorEffect() == TSVGVectorEffect::veNone
+                                             ? SVGNewStrokeOutline(aPath, aMatrix, pen, kMinHitStrokeWidth)
+                                             : nullptr);
+    if (outline) {
+      onStroke = MappedData(outline.get(), TSVGFillRule::frNonZero, TMatrix::Identity())->PointInPath(Pt);
+    } else {
+      System::TObjectPtr<TSVGPath> path(SVGNewDrawPath(aPath, GetFillRule()));
+      path->ApplyMatrix(aMatrix);
+      onStroke = SVGIsPointOnStroke(path.get(), pen, Pt);
+    }
   }
   state.Restore();
   return onStroke ? DoOnElementFound(this) : nullptr;

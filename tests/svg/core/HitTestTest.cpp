@@ -172,6 +172,23 @@ TEST(SVGHitTestTest, DisabledElementsOnRequestAndTheCanvasStaysAsItWas) {
   EXPECT_EQ(scene.At(50, 50, {FO::foFindDisabled}), scene.Item(0));
 }
 
+namespace {
+
+// Whether a document's rect (10, 10, 40 × 40) with no fill and a stroke of
+// StrokeWidth is found at the device point Pt, drawn under M.
+bool StrokedRectHit(const char16_t* StrokeWidth, const TMatrix& M, const TPointF& Pt) {
+  auto doc = NewDocument();
+  doc->LoadFromText(
+      u"<svg xmlns='http://www.w3.org/2000/svg' width='200' height='200'><rect x='10' y='10' "
+      u"width='40' height='40' fill='none' stroke='black' stroke-width='" +
+      std::u16string(StrokeWidth) + u"'/></svg>");
+  TSVGTestSurface surface(200, 200);
+  TSVGGraphicElement* found = doc->ElementAtPos(M, surface.Canvas(), Pt, TRectF(0, 0, 200, 200), {});
+  return found != nullptr && found != doc.get();
+}
+
+}  // namespace
+
 // A stroke is hit over the band it draws, and a thin one over at least
 // 3 device pixels: a point within 1.5 px of a 1 px stroke's line is a hit,
 // one 2 px off is not; a 4 px stroke is hit 1.9 px off its line, under a
@@ -191,16 +208,34 @@ TEST(SVGHitTestTest, StrokeBandIsAtLeastThreePixels) {
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
-    auto doc = NewDocument();
-    doc->LoadFromText(
-        u"<svg xmlns='http://www.w3.org/2000/svg' width='200' height='200'><rect x='10' y='10' "
-        u"width='40' height='40' fill='none' stroke='black' stroke-width='" +
-        std::u16string(c.StrokeWidth == 1 ? u"1" : u"4") + u"'/></svg>");
-    TSVGTestSurface surface(200, 200);
-    const TMatrix m = TMatrix::CreateScaling(c.Scale, c.Scale);
     // The rectangle's left edge at x = 10 lies at 10 × Scale on the device.
-    const TPointF pt(10 * c.Scale - c.Offset, 30 * c.Scale);
-    TSVGGraphicElement* found = doc->ElementAtPos(m, surface.Canvas(), pt, TRectF(0, 0, 200, 200), {});
-    EXPECT_EQ(found != nullptr && found != doc.get(), c.Hit);
+    EXPECT_EQ(StrokedRectHit(c.StrokeWidth == 1 ? u"1" : u"4", TMatrix::CreateScaling(c.Scale, c.Scale),
+                             TPointF(10 * c.Scale - c.Offset, 30 * c.Scale)),
+              c.Hit);
+  }
+}
+
+// Under a transform that stretches some directions more than others, a
+// stroke is hit over the band drawing paints: under scale(1 4) a stroke 4
+// wide is 2 px to each side of an upright edge and 8 px to each side of a
+// level one, and a thin stroke is hit within 1.5 px on its thinnest side.
+TEST(SVGHitTestTest, AStrokeUnderANonUniformScaleIsHitWhereItIsDrawn) {
+  struct TCase {
+    const char* Name;
+    const char16_t* StrokeWidth;
+    TPointF Pt;  // the rectangle's edges lie at x = 10 and y = 40 on the device
+    bool Hit;
+  };
+  const TCase cases[] = {
+      {"upright edge, 1.9 off", u"4", {8.1f, 100}, true},
+      {"upright edge, 2.5 off", u"4", {7.5f, 100}, false},
+      {"level edge, 7.5 off", u"4", {30, 32.5f}, true},
+      {"level edge, 8.5 off", u"4", {30, 31.5f}, false},
+      {"thin stroke, upright edge, 1.4 off", u"0.25", {8.6f, 100}, true},
+      {"thin stroke, upright edge, 2 off", u"0.25", {8, 100}, false},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    EXPECT_EQ(StrokedRectHit(c.StrokeWidth, TMatrix::CreateScaling(1, 4), c.Pt), c.Hit);
   }
 }

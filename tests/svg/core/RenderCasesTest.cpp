@@ -30,6 +30,8 @@ namespace {
 // Per build: the FMX canvas clips nothing, so what a viewport would clip
 // shows there.
 constexpr bool kCanvasClips = !SVGIsFmxBuild;
+// Per build: the FMX canvas anti-aliases whatever the shape rendering.
+constexpr bool kCanvasAntialiases = SVGIsFmxBuild;
 
 constexpr uint32_t kNone = 0x00000000;
 constexpr uint32_t kBlack = 0xFF000000;
@@ -440,6 +442,138 @@ TEST(SVGRenderCasesTest, ZeroLengthDashesDrawTheirCapsAlone) {
   doc->SaveToStream(&stream);
   const std::string text(reinterpret_cast<const char*>(stream.Memory()), std::size_t(stream.GetSize()));
   EXPECT_NE(text.find("stroke-dasharray=\"0 4 2 4\""), std::string::npos) << text;
+}
+
+// ---------------------------------------------------------------------------
+// Strokes under transforms that stretch some directions more than others
+
+namespace {
+
+// One row (Row) or column of a surface, and the lengths of the runs of
+// pixels painted at least half opaque along it, in order.
+struct TScan {
+  bool Row;
+  int At;
+  std::vector<int> Runs;
+};
+
+struct TStrokeCase {
+  const char* Name;
+  const char16_t* Text;  // a whole 100 x 100 document
+  std::vector<TScan> Scans;
+};
+
+std::vector<int> PaintedRuns(TSVGTestSurface& Surface, const TScan& Scan, int Size) {
+  std::vector<int> runs;
+  int run = 0;
+  for (int i = 0; i <= Size; ++i) {
+    if (i < Size && (Scan.Row ? Surface.Pixel(i, Scan.At) : Surface.Pixel(Scan.At, i)) >> 24 >= 128) {
+      ++run;
+      continue;
+    }
+    if (run > 0) runs.push_back(run);
+    run = 0;
+  }
+  return runs;
+}
+
+// How many pixels' worth of paint lie along a row or column: the sum of
+// its alphas, in whole pixels.
+float PaintAlong(TSVGTestSurface& Surface, bool Row, int At, int From, int To) {
+  float sum = 0;
+  for (int i = From; i < To; ++i) sum += float((Row ? Surface.Pixel(i, At) : Surface.Pixel(At, i)) >> 24) / 255;
+  return sum;
+}
+
+}  // namespace
+
+// A stroke's outline and its dashes are made in the element's user space and
+// then mapped with it: under scale(1 4) a side along x is four times as wide
+// as a side along y, and dashes are as long as their own direction is
+// stretched. Each run is measured to a pixel.
+TEST(SVGRenderCasesTest, AStrokeIsMadeInUserSpaceUnderANonUniformTransform) {
+  constexpr int kSize = 100;
+  const std::vector<TStrokeCase> cases = {
+      {"a non-uniform scale: 16 px along x, 4 px along y",
+       u"<svg xmlns='http://www.w3.org/2000/svg' width='100' height='100'><g transform='scale(1 4)'>"
+       u"<rect x='20' y='5' width='60' height='15' fill='none' stroke='blue' stroke-width='4'/></g></svg>",
+       {{false, 50, {16, 16}}, {true, 50, {4, 4}}}},
+      {"a paint server's stroke has the same outline",
+       u"<svg xmlns='http://www.w3.org/2000/svg' width='100' height='100'><linearGradient id='g'>"
+       u"<stop stop-color='blue'/><stop offset='1' stop-color='blue'/></linearGradient><g transform='scale(1 4)'>"
+       u"<rect x='20' y='5' width='60' height='15' fill='none' stroke='url(#g)' stroke-width='4'/></g></svg>",
+       {{false, 50, {16, 16}}, {true, 50, {4, 4}}}},
+      {"dashes along the direction scaled by 2, the width along the one scaled by 1",
+       u"<svg xmlns='http://www.w3.org/2000/svg' width='100' height='100'><g transform='scale(2 1)'>"
+       u"<line x1='5' y1='50' x2='45' y2='50' stroke='blue' stroke-width='4' stroke-dasharray='5 5'/></g></svg>",
+       {{true, 50, {10, 10, 10, 10}}, {false, 15, {4}}}},
+      {"a dash offset is in user units too",
+       u"<svg xmlns='http://www.w3.org/2000/svg' width='100' height='100'><g transform='scale(2 1)'>"
+       u"<line x1='5' y1='50' x2='45' y2='50' stroke='blue' stroke-width='4' stroke-dasharray='5 5' "
+       u"stroke-dashoffset='2.5'/></g></svg>",
+       {{true, 50, {5, 10, 10, 10, 5}}}},
+      {"a skew: the slanted line's flat caps and sides stay 10 px apart across x",
+       u"<svg xmlns='http://www.w3.org/2000/svg' width='100' height='100'><g transform='skewX(45)'>"
+       u"<line x1='10' y1='10' x2='10' y2='60' stroke='blue' stroke-width='10'/>"
+       u"<line x1='0' y1='85' x2='10' y2='85' stroke='blue' stroke-width='6'/></g></svg>",
+       {{true, 35, {10}}, {false, 90, {6}}}},
+      {"a rotation with a scale: the line upright, its dashes three times their length",
+       u"<svg xmlns='http://www.w3.org/2000/svg' width='100' height='100'>"
+       u"<g transform='translate(50 50) rotate(90) scale(3 1)'>"
+       u"<line x1='-10' y1='0' x2='10' y2='0' stroke='blue' stroke-width='4' stroke-dasharray='2 2'/></g></svg>",
+       {{false, 50, {6, 6, 6, 6, 6}}, {true, 23, {4}}}},
+      {"a lone point's round caps: an ellipse",
+       u"<svg xmlns='http://www.w3.org/2000/svg' width='100' height='100'><g transform='scale(1 4)'>"
+       u"<path d='M50 12.5 L50 12.5' stroke='blue' stroke-width='8' stroke-linecap='round'/></g></svg>",
+       {{false, 50, {32}}, {true, 50, {8}}}},
+      {"a marker's content under its referrer's scale",
+       u"<svg xmlns='http://www.w3.org/2000/svg' width='100' height='100'>"
+       u"<marker id='m' markerUnits='userSpaceOnUse' overflow='visible'>"
+       u"<line x1='0' y1='-20' x2='0' y2='20' stroke='blue' stroke-width='2'/></marker>"
+       u"<g transform='scale(4 1)'><polyline points='5 50 20 50' fill='none' marker-start='url(#m)'/></g></svg>",
+       {{true, 50, {8}}, {false, 20, {40}}}},
+      {"a uniform scale: every side alike",
+       u"<svg xmlns='http://www.w3.org/2000/svg' width='100' height='100'><g transform='scale(2)'>"
+       u"<rect x='10' y='10' width='30' height='30' fill='none' stroke='blue' stroke-width='4'/></g></svg>",
+       {{false, 50, {8, 8}}, {true, 50, {8, 8}}}},
+  };
+  for (const TStrokeCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TSVGTestSurface surface(kSize, kSize);
+    ASSERT_NO_THROW(DrawInto(c.Text, surface, kSize));
+    for (const TScan& scan : c.Scans) {
+      const std::vector<int> runs = PaintedRuns(surface, scan, kSize);
+      EXPECT_EQ(runs.size(), scan.Runs.size()) << (scan.Row ? "row " : "column ") << scan.At;
+      if (runs.size() != scan.Runs.size()) continue;
+      for (std::size_t i = 0; i < runs.size(); ++i)
+        EXPECT_NEAR(runs[i], scan.Runs[i], 1) << (scan.Row ? "row " : "column ") << scan.At << ", run " << i;
+    }
+  }
+}
+
+// A stroke thinner than a pixel on some side paints as much as it covers
+// there, as a thin stroke under a uniform scale does: under scale(1 4) a
+// stroke 0.5 wide paints half a pixel across its upright sides and two
+// pixels across its level ones.
+TEST(SVGRenderCasesTest, AThinStrokeUnderANonUniformTransformPaintsWhatItCovers) {
+  TSVGTestSurface surface(100, 100);
+  ASSERT_NO_THROW(
+      DrawInto(u"<svg xmlns='http://www.w3.org/2000/svg' width='100' height='100'>"
+               u"<g transform='scale(1 4)'><rect x='20' y='5' width='60' height='15' fill='none' "
+               u"stroke='blue' stroke-width='0.5'/></g></svg>",
+               surface, 100));
+  EXPECT_NEAR(PaintAlong(surface, true, 50, 10, 30), 0.5f, 0.2f);
+  EXPECT_NEAR(PaintAlong(surface, false, 50, 10, 30), 2.0f, 0.3f);
+
+  // Without anti-aliasing such a side is a pixel wide, as a thin pen is
+  // under a uniform scale; it does not vanish.
+  TSVGTestSurface crisp(100, 100);
+  ASSERT_NO_THROW(
+      DrawInto(u"<svg xmlns='http://www.w3.org/2000/svg' width='100' height='100' "
+               u"shape-rendering='crispEdges'><g transform='scale(1 4)'><rect x='20' y='5' width='60' "
+               u"height='15' fill='none' stroke='blue' stroke-width='0.5'/></g></svg>",
+               crisp, 100));
+  EXPECT_NEAR(PaintAlong(crisp, true, 50, 10, 30), kCanvasAntialiases ? 0.5f : 1.0f, 0.2f);
 }
 
 // ---------------------------------------------------------------------------
