@@ -525,17 +525,17 @@ KX_GDIP(GpStatus, GdipCloneRegion, (GpRegion * region, GpRegion** cloneRegion), 
 KX_GDIP(GpStatus, GdipDeleteRegion, (GpRegion * region), (region))
 KX_GDIP(GpStatus, GdipSetInfinite, (GpRegion * region), (region))
 KX_GDIP(GpStatus, GdipSetEmpty, (GpRegion * region), (region))
-KX_GDIP(GpStatus, GdipCombineRegionRect, (GpRegion * region, const GpRectF* rect, INT combineMode),
-        (region, rect, combineMode))
-KX_GDIP(GpStatus, GdipCombineRegionRectI, (GpRegion * region, const GpRect* rect, INT combineMode),
-        (region, rect, combineMode))
-KX_GDIP(GpStatus, GdipCombineRegionPath, (GpRegion * region, GpPath* path, INT combineMode),
-        (region, path, combineMode))
-KX_GDIP(GpStatus, GdipCombineRegionRegion, (GpRegion * region, GpRegion* region2, INT combineMode),
-        (region, region2, combineMode))
+KX_GDIP_ADAPTED(GpStatus, GdipCombineRegionRect, (GpRegion * region, const GpRectF* rect, INT combineMode),
+                (region, rect, combineMode))
+KX_GDIP_ADAPTED(GpStatus, GdipCombineRegionRectI, (GpRegion * region, const GpRect* rect, INT combineMode),
+                (region, rect, combineMode))
+KX_GDIP_ADAPTED(GpStatus, GdipCombineRegionPath, (GpRegion * region, GpPath* path, INT combineMode),
+                (region, path, combineMode))
+KX_GDIP_ADAPTED(GpStatus, GdipCombineRegionRegion, (GpRegion * region, GpRegion* region2, INT combineMode),
+                (region, region2, combineMode))
 KX_GDIP(GpStatus, GdipTranslateRegion, (GpRegion * region, REAL dx, REAL dy), (region, dx, dy))
 KX_GDIP(GpStatus, GdipTranslateRegionI, (GpRegion * region, INT dx, INT dy), (region, dx, dy))
-KX_GDIP(GpStatus, GdipTransformRegion, (GpRegion * region, GpMatrix* matrix), (region, matrix))
+KX_GDIP_ADAPTED(GpStatus, GdipTransformRegion, (GpRegion * region, GpMatrix* matrix), (region, matrix))
 KX_GDIP(GpStatus, GdipGetRegionBounds, (GpRegion * region, GpGraphics* graphics, GpRectF* rect),
         (region, graphics, rect))
 KX_GDIP(GpStatus, GdipGetRegionHRgn, (GpRegion * region, GpGraphics* graphics, HRGN* hRgn), (region, graphics, hRgn))
