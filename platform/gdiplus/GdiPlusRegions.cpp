@@ -287,7 +287,9 @@ bool PolygonsOfPoints(const GpPointF* points, const BYTE* types, INT count, Path
 }
 
 void AddRectPolygon(const GpRectF& r, Paths& polygons) {
-  TPolyline ring{{r.X, r.Y}, {double(r.X) + r.Width, r.Y}, {double(r.X) + r.Width, double(r.Y) + r.Height},
+  TPolyline ring{{r.X, r.Y},
+                 {double(r.X) + r.Width, r.Y},
+                 {double(r.X) + r.Width, double(r.Y) + r.Height},
                  {r.X, double(r.Y) + r.Height}};
   std::vector<TFigure> figures{TFigure{std::move(ring), true}};
   PolygonsOfFigures(figures, polygons);
