@@ -23,7 +23,10 @@
 // of the infinite region first (nothing beyond can reach a device).
 //
 // A region that a transform or serialised data makes too large for its mask
-// is replaced by its polygons in the same way.
+// is replaced by its polygons in the same way. The queries that libgdiplus
+// answers from a region's mask (whether a point or rectangle is in it,
+// equality, scans) are answered here from the polygons of a region whose
+// mask it cannot make (libgdiplus aborts the process there).
 
 #include <algorithm>
 #include <cmath>
@@ -537,12 +540,223 @@ GpStatus GdipCombineRegionRegion(GpRegion* region, GpRegion* region2, INT combin
   return CombineWithin(region, combineMode, operand, combine, [&](Paths& p) { return RegionPolygons(region2, p); });
 }
 
+namespace {
+
+// A new region of the tree node in bytes [at, end) with its paths mapped by
+// matrix, combined again by libgdiplus node by node; null when the data is not
+// as expected or a call fails.
+GpRegion* TransformedTree(const std::vector<BYTE>& bytes, size_t at, size_t end, GpMatrix* matrix) {
+  uint32_t tag = 0;
+  if (!ReadAt(bytes, at, end, tag)) return nullptr;
+  GpRegion* region = nullptr;
+  if (tag == kTreePath) {
+    uint32_t count = 0, fillMode = 0;
+    if (!ReadAt(bytes, at, end, count) || !ReadAt(bytes, at, end, fillMode) || count == 0 ||
+        end - at != size_t{count} * (1 + sizeof(GpPointF)))
+      return nullptr;
+    std::vector<GpPointF> points(count);
+    std::memcpy(points.data(), bytes.data() + at + count, count * sizeof(GpPointF));
+    GpPath* path = nullptr;
+    if (CallChecked(Table().GdipCreatePath2, points.data(), bytes.data() + at, INT(count), INT(fillMode), &path) != Ok)
+      return nullptr;
+    const TPathPtr owned(path);
+    if (CallChecked(Table().GdipTransformPath, path, matrix) != Ok ||
+        CallChecked(Table().GdipCreateRegionPath, path, &region) != Ok)
+      return nullptr;
+    return region;
+  }
+  uint32_t mode = 0, size1 = 0, size2 = 0;
+  if (tag != kTreeNode || !ReadAt(bytes, at, end, mode) || !ReadAt(bytes, at, end, size1) || end - at < size1)
+    return nullptr;
+  TRegionPtr first(TransformedTree(bytes, at, at + size1, matrix));
+  at += size1;
+  if (!first || !ReadAt(bytes, at, end, size2) || end - at != size2) return nullptr;
+  const TRegionPtr second(TransformedTree(bytes, at, end, matrix));
+  if (!second || Adapted::GdipCombineRegionRegion(first.get(), second.get(), INT(mode)) != Ok) return nullptr;
+  return first.release();
+}
+
+}  // namespace
+
+// libgdiplus loses a block of a region of several paths that it transforms:
+// such a region is built again here from its paths, transformed, and
+// combined as before.
 GpStatus GdipTransformRegion(GpRegion* region, GpMatrix* matrix) {
-  const GpStatus status = CallChecked(Table().GdipTransformRegion, region, matrix);
+  const GpStatus status = Guarded([&] {
+    TRegionData data;
+    if (!region || !matrix || !Table().Started || !ReadRegion(region, data) || data.Kind != TKind::Tree)
+      return CallChecked(Table().GdipTransformRegion, region, matrix);
+    const TRegionPtr transformed(TransformedTree(data.Bytes, kHeaderSize + 4, data.Bytes.size(), matrix));
+    if (!transformed) return CallChecked(Table().GdipTransformRegion, region, matrix);
+    return CallChecked(Table().GdipCombineRegionRegion, region, transformed.get(), INT(CombineModeReplace));
+  });
   return status == Ok ? KeepWithinMask(region) : status;
 }
 
 GpStatus KeepRegionWithinMask(GpRegion* region) { return KeepWithinMask(region); }
+
+// ---------------------------------------------------------------------------
+// Queries that libgdiplus answers from the mask
+
+namespace {
+
+// At most this many rows of scans are made here (a region of one path may
+// reach the polygons' whole reach); beyond, the scans answer OutOfMemory.
+constexpr double kMaxScanRows = 1 << 20;
+
+// The polygons of a region whose mask libgdiplus cannot make (a region of
+// paths beyond the mask's size), as in the region's coordinates mapped by
+// matrix (may be null); false for a region libgdiplus answers for itself.
+bool PolygonsBeyondMask(GpRegion* region, GpMatrix* matrix, Paths& polygons) {
+  TRegionData data;
+  if (!region || !Table().Started || !ReadRegion(region, data)) return false;
+  if (data.Kind != TKind::Path && data.Kind != TKind::Tree) return false;
+  if (!matrix) return !data.Bounds.FitsMask() && ReadRegion(region, data, &polygons);
+  REAL m[6] = {};
+  if (CallChecked(Table().GdipGetMatrixElements, static_cast<const GpMatrix*>(matrix), m) != Ok ||
+      data.Bounds.Mapped(m).FitsMask())
+    return false;
+  GpRegion* native = nullptr;
+  if (CallChecked(Table().GdipCloneRegion, region, &native) != Ok) return false;
+  const TRegionPtr copy(native);
+  return CallChecked(Table().GdipTransformRegion, copy.get(), matrix) == Ok && ReadRegion(copy.get(), data, &polygons);
+}
+
+// Whether the point lies in the area of the polygons (which neither cross
+// nor overlap, holes inside their outer boundaries).
+bool InsidePolygons(const Paths& polygons, double x, double y) {
+  ClipperLib::IntPoint p;
+  if (!ToClipper(x, p.X) || !ToClipper(y, p.Y)) return false;
+  int count = 0;
+  for (const ClipperLib::Path& polygon : polygons) count += ClipperLib::PointInPolygon(p, polygon) != 0;
+  return count % 2 == 1;
+}
+
+bool RectTouchesPolygons(const Paths& polygons, const GpRectF& rect) {
+  Paths box;
+  if (!RectPolygons(rect, box) || box.empty()) return false;
+  ClipperLib::Clipper clipper;
+  clipper.AddPaths(polygons, ClipperLib::ptSubject, true);
+  clipper.AddPaths(box, ClipperLib::ptClip, true);
+  Paths common;
+  return clipper.Execute(ClipperLib::ctIntersection, common, ClipperLib::pftNonZero, ClipperLib::pftNonZero) &&
+         !common.empty();
+}
+
+// The pixels whose centres lie in the polygons, as rectangles: the spans of
+// each row, rows of equal spans merged. False when there are too many rows.
+bool ScansOf(const Paths& polygons, std::vector<GpRectF>& scans) {
+  scans.clear();
+  double top = HUGE_VAL, bottom = -HUGE_VAL;
+  for (const ClipperLib::Path& polygon : polygons)
+    for (const ClipperLib::IntPoint& p : polygon) {
+      top = std::min(top, p.Y / kClipperScale);
+      bottom = std::max(bottom, p.Y / kClipperScale);
+    }
+  if (polygons.empty() || !(bottom > top)) return true;
+  const double first = std::floor(top), last = std::ceil(bottom);
+  if (last - first > kMaxScanRows) return false;
+  std::vector<double> crossings;
+  std::vector<std::pair<double, double>> spans, previous;
+  size_t rowStart = 0;
+  for (double y = first; y < last; ++y) {
+    const double centre = (y + 0.5) * kClipperScale;
+    crossings.clear();
+    for (const ClipperLib::Path& polygon : polygons)
+      for (size_t i = 0; i < polygon.size(); ++i) {
+        const ClipperLib::IntPoint a = polygon[i], b = polygon[(i + 1) % polygon.size()];
+        if ((a.Y <= centre) == (b.Y <= centre)) continue;
+        const double x = a.X + (centre - a.Y) * double(b.X - a.X) / double(b.Y - a.Y);
+        crossings.push_back(x / kClipperScale);
+      }
+    std::sort(crossings.begin(), crossings.end());
+    spans.clear();
+    for (size_t i = 0; i + 1 < crossings.size(); i += 2) {
+      const double from = std::ceil(crossings[i] - 0.5), to = std::ceil(crossings[i + 1] - 0.5);
+      if (to > from) spans.emplace_back(from, to);
+    }
+    if (spans == previous && !spans.empty()) {
+      for (size_t i = rowStart; i < scans.size(); ++i) scans[i].Height += 1;
+      continue;
+    }
+    rowStart = scans.size();
+    for (const auto& [from, to] : spans) scans.push_back({REAL(from), REAL(y), REAL(to - from), 1});
+    previous = spans;
+  }
+  return true;
+}
+
+}  // namespace
+
+GpStatus GdipIsVisibleRegionPoint(GpRegion* region, REAL x, REAL y, GpGraphics* graphics, BOOL* result) {
+  return Guarded([&] {
+    Paths polygons;
+    if (!result || !PolygonsBeyondMask(region, nullptr, polygons))
+      return CallChecked(Table().GdipIsVisibleRegionPoint, region, x, y, graphics, result);
+    *result = InsidePolygons(polygons, x, y);
+    return Ok;
+  });
+}
+
+GpStatus GdipIsVisibleRegionPointI(GpRegion* region, INT x, INT y, GpGraphics* graphics, BOOL* result) {
+  return Adapted::GdipIsVisibleRegionPoint(region, REAL(x), REAL(y), graphics, result);
+}
+
+GpStatus GdipIsVisibleRegionRect(GpRegion* region, REAL x, REAL y, REAL width, REAL height, GpGraphics* graphics,
+                                 BOOL* result) {
+  return Guarded([&] {
+    Paths polygons;
+    if (!result || width == 0 || height == 0 || !PolygonsBeyondMask(region, nullptr, polygons))
+      return CallChecked(Table().GdipIsVisibleRegionRect, region, x, y, width, height, graphics, result);
+    *result = RectTouchesPolygons(polygons, {x, y, width, height});
+    return Ok;
+  });
+}
+
+GpStatus GdipIsVisibleRegionRectI(GpRegion* region, INT x, INT y, INT width, INT height, GpGraphics* graphics,
+                                  BOOL* result) {
+  return Adapted::GdipIsVisibleRegionRect(region, REAL(x), REAL(y), REAL(width), REAL(height), graphics, result);
+}
+
+GpStatus GdipIsEqualRegion(GpRegion* region, GpRegion* region2, GpGraphics* graphics, BOOL* result) {
+  return Guarded([&] {
+    Paths first, second;
+    const bool beyond = region != region2 && graphics && result &&
+                        (PolygonsBeyondMask(region, nullptr, first) || PolygonsBeyondMask(region2, nullptr, second));
+    if (!beyond) return CallChecked(Table().GdipIsEqualRegion, region, region2, graphics, result);
+    if ((first.empty() && !RegionPolygons(region, first)) || (second.empty() && !RegionPolygons(region2, second)))
+      return OutOfMemory;
+    ClipperLib::Clipper clipper;
+    clipper.AddPaths(first, ClipperLib::ptSubject, true);
+    clipper.AddPaths(second, ClipperLib::ptClip, true);
+    Paths difference;
+    if (!clipper.Execute(ClipperLib::ctXor, difference, ClipperLib::pftNonZero, ClipperLib::pftNonZero))
+      return GenericError;
+    *result = difference.empty();
+    return Ok;
+  });
+}
+
+GpStatus GdipGetRegionScans(GpRegion* region, GpRectF* rects, INT* count, GpMatrix* matrix) {
+  return Guarded([&] {
+    Paths polygons;
+    if (!count || !matrix || !PolygonsBeyondMask(region, matrix, polygons))
+      return CallChecked(Table().GdipGetRegionScans, region, rects, count, matrix);
+    std::vector<GpRectF> scans;
+    if (!ScansOf(polygons, scans)) return OutOfMemory;
+    if (rects) std::copy(scans.begin(), scans.end(), rects);
+    *count = INT(scans.size());
+    return Ok;
+  });
+}
+
+GpStatus GdipGetRegionScansCount(GpRegion* region, UINT* count, GpMatrix* matrix) {
+  INT scans = 0;
+  if (!count) return CallChecked(Table().GdipGetRegionScansCount, region, count, matrix);
+  const GpStatus status = Adapted::GdipGetRegionScans(region, nullptr, &scans, matrix);
+  if (status == Ok) *count = UINT(scans);
+  return status;
+}
 
 // ---------------------------------------------------------------------------
 // The clip of a graphics

@@ -3,6 +3,8 @@
 // in every combine mode, and a graphics draws through such a clip.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "tests/platform/gdiplus/GdiPlusTestSupport.h"
@@ -84,7 +86,9 @@ TEST(GdiPlusRegion, ACombinationBeyondTheMaskAnswersForItsAreaInEveryMode) {
   }
 }
 
-// A combined region scaled far beyond the mask keeps its area.
+// A combined region scaled far beyond the mask keeps its area, and answers
+// for it; scaled within the mask, nothing of it is lost on the way (under
+// the leak checker: libgdiplus drops a block of a transformed combination).
 TEST(GdiPlusRegion, ACombinedRegionScaledBeyondTheMaskKeepsItsArea) {
   GpRegion* region = NewCombinedRegion();
   GpMatrix* scale = nullptr;
@@ -93,12 +97,47 @@ TEST(GdiPlusRegion, ACombinedRegionScaledBeyondTheMaskKeepsItsArea) {
   EXPECT_TRUE(Inside(region, 3000, 3000));
   EXPECT_TRUE(Inside(region, -1000, -1000));
   EXPECT_FALSE(Inside(region, 3000, -1000));
+  GpBitmap* bitmap = NewBitmap(1, 1);
+  GpGraphics* graphics = nullptr;
+  ASSERT_EQ(GdipGetImageGraphicsContext(bitmap, &graphics), Ok);
   GpRectF bounds{};
-  ASSERT_EQ(GdipGetRegionBounds(region, nullptr, &bounds), Ok);
+  EXPECT_EQ(GdipGetRegionBounds(region, graphics, &bounds), Ok);
   EXPECT_NEAR(bounds.X, -2000, 1);
   EXPECT_NEAR(bounds.X + bounds.Width, 3500, 1);
+  // Its scans cover what it covers, and it equals its own copy.
+  GpMatrix* identity = nullptr;
+  ASSERT_EQ(GdipCreateMatrix(&identity), Ok);
+  INT count = 0;
+  ASSERT_EQ(GdipGetRegionScans(region, nullptr, &count, identity), Ok);
+  std::vector<GpRectF> scans(size_t(count) + 1);
+  ASSERT_EQ(GdipGetRegionScans(region, scans.data(), &count, identity), Ok);
+  double area = 0;
+  for (INT i = 0; i < count; ++i) area += double(scans[size_t(i)].Width) * scans[size_t(i)].Height;
+  // The disc, the square, less what they share (the disc's part right of and
+  // below 500).
+  double shared = 0;
+  for (double x = 500.5; x < 2000; ++x) shared += std::max(0.0, std::sqrt(2000 * 2000 - x * x) - 500);
+  const double expected = 3.14159265 * 2000 * 2000 + 3000.0 * 3000 - shared;
+  EXPECT_NEAR(area, expected, expected * 0.001);
+  GpRegion* copy = nullptr;
+  ASSERT_EQ(GdipCloneRegion(region, &copy), Ok);
+  BOOL equal = 0;
+  EXPECT_EQ(GdipIsEqualRegion(region, copy, graphics, &equal), Ok);
+  EXPECT_TRUE(equal);
+  EXPECT_EQ(GdipDeleteRegion(copy), Ok);
+  EXPECT_EQ(GdipDeleteMatrix(identity), Ok);
+  EXPECT_EQ(GdipDeleteGraphics(graphics), Ok);
+  EXPECT_EQ(GdipDisposeImage(bitmap), Ok);
   EXPECT_EQ(GdipDeleteMatrix(scale), Ok);
   EXPECT_EQ(GdipDeleteRegion(region), Ok);
+  GpRegion* small = NewCombinedRegion();
+  ASSERT_EQ(GdipCreateMatrix2(2, 0, 0, 2, 1, 0, &scale), Ok);
+  ASSERT_EQ(GdipTransformRegion(small, scale), Ok);
+  EXPECT_TRUE(Inside(small, 60, 60));
+  EXPECT_TRUE(Inside(small, -19, -20));
+  EXPECT_FALSE(Inside(small, 60, -20));
+  EXPECT_EQ(GdipDeleteMatrix(scale), Ok);
+  EXPECT_EQ(GdipDeleteRegion(small), Ok);
 }
 
 // A graphics of 1600 x 1400 pixels clipped to itself and then to a disc
