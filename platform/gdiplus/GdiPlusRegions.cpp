@@ -178,6 +178,43 @@ bool ReadAt(const std::vector<BYTE>& bytes, size_t& at, size_t end, T& value) {
   return true;
 }
 
+// Combines first with second by a GDI+ combine mode into result, both read
+// by the nonzero rule; false for another mode or when Clipper fails.
+bool CombinePaths(const Paths& first, const Paths& second, INT mode, Paths& result) {
+  const Paths* subject = &first;
+  const Paths* clip = &second;
+  ClipperLib::ClipType type = ClipperLib::ctUnion;
+  switch (mode) {
+    case CombineModeReplace:
+      result = second;
+      return true;
+    case CombineModeIntersect:
+      type = ClipperLib::ctIntersection;
+      break;
+    case CombineModeUnion:
+      break;
+    case CombineModeXor:
+      type = ClipperLib::ctXor;
+      break;
+    case CombineModeExclude:
+      type = ClipperLib::ctDifference;
+      break;
+    case CombineModeComplement:
+      type = ClipperLib::ctDifference;
+      std::swap(subject, clip);
+      break;
+    default:
+      return false;
+  }
+  ClipperLib::Clipper clipper;
+  clipper.AddPaths(*subject, ClipperLib::ptSubject, true);
+  clipper.AddPaths(*clip, ClipperLib::ptClip, true);
+  Paths combined;
+  if (!clipper.Execute(type, combined, ClipperLib::pftNonZero, ClipperLib::pftNonZero)) return false;
+  result = std::move(combined);
+  return true;
+}
+
 // Walks the tree node in bytes [at, end): adds its points to bounds, and,
 // with polygons, evaluates it (nonzero fills, combined by its modes) into
 // *polygons. False when the data is not as expected.
@@ -208,35 +245,7 @@ bool WalkTree(const std::vector<BYTE>& bytes, size_t at, size_t end, TBounds& bo
   at += size1;
   if (!ReadAt(bytes, at, end, size2) || end - at != size2) return false;
   if (!WalkTree(bytes, at, end, bounds, polygons ? &second : nullptr)) return false;
-  if (!polygons) return true;
-  ClipperLib::ClipType type = ClipperLib::ctUnion;
-  switch (mode) {
-    case CombineModeReplace:
-      *polygons = std::move(second);
-      return true;
-    case CombineModeIntersect:
-      type = ClipperLib::ctIntersection;
-      break;
-    case CombineModeUnion:
-      break;
-    case CombineModeXor:
-      type = ClipperLib::ctXor;
-      break;
-    case CombineModeExclude:
-      type = ClipperLib::ctDifference;
-      break;
-    case CombineModeComplement:
-      type = ClipperLib::ctDifference;
-      std::swap(first, second);
-      break;
-    default:
-      return false;
-  }
-  ClipperLib::Clipper clipper;
-  clipper.AddPaths(first, ClipperLib::ptSubject, true);
-  clipper.AddPaths(second, ClipperLib::ptClip, true);
-  polygons->clear();
-  return clipper.Execute(type, *polygons, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
+  return !polygons || CombinePaths(first, second, INT(mode), *polygons);
 }
 
 bool NonzeroUnion(Paths& polygons) {
@@ -359,35 +368,9 @@ GpStatus CombinePolygons(GpRegion* region, const Paths& operand, INT mode) {
   TRegionData data;
   Paths own;
   if (!ReadRegion(region, data, &own)) return GenericError;
-  ClipperLib::Clipper clipper;
   Paths result;
-  const Paths* subject = &own;
-  const Paths* clip = &operand;
-  ClipperLib::ClipType type = ClipperLib::ctUnion;
-  switch (mode) {
-    case CombineModeReplace:
-      return SetPolygons(region, operand);
-    case CombineModeIntersect:
-      type = ClipperLib::ctIntersection;
-      break;
-    case CombineModeUnion:
-      break;
-    case CombineModeXor:
-      type = ClipperLib::ctXor;
-      break;
-    case CombineModeExclude:
-      type = ClipperLib::ctDifference;
-      break;
-    case CombineModeComplement:
-      type = ClipperLib::ctDifference;
-      std::swap(subject, clip);
-      break;
-    default:
-      return InvalidParameter;
-  }
-  clipper.AddPaths(*subject, ClipperLib::ptSubject, true);
-  clipper.AddPaths(*clip, ClipperLib::ptClip, true);
-  if (!clipper.Execute(type, result, ClipperLib::pftNonZero, ClipperLib::pftNonZero)) return GenericError;
+  if (mode < CombineModeReplace || mode > CombineModeComplement) return InvalidParameter;
+  if (!CombinePaths(own, operand, mode, result)) return GenericError;
   return SetPolygons(region, result);
 }
 
@@ -633,13 +616,8 @@ bool InsidePolygons(const Paths& polygons, double x, double y) {
 }
 
 bool RectTouchesPolygons(const Paths& polygons, const GpRectF& rect) {
-  Paths box;
-  if (!RectPolygons(rect, box) || box.empty()) return false;
-  ClipperLib::Clipper clipper;
-  clipper.AddPaths(polygons, ClipperLib::ptSubject, true);
-  clipper.AddPaths(box, ClipperLib::ptClip, true);
-  Paths common;
-  return clipper.Execute(ClipperLib::ctIntersection, common, ClipperLib::pftNonZero, ClipperLib::pftNonZero) &&
+  Paths box, common;
+  return RectPolygons(rect, box) && !box.empty() && CombinePaths(polygons, box, CombineModeIntersect, common) &&
          !common.empty();
 }
 
@@ -726,12 +704,8 @@ GpStatus GdipIsEqualRegion(GpRegion* region, GpRegion* region2, GpGraphics* grap
     if (!beyond) return CallChecked(Table().GdipIsEqualRegion, region, region2, graphics, result);
     if ((first.empty() && !RegionPolygons(region, first)) || (second.empty() && !RegionPolygons(region2, second)))
       return OutOfMemory;
-    ClipperLib::Clipper clipper;
-    clipper.AddPaths(first, ClipperLib::ptSubject, true);
-    clipper.AddPaths(second, ClipperLib::ptClip, true);
     Paths difference;
-    if (!clipper.Execute(ClipperLib::ctXor, difference, ClipperLib::pftNonZero, ClipperLib::pftNonZero))
-      return GenericError;
+    if (!CombinePaths(first, second, CombineModeXor, difference)) return GenericError;
     *result = difference.empty();
     return Ok;
   });
