@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/gdiplus/GdiPlusDispatch.h"
+#include "platform/gdiplus/GdiPlusFigures.h"
 #include "platform/gdiplus/GdiPlusImageDecoding.h"
 #include "platform/gdiplus/GdiPlusImageEncoding.h"
 #include "platform/rtl/System.h"
@@ -799,8 +800,10 @@ GpStatus GdipCreateRegionRgnData(const BYTE* regionData, INT size, GpRegion** re
   uint32_t tag = 0;
   if (regionData && size >= rectsStart + 2 * kRegionRectSize)
     std::memcpy(&tag, regionData + kRegionHeaderSize, sizeof tag);
-  if (tag != kRegionDataRects || (size - rectsStart) % kRegionRectSize != 0)
-    return CallChecked(Table().GdipCreateRegionRgnData, regionData, size, region);
+  if (tag != kRegionDataRects || (size - rectsStart) % kRegionRectSize != 0) {
+    const GpStatus status = CallChecked(Table().GdipCreateRegionRgnData, regionData, size, region);
+    return status == Ok ? KeepRegionWithinMask(*region) : status;
+  }
 
   auto rectAt = [&](INT offset) {
     GpRectF r;

@@ -51,6 +51,18 @@ GpStatus ReadPenScale(GpPen* pen, double& scale);
 // The six elements of graphics' world transform.
 GpStatus ReadWorldTransform(GpGraphics* graphics, REAL (&m)[6]);
 
+// The figure cut to the inside of the rectangle (Sutherland-Hodgman, one edge
+// after the other): inside the rectangle every point keeps its winding.
+TPolyline CutToRect(TPolyline figure, const GpRectF& r);
+
+// GdipSetClipPath as libgdiplus can take it (GdiPlusRegions.cpp): a clip that
+// libgdiplus cannot combine within the size of its region masks is combined
+// as polygons.
+GpStatus SetClipPathWithin(GpGraphics* graphics, GpPath* path, INT combineMode);
+
+// Replaces a region that libgdiplus could not mask by its polygons.
+GpStatus KeepRegionWithinMask(GpRegion* region);
+
 // A matrix of the calling thread's own, made on its first use and deleted
 // when the thread ends, for transforms read or applied at once (a stroke
 // reads several): the caller sets what it needs and is done with it before

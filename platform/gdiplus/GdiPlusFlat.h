@@ -49,6 +49,11 @@
 //    keeps the direction in the transform and loses it);
 //  - region data of several rectangles reads back whole (libgdiplus keeps
 //    only the first), and an empty path can be added to another or measured;
+//  - regions and clips of any extent can be combined, transformed and asked
+//    about: where libgdiplus would need a mask of the region beyond its limit
+//    (about 2.1 million pixels; it fails, aborts or writes through a null
+//    pointer there), the binding works on the region's polygons with the
+//    Clipper library (GdiPlusRegions.cpp);
 //  - GdipAddPathEllipse runs clockwise from the rightmost point, as GDI+'s
 //    does (libgdiplus runs it the other way, which changes nonzero fills), and
 //    GdipAddPathArc of a whole turn starts at its start angle and runs its

@@ -525,17 +525,17 @@ KX_GDIP(GpStatus, GdipCloneRegion, (GpRegion * region, GpRegion** cloneRegion), 
 KX_GDIP(GpStatus, GdipDeleteRegion, (GpRegion * region), (region))
 KX_GDIP(GpStatus, GdipSetInfinite, (GpRegion * region), (region))
 KX_GDIP(GpStatus, GdipSetEmpty, (GpRegion * region), (region))
-KX_GDIP(GpStatus, GdipCombineRegionRect, (GpRegion * region, const GpRectF* rect, INT combineMode),
-        (region, rect, combineMode))
-KX_GDIP(GpStatus, GdipCombineRegionRectI, (GpRegion * region, const GpRect* rect, INT combineMode),
-        (region, rect, combineMode))
-KX_GDIP(GpStatus, GdipCombineRegionPath, (GpRegion * region, GpPath* path, INT combineMode),
-        (region, path, combineMode))
-KX_GDIP(GpStatus, GdipCombineRegionRegion, (GpRegion * region, GpRegion* region2, INT combineMode),
-        (region, region2, combineMode))
+KX_GDIP_ADAPTED(GpStatus, GdipCombineRegionRect, (GpRegion * region, const GpRectF* rect, INT combineMode),
+                (region, rect, combineMode))
+KX_GDIP_ADAPTED(GpStatus, GdipCombineRegionRectI, (GpRegion * region, const GpRect* rect, INT combineMode),
+                (region, rect, combineMode))
+KX_GDIP_ADAPTED(GpStatus, GdipCombineRegionPath, (GpRegion * region, GpPath* path, INT combineMode),
+                (region, path, combineMode))
+KX_GDIP_ADAPTED(GpStatus, GdipCombineRegionRegion, (GpRegion * region, GpRegion* region2, INT combineMode),
+                (region, region2, combineMode))
 KX_GDIP(GpStatus, GdipTranslateRegion, (GpRegion * region, REAL dx, REAL dy), (region, dx, dy))
 KX_GDIP(GpStatus, GdipTranslateRegionI, (GpRegion * region, INT dx, INT dy), (region, dx, dy))
-KX_GDIP(GpStatus, GdipTransformRegion, (GpRegion * region, GpMatrix* matrix), (region, matrix))
+KX_GDIP_ADAPTED(GpStatus, GdipTransformRegion, (GpRegion * region, GpMatrix* matrix), (region, matrix))
 KX_GDIP(GpStatus, GdipGetRegionBounds, (GpRegion * region, GpGraphics* graphics, GpRectF* rect),
         (region, graphics, rect))
 KX_GDIP(GpStatus, GdipGetRegionHRgn, (GpRegion * region, GpGraphics* graphics, HRGN* hRgn), (region, graphics, hRgn))
@@ -543,24 +543,26 @@ KX_GDIP(GpStatus, GdipIsEmptyRegion, (GpRegion * region, GpGraphics* graphics, B
         (region, graphics, result))
 KX_GDIP(GpStatus, GdipIsInfiniteRegion, (GpRegion * region, GpGraphics* graphics, BOOL* result),
         (region, graphics, result))
-KX_GDIP(GpStatus, GdipIsEqualRegion, (GpRegion * region, GpRegion* region2, GpGraphics* graphics, BOOL* result),
-        (region, region2, graphics, result))
+KX_GDIP_ADAPTED(GpStatus, GdipIsEqualRegion, (GpRegion * region, GpRegion* region2, GpGraphics* graphics, BOOL* result),
+                (region, region2, graphics, result))
 KX_GDIP(GpStatus, GdipGetRegionDataSize, (GpRegion * region, UINT* bufferSize), (region, bufferSize))
 KX_GDIP(GpStatus, GdipGetRegionData, (GpRegion * region, BYTE* buffer, UINT bufferSize, UINT* sizeFilled),
         (region, buffer, bufferSize, sizeFilled))
-KX_GDIP(GpStatus, GdipIsVisibleRegionPoint, (GpRegion * region, REAL x, REAL y, GpGraphics* graphics, BOOL* result),
-        (region, x, y, graphics, result))
-KX_GDIP(GpStatus, GdipIsVisibleRegionPointI, (GpRegion * region, INT x, INT y, GpGraphics* graphics, BOOL* result),
-        (region, x, y, graphics, result))
-KX_GDIP(GpStatus, GdipIsVisibleRegionRect,
-        (GpRegion * region, REAL x, REAL y, REAL width, REAL height, GpGraphics* graphics, BOOL* result),
-        (region, x, y, width, height, graphics, result))
-KX_GDIP(GpStatus, GdipIsVisibleRegionRectI,
-        (GpRegion * region, INT x, INT y, INT width, INT height, GpGraphics* graphics, BOOL* result),
-        (region, x, y, width, height, graphics, result))
-KX_GDIP(GpStatus, GdipGetRegionScansCount, (GpRegion * region, UINT* count, GpMatrix* matrix), (region, count, matrix))
-KX_GDIP(GpStatus, GdipGetRegionScans, (GpRegion * region, GpRectF* rects, INT* count, GpMatrix* matrix),
-        (region, rects, count, matrix))
+KX_GDIP_ADAPTED(GpStatus, GdipIsVisibleRegionPoint,
+                (GpRegion * region, REAL x, REAL y, GpGraphics* graphics, BOOL* result),
+                (region, x, y, graphics, result))
+KX_GDIP_ADAPTED(GpStatus, GdipIsVisibleRegionPointI,
+                (GpRegion * region, INT x, INT y, GpGraphics* graphics, BOOL* result), (region, x, y, graphics, result))
+KX_GDIP_ADAPTED(GpStatus, GdipIsVisibleRegionRect,
+                (GpRegion * region, REAL x, REAL y, REAL width, REAL height, GpGraphics* graphics, BOOL* result),
+                (region, x, y, width, height, graphics, result))
+KX_GDIP_ADAPTED(GpStatus, GdipIsVisibleRegionRectI,
+                (GpRegion * region, INT x, INT y, INT width, INT height, GpGraphics* graphics, BOOL* result),
+                (region, x, y, width, height, graphics, result))
+KX_GDIP_ADAPTED(GpStatus, GdipGetRegionScansCount, (GpRegion * region, UINT* count, GpMatrix* matrix),
+                (region, count, matrix))
+KX_GDIP_ADAPTED(GpStatus, GdipGetRegionScans, (GpRegion * region, GpRectF* rects, INT* count, GpMatrix* matrix),
+                (region, rects, count, matrix))
 
 // Images. The loaders read the file or stream themselves and decode it with the
 // binding's decoders (GdiPlusImageDecoders.h); the stream forms of saving

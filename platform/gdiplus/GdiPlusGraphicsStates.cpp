@@ -324,15 +324,6 @@ KX_MOVES_CLIP(GdipTranslateWorldTransform, (GpGraphics * graphics, REAL dx, REAL
               (graphics, dx, dy, order))
 KX_MOVES_CLIP(GdipScaleWorldTransform, (GpGraphics * graphics, REAL sx, REAL sy, INT order), (graphics, sx, sy, order))
 KX_MOVES_CLIP(GdipRotateWorldTransform, (GpGraphics * graphics, REAL angle, INT order), (graphics, angle, order))
-KX_MOVES_CLIP(GdipSetClipGraphics, (GpGraphics * graphics, GpGraphics* srcgraphics, INT combineMode),
-              (graphics, srcgraphics, combineMode))
-KX_MOVES_CLIP(GdipSetClipRect, (GpGraphics * graphics, REAL x, REAL y, REAL width, REAL height, INT combineMode),
-              (graphics, x, y, width, height, combineMode))
-KX_MOVES_CLIP(GdipSetClipRectI, (GpGraphics * graphics, INT x, INT y, INT width, INT height, INT combineMode),
-              (graphics, x, y, width, height, combineMode))
-KX_MOVES_CLIP(GdipSetClipRegion, (GpGraphics * graphics, GpRegion* region, INT combineMode),
-              (graphics, region, combineMode))
-KX_MOVES_CLIP(GdipSetClipHrgn, (GpGraphics * graphics, HRGN hRgn, INT combineMode), (graphics, hRgn, combineMode))
 KX_MOVES_CLIP(GdipResetClip, (GpGraphics * graphics), (graphics))
 KX_MOVES_CLIP(GdipTranslateClip, (GpGraphics * graphics, REAL dx, REAL dy), (graphics, dx, dy))
 KX_MOVES_CLIP(GdipTranslateClipI, (GpGraphics * graphics, INT dx, INT dy), (graphics, dx, dy))
@@ -345,46 +336,6 @@ struct TDeletePath {
   void operator()(GpPath* path) const { CallChecked(Table().GdipDeletePath, path); }
 };
 using TPathPtr = std::unique_ptr<GpPath, TDeletePath>;
-
-// Figure cut to the inside of the rectangle (Sutherland-Hodgman, one edge
-// after the other): inside the rectangle every point keeps its winding.
-TPolyline CutToRect(TPolyline figure, const GpRectF& r) {
-  const double left = r.X, top = r.Y, right = double(r.X) + r.Width, bottom = double(r.Y) + r.Height;
-  for (int edge = 0; edge < 4 && !figure.empty(); ++edge) {
-    auto inside = [&](TVector p) {
-      switch (edge) {
-        case 0:
-          return p.X >= left;
-        case 1:
-          return p.X <= right;
-        case 2:
-          return p.Y >= top;
-        default:
-          return p.Y <= bottom;
-      }
-    };
-    auto crossing = [&](TVector a, TVector b) {
-      const double bound = edge == 0 ? left : edge == 1 ? right : edge == 2 ? top : bottom;
-      const bool vertical = edge < 2;
-      const double from = vertical ? a.X : a.Y, to = vertical ? b.X : b.Y;
-      const double k = to != from ? (bound - from) / (to - from) : 0;
-      const TVector p{a.X + (b.X - a.X) * k, a.Y + (b.Y - a.Y) * k};
-      return vertical ? TVector{bound, p.Y} : TVector{p.X, bound};
-    };
-    TPolyline cut;
-    for (size_t i = 0; i < figure.size(); ++i) {
-      const TVector a = figure[i], b = figure[(i + 1) % figure.size()];
-      if (inside(a)) {
-        cut.push_back(a);
-        if (!inside(b)) cut.push_back(crossing(a, b));
-      } else if (inside(b)) {
-        cut.push_back(crossing(a, b));
-      }
-    }
-    figure = std::move(cut);
-  }
-  return figure;
-}
 
 // A copy of path cut to the visible part of graphics (with a margin), or
 // null when the path lies within it already.
@@ -428,9 +379,9 @@ GpStatus GdipSetClipPath(GpGraphics* graphics, GpPath* path, INT combineMode) {
   if (graphics && path && combineMode == CombineModeIntersect && Table().Started) {
     TPathPtr within;
     if (PathWithinReach(graphics, path, within) == Ok && within)
-      return CallChecked(Table().GdipSetClipPath, graphics, within.get(), combineMode);
+      return SetClipPathWithin(graphics, within.get(), combineMode);
   }
-  return CallChecked(Table().GdipSetClipPath, graphics, path, combineMode);
+  return SetClipPathWithin(graphics, path, combineMode);
 }
 
 GpStatus GdipSaveGraphics(GpGraphics* graphics, GraphicsState* state) {

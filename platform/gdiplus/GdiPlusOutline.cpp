@@ -25,13 +25,11 @@
 // its parameter stray from it by at most an eighth of that over n squared; so
 // ceil(sqrt(0.75 M / flatness)) steps keep within the flatness.
 //
-// Clipper works in 64-bit integers: coordinates are scaled by kScale and
+// Clipper works in 64-bit integers: coordinates are scaled by kClipperScale and
 // rounded. A coordinate that is not finite, or whose magnitude exceeds
-// kMaxCoordinate (also after the matrix), makes the call fail with
+// kClipperMaxCoordinate (also after the matrix), makes the call fail with
 // InvalidParameter and leaves the path as it was: such a figure has no area
 // to outline, and dropping it silently would change the picture unnoticed.
-
-#include <polyclipping/clipper.hpp>
 
 #include <algorithm>
 #include <cmath>
@@ -39,8 +37,8 @@
 #include <new>
 #include <vector>
 
+#include "platform/gdiplus/GdiPlusClipper.h"
 #include "platform/gdiplus/GdiPlusDispatch.h"
-#include "platform/gdiplus/GdiPlusFigures.h"
 
 namespace GdiPlus::Adapted {
 
@@ -124,55 +122,14 @@ GpStatus ReadFiguresWithinFlatness(GpPath* path, GpMatrix* matrix, double flatne
   return Ok;
 }
 
-// A millionth of a unit (2^-20): finer than a float's own step for every
-// coordinate of magnitude 8 or more, so such coordinates come back exactly.
-constexpr double kScale = 1048576.0;
-
-// 2^32: scaled, a coordinate stays within 2^52, where a double (which Clipper
-// uses for its intersections) still holds every integer, and far inside
-// Clipper's own limit of 2^62.
-constexpr double kMaxCoordinate = 4294967296.0;
-
-bool ToClipper(double value, ClipperLib::cInt& result) {
-  if (!std::isfinite(value) || std::fabs(value) > kMaxCoordinate) {
-    return false;
-  }
-  result = static_cast<ClipperLib::cInt>(std::llround(value * kScale));
-  return true;
-}
-
 // The figures as Clipper paths; false when a coordinate is out of range.
 bool ToClipperPaths(const std::vector<TFigure>& figures, ClipperLib::Paths& paths) {
   for (const TFigure& figure : figures) {
-    ClipperLib::Path path;
-    path.reserve(figure.Points.size());
-    for (TVector point : figure.Points) {
-      ClipperLib::IntPoint converted;
-      if (!ToClipper(point.X, converted.X) || !ToClipper(point.Y, converted.Y)) {
-        return false;
-      }
-      path.push_back(converted);
+    if (!AppendClipperPath(figure.Points, paths)) {
+      return false;
     }
-    paths.push_back(std::move(path));
   }
   return true;
-}
-
-// The polygons that have an area, back in path units.
-std::vector<TPolyline> FromClipperPaths(const ClipperLib::Paths& paths) {
-  std::vector<TPolyline> rings;
-  for (const ClipperLib::Path& path : paths) {
-    if (path.size() < 3 || ClipperLib::Area(path) == 0) {
-      continue;
-    }
-    TPolyline ring;
-    ring.reserve(path.size());
-    for (const ClipperLib::IntPoint& point : path) {
-      ring.push_back({static_cast<double>(point.X) / kScale, static_cast<double>(point.Y) / kScale});
-    }
-    rings.push_back(std::move(ring));
-  }
-  return rings;
 }
 
 // The nonzero union of the figures, or a failure status. May throw

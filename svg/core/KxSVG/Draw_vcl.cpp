@@ -91,10 +91,19 @@ bool SVGCanvasAntialiases(TSVGCanvas* Canvas) {
   return mode == Kx::TKxGPSmoothingMode::smAntiAlias || mode == Kx::TKxGPSmoothingMode::smHighQuality;
 }
 
+namespace {
+
+// The rectangle mapped by a matrix that does not turn it.
+TRectF UnturnedRectMapped(const TRectF& Rect, const TMatrix& aMatrix) {
+  const System::TPointF a = Rect.TopLeft() * aMatrix, b = Rect.BottomRight() * aMatrix;
+  return TRectF(std::min(a.X, b.X), std::min(a.Y, b.Y), std::max(a.X, b.X), std::max(a.Y, b.Y));
+}
+
+}  // namespace
+
 void SVGClipToRect(TSVGCanvas* Canvas, const TRectF& Rect, const TMatrix& aMatrix) {
-  const TMatrix old = Canvas->GetMatrix();
-  const TMatrix m = aMatrix * old;
-  if (m.m12 != 0 || m.m21 != 0) {
+  const TMatrix m = aMatrix * Canvas->GetMatrix();
+  if (aMatrix.m12 != 0 || aMatrix.m21 != 0 || m.m12 != 0 || m.m21 != 0) {
     // A turned rectangle clips as a path under the canvas's own matrix:
     // libgdiplus leaks its copy of a clip turned by a world transform.
     System::TObjectPtr<TSVGPath> path(System::New<TSVGPath>());
@@ -103,10 +112,10 @@ void SVGClipToRect(TSVGCanvas* Canvas, const TRectF& Rect, const TMatrix& aMatri
     Canvas->GetClipRegion()->Combine(path.get(), Kx::TKxGPRegionCombineMode::cmIntersect);
     return;
   }
-  Canvas->SetMatrix(m);
-  System::TScopeExit restore([Canvas, &old] { Canvas->SetMatrix(old); });
-  Canvas->GetClipRegion()->Combine(Rect, Kx::TKxGPRegionCombineMode::cmIntersect);
-  restore.End();
+  // The rectangle is mapped here, under the canvas's own matrix: setting a
+  // world transform over a combined clip (a clip path's) loses a block of
+  // libgdiplus's copy of that clip each time.
+  Canvas->GetClipRegion()->Combine(UnturnedRectMapped(Rect, aMatrix), Kx::TKxGPRegionCombineMode::cmIntersect);
 }
 
 bool SVGClipLeavesCanvas(TSVGCanvas* Canvas, const TRectF& Rect, const TMatrix& aMatrix) {
@@ -116,8 +125,7 @@ bool SVGClipLeavesCanvas(TSVGCanvas* Canvas, const TRectF& Rect, const TMatrix& 
   if (aMatrix.m12 != 0 || aMatrix.m21 != 0 || !(Canvas->GetMatrix() == TMatrix::Identity()) ||
       Canvas->GetPageScale() != 1 || (unit != Kx::TKxGPUnit::uDisplay && unit != Kx::TKxGPUnit::uPixel))
     return false;
-  const System::TPointF a = Rect.TopLeft() * aMatrix, b = Rect.BottomRight() * aMatrix;
-  const TRectF r(std::min(a.X, b.X), std::min(a.Y, b.Y), std::max(a.X, b.X), std::max(a.Y, b.Y));
+  const TRectF r = UnturnedRectMapped(Rect, aMatrix);
   // GDI+ gives the bounds of an unclipped canvas as ±4194304 (2^22).
   constexpr float kUnclipped = 4194304;
   const TRectF clip = Canvas->GetClipRegion()->GetBounds();

@@ -322,7 +322,7 @@ TEST(SVGImageFile, DrawNeverRaises) {
   auto noHandle = NewOwned<Vcl::TCanvas>();
   EXPECT_THROW(noHandle->GetHandle(), System::EInvalidOperation);
   EXPECT_NO_THROW(noHandle->StretchDraw(TRect(0, 0, 20, 10), red.get()));
-  for (const char* failing : {"GdipCreateFromHDC", "GdipSetClipRect", "GdipFillPath", "GdipSetWorldTransform"}) {
+  for (const char* failing : {"GdipCreateFromHDC", "GdipSetClipRect", "GdipFillPath", "GdipSaveGraphics"}) {
     SCOPED_TRACE(failing);
     GdiPlus::TCallRecorder recorder;
     recorder.InjectFailure(failing, GdiPlus::GenericError);

@@ -3,6 +3,7 @@
 // the canvas's clip, matrix, paint and settings come back on every exit.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <stdexcept>
 #include <string>
@@ -207,5 +208,100 @@ TEST(SVGDrawClipTest, ADocumentDrawsTheSamePixelsWhetherItsViewportClipIsSetOrLe
       drawn[handler] = PixelsOf(surface, 40);
     }
     EXPECT_TRUE(drawn[0] == drawn[1]);
+  }
+}
+
+namespace {
+
+// The pixels of a document drawn stretched over a surface of Width x Height.
+std::vector<uint32_t> DrawnPixels(const String& Text, int Width, int Height) {
+  auto doc = NewDocument();
+  doc->LoadFromText(Text);
+  TSVGTestSurface surface(Width, Height);
+  DrawSVGWrapped(surface.Canvas(), doc.get(), TRectF(0, 0, float(Width), float(Height)), TSVGImageWrapMode::iwStretch,
+                 1, false);
+  return surface.Pixels();
+}
+
+size_t DifferentPixels(const std::vector<uint32_t>& A, const std::vector<uint32_t>& B) {
+  size_t count = A.size() == B.size() ? 0 : std::max(A.size(), B.size());
+  for (size_t i = 0; i < std::min(A.size(), B.size()); ++i) count += A[i] != B[i];
+  return count;
+}
+
+}  // namespace
+
+// A clip whose extent on the device is beyond what libgdiplus masks (about
+// 2.1 million pixels) clips as a small clip that cuts the same shapes: the
+// drawing neither fails nor crashes, and its pixels are those of the small
+// clip's. (The even-odd clip's small twin is its area as one nonzero path:
+// libgdiplus's own even-odd masks stray a pixel at corners.)
+TEST(SVGDrawClipTest, AClipLargerThanTheDeviceDrawsAsASmallEquivalentClip) {
+  const struct {
+    const char* Name;
+    const char16_t* Svg;  // the document up to its clip path's shape
+    const char16_t* LargeClip;
+    const char16_t* SmallClip;
+    const char16_t* Content;  // after the clip path, drawn with clip-path url(#c)
+    int Width, Height;
+  } cases[] = {
+      {"a page-sized clip path at 1800 px", u"width='300' height='200' viewBox='0 0 300 200'",
+       u"<rect width='300' height='200' rx='20'/>", u"<rect x='100' y='50' width='100' height='100'/>",
+       u"<circle cx='150' cy='100' r='40' fill='red' clip-path='url(#c)'/>", 1800, 1200},
+      {"a clip rectangle 3000 units across at the document's size", u"width='100' height='100'",
+       u"<rect x='-1000' y='-1000' width='3000' height='3000'/>", u"<rect width='100' height='100'/>",
+       u"<circle cx='50' cy='50' r='30' fill='red' clip-path='url(#c)'/>", 100, 100},
+      {"an icon's clip path far beyond its view box, at 32 px", u"width='16' height='16' viewBox='0 0 16 16'",
+       u"<path d='m 0 0 h 1024 v 800 h -1024 z'/>", u"<path d='m 0 0 h 16 v 16 h -16 z'/>",
+       u"<g clip-path='url(#c)'><path d='M3 3h10v10h-10z' fill='#2e3436'/><circle cx='8' cy='8' r='3' fill='red'/></g>",
+       32, 32},
+      {"the same icon at 128 px", u"width='16' height='16' viewBox='0 0 16 16'",
+       u"<path d='m 0 0 h 1024 v 800 h -1024 z'/>", u"<path d='m 0 0 h 16 v 16 h -16 z'/>",
+       u"<g clip-path='url(#c)'><path d='M3 3h10v10h-10z' fill='#2e3436'/><circle cx='8' cy='8' r='3' fill='red'/></g>",
+       128, 128},
+      {"an even-odd clip with a large subpath, at the document's size", u"width='64' height='64'",
+       u"<path clip-rule='evenodd' d='M0 0h10v10h-10zM0 0h1500v1500h-1500z'/>",
+       u"<path d='M0 0h64v64h-64zM0 0v10h10v-10z'/>",
+       u"<rect width='64' height='64' fill='green' clip-path='url(#c)'/>", 64, 64},
+      {"the even-odd clip at 1600 px", u"width='64' height='64'",
+       u"<path clip-rule='evenodd' d='M0 0h10v10h-10zM0 0h1500v1500h-1500z'/>",
+       u"<path d='M0 0h64v64h-64zM0 0v10h10v-10z'/>",
+       u"<rect width='64' height='64' fill='green' clip-path='url(#c)'/>", 1600, 1600},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    auto document = [&](const char16_t* Clip) {
+      return String(u"<svg xmlns='http://www.w3.org/2000/svg' ") + c.Svg + u"><clipPath id='c'>" + Clip +
+             u"</clipPath>" + c.Content + u"</svg>";
+    };
+    std::vector<uint32_t> large, small;
+    ASSERT_NO_THROW(large = DrawnPixels(document(c.LargeClip), c.Width, c.Height));
+    ASSERT_NO_THROW(small = DrawnPixels(document(c.SmallClip), c.Width, c.Height));
+    EXPECT_NE(std::count(small.begin(), small.end(), kNone), ptrdiff_t(small.size()));
+    EXPECT_EQ(DifferentPixels(large, small), 0u);
+  }
+}
+
+// A marker under a clip path, its content scaled by a view box and cut at
+// its viewport: clipped at both, and (under the leak checker) nothing of
+// libgdiplus's copies of the combined clip is lost on the way.
+TEST(SVGDrawClipTest, AMarkerUnderAClipPathIsCutAtItsViewportAndAtTheClip) {
+  auto doc = NewDocument();
+  doc->LoadFromText(
+      u"<svg xmlns='http://www.w3.org/2000/svg' width='100' height='100' viewBox='0 0 50 50'>"
+      u"<marker id='m' markerWidth='4' markerHeight='4' refX='2' refY='2' viewBox='0 0 4 4'>"
+      u"<circle cx='2' cy='2' r='3' fill='red'/></marker>"
+      u"<clipPath id='c'><rect x='0' y='0' width='30' height='50'/></clipPath>"
+      u"<path d='M10 10L40 40' stroke='none' fill='none' stroke-width='2' marker-start='url(#m)' "
+      u"marker-end='url(#m)' clip-path='url(#c)'/></svg>");
+  for (int pass = 0; pass < 3; ++pass) {
+    SCOPED_TRACE(pass);
+    TSVGTestSurface surface(100, 100);
+    DrawSVGWrapped(surface.Canvas(), doc.get(), TRectF(0, 0, 100, 100), TSVGImageWrapMode::iwStretch, 1, false);
+    // The start marker's viewport is 8 x 8 user units about (10, 10): 16 x 16
+    // pixels about (20, 20); the circle reaches 12 pixels beyond its centre.
+    ExpectProbes(surface, {{20, 20, kRed}, {13, 20, kRed}, {9, 20, kNone}, {20, 9, kNone}});
+    // The end marker at (40, 40) lies beyond the clip (x < 30).
+    ExpectProbes(surface, {{80, 80, kNone}, {74, 80, kNone}});
   }
 }
