@@ -8,6 +8,15 @@ namespace KX_SVG_NAMESPACE {
 using System::TComponentStateItem;
 using TViewerAction = System::Generics::TCollectionNotification;
 
+TSVGGraphicElement* FindSVGRoot(TSVGDocument* Document, const System::String& RootID) {
+  if (!Document || RootID.empty()) return Document;
+  TSVGGraphicElement* element = nullptr;
+  if (!Document->GetAllItems()->TryGetGraphicElement(RootID, element)) return nullptr;
+  // Freeing an element tells of its leaving the tree while its id is still
+  // entered.
+  return element->GetElementState().Contains(TSVGElementStateFlag::esDestroying) ? nullptr : element;
+}
+
 TKxCustomSVGDocument::TKxCustomSVGDocument(System::TComponent* AOwner)
     : System::TComponent(AOwner), FViewers(System::New<TSVGViewerList>()), FLines(System::New<System::TStringList>()) {
   FViewers->SetOnNotify([this](System::TObject* Sender, ISVGViewer* const& Item, TViewerAction Action) {

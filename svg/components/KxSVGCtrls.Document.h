@@ -18,7 +18,8 @@
 //
 // Change chain. Every change of the document outside an update batch runs
 // Change: OnChanging, each viewer's DoSVGChanged in list order (Sender: this
-// component), OnChange. A viewer that leaves the list (or is freed) while
+// component), OnChange. The document tells of a removed element once it is
+// freed, so a viewer that looks its root up then no longer finds it. A viewer that leaves the list (or is freed) while
 // the others hear of a change is not told afterwards.
 //
 // Lifetime. Viewers and the component hear of each other's end through free
@@ -33,6 +34,15 @@
 #include "svg/types/KxSVGTypes.Viewers.h"
 
 namespace KX_SVG_NAMESPACE {
+
+// The element that a viewer of Document shows for RootID: the document
+// itself without an id; else the graphic element of that id in the
+// document's id table, unless it is being freed; null otherwise, and
+// without a document. An element stays in the table until it is freed (or
+// renamed), so the answer is only good until the document next changes:
+// viewers ask again whenever they use their root and keep no element
+// between calls.
+KX_SVG_API TSVGGraphicElement* FindSVGRoot(TSVGDocument* Document, const System::String& RootID);
 
 using TSVGViewerList = Kx::TKxAssignList<ISVGViewer*>;
 

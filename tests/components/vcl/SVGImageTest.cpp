@@ -21,6 +21,7 @@
 #include "svg/core/KxSVG/Document.h"
 #include "tests/support/ComponentStreamNames.h"
 #include "tests/support/ControlPaint.h"
+#include "tests/support/ElementRemovals.h"
 
 namespace {
 
@@ -734,6 +735,45 @@ TEST(KxSVGImageControls, ControlsFreedWhileTheDocumentTellsOfAChange) {
   Free(doc);
   EXPECT_EQ(first->GetSVGDocument(), nullptr);
   Free(first);
+}
+
+// A control showing one element of its document (SVGRootID), buffered or
+// not, while that element leaves the document and is freed in each way the
+// tree allows: the control shows nothing more, and painting, resizing,
+// clicking and cursor tracking follow nothing freed.
+template <class C>
+void ShowElementThenRemoveIt(const KxTest::TElementRemoval& Road, bool Buffered) {
+  TKxSVGDocument* doc = NewDocument(KxTest::RemovableRect());
+  auto* form = New<Vcl::TPanel>(nullptr);
+  form->SetBounds(0, 0, 100, 100);
+  C* c = NewView<C>(doc, 100, 100, form);
+  c->SetParent(form);
+  c->SetSVGRootID(u"r");
+  c->SetBuffered(Buffered);
+  c->SetCursorTracking(true);
+  std::vector<TSVGGraphicElement*> clicked;
+  c->SetOnClickElement([&](System::TObject*, TSVGGraphicElement* Element) { clicked.push_back(Element); });
+  ASSERT_NE(c->GetSVGRoot(), nullptr);
+  EXPECT_TRUE(PixelNear(PaintControl(c, 0).get(), 50, 50, RedPixel, 8));
+  Road.Remove(doc->GetSVG(), [&] { PaintControl(c, 0); });
+  EXPECT_EQ(c->GetSVGRoot(), nullptr);
+  c->SetBounds(0, 0, 120, 120);
+  form->SetBounds(0, 0, 120, 120);
+  EXPECT_FALSE(PixelNear(PaintControl(c, 0).get(), 50, 50, RedPixel, 64));
+  Vcl::SendMouseMove(form, {}, TPoint(50, 50));
+  Vcl::SendMouseUp(form, TMouseButton::mbLeft, {}, TPoint(50, 50));
+  EXPECT_EQ(clicked, std::vector<TSVGGraphicElement*>{nullptr});
+  Free(form);
+  Free(doc);
+}
+
+TEST(KxSVGImageControls, ShownElementThatLeavesTheDocumentIsNotFollowed) {
+  for (const KxTest::TElementRemoval& road : KxTest::ElementRemovals)
+    for (bool buffered : {true, false}) {
+      SCOPED_TRACE(std::string(road.Name) + (buffered ? ", buffered" : ", direct"));
+      ShowElementThenRemoveIt<TImage>(road, buffered);
+      ShowElementThenRemoveIt<TScreen>(road, buffered);
+    }
 }
 
 TEST(KxSVGImageControls, ComponentStreamRoundTrip) {
