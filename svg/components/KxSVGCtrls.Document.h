@@ -28,6 +28,8 @@
 // the list alone), then frees the document, the list and the lines.
 #pragma once
 
+#include <vector>
+
 #include "common/KxCommon/KxGenerics.Collections.h"
 #include "platform/rtl/System.Classes.h"
 #include "svg/core/KxSVG/Document.h"
@@ -155,6 +157,15 @@ protected:
   void Notification(System::TComponent* AComponent, System::TOperation Operation) override;
 
 private:
+  // The viewers that a running Change is still to tell (innermost first,
+  // each linked to the one it runs inside): a viewer that leaves the list
+  // meanwhile is struck out of every one while it still lives, so no walk
+  // ever compares the address of a freed viewer.
+  struct TViewerWalk {
+    std::vector<ISVGViewer*> Pending;
+    TViewerWalk* Outer;
+  };
+
   void SVGChange(System::TObject* Sender);
   void ReadSVG(System::TReader* Reader);
   void WriteSVG(System::TWriter* Writer);
@@ -166,6 +177,7 @@ private:
   System::TStringList* FLines;  // owned
   System::TNotifyEvent FOnChanging;
   bool FEmbedSVGAsBinary = false;
+  TViewerWalk* FWalk = nullptr;
 };
 
 template <class T>

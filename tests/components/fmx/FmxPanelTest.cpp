@@ -638,9 +638,15 @@ TEST(FmxSVGPanel, ElementThatLeavesTheDocumentTakesItsControlsAlong) {
       f.Panel->SetSVGRootID(root);
       ASSERT_NE(f.Panel->FindControl(u"r"), nullptr);
       road.Remove(f.Doc->GetSVG(), [] {});
-      if (*root) EXPECT_EQ(f.Panel->SVGRoot(), nullptr);
-      if (road.Told) EXPECT_EQ(f.Panel->FindControl(u"r"), nullptr);
+      if (*root) {
+        EXPECT_EQ(f.Panel->SVGRoot(), nullptr);
+      }
+      if (road.Told) {
+        EXPECT_EQ(f.Panel->FindControl(u"r"), nullptr);
+      }
       f.Panel->SetSize(150, 120);
-      if (road.Told) EXPECT_EQ(f.Panel->FindControl(u"r"), nullptr);
+      if (road.Told) {
+        EXPECT_EQ(f.Panel->FindControl(u"r"), nullptr);
+      }
     }
 }

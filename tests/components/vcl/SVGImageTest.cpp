@@ -57,9 +57,12 @@ class TCounting : public C {
 public:
   using C::C;
   int Renders = 0;
+  // How often the control heard of a document change.
+  int Told = 0;
   // Runs after the control heard of a document change (it may free it).
   std::function<void()> AfterSVGChanged;
   void DoSVGChanged(System::TObject* Sender) override {
+    ++Told;
     C::DoSVGChanged(Sender);
     if (AfterSVGChanged) AfterSVGChanged();
   }
@@ -774,6 +777,30 @@ TEST(KxSVGImageControls, ShownElementThatLeavesTheDocumentIsNotFollowed) {
       ShowElementThenRemoveIt<TImage>(road, buffered);
       ShowElementThenRemoveIt<TScreen>(road, buffered);
     }
+}
+
+// A viewer frees another while the document tells of a change, and a new
+// one joins then (made where the freed one was, as like as not): the new
+// one hears of the next change only.
+TEST(KxSVGImageControls, AViewerThatJoinsWhileTheDocumentTellsOfAChangeHearsTheNextOne) {
+  TKxSVGDocument* doc = NewDocument(HalfRed);
+  TImage* first = NewView<TImage>(doc);
+  TImage* second = NewView<TImage>(doc);
+  TImage* joined = nullptr;
+  first->AfterSVGChanged = [&] {
+    if (joined) return;
+    Free(std::exchange(second, nullptr));
+    joined = NewView<TImage>(doc);
+  };
+  doc->GetSVG()->SetDefaultShapeRendering(TSVGShapeRendering::srnAuto);
+  ASSERT_NE(joined, nullptr);
+  EXPECT_EQ(joined->Told, 0);
+  doc->GetSVG()->SetDefaultShapeRendering(TSVGShapeRendering::srnGeometricPrecision);
+  EXPECT_EQ(joined->Told, 1);
+  EXPECT_EQ(first->Told, 2);
+  Free(joined);
+  Free(first);
+  Free(doc);
 }
 
 TEST(KxSVGImageControls, ComponentStreamRoundTrip) {

@@ -253,10 +253,16 @@ TEST(SVGPanelTest, ElementThatLeavesTheDocumentTakesItsControlsAlong) {
       f.Panel->SetSVGRootID(root);
       ASSERT_NE(f.Panel->FindControl(u"r"), nullptr);
       road.Remove(f.Doc->GetSVG(), [] {});
-      if (*root) EXPECT_EQ(f.Panel->SVGRoot(), nullptr);
-      if (road.Told) EXPECT_EQ(f.Panel->FindControl(u"r"), nullptr);
+      if (*root) {
+        EXPECT_EQ(f.Panel->SVGRoot(), nullptr);
+      }
+      if (road.Told) {
+        EXPECT_EQ(f.Panel->FindControl(u"r"), nullptr);
+      }
       f.Panel->SetBounds(0, 0, 150, 120);
-      if (road.Told) EXPECT_EQ(f.Panel->FindControl(u"r"), nullptr);
+      if (road.Told) {
+        EXPECT_EQ(f.Panel->FindControl(u"r"), nullptr);
+      }
     }
 }
 
