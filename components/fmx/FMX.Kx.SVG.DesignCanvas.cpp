@@ -89,6 +89,8 @@ void CopyGradient(TSVGCustomGradient* Target, const Fmx::TGradient& Source, TSVG
 // Construction and lifetime
 
 TSVGDesignCanvas::TSVGDesignCanvas(Fmx::TCanvas* aCanvas, TSVGDocument* aSVG) : FDrawCanvas(aCanvas) {
+  FDefs.reset(NewKeeper());
+  FElement.reset(NewKeeper());
   TObjectPtr<TSVGDocument> own(aSVG ? nullptr : New<TSVGDocument>(nullptr));
   FSVG = aSVG ? aSVG : own.get();
   AddDefs();
@@ -106,13 +108,12 @@ void TSVGDesignCanvas::SetEnableDrawing(bool Value) {
   if (Value != FEnableDrawing && FDrawCanvas) FEnableDrawing = Value;
 }
 
-void TSVGDesignCanvas::AddDefs() { FDefs = AppendDefs(FSVG); }
+void TSVGDesignCanvas::AddDefs() { AppendDefs(FSVG, FDefs.get()); }
 
 void TSVGDesignCanvas::ResetDocument() {
-  // Clearing frees every element, the defs element too: neither pointer
-  // may be followed afterwards.
-  FElement = nullptr;
-  FDefs = nullptr;
+  // Clearing frees every element, the defs element too.
+  Keep(FElement.get(), nullptr);
+  Keep(FDefs.get(), nullptr);
   FSVG->Clear();
   AddDefs();
 }
@@ -153,7 +154,7 @@ void TSVGDesignCanvas::DoUnmapBitmap(uintptr_t, Fmx::TBitmapData&) {}
 // Elements
 
 void TSVGDesignCanvas::Append(TSVGGraphicElement* Element, float Opacity) {
-  AppendRecorded(FSVG, FElement, Element, GetMatrix(), Opacity);
+  AppendRecorded(FSVG, FElement.get(), Element, GetMatrix(), Opacity);
 }
 
 template <class T, class F>
@@ -161,7 +162,7 @@ T* TSVGDesignCanvas::MergeTarget(TPaint Paint, float Opacity, TBrushKind Kind, F
   // Only the missing half is added: a paint the element has already is
   // never replaced (a second fill over the first paints over it).
   if (Kind == TBrushKind::None) return nullptr;
-  T* element = MergeCandidate<T>(FSVG, FElement, Paint == TPaint::Stroke, GetMatrix(), Opacity);
+  T* element = MergeCandidate<T>(FSVG, FElement.get(), Paint == TPaint::Stroke, GetMatrix(), Opacity);
   return element && Same(element) ? element : nullptr;
 }
 
@@ -221,7 +222,7 @@ void TSVGDesignCanvas::CreateSVGFont(TSVGGraphicElement* Element, const Fmx::TFo
 String TSVGDesignCanvas::AddGradient(const Fmx::TGradient& Gradient) {
   TObjectPtr<TSVGCustomGradient> element(NewGradient(FSVG, Gradient.GetStyle() == Fmx::TGradientStyle::Radial));
   CopyGradient(element.get(), Gradient, FSVG);
-  return AddToDefs(FSVG, FDefs, std::move(element));
+  return AddToDefs(FSVG, FDefs.get(), std::move(element));
 }
 
 void TSVGDesignCanvas::CreateSVGBrush(TSVGGraphicElement* Element, const TBrush& Brush) {
@@ -335,8 +336,7 @@ void TSVGDesignCanvas::DoDrawBitmap(const Fmx::TBitmap& ABitmap, const TRectF& S
   if (!FEnableSVG) return;
   TObjectPtr<TSVGImage> image(
       CreateSVGImage(ABitmap, DstRect.Left, DstRect.Top, DstRect.Width(), DstRect.Height(), AOpacity));
-  FSVG->Add(image.get());
-  FElement = image.release();
+  AppendKept(FSVG, FElement.get(), std::move(image));
 }
 
 }  // namespace KxFmx

@@ -35,6 +35,7 @@ namespace KxFmx {
 
 // Elements of the FMX build of the element tree (KxSVG.h).
 class TSVGDefs;
+class TSVGElement;
 class TSVGDocument;
 class TSVGGraphicElement;
 class TSVGImage;
@@ -135,9 +136,12 @@ private:
 
   bool FEnableDrawing = false;
   bool FEnableSVG = true;
-  TSVGDefs* FDefs = nullptr;
+  // The defs element, kept by an element that listens to it: the caller
+  // may free it, and a freed address may come back as another element's.
+  System::TObjectPtr<TSVGElement> FDefs;
   bool FFreeSVG = false;
-  TSVGGraphicElement* FElement = nullptr;
+  // The element recorded last, kept alike.
+  System::TObjectPtr<TSVGElement> FElement;
   Fmx::TCanvas* FDrawCanvas = nullptr;
   TSVGDocument* FSVG = nullptr;
 };

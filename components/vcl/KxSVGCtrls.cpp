@@ -152,10 +152,11 @@ void TKxSVGPanel::SetScaleOriginal(float Value) {
   DoSVGChanged(FSVGDocument);
 }
 
-TSVGGraphicElement* TKxSVGPanel::GetSVGRoot() { return PanelRoot(FSVGDocument, FSVGRootID); }
+TSVGGraphicElement* TKxSVGPanel::GetSVGRoot() {
+  return FindSVGRoot(FSVGDocument ? FSVGDocument->GetSVG() : nullptr, FSVGRootID);
+}
 
 void TKxSVGPanel::DoSVGChanged(System::TObject*) {
-  FSVGRoot = GetSVGRoot();
   if (IsBeing(this, System::TComponentStateItem::csLoading) || IsBeing(this, System::TComponentStateItem::csDestroying))
     return;
   GenerateControls();
@@ -175,16 +176,18 @@ void TKxSVGPanel::GenerateControls() {
     Vcl::TControl* control = GetControl(i);
     if (HasSVGID(control)) System::Free(control);
   }
-  if (FSVGRoot) {
+  // Read after the old controls are gone (freeing them may change the
+  // document).
+  if (TSVGGraphicElement* root = GetSVGRoot()) {
     const System::TRect client = GetClientRect();
     System::TRectF r(float(client.Left), float(client.Top), float(client.Right), float(client.Bottom));
-    const System::TMatrix m = FitPanelRoot(FSVGRoot, r, FWrapMode, FScaleOriginal);
+    const System::TMatrix m = FitPanelRoot(root, r, FWrapMode, FScaleOriginal);
     TSVGControlElementEvent callback;
     if (FOnGenerateControl)
       callback = [&](TSVGElement* Element, Vcl::TControl* Control) {
         watch.Call(Control, [&] { DoCallback(Element, Control); });
       };
-    if (!GeneratePanelControls(FSVGRoot, this, m, r, watch, callback)) return;
+    if (!GeneratePanelControls(root, this, m, r, watch, callback)) return;
   }
   redraw.End();
   if (GetParent())
@@ -211,7 +214,6 @@ void TKxSVGPanel::ClearSVGDocument() {
   if (!FSVGDocument) return;
   FSVGDocument->GetViewers()->Remove(this);
   FSVGDocument = nullptr;
-  FSVGRoot = GetSVGRoot();
 }
 
 void TKxSVGPanel::Loaded() {
@@ -226,7 +228,7 @@ void TKxSVGPanel::Notification(System::TComponent* AComponent, System::TOperatio
 
 void TKxSVGPanel::Resize() {
   Vcl::TPanel::Resize();
-  if (FSVGRoot) DoSVGChanged(FSVGDocument);
+  if (GetSVGRoot()) DoSVGChanged(FSVGDocument);
 }
 
 // ---------------------------------------------------------------------------

@@ -135,8 +135,9 @@ public:
   void SetScaleOriginal(float Value);
   const TSVGSenderControlElementEvent& GetOnGenerateControl() const { return FOnGenerateControl; }
   void SetOnGenerateControl(TSVGSenderControlElementEvent Value) { FOnGenerateControl = std::move(Value); }
-  // The root of the last generation (or null).
-  TSVGGraphicElement* SVGRoot() const { return FSVGRoot; }
+  // The root, read from the document (GetSVGRoot) whenever it is asked for:
+  // an element the document has freed since is not found.
+  TSVGGraphicElement* SVGRoot() { return GetSVGRoot(); }
 
   // Leaves the document component without regenerating: the generated
   // controls stay.
@@ -177,7 +178,6 @@ private:
   System::String FSVGRootID;
   TKxCustomSVGDocument* FSVGDocument = nullptr;
   TSVGImageWrapMode FWrapMode = TSVGImageWrapMode::iwFit;
-  TSVGGraphicElement* FSVGRoot = nullptr;
   float FScaleOriginal = 1;
   TSVGSenderControlElementEvent FOnGenerateControl;
 };

@@ -84,6 +84,8 @@ void TSVGDesignCanvas::DrawThrough(bool Condition, F&& Draw) {
 
 TSVGDesignCanvas::TSVGDesignCanvas(Vcl::TCanvas* aCanvas, TSVGDocument* aSVG)
     : TKxGPCanvas(aCanvas ? aCanvas->GetHandle() : GdiPlus::HDC(nullptr)), FTarget(aCanvas) {
+  FDefs.reset(NewKeeper());
+  FElement.reset(NewKeeper());
   // Without a VCL canvas the graphics goes over a bitmap of the canvas's
   // own: clearing and the image forms that always draw need a surface.
   if (!aCanvas) {
@@ -115,12 +117,12 @@ void TSVGDesignCanvas::InitResources() {
   AddDefs();
 }
 
-void TSVGDesignCanvas::AddDefs() { FDefs = AppendDefs(FSVG); }
+void TSVGDesignCanvas::AddDefs() { AppendDefs(FSVG, FDefs.get()); }
 
 void TSVGDesignCanvas::Clear(TKxGPColor aColor) {
   inherited::Clear(aColor);
-  FElement = nullptr;
-  FDefs = nullptr;
+  Keep(FElement.get(), nullptr);
+  Keep(FDefs.get(), nullptr);
   FSVG->Clear();
   AddDefs();
 }
@@ -129,12 +131,12 @@ void TSVGDesignCanvas::Clear(TKxGPColor aColor) {
 // Elements
 
 void TSVGDesignCanvas::Append(TSVGGraphicElement* Element, float Opacity) {
-  AppendRecorded(FSVG, FElement, Element, GetMatrix(), Opacity);
+  AppendRecorded(FSVG, FElement.get(), Element, GetMatrix(), Opacity);
 }
 
 template <class T, class F>
 T* TSVGDesignCanvas::MergeTarget(TPaint Paint, float Opacity, F&& Same) const {
-  T* element = MergeCandidate<T>(FSVG, FElement, Paint == TPaint::Stroke, GetMatrix(), Opacity);
+  T* element = MergeCandidate<T>(FSVG, FElement.get(), Paint == TPaint::Stroke, GetMatrix(), Opacity);
   return element && Same(element) ? element : nullptr;
 }
 
@@ -193,7 +195,7 @@ void TSVGDesignCanvas::CreateSVGFont(TSVGGraphicElement* Element, TKxGPFont* Fon
 String TSVGDesignCanvas::AddGradient(TKxGPGradient* Gradient) {
   TObjectPtr<TSVGCustomGradient> element(NewGradient(FSVG, Gradient->GetStyle() == TKxGPGradientStyle::gsRadial));
   CopyGradient(element.get(), Gradient, FSVG);
-  return AddToDefs(FSVG, FDefs, std::move(element));
+  return AddToDefs(FSVG, FDefs.get(), std::move(element));
 }
 
 void TSVGDesignCanvas::CreateSVGBrush(TSVGGraphicElement* Element, TKxGPBrush* Brush) {
@@ -243,8 +245,7 @@ void TSVGDesignCanvas::RecordImage(IKxGPImage* Image, const TRectF* Source, cons
     TObjectPtr<Vcl::TBitmap> bitmap(Source ? Image->CreateBitmap(*Source) : Image->CreateBitmap());
     image.reset(CreateSVGImage(bitmap.get(), Dest.Left, Dest.Top, Dest.Width(), Dest.Height(), Opacity));
   }
-  FSVG->Add(image.get());
-  FElement = image.release();
+  AppendKept(FSVG, FElement.get(), std::move(image));
 }
 
 // ---------------------------------------------------------------------------

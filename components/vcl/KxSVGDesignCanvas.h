@@ -24,6 +24,7 @@ namespace KxVcl {
 
 // Elements of the VCL build of the element tree (KxSVG.h).
 class TSVGDefs;
+class TSVGElement;
 class TSVGDocument;
 class TSVGGraphicElement;
 class TSVGImage;
@@ -152,9 +153,12 @@ private:
   void AddDefs();
 
   TSVGDocument* FSVG = nullptr;
-  TSVGDefs* FDefs = nullptr;
+  // The defs element, kept by an element that listens to it: the caller
+  // may free it, and a freed address may come back as another element's.
+  System::TObjectPtr<TSVGElement> FDefs;
   bool FFreeSVG = false;
-  TSVGGraphicElement* FElement = nullptr;
+  // The element recorded last, kept alike.
+  System::TObjectPtr<TSVGElement> FElement;
   bool FEnableDrawing = false;
   bool FEnableSVG = true;
   // The VCL canvas until AfterConstruction has taken its tools.

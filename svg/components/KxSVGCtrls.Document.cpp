@@ -1,5 +1,8 @@
 #include "svg/components/KxSVGCtrls.Document.h"
 
+#include <algorithm>
+#include <utility>
+
 #include "common/KxCommon/FilerHelper.h"
 #include "platform/rtl/System.Scopes.h"
 
@@ -7,6 +10,15 @@ namespace KX_SVG_NAMESPACE {
 
 using System::TComponentStateItem;
 using TViewerAction = System::Generics::TCollectionNotification;
+
+TSVGGraphicElement* FindSVGRoot(TSVGDocument* Document, const System::String& RootID) {
+  if (!Document || RootID.empty()) return Document;
+  TSVGGraphicElement* element = nullptr;
+  if (!Document->GetAllItems()->TryGetGraphicElement(RootID, element)) return nullptr;
+  // Freeing an element tells of its leaving the tree while its id is still
+  // entered.
+  return element->GetElementState().Contains(TSVGElementStateFlag::esDestroying) ? nullptr : element;
+}
 
 TKxCustomSVGDocument::TKxCustomSVGDocument(System::TComponent* AOwner)
     : System::TComponent(AOwner), FViewers(System::New<TSVGViewerList>()), FLines(System::New<System::TStringList>()) {
@@ -41,10 +53,14 @@ TSVGDocument* TKxCustomSVGDocument::CreateSVGDocument() { return System::New<TSV
 void TKxCustomSVGDocument::Change() {
   if (FOnChanging) FOnChanging(this);
   // A viewer may leave the list (or free itself or another) while it hears
-  // of the change: the ones gone are skipped.
-  const std::vector<ISVGViewer*> viewers(FViewers->begin(), FViewers->end());
-  for (ISVGViewer* viewer : viewers)
-    if (FViewers->Contains(viewer)) viewer->DoSVGChanged(this);
+  // of the change: the ones gone are struck out (ViewerNotify). One that
+  // joins meanwhile hears of the next change.
+  TViewerWalk walk{{FViewers->begin(), FViewers->end()}, FWalk};
+  {
+    System::TRestoreScope<TViewerWalk*> current(FWalk, &walk);
+    for (std::size_t i = 0; i < walk.Pending.size(); ++i)
+      if (ISVGViewer* viewer = std::exchange(walk.Pending[i], nullptr)) viewer->DoSVGChanged(this);
+  }
   if (FOnChange) FOnChange(this);
 }
 
@@ -96,6 +112,8 @@ void TKxCustomSVGDocument::ViewerNotify(System::TObject*, ISVGViewer* const& Ite
       break;
     case TViewerAction::cnExtracted:
     case TViewerAction::cnRemoved:
+      for (TViewerWalk* walk = FWalk; walk; walk = walk->Outer)
+        std::replace(walk->Pending.begin(), walk->Pending.end(), Item, static_cast<ISVGViewer*>(nullptr));
       RemoveFreeNotification(Item->GetComponent());
       break;
     default:

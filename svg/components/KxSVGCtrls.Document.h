@@ -18,7 +18,8 @@
 //
 // Change chain. Every change of the document outside an update batch runs
 // Change: OnChanging, each viewer's DoSVGChanged in list order (Sender: this
-// component), OnChange. A viewer that leaves the list (or is freed) while
+// component), OnChange. The document tells of a removed element once it is
+// freed, so a viewer that looks its root up then no longer finds it. A viewer that leaves the list (or is freed) while
 // the others hear of a change is not told afterwards.
 //
 // Lifetime. Viewers and the component hear of each other's end through free
@@ -27,12 +28,23 @@
 // the list alone), then frees the document, the list and the lines.
 #pragma once
 
+#include <vector>
+
 #include "common/KxCommon/KxGenerics.Collections.h"
 #include "platform/rtl/System.Classes.h"
 #include "svg/core/KxSVG/Document.h"
 #include "svg/types/KxSVGTypes.Viewers.h"
 
 namespace KX_SVG_NAMESPACE {
+
+// The element that a viewer of Document shows for RootID: the document
+// itself without an id; else the graphic element of that id in the
+// document's id table, unless it is being freed; null otherwise, and
+// without a document. An element stays in the table until it is freed (or
+// renamed), so the answer is only good until the document next changes:
+// viewers ask again whenever they use their root and keep no element
+// between calls.
+KX_SVG_API TSVGGraphicElement* FindSVGRoot(TSVGDocument* Document, const System::String& RootID);
 
 using TSVGViewerList = Kx::TKxAssignList<ISVGViewer*>;
 
@@ -145,6 +157,15 @@ protected:
   void Notification(System::TComponent* AComponent, System::TOperation Operation) override;
 
 private:
+  // The viewers that a running Change is still to tell (innermost first,
+  // each linked to the one it runs inside): a viewer that leaves the list
+  // meanwhile is struck out of every one while it still lives, so no walk
+  // ever compares the address of a freed viewer.
+  struct TViewerWalk {
+    std::vector<ISVGViewer*> Pending;
+    TViewerWalk* Outer;
+  };
+
   void SVGChange(System::TObject* Sender);
   void ReadSVG(System::TReader* Reader);
   void WriteSVG(System::TWriter* Writer);
@@ -156,6 +177,7 @@ private:
   System::TStringList* FLines;  // owned
   System::TNotifyEvent FOnChanging;
   bool FEmbedSVGAsBinary = false;
+  TViewerWalk* FWalk = nullptr;
 };
 
 template <class T>

@@ -1,7 +1,7 @@
 // What both builds' panels share (the components' own, not installed): the
-// root they generate for, the fitting of that root into the panel, the
-// clamping of ScaleOriginal, joining a document component's viewers, and
-// how the OnGenerateControl handler is run.
+// fitting of their root into the panel, the clamping of ScaleOriginal,
+// joining a document component's viewers, and how the OnGenerateControl
+// handler is run.
 //
 // The element tree hands each control to the handler while it is still
 // filling that control: after the handler it generates the control's
@@ -50,11 +50,6 @@ private:
 // Leaves Old's viewers (unless Old is being freed) and joins New's; either
 // may be null.
 void SwitchViewerDocument(ISVGViewer* Viewer, TKxCustomSVGDocument* Old, TKxCustomSVGDocument* New);
-
-// The element a panel generates for: null without a document component;
-// the document without a root id; else the graphic element of that id, or
-// null.
-TSVGGraphicElement* PanelRoot(TKxCustomSVGDocument* Document, const System::String& RootID);
 
 // A panel's ScaleOriginal: clamped to [0.01, 100], not a number gives 0.01.
 float ClampScaleOriginal(float Value);

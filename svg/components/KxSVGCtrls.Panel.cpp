@@ -62,13 +62,6 @@ void SwitchViewerDocument(ISVGViewer* Viewer, TKxCustomSVGDocument* Old, TKxCust
   if (New) New->GetViewers()->Add(Viewer);
 }
 
-TSVGGraphicElement* PanelRoot(TKxCustomSVGDocument* Document, const System::String& RootID) {
-  if (!Document) return nullptr;
-  if (RootID.empty()) return Document->GetSVG();
-  TSVGGraphicElement* element = nullptr;
-  return Document->GetSVG()->GetAllItems()->TryGetGraphicElement(RootID, element) ? element : nullptr;
-}
-
 float ClampScaleOriginal(float Value) {
   if (!(Value > 0)) return 0.01f;
   if (!(Value < 100)) return 100;

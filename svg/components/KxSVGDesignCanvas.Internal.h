@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "platform/rtl/System.SysUtils.h"
 #include "svg/KxSVGBinding.h"
@@ -33,8 +34,35 @@ T* NewElement(TSVGDocument* Owner) {
   return static_cast<T*>(element.release());
 }
 
-// A new empty defs element, appended to SVG.
-TSVGDefs* AppendDefs(TSVGDocument* SVG);
+// The canvas keeps two elements of the document between calls: its defs
+// element and the element recorded last. The caller may clear the document
+// or free either of them, and a new element may then be made at a freed
+// address; so the canvas holds no address of them but a keeper for each: an
+// element of no document that listens to the one kept. An element drops its
+// listeners when it is freed (or cleared), and the keeper then keeps
+// nothing.
+//
+// A new keeper, keeping nothing.
+TSVGElement* NewKeeper();
+// Keeper keeps Element (null: nothing) from now on.
+void Keep(TSVGElement* Keeper, TSVGElement* Element);
+
+// The element Keeper keeps while it lives (and is not being freed) and is
+// a T; else null.
+template <class T>
+T* Kept(const TSVGElement* Keeper) {
+  const std::vector<TSVGElement*>& kept = Keeper->GetListenedTo();
+  auto* element = kept.empty() ? nullptr : dynamic_cast<T*>(kept.front());
+  if (!element || element->GetElementState().Contains(TSVGElementStateFlag::esDestroying)) return nullptr;
+  return element;
+}
+
+// Appends Element (which it takes) to SVG; Keeper keeps it, unless the
+// document's handlers free it meanwhile.
+void AppendKept(TSVGDocument* SVG, TSVGElement* Keeper, System::TObjectPtr<TSVGElement> Element);
+
+// Appends a new empty defs element to SVG, kept by Defs.
+void AppendDefs(TSVGDocument* SVG, TSVGElement* Defs);
 
 // A new gradient element (radial or linear), not yet in the document, whose
 // id reads back from a paint's url(#...) and which the writer keeps: the
@@ -42,28 +70,28 @@ TSVGDefs* AppendDefs(TSVGDocument* SVG);
 // unique in SVG.
 TSVGCustomGradient* NewGradient(TSVGDocument* SVG, bool Radial);
 
-// Adds Gradient (which it takes) to Defs, or to a new defs element when
-// the caller has taken Defs out of the document (and maybe freed it); Defs
-// is then the new one. Gives the gradient's id.
-System::String AddToDefs(TSVGDocument* SVG, TSVGDefs*& Defs, System::TObjectPtr<TSVGCustomGradient> Gradient);
+// Adds Gradient (which it takes) to the defs element that Defs keeps, or to
+// a new one when that is gone or no child of SVG any more (the caller took
+// it out or freed it). Gives the gradient's id.
+System::String AddToDefs(TSVGDocument* SVG, TSVGElement* Defs, System::TObjectPtr<TSVGCustomGradient> Gradient);
 
 // Appends Element (which it takes) to SVG with the matrix and opacity of
-// the call; Last is then the element.
-void AppendRecorded(TSVGDocument* SVG, TSVGGraphicElement*& Last, TSVGGraphicElement* Element,
-                    const System::TMatrix& Matrix, float Opacity);
+// the call; Last keeps it.
+void AppendRecorded(TSVGDocument* SVG, TSVGElement* Last, TSVGGraphicElement* Element, const System::TMatrix& Matrix,
+                    float Opacity);
 
-// Last as a T that a fill (or a stroke) of the same geometry may complete:
-// still the document's last child (a pointer the document no longer holds
-// there is not followed: the caller may have cleared or freed it), of T's
-// element type, without that paint yet, with the same matrix and opacity.
-// Null otherwise; the caller compares the geometry.
+// The element that Last keeps as a T that a fill (or a stroke) of the same
+// geometry may complete: still the document's last child, of T's element
+// type, without that paint yet, with the same matrix and opacity. Null
+// otherwise; the caller compares the geometry.
 template <class T>
-T* MergeCandidate(TSVGDocument* SVG, TSVGGraphicElement* Last, bool Stroke, const System::TMatrix& Matrix,
+T* MergeCandidate(TSVGDocument* SVG, const TSVGElement* Last, bool Stroke, const System::TMatrix& Matrix,
                   float Opacity) {
+  T* element = Kept<T>(Last);
   const int count = SVG->Count();
-  if (!Last || count == 0 || SVG->GetItem(count - 1) != Last) return nullptr;
-  auto* element = dynamic_cast<T*>(Last);
-  if (!element || element->GetSVGType() != T::SVGType()) return nullptr;
+  // Both live: the comparison follows nothing freed.
+  if (!element || count == 0 || SVG->GetItem(count - 1) != element) return nullptr;
+  if (element->GetSVGType() != T::SVGType()) return nullptr;
   const TSVGBrushKind kind = Stroke ? element->GetPen()->GetKind() : element->GetBrush()->GetKind();
   if (kind != SVGBrushKindNone) return nullptr;
   if (!(element->GetMatrix() == Matrix) || element->GetOpacity() != Opacity) return nullptr;

@@ -13,20 +13,24 @@ System::String LettersAndDigits(const System::String& Id) {
   return result;
 }
 
-// Whether Element is one of Parent's children; Element is compared, never
-// followed (it may be gone).
-bool IsChild(const TSVGElement* Parent, const TSVGElement* Element) {
-  for (int i = 0; Element && i < Parent->Count(); ++i)
-    if (Parent->GetItem(i) == Element) return true;
-  return false;
-}
-
 }  // namespace
 
-TSVGDefs* AppendDefs(TSVGDocument* SVG) {
-  System::TObjectPtr<TSVGDefs> defs(NewElement<TSVGDefs>(SVG));
-  SVG->Add(defs.get());
-  return defs.release();
+TSVGElement* NewKeeper() { return System::New<TSVGElement>(nullptr); }
+
+void Keep(TSVGElement* Keeper, TSVGElement* Element) {
+  Keeper->StopListeningToAll();
+  if (Element) Element->ChangeNotification(Keeper);
+}
+
+void AppendKept(TSVGDocument* SVG, TSVGElement* Keeper, System::TObjectPtr<TSVGElement> Element) {
+  // Kept first: freeing it (the document's handlers may) ends the keeping.
+  Keep(Keeper, Element.get());
+  SVG->Add(Element.get());
+  Element.release();
+}
+
+void AppendDefs(TSVGDocument* SVG, TSVGElement* Defs) {
+  AppendKept(SVG, Defs, System::TObjectPtr<TSVGElement>(NewElement<TSVGDefs>(SVG)));
 }
 
 TSVGCustomGradient* NewGradient(TSVGDocument* SVG, bool Radial) {
@@ -46,21 +50,28 @@ TSVGCustomGradient* NewGradient(TSVGDocument* SVG, bool Radial) {
   return element.release();
 }
 
-System::String AddToDefs(TSVGDocument* SVG, TSVGDefs*& Defs, System::TObjectPtr<TSVGCustomGradient> Gradient) {
-  if (!IsChild(SVG, Defs)) Defs = AppendDefs(SVG);
+System::String AddToDefs(TSVGDocument* SVG, TSVGElement* Defs, System::TObjectPtr<TSVGCustomGradient> Gradient) {
+  TSVGDefs* defs = Kept<TSVGDefs>(Defs);
+  // Both live: the comparison follows nothing freed.
+  if (!defs || defs->GetParent() != SVG) {
+    AppendDefs(SVG, Defs);
+    defs = Kept<TSVGDefs>(Defs);
+  }
   const System::String id = Gradient->GetID();
-  Defs->Add(Gradient.get());
+  // A defs element that the document's handlers took away again as it came
+  // leaves the gradient to the document itself.
+  TSVGElement* parent = defs && defs->GetParent() == SVG ? static_cast<TSVGElement*>(defs) : SVG;
+  parent->Add(Gradient.get());
   Gradient.release();
   return id;
 }
 
-void AppendRecorded(TSVGDocument* SVG, TSVGGraphicElement*& Last, TSVGGraphicElement* Element,
-                    const System::TMatrix& Matrix, float Opacity) {
-  System::TObjectPtr<TSVGGraphicElement> owned(Element);
+void AppendRecorded(TSVGDocument* SVG, TSVGElement* Last, TSVGGraphicElement* Element, const System::TMatrix& Matrix,
+                    float Opacity) {
+  System::TObjectPtr<TSVGElement> owned(Element);
   Element->SetMatrix(Matrix);
   Element->SetOpacity(Opacity);
-  SVG->Add(Element);
-  Last = owned.release();
+  AppendKept(SVG, Last, std::move(owned));
 }
 
 void SetEllipseRect(TSVGEllipse* E, const System::TRectF& R) {

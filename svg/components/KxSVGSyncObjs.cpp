@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "platform/rtl/System.Com.h"
+#include "svg/components/KxSVGCtrls.Document.h"
 #include "svg/core/KxSVG/Document.h"
 #include "svg/core/KxSVG/Drawing.h"
 
@@ -94,13 +95,7 @@ void TSVGPaintJob::SetScaleFactor(float Value) {
 
 bool TSVGPaintJob::Execute() {
   if (!(FDefaultWidth * FDefaultHeight > 0)) return true;
-  TSVGGraphicElement* root = nullptr;
-  if (TSVGDocument* svg = GetSVG()) {
-    if (FSVGRootID.empty())
-      root = svg;
-    else if (!svg->GetAllItems()->TryGetGraphicElement(FSVGRootID, root))
-      root = nullptr;
-  }
+  TSVGGraphicElement* root = FindSVGRoot(GetSVG(), FSVGRootID);
   if (!root) return false;
   try {
     RenderElement(FBitmap, root, FDefaultWidth, FDefaultHeight, FWrapMode, FScaleFactor);

@@ -263,7 +263,6 @@ void TKxSVGImage::AttachSVGDocument(TKxFmxSVGDocument* Value, bool LeaveOld) {
   if (Value == FSVGDocument) return;
   if (FSVGDocument && LeaveOld) FSVGDocument->GetViewers()->Remove(static_cast<ISVGViewer*>(this));
   FSVGDocument = Value;
-  FSVGRoot = ReadSVGRoot();
   if (Value) Value->GetViewers()->Add(static_cast<ISVGViewer*>(this));
   PictureChanged();
 }
@@ -271,7 +270,6 @@ void TKxSVGImage::AttachSVGDocument(TKxFmxSVGDocument* Value, bool LeaveOld) {
 void TKxSVGImage::SetSVGRootID(const System::String& Value) {
   if (Value == FSVGRootID) return;
   FSVGRootID = Value;
-  FSVGRoot = ReadSVGRoot();
   PictureChanged();
 }
 
@@ -314,26 +312,22 @@ Fmx::TBitmap* TKxSVGImage::GetBitmap() {
 }
 
 void TKxSVGImage::DoSVGChanged(TObject*) {
-  FSVGRoot = ReadSVGRoot();
   PictureChanged();
   UpdateEffects();
 }
 
 TSVGGraphicElement* TKxSVGImage::ReadSVGRoot() {
-  if (!FSVGDocument) return nullptr;
-  TSVGDocument* document = FSVGDocument->GetSVG();
-  if (FSVGRootID.empty()) return document;
-  TSVGGraphicElement* element = nullptr;
-  return document->GetAllItems()->TryGetGraphicElement(FSVGRootID, element) ? element : nullptr;
+  return FindSVGRoot(FSVGDocument ? FSVGDocument->GetSVG() : nullptr, FSVGRootID);
 }
 
 void TKxSVGImage::UpdateBitmap() {
-  if (!FSVGRoot) {
+  TSVGGraphicElement* root = ReadSVGRoot();
+  if (!root) {
     FBitmap->SetSize(0, 0);
     return;
   }
-  TSVGDocument* owner = FSVGRoot->GetOwner();
-  const TRectF bounds = (FDrawElementInPlace && owner ? static_cast<TSVGGraphicElement*>(owner) : FSVGRoot)
+  TSVGDocument* owner = root->GetOwner();
+  const TRectF bounds = (FDrawElementInPlace && owner ? static_cast<TSVGGraphicElement*>(owner) : root)
                             ->GetBoundsRect(System::TMatrix::Identity());
   const float width = GetWidth(), height = GetHeight();
   if (!IsBuffered() || width == 0 || height == 0 || bounds.Width() == 0 || bounds.Height() == 0) return;
@@ -341,7 +335,7 @@ void TKxSVGImage::UpdateBitmap() {
   const System::TSizeF size = ScaleSize(width * float(FQuality), height * float(FQuality), bounds.Width(),
                                         bounds.Height(), FWrapMode, FScaleOriginal);
   FBitmap->SetSize(int32_t(System::Round(size.cx)), int32_t(System::Round(size.cy)));
-  DrawSVGToBitmap(FBitmap, FSVGRoot, true, FDrawElementInPlace);
+  DrawSVGToBitmap(FBitmap, root, true, FDrawElementInPlace);
 }
 
 void TKxSVGImage::Paint() {
@@ -352,7 +346,7 @@ void TKxSVGImage::Paint() {
   const bool buffered = IsBuffered();
   if (buffered && bitmap->IsEmpty()) return;
   if (!buffered) {
-    DrawSVGWrapped(canvas, FSVGRoot, GetLocalRect(), FWrapMode, FScaleOriginal, FDrawElementInPlace);
+    DrawSVGWrapped(canvas, ReadSVGRoot(), GetLocalRect(), FWrapMode, FScaleOriginal, FDrawElementInPlace);
     return;
   }
   DrawPlacedBitmap(canvas, bitmap,
@@ -375,29 +369,33 @@ void TKxSVGImage::Notification(System::TComponent* AComponent, System::TOperatio
 // ---------------------------------------------------------------------------
 // Hit testing
 
-TSVGGraphicElement* TKxSVGImage::ElementAt(const TPointF& P, bool FitRoot) {
-  const TRectF r = GetWrapModeRect(FSVGRoot, GetLocalRect(), FWrapMode, FScaleOriginal);
+TSVGGraphicElement* TKxSVGImage::ElementAt(TSVGGraphicElement* Root, const TPointF& P, bool FitRoot) {
+  const TRectF r = GetWrapModeRect(Root, GetLocalRect(), FWrapMode, FScaleOriginal);
   TPointF p = P;
   if (!WrapModeHitPoint(r, FWrapMode, p)) return nullptr;
   System::TObjectPtr<Fmx::TBitmap> scratch;
   Fmx::TCanvas* canvas = HitTestCanvas(this, scratch);
-  if (!FitRoot) return FSVGRoot->ElementAtPos(canvas, p, r, FFindOptions);
-  System::TMatrix m = FSVGRoot->FitToRect(r);
-  if (auto* document = dynamic_cast<TSVGDocument*>(FSVGRoot)) m = document->GetViewMatrix(m, r);
-  return FSVGRoot->ElementAtPos(m, canvas, p, r, FFindOptions);
+  if (!FitRoot) return Root->ElementAtPos(canvas, p, r, FFindOptions);
+  System::TMatrix m = Root->FitToRect(r);
+  if (auto* document = dynamic_cast<TSVGDocument*>(Root)) m = document->GetViewMatrix(m, r);
+  return Root->ElementAtPos(m, canvas, p, r, FFindOptions);
 }
 
 void TKxSVGImage::DoElementClick(const TPointF& P) {
   // Without a root (a root id that names no graphic element) there is
   // nothing to test: as without a document.
-  if (Designing() || !FSVGDocument || !FSVGRoot || !FOnClickElement) return;
-  TSVGGraphicElement* element = ElementAt(P, true);
+  if (Designing() || !FOnClickElement) return;
+  TSVGGraphicElement* root = ReadSVGRoot();
+  if (!root) return;
+  TSVGGraphicElement* element = ElementAt(root, P, true);
   FOnClickElement(this, element);
 }
 
 void TKxSVGImage::SetCursorFromSVG(const TPointF& P) {
-  if (Designing() || !FSVGDocument || !FSVGRoot) return;
-  TSVGGraphicElement* element = ElementAt(P, false);
+  if (Designing()) return;
+  TSVGGraphicElement* root = ReadSVGRoot();
+  if (!root) return;
+  TSVGGraphicElement* element = ElementAt(root, P, false);
   Fmx::TControl::SetCursor(element ? element->GetCursor() : FDefaultCursor);
 }
 

@@ -117,8 +117,9 @@ public:
   bool GetDrawElementInPlace() const { return FDrawElementInPlace; }
   void SetDrawElementInPlace(bool Value);
 
-  // The element drawn, as last read from the document.
-  TSVGGraphicElement* GetSVGRoot() const { return FSVGRoot; }
+  // The element drawn, read from the document (ReadSVGRoot) whenever it is
+  // asked for: an element the document has freed since is not found.
+  TSVGGraphicElement* GetSVGRoot() { return ReadSVGRoot(); }
   // The cached picture, rendered first when stale (IBitmapObject).
   Fmx::TBitmap* GetBitmap() override;
   bool GetNeedBitmapUpdate() const { return FNeedBitmapUpdate; }
@@ -126,7 +127,7 @@ public:
   virtual bool IsBuffered();
 
   // --- ISVGViewer ---------------------------------------------------------
-  // The root is read again; stale; repaint; the effects are refreshed.
+  // Stale; repaint; the effects are refreshed.
   void DoSVGChanged(System::TObject* Sender) override;
   System::TComponent* GetComponent() override { return this; }
   using Fmx::TControl::GetComponent;
@@ -161,8 +162,9 @@ private:
   void AttachSVGDocument(TKxFmxSVGDocument* Value, bool LeaveOld);
   void PictureChanged();
   bool Designing() const;
-  // The element at P (local coordinates) where the picture lies, or null.
-  TSVGGraphicElement* ElementAt(const System::TPointF& P, bool FitRoot);
+  // The element of Root at P (local coordinates) where the picture lies, or
+  // null.
+  TSVGGraphicElement* ElementAt(TSVGGraphicElement* Root, const System::TPointF& P, bool FitRoot);
 
   Fmx::TBitmap* FBitmap;
   Fmx::TBounds* FSVGMargins;
@@ -171,7 +173,6 @@ private:
   TSVGImageWrapMode FMarginWrapMode = TSVGImageWrapMode::iwStretch;
   System::String FSVGRootID;
   TKxFmxSVGDocument* FSVGDocument = nullptr;
-  TSVGGraphicElement* FSVGRoot = nullptr;
   float FScaleOriginal = 1;
   bool FBuffered = true;
   TSVGGraphicElementEvent FOnClickElement;

@@ -335,10 +335,11 @@ void TKxSVGPanel::SetScaleOriginal(float Value) {
   DoSVGChanged(FSVGDocument);
 }
 
-TSVGGraphicElement* TKxSVGPanel::GetSVGRoot() { return PanelRoot(FSVGDocument, FSVGRootID); }
+TSVGGraphicElement* TKxSVGPanel::GetSVGRoot() {
+  return FindSVGRoot(FSVGDocument ? FSVGDocument->GetSVG() : nullptr, FSVGRootID);
+}
 
 void TKxSVGPanel::DoSVGChanged(System::TObject*) {
-  FSVGRoot = GetSVGRoot();
   if (IsBeing(this, TComponentStateItem::csLoading) || IsBeing(this, TComponentStateItem::csDestroying)) return;
   GenerateControls();
 }
@@ -376,20 +377,20 @@ void TKxSVGPanel::Generate(TSVGGenerationWatch& Watch) {
     RemoveObject(child);
     System::Free(child);
   }
-  // The root is looked up again: the element the last change named may be
-  // gone since.
-  FSVGRoot = GetSVGRoot();
-  if (!FSVGRoot) return;
-  if (auto* document = dynamic_cast<TSVGDocument*>(FSVGRoot); document && document->Count() == 0) return;
+  // Read after the old controls are gone (freeing them may change the
+  // document).
+  TSVGGraphicElement* root = GetSVGRoot();
+  if (!root) return;
+  if (auto* document = dynamic_cast<TSVGDocument*>(root); document && document->Count() == 0) return;
   if (!(GetWidth() * GetHeight() > 0)) return;
   TRectF r(0, 0, GetWidth(), GetHeight());
-  const TMatrix m = FitPanelRoot(FSVGRoot, r, FWrapMode, FScaleOriginal);
+  const TMatrix m = FitPanelRoot(root, r, FWrapMode, FScaleOriginal);
   TSVGControlElementEvent callback;
   if (FOnGenerateControl)
     callback = [&](TSVGElement* Element, TSVGControl* Control) {
       Watch.Call(Control, [&] { DoCallback(Element, Control); });
     };
-  GeneratePanelControls(FSVGRoot, this, m, r, Watch, callback);
+  GeneratePanelControls(root, this, m, r, Watch, callback);
 }
 
 Fmx::TControl* TKxSVGPanel::FindControl(const String& SVGID) {
@@ -410,7 +411,6 @@ void TKxSVGPanel::ClearSVGDocument() {
   if (!FSVGDocument) return;
   FSVGDocument->GetViewers()->Remove(this);
   FSVGDocument = nullptr;
-  FSVGRoot = GetSVGRoot();
 }
 
 void TKxSVGPanel::Loaded() {
@@ -425,7 +425,7 @@ void TKxSVGPanel::Notification(System::TComponent* AComponent, System::TOperatio
 
 void TKxSVGPanel::Resize() {
   Fmx::TLayout::Resize();
-  if (FSVGRoot) DoSVGChanged(FSVGDocument);
+  if (GetSVGRoot()) DoSVGChanged(FSVGDocument);
 }
 
 }  // namespace KxFmx

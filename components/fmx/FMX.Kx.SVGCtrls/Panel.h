@@ -232,8 +232,9 @@ public:
   void SetScaleOriginal(float Value);
   const TSVGSenderControlElementEvent& GetOnGenerateControl() const { return FOnGenerateControl; }
   void SetOnGenerateControl(TSVGSenderControlElementEvent Value) { FOnGenerateControl = std::move(Value); }
-  // The root of the last change or generation (or null).
-  TSVGGraphicElement* SVGRoot() const { return FSVGRoot; }
+  // The root, read from the document (GetSVGRoot) whenever it is asked for:
+  // an element the document has freed since is not found.
+  TSVGGraphicElement* SVGRoot() { return GetSVGRoot(); }
 
   // Frees the generated children and makes new ones for the root, fitted
   // into the panel by the wrap mode. An exception of OnGenerateControl
@@ -280,7 +281,6 @@ private:
 
   System::String FSVGRootID;
   TKxFmxSVGDocument* FSVGDocument = nullptr;
-  TSVGGraphicElement* FSVGRoot = nullptr;
   TSVGSenderControlElementEvent FOnGenerateControl;
   float FScaleOriginal = 1;
   TSVGImageWrapMode FWrapMode = TSVGImageWrapMode::iwFit;

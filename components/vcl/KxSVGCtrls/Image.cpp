@@ -102,7 +102,6 @@ void TKxSVGCustomView<TBase>::AttachSVGDocument(TKxSVGDocument* Value, bool Leav
   if (Value == FSVGDocument) return;
   if (FSVGDocument && LeaveOld) FSVGDocument->GetViewers()->Remove(static_cast<ISVGViewer*>(this));
   FSVGDocument = Value;
-  FSVGRoot = ReadSVGRoot();
   if (Value) Value->GetViewers()->Add(static_cast<ISVGViewer*>(this));
   PictureChanged();
 }
@@ -111,7 +110,6 @@ template <class TBase>
 void TKxSVGCustomView<TBase>::SetSVGRootID(const System::String& Value) {
   if (Value == FSVGRootID) return;
   FSVGRootID = Value;
-  FSVGRoot = ReadSVGRoot();
   PictureChanged();
 }
 
@@ -157,7 +155,6 @@ TMatrix TKxSVGCustomView<TBase>::GetAbsoluteMatrix() {
 
 template <class TBase>
 void TKxSVGCustomView<TBase>::DoSVGChanged(TObject*) {
-  FSVGRoot = ReadSVGRoot();
   PictureChanged();
 }
 
@@ -172,23 +169,25 @@ void TKxSVGCustomView<TBase>::ObjectChanged(TObject*) {
 }
 
 template <class TBase>
+TSVGGraphicElement* TKxSVGCustomView<TBase>::GetSVGRoot() {
+  return ReadSVGRoot();
+}
+
+template <class TBase>
 TSVGGraphicElement* TKxSVGCustomView<TBase>::ReadSVGRoot() {
-  if (!FSVGDocument) return nullptr;
-  TSVGDocument* document = FSVGDocument->GetSVG();
-  if (FSVGRootID.empty()) return document;
-  TSVGGraphicElement* element = nullptr;
-  return document->GetAllItems()->TryGetGraphicElement(FSVGRootID, element) ? element : nullptr;
+  return FindSVGRoot(FSVGDocument ? FSVGDocument->GetSVG() : nullptr, FSVGRootID);
 }
 
 template <class TBase>
 void TKxSVGCustomView<TBase>::UpdateBitmap() {
   if (!FBitmap) FBitmap = System::New<TSVGBitmap>();
-  if (!FSVGRoot) {
+  TSVGGraphicElement* root = ReadSVGRoot();
+  if (!root) {
     FBitmap->SetSize(0, 0);
     return;
   }
-  TSVGDocument* owner = FSVGRoot->GetOwner();
-  const TRectF bounds = (FDrawElementInPlace && owner ? static_cast<TSVGGraphicElement*>(owner) : FSVGRoot)
+  TSVGDocument* owner = root->GetOwner();
+  const TRectF bounds = (FDrawElementInPlace && owner ? static_cast<TSVGGraphicElement*>(owner) : root)
                             ->GetBoundsRect(TMatrix::Identity());
   const int32_t width = this->GetWidth(), height = this->GetHeight();
   if (!IsBuffered() || width == 0 || height == 0 || bounds.Width() == 0 || bounds.Height() == 0) return;
@@ -197,7 +196,7 @@ void TKxSVGCustomView<TBase>::UpdateBitmap() {
                                         bounds.Height(), FWrapMode, FScaleOriginal);
   FBitmap->SetSize(uint32_t(System::Round(size.cx)), uint32_t(System::Round(size.cy)));
   if (RendersOpaque()) FBitmap->GetCanvas()->Clear(OpaqueColor());
-  DrawSVGToBitmap(FBitmap, FSVGRoot, Kx::TKxGPSmoothingMode::smHighQuality, !RendersOpaque(), FDrawElementInPlace);
+  DrawSVGToBitmap(FBitmap, root, Kx::TKxGPSmoothingMode::smHighQuality, !RendersOpaque(), FDrawElementInPlace);
 }
 
 template <class TBase>
@@ -210,15 +209,16 @@ Kx::TKxGPCanvas* TKxSVGCustomView<TBase>::NewCanvas() {
 
 template <class TBase>
 TSVGGraphicElement* TKxSVGCustomView<TBase>::ElementAt(const TPointF& P, bool FitRoot) {
-  if (!FSVGRoot) return nullptr;
+  TSVGGraphicElement* root = ReadSVGRoot();
+  if (!root) return nullptr;
   System::TObjectPtr<Kx::TKxGPCanvas> canvas(NewCanvas());
-  const TRectF r = GetWrapModeRect(FSVGRoot, ClientRectF(this), FWrapMode, FScaleOriginal);
+  const TRectF r = GetWrapModeRect(root, ClientRectF(this), FWrapMode, FScaleOriginal);
   TPointF p = P;
   if (!WrapModeHitPoint(r, FWrapMode, p)) return nullptr;
-  if (!FitRoot) return FSVGRoot->ElementAtPos(canvas.get(), p, r, FFindOptions);
-  TMatrix m = FSVGRoot->FitToRect(r);
-  if (auto* document = dynamic_cast<TSVGDocument*>(FSVGRoot)) m = document->GetViewMatrix(m, r);
-  return FSVGRoot->ElementAtPos(m, canvas.get(), p, r, FFindOptions);
+  if (!FitRoot) return root->ElementAtPos(canvas.get(), p, r, FFindOptions);
+  TMatrix m = root->FitToRect(r);
+  if (auto* document = dynamic_cast<TSVGDocument*>(root)) m = document->GetViewMatrix(m, r);
+  return root->ElementAtPos(m, canvas.get(), p, r, FFindOptions);
 }
 
 template <class TBase>
@@ -284,15 +284,16 @@ void TKxSVGCustomView<TBase>::PaintPicture(const Kx::TKxGPColor* Background) {
   const TRectF r = ClientRectF(this);
   // Where a picture without area would leave the screen unpainted, it
   // clears it to its colour.
-  const bool clear = Background && FSVGRoot && HasNoArea(FSVGRoot->GetBoundsRect(TMatrix::Identity()));
+  TSVGGraphicElement* root = ReadSVGRoot();
+  const bool clear = Background && root && HasNoArea(root->GetBoundsRect(TMatrix::Identity()));
   if (clear) {
     canvas->Clear(*Background);
   } else if (IsBuffered()) {
     if (FQuality > 1) canvas->SetInterpolationMode(Kx::TKxGPInterpolationMode::imHighQualityBicubic);
     DrawBitmapWrapped(canvas.get(), GetBitmap(), r, FWrapMode, FOpacity);
-  } else if (FSVGRoot) {
+  } else if (root) {
     // Opacity is 1 here: any lower value makes the control buffered.
-    DrawSVGWrapped(canvas.get(), FSVGRoot, r, FWrapMode, FScaleOriginal, FDrawElementInPlace);
+    DrawSVGWrapped(canvas.get(), root, r, FWrapMode, FScaleOriginal, FDrawElementInPlace);
   }
 }
 

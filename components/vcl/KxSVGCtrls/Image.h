@@ -75,8 +75,9 @@ public:
   TSVGFindOptions GetFindOptions() const { return FFindOptions; }
   void SetFindOptions(TSVGFindOptions Value) { FFindOptions = Value; }
 
-  // The element drawn, as last read from the document (ReadSVGRoot).
-  TSVGGraphicElement* GetSVGRoot() const { return FSVGRoot; }
+  // The element drawn, read from the document (ReadSVGRoot) whenever it is
+  // asked for: an element the document has freed since is not found.
+  TSVGGraphicElement* GetSVGRoot();
   // The cached picture, rendered first when stale.
   TSVGBitmap* GetBitmap();
   // Whether the bitmap waits to be rendered.
@@ -88,7 +89,7 @@ public:
   // Buffered, or drawn with an opacity below 1, or tiled.
   virtual bool IsBuffered();
 
-  // The document changed: the root is read again and the bitmap is stale.
+  // The document changed: the bitmap is stale.
   void DoSVGChanged(System::TObject* Sender) override;
   System::TComponent* GetComponent() override { return this; }
   using TBase::GetComponent;
@@ -153,7 +154,6 @@ private:
   System::String FSVGRootID;
   TKxSVGDocument* FSVGDocument = nullptr;
   TSVGImageWrapMode FWrapMode = TSVGImageWrapMode::iwFit;
-  TSVGGraphicElement* FSVGRoot = nullptr;
   float FOpacity = 1;
   Kx::TKxTransform* FTransform;
   float FScaleOriginal = 1;

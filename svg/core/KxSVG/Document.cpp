@@ -249,24 +249,30 @@ void TSVGDocument::ElementNotification(System::TObject* Sender, TSVGElement* Ite
   else if (Sender && Sender->Is<TSVGElement>())
     source = static_cast<TSVGElement*>(Sender);
   const bool ownList = !source;
-  // A child of the own list that the list has removed is freed last, also
-  // when a handler raises.
-  const TRemovedChild removed(ownList && Item != FUnheard && Action == TNotification::cnRemoved ? Item : nullptr);
-  if (ownList) {
-    // The document's own child list: the element's handling first.
-    if (Item == FUnheard) return;
-    HandleChildNotification(Item, Action);
-    if (FOwner && FOwner != this) FOwner->ElementNotification(this, Item, Action);
-    source = this;
-  }
-  if (GetUpdateCount() == 0 && !FElementState.Contains(TSVGElementStateFlag::esDestroying)) {
-    if ((Action == TNotification::cnRemoved || Action == TNotification::cnExtracted) && FOnRemoveElement)
-      FOnRemoveElement(source, Item);
-    else if (Action == TNotification::cnAdded && FOnAddElement)
-      FOnAddElement(source, Item);
+  if (ownList && Item == FUnheard) return;
+  {
+    // A child of the own list that the list has removed is freed last, also
+    // when a handler raises.
+    const TRemovedChild removed(ownList && Action == TNotification::cnRemoved ? Item : nullptr);
+    if (ownList) {
+      // The document's own child list: the element's handling first.
+      HandleChildNotification(Item, Action);
+      if (FOwner && FOwner != this) FOwner->ElementNotification(this, Item, Action);
+      source = this;
+    }
+    if (GetUpdateCount() == 0 && !FElementState.Contains(TSVGElementStateFlag::esDestroying)) {
+      if ((Action == TNotification::cnRemoved || Action == TNotification::cnExtracted) && FOnRemoveElement)
+        FOnRemoveElement(source, Item);
+      else if (Action == TNotification::cnAdded && FOnAddElement)
+        FOnAddElement(source, Item);
+    }
+    // A removal from an element's list is signalled by that element once
+    // the child is freed (see TSVGElement::ElementNotification).
+    if (Action == TNotification::cnRemoved && !ownList) return;
   }
   // An announced addition is signalled by its report while changes are
-  // batched (see TSVGElement::ElementNotification).
+  // batched (see TSVGElement::ElementNotification); a removal once the
+  // child is freed, so that the change handlers no longer find it.
   if (Action != TNotification::cnAdding || !BatchesChanges()) Change(source);
 }
 

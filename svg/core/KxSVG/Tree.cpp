@@ -62,7 +62,14 @@ void TSVGElement::AfterConstruction() {
 
 void TSVGElement::BeforeDestruction() {
   FElementState.Include(TSVGElementStateFlag::esDestroying);
-  Detach();
+  // Free goes on to delete the element only when this returns: what the
+  // handlers raise while it leaves is dropped here, once it has left
+  // everything (a child list that frees a removed child passes it on,
+  // FreeRemoved).
+  try {
+    Detach();
+  } catch (...) {
+  }
   inherited::BeforeDestruction();
 }
 
@@ -70,22 +77,43 @@ void TSVGElement::Detach() {
   if (FDetached) return;
   FDetached = true;
   FElementState.Include(TSVGElementStateFlag::esDestroying);
+  // Every step is taken whatever the handlers told of it raise; the first
+  // exception leaves at the end.
+  std::exception_ptr raised;
+  auto step = [&raised](auto&& Step) {
+    try {
+      Step();
+    } catch (...) {
+      if (!raised) raised = std::current_exception();
+    }
+  };
   if (FItems) {
     if (ChildListUnheard())
-      FreeChildrenUnheard();
+      step([this] { FreeChildrenUnheard(); });
     else
-      FItems->Clear();
+      step([this] { FItems->Clear(); });
+    // The children a handler's exception left in the list go unheard; each
+    // round frees one at least.
+    while (FItems->Count() > 0) step([this] { FreeChildrenUnheard(); });
   }
   if (TSVGElement* parent = FParent) {
-    if (parent->FItems) parent->FItems->Extract(this);
+    if (parent->FItems) {
+      step([this, parent] { parent->FItems->Extract(this); });
+      // Refused by a handler before it was taken out: out unheard.
+      if (parent->FItems->Contains(this)) {
+        parent->Refuse(this);
+        parent->MarkContainerBoundsStale();
+      }
+    }
     FParent = nullptr;
   }
-  NotifyListeners();
+  step([this] { NotifyListeners(); });
   DropListeners();
   StopListeningToAll();
   // A document freed whole empties its table before its tree goes; an
   // element made for it meanwhile is entered again and leaves as usual.
   if (FOwner && FOwner != this && FOwner->GetAllItems()->Count() > 0) LeaveIDTable(FOwner->GetAllItems());
+  if (raised) std::rethrow_exception(raised);
 }
 
 bool TSVGElement::ChildListUnheard() const {
@@ -417,21 +445,39 @@ void TSVGElement::Refuse(TSVGElement* Item) {
 void TSVGElement::ElementNotification(System::TObject*, TSVGElement* Item, TNotification Action) {
   if (Item == FUnheard) return;
   HandleChildNotification(Item, Action);
-  // Passed on first, so that the document's handlers see a live element;
-  // freed then even when one of them raises.
-  const TRemovedChild removed(Action == TNotification::cnRemoved ? Item : nullptr);
-  // While the document (and every one above it) batches its changes, the
-  // announcement of an addition gives it nothing to do: it fires no event
-  // then, and the report of the addition that follows signals the change.
-  if (FOwner && FOwner != this && !FOwner->FTearingDown &&
-      (Action != TNotification::cnAdding || !FOwner->BatchesChanges()))
-    FOwner->ElementNotification(this, Item, Action);
+  const bool heard = FOwner && FOwner != this && !FOwner->FTearingDown;
+  {
+    // Passed on first, so that the document's handlers see a live element;
+    // freed then even when one of them raises.
+    const TRemovedChild removed(Action == TNotification::cnRemoved ? Item : nullptr);
+    // While the document (and every one above it) batches its changes, the
+    // announcement of an addition gives it nothing to do: it fires no event
+    // then, and the report of the addition that follows signals the change.
+    if (heard && (Action != TNotification::cnAdding || !FOwner->BatchesChanges()))
+      FOwner->ElementNotification(this, Item, Action);
+  }
+  // The document signals a removal once the child is freed (it has left the
+  // id table then): what its change handlers look up is there.
+  if (heard && Action == TNotification::cnRemoved) FOwner->Change(this);
 }
 
 void TSVGElement::FreeRemoved(TSVGElement* Item) {
   // It has left the list already: it need not look for itself there.
   Item->FParent = nullptr;
+  // It leaves everything and is freed whatever the handlers told of its
+  // own children raise; the first exception passes on after.
+  // (No handler hears a tree that is freed whole.)
+  std::exception_ptr raised;
+  if (!Item->ChildListUnheard()) {
+    try {
+      Item->FElementState.Include(TSVGElementStateFlag::esDestroying);
+      Item->Detach();
+    } catch (...) {
+      raised = std::current_exception();
+    }
+  }
   System::Free(Item);
+  if (raised) std::rethrow_exception(raised);
 }
 
 void TSVGElement::SetParent(TSVGElement* Value) {
@@ -520,11 +566,21 @@ void TSVGElement::NotifyListeners() {
   if (!FRare || FRare->Listeners.empty()) return;
   // A listener may stop listening, or free another listener, while it is
   // told: each one is called only while it is still on the list. The links
-  // stay while the element lives.
+  // stay while the element lives. Every listener is told, whatever one of
+  // them raises (each drops what it refers to); the first exception leaves
+  // at the end.
   const std::vector<TSVGElement*> listeners = FRare->Listeners;
   const std::vector<TSVGElement*>& current = FRare->Listeners;
-  for (TSVGElement* listener : listeners)
-    if (std::find(current.begin(), current.end(), listener) != current.end()) listener->NotifyListener(this);
+  std::exception_ptr raised;
+  for (TSVGElement* listener : listeners) {
+    if (std::find(current.begin(), current.end(), listener) == current.end()) continue;
+    try {
+      listener->NotifyListener(this);
+    } catch (...) {
+      if (!raised) raised = std::current_exception();
+    }
+  }
+  if (raised) std::rethrow_exception(raised);
 }
 
 void TSVGElement::DropListeners() {

@@ -459,6 +459,42 @@ TEST(FmxDesignCanvas, EmptiedDocumentForgetsTheLastElementAndTheDefs) {
   }
 }
 
+// The caller frees the element recorded last and the defs element and puts
+// elements of its own of the same classes in their place (made where the
+// freed ones were, as like as not): the stroke of the same rectangle does
+// not complete the caller's rectangle, and a gradient goes into a defs
+// element of the canvas's, not into the caller's.
+TEST(FmxDesignCanvas, ElementsOfTheCallersInPlaceOfFreedOnesAreNotTakenForTheRecordedOnes) {
+  auto canvas = NewCanvas(nullptr, nullptr);
+  TSVGDocument* doc = canvas->GetSVG();
+  ASSERT_TRUE(canvas->BeginScene());
+  SolidFill(canvas.get(), 0xFFFF0000);
+  canvas->FillRect(R, 1);
+  System::Free(doc->GetItem(1));
+  System::Free(doc->GetItem(0));
+  auto* defs = New<TSVGDefs>(doc);
+  defs->SetID(u"callers");
+  doc->Add(defs);
+  auto* rect = New<TSVGRectangle>(doc);
+  rect->SetBoundsRect(R);
+  rect->GetPen()->SetKind(TBrushKind::None);
+  doc->Add(rect);
+  SolidStroke(canvas.get(), 0xFF0000FF);
+  canvas->DrawRect(R, 1);
+  ASSERT_EQ(Types(doc), "rect rect");
+  EXPECT_EQ(rect->GetPen()->GetKind(), TBrushKind::None);
+  MakeGradient(canvas->GetFill(), TGradientStyle::Linear, 0xFFFF0000, 0xFF0000FF);
+  canvas->FillEllipse(R, 1);
+  EXPECT_EQ(defs->Count(), 0);
+  const System::String uri = Last(doc)->GetBrush()->GetURI();
+  TSVGElement* gradient = nullptr;
+  ASSERT_TRUE(doc->GetAllItems()->TryGetValue(uri, gradient));
+  ASSERT_NE(gradient->GetParent(), nullptr);
+  EXPECT_EQ(gradient->GetParent()->GetSVGType(), TSVGElementType::etDefs);
+  EXPECT_NE(gradient->GetParent()->GetID(), u"callers");
+  canvas->EndScene();
+}
+
 TEST(FmxDesignCanvas, BeginningASceneOrClearingLeavesOnlyANewEmptyDefs) {
   for (const TResetCase& test : ResetCases) {
     if (test.Name == std::string("caller's clear")) continue;

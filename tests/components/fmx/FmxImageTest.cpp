@@ -16,6 +16,7 @@
 #include "svg/core/KxSVG/Document.h"
 #include "tests/components/fmx/FmxRecordingCanvas.h"
 #include "tests/platform/fmx/FmxTestPixels.h"
+#include "tests/support/ElementRemovals.h"
 
 using namespace KxFmx;
 using FmxTest::TBitmapDraw;
@@ -435,6 +436,40 @@ TEST(FmxSVGImage, ShowsOneElementOrNothingForAnIdOfNoGraphicElement) {
     image->PaintTo(&empty, image->GetLocalRect());
     EXPECT_TRUE(empty.Draws.empty());
   }
+}
+
+// A control showing one element of its document (SVGRootID), buffered or
+// not, while that element leaves the document and is freed in each way the
+// tree allows: the control shows nothing more, and painting, resizing,
+// clicking and cursor tracking follow nothing freed.
+TEST(FmxSVGImage, ShownElementThatLeavesTheDocumentIsNotFollowed) {
+  for (const KxTest::TElementRemoval& road : KxTest::ElementRemovals)
+    for (bool buffered : {true, false}) {
+      SCOPED_TRACE(std::string(road.Name) + (buffered ? ", buffered" : ", direct"));
+      System::TObjectPtr<TKxFmxSVGDocument> doc(NewDocument(KxTest::RemovableRect()));
+      System::TObjectPtr<Fmx::TScene> scene(System::New<Fmx::TScene>(nullptr));
+      scene->SetSize(120, 120);
+      auto* image = System::New<TKxSVGImage>(nullptr);
+      image->SetParent(scene.get());
+      image->SetSize(100, 100);
+      image->SetBuffered(buffered);
+      image->SetSVGDocument(doc.get());
+      image->SetSVGRootID(u"r");
+      image->SetCursorTracking(true);
+      int clicks = 0;
+      image->SetOnClickElement([&](System::TObject*, TSVGGraphicElement*) { ++clicks; });
+      ASSERT_NE(image->GetSVGRoot(), nullptr);
+      scene->PaintScene();
+      EXPECT_TRUE(FmxTest::NearColor(FmxTest::PixelAt(scene->GetBitmap(), 50, 50), 0xFFFF0000, 8));
+      road.Remove(doc->GetSVG(), [&] { scene->PaintScene(); });
+      EXPECT_EQ(image->GetSVGRoot(), nullptr);
+      image->SetSize(120, 120);
+      scene->PaintScene();
+      EXPECT_FALSE(FmxTest::NearColor(FmxTest::PixelAt(scene->GetBitmap(), 50, 50), 0xFFFF0000, 64));
+      Fmx::SendMouseMove(image, {}, 50, 50);
+      Fmx::SendMouseUp(image, Fmx::TMouseButton::mbLeft, {}, 50, 50);
+      EXPECT_EQ(clicks, 0);  // no root: nothing to test
+    }
 }
 
 TEST(FmxSVGImage, ZeroSizeOrEmptyBoundsKeepTheStaleMark) {

@@ -643,6 +643,41 @@ TEST(DesignCanvas, GradientAfterTheCallerClearedTheDocumentGetsANewDefs) {
   EXPECT_EQ(doc->GetItem(1)->GetSVGType(), TSVGElementType::etRectangle);
 }
 
+// The caller frees the element recorded last and the defs element and puts
+// elements of its own of the same classes in their place (made where the
+// freed ones were, as like as not): the stroke of the same rectangle does
+// not complete the caller's rectangle, and a gradient goes into a defs
+// element of the canvas's, not into the caller's.
+TEST(DesignCanvas, ElementsOfTheCallersInPlaceOfFreedOnesAreNotTakenForTheRecordedOnes) {
+  auto doc = NewOwned<TSVGDocument>(nullptr);
+  auto canvas = NewCanvas(nullptr, doc.get());
+  const TRectF r(10, 10, 60, 40);
+  auto red = SolidBrush(0xFFFF0000);
+  canvas->FillRect(r, 0, 0, {}, 1, red.get(), Round);
+  System::Free(doc->GetItem(1));
+  System::Free(doc->GetItem(0));
+  auto* defs = New<TSVGDefs>(doc.get());
+  defs->SetID(u"callers");
+  doc->Add(defs);
+  auto* rect = New<TSVGRectangle>(doc.get());
+  rect->SetBoundsRect(r);
+  rect->GetPen()->SetKind(TKxGPBrushKind::bkNone);
+  doc->Add(rect);
+  auto blue = SolidPen(0xFF0000FF);
+  canvas->DrawRect(r, 0, 0, {}, 1, blue.get(), Round);
+  ASSERT_EQ(Types(doc.get()), "rect rect");
+  EXPECT_EQ(rect->GetPen()->GetKind(), TKxGPBrushKind::bkNone);
+  auto gradient = GradientBrush(TKxGPGradientStyle::gsLinear);
+  canvas->FillEllipse(r, 1, gradient.get());
+  EXPECT_EQ(defs->Count(), 0);
+  const String uri = Graphic(doc->GetItem(doc->Count() - 1))->GetBrush()->GetURI();
+  TSVGElement* element = nullptr;
+  ASSERT_TRUE(doc->GetAllItems()->TryGetValue(uri, element));
+  ASSERT_NE(element->GetParent(), nullptr);
+  EXPECT_EQ(element->GetParent()->GetSVGType(), TSVGElementType::etDefs);
+  EXPECT_NE(element->GetParent()->GetID(), u"callers");
+}
+
 TEST(DesignCanvas, RecordingOffRecordsNothing) {
   auto target = WhiteBitmap(20, 20);
   auto canvas = NewCanvas(target->GetCanvas(), nullptr);

@@ -21,6 +21,7 @@
 #include "svg/core/KxSVG/Document.h"
 #include "tests/support/ComponentStreamNames.h"
 #include "tests/support/ControlPaint.h"
+#include "tests/support/ElementRemovals.h"
 
 namespace {
 
@@ -56,9 +57,12 @@ class TCounting : public C {
 public:
   using C::C;
   int Renders = 0;
+  // How often the control heard of a document change.
+  int Told = 0;
   // Runs after the control heard of a document change (it may free it).
   std::function<void()> AfterSVGChanged;
   void DoSVGChanged(System::TObject* Sender) override {
+    ++Told;
     C::DoSVGChanged(Sender);
     if (AfterSVGChanged) AfterSVGChanged();
   }
@@ -734,6 +738,69 @@ TEST(KxSVGImageControls, ControlsFreedWhileTheDocumentTellsOfAChange) {
   Free(doc);
   EXPECT_EQ(first->GetSVGDocument(), nullptr);
   Free(first);
+}
+
+// A control showing one element of its document (SVGRootID), buffered or
+// not, while that element leaves the document and is freed in each way the
+// tree allows: the control shows nothing more, and painting, resizing,
+// clicking and cursor tracking follow nothing freed.
+template <class C>
+void ShowElementThenRemoveIt(const KxTest::TElementRemoval& Road, bool Buffered) {
+  TKxSVGDocument* doc = NewDocument(KxTest::RemovableRect());
+  auto* form = New<Vcl::TPanel>(nullptr);
+  form->SetBounds(0, 0, 100, 100);
+  C* c = NewView<C>(doc, 100, 100, form);
+  c->SetParent(form);
+  c->SetSVGRootID(u"r");
+  c->SetBuffered(Buffered);
+  c->SetCursorTracking(true);
+  std::vector<TSVGGraphicElement*> clicked;
+  c->SetOnClickElement([&](System::TObject*, TSVGGraphicElement* Element) { clicked.push_back(Element); });
+  ASSERT_NE(c->GetSVGRoot(), nullptr);
+  EXPECT_TRUE(PixelNear(PaintControl(c, 0).get(), 50, 50, RedPixel, 8));
+  Road.Remove(doc->GetSVG(), [&] { PaintControl(c, 0); });
+  EXPECT_EQ(c->GetSVGRoot(), nullptr);
+  c->SetBounds(0, 0, 120, 120);
+  form->SetBounds(0, 0, 120, 120);
+  EXPECT_FALSE(PixelNear(PaintControl(c, 0).get(), 50, 50, RedPixel, 64));
+  Vcl::SendMouseMove(form, {}, TPoint(50, 50));
+  Vcl::SendMouseUp(form, TMouseButton::mbLeft, {}, TPoint(50, 50));
+  EXPECT_EQ(clicked, std::vector<TSVGGraphicElement*>{nullptr});
+  Free(form);
+  Free(doc);
+}
+
+TEST(KxSVGImageControls, ShownElementThatLeavesTheDocumentIsNotFollowed) {
+  for (const KxTest::TElementRemoval& road : KxTest::ElementRemovals)
+    for (bool buffered : {true, false}) {
+      SCOPED_TRACE(std::string(road.Name) + (buffered ? ", buffered" : ", direct"));
+      ShowElementThenRemoveIt<TImage>(road, buffered);
+      ShowElementThenRemoveIt<TScreen>(road, buffered);
+    }
+}
+
+// A viewer frees another while the document tells of a change, and a new
+// one joins then (made where the freed one was, as like as not): the new
+// one hears of the next change only.
+TEST(KxSVGImageControls, AViewerThatJoinsWhileTheDocumentTellsOfAChangeHearsTheNextOne) {
+  TKxSVGDocument* doc = NewDocument(HalfRed);
+  TImage* first = NewView<TImage>(doc);
+  TImage* second = NewView<TImage>(doc);
+  TImage* joined = nullptr;
+  first->AfterSVGChanged = [&] {
+    if (joined) return;
+    Free(std::exchange(second, nullptr));
+    joined = NewView<TImage>(doc);
+  };
+  doc->GetSVG()->SetDefaultShapeRendering(TSVGShapeRendering::srnAuto);
+  ASSERT_NE(joined, nullptr);
+  EXPECT_EQ(joined->Told, 0);
+  doc->GetSVG()->SetDefaultShapeRendering(TSVGShapeRendering::srnGeometricPrecision);
+  EXPECT_EQ(joined->Told, 1);
+  EXPECT_EQ(first->Told, 2);
+  Free(joined);
+  Free(first);
+  Free(doc);
 }
 
 TEST(KxSVGImageControls, ComponentStreamRoundTrip) {

@@ -12,6 +12,7 @@
 #include "components/vcl/KxSVGCtrls.h"
 #include "svg/core/KxSVG/Document.h"
 #include "tests/support/ComponentStreamNames.h"
+#include "tests/support/ElementRemovals.h"
 
 namespace {
 
@@ -237,6 +238,32 @@ TEST(SVGPanelTest, PanelAndComponentFreedInAnyOrder) {
   Free(doc);
   EXPECT_EQ(panel->GetSVGDocument(), nullptr);
   Free(panel);
+}
+
+// An element leaves the document in each way the tree allows while the
+// panel generates for it (root id "r") or for the whole document: once the
+// document tells of it, its controls are gone; a resize afterwards follows
+// nothing freed.
+TEST(SVGPanelTest, ElementThatLeavesTheDocumentTakesItsControlsAlong) {
+  for (const KxTest::TElementRemoval& road : KxTest::ElementRemovals)
+    for (const char16_t* root : {u"r", u""}) {
+      SCOPED_TRACE(std::string(road.Name) + (*root ? ", root r" : ", whole document"));
+      TFixture f;
+      f.Doc->GetLines()->SetText(KxTest::RemovableRect());
+      f.Panel->SetSVGRootID(root);
+      ASSERT_NE(f.Panel->FindControl(u"r"), nullptr);
+      road.Remove(f.Doc->GetSVG(), [] {});
+      if (*root) {
+        EXPECT_EQ(f.Panel->SVGRoot(), nullptr);
+      }
+      if (road.Told) {
+        EXPECT_EQ(f.Panel->FindControl(u"r"), nullptr);
+      }
+      f.Panel->SetBounds(0, 0, 150, 120);
+      if (road.Told) {
+        EXPECT_EQ(f.Panel->FindControl(u"r"), nullptr);
+      }
+    }
 }
 
 TEST(SVGPanelTest, StreamRoundTripLinksAndGeneratesOnce) {

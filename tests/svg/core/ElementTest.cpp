@@ -289,6 +289,28 @@ TEST(SVGElementChildrenTest, ExtractedChildrenBelongToTheCallerAndDeletedOnesAre
   EXPECT_FALSE(doc->GetAllItems()->ContainsKey(id));  // freed: its id left the table
 }
 
+// The document signals a removal once the element is freed (from the
+// document's own list or a descendant's): a change handler that looks it up
+// by id no longer finds it, while the removal event still sees it.
+TEST(SVGElementChildrenTest, ARemovalIsSignalledOnceTheElementIsFreed) {
+  for (bool own : {true, false}) {
+    SCOPED_TRACE(own ? "document's list" : "group's list");
+    auto doc = NewDocument();
+    auto* g = doc->GetItem(doc->Add(New<TSVGGroup>(doc.get())));
+    TSVGElement* parent = own ? static_cast<TSVGElement*>(doc.get()) : g;
+    parent->GetItem(parent->Add(New<TSVGGroup>(doc.get())))->SetID(u"r");
+    std::vector<std::string> events;
+    auto held = [&] { return doc->GetAllItems()->ContainsKey(u"r") ? " r" : ""; };
+    doc->SetOnRemoveElement([&](System::TObject*, TSVGElement*) { events.push_back(std::string("remove") + held()); });
+    doc->SetOnChange([&](System::TObject* Sender) {
+      EXPECT_EQ(Sender, parent);
+      events.push_back(std::string("change") + held());
+    });
+    parent->GetItems()->Delete(parent->Count() - 1);
+    EXPECT_EQ(events, (std::vector<std::string>{"change r", "remove r", "change"}));
+  }
+}
+
 TEST(SVGElementChildrenTest, DocumentEventsComeInTheOrderOfTheChange) {
   auto doc = NewDocument();
   std::vector<std::string> events;

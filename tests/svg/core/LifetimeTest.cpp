@@ -1010,6 +1010,48 @@ TEST(SVGLifetimeTest, ARemoveHandlerThatRaisesStillFreesTheChild) {
   }
 }
 
+// A remove handler that raises for every element while a removed element's
+// own children are told of (by Delete, Clear of the element or of its list,
+// or freeing their group): the element and its children are freed whole all
+// the same, their ids free for new elements. The exception reaches the
+// caller of Delete and Clear; freeing drops it.
+TEST(SVGLifetimeTest, ARemoveHandlerThatRaisesForItsChildrenStillFreesTheRemovedElementWhole) {
+  struct TRoad {
+    const char* Name;
+    std::function<void(TSVGElement* Group)> Remove;
+    bool Raises;
+  } roads[] = {
+      {"delete", [](TSVGElement* g) { g->GetItems()->Delete(1); }, true},
+      {"clear", [](TSVGElement* g) { g->Clear(); }, true},
+      {"clear of the list", [](TSVGElement* g) { g->GetItems()->Clear(); }, true},
+      {"group freed", [](TSVGElement* g) { System::Free(g); }, false},
+  };
+  for (const TRoad& road : roads) {
+    SCOPED_TRACE(road.Name);
+    auto doc = NewDocument();
+    doc->LoadFromText(
+        u"<svg xmlns='http://www.w3.org/2000/svg'><g id='g'><rect id='s'/><g id='r'><rect id='q'/></g></g></svg>");
+    TSVGElement* g = nullptr;
+    ASSERT_TRUE(doc->GetAllItems()->TryGetValue(u"g", g));
+    int told = 0;
+    doc->SetOnRemoveElement([&](System::TObject*, TSVGElement*) {
+      ++told;
+      throw System::Exception(u"refused");
+    });
+    if (road.Raises)
+      EXPECT_THROW(road.Remove(g), System::Exception);
+    else
+      EXPECT_NO_THROW(road.Remove(g));
+    doc->SetOnRemoveElement(nullptr);
+    EXPECT_GE(told, 2);  // r, then q as r is freed
+    for (const char16_t* id : {u"r", u"q"}) EXPECT_FALSE(doc->GetAllItems()->ContainsKey(id));
+    auto* group = New<TSVGGroup>(doc.get());
+    doc->Add(group);
+    group->SetID(u"r");
+    EXPECT_EQ(group->GetID(), u"r");
+  }
+}
+
 // Elements kept after a load that failed read no more: each inherits its
 // font from its group, which in turn inherits from the document.
 TEST(SVGLifetimeTest, ElementsKeptAfterAFailedLoadInheritTheirFont) {
