@@ -181,10 +181,12 @@ void Load(TSVGDocument* Document, const std::string& Input) {
   Document->LoadFromStream(stream.get());
 }
 
-// What a failure of the graphics layer means to someone drawing a picture.
-std::string DrawingFailure(const std::string& Message) {
-  if (System::UTF8ToString(Message) == Kx::SGDIPOutOfMemory) return "not enough memory";
-  return "the drawing failed (" + Message + ")";
+// What a failure of the graphics layer means to someone drawing a picture;
+// the layer's own words name its back end, which means nothing to them.
+std::string DrawingFailure(const System::String& Message) {
+  if (Message == Kx::SGDIPOutOfMemory) return "not enough memory";
+  if (Message == Kx::SGDIPValueOverflow) return "the picture is too large";
+  return "the drawing failed";
 }
 
 // Writes the picture's bytes to standard output, or into the file Output.
@@ -235,7 +237,7 @@ void Run(const TArguments& Args) {
     bitmap->SaveToStream(png.get(), std::bit_cast<System::TGUID>(GdiPlus::Encoding::kPngEncoder));
   } catch (const Kx::EGDIPException& e) {
     throw std::runtime_error("cannot draw " + input + " at " + std::to_string(width) + " x " + std::to_string(height) +
-                             " pixels: " + DrawingFailure(e.what()));
+                             " pixels: " + DrawingFailure(e.Message()));
   }
   Write(std::string_view(reinterpret_cast<const char*>(png->Memory()), std::size_t(png->GetSize())), Args.Output);
 }
