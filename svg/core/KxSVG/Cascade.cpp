@@ -650,6 +650,8 @@ struct TSVGDeclarations {
   std::vector<String> Values;
   // The "marker" shorthand; empty when not given.
   String Marker;
+  // The mask, which is kept as text; empty when not given.
+  String MaskText;
   // The paints of a rule, worked out once for every element the rule
   // reaches (only a rule's declarations are shared).
   bool Shared = false;
@@ -664,6 +666,7 @@ struct TSVGDeclarations {
     Values.clear();
     Values.reserve(std::size_t(Count));
     Marker.clear();
+    MaskText.clear();
     Fill = Stroke = TPaintMemo();
   }
 
@@ -671,6 +674,8 @@ struct TSVGDeclarations {
   void Add(const String& Name, P Property, const String& Value) {
     if (Property == P::ipMarker || (Property == P::ipNone && IsName(Name, u"marker"))) {
       Marker = Value;
+    } else if (Property == P::ipNone && IsName(Name, u"mask")) {
+      MaskText = Value;
     } else if (Property == P::ipFont) {
       AddFont(Value);
     } else if (Property != P::ipNone) {
@@ -1275,7 +1280,7 @@ void TSVGGraphicElement::ApplyDeclarations(TSVGDeclarations& Declarations, TSVGS
   const String& marker = declarations.Marker;
   // Attributes that are no presentation property (id, class, geometry)
   // leave nothing to apply.
-  if (declarations.Values.empty() && marker.empty()) return;
+  if (declarations.Values.empty() && marker.empty() && declarations.MaskText.empty()) return;
   auto given = [&](P Property) -> const String& { return declarations.Given(Property); };
   // In a pass, the changes of the owned objects are told once, after the
   // set.
@@ -1490,6 +1495,11 @@ void TSVGGraphicElement::ApplyDeclarations(TSVGDeclarations& Declarations, TSVGS
     markerStep(P::ipMarkerStart, &TReferences::MarkerStart);
     markerStep(P::ipMarkerMid, &TReferences::MarkerMid);
     markerStep(P::ipMarkerEnd, &TReferences::MarkerEnd);
+  }
+  // The mask is kept as given, blanks aside; a blank value gives nothing.
+  if (!declarations.MaskText.empty()) {
+    const String mask = System::Trim(declarations.MaskText);
+    if (!mask.empty() && mask != GetMask()) References().Mask = mask, changed = true;
   }
   hold.Release();
   if (changed) Change(this);

@@ -1,6 +1,7 @@
 // Internal helpers of the element tree's container sections: the element
-// factory's last step, and the build's way of adding a shape to a clip
-// region (Containers_vcl.cpp, Containers_fmx.cpp).
+// factory's last step, the tag an element is written under, and the
+// build's way of adding a shape to a clip region (Containers_vcl.cpp,
+// Containers_fmx.cpp).
 #pragma once
 
 #include <algorithm>
@@ -20,6 +21,10 @@ int SVGAddNewChild(TSVGElement* Parent, TSVGElementClass Class, TSVGDocument* Ow
 // handler, ids not enforced unique), it is made without the automatic id
 // that the id read would replace at once.
 int SVGAddNewChild(TSVGElement* Parent, TSVGElementClass Class, TSVGDocument* Owner, const Xml::IXMLNodePtr& Node);
+
+// The tag an element is written under: its type's name, or the tag a
+// placeholder was read with ('' for an element of no type).
+System::String SVGElementTagName(const TSVGElement* Element);
 
 // While it lives, the next element made for Owner takes no automatic id.
 class TSVGNoAutomaticIDScope {

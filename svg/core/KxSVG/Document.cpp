@@ -36,6 +36,16 @@ String LanguageTag(std::string_view Locale) {
   return System::UTF8ToString(tag);
 }
 
+// Whether the language tags A and B name the same language: the same tag,
+// or the same primary subtag (en-GB and en-US are both English), letter
+// case aside. A primary subtag of one letter (x-, i-) names no language of
+// its own, so such tags match only exactly.
+bool SameLanguage(System::StringView A, System::StringView B) {
+  if (System::SameText(A, B)) return true;
+  const System::StringView primaryA = A.substr(0, A.find(u'-')), primaryB = B.substr(0, B.find(u'-'));
+  return primaryA.size() > 1 && System::SameText(primaryA, primaryB);
+}
+
 TSVGLanguagesProvider& LanguagesProvider() {
   static TSVGLanguagesProvider provider;
   return provider;
@@ -432,7 +442,7 @@ bool TSVGDocument::SupportsLanguage(const String& Language) {
   }
   for (const String& candidate : candidates)
     for (const String& p : parts)
-      if (System::StartsText(p, candidate)) return true;
+      if (SameLanguage(p, candidate)) return true;
   return false;
 }
 

@@ -182,8 +182,9 @@ public:
   virtual void UpdateElementLists();
   // An SVG 1.1 feature string that the library supports (exact match).
   virtual bool SupportsFeature(const System::String& Feature);
-  // Some part of Language (split at commas and blanks) begins some preferred
-  // language, ignoring case.
+  // Some part of Language (split at commas and blanks) names the language
+  // of some preferred one: the same tag, or the same primary subtag of two
+  // letters or more (en accepts en-US, en-GB accepts en-US), ignoring case.
   virtual bool SupportsLanguage(const System::String& Language);
   // Cuts a style sheet into rules (DoAddStyle for each selector).
   virtual void ReadStyles(const System::String& Text);

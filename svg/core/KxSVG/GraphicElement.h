@@ -407,6 +407,10 @@ public:
   void SetMarkerMidURI(const System::String& Value);
   const System::String& GetMarkerEndURI();
   void SetMarkerEndURI(const System::String& Value);
+  // The mask property as it was given ("url(#m)", trimmed; '' when none):
+  // kept and written back, never drawn. It is not inherited.
+  const System::String& GetMask() const;
+  void SetMask(const System::String& Value);
   TSVGShapeRendering GetShapeRendering();
   void SetShapeRendering(TSVGShapeRendering Value);
   TSVGTextRendering GetTextRendering();
@@ -573,10 +577,10 @@ private:
   // Whether anything may read the canvas font while this element draws:
   // a text element, or a drawing event of the owner document.
   bool CanvasFontObserved();
-  // The ids an element names (clip-path, filter, markers): kept together,
-  // and only by elements that name one.
+  // The ids an element names (clip-path, filter, markers) and the text of
+  // its mask: kept together, and only by elements that give one.
   struct TReferences {
-    System::String Clip, Filter, MarkerStart, MarkerMid, MarkerEnd;
+    System::String Clip, Filter, MarkerStart, MarkerMid, MarkerEnd, Mask;
   };
   TReferences& References();
   // GetPreferredStyles without making a set (null for an empty one).

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <iterator>
 #include <new>
 #include <string>
 #include <string_view>
@@ -369,6 +370,14 @@ bool NameIs(System::StringView Name, const char16_t (&Text)[N]) {
   return Name.size() == N - 1 && std::memcmp(Name.data(), Text, (N - 1) * sizeof(char16_t)) == 0;
 }
 
+// The SVG 1.1 elements that have no element type: read and written back as
+// placeholders, as the unsupported types are, content and all.
+bool IsKeptElementName(System::StringView Name) {
+  static constexpr System::StringView names[] = {u"mask",    u"color-profile", u"cursor",  u"mpath",      u"feFuncA",
+                                                 u"feFuncB", u"feFuncG",       u"feFuncR", u"feMergeNode"};
+  return std::find(std::begin(names), std::end(names), Name) != std::end(names);
+}
+
 // The rule shared by documents and groups. Style sheets go to aStyleSheets
 // (nothing when null); the base rule of the graphic element takes what the
 // registry does not name.
@@ -382,8 +391,10 @@ int ReadContainerChild(TSVGGraphicElement* Parent, TSVGDocument* aOwner, TSVGDoc
     if (aStyleSheets) aStyleSheets->ReadStyles(Node);
     return -1;
   }
-  if (SVGUnsupportedElements.Contains(type) && !Parent->GetOptions().Contains(TSVGOption::soSkipUnknownXML))
+  const bool kept = type == TSVGElementType::etNone && !name.empty() && IsKeptElementName(name);
+  if ((kept || SVGUnsupportedElements.Contains(type)) && !Parent->GetOptions().Contains(TSVGOption::soSkipUnknownXML))
     RaiseUnknownElement(Node);
+  if (kept) return SVGAddNewChild(Parent, TSVGPlaceholder::StaticClass(), aOwner, Node);
   // Fonts are not read; the families they declare are noted (an SVG font
   // declares its family in a font-face child).
   if (aOwner && type == TSVGElementType::etFontFace) aOwner->AddFontFaceFamily(ParseAttrString(Node, u"font-family"));
@@ -600,11 +611,12 @@ void TSVGGraphicElement::DoLoadFromXML(const Xml::IXMLNodePtr& Node) {
   TSVGStyle* style = GetStyle();
   TSVGStyleProperties attributes = style->LoadFromXML(Node);
   attributes.Exclude(TSVGStyleProperty::ipNone);
-  // Without a presentation attribute or a style attribute (under any
-  // prefix: the style keeps local names) the style gives the cascade
+  // Without a presentation attribute, a mask or a style attribute (under
+  // any prefix: the style keeps local names) the style gives the cascade
   // nothing to apply.
-  static const String styleName = u"style";
-  const bool bare = attributes.Empty() && !style->GetStyleValues()->ContainsKey(styleName);
+  static const String styleName = u"style", maskName = u"mask";
+  const bool bare = attributes.Empty() && !style->GetStyleValues()->ContainsKey(styleName) &&
+                    !style->GetStyleValues()->ContainsKey(maskName);
   TSVGStyleProperties named;
   if (String text; view.Read(styleName, text)) named = style->AddStyle(text);
   named.Exclude(TSVGStyleProperty::ipNone);

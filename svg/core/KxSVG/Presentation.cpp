@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/rtl/System.SysUtils.h"
 #include "svg/core/KxSVG/Containers.h"
 #include "svg/core/KxSVG/Document.h"
 #include "svg/core/KxSVG/Draw.Internal.h"
@@ -318,6 +319,18 @@ KX_REFERENCE_PROPERTY(MarkerMidURI, MarkerMid, P::ipMarkerMid)
 KX_REFERENCE_PROPERTY(MarkerEndURI, MarkerEnd, P::ipMarkerEnd)
 
 #undef KX_REFERENCE_PROPERTY
+
+const String& TSVGGraphicElement::GetMask() const {
+  TReferences* references = PeekReferences();
+  return references ? references->Mask : EmptyString();
+}
+
+void TSVGGraphicElement::SetMask(const String& Value) {
+  const String text = System::Trim(Value);
+  if (text == GetMask()) return;
+  References().Mask = text;
+  Change(this);
+}
 
 TSVGClipPath* TSVGGraphicElement::GetClipURIElement() {
   if (IsInherited(P::ipClipPath))

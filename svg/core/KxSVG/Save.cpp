@@ -7,6 +7,7 @@
 
 #include "platform/rtl/System.FileWriting.h"
 #include "platform/xml/Xml.XMLDoc.h"
+#include "svg/core/KxSVG/Containers.Internal.h"
 #include "svg/core/KxSVG/Document.h"
 #include "svg/core/KxSVG/Element.h"
 #include "svg/core/KxSVG/Files.Internal.h"
@@ -57,7 +58,7 @@ void TSVGElement::DoSaveToXML(const Xml::IXMLNodePtr& Node) {
 
 String TSVGElement::ToString() {
   Xml::IXMLDocumentPtr document = NewSVGXMLDocument();
-  String name = SVGElementTypeNames[GetSVGType()];
+  String name = SVGElementTagName(this);
   if (name.empty()) name = GetSVGTypeName();
   Xml::IXMLNodePtr node = document->CreateElement(name, String());
   document->SetDocumentElement(node);
@@ -435,6 +436,10 @@ void TSVGGraphicElement::DoSaveToXML(const Xml::IXMLNodePtr& Node) {
         break;
     }
   }
+  // The mask is not drawn; it is written back as it was given, as an
+  // attribute (none, its initial value, is left out of compact text).
+  const String& mask = GetMask();
+  SaveAttrString(Node, u"mask", mask, mask.empty() || (mask == u"none" && IsCompactXML()), true);
   const System::TMatrix identity;
   const float* m = &GetMatrix().m11;
   const float* i = &identity.m11;

@@ -347,6 +347,8 @@ void TSVGGraphicElement::DeclarePublished(System::TPublished<TSVGGraphicElement>
   reference(u"MarkerStartURI", &TReferences::MarkerStart, &G::SetMarkerStartURI, P::ipMarkerStart);
   reference(u"MarkerMidURI", &TReferences::MarkerMid, &G::SetMarkerMidURI, P::ipMarkerMid);
   reference(u"MarkerEndURI", &TReferences::MarkerEnd, &G::SetMarkerEndURI, P::ipMarkerEnd);
+  // The mask, kept as text.
+  p.Property(u"Mask", &G::GetMask, &G::SetMask).Stored([](G* e) { return !e->GetMask().empty(); });
   // The keyword properties, as their rows publish them: the own value,
   // left out at the row's default and while inherited (visibility while
   // both display and visibility are).

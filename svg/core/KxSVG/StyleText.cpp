@@ -148,6 +148,7 @@ void TSVGGraphicElement::AssignTo(System::TPersistent* Dest) {
     put(P::ipTextDecoration, u"line-through");
   spacing(P::ipWordSpacing, Part(&TRareParts::WordSpacing), u"normal");
   put(P::ipWritingMode, SVGWritingModes[GetWritingMode()]);
+  if (const String& mask = GetMask(); !mask.empty()) style->GetStyleValues()->AddOrSetValue(u"mask", mask);
   style->Change();
 }
 

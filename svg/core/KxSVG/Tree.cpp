@@ -889,10 +889,12 @@ void TSVGGraphicElement::AssignProperties(System::TPersistent* Source) {
     const String markerStart = source->GetMarkerStartURI();
     const String markerMid = source->GetMarkerMidURI();
     const String markerEnd = source->GetMarkerEndURI();
-    if (clip.empty() && filter.empty() && markerStart.empty() && markerMid.empty() && markerEnd.empty()) {
+    const String mask = source->GetMask();
+    if (clip.empty() && filter.empty() && markerStart.empty() && markerMid.empty() && markerEnd.empty() &&
+        mask.empty()) {
       if (FParts.Rare) FParts.Rare->References.reset();
     } else {
-      RareParts().References.reset(new TReferences{clip, filter, markerStart, markerMid, markerEnd});
+      RareParts().References.reset(new TReferences{clip, filter, markerStart, markerMid, markerEnd, mask});
     }
     // The source's effective preferred-style set becomes the own one (an
     // empty set needs no object).
@@ -965,7 +967,7 @@ void TSVGGraphicElement::SaveToXML(const Xml::IXMLNodePtr& Node) {
 void TSVGGraphicElement::WriteChildren(const Xml::IXMLNodePtr& Node) {
   for (int i = 0; i < Count(); ++i) {
     TSVGElement* child = GetItem(i);
-    Xml::IXMLNodePtr childNode = Node->AddChild(SVGElementTypeNames[child->GetSVGType()], Node->GetNamespaceURI());
+    Xml::IXMLNodePtr childNode = Node->AddChild(SVGElementTagName(child), Node->GetNamespaceURI());
     child->SaveToXML(childNode);
   }
 }
@@ -1109,6 +1111,13 @@ TSVGElementTypes TSVGCustomGradient::ChildSVGTypes() const {
 }
 
 TSVGElementType TSVGPlaceholder::GetSVGType() const { return GetSVGElementType(FPlaceholderTag); }
+
+String SVGElementTagName(const TSVGElement* Element) {
+  // A placeholder's tag may name an element that has no type (mask).
+  if (auto* kept = dynamic_cast<const TSVGPlaceholder*>(Element); kept && !kept->GetPlaceholderTag().empty())
+    return kept->GetPlaceholderTag();
+  return SVGElementTypeNames[Element->GetSVGType()];
+}
 
 void TSVGMetadata::AssignProperties(System::TPersistent* Source) {
   inherited::AssignProperties(Source);

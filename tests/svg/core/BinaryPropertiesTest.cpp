@@ -135,7 +135,7 @@ void SetAppSettings(TSVGElement* E) {
   u" writing-mode='tb' direction='rtl' color-interpolation='linearRGB' color-rendering='optimizeSpeed'"         \
   u" shape-rendering='crispEdges' text-rendering='optimizeLegibility' text-anchor='middle' cursor='move'"       \
   u" pointer-events='none' overflow='scroll' vector-effect='non-scaling-stroke' visibility='hidden'"            \
-  u" transform='rotate(30) translate(1.25 2)' clip='rect(1 2 3 4)'"
+  u" transform='rotate(30) translate(1.25 2)' clip='rect(1 2 3 4)' mask='url(#k)'"
 
 struct TClassCase {
   const char* Class;
@@ -276,6 +276,8 @@ std::vector<TClassCase> ClassCases() {
       {"TSVGMetadata", u"<metadata id='e'><x:data xmlns:x='urn:x'>1</x:data></metadata>", {}, nullptr},
       {"TSVGScript", u"<script id='e'>var a = 1;</script>", {}, nullptr},
       {"TSVGPlaceholder", u"<view id='e' viewBox='0 0 1 1'/>", {}, nullptr},
+      // An SVG element without an element type.
+      {"TSVGPlaceholder", u"<mask id='e' x='1'><text>Half</text></mask>", {}, nullptr},
   };
 }
 

@@ -142,6 +142,27 @@ TEST(SVGBinaryStreamTest, ATreeComesBackWhole) {
   EXPECT_EQ(Save(copy.get()), bytes);
 }
 
+// Elements kept as XML (a mask with text inside) and the mask property,
+// which are not drawn, come back from a stream as they went in: the text
+// saved from the copy is the text saved from the source.
+TEST(SVGBinaryStreamTest, KeptElementsAndMasksComeBack) {
+  auto doc = NewDocument();
+  doc->LoadFromText(
+      u"<svg><mask id='m'><rect width='5' height='5' fill='white'/><text>Half</text></mask>"
+      u"<feMergeNode in='a'/><rect id='r' width='10' height='10' mask='url(#m)'/>"
+      u"<g id='g' style='mask: url(#m)'/></svg>");
+  const std::string xml = KxTest::SavedXML(doc.get());
+  ASSERT_NE(xml.find("<text>Half</text>"), std::string::npos) << xml;
+  ASSERT_NE(xml.find("<g id=\"g\" mask=\"url(#m)\"/>"), std::string::npos) << xml;
+  const std::vector<uint8_t> bytes = Save(doc.get());
+  EXPECT_TRUE(Contains(bytes, "Mask"));
+  auto copy = NewDocument();
+  Load(copy.get(), bytes);
+  EXPECT_EQ(Dump(copy.get()), Dump(doc.get()));
+  EXPECT_EQ(KxTest::SavedXML(copy.get()), xml);
+  EXPECT_EQ(Save(copy.get()), bytes);
+}
+
 TEST(SVGBinaryStreamTest, WhatIsWritten) {
   auto empty = NewDocument();
   EXPECT_FALSE(Contains(Save(empty.get()), "ChildItems"));

@@ -571,6 +571,7 @@ TEST(SVGCascadeTest, ARuleGivingOnePropertySetsIt) {
       {u"clip-path:url(#c)", [](G* e) { return Utf8(e->GetClipURI()); }},
       {u"marker-end:url(#m)", [](G* e) { return Utf8(e->GetMarkerEndURI()); }},
       {u"marker:url(#m)", [](G* e) { return Utf8(e->GetMarkerStartURI() + e->GetMarkerMidURI()); }},
+      {u"mask:url(#k)", [](G* e) { return Utf8(e->GetMask()); }},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(Utf8(c.Declaration));

@@ -359,10 +359,17 @@ TEST(SVGDocumentTest, SupportsLanguageAgainstThePreferredList) {
     const char16_t* Language;
     bool Supported;
   };
-  const Case cases[] = {{u"en", true},  {u"", false},     {u"fr, de", true},
-                        {u"fr", false}, {u"EN-gb", true}, {u" , ", false}};
+  // A part names a preferred language by the same tag or the same primary
+  // subtag; a part that merely begins a preferred one does not.
+  const Case cases[] = {{u"en", true},    {u"", false},    {u"fr, de", true}, {u"fr", false},
+                        {u"EN-gb", true}, {u" , ", false}, {u"en-US", true},  {u"de-AT", true},
+                        {u"e", false},    {u"en-", true},  {u"eng", false},   {u"-GB", false}};
   for (const Case& c : cases)
     EXPECT_EQ(doc->SupportsLanguage(c.Language), c.Supported) << System::StringToUTF8(c.Language);
+  // A primary subtag of one letter (private use) is no language of its own.
+  doc->SetPreferredLanguage(u"x-klingon");
+  EXPECT_TRUE(doc->SupportsLanguage(u"X-Klingon"));
+  EXPECT_FALSE(doc->SupportsLanguage(u"x-elvish"));
 }
 
 TEST(SVGDocumentTest, PreferredLanguagesFromTheEnvironment) {

@@ -442,6 +442,7 @@ TEST(SVGGraphicElementTest, SeldomUsedPartsAreClonedAndFreedInEveryOrder) {
       g->SetBoundsRect({0, 0, 10, 10});
       g->SetMarkerMidURI(u"m");
       g->SetFilterURI(u"f");
+      g->SetMask(u" url(#k) ");
       auto* clone = static_cast<TSVGGraphicElement*>(g->Clone(target));
       target->Add(clone);
       EXPECT_EQ(clone->GetClipRect(), (TRectF{-2, -3, 8, 7}));
@@ -451,6 +452,7 @@ TEST(SVGGraphicElementTest, SeldomUsedPartsAreClonedAndFreedInEveryOrder) {
       EXPECT_FALSE(clone->IsInherited(P::ipFillRule));
       EXPECT_EQ(clone->GetMarkerMidURI(), u"m");
       EXPECT_EQ(clone->GetFilterURI(), u"f");
+      EXPECT_EQ(clone->GetMask(), u"url(#k)");
       // A clone of an element without them has none: its clip offsets are
       // 0 and its parts are made only when asked for.
       auto* plain = New<TSVGGroup>(doc.get());
@@ -461,6 +463,7 @@ TEST(SVGGraphicElementTest, SeldomUsedPartsAreClonedAndFreedInEveryOrder) {
       EXPECT_EQ(plainClone->GetClipRect(), (TRectF{-1, -1, 11, 11}));
       EXPECT_EQ(plainClone->GetMarkerMidURI(), u"");
       EXPECT_EQ(plainClone->GetFilterURI(), u"");
+      EXPECT_EQ(plainClone->GetMask(), u"");
       switch (first) {
         case First::Source:
           System::Free(g);
@@ -664,12 +667,14 @@ TEST(SVGGraphicElementTest, AStyleRuleTakesTheElementsOwnValuesAsText) {
   KxTest::OwnPen(rect)->SetThickness(0.1f);
   rect->SetInherited(P::ipStrokeWidth, false);
   rect->SetMarkerEndURI(u"m");
+  rect->SetMask(u"url(#k)");
   auto style = System::NewOwned<TSVGStyle>();
   style->SetStyleProp(P::ipFill, u"red");
   style->Assign(rect);
   EXPECT_EQ(style->GetStyleProp(P::ipFill), u"none");
   EXPECT_EQ(style->GetStyleProp(P::ipStrokeWidth), u"10%");
   EXPECT_EQ(style->GetStyleProp(P::ipMarkerEnd), u"url(#m)");
+  EXPECT_EQ(style->GetValue(u"mask"), u"url(#k)");
   EXPECT_EQ(style->GetStyleProp(P::ipOpacity), u"1");
   EXPECT_EQ(style->GetStyleProp(P::ipDisplay), u"inline");
   EXPECT_EQ(style->GetStyleProp(P::ipOverflow), u"visible");

@@ -137,6 +137,11 @@ TEST(SVGLoadTest, TheFactoryByNameAndOptions) {
       // Unsupported elements are kept as placeholders, unknown ones dropped.
       {u"<svg><feGaussianBlur/><foo/><g><animate/></g></svg>", true,
        "TSVGDocument[TSVGPlaceholder TSVGGroup[TSVGPlaceholder]]", ""},
+      // So are the SVG elements that have no element type, content and all.
+      {u"<svg><mask id='m'><rect/></mask><g><cursor/></g><defs><feMergeNode/></defs></svg>", true,
+       "TSVGDocument[TSVGPlaceholder#m TSVGGroup[TSVGPlaceholder] TSVGDefs[TSVGPlaceholder]]", ""},
+      {u"<svg><g><mask/></g></svg>", false, "TSVGDocument[TSVGGroup]",
+       "Unknown SVG element <mask> in document: ntElement"},
       // An unknown element that holds known ones keeps them, in a defs (what
       // it holds may be referenced), nested unknown elements too.
       {u"<svg><foo><g id='x'/><baz><circle/></baz></foo><bar>t<qux/></bar></svg>", true,
@@ -173,17 +178,37 @@ TEST(SVGLoadTest, TheFactoryByNameAndOptions) {
   }
 }
 
+// A placeholder keeps its tag, id and content, and is written under its tag,
+// also for an SVG element without an element type (mask).
 TEST(SVGLoadTest, PlaceholdersAndMetadataKeepTheirNode) {
+  struct TCase {
+    const char16_t* Text;
+    const char16_t* Tag;
+    TSVGElementType Type;
+    const char16_t* Content;
+  } cases[] = {
+      {u"<svg><feGaussianBlur id='e' stdDeviation='2'/></svg>", u"feGaussianBlur", TSVGElementType::etFEGaussianBlur,
+       u"stdDeviation=\"2\""},
+      {u"<svg><mask id='e'><text>Half</text></mask></svg>", u"mask", TSVGElementType::etNone, u"<text>Half</text>"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(Utf8(c.Tag));
+    auto doc = NewDocument();
+    doc->LoadFromText(c.Text);
+    ASSERT_EQ(doc->Count(), 1);
+    auto* placeholder = dynamic_cast<TSVGPlaceholder*>(doc->GetItem(0));
+    ASSERT_NE(placeholder, nullptr);
+    EXPECT_EQ(placeholder->GetPlaceholderTag(), c.Tag);
+    EXPECT_EQ(placeholder->GetSVGType(), c.Type);
+    EXPECT_EQ(placeholder->GetID(), u"e");
+    EXPECT_NE(placeholder->GetXML().find(c.Content), String::npos);
+    const String text = placeholder->ToString();
+    EXPECT_NE(text.find(u"<" + String(c.Tag) + u" id=\"e\""), String::npos) << Utf8(text);
+    EXPECT_NE(text.find(c.Content), String::npos) << Utf8(text);
+  }
   auto doc = NewDocument();
-  doc->LoadFromText(u"<svg><feGaussianBlur id='f' stdDeviation='2'/><metadata><x a='1'>t</x></metadata></svg>");
-  ASSERT_EQ(doc->Count(), 2);
-  auto* placeholder = dynamic_cast<TSVGPlaceholder*>(doc->GetItem(0));
-  ASSERT_NE(placeholder, nullptr);
-  EXPECT_EQ(placeholder->GetPlaceholderTag(), u"feGaussianBlur");
-  EXPECT_EQ(placeholder->GetSVGType(), TSVGElementType::etFEGaussianBlur);
-  EXPECT_EQ(placeholder->GetID(), u"f");
-  EXPECT_NE(placeholder->GetXML().find(u"stdDeviation=\"2\""), String::npos);
-  auto* metadata = dynamic_cast<TSVGMetadata*>(doc->GetItem(1));
+  doc->LoadFromText(u"<svg><metadata><x a='1'>t</x></metadata></svg>");
+  auto* metadata = dynamic_cast<TSVGMetadata*>(doc->GetItem(0));
   ASSERT_NE(metadata, nullptr);
   EXPECT_NE(metadata->GetXML().find(u"<x a=\"1\">t</x>"), String::npos);
 }

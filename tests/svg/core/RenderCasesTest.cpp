@@ -722,3 +722,47 @@ TEST(SVGRenderCasesTest, AUseReferencesAnElementInsideAnUnknownElement) {
   doc->LoadFromText(u"<svg xmlns='http://www.w3.org/2000/svg'><foo><bar/>text</foo><rect/></svg>");
   EXPECT_EQ(doc->Count(), 1);
 }
+
+// ---------------------------------------------------------------------------
+// Conditional processing
+
+// A systemLanguage names the user's language when it is the same tag or has
+// the same primary subtag (en, en-US and en-GB are all English), in a switch
+// and on an element alike; a user of another language, or of none, gets the
+// switch's fallback and not the element.
+TEST(SVGRenderCasesTest, SystemLanguageMatchesTheUsersLanguageByItsPrimaryTag) {
+  constexpr uint32_t kRed = 0xFFFF0000;
+  struct TCase {
+    std::vector<String> User;
+    const char16_t* Language;  // of the switch's first child and of the element
+    uint32_t Top, Bottom;
+  };
+  const TCase cases[] = {
+      {{u"en-US"}, u"en", kGreen, kBlue},
+      {{u"en-US"}, u"en-US", kGreen, kBlue},
+      {{u"en-US"}, u"en-GB", kGreen, kBlue},
+      {{u"en-GB"}, u"en-US", kGreen, kBlue},
+      {{u"en"}, u"en-GB", kGreen, kBlue},
+      {{u"EN-us"}, u"en-gb", kGreen, kBlue},
+      {{u"fr", u"en-AU"}, u"de, en", kGreen, kBlue},
+      {{u"en-US"}, u"fr", kRed, kNone},
+      {{u"en-US"}, u"e", kRed, kNone},
+      {{u"x-en"}, u"x-fr", kRed, kNone},
+      {{}, u"en", kRed, kNone},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(KxTest::Utf8(c.Language) + " for " + std::to_string(c.User.size()) + " user language(s), the first " +
+                 (c.User.empty() ? std::string() : KxTest::Utf8(c.User[0])));
+    KxTest::TFixedLanguages user(c.User);
+    const String text = String(
+                            u"<svg xmlns='http://www.w3.org/2000/svg' width='100' height='100'><switch>"
+                            u"<rect width='100' height='50' fill='green' systemLanguage='") +
+                        c.Language +
+                        u"'/><rect width='100' height='50' fill='red'/></switch>"
+                        u"<rect y='50' width='100' height='50' fill='blue' systemLanguage='" +
+                        c.Language + u"'/></svg>";
+    TSVGTestSurface surface(100, 100);
+    ASSERT_NO_THROW(DrawInto(text.c_str(), surface, 100));
+    ExpectProbes(surface, {{50, 25, c.Top}, {50, 75, c.Bottom}});
+  }
+}

@@ -91,7 +91,7 @@ private:
 TEST(SVGSaveTest, FilePairs) {
   const std::filesystem::path folder = std::filesystem::path(KX_TEST_DATA) / "svg" / "save";
   const char* cases[] = {"nested-groups",    "nested-svg",   "style-sheets", "entities",
-                         "metadata-unknown", "presentation", "kept-xml"};
+                         "metadata-unknown", "presentation", "kept-xml",     "kept-elements"};
   for (const char* name : cases) {
     SCOPED_TRACE(name);
     auto doc = NewDocument();
