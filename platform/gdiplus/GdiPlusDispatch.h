@@ -4,6 +4,7 @@
 #pragma once
 
 #include <atomic>
+#include <mutex>
 #include <optional>
 #include <string_view>
 #include <type_traits>
@@ -54,6 +55,38 @@ inline const TDispatchTable& Table() {
   }
   return LoadTableOnce();
 }
+
+// libgdiplus keeps its text state in objects that its calls share without a
+// lock: the families of one name share one fontconfig pattern, a family is
+// measured through a font (and a pango font) made and freed on the spot,
+// the generic families and string formats are made on first use, and every
+// font reaches pango and cairo faces that other fonts hold too. Two threads
+// in those calls at once corrupt the heap or crash (reading a family's em
+// height while another thread makes a font of the same family was enough).
+// So every flat call that makes, measures, reads, uses or frees a font, a
+// font family or a string format (measuring, drawing and outlining text
+// included) runs under one process-wide lock; everything else (paths,
+// brushes, pens, regions, images, drawing other than text) stays parallel.
+// The lock is recursive, so a call the binding adapts may make other such
+// calls. The binding's own answers about fonts (GdiPlusFontFamilies.cpp,
+// GdiPlusFontMetrics.cpp) are read under it too, since they are reached
+// through these calls.
+constexpr bool UsesTextState(std::string_view name) {
+  for (std::string_view part :
+       {"Font", "Family", "String", "EmHeight", "CellAscent", "CellDescent", "LineSpacing", "MeasureCharacterRanges"})
+    if (name.find(part) != std::string_view::npos) return true;
+  return false;
+}
+
+std::recursive_mutex& TextLock();
+
+// Holds the text lock for the life of the object when Locked.
+template <bool Locked>
+struct TTextScope {};
+template <>
+struct TTextScope<true> {
+  std::lock_guard<std::recursive_mutex> Guard{TextLock()};
+};
 
 // Counts the calls that may move the clip of a graphics on the device (those
 // that set or reset the clip, the world transform or the page mapping), on
