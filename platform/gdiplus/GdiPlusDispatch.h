@@ -56,21 +56,21 @@ inline const TDispatchTable& Table() {
   return LoadTableOnce();
 }
 
-// libgdiplus keeps its text state in objects that its calls share without a
-// lock: the families of one name share one fontconfig pattern, a family is
-// measured through a font (and a pango font) made and freed on the spot,
-// the generic families and string formats are made on first use, and every
-// font reaches pango and cairo faces that other fonts hold too. Two threads
-// in those calls at once corrupt the heap or crash (reading a family's em
-// height while another thread makes a font of the same family was enough).
-// So every flat call that makes, measures, reads, uses or frees a font, a
-// font family or a string format (measuring, drawing and outlining text
-// included) runs under one process-wide lock; everything else (paths,
-// brushes, pens, regions, images, drawing other than text) stays parallel.
-// The lock is recursive, so a call the binding adapts may make other such
-// calls. The binding's own answers about fonts (GdiPlusFontFamilies.cpp,
-// GdiPlusFontMetrics.cpp) are read under it too, since they are reached
-// through these calls.
+// libgdiplus's text calls share state without a lock: families, fonts and
+// string formats reach fontconfig patterns, pango fonts and cairo faces that
+// other families and fonts hold too, and the generic families and formats
+// are made on first use. Two threads in those calls at once crash or corrupt
+// the heap (four threads measuring and outlining text crashed in a GObject
+// type check inside GdipGetEmHeight, or in malloc, within a few rounds). So
+// every flat call that makes, measures, reads, uses or frees a font, a font
+// family or a string format (measuring, drawing and outlining text included)
+// runs under one process-wide lock; everything else (paths, brushes, pens,
+// regions, images, filling, stroking and drawing images) stays parallel. The
+// lock is recursive, so that a call the binding adapts may make other such
+// calls.
+//
+// Whether the flat function of that name takes the lock: its name speaks of
+// a font, a family, a string (format) or a family's metrics.
 constexpr bool UsesTextState(std::string_view name) {
   for (std::string_view part :
        {"Font", "Family", "String", "EmHeight", "CellAscent", "CellDescent", "LineSpacing", "MeasureCharacterRanges"})
