@@ -3,12 +3,20 @@
 // on a path), gradients, patterns, an embedded image (decoded through a
 // temporary file), clip paths and markers; and a sample of the W3C SVG 1.1
 // test files (KX_W3C_SVG_DIR, else the suite's usual place) when they are
-// there, which read image files beside them.
+// there, which read image files beside them. And the run that has several
+// threads work through them at once and compares with one thread alone.
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <barrier>
+#include <cstdint>
 #include <cstdlib>
+#include <exception>
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace KxTest {
@@ -67,10 +75,9 @@ inline std::vector<TThreadDrawDocument> ThreadDrawDocuments() {
            "font-family='DejaVu Serif'>Clip</text></clipPath>"
            "<marker id='m' markerWidth='6' markerHeight='6' refX='3' refY='3' orient='auto'>"
            "<path d='M0 0L6 3L0 6z' fill='red'/></marker></defs>"
-           "<g clip-path='url(#c)'><image x='0' y='0' width='160' height='80' preserveAspectRatio='none' "
-           "xlink:href='" +
+           "<image x='0' y='0' width='160' height='80' preserveAspectRatio='none' xlink:href='" +
            std::string(kThreadDrawPng) +
-           "'/></g>"
+           "'/><g clip-path='url(#c)'><rect width='160' height='80' fill='orange' fill-opacity='0.7'/></g>"
            "<polyline points='10,110 40,90 70,112 100,88 150,104' fill='none' stroke='black' stroke-width='2' "
            "marker-start='url(#m)' marker-mid='url(#m)' marker-end='url(#m)'/>"
            "</svg>",
@@ -85,6 +92,46 @@ inline std::vector<TThreadDrawDocument> ThreadDrawDocuments() {
     if (std::filesystem::is_regular_file(file, error)) documents.push_back({name, std::string(), file});
   }
   return documents;
+}
+
+// Threads threads, started together on a process where nothing has been
+// drawn yet, each run Work over the Count items Rounds times, every thread
+// from an item of its own, so that different items (and fonts) are worked
+// at the same moment. Then one thread runs Work over each item alone, and
+// every thread's result must equal that; Name names an item in a failure.
+inline void ExpectThreadsWorkAsOneThread(int Threads, int Rounds, std::size_t Count,
+                                         const std::function<std::vector<uint32_t>(std::size_t)>& Work,
+                                         const std::function<std::string(std::size_t)>& Name) {
+  // [thread][round * Count + k], item (k + thread) % Count
+  auto results = std::vector<std::vector<std::vector<uint32_t>>>(std::size_t(Threads));
+  auto errors = std::vector<std::string>(std::size_t(Threads));
+  std::barrier start(Threads);
+  std::vector<std::thread> threads;
+  for (std::size_t t = 0; t < std::size_t(Threads); ++t)
+    threads.emplace_back([&, t] {
+      start.arrive_and_wait();
+      try {
+        for (int round = 0; round < Rounds; ++round)
+          for (std::size_t k = 0; k < Count; ++k) results[t].push_back(Work((k + t) % Count));
+      } catch (const std::exception& e) {
+        errors[t] = e.what();
+      }
+    });
+  for (std::thread& thread : threads) thread.join();
+
+  std::vector<std::vector<uint32_t>> alone;
+  for (std::size_t i = 0; i < Count; ++i) {
+    alone.push_back(Work(i));
+    EXPECT_FALSE(alone.back().empty()) << Name(i) << " gives nothing";
+  }
+  for (std::size_t t = 0; t < std::size_t(Threads); ++t) {
+    EXPECT_EQ(errors[t], "") << "thread " << t;
+    ASSERT_EQ(results[t].size(), std::size_t(Rounds) * Count) << "thread " << t;
+    for (std::size_t k = 0; k < results[t].size(); ++k) {
+      const std::size_t i = (k % Count + t) % Count;
+      EXPECT_TRUE(results[t][k] == alone[i]) << "thread " << t << " got otherwise than one thread alone: " << Name(i);
+    }
+  }
 }
 
 }  // namespace KxTest

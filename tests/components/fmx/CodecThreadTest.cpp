@@ -6,12 +6,10 @@
 
 #include <unistd.h>
 
-#include <barrier>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "components/fmx/FMX.Kx.SVGCodec.h"
@@ -67,38 +65,9 @@ TEST(SVGCodecThreads, ThreadsLoadingFilesAtOnceGetWhatOneThreadGets) {
   ASSERT_EQ(Fmx::TBitmapCodecManager::CodecClassOf(u".svg"), KxFmx::TKxSVGCodec::StaticClass());
   const TDocumentFiles files;
   const std::vector<System::String>& names = files.Names();
-  constexpr int kThreads = 4, kRounds = 2;
-  std::vector<std::vector<std::vector<uint32_t>>> loaded(kThreads);
-  std::vector<std::string> errors(kThreads);
-  std::barrier start(kThreads);
-  std::vector<std::thread> threads;
-  for (int t = 0; t < kThreads; ++t)
-    threads.emplace_back([&, t] {
-      start.arrive_and_wait();
-      try {
-        for (int round = 0; round < kRounds; ++round)
-          for (std::size_t i = 0; i < names.size(); ++i)
-            loaded[std::size_t(t)].push_back(Load(names[(i + std::size_t(t)) % names.size()]));
-      } catch (const std::exception& e) {
-        errors[std::size_t(t)] = e.what();
-      }
-    });
-  for (std::thread& thread : threads) thread.join();
-
-  std::vector<std::vector<uint32_t>> alone;
-  for (const System::String& name : names) {
-    alone.push_back(Load(name));
-    EXPECT_GT(alone.back().size(), 2u) << System::StringToUTF8(name) << " loads";
-  }
-  for (int t = 0; t < kThreads; ++t) {
-    EXPECT_EQ(errors[std::size_t(t)], "") << "thread " << t;
-    ASSERT_EQ(loaded[std::size_t(t)].size(), kRounds * names.size()) << "thread " << t;
-    for (std::size_t k = 0; k < loaded[std::size_t(t)].size(); ++k) {
-      const std::size_t d = (k % names.size() + std::size_t(t)) % names.size();
-      EXPECT_TRUE(loaded[std::size_t(t)][k] == alone[d])
-          << "thread " << t << " loaded " << System::StringToUTF8(names[d]) << " otherwise than one thread alone";
-    }
-  }
+  KxTest::ExpectThreadsWorkAsOneThread(
+      4, 2, names.size(), [&](std::size_t I) { return Load(names[I]); },
+      [&](std::size_t I) { return System::StringToUTF8(names[I]); });
 }
 
 }  // namespace

@@ -6,10 +6,7 @@
 // ThreadSanitizer.
 #include <gtest/gtest.h>
 
-#include <barrier>
 #include <cstdint>
-#include <string>
-#include <thread>
 #include <vector>
 
 #include "svg/core/KxSVG/Document.h"
@@ -39,38 +36,9 @@ std::vector<uint32_t> LoadAndDraw(const TThreadDrawDocument& Document) {
 
 TEST(SVGThreadDrawTest, ThreadsDrawingDocumentsOfTheirOwnDrawWhatOneThreadDraws) {
   const std::vector<TThreadDrawDocument> documents = KxTest::ThreadDrawDocuments();
-  constexpr int kThreads = 4, kRounds = 3;
-  // [thread][round * documents + document]
-  std::vector<std::vector<std::vector<uint32_t>>> drawn(kThreads);
-  std::vector<std::string> errors(kThreads);
-  std::barrier start(kThreads);
-  std::vector<std::thread> threads;
-  for (int t = 0; t < kThreads; ++t)
-    threads.emplace_back([&, t] {
-      start.arrive_and_wait();
-      try {
-        for (int round = 0; round < kRounds; ++round)
-          // Each thread starts at another document, so that different
-          // documents (and fonts) are drawn at the same moment.
-          for (std::size_t i = 0; i < documents.size(); ++i)
-            drawn[std::size_t(t)].push_back(LoadAndDraw(documents[(i + std::size_t(t)) % documents.size()]));
-      } catch (const std::exception& e) {
-        errors[std::size_t(t)] = e.what();
-      }
-    });
-  for (std::thread& thread : threads) thread.join();
-
-  std::vector<std::vector<uint32_t>> alone;
-  for (const TThreadDrawDocument& document : documents) alone.push_back(LoadAndDraw(document));
-  for (int t = 0; t < kThreads; ++t) {
-    EXPECT_EQ(errors[std::size_t(t)], "") << "thread " << t;
-    ASSERT_EQ(drawn[std::size_t(t)].size(), kRounds * documents.size()) << "thread " << t;
-    for (std::size_t k = 0; k < drawn[std::size_t(t)].size(); ++k) {
-      const std::size_t d = (k % documents.size() + std::size_t(t)) % documents.size();
-      EXPECT_TRUE(drawn[std::size_t(t)][k] == alone[d])
-          << "thread " << t << " drew " << documents[d].Name << " otherwise than one thread alone";
-    }
-  }
+  KxTest::ExpectThreadsWorkAsOneThread(
+      4, 3, documents.size(), [&](std::size_t I) { return LoadAndDraw(documents[I]); },
+      [&](std::size_t I) { return documents[I].Name; });
 }
 
 }  // namespace
