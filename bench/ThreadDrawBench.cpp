@@ -2,13 +2,16 @@
 // of its own into a bitmap of its own (as N thread image controls or codec
 // loads do), against one thread loading and drawing the same N documents one
 // after the other. items_per_second counts documents; the speedup of N
-// threads is their items_per_second over that of one thread.
+// threads is their items_per_second over that of one thread. Both sides
+// draw each document once before timing.
 //
 // Documents: "shapes" (dashed, translucent circles and paths with gradients),
 // "text" (runs in several families and styles, whose fonts are made and
 // measured under the binding's font lock) and "mixed" (half of each).
 #include <benchmark/benchmark.h>
 
+#include <atomic>
+#include <barrier>
 #include <cstdio>
 #include <random>
 #include <string>
@@ -93,14 +96,35 @@ void BM_OneThread(benchmark::State& state) {
   state.SetLabel(KindName(state.range(0)));
 }
 
+// The threads live as long as the benchmark, as a thread image control's
+// server does: a new thread draws its first documents much slower (pango
+// makes a font map per thread, and malloc an arena), which is not what is
+// timed here.
 void BM_Threads(benchmark::State& state) {
   const std::vector<System::String> documents = Documents(state);
-  for (const System::String& d : documents) LoadAndDraw(d);
+  const std::ptrdiff_t count = std::ptrdiff_t(documents.size());
+  std::barrier start(count + 1), done(count + 1);
+  std::atomic<bool> stop{false};
+  std::vector<std::thread> threads;
+  for (const System::String& d : documents)
+    threads.emplace_back([&] {
+      LoadAndDraw(d);  // fonts, faces and the thread's own caches made before timing
+      done.arrive_and_wait();
+      while (true) {
+        start.arrive_and_wait();
+        if (stop) return;
+        LoadAndDraw(d);
+        done.arrive_and_wait();
+      }
+    });
+  done.arrive_and_wait();
   for (auto _ : state) {
-    std::vector<std::thread> threads;
-    for (const System::String& d : documents) threads.emplace_back([&d] { LoadAndDraw(d); });
-    for (std::thread& t : threads) t.join();
+    start.arrive_and_wait();
+    done.arrive_and_wait();
   }
+  stop = true;
+  start.arrive_and_wait();
+  for (std::thread& t : threads) t.join();
   state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(documents.size()));
   state.SetLabel(KindName(state.range(0)));
 }
