@@ -143,6 +143,9 @@ TKxFace* ReadFace(const std::string& Family, bool Bold, bool Italic) {
   hb_face_destroy(face);
   if (!font) return nullptr;
   hb_font_set_scale(font, int(em), int(em));
+  // Shared by every thread that lays text out: made immutable, HarfBuzz
+  // reads and shapes with it from several threads at once.
+  hb_font_make_immutable(font);
   return new TKxFace(font, em, named);
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <atomic>
+#include <mutex>
 #include <optional>
 #include <string_view>
 #include <type_traits>
@@ -54,6 +55,38 @@ inline const TDispatchTable& Table() {
   }
   return LoadTableOnce();
 }
+
+// libgdiplus's text calls share state without a lock: families, fonts and
+// string formats reach fontconfig patterns, pango fonts and cairo faces that
+// other families and fonts hold too, and the generic families and formats
+// are made on first use. Two threads in those calls at once crash or corrupt
+// the heap (four threads measuring and outlining text crashed in a GObject
+// type check inside GdipGetEmHeight, or in malloc, within a few rounds). So
+// every flat call that makes, measures, reads, uses or frees a font, a font
+// family or a string format (measuring, drawing and outlining text included)
+// runs under one process-wide lock; everything else (paths, brushes, pens,
+// regions, images, filling, stroking and drawing images) stays parallel. The
+// lock is recursive, so that a call the binding adapts may make other such
+// calls.
+//
+// Whether the flat function of that name takes the lock: its name speaks of
+// a font, a family, a string (format) or a family's metrics.
+constexpr bool UsesTextState(std::string_view name) {
+  for (std::string_view part :
+       {"Font", "Family", "String", "EmHeight", "CellAscent", "CellDescent", "LineSpacing", "MeasureCharacterRanges"})
+    if (name.find(part) != std::string_view::npos) return true;
+  return false;
+}
+
+std::recursive_mutex& TextLock();
+
+// Holds the text lock for the life of the object when Locked.
+template <bool Locked>
+struct TTextScope {};
+template <>
+struct TTextScope<true> {
+  std::lock_guard<std::recursive_mutex> Guard{TextLock()};
+};
 
 // Counts the calls that may move the clip of a graphics on the device (those
 // that set or reset the clip, the world transform or the page mapping), on

@@ -103,16 +103,28 @@ void Detail::EnsureFontConfiguration() {
   });
 }
 
+std::recursive_mutex& Detail::TextLock() {
+  // Never destroyed: fonts may be freed by static objects after exit.
+  static auto* lock = new std::recursive_mutex;
+  return *lock;
+}
+
 std::string LoadError() {
   Detail::Table();
   return gLoadError;
 }
 
 #define KX_GDIP_ARGS(...) __VA_ARGS__
-#define KX_GDIP(R, Name, Params, Args) \
-  R Name Params { return Detail::Invoke(#Name, Detail::Table().Name, KX_GDIP_ARGS Args); }
-#define KX_GDIP_ADAPTED(R, Name, Params, Args) \
-  R Name Params { return Detail::Invoke(#Name, &Adapted::Name, KX_GDIP_ARGS Args); }
+#define KX_GDIP(R, Name, Params, Args)                                             \
+  R Name Params {                                                                  \
+    [[maybe_unused]] const Detail::TTextScope<Detail::UsesTextState(#Name)> scope; \
+    return Detail::Invoke(#Name, Detail::Table().Name, KX_GDIP_ARGS Args);         \
+  }
+#define KX_GDIP_ADAPTED(R, Name, Params, Args)                                     \
+  R Name Params {                                                                  \
+    [[maybe_unused]] const Detail::TTextScope<Detail::UsesTextState(#Name)> scope; \
+    return Detail::Invoke(#Name, &Adapted::Name, KX_GDIP_ARGS Args);               \
+  }
 #define KX_GDIP_OWN(R, Name, Params, Args) KX_GDIP_ADAPTED(R, Name, Params, Args)
 #define KX_GDIP_ABSENT(R, Name, Params, Args) \
   R Name Params { return Detail::Invoke(#Name, static_cast<R(*) Params>(nullptr), KX_GDIP_ARGS Args); }
