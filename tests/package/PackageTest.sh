@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs a build of the tree into a fresh prefix and uses it from outside the
 # tree, the way a program of another project would:
+#  - the installed svg2png runs;
 #  - every installed header compiles, once per build of the SVG core, with
 #    only the installed include directory (so none is missing from the install);
 #  - the programs under consumer/ build through find_package(KxSVG), and
@@ -24,6 +25,13 @@ rm -rf "$work"
 mkdir -p "$work"
 prefix=$work/prefix
 cmake --install "$build" --prefix "$prefix" >"$work/install.log"
+
+# svg2png is installed with the libraries and finds them where they went.
+"$prefix/bin/svg2png" "$here/data/icon.svg" "$work/svg2png.png" --width 20
+[ "$(od -An -tx1 -j16 -N8 "$work/svg2png.png" | tr -d ' \n')" = 0000001400000014 ] || {
+  echo "the installed svg2png did not draw a PNG of 20 x 20" >&2
+  exit 1
+}
 
 pcdir=$(dirname "$(find "$prefix" -name KxPlatformRtl.pc)")
 export PKG_CONFIG_PATH=$pcdir
