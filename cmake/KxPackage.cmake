@@ -11,6 +11,7 @@
 #                                             file and the exported targets
 #                                             KxSVG::<library>
 #   <libdir>/pkgconfig/<library>.pc           one module per library
+# (tools/ installs <bindir>/svg2png beside them).
 #
 # A new library joins by
 #  - an export header in its folder, <Library>Export.h, defining its macro
@@ -49,6 +50,8 @@ function(kx_package_library target)
     set(scope PUBLIC)
   endif()
   target_sources(${target} ${scope} FILE_SET HEADERS BASE_DIRS ${PROJECT_SOURCE_DIR} FILES ${ARG_HEADERS})
+  # The headers are C++20: a consumer compiles them at that level at least.
+  target_compile_features(${target} ${scope} cxx_std_20)
   set_target_properties(${target} PROPERTIES KX_PACKAGE_DESCRIPTION "${ARG_DESCRIPTION}")
   if(NOT type STREQUAL "INTERFACE_LIBRARY")
     set_target_properties(${target} PROPERTIES VERSION ${PROJECT_VERSION} SOVERSION ${PROJECT_VERSION_MAJOR})
@@ -59,7 +62,8 @@ endfunction()
 # The pkg-config module of one library: Requires names the packaged libraries
 # it links publicly; Libs and Cflags carry the target's interface link options
 # and compile definitions meant for installed consumers (KX_FMX for KxFMXSVG,
-# the sanitizers in a KX_SANITIZE build).
+# the sanitizers in a KX_SANITIZE build); Cflags also the language level the
+# headers need (-std=c++20).
 function(kx_write_pkgconfig target all_targets out_dir)
   get_target_property(type ${target} TYPE)
   get_target_property(description ${target} KX_PACKAGE_DESCRIPTION)
@@ -85,7 +89,7 @@ function(kx_write_pkgconfig target all_targets out_dir)
     string(APPEND libs " ${options}")
   endif()
 
-  set(cflags "-I\${includedir}")
+  set(cflags "-std=c++20 -I\${includedir}")
   get_target_property(defines ${target} KX_PACKAGE_DEFINITIONS)
   if(defines)
     foreach(define IN LISTS defines)

@@ -337,12 +337,12 @@ public:
 
   TKeyCollection* Keys() {
     TRareParts& rare = RareParts();
-    if (!rare.KeyCollection) rare.KeyCollection = std::make_unique<TKeyCollection>(this);
+    if (!rare.KeyCollection) rare.KeyCollection.reset(System::New<TKeyCollection>(this));
     return rare.KeyCollection.get();
   }
   TValueCollection* Values() {
     TRareParts& rare = RareParts();
-    if (!rare.ValueCollection) rare.ValueCollection = std::make_unique<TValueCollection>(this);
+    if (!rare.ValueCollection) rare.ValueCollection.reset(System::New<TValueCollection>(this));
     return rare.ValueCollection.get();
   }
 
@@ -411,7 +411,7 @@ public:
 
   protected:
     std::unique_ptr<TEnumerator<T>> DoGetEnumerator() override {
-      return std::make_unique<TItemEnumerator>(FDictionary);
+      return std::unique_ptr<TEnumerator<T>>(System::New<TItemEnumerator>(FDictionary));
     }
 
   private:
@@ -428,7 +428,7 @@ public:
 
 protected:
   std::unique_ptr<TEnumerator<TKeyValuePair>> DoGetEnumerator() override {
-    return std::make_unique<TPairEnumerator>(this);
+    return std::unique_ptr<TEnumerator<TKeyValuePair>>(System::New<TPairEnumerator>(this));
   }
 
   // Key and Value are the pair's own copies: they move into the slot unless
@@ -667,8 +667,8 @@ private:
   struct TRareParts {
     TCollectionNotifyEvent<TKey> OnKeyNotify;
     TCollectionNotifyEvent<TValue> OnValueNotify;
-    std::unique_ptr<TKeyCollection> KeyCollection;
-    std::unique_ptr<TValueCollection> ValueCollection;
+    System::TObjectPtr<TKeyCollection> KeyCollection;
+    System::TObjectPtr<TValueCollection> ValueCollection;
   };
   TRareParts& RareParts() {
     if (!FRareParts) FRareParts = std::make_unique<TRareParts>();
@@ -895,7 +895,9 @@ public:
   }
 
   // A new iterator over the keys in slot order.
-  System::TIntfPtr<IStringIterator> Indices() { return System::TIntfPtr<IStringIterator>(new TStringIterator(this)); }
+  System::TIntfPtr<IStringIterator> Indices() {
+    return System::TIntfPtr<IStringIterator>(System::New<TStringIterator>(this));
+  }
 
   // From a string list: its lines become the keys, with default values; a
   // repeated line raises EListError "Duplicates not allowed" and leaves the
@@ -1036,7 +1038,9 @@ public:
   using inherited::inherited;
 
   // A new iterator over the values in slot order.
-  System::TIntfPtr<IObjectIterator> Elements() { return System::TIntfPtr<IObjectIterator>(new TObjectIterator(this)); }
+  System::TIntfPtr<IObjectIterator> Elements() {
+    return System::TIntfPtr<IObjectIterator>(System::New<TObjectIterator>(this));
+  }
 
   // As the string table, with each line's object as its value. An object that
   // is not a T raises EConvertError "Invalid class typecast".

@@ -90,7 +90,7 @@ public:
 // every element then costs no comparer of its own.
 template <class T>
 TIntfPtr<IEqualityComparer<T>> DefaultEqualityComparer() {
-  static const TIntfPtr<IEqualityComparer<T>> shared(new TDefaultEqualityComparer<T>());
+  static const TIntfPtr<IEqualityComparer<T>> shared(New<TDefaultEqualityComparer<T>>());
   return shared;
 }
 

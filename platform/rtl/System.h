@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <bitset>
+#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
@@ -157,9 +158,23 @@ public:
   // before the destructor starts, so both may call virtual methods.
   virtual void AfterConstruction() {}
   virtual void BeforeDestruction() {}
+
+  static void operator delete(void* Ptr) noexcept { ::operator delete(Ptr); }
+  static void operator delete[](void* Ptr) noexcept { ::operator delete[](Ptr); }
+
+private:
+  // An object on the heap is made by System::New or System::NewOwned, which
+  // run AfterConstruction after the constructor: `new T(...)` and
+  // `std::make_unique<T>(...)` of any class derived from TObject do not
+  // compile, because an object that skipped AfterConstruction is half made.
+  static void* operator new(std::size_t Size) { return ::operator new(Size); }  // use System::New
+  static void* operator new[](std::size_t Size) { return ::operator new[](Size); }
+  template <class T, class... Args>
+  friend T* New(Args&&... args);
 };
 
-// Creates an object and runs its AfterConstruction. An object whose
+// Creates an object and runs its AfterConstruction: the one way to make an
+// object on the heap (TObject's operator new is private). An object whose
 // AfterConstruction raises is whole: it is freed as Free does
 // (BeforeDestruction first, so that what it joined it leaves while whole),
 // and the exception passes on.

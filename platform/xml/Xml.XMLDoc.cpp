@@ -828,7 +828,7 @@ void InstallHandlers(xmlSAXHandler& handlers) {
 // ---------------------------------------------------------------------------
 // Document
 
-IXMLDocumentPtr NewXMLDocument() { return IXMLDocumentPtr(new TXMLDocument()); }
+IXMLDocumentPtr NewXMLDocument() { return IXMLDocumentPtr(System::New<TXMLDocument>()); }
 
 TXMLDocument::TXMLDocument() : FDocumentNode(NewNode(TNodeType::ntDocument, nullptr)), FFirstNode(FDocumentNode) {}
 

@@ -45,7 +45,7 @@ protected:
 class CanvasDrawTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    FBitmap = std::make_unique<Vcl::TBitmap>(100, 100);
+    FBitmap = NewOwned<Vcl::TBitmap>(100, 100);
     FCanvas = New<TSpyCanvas>(FBitmap->GetCanvas());
     FCanvas->GetClipRegion()->SetBounds(TRectF(0, 0, 100, 100));
   }
@@ -77,7 +77,7 @@ protected:
     p1->SetOffset(1);
   }
 
-  std::unique_ptr<Vcl::TBitmap> FBitmap;
+  TObjectPtr<Vcl::TBitmap> FBitmap;
   TSpyCanvas* FCanvas = nullptr;
 };
 

@@ -385,8 +385,16 @@ public:
   bool IsEnableBackground();
   void SetEnableBackground(bool Value);
   void SetPen(TSVGPen* Value) { GetOwnPen()->Assign(Value); }
-  // The inline style (made on first use); its changes reach the element and
-  // its descendants.
+  // The inline style (made on first use): the declarations read from the
+  // element's attributes and style attribute. Changing it (its AddStyle,
+  // SetStyle and SetStyleProp, or SetStyle here, which assigns into it)
+  // signals a change of the element and its descendants but sets none of
+  // their properties, and drawing and saving go by the properties: the
+  // declarations reach them when the styles are applied again (ApplyStyles
+  // of the element or of the document), which also sets anew every property
+  // they name. Setting a property itself takes effect at once (SetOpacity;
+  // the fill through GetBrush() once SetInherited(ipFill, false) has taken
+  // it from the parent).
   TSVGStyle* GetStyle();
   void SetStyle(TSVGStyle* Value);
   TSVGVectorEffect GetVectorEffect();

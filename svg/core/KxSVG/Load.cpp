@@ -34,7 +34,7 @@
 namespace KX_SVG_NAMESPACE {
 
 Xml::IXMLDocumentPtr NewSVGXMLDocument() {
-  auto* document = new Xml::TXMLDocument();
+  auto* document = System::New<Xml::TXMLDocument>();
   Xml::IXMLDocumentPtr result(document);
   document->SetTextContentElements({"text", "tspan", "tref", "textPath"});
   return result;

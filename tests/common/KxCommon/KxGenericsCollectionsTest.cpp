@@ -32,7 +32,9 @@ public:
     return StrToInt(key.substr(0, slash)) - 1;
   }
 };
-TIntfPtr<IEqualityComparer<String>> HomeComparer() { return TIntfPtr<IEqualityComparer<String>>(new THomeComparer()); }
+TIntfPtr<IEqualityComparer<String>> HomeComparer() {
+  return TIntfPtr<IEqualityComparer<String>>(System::New<THomeComparer>());
+}
 
 // A table that shows its slots.
 class TProbeTable : public TKxStringHashTable<int> {
@@ -756,8 +758,8 @@ TEST(KxStringObjectHashTable, NeverOwnsItsObjects) {
   for (int order = 0; order < 3; ++order) {
     int freed = 0;
     std::vector<TTracked*> items;
-    for (int i = 0; i < 6; ++i) items.push_back(new TTracked(&freed));
-    auto* table = new TTable();
+    for (int i = 0; i < 6; ++i) items.push_back(System::New<TTracked>(&freed));
+    auto* table = System::New<TTable>();
     for (int i = 0; i < 6; ++i) table->Add(u"id" + IntToStr(i), items[std::size_t(i)]);
     table->Values()->ToArray();
     TIntfPtr<IObjectIterator> elements = table->Elements();
@@ -784,7 +786,7 @@ TEST(KxStringObjectHashTable, NeverOwnsItsObjects) {
         indices.Reset();
         break;
       default: {  // a copy of the table, freed before the original
-        auto* copy = new TTable();
+        auto* copy = System::New<TTable>();
         copy->Assign(table);
         EXPECT_EQ(copy->Get(u"id5"), items[5]);
         delete copy;
@@ -800,7 +802,7 @@ TEST(KxStringObjectHashTable, NeverOwnsItsObjects) {
 
 TEST(KxAssignList, AssignCopiesItemsAndCountsInterfaces) {
   TKxAssignList<TIntfPtr<IInterface>> source;
-  auto* object = new TInterfacedObject();
+  auto* object = System::New<TInterfacedObject>();
   source.Add(TIntfPtr<IInterface>(object));
   source.Add(nullptr);
   {

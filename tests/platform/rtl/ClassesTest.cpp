@@ -3,6 +3,7 @@
 #include <unistd.h>
 #include <cstdio>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 #include "platform/rtl/System.Classes.h"
@@ -83,6 +84,20 @@ TEST(MetaClass, NamesInheritanceAndVirtualConstruction) {
   Free(a);
 }
 
+// An object on the heap is made by New, which completes it: `new T` (and so
+// std::make_unique<T>) of any class derived from TObject does not compile.
+template <class T, class... Args>
+concept MadeByPlainNew = requires(Args... args) {
+  new T(args...);
+};
+template <class T>
+concept MadeByArrayNew = requires {
+  new T[2];
+};
+static_assert(MadeByPlainNew<std::string, const char*> && MadeByArrayNew<std::string>);
+static_assert(!MadeByPlainNew<TObject> && !MadeByArrayNew<TObject>);
+static_assert(!MadeByPlainNew<TDog, int> && !MadeByArrayNew<TPersistent>);
+
 TEST(Persistent, AssignWithoutSupportRaisesWithBothClassNames) {
   TDog dog(4);
   TAnimal animal(2);
@@ -122,9 +137,9 @@ TEST(ObjectList, ClearingSurvivesRemovalsByTheFreedItems) {
   Tracker t;
   {
     TObjectList<TItem> list;
-    auto* a = new TItem(1, t, &list);
-    auto* b = new TItem(2, t, &list);
-    auto* c = new TItem(3, t, &list);
+    auto* a = System::New<TItem>(1, t, &list);
+    auto* b = System::New<TItem>(2, t, &list);
+    auto* c = System::New<TItem>(3, t, &list);
     list.Add(a);
     list.Add(b);
     list.Add(c);
@@ -138,7 +153,7 @@ TEST(ObjectList, ClearingSurvivesRemovalsByTheFreedItems) {
 TEST(ObjectList, ExtractHandsBackWithoutFreeing) {
   Tracker t;
   TObjectList<TItem> list;
-  auto* a = new TItem(1, t, nullptr);
+  auto* a = System::New<TItem>(1, t, nullptr);
   list.Add(a);
   EXPECT_EQ(list.Extract(a), a);
   EXPECT_EQ(list.Extract(a), nullptr);
@@ -149,9 +164,9 @@ TEST(ObjectList, ExtractHandsBackWithoutFreeing) {
 TEST(ObjectList, IndexesOutsideTheListRaiseTheListIndexError) {
   Tracker t;
   TObjectList<TItem> list;
-  auto* a = new TItem(1, t, nullptr);
+  auto* a = System::New<TItem>(1, t, nullptr);
   list.Add(a);
-  auto* b = new TItem(2, t, nullptr);
+  auto* b = System::New<TItem>(2, t, nullptr);
   for (int bad : {-1, 2}) {
     ExpectRaises<EListError>([&] { list.Insert(bad, b); }, u"List index out of bounds (" + IntToStr(bad) + u")");
   }

@@ -160,7 +160,7 @@ TEST(GenericList, OwningThroughNotificationsFreesEachItemOnceInEveryOrder) {
     {
       TList<TCounted*> list;
       OwnItems(list);
-      for (int i = 0; i < 4; ++i) list.Add(new TCounted(&freed));
+      for (int i = 0; i < 4; ++i) list.Add(System::New<TCounted>(&freed));
       kept = list.Extract(list[1]);
       switch (order) {
         case 0:
@@ -214,7 +214,7 @@ TEST(GenericList, ClassNamesNameTheTypeArgument) {
 }
 
 TEST(GenericList, CountedInterfacesKeepTheirCounts) {
-  auto* object = new TInterfacedObject();
+  auto* object = System::New<TInterfacedObject>();
   TIntfPtr<IInterface> held(object);
   {
     TList<TIntfPtr<IInterface>> list;

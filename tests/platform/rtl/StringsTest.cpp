@@ -417,10 +417,10 @@ TEST(StringListObjects, AnOwningListFreesWhatItDropsAndNothingElse) {
   std::vector<String> freed;
   {
     TStringList list(true);
-    list.AddObject(u"a", new TTracked(u"a", freed, &list));
-    list.AddObject(u"b", new TTracked(u"b", freed, &list));
-    list.AddObject(u"c", new TTracked(u"c", freed, &list));
-    list.AddObject(u"d", new TTracked(u"d", freed, &list));
+    list.AddObject(u"a", System::New<TTracked>(u"a", freed, &list));
+    list.AddObject(u"b", System::New<TTracked>(u"b", freed, &list));
+    list.AddObject(u"c", System::New<TTracked>(u"c", freed, &list));
+    list.AddObject(u"d", System::New<TTracked>(u"d", freed, &list));
     list.Add(u"no object");
     list.Delete(1);  // freed after its line has gone
     EXPECT_EQ(freed, (std::vector<String>{u"b@4"}));
@@ -429,8 +429,8 @@ TEST(StringListObjects, AnOwningListFreesWhatItDropsAndNothingElse) {
     Free(c);
     list.Clear();  // the list is empty when the objects go
     EXPECT_EQ(freed, (std::vector<String>{u"b@4", u"c@4", u"a@0", u"d@0"}));
-    list.AddObject(u"e", new TTracked(u"e", freed, &list));
-    list.AddObject(u"f", new TTracked(u"f", freed, &list));
+    list.AddObject(u"e", System::New<TTracked>(u"e", freed, &list));
+    list.AddObject(u"f", System::New<TTracked>(u"f", freed, &list));
   }
   // The destructor frees the rest, in order, from an empty list.
   EXPECT_EQ(freed, (std::vector<String>{u"b@4", u"c@4", u"a@0", u"d@0", u"e@0", u"f@0"}));
@@ -449,7 +449,7 @@ TEST(StringListObjects, AnObjectThatWasNotAddedStaysTheCallers) {
   std::vector<String> freed;
   TStringList list(true);
   list.SetSorted(true);
-  list.AddObject(u"a", new TTracked(u"first", freed));
+  list.AddObject(u"a", System::New<TTracked>(u"first", freed));
   TTracked ignored(u"ignored", freed);
   EXPECT_EQ(list.AddObject(u"A", &ignored), 0);  // dupIgnore: the list keeps its own
   list.SetDuplicates(TDuplicates::dupError);

@@ -147,7 +147,7 @@ TEST(XmlLoad, WhitespaceOnlyTextIsDroppedUnlessPreserved) {
 // Named elements take blank text as content, in themselves and in their
 // descendants, whatever xml:space says; elsewhere it stays layout.
 TEST(XmlLoad, BlankTextKeptInsideTextContentElements) {
-  auto* document = new TXMLDocument();
+  auto* document = System::New<TXMLDocument>();
   IXMLDocumentPtr doc(document);
   document->SetTextContentElements({"text"});
   doc->LoadFromXML(
@@ -356,7 +356,7 @@ TEST(XmlLoad, ResetEmptiesTheDocumentForLoadAfterLoad) {
       "<b y='" + large + "'>two</b>",  // a value beyond the first block
       "<a x='3' z='4'>three</a>",
   };
-  auto* document = new TXMLDocument();
+  auto* document = System::New<TXMLDocument>();
   IXMLDocumentPtr doc(document);
   // Built by hand, the tree hangs on the document node made with the
   // document; a reset takes it too.
