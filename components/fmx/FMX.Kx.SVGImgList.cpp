@@ -33,6 +33,14 @@ inline constexpr size_t MaxNameIndexDigits = 5;
 
 bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 
+// An update batch of Sources for as long as it lives: the changes made meanwhile
+// reach the list's change handler once, at its end (End, so that what the
+// handler raises is passed on), when nothing here is touched any more.
+auto SourcesUpdate(Fmx::TSourceCollection* Sources) {
+  Sources->BeginUpdate();
+  return System::TScopeExit([Sources] { Sources->EndUpdate(); });
+}
+
 // The scale ChooseSize gets: the default display's.
 float ScreenScale() { return Fmx::GetDisplayMetrics().ScreenScale; }
 
@@ -196,6 +204,7 @@ TSVGCollectionItem::TSVGCollectionItem(System::TCollection* Collection)
 }
 
 TSVGCollectionItem::~TSVGCollectionItem() {
+  TItemWatch::Release(FWatches);
   FLines->SetOnChange(nullptr);
   FSVG->SetOnChange(nullptr);
   FSizes->SetOnChange(nullptr);
@@ -361,7 +370,9 @@ void TSVGCollection::ScaleSize(float Scale, int32_t aWidth, int32_t aHeight) {
 
 void TSVGCollection::Notify(System::TCollectionItem* Item, System::TCollectionNotification Action) {
   inherited::Notify(Item, Action);
-  if (TKxSVGImageList* list = GetImageList()) list->SVGNotification(static_cast<TSVGCollectionItem*>(Item), Action);
+  auto* item = static_cast<TSVGCollectionItem*>(Item);
+  if (Action == System::TCollectionNotification::cnExtracting) TItemWatch::Release(item->FWatches);
+  if (TKxSVGImageList* list = GetImageList()) list->SVGNotification(item, Action);
 }
 
 void TSVGCollection::Update(System::TCollectionItem* Item) { SVGChanged(static_cast<TSVGCollectionItem*>(Item)); }
@@ -463,55 +474,81 @@ Fmx::TBitmap* TKxSVGImageList::GenerateBitmap(TSVGCollectionItem* Item, int32_t 
 }
 
 void TKxSVGImageList::AddSource(TSVGCollectionItem* Item) {
+  TItemWatch item(Item, Item->FWatches);
+  {
+    // Every item has its source, so that the n-th source is the n-th item's.
+    auto update = SourcesUpdate(GetSource());
+    GetSource()->Add()->SetName(Item->GetName());
+    update.End();
+  }
+  // The change handler may have freed the item meanwhile.
+  if (!item.Get()) return;
   const int chosen = Item->GetSizes()->ChooseSize(ScreenScale());
-  // Every item has its source, so that the n-th source is the n-th item's.
-  GetSource()->Add()->SetName(Item->GetName());
   if (chosen >= 0) AddSVGSize(Item, Item->GetSizes()->GetItem(chosen));
 }
 
-Fmx::TBitmap* TKxSVGImageList::MakeBitmap(TSVGCollectionItem* Item, TSVGSize* Size) {
+Fmx::TBitmap* TKxSVGImageList::MakeBitmap(const TItemWatch& Item, TSVGSize* Size, float& Scale) {
   const uint64_t regeneration = FRegenerations;
-  for (;;) {
+  FMaking.push_back(&Item);
+  System::TScopeExit made([this] { FMaking.pop_back(); });
+  int32_t width = Size->GetWidth(), height = Size->GetHeight();
+  Scale = Size->GetScale();
+  for (int remakes = 0;; ++remakes) {
     const uint64_t changes = FItemChanges;
-    TObjectPtr<Fmx::TBitmap> bitmap(GenerateBitmap(Item, Size->GetWidth(), Size->GetHeight()));
-    if (FRegenerations != regeneration) return nullptr;
-    if (FItemChanges == changes) return bitmap.release();
+    TObjectPtr<Fmx::TBitmap> bitmap(GenerateBitmap(Item.Get(), width, height));
+    if (FRegenerations != regeneration || !Item.Get()) return nullptr;
+    if (FItemChanges == changes || remakes == MaxPictureRemakes) return bitmap.release();
+    TSVGSizes* sizes = Item.Get()->GetSizes();
+    const int chosen = sizes->ChooseSize(ScreenScale());
+    if (chosen < 0) {
+      Scale = 0;
+      return nullptr;
+    }
+    width = sizes->GetItem(chosen)->GetWidth();
+    height = sizes->GetItem(chosen)->GetHeight();
+    Scale = sizes->GetItem(chosen)->GetScale();
   }
 }
 
-void TKxSVGImageList::AddSVGSize(TSVGCollectionItem* Item, TSVGSize* Size) {
-  TObjectPtr<Fmx::TBitmap> bitmap(MakeBitmap(Item, Size));
-  Fmx::TSourceItem* source = bitmap ? SourceOf(Item) : nullptr;
+void TKxSVGImageList::PutPicture(TSVGCollectionItem* Item, TSVGSize* Size, bool IntoSecond) {
+  TItemWatch item(Item, Item->FWatches);
+  float scale = 0;
+  TObjectPtr<Fmx::TBitmap> bitmap(MakeBitmap(item, Size, scale));
+  Fmx::TSourceItem* source = bitmap || (item.Get() && scale == 0) ? SourceOf(Item) : nullptr;
   if (!source) return;
-  // A change of the item reported while its picture was made has given the
-  // new source its bitmap item already: it takes this newer picture.
+  auto update = SourcesUpdate(GetSource());
   Fmx::TMultiResBitmap* bitmaps = source->GetMultiResBitmap();
-  Fmx::TBitmapItem* bitmapItem = bitmaps->Count() == 0 ? bitmaps->Add() : bitmaps->GetItem(0);
-  bitmapItem->SetScale(Size->GetScale());
-  bitmapItem->SetBitmap(bitmap.get());
+  if (!bitmap) {
+    bitmaps->Clear();  // no size fits: no picture, not a stale one
+  } else {
+    Fmx::TBitmapItem* bitmapItem =
+        bitmaps->Count() == 0 ? bitmaps->Add() : bitmaps->GetItem(IntoSecond && bitmaps->Count() >= 2 ? 1 : 0);
+    bitmapItem->SetScale(scale);
+    bitmapItem->SetBitmap(bitmap.get());
+  }
+  update.End();
 }
 
+// A change of the item reported while its picture was made may have given
+// the new source its bitmap item already: it takes this newer picture.
+void TKxSVGImageList::AddSVGSize(TSVGCollectionItem* Item, TSVGSize* Size) { PutPicture(Item, Size, false); }
+
 void TKxSVGImageList::RegenerateSource(TSVGCollectionItem* Item) {
+  TItemWatch item(Item, Item->FWatches);
   Fmx::TSourceItem* source = SourceOf(Item);
   if (!source) return;
   source->SetName(Item->GetName());
+  // The change handler, told of a new name, may have freed the item or made
+  // the sources again.
+  if (!item.Get()) return;
   const int chosen = Item->GetSizes()->ChooseSize(ScreenScale());
   if (chosen >= 0)
     RegenerateSVGSize(Item, Item->GetSizes()->GetItem(chosen));
-  else
+  else if ((source = SourceOf(Item)))
     source->GetMultiResBitmap()->Clear();  // no size fits: no picture, not a stale one
 }
 
-void TKxSVGImageList::RegenerateSVGSize(TSVGCollectionItem* Item, TSVGSize* Size) {
-  TObjectPtr<Fmx::TBitmap> bitmap(MakeBitmap(Item, Size));
-  Fmx::TSourceItem* source = bitmap ? SourceOf(Item) : nullptr;
-  if (!source) return;
-  Fmx::TMultiResBitmap* bitmaps = source->GetMultiResBitmap();
-  Fmx::TBitmapItem* bitmapItem =
-      bitmaps->Count() == 0 ? bitmaps->Add() : bitmaps->GetItem(bitmaps->Count() < 2 ? 0 : 1);
-  bitmapItem->SetScale(Size->GetScale());
-  bitmapItem->SetBitmap(bitmap.get());
-}
+void TKxSVGImageList::RegenerateSVGSize(TSVGCollectionItem* Item, TSVGSize* Size) { PutPicture(Item, Size, true); }
 
 void TKxSVGImageList::RegenerateBitmaps(TSVGCollectionItem* Item) { RegenerateSource(Item); }
 
@@ -521,8 +558,12 @@ void TKxSVGImageList::RegenerateBitmaps() {
   sources->BeginUpdate();
   System::TScopeExit endUpdate([sources] { sources->EndUpdate(); });
   sources->Clear();
-  // The items are counted afresh at each step.
-  for (int i = 0; i < FItems->Count() && FRegenerations == regeneration; ++i) AddSource(FItems->GetItem(i));
+  // The items are counted afresh at each step, and the next source is always
+  // that of the item at the sources' count: an item that leaves while its
+  // picture is made takes its source with it and leaves its place to the
+  // next one.
+  while (FRegenerations == regeneration && sources->Count() < FItems->Count())
+    AddSource(FItems->GetItem(sources->Count()));
 }
 
 void TKxSVGImageList::GenerateDestinations() {
@@ -574,12 +615,12 @@ void TKxSVGImageList::SVGNotification(TSVGCollectionItem* Item, System::TCollect
 void TKxSVGImageList::SVGChanged(TSVGCollectionItem* Item) {
   if (IgnoresItems()) return;
   ++FItemChanges;
-  // An item without its source yet is one a regeneration under way still
-  // comes to.
-  if (Item)
-    RegenerateSource(Item);
-  else
+  // An item being made is made again by that making; an item without its
+  // source yet is one a regeneration under way still comes to.
+  if (!Item)
     RegenerateBitmaps();
+  else if (!IsBeingMade(FMaking, Item))
+    RegenerateSource(Item);
 }
 
 void TKxSVGImageList::NameChanged(TSVGCollectionItem* Item) {

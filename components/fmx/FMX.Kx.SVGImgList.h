@@ -30,6 +30,7 @@
 #include "svg/KxSVGExport.h"
 
 #include <cstdint>
+#include <vector>
 
 #include "platform/fmx/FMX.Graphics.h"
 #include "platform/fmx/FMX.ImgList.h"
@@ -42,6 +43,7 @@ namespace KxFmx {
 class TSVGDocument;
 class TSVGCollection;
 class TKxSVGImageList;
+class TItemWatch;
 
 // ---------------------------------------------------------------------------
 // Sizes
@@ -187,6 +189,8 @@ protected:
   virtual void NameChanged();
 
 private:
+  friend class TSVGCollection;
+  friend class TKxSVGImageList;
   void ReadSVG(System::TReader* Reader);
   void WriteSVG(System::TWriter* Writer);
 
@@ -197,6 +201,8 @@ private:
   int FUpdateCount = 0;
   System::String FName;
   bool FEmbedSVGAsBinary = false;
+  // The lists making the item's picture, told when it leaves or is freed.
+  TItemWatch* FWatches = nullptr;
 };
 
 // The items of a list, which hears of every addition, deletion, move,
@@ -300,7 +306,11 @@ protected:
   // an item that leaves takes the source at its index with it.
   virtual void SVGNotification(TSVGCollectionItem* Item, System::TCollectionNotification Action);
   // Nothing while the list is read or freed; Item's source made again, or
-  // every source for null.
+  // every source for null. A change reported while a picture is made (by a
+  // hook or a drawing event) has that picture made again, up to a few
+  // times; then the picture made last stands, though it may show the item
+  // as it was before the last change. An item freed or taken out meanwhile
+  // is left alone: its source goes with it.
   virtual void SVGChanged(TSVGCollectionItem* Item);
   // Nothing while the list is read or freed; the source at Item's index
   // takes its name.
@@ -312,10 +322,18 @@ private:
   // The source at Item's index; null when the sources are out of step (in
   // an update batch of the items, whose end makes them all again).
   Fmx::TSourceItem* SourceOf(TSVGCollectionItem* Item) const;
-  // A new picture of Item at Size (the caller frees it), made again while
-  // code run by the making reported an item change (it may be this one's);
-  // null when a regeneration began meanwhile, which has made every source.
-  Fmx::TBitmap* MakeBitmap(TSVGCollectionItem* Item, TSVGSize* Size);
+  // A new picture of the watched item at Size (the caller frees it), made
+  // again while code run by the making reported an item change (it may be
+  // this one's, and it may have changed or freed its sizes: the size is
+  // chosen again); Scale is the size's. Null when the item went or a
+  // regeneration began meanwhile (which has made every source), and, with
+  // Scale 0, when no size fits any more.
+  Fmx::TBitmap* MakeBitmap(const TItemWatch& Item, TSVGSize* Size, float& Scale);
+  // Item's picture at Size into its source: into its first bitmap item (its
+  // second, IntoSecond, when it has two or more; a new one when it has
+  // none), whose scale becomes the size's; no picture when no size fits any
+  // more.
+  void PutPicture(TSVGCollectionItem* Item, TSVGSize* Size, bool IntoSecond);
 
   TSVGCollection* FItems = nullptr;  // owned
   TSVGSizes* FDefaultSizes;          // owned
@@ -326,6 +344,8 @@ private:
   // Counts the item changes reported (SVGChanged): a picture made while one
   // was reported may show an item as it was.
   uint64_t FItemChanges = 0;
+  // The pictures being made here, the innermost last.
+  std::vector<const TItemWatch*> FMaking;
 };
 
 // The unit's initialization and finalization, called by the library's

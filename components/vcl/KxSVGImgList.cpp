@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <utility>
 
 #include "graphics/KxGdiPlusGraphics.Canvas.h"
@@ -60,6 +61,7 @@ TSVGCollectionItem::TSVGCollectionItem(System::TCollection* Collection)
 }
 
 TSVGCollectionItem::~TSVGCollectionItem() {
+  TItemWatch::Release(FWatches);
   FLines->SetOnChange(nullptr);
   FSVG->SetOnChange(nullptr);
   System::Free(FLines);
@@ -143,7 +145,9 @@ TKxSVGImageList* TSVGCollection::GetImageList() const { return dynamic_cast<TKxS
 
 void TSVGCollection::Notify(System::TCollectionItem* Item, System::TCollectionNotification Action) {
   inherited::Notify(Item, Action);
-  if (TKxSVGImageList* list = GetImageList()) list->SVGNotification(static_cast<TSVGCollectionItem*>(Item), Action);
+  auto* item = static_cast<TSVGCollectionItem*>(Item);
+  if (Action == System::TCollectionNotification::cnExtracting) TItemWatch::Release(item->FWatches);
+  if (TKxSVGImageList* list = GetImageList()) list->SVGNotification(item, Action);
 }
 
 void TSVGCollection::Update(System::TCollectionItem* Item) { SVGChanged(static_cast<TSVGCollectionItem*>(Item)); }
@@ -311,39 +315,46 @@ Vcl::TBitmap* TKxSVGImageList::GenerateBitmap(TSVGCollectionItem* Item, int32_t 
   return result.release();
 }
 
-Vcl::TBitmap* TKxSVGImageList::MakeBitmap(TSVGCollectionItem* Item) {
+Vcl::TBitmap* TKxSVGImageList::MakeBitmap(const TItemWatch& Item) {
   const uint64_t regeneration = FRegenerations;
-  for (;;) {
+  FMaking.push_back(&Item);
+  System::TScopeExit made([this] { FMaking.pop_back(); });
+  for (int remakes = 0;; ++remakes) {
     const uint64_t changes = FItemChanges;
-    TObjectPtr<Vcl::TBitmap> bitmap(GenerateBitmap(Item, GetWidth(), GetHeight()));
-    if (FRegenerations != regeneration) return nullptr;
-    if (FItemChanges == changes) return bitmap.release();
+    TObjectPtr<Vcl::TBitmap> bitmap(GenerateBitmap(Item.Get(), GetWidth(), GetHeight()));
+    if (FRegenerations != regeneration || !Item.Get()) return nullptr;
+    if (FItemChanges == changes || remakes == MaxPictureRemakes) return bitmap.release();
   }
 }
 
 void TKxSVGImageList::AddBitmap(TSVGCollectionItem* Item) {
+  TItemWatch item(Item, Item->FWatches);
   // An item that does not come last (one inserted, or one added while the
   // images are made) waits for the collection's update that follows every
   // addition: it makes the whole set.
   if (Item->GetIndex() == GetCount()) {
-    TObjectPtr<Vcl::TBitmap> bitmap(MakeBitmap(Item));
-    if (bitmap && Item->GetIndex() == GetCount()) Add(bitmap.get(), nullptr);
+    TObjectPtr<Vcl::TBitmap> bitmap(MakeBitmap(item));
+    if (bitmap && item.Get() && Item->GetIndex() == GetCount()) Add(bitmap.get(), nullptr);
   }
-  for (size_t i = 0; i < FDependentImageLists.size(); ++i) FDependentImageLists[i]->AddBitmap(Item);
+  for (size_t i = 0; i < FDependentImageLists.size() && item.Get(); ++i) FDependentImageLists[i]->AddBitmap(Item);
 }
 
 void TKxSVGImageList::SVGChanged(TSVGCollectionItem* Item) {
   ++FItemChanges;
-  if (Item && Item->GetIndex() < GetCount()) {
-    TObjectPtr<Vcl::TBitmap> bitmap(MakeBitmap(Item));
-    if (bitmap && Item->GetIndex() < GetCount()) Replace(Item->GetIndex(), bitmap.get(), nullptr);
-  } else {
-    // All of them, or an item without its image yet: one still to come in
-    // a regeneration under way, which this one takes over, or one the
-    // images fell behind.
+  std::optional<TItemWatch> item;
+  if (Item) item.emplace(Item, Item->FWatches);
+  if (Item && IsBeingMade(FMaking, Item)) {
+    // The making under way makes it again.
+  } else if (Item && Item->GetIndex() < GetCount()) {
+    TObjectPtr<Vcl::TBitmap> bitmap(MakeBitmap(*item));
+    if (bitmap && item->Get() && Item->GetIndex() < GetCount()) Replace(Item->GetIndex(), bitmap.get(), nullptr);
+  } else if (!Item || FRegenerating == 0) {
+    // All of them, or an item without its image yet that no regeneration
+    // under way comes to: the images fell behind.
     RegenerateBitmaps();
   }
-  for (size_t i = 0; i < FDependentImageLists.size(); ++i) FDependentImageLists[i]->SVGChanged(Item);
+  for (size_t i = 0; i < FDependentImageLists.size() && (!Item || item->Get()); ++i)
+    FDependentImageLists[i]->SVGChanged(Item);
 }
 
 void TKxSVGImageList::SVGNotification(TSVGCollectionItem* Item, System::TCollectionNotification Action) {
@@ -364,20 +375,28 @@ void TKxSVGImageList::SVGNotification(TSVGCollectionItem* Item, System::TCollect
 void TKxSVGImageList::RegenerateBitmaps() {
   if (GetComponentState().Contains(System::TComponentStateItem::csDestroying)) return;
   ++FRegenerations;
+  ++FRegenerating;
   BeginUpdate();
-  System::TScopeExit endUpdate([this] { EndUpdate(); });
+  System::TScopeExit endUpdate([this] {
+    --FRegenerating;
+    EndUpdate();
+  });
   Clear();
   RegenerateBitmaps(this);
 }
 
 void TKxSVGImageList::RegenerateBitmaps(TKxSVGImageList* List) {
   if (FMasterImageList) return FMasterImageList->RegenerateBitmaps(List);
-  // The items are counted afresh at each step, and a regeneration of List
-  // set off meanwhile has made the whole set: this one stops.
-  for (int i = 0; i < FItems->Count(); ++i) {
-    TObjectPtr<Vcl::TBitmap> bitmap(List->MakeBitmap(FItems->GetItem(i)));
-    if (!bitmap) break;
-    List->Add(bitmap.get(), nullptr);
+  // A regeneration of List set off meanwhile has made the whole set: this
+  // one stops. The items are counted afresh at each step, and the next
+  // image is always that of the item at List's count: an item freed while
+  // its image was made leaves its place to the next one.
+  const uint64_t regeneration = List->FRegenerations;
+  while (List->FRegenerations == regeneration && List->GetCount() < FItems->Count()) {
+    TSVGCollectionItem* next = FItems->GetItem(List->GetCount());
+    TItemWatch item(next, next->FWatches);
+    TObjectPtr<Vcl::TBitmap> bitmap(List->MakeBitmap(item));
+    if (bitmap && item.Get() && next->GetIndex() == List->GetCount()) List->Add(bitmap.get(), nullptr);
   }
 }
 

@@ -37,6 +37,7 @@ namespace KxVcl {
 class TSVGDocument;
 class TSVGCollection;
 class TKxSVGImageList;
+class TItemWatch;
 
 // One icon: its SVG text (Lines) and the document made from it, always
 // shown with the alignment that Proportional chooses (centred keeping its
@@ -75,6 +76,8 @@ protected:
   virtual void SVGChanged(System::TObject* Sender);
 
 private:
+  friend class TSVGCollection;
+  friend class TKxSVGImageList;
   void ReadSVG(System::TReader* Reader);
   void WriteSVG(System::TWriter* Writer);
 
@@ -82,6 +85,8 @@ private:
   TSVGDocument* FSVG;           // owned
   bool FProportional = true;
   bool FEmbedSVGAsBinary = false;
+  // The lists making the item's picture, told when it leaves or is freed.
+  TItemWatch* FWatches = nullptr;
 };
 
 // The items of a list, which hears of every addition, deletion and change.
@@ -159,9 +164,13 @@ protected:
   virtual void RegenerateBitmaps(TKxSVGImageList* List);
   virtual void SVGNotification(TSVGCollectionItem* Item, System::TCollectionNotification Action);
   // Item's image made again (every image for null, or for an item whose
-  // image is not made yet), here and in every dependent. A change reported
-  // while an image is made (by a hook or a drawing event) has that image
-  // made again.
+  // image is not made yet and that no regeneration under way comes to),
+  // here and in every dependent. A change reported while an image is made
+  // (by a hook or a drawing event) has that image made again, up to a few
+  // times; then the image made last stands, though it may show the item as
+  // it was before the last change. An item freed or taken out meanwhile is
+  // left alone: the images follow the items once their collection reports
+  // the change.
   virtual void SVGChanged(TSVGCollectionItem* Item);
   virtual void CheckCircular(TKxSVGImageList* List);
   virtual TSVGCollection* CreateSVGCollection();
@@ -176,11 +185,11 @@ protected:
 private:
   friend class TSVGCollection;
   void DrawItem(TSVGCollectionItem* Item, Vcl::TCanvas* Canvas, const System::TRectF& aRect);
-  // A new bitmap of Item at the list's size (the caller frees it), made
-  // again while code run by the making reported an item change (it may be
-  // this one's); null when a regeneration began meanwhile, which has made
-  // every image.
-  Vcl::TBitmap* MakeBitmap(TSVGCollectionItem* Item);
+  // A new bitmap of the watched item at the list's size (the caller frees
+  // it), made again while code run by the making reported an item change
+  // (it may be this one's); null when the item went meanwhile, or when a
+  // regeneration began meanwhile, which has made every image.
+  Vcl::TBitmap* MakeBitmap(const TItemWatch& Item);
 
   TSVGCollection* FItems = nullptr;                    // owned
   std::vector<TKxSVGImageList*> FDependentImageLists;  // not owned
@@ -195,6 +204,11 @@ private:
   // Counts the item changes reported (SVGChanged): a bitmap made while one
   // was reported may show an item as it was.
   uint64_t FItemChanges = 0;
+  // The pictures being made here, the innermost last.
+  std::vector<const TItemWatch*> FMaking;
+  // Regenerations of this list's images under way: they come to every item
+  // still without its image.
+  int FRegenerating = 0;
 };
 
 // Grays a 32-bit bitmap: B, G and R of each pixel become

@@ -3,6 +3,8 @@
 // setting and its binary form in component streams.
 #pragma once
 
+#include <vector>
+
 #include "platform/rtl/System.Classes.Filer.h"
 #include "platform/rtl/System.Classes.Strings.h"
 #include "svg/KxSVGBinding.h"
@@ -10,6 +12,39 @@
 namespace KX_SVG_NAMESPACE {
 
 class TSVGDocument;
+class TSVGCollectionItem;
+
+// Watches an item while a list makes its picture: code that the making runs
+// (a hook, a drawing event, a change handler) may free the item or take it
+// out of its collection. The item then lets go of every watch (Release), so
+// Get gives null and the list never touches it again. Watches of one item
+// are linked from the item's own list head.
+class TItemWatch {
+public:
+  TItemWatch(TSVGCollectionItem* Item, TItemWatch*& Watches);
+  ~TItemWatch();
+  TItemWatch(const TItemWatch&) = delete;
+  TItemWatch& operator=(const TItemWatch&) = delete;
+
+  // The item; null once it has gone.
+  TSVGCollectionItem* Get() const { return FItem; }
+  // Called by the item as it leaves its collection or is freed.
+  static void Release(TItemWatch*& Watches);
+
+private:
+  TSVGCollectionItem* FItem;
+  TItemWatch** FWatches;  // the item's list head, while the item is here
+  TItemWatch* FNext;
+};
+
+// Whether one of Making (the pictures a list is making) is Item's, which
+// the list then makes again rather than in a nested making.
+bool IsBeingMade(const std::vector<const TItemWatch*>& Making, const TSVGCollectionItem* Item);
+
+// How many times one making makes a picture again after a change reported
+// meanwhile: code that changes the item at every drawing would otherwise
+// never let it end. The picture made last then stands.
+inline constexpr int MaxPictureRemakes = 3;
 
 // Loads Text into SVG; an empty text is no document: it clears the one
 // there was, as parsing it would only raise.

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <utility>
 
 #include "common/KxCommon/FilerHelper.h"
@@ -6,6 +7,32 @@
 #include "svg/core/KxSVG/Document.h"
 
 namespace KX_SVG_NAMESPACE {
+
+TItemWatch::TItemWatch(TSVGCollectionItem* Item, TItemWatch*& Watches)
+    : FItem(Item), FWatches(Item ? &Watches : nullptr), FNext(Item ? Watches : nullptr) {
+  if (Item) Watches = this;
+}
+
+TItemWatch::~TItemWatch() {
+  if (!FItem) return;
+  for (TItemWatch** link = FWatches; *link; link = &(*link)->FNext)
+    if (*link == this) {
+      *link = FNext;
+      return;
+    }
+}
+
+bool IsBeingMade(const std::vector<const TItemWatch*>& Making, const TSVGCollectionItem* Item) {
+  // Both items are here: the watch of a gone one gives null.
+  return std::any_of(Making.begin(), Making.end(), [Item](const TItemWatch* w) { return w->Get() == Item; });
+}
+
+void TItemWatch::Release(TItemWatch*& Watches) {
+  for (TItemWatch* watch = std::exchange(Watches, nullptr); watch; watch = std::exchange(watch->FNext, nullptr)) {
+    watch->FItem = nullptr;
+    watch->FWatches = nullptr;
+  }
+}
 
 void LoadItemText(TSVGDocument* SVG, const System::String& Text) {
   if (Text.empty())

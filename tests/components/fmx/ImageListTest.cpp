@@ -431,22 +431,31 @@ TEST(FmxSVGImageList, ItemsDeletedWhileThePicturesAreMade) {
   }
 }
 
-// Runs Hook once, as the list makes the picture of item HookedItem: before
-// drawing it, or after.
+// Runs Hook as the list makes the picture of item HookedItem (before drawing
+// it, or after): once, or on every picture with Every.
 class THookedSVGImageList : public TKxSVGImageList {
   KX_CLASS_REF(THookedSVGImageList, TKxSVGImageList, System::TComponentClassRef)
 public:
   explicit THookedSVGImageList(System::TComponent* AOwner) : TKxSVGImageList(AOwner) {}
   Fmx::TBitmap* GenerateBitmap(TSVGCollectionItem* Item, int32_t Width, int32_t Height) override {
     const bool hooked = Hook && Item->GetIndex() == HookedItem;
-    if (hooked && !After) std::exchange(Hook, nullptr)();
+    if (hooked && !After) RunHook();
     TObjectPtr<Fmx::TBitmap> result(TKxSVGImageList::GenerateBitmap(Item, Width, Height));
-    if (hooked && After) std::exchange(Hook, nullptr)();
+    if (hooked && After) RunHook();
     return result.release();
   }
   std::function<void()> Hook;
   int HookedItem = 0;
   bool After = false;
+  bool Every = false;
+
+private:
+  void RunHook() {
+    if (Every)
+      Hook();
+    else
+      std::exchange(Hook, nullptr)();
+  }
 };
 
 TEST(FmxSVGImageList, ItemsChangedWhileThePicturesAreMade) {
@@ -504,6 +513,155 @@ TEST(FmxSVGImageList, ItemsChangedWhileThePicturesAreMade) {
     }
     ASSERT_TRUE(done);
     EXPECT_TRUE(SourcesFollowItems(list.get(), &colours));
+  }
+}
+
+TEST(FmxSVGImageList, ItemsGoneWhileThePicturesAreMade) {
+  // The list's hook, as it makes the picture of an item, deletes that item
+  // or clears the items inside an update of the items that ends only after
+  // the list is done, or clears the item's sizes; the hook runs as the
+  // picture is made for a change of the item, for a new quality, or for a
+  // new item. The list never touches the item (or the size) again, and ends
+  // with one source per remaining item.
+  enum TTrigger { ItemChange, NewQuality, NewItem };
+  enum TAction { DeleteIt, ClearAll, ClearSizes };
+  const struct {
+    const char* Name;
+    TTrigger Trigger;
+    TAction Action;
+  } cases[] = {
+      {"deleted as it changes", ItemChange, DeleteIt},
+      {"deleted as the quality changes", NewQuality, DeleteIt},
+      {"deleted as it arrives", NewItem, DeleteIt},
+      {"cleared as it changes", ItemChange, ClearAll},
+      {"cleared as the quality changes", NewQuality, ClearAll},
+      {"cleared as it arrives", NewItem, ClearAll},
+      {"its sizes cleared as it changes", ItemChange, ClearSizes},
+  };
+  constexpr TAlphaColor White = 0xFFFFFFFF;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    auto list = NewOwned<THookedSVGImageList>(nullptr);
+    TSVGCollection* items = list->GetItems();
+    std::map<TSVGCollectionItem*, TAlphaColor> colours;
+    for (TAlphaColor colour : {Red, Lime, Blue}) colours[AddItem(list.get(), colour)] = colour;
+    const int hooked = c.Trigger == NewItem ? 3 : 1;
+    bool updating = false;
+    list->HookedItem = hooked;
+    list->After = true;
+    list->Hook = [&] {
+      if (c.Action == ClearSizes) {
+        // Made again for the change of its sizes: then no size fits.
+        list->Every = true;
+        return items->GetItem(hooked)->GetSizes()->Clear();
+      }
+      items->BeginUpdate();
+      updating = true;
+      if (c.Action == ClearAll) {
+        colours.clear();
+        return items->Clear();
+      }
+      colours.erase(items->GetItem(hooked));
+      items->Delete(hooked);
+    };
+    if (c.Trigger == ItemChange) {
+      colours[items->GetItem(1)] = White;
+      items->GetItem(1)->GetLines()->SetText(Square(White));
+    } else if (c.Trigger == NewQuality) {
+      list->SetQuality(2);
+    } else {
+      // The hook may free the new item before Add returns it.
+      static_cast<System::TCollection*>(items)->Add();
+    }
+    list->Hook = nullptr;
+    EXPECT_FALSE(list->Every && c.Action != ClearSizes) << "the hook did not run";
+    if (updating) items->EndUpdate();
+    EXPECT_EQ(items->Count(), int(colours.size()) + (c.Trigger == NewItem && c.Action == ClearSizes));
+    EXPECT_TRUE(SourcesFollowItems(list.get(), &colours));
+  }
+}
+
+TEST(FmxSVGImageList, AChangeHandlerThatDeletesTheItemItHearsOf) {
+  // The list's change handler deletes the item whose source is being added
+  // or given its new picture, inside an update of the items that ends only
+  // after the list is done: the list never touches the item or its source
+  // again, and ends with one source per remaining item.
+  for (bool arriving : {true, false}) {
+    SCOPED_TRACE(arriving ? "as it arrives" : "as it changes");
+    auto list = NewOwned<TKxSVGImageList>(nullptr);
+    TSVGCollection* items = list->GetItems();
+    std::map<TSVGCollectionItem*, TAlphaColor> colours;
+    for (TAlphaColor colour : {Red, Lime, Blue}) colours[AddItem(list.get(), colour)] = colour;
+    const int victim = arriving ? 3 : 1;
+    bool armed = true, updating = false;
+    list->SetOnChange([&](System::TObject*) {
+      if (!armed || items->Count() <= victim) return;
+      armed = false;
+      items->BeginUpdate();
+      updating = true;
+      colours.erase(items->GetItem(victim));
+      items->Delete(victim);
+    });
+    if (arriving)
+      static_cast<System::TCollection*>(items)->Add();  // freed before Add returns it
+    else
+      items->GetItem(victim)->GetLines()->SetText(Square(Lime));
+    EXPECT_FALSE(armed);
+    if (updating) items->EndUpdate();
+    EXPECT_EQ(items->Count(), 2 + arriving);
+    EXPECT_TRUE(SourcesFollowItems(list.get(), &colours));
+  }
+}
+
+TEST(FmxSVGImageList, AHookThatChangesAnItemOnEveryPictureEnds) {
+  // The list's hook changes an item (the one being made, one made already,
+  // or one still to come) every time it makes a picture: the pictures are
+  // made again a few times only, and every source ends with a picture of its
+  // item in one of the colours it had.
+  constexpr int Limit = 200;  // far more pictures than any bound of remakes
+  const struct {
+    const char* Name;
+    bool Regenerate;  // a new quality, else a change of item 1
+    int Changed;
+  } cases[] = {
+      {"the item being made, as it changes", false, 1},
+      {"the item being made, as the quality changes", true, 1},
+      {"an item made, as the quality changes", true, 0},
+      {"an item still to come, as the quality changes", true, 2},
+  };
+  constexpr TAlphaColor Yellow = 0xFFFFFF00, White = 0xFFFFFFFF;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    auto list = NewOwned<THookedSVGImageList>(nullptr);
+    std::map<TSVGCollectionItem*, TAlphaColor> colours;
+    for (TAlphaColor colour : {Red, Lime, Blue}) colours[AddItem(list.get(), colour)] = colour;
+    TSVGCollectionItem* changed = list->GetItems()->GetItem(c.Changed);
+    colours.erase(changed);
+    if (!c.Regenerate) colours.erase(list->GetItems()->GetItem(1));
+    int generations = 0;
+    bool yellow = false;
+    list->HookedItem = 1;
+    list->Every = true;
+    list->Hook = [&] {
+      // Past the limit the hook stops changing, so that a list that never
+      // stops making pictures still ends and fails here.
+      if (++generations > Limit) return;
+      yellow = !yellow;
+      changed->GetLines()->SetText(Square(yellow ? Yellow : White));
+    };
+    if (c.Regenerate)
+      list->SetQuality(2);
+    else
+      list->GetItems()->GetItem(1)->GetLines()->SetText(Square(White));
+    list->Hook = nullptr;
+    EXPECT_LE(generations, Limit);
+    EXPECT_TRUE(SourcesFollowItems(list.get(), &colours));
+    for (TSVGCollectionItem* item : {changed, list->GetItems()->GetItem(1)}) {
+      if (c.Regenerate && item != changed) continue;
+      Fmx::TBitmap* picture = Bitmaps(list.get(), item->GetIndex())->GetItem(0)->GetBitmap();
+      const TAlphaColor middle = PixelAt(picture, picture->GetWidth() / 2, picture->GetHeight() / 2);
+      EXPECT_TRUE(Near(middle, Yellow) || Near(middle, White)) << item->GetIndex() << std::hex << ": 0x" << middle;
+    }
   }
 }
 

@@ -448,22 +448,31 @@ TEST(SVGImageList, ItemsDeletedWhileTheImagesAreMade) {
   }
 }
 
-// Runs Hook once, as the list makes the bitmap of item HookedItem: before
-// drawing it, or after.
+// Runs Hook as the list makes the bitmap of item HookedItem (before drawing
+// it, or after): once, or on every bitmap with Every.
 class THookedList : public TKxSVGImageList {
   KX_CLASS_REF(THookedList, TKxSVGImageList, System::TComponentClassRef)
 public:
   explicit THookedList(System::TComponent* AOwner) : TKxSVGImageList(AOwner) {}
   TBitmap* GenerateBitmap(TSVGCollectionItem* Item, int32_t Width, int32_t Height) override {
     const bool hooked = Hook && Item->GetIndex() == HookedItem;
-    if (hooked && !After) std::exchange(Hook, nullptr)();
+    if (hooked && !After) RunHook();
     TObjectPtr<TBitmap> result(TKxSVGImageList::GenerateBitmap(Item, Width, Height));
-    if (hooked && After) std::exchange(Hook, nullptr)();
+    if (hooked && After) RunHook();
     return result.release();
   }
   std::function<void()> Hook;
   int HookedItem = 0;
   bool After = false;
+  bool Every = false;
+
+private:
+  void RunHook() {
+    if (Every)
+      Hook();
+    else
+      std::exchange(Hook, nullptr)();
+  }
 };
 
 TEST(SVGImageList, ItemsChangedWhileTheImagesAreMade) {
@@ -538,6 +547,168 @@ TEST(SVGImageList, ItemsChangedWhileTheImagesAreMade) {
         EXPECT_EQ(image->GetWidth(), list->GetWidth());
         EXPECT_TRUE(Near(image->Pixels(image->GetWidth() / 2, image->GetHeight() / 2), colours[size_t(i)]))
             << (list == master.get() ? "master " : "dependent ") << i;
+      }
+    }
+  }
+}
+
+TEST(SVGImageList, ItemsGoneWhileTheirImagesAreMade) {
+  // The master's hook, as it makes the image of an item, deletes that item
+  // or clears the items inside an update of the items that ends only after
+  // the list is done, or frees the dependent list; the hook runs as the
+  // item's image is made for a change of the item, for a new size, or for a
+  // new item. The lists never touch the item again, and end with one image
+  // per remaining item.
+  enum TTrigger { ItemChange, NewSize, NewItem };
+  enum TAction { DeleteIt, ClearAll, FreeDependent };
+  const struct {
+    const char* Name;
+    TTrigger Trigger;
+    TAction Action;
+  } cases[] = {
+      {"deleted as it changes", ItemChange, DeleteIt},
+      {"deleted as the list is resized", NewSize, DeleteIt},
+      {"deleted as it arrives", NewItem, DeleteIt},
+      {"cleared as it changes", ItemChange, ClearAll},
+      {"cleared as the list is resized", NewSize, ClearAll},
+      {"cleared as it arrives", NewItem, ClearAll},
+      {"the dependent freed as it changes", ItemChange, FreeDependent},
+      {"the dependent freed as the list is resized", NewSize, FreeDependent},
+      {"the dependent freed as it arrives", NewItem, FreeDependent},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    auto master = NewOwned<THookedList>(nullptr);
+    TObjectPtr<TKxSVGImageList> dependent = NewList(16);
+    std::vector<uint32_t> colours = {Red, Green, Blue};
+    for (const char16_t* fill : {u"red", u"lime", u"blue"}) AddItem(master.get(), Square(fill));
+    master->SetSize(8, 8);
+    dependent->SetMasterImageList(master.get());
+    TSVGCollection* items = master->GetItems();
+    const int hooked = c.Trigger == NewItem ? 3 : 1;
+    bool updating = false;
+    master->HookedItem = hooked;
+    master->After = true;
+    master->Hook = [&] {
+      if (c.Action == FreeDependent) return dependent.reset();
+      items->BeginUpdate();
+      updating = true;
+      if (c.Action == ClearAll) {
+        colours.clear();
+        return items->Clear();
+      }
+      colours.erase(colours.begin() + hooked);
+      items->Delete(hooked);
+    };
+    if (c.Trigger == ItemChange) {
+      colours[1] = White;
+      items->GetItem(1)->GetLines()->SetText(Square(u"white"));
+    } else if (c.Trigger == NewSize) {
+      master->SetSize(12, 12);
+    } else {
+      colours.push_back(0);  // an empty item: nothing drawn
+      // The hook may free the new item before Add returns it.
+      static_cast<System::TCollection*>(items)->Add();
+    }
+    EXPECT_FALSE(master->Hook) << "the hook did not run";
+    if (updating) items->EndUpdate();
+    ASSERT_EQ(items->Count(), int(colours.size()));
+    for (TKxSVGImageList* list : {static_cast<TKxSVGImageList*>(master.get()), dependent.get()}) {
+      if (!list) continue;
+      ASSERT_EQ(list->GetCount(), items->Count()) << (list == master.get() ? "master" : "dependent");
+      for (int i = 0; i < list->GetCount(); ++i)
+        EXPECT_TRUE(Near(Image(list, i)->Pixels(list->GetWidth() / 2, list->GetHeight() / 2), colours[size_t(i)])) << i;
+    }
+  }
+}
+
+TEST(SVGImageList, AChangeHandlerThatDeletesTheItemItHearsOf) {
+  // The master's change handler deletes the item whose image was just added
+  // or replaced, inside an update of the items that ends only after the
+  // lists are done: neither list touches the item again, and both end with
+  // one image per remaining item.
+  for (bool arriving : {true, false}) {
+    SCOPED_TRACE(arriving ? "as it arrives" : "as it changes");
+    TObjectPtr<TKxSVGImageList> master = NewList(8, {Square(u"red"), Square(u"lime"), Square(u"blue")});
+    TObjectPtr<TKxSVGImageList> dependent = NewList(16);
+    dependent->SetMasterImageList(master.get());
+    TSVGCollection* items = master->GetItems();
+    const int victim = arriving ? 3 : 1;
+    bool armed = true, updating = false;
+    master->SetOnChange([&](System::TObject*) {
+      if (!armed || items->Count() <= victim) return;
+      armed = false;
+      items->BeginUpdate();
+      updating = true;
+      items->Delete(victim);
+    });
+    if (arriving)
+      static_cast<System::TCollection*>(items)->Add();  // freed before Add returns it
+    else
+      items->GetItem(victim)->GetLines()->SetText(Square(u"white"));
+    EXPECT_FALSE(armed);
+    if (updating) items->EndUpdate();
+    const std::vector<uint32_t> colours = arriving ? std::vector{Red, Green, Blue} : std::vector{Red, Blue};
+    for (TKxSVGImageList* list : {master.get(), dependent.get()}) {
+      ASSERT_EQ(list->GetCount(), int(colours.size()));
+      for (int i = 0; i < list->GetCount(); ++i)
+        EXPECT_TRUE(Near(Image(list, i)->Pixels(list->GetWidth() / 2, list->GetHeight() / 2), colours[size_t(i)])) << i;
+    }
+  }
+}
+
+TEST(SVGImageList, AHookThatChangesAnItemOnEveryImageEnds) {
+  // The master's hook changes an item (the one being made, one made
+  // already, or one still to come) every time it makes an image: the
+  // images are made again a few times only, and both lists end with one
+  // image per item, each of its item in one of the colours it had.
+  constexpr int Limit = 200;  // far more images than any bound of remakes
+  const struct {
+    const char* Name;
+    bool Regenerate;  // a new size, else a change of item 1
+    int Changed;
+  } cases[] = {
+      {"the item being made, as it changes", false, 1},
+      {"the item being made, as the list is resized", true, 1},
+      {"an item made, as the list is resized", true, 0},
+      {"an item still to come, as the list is resized", true, 2},
+  };
+  constexpr uint32_t Yellow = 0xFFFFFF00;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    auto master = NewOwned<THookedList>(nullptr);
+    TObjectPtr<TKxSVGImageList> dependent = NewList(16);
+    for (const char16_t* fill : {u"red", u"lime", u"blue"}) AddItem(master.get(), Square(fill));
+    master->SetSize(8, 8);
+    dependent->SetMasterImageList(master.get());
+    int generations = 0;
+    bool yellow = false;
+    master->HookedItem = 1;
+    master->Every = true;
+    master->Hook = [&] {
+      // Past the limit the hook stops changing, so that a list that never
+      // stops making images still ends and fails here.
+      if (++generations > Limit) return;
+      yellow = !yellow;
+      master->GetItems()->GetItem(c.Changed)->GetLines()->SetText(Square(yellow ? u"yellow" : u"white"));
+    };
+    if (c.Regenerate)
+      master->SetSize(12, 12);
+    else
+      master->GetItems()->GetItem(1)->GetLines()->SetText(Square(u"white"));
+    master->Hook = nullptr;
+    EXPECT_LE(generations, Limit);
+    std::vector<std::vector<uint32_t>> colours = {{Red}, {Green}, {Blue}};
+    colours[size_t(c.Changed)] = {Yellow, White};
+    if (!c.Regenerate) colours[1] = {Yellow, White};
+    for (TKxSVGImageList* list : {static_cast<TKxSVGImageList*>(master.get()), dependent.get()}) {
+      ASSERT_EQ(list->GetCount(), 3) << (list == master.get() ? "master" : "dependent");
+      for (int i = 0; i < 3; ++i) {
+        TObjectPtr<TBitmap> image = Image(list, i);
+        const uint32_t middle = image->Pixels(image->GetWidth() / 2, image->GetHeight() / 2);
+        const std::vector<uint32_t>& expected = colours[size_t(i)];
+        EXPECT_TRUE(std::any_of(expected.begin(), expected.end(), [&](uint32_t e) { return bool(Near(middle, e)); }))
+            << (list == master.get() ? "master " : "dependent ") << i << std::hex << " shows 0x" << middle;
       }
     }
   }
