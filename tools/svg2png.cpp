@@ -13,6 +13,7 @@
 // be read or drawn or a picture that cannot be written.
 #include <unistd.h>
 
+#include <algorithm>
 #include <bit>
 #include <cerrno>
 #include <charconv>
@@ -34,6 +35,7 @@
 #include "platform/gdiplus/GdiPlusImageEncoding.h"
 #include "platform/rtl/System.Classes.h"
 #include "platform/rtl/System.FileWriting.h"
+#include "svg/core/KxSVG/Containers.h"
 #include "svg/core/KxSVG/Document.h"
 #include "svg/core/KxSVG/Drawing.h"
 
@@ -135,7 +137,20 @@ void DocumentSize(TSVGDocument* Document, double& Width, double& Height) {
 void ViewTheContentOfADocumentWithoutSize(TSVGDocument* Document) {
   TSVGViewBox* box = Document->GetViewBox();
   if (box->GetSpecified() || !SideNotGiven(Document->GetWidthU()) || !SideNotGiven(Document->GetHeightU())) return;
-  const System::TRectF bounds = Document->GetBoundsRect();
+  // The union of what the document's children draw where they stand (not
+  // the document's own viewport, which a relative size makes).
+  System::TRectF bounds;
+  bool any = false;
+  for (int i = 0; i < Document->Count(); ++i) {
+    TSVGElement* child = Document->GetItem(i);
+    if (!SVGDrawsInPlace(child)) continue;
+    const System::TRectF r = child->GetBoundsRect(System::TMatrix::Identity());
+    if (!(r.Width() > 0 || r.Height() > 0)) continue;
+    bounds = any ? System::TRectF(std::min(bounds.Left, r.Left), std::min(bounds.Top, r.Top),
+                                  std::max(bounds.Right, r.Right), std::max(bounds.Bottom, r.Bottom))
+                 : r;
+    any = true;
+  }
   if (!(bounds.Width() > 0 && bounds.Height() > 0)) return;
   box->SetRect(bounds);
   box->SetSpecified(true);
@@ -215,7 +230,9 @@ void Run(const TArguments& Args) {
   } catch (const std::exception& e) {
     throw std::runtime_error("cannot read " + input + ": " + e.what());
   }
-  ViewTheContentOfADocumentWithoutSize(document.get());
+  // Both sides given: the picture's size is known, and the document is drawn
+  // into it at 100 % as a viewer's window shows it.
+  if (!Args.Width || !Args.Height) ViewTheContentOfADocumentWithoutSize(document.get());
   int width = 0, height = 0;
   PictureSize(document.get(), Args, width, height);
   auto png = System::NewOwned<System::TMemoryStream>();

@@ -406,22 +406,49 @@ TEST_F(Svg2Png, TheOutputKeepsItsKind) {
 }
 
 // A document without width, height and viewBox is drawn at the size of its
-// content, its content's corner at the picture's.
+// content, its content's corner at the picture's; one side given scales that
+// size. With both sides given, a document of relative size is drawn at 100 %
+// into the picture, as a window of that size shows it.
 TEST_F(Svg2Png, ADocumentWithoutSizeIsDrawnAtTheSizeOfItsContent) {
-  const fs::path input = Write("nosize.svg", R"(<svg xmlns="http://www.w3.org/2000/svg">)"
-                                             R"(<rect x="10" y="20" width="30" height="30" fill="#ff0000"/>)"
-                                             R"(<rect x="40" y="20" width="20" height="30" fill="#0000ff"/></svg>)");
-  const fs::path output = FFolder / "out.png";
-  const TRun run = RunSvg2Png({input.string(), output.string()}, FFolder);
-  ASSERT_EQ(run.ExitCode, 0) << run.Errors;
-  auto bitmap = System::NewOwned<Kx::TKxGPBitmap>();
-  bitmap->LoadFromFile(System::UTF8ToString(output.string()));
-  EXPECT_EQ(bitmap->GetWidth(), 50u);
-  EXPECT_EQ(bitmap->GetHeight(), 30u);
-  EXPECT_EQ(PixelOf(bitmap.get(), 0, 0), 0xFFFF0000u);
-  EXPECT_EQ(PixelOf(bitmap.get(), 29, 29), 0xFFFF0000u);
-  EXPECT_EQ(PixelOf(bitmap.get(), 30, 0), 0xFF0000FFu);
-  EXPECT_EQ(PixelOf(bitmap.get(), 49, 29), 0xFF0000FFu);
+  struct TCase {
+    const char* Sides;
+    std::vector<std::string> Size;
+    uint32_t Width, Height;
+    // The content's first and last pixel columns and rows, and the first
+    // column of its blue part.
+    int Left, Top, Right, Bottom, Blue;
+  };
+  const TCase cases[] = {
+      {"", {}, 50, 30, 0, 0, 49, 29, 30},
+      {R"( width="100%" height="100%")", {}, 50, 30, 0, 0, 49, 29, 30},
+      {"", {"--width", "100"}, 100, 60, 0, 0, 99, 59, 60},
+      {R"( width="100%" height="100%")", {"--width", "80", "--height", "60"}, 80, 60, 10, 20, 59, 49, 40},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(std::string(c.Sides) + " " + std::to_string(c.Width) + " x " + std::to_string(c.Height));
+    const fs::path input =
+        Write("nosize.svg", std::string(R"(<svg xmlns="http://www.w3.org/2000/svg")") + c.Sides +
+                                R"(><rect x="10" y="20" width="30" height="30" fill="#ff0000"/>)"
+                                R"(<rect x="40" y="20" width="20" height="30" fill="#0000ff"/></svg>)");
+    const fs::path output = FFolder / "out.png";
+    std::vector<std::string> args{input.string(), output.string()};
+    args.insert(args.end(), c.Size.begin(), c.Size.end());
+    const TRun run = RunSvg2Png(args, FFolder);
+    ASSERT_EQ(run.ExitCode, 0) << run.Errors;
+    auto bitmap = System::NewOwned<Kx::TKxGPBitmap>();
+    bitmap->LoadFromFile(System::UTF8ToString(output.string()));
+    EXPECT_EQ(bitmap->GetWidth(), c.Width);
+    EXPECT_EQ(bitmap->GetHeight(), c.Height);
+    EXPECT_EQ(PixelOf(bitmap.get(), c.Left, c.Top), 0xFFFF0000u);
+    EXPECT_EQ(PixelOf(bitmap.get(), c.Blue - 1, c.Bottom), 0xFFFF0000u);
+    EXPECT_EQ(PixelOf(bitmap.get(), c.Blue, c.Top), 0xFF0000FFu);
+    EXPECT_EQ(PixelOf(bitmap.get(), c.Right, c.Bottom), 0xFF0000FFu);
+    if (c.Left > 0) {
+      EXPECT_EQ(PixelOf(bitmap.get(), c.Left - 1, c.Top) >> 24, 0u);
+      EXPECT_EQ(PixelOf(bitmap.get(), c.Left, c.Top - 1) >> 24, 0u);
+    }
+    fs::remove(output);
+  }
 }
 
 }  // namespace
