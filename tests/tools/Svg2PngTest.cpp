@@ -70,6 +70,21 @@ protected:
     return names;
   }
 
+  // The picture svg2png draws of Input with the size arguments Size; null,
+  // and the test failed, when the run fails.
+  System::TObjectPtr<Kx::TKxGPBitmap> Drawn(const fs::path& Input, const std::vector<std::string>& Size) {
+    const fs::path output = FFolder / "drawn.png";
+    std::vector<std::string> args{Input.string(), output.string()};
+    args.insert(args.end(), Size.begin(), Size.end());
+    const TRun run = RunSvg2Png(args, FFolder);
+    EXPECT_EQ(run.ExitCode, 0) << run.Errors;
+    if (run.ExitCode != 0) return nullptr;
+    auto bitmap = System::NewOwned<Kx::TKxGPBitmap>();
+    bitmap->LoadFromFile(System::UTF8ToString(output.string()));
+    fs::remove(output);
+    return bitmap;
+  }
+
   fs::path FFolder;
 };
 
@@ -162,17 +177,11 @@ TEST_F(Svg2Png, ADocumentWithAViewBoxAndNoSizeIsDrawnAtTheViewBoxSize) {
     const fs::path input =
         Write("icon.svg", std::string(R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 24 16")") + c.Sides +
                               R"(><rect width="24" height="16" fill="#0000ff"/></svg>)");
-    const fs::path output = FFolder / "out.png";
-    std::vector<std::string> args{input.string(), output.string()};
-    args.insert(args.end(), c.Size.begin(), c.Size.end());
-    const TRun run = RunSvg2Png(args, FFolder);
-    ASSERT_EQ(run.ExitCode, 0) << run.Errors;
-    auto bitmap = System::NewOwned<Kx::TKxGPBitmap>();
-    bitmap->LoadFromFile(System::UTF8ToString(output.string()));
+    auto bitmap = Drawn(input, c.Size);
+    ASSERT_TRUE(bitmap);
     EXPECT_EQ(bitmap->GetWidth(), c.Width);
     EXPECT_EQ(bitmap->GetHeight(), c.Height);
     EXPECT_EQ(PixelOf(bitmap.get(), int(c.Width / 2), int(c.Height / 2)), 0xFF0000FFu);
-    fs::remove(output);
   }
 }
 
@@ -430,13 +439,8 @@ TEST_F(Svg2Png, ADocumentWithoutSizeIsDrawnAtTheSizeOfItsContent) {
         Write("nosize.svg", std::string(R"(<svg xmlns="http://www.w3.org/2000/svg")") + c.Sides +
                                 R"(><rect x="10" y="20" width="30" height="30" fill="#ff0000"/>)"
                                 R"(<rect x="40" y="20" width="20" height="30" fill="#0000ff"/></svg>)");
-    const fs::path output = FFolder / "out.png";
-    std::vector<std::string> args{input.string(), output.string()};
-    args.insert(args.end(), c.Size.begin(), c.Size.end());
-    const TRun run = RunSvg2Png(args, FFolder);
-    ASSERT_EQ(run.ExitCode, 0) << run.Errors;
-    auto bitmap = System::NewOwned<Kx::TKxGPBitmap>();
-    bitmap->LoadFromFile(System::UTF8ToString(output.string()));
+    auto bitmap = Drawn(input, c.Size);
+    ASSERT_TRUE(bitmap);
     EXPECT_EQ(bitmap->GetWidth(), c.Width);
     EXPECT_EQ(bitmap->GetHeight(), c.Height);
     EXPECT_EQ(PixelOf(bitmap.get(), c.Left, c.Top), 0xFFFF0000u);
@@ -447,7 +451,6 @@ TEST_F(Svg2Png, ADocumentWithoutSizeIsDrawnAtTheSizeOfItsContent) {
       EXPECT_EQ(PixelOf(bitmap.get(), c.Left - 1, c.Top) >> 24, 0u);
       EXPECT_EQ(PixelOf(bitmap.get(), c.Left, c.Top - 1) >> 24, 0u);
     }
-    fs::remove(output);
   }
 }
 
