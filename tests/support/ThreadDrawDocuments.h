@@ -2,8 +2,8 @@
 // and styles (installed, generic, aliased and missing ones, decorations, text
 // on a path), gradients, patterns, an embedded image (decoded through a
 // temporary file), clip paths and markers; and a sample of the W3C SVG 1.1
-// test files (KX_W3C_SVG_DIR, else the suite's usual place) when they are
-// there, which read image files beside them. And the run that has several
+// test files (W3CSuiteFolder) when they are there, which read image files
+// beside them. And the run that has several
 // threads work through them at once and compares with one thread alone.
 #pragma once
 
@@ -18,6 +18,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "tests/support/W3CSuite.h"
 
 namespace KxTest {
 
@@ -83,8 +85,7 @@ inline std::vector<TThreadDrawDocument> ThreadDrawDocuments() {
            "</svg>",
        {}},
   };
-  const char* dir = std::getenv("KX_W3C_SVG_DIR");
-  const std::filesystem::path folder = dir ? dir : "/work/shared/w3c-svg11/svg";
+  const std::filesystem::path folder = W3CSuiteFolder();
   for (const char* name : {"text-fonts-01-t", "text-deco-01-b", "text-path-01-b", "pservers-grad-03-b",
                            "pservers-pattern-01-b", "struct-image-04-t", "masking-path-02-b", "painting-marker-01-f"}) {
     const std::filesystem::path file = folder / (std::string(name) + ".svg");

@@ -23,6 +23,7 @@
 #include "svg/core/KxSVG/PaintServers.h"
 #include "svg/core/KxSVG/Viewports.h"
 #include "tests/support/SVGTestSurface.h"
+#include "tests/support/W3CSuite.h"
 #include "tests/svg/core/CoreTestSupport.h"
 
 using namespace KX_SVG_NAMESPACE;
@@ -327,13 +328,11 @@ TEST(SVGBinaryPropertiesTest, EveryPublishedPropertyOfEveryClassComesBack) {
 
 namespace {
 
-// The W3C test files: the environment's KX_W3C_SVG_DIR, else the suite in
-// the shared folder beside the checkout; a sample of them unless
+// The W3C test files (W3CSuiteFolder); a sample of them unless
 // KX_W3C_BINARY_ALL is set (the whole suite takes minutes under the
 // sanitizers).
 std::vector<std::filesystem::path> W3CFiles() {
-  const char* dir = std::getenv("KX_W3C_SVG_DIR");
-  const std::filesystem::path folder = dir ? dir : KX_W3C_SVG_DIR;
+  const std::filesystem::path folder = KxTest::W3CSuiteFolder();
   std::vector<std::filesystem::path> files;
   std::error_code error;
   for (const auto& entry : std::filesystem::directory_iterator(folder, error))
