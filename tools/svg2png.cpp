@@ -13,7 +13,6 @@
 // be read or drawn or a picture that cannot be written.
 #include <unistd.h>
 
-#include <algorithm>
 #include <bit>
 #include <cerrno>
 #include <charconv>
@@ -146,9 +145,7 @@ void ViewTheContentOfADocumentWithoutSize(TSVGDocument* Document) {
     if (!SVGDrawsInPlace(child)) continue;
     const System::TRectF r = child->GetBoundsRect(System::TMatrix::Identity());
     if (!(r.Width() > 0 || r.Height() > 0)) continue;
-    bounds = any ? System::TRectF(std::min(bounds.Left, r.Left), std::min(bounds.Top, r.Top),
-                                  std::max(bounds.Right, r.Right), std::max(bounds.Bottom, r.Bottom))
-                 : r;
+    bounds = any ? System::TRectF::Union(bounds, r) : r;
     any = true;
   }
   if (!(bounds.Width() > 0 && bounds.Height() > 0)) return;
@@ -206,19 +203,7 @@ std::string DrawingFailure(const System::String& Message) {
 
 // Writes the picture's bytes to standard output, or into the file Output.
 void Write(std::string_view Bytes, const std::string& Output) {
-  int error = 0;
-  if (Output == "-") {
-    for (std::size_t done = 0; !error && done < Bytes.size();) {
-      const ssize_t n = ::write(STDOUT_FILENO, Bytes.data() + done, Bytes.size() - done);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0)
-        error = n < 0 ? errno : EIO;
-      else
-        done += std::size_t(n);
-    }
-  } else {
-    error = System::WriteWholeFile(Output, Bytes).Code;
-  }
+  const int error = Output == "-" ? System::WriteAll(STDOUT_FILENO, Bytes) : System::WriteWholeFile(Output, Bytes).Code;
   if (error) throw std::runtime_error("cannot write " + Named(Output, "standard output") + ": " + std::strerror(error));
 }
 

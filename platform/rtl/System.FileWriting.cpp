@@ -31,18 +31,17 @@ int FileBehindLinks(std::filesystem::path& Path) {
   return ELOOP;
 }
 
-// Writes Bytes to fd; 0 or the errno.
-int WriteAll(int fd, std::string_view Bytes) {
+}  // namespace
+
+int WriteAll(int Fd, std::string_view Bytes) noexcept {
   for (std::size_t done = 0; done < Bytes.size();) {
-    const ssize_t n = ::write(fd, Bytes.data() + done, Bytes.size() - done);
+    const ssize_t n = ::write(Fd, Bytes.data() + done, Bytes.size() - done);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return n < 0 ? errno : ENOSPC;
     done += std::size_t(n);
   }
   return 0;
 }
-
-}  // namespace
 
 TFileWriteFailure WriteWholeFile(const std::string& Path, std::string_view Bytes) noexcept {
   try {

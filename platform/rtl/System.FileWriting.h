@@ -25,4 +25,8 @@ struct TFileWriteFailure {
 // socket) is written into, never replaced.
 KX_RTL_API TFileWriteFailure WriteWholeFile(const std::string& Path, std::string_view Bytes) noexcept;
 
+// Writes all of Bytes to the open file descriptor Fd, again after an
+// interruption or a short write: 0, or the errno of the failure.
+KX_RTL_API int WriteAll(int Fd, std::string_view Bytes) noexcept;
+
 }  // namespace System
